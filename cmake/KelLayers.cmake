@@ -1,0 +1,41 @@
+# kel_add_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>...)
+#
+# Builds one static library from every source below <folder>, leaving out the
+# sub-folders that form layers of their own. New files are picked up without
+# editing any CMakeLists.txt.
+function(kel_add_layer target)
+  cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# kel_add_tests(<target> DIR <folder> LINKS <targets>... [GUI])
+#
+# One test executable for every test source below <folder>. Tests are listed
+# when ctest runs (not at build time), so a build never runs test binaries.
+function(kel_add_tests target)
+  cmake_parse_arguments(ARG "GUI" "DIR" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${target} PRIVATE
+      KEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  if(ARG_GUI)
+    target_link_libraries(${target} PRIVATE Qt5::Widgets)
+    target_compile_definitions(${target} PRIVATE KEL_TEST_GUI=1)
+  endif()
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
