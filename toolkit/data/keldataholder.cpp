@@ -21,7 +21,7 @@ kelDataHolderRegistry& registry() { return kelDataHolderRegistry::instance(); }
 // A name the installed function evaluator answers: f{args}.
 bool isFunctionCall(const kelString& name)
 {
-    return kelDataHolder::sFunctionEvaluator && name.contains('{') && name.endsWith('}');
+    return kelDataHolder::sFunctionEvaluator && name.indexOf('{') >= 0 && name.endsWith('}');
 }
 
 kelString resolveMacro(const kelString& group, const kelString& name)

@@ -1,8 +1,13 @@
 #include "toolkit/data/keldataholderregistry.h"
 
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <algorithm>
+
+namespace {
+const char* const kXMLLoadErrorHolder = "XML_LOAD_ERROR";
+}
 
 kelDataHolderRegistry& kelDataHolderRegistry::instance()
 {
@@ -10,7 +15,15 @@ kelDataHolderRegistry& kelDataHolderRegistry::instance()
     return *registry;
 }
 
-kelDataHolderRegistry::kelDataHolderRegistry() = default;
+kelDataHolderRegistry::kelDataHolderRegistry()
+{
+    // The layers below cannot see the data holders: hand them macro
+    // expansion and the parse-error holder now that the registry exists.
+    kelXMLHooks::setMacroExpander(&kelDataHolder::expandMacros);
+    kelXMLHooks::setLoadErrorSink([](const kelString& message) {
+        kelDataHolder::setDataHolderValue(kXMLLoadErrorHolder, message);
+    });
+}
 
 kelDataHolderRegistry::Group& kelDataHolderRegistry::group(const kelString& name) { return mGroups[name]; }
 

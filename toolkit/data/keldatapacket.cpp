@@ -1,6 +1,6 @@
 #include "toolkit/data/keldatapacket.h"
 
-#include "toolkit/geometry/kelcloneableobject.h"
+#include "toolkit/base/kelcloneableobject.h"
 #include "toolkit/text/numberformat.h"
 
 namespace {

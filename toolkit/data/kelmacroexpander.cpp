@@ -55,7 +55,7 @@ kelString resolveMacro(const kelString& name, const Resolver& resolve)
 
 kelString expand(const kelString& text, const Resolver& resolve)
 {
-    if (!text.contains(kOpenMarker))
+    if (text.indexOf(kelString(kOpenMarker)) < 0)
         return text;
     // Beyond the depth limit a value is left as it stands.
     if (tDepth >= kMaxDepth)

@@ -61,7 +61,7 @@ kelProperty::Definition kelProperty::readDefinition(kelXMLElement* element)
     definition.name = firstOf(element, "name", "Name", "name");
     definition.value = firstOf(element, "value", "Value", "value");
     // Slider style sheets are expanded once, when they are read.
-    if (definition.name.contains("SliderCss"))
+    if (definition.name.indexOf(kelString("SliderCss")) >= 0)
         definition.value = expandMacros(definition.value);
     return definition;
 }
@@ -149,7 +149,7 @@ void kelProperty::loadProperties(kelXMLElement* element)
     element->getAllChildren(children);
     for (kelXMLElement* child : children) {
         const kelString tag = child->getName().toLower();
-        if (tag.startsWith("!--") || !tag.contains("prop"))
+        if (tag.startsWith("!--") || tag.indexOf(kelString("prop")) < 0)
             continue;
         const Definition definition = readDefinition(child);
         defineProperty(definition.name, definition.value);
