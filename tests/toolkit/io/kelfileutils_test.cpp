@@ -10,13 +10,7 @@
 
 namespace {
 
-kelStringVector vec(std::initializer_list<const char*> items)
-{
-    kelStringVector v;
-    for (const char* s : items)
-        v.emplace_back(s);
-    return v;
-}
+using Names = kelStringVector;
 
 class KelFileUtilsTest : public ::testing::Test
 {
@@ -152,11 +146,11 @@ TEST_F(KelFileUtilsTest, ListFiles)
     put("l/dxml");
     put("l/.hidden.xml");
     put("l/sub/e.xml");
-    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, ".xml,.txt", false), vec({"a.xml", "c.txt"}));
-    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, "xml", false), vec({"a.xml", "dxml"}));
-    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, "", false), vec({"a.xml", "b.XML", "c.txt", "dxml"}));
-    EXPECT_EQ(kelFileUtils::listFiles(at("l"), false, "", true), vec({"sub"}));
-    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, "", true), vec({"a.xml", "b.XML", "c.txt", "dxml", "sub"}));
+    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, ".xml,.txt", false), (Names{"a.xml", "c.txt"}));
+    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, "xml", false), (Names{"a.xml", "dxml"}));
+    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, "", false), (Names{"a.xml", "b.XML", "c.txt", "dxml"}));
+    EXPECT_EQ(kelFileUtils::listFiles(at("l"), false, "", true), (Names{"sub"}));
+    EXPECT_EQ(kelFileUtils::listFiles(at("l"), true, "", true), (Names{"a.xml", "b.XML", "c.txt", "dxml", "sub"}));
     EXPECT_TRUE(kelFileUtils::listFiles(at("missing"), true, "", true).empty());
 
     EXPECT_TRUE(kelFileUtils::hasFiles(at("l"), false));

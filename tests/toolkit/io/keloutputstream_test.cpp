@@ -113,27 +113,29 @@ TEST(KelOutputStream, ReportsAProcessThatCannotStart)
     EXPECT_EQ(out, "Process error: failed to start\n");
 }
 
-TEST(KelOutputStream, ReportsExitCodeAndMergedOutput)
+// Everything a stream watching a shell running `script` was given.
+kelString reportOf(const char* script)
 {
     kelString out;
     kelStringOutputStream stream(&out);
     QProcess process;
     stream.connectProcess(&process);
-    process.start("/bin/sh", {"-c", "echo one line; echo to stderr >&2; exit 3"});
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(out, "Process started\n"
-                   "Process finished with exit code: 3 and exit status: normal\n"
-                   "Process output:\none line\nto stderr\n");
+    process.start("/bin/sh", {"-c", script});
+    EXPECT_TRUE(process.waitForFinished(10000)) << script;
+    return out;
+}
+
+TEST(KelOutputStream, ReportsExitCodeAndMergedOutput)
+{
+    EXPECT_EQ(reportOf("echo one line; echo to stderr >&2; exit 3"),
+              "Process started\n"
+              "Process finished with exit code: 3 and exit status: normal\n"
+              "Process output:\none line\nto stderr\n");
 }
 
 TEST(KelOutputStream, ReportsACrash)
 {
-    kelString out;
-    kelStringOutputStream stream(&out);
-    QProcess process;
-    stream.connectProcess(&process);
-    process.start("/bin/sh", {"-c", "kill -KILL $$"});
-    ASSERT_TRUE(process.waitForFinished(10000));
+    const kelString out = reportOf("kill -KILL $$");
     EXPECT_NE(out.indexOf("Process error: crash\n"), -1) << out.constData();
     EXPECT_NE(out.indexOf(" and exit status: crashed\nProcess output:\n"), -1) << out.constData();
 }
