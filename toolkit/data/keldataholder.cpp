@@ -7,6 +7,7 @@
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/data/kelmacroexpander.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/text/numberformat.h"
 #include "toolkit/time/keltimestamp.h"
@@ -49,6 +50,14 @@ kelString valueFromAnyGroup(const kelString& name)
             return it->second->getData();
     }
     return kelString();
+}
+
+// A path from content is taken only as a plain path inside its folder: no
+// file URL and no macro left for the text-file layer to expand again.
+bool isConfined(const kelString& path, const kelString& folder)
+{
+    return !path.startsWith("file:") && path.indexOf(kelString("$$_")) < 0
+        && kelFileUtils::isPathInFolder(path, folder);
 }
 
 void setGenerically(const kelString& group, const kelString& name, const kelString& value)
@@ -213,13 +222,23 @@ bool kelDataHolder::loadDataHoldersXML(kelXMLElement* element, bool onlyExisting
 }
 
 bool kelDataHolder::saveDataHoldersToFile(const kelString& groups, const kelString& path, const kelString& key,
-                                          const kelString& namePrefix)
+                                          const kelString& namePrefix, const kelString& allowedFolder)
 {
-    return kelTextFile::writeTextFile(path, dataHoldersToXML(groups, namePrefix), false, key, kelString());
+    kelString target = path;
+    if (!allowedFolder.isEmpty()) {
+        // Expanded here, once, so that what is checked is what is written.
+        target = expandMacros(path);
+        if (!isConfined(target, allowedFolder))
+            return false;
+    }
+    return kelTextFile::writeTextFile(target, dataHoldersToXML(groups, namePrefix), false, key, kelString());
 }
 
-bool kelDataHolder::loadDataHoldersFromFile(const kelString& path, const kelString& key, bool onlyExisting)
+bool kelDataHolder::loadDataHoldersFromFile(const kelString& path, const kelString& key, bool onlyExisting,
+                                            const kelString& allowedFolder)
 {
+    if (!allowedFolder.isEmpty() && !isConfined(path, allowedFolder))
+        return false;
     return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setGenerically);
 }
 

@@ -86,9 +86,19 @@ public:
     // Sets values from a "DataHolders" element; false for null. Entries of the
     // reserved groups are not taken from here.
     static bool loadDataHoldersXML(kelXMLElement* element, bool onlyExisting);
+    // Writes the snapshot with the text-file layer (no compression; a key
+    // enciphers it), which expands macros in the path. A caller whose path
+    // comes from content, a page or a data holder names the folder the file
+    // belongs in: the expanded path must then lie inside it, or nothing is
+    // written and the result is false.
     static bool saveDataHoldersToFile(const kelString& groups, const kelString& path, const kelString& key,
-                                      const kelString& namePrefix = kelString());
-    static bool loadDataHoldersFromFile(const kelString& path, const kelString& key, bool onlyExisting);
+                                      const kelString& namePrefix = kelString(),
+                                      const kelString& allowedFolder = kelString());
+    // Reads and applies a snapshot file (the key opens an enciphered one);
+    // false, changing nothing, when it cannot be read or parsed, or when an
+    // allowed folder is named and the path does not lie inside it.
+    static bool loadDataHoldersFromFile(const kelString& path, const kelString& key, bool onlyExisting,
+                                        const kelString& allowedFolder = kelString());
     static void escapeSnapshotText(kelString& text);
 
 protected:

@@ -1,6 +1,7 @@
 #include "toolkit/data/keldataholderregistry.h"
 
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/xmlhooks.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ kelDataHolderRegistry::kelDataHolderRegistry()
     // The layers below cannot see the data holders: hand them macro
     // expansion and the parse-error holder now that the registry exists.
     kelXMLHooks::setMacroExpander(&kelDataHolder::expandMacros);
+    kelTextFile::setMacroExpander(&kelDataHolder::expandMacros);
     kelXMLHooks::setLoadErrorSink([](const kelString& message) {
         kelDataHolder::setDataHolderValue(kXMLLoadErrorHolder, message);
     });

@@ -5,6 +5,7 @@
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>

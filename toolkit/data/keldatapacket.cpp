@@ -12,6 +12,21 @@ const typename Map::mapped_type* listOf(const Map& map, const kelString& key)
     return it == map.end() ? nullptr : &it->second;
 }
 
+// The key's list in the map; else, when asked, its texts converted one by one.
+template <typename Map, typename Convert>
+typename Map::mapped_type listOrConverted(const Map& map, const std::map<kelString, kelStringVector>& texts,
+                                          const kelString& key, bool convert, Convert convertText)
+{
+    if (const auto* list = listOf(map, key))
+        return *list;
+    typename Map::mapped_type out;
+    if (convert)
+        if (const kelStringVector* textList = listOf(texts, key))
+            for (const kelString& text : *textList)
+                out.push_back(convertText(text));
+    return out;
+}
+
 // Appends ",value" for every value of the selected entries of one map.
 template <typename Map, typename Format>
 void appendValues(kelString& out, const Map& map, const kelString& key, Format format)
@@ -217,35 +232,19 @@ kelStringVector kelDataPacket::getStrings(const kelString& key) const
 
 std::vector<int32_t> kelDataPacket::getInts(const kelString& key, bool convert) const
 {
-    if (const auto* ints = listOf(mInts, key))
-        return *ints;
-    std::vector<int32_t> out;
-    if (convert)
-        for (const kelString& text : getStrings(key))
-            out.push_back(kelString::toLongAt(kelStringVector{text}, 0));
-    return out;
+    return listOrConverted(mInts, mTexts, key, convert,
+                           [](const kelString& text) { return kelString::toLongAt(kelStringVector{text}, 0); });
 }
 
 std::vector<float> kelDataPacket::getFloats(const kelString& key, bool convert) const
 {
-    if (const auto* floats = listOf(mFloats, key))
-        return *floats;
-    std::vector<float> out;
-    if (convert)
-        for (const kelString& text : getStrings(key))
-            out.push_back(float(text.toDouble()));
-    return out;
+    return listOrConverted(mFloats, mTexts, key, convert,
+                           [](const kelString& text) { return float(text.toDouble()); });
 }
 
 std::vector<bool> kelDataPacket::getBools(const kelString& key, bool convert) const
 {
-    if (const auto* bools = listOf(mBools, key))
-        return *bools;
-    std::vector<bool> out;
-    if (convert)
-        for (const kelString& text : getStrings(key))
-            out.push_back(text.toBool());
-    return out;
+    return listOrConverted(mBools, mTexts, key, convert, [](const kelString& text) { return text.toBool(); });
 }
 
 kelString kelDataPacket::getValueText(int figures, const kelString& key) const

@@ -3,10 +3,14 @@
 #include "toolkit/data/keldataholderimp.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "tests/support/alert_capture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +359,62 @@ TEST_F(KelDataHolderTest, SnapshotWithOnlyExistingLeavesOutNewNames)
     EXPECT_EQ(kelDataHolder::getDataHolder("noValue", "g"), nullptr);
     // A snapshot from content does not reach the settings.
     EXPECT_EQ(kelDataHolder::getDataHolder("dev.mode", "appsettings"), nullptr);
+}
+
+TEST_F(KelDataHolderTest, SnapshotFilesRoundTripWithAKey)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const kelString path = kelString::fromQString(folder.filePath("holders.xml"));
+    kelDataHolder::setDataHolderValue("k", "v", "g");
+    ASSERT_TRUE(kelDataHolder::saveDataHoldersToFile("g", path, "secret"));
+    kelString stored;
+    ASSERT_TRUE(kelTextFile::readTextFile(path, stored, ""));
+    EXPECT_TRUE(stored.startsWith("<CompressedEncrypted>"));
+
+    kelDataHolder::deleteAllGroups();
+    EXPECT_FALSE(kelDataHolder::loadDataHoldersFromFile(path + ".missing", "secret", false));
+    ASSERT_TRUE(kelDataHolder::loadDataHoldersFromFile(path, "secret", false));
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("k", "g"), "v");
+}
+
+TEST_F(KelDataHolderTest, PathsFromContentStayInTheirFolder)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const kelString allowed = kelString::fromQString(base.filePath("notes"));
+    ASSERT_TRUE(QDir().mkpath(allowed.toQString()));
+    kelDataHolder::setDataHolderValue("k", "v", "g");
+
+    kelDataHolder::setDataHolderValue("file", "mine");
+    EXPECT_TRUE(kelDataHolder::saveDataHoldersToFile("g", allowed + "/$$_file_$$.xml", "", "", allowed));
+    EXPECT_TRUE(QFile::exists(allowed.toQString() + "/mine.xml"));
+
+    // A value that climbs out of the folder, or is itself a macro, is refused.
+    for (const char* value : {"../escaped", "$$_", "sub/../../escaped"}) {
+        kelDataHolder::setDataHolderValue("file", value);
+        EXPECT_FALSE(kelDataHolder::saveDataHoldersToFile("g", allowed + "/$$_file_$$.xml", "", "", allowed))
+            << value;
+    }
+    EXPECT_FALSE(QFile::exists(base.filePath("escaped.xml")));
+    EXPECT_FALSE(kelDataHolder::saveDataHoldersToFile("g", "file://" + allowed + "/x.xml", "", "", allowed));
+    EXPECT_FALSE(kelDataHolder::loadDataHoldersFromFile(allowed + "/../outside.xml", "", false, allowed));
+    EXPECT_TRUE(kelDataHolder::loadDataHoldersFromFile(allowed + "/mine.xml", "", false, allowed));
+}
+
+TEST_F(KelDataHolderTest, TheLayersBelowExpandMacrosThroughTheRegistry)
+{
+    kelDataHolder::setDataHolderValue("dir", "sub");
+    kelXMLElement element("Path");
+    element.setText("$$_dir_$$/f.txt");
+    EXPECT_EQ(element.getText(true), "sub/f.txt");
+    EXPECT_EQ(element.getText(false), "$$_dir_$$/f.txt");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const kelString path = kelString::fromQString(folder.path()) + "/$$_dir_$$/f.txt";
+    ASSERT_TRUE(kelTextFile::writeTextFile(path, "x"));
+    EXPECT_TRUE(QFile::exists(folder.filePath("sub/f.txt")));
 }
 
 TEST_F(KelDataHolderTest, HoldersAreSourcesOfTheirValueAndName)
