@@ -1,5 +1,7 @@
 # kel_add_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>...)
 #
+# Layers that have no sources yet are skipped, and so are links to them, so the
+# layer list below can name every layer from the start.
 # Builds one static library from every source below <folder>, leaving out the
 # sub-folders that form layers of their own. New files are picked up without
 # editing any CMakeLists.txt.
@@ -10,9 +12,39 @@ function(kel_add_layer target)
   foreach(sub IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
   endforeach()
+  list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.h$")
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(NOT cpp_sources)
+    # A layer that has no code yet: nothing to build or link.
+    return()
+  endif()
+  set(links "")
+  foreach(l IN LISTS ARG_LINKS)
+    if(TARGET ${l} OR l MATCHES "::")
+      list(APPEND links ${l})
+    endif()
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${target} PUBLIC ${links})
+  kel_enable_automoc(${target} "${sources}")
+endfunction()
+
+# AUTOMOC with globbed sources: the moc step keeps its own record of the files
+# it scanned and does not notice a header added later. When the list of sources
+# changes, the moc step's stamp is removed so the next build runs it again.
+function(kel_enable_automoc target sources)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  string(REPLACE ";" "\n" content "${sources}")
+  set(old_content "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old_content)
+  endif()
+  if(NOT old_content STREQUAL content)
+    file(WRITE "${list_file}" "${content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
@@ -26,8 +58,14 @@ function(kel_add_tests target)
   if(NOT sources)
     return()
   endif()
+  set(links "")
+  foreach(l IN LISTS ARG_LINKS)
+    if(TARGET ${l} OR l MATCHES "::")
+      list(APPEND links ${l})
+    endif()
+  endforeach()
   add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${links} GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${target} PRIVATE
       KEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
@@ -35,7 +73,7 @@ function(kel_add_tests target)
     target_link_libraries(${target} PRIVATE Qt5::Widgets)
     target_compile_definitions(${target} PRIVATE KEL_TEST_GUI=1)
   endif()
-  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  kel_enable_automoc(${target} "${sources}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
