@@ -1,6 +1,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
-#include "toolkit/xml/xmlhooks.h"
+#include "toolkit/xml/kelxmlhooks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
