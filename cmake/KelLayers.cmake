@@ -1,5 +1,7 @@
 # kel_add_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>...)
 #
+# Layers that have no sources yet are skipped, and so are links to them, so the
+# layer list below can name every layer from the start.
 # Builds one static library from every source below <folder>, leaving out the
 # sub-folders that form layers of their own. New files are picked up without
 # editing any CMakeLists.txt.
@@ -10,9 +12,22 @@ function(kel_add_layer target)
   foreach(sub IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
   endforeach()
+  list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.h$")
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(NOT cpp_sources)
+    # A layer that has no code yet: nothing to build or link.
+    return()
+  endif()
+  set(links "")
+  foreach(l IN LISTS ARG_LINKS)
+    if(TARGET ${l} OR l MATCHES "::")
+      list(APPEND links ${l})
+    endif()
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${target} PUBLIC ${links})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
@@ -26,8 +41,14 @@ function(kel_add_tests target)
   if(NOT sources)
     return()
   endif()
+  set(links "")
+  foreach(l IN LISTS ARG_LINKS)
+    if(TARGET ${l} OR l MATCHES "::")
+      list(APPEND links ${l})
+    endif()
+  endforeach()
   add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${links} GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${target} PRIVATE
       KEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
