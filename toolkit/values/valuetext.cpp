@@ -1,0 +1,32 @@
+#include "toolkit/values/valuetext.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kelValueText {
+
+int32_t truncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(value);
+}
+
+double toNumber(const kelString& text)
+{
+    return text.toDouble();
+}
+
+bool readsTrue(const kelString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const char c = text.at(0);
+    return c == 'T' || c == 'Y' || c == 't' || c == 'y';
+}
+
+} // namespace kelValueText
