@@ -2,55 +2,30 @@
 
 #include "toolkit/values/valuetext.h"
 
-kelBoolValue::kelBoolValue(bool value) : value_(value)
+kelBoolValue::kelBoolValue(bool value) : kelTypedValue(value, {"bool", "string"}) {}
+
+kelBoolValue::kelBoolValue(const kelString& name, bool value)
+    : kelTypedValue(name, value, {"bool", "string"})
 {
-    addOwnTypes();
 }
 
-kelBoolValue::kelBoolValue(const kelString& name, bool value) : kelValue(name), value_(value)
+bool kelBoolValue::convertTo(void* out, const kelString& type, int precision) const
 {
-    addOwnTypes();
-}
-
-void kelBoolValue::addOwnTypes()
-{
-    addLinkType("bool");
-    addLinkType("string");
-}
-
-kelString kelBoolValue::getTypeName() const
-{
-    return "bool";
-}
-
-bool kelBoolValue::getValue(void* out, const kelString& type, int precision)
-{
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
+    if (type != "string")
         return false;
-    if (t == "string")
-        *static_cast<kelString*>(out) = kelString::fromBool(value_);
-    else
-        *static_cast<bool*>(out) = value_;
+    *static_cast<kelString*>(out) = kelString::fromBool(value_);
     return true;
 }
 
-bool kelBoolValue::setValue(const void* in, const kelString& type)
+bool kelBoolValue::convertFrom(const void* in, const kelString& type)
 {
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
+    if (type != "string")
         return false;
-    if (t == "string")
-        value_ = kelValueText::readsTrue(*static_cast<const kelString*>(in));
-    else
-        value_ = *static_cast<const bool*>(in);
+    value_ = kelValueText::readsTrue(*static_cast<const kelString*>(in));
     return true;
 }
 
-int kelBoolValue::compareTo(kelValue* other)
+int kelBoolValue::compareWith(const bool& theirs) const
 {
-    bool theirs = false;
-    if (!other || !other->getValue(&theirs, getTypeName(), 4))
-        return kNotComparable;
     return kelValueText::compareScalars(value_, theirs);
 }

@@ -2,22 +2,18 @@
 // A text is true when its first byte is T, Y, t or y; false is less than true.
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
-class kelBoolValue : public kelValue
+class kelBoolValue : public kelTypedValue<bool>
 {
 public:
     explicit kelBoolValue(bool value);
     kelBoolValue(const kelString& name, bool value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "bool"; }
 
 protected:
-    bool value_;
-
-private:
-    void addOwnTypes();
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const bool& theirs) const override;
 };

@@ -2,47 +2,29 @@
 
 #include "toolkit/values/valuetext.h"
 
-kelBoolVectorValue::kelBoolVectorValue(const std::vector<bool>& value) : value_(value)
+kelBoolVectorValue::kelBoolVectorValue(const std::vector<bool>& value)
+    : kelTypedValue(value, {"bool vector", "string"})
 {
-    addLinkType("bool vector");
-    addLinkType("string");
 }
 
-kelString kelBoolVectorValue::getTypeName() const
+bool kelBoolVectorValue::convertTo(void* out, const kelString& type, int precision) const
 {
-    return "bool vector";
-}
-
-bool kelBoolVectorValue::getValue(void* out, const kelString& type, int precision)
-{
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
+    if (type != "string")
         return false;
-    if (t == "string")
-        *static_cast<kelString*>(out) = kelValueText::join(value_, &kelString::fromBool);
-    else
-        *static_cast<std::vector<bool>*>(out) = value_;
+    *static_cast<kelString*>(out) = kelValueText::join(value_, &kelString::fromBool);
     return true;
 }
 
-bool kelBoolVectorValue::setValue(const void* in, const kelString& type)
+bool kelBoolVectorValue::convertFrom(const void* in, const kelString& type)
 {
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
+    if (type != "string")
         return false;
-    if (t == "string")
-        value_ = kelValueText::splitAndConvert<bool>(*static_cast<const kelString*>(in),
-                                                     &kelValueText::readsTrue);
-    else
-        value_ = *static_cast<const std::vector<bool>*>(in);
+    value_ = kelValueText::splitAndConvert<bool>(*static_cast<const kelString*>(in), &kelValueText::readsTrue);
     return true;
 }
 
-int kelBoolVectorValue::compareTo(kelValue* other)
+int kelBoolVectorValue::compareWith(const std::vector<bool>& theirs) const
 {
-    std::vector<bool> theirs;
-    if (!other || !other->getValue(&theirs, getTypeName(), 4))
-        return kNotComparable;
     return kelValueText::compareLists(value_, theirs, [](bool a, bool b) {
         return kelValueText::compareScalars(a, b);
     });

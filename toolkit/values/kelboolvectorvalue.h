@@ -4,20 +4,19 @@
 // length, then by the first unequal element, false being less than true.
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
 #include <vector>
 
-class kelBoolVectorValue : public kelValue
+class kelBoolVectorValue : public kelTypedValue<std::vector<bool>>
 {
 public:
     explicit kelBoolVectorValue(const std::vector<bool>& value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "bool vector"; }
 
 protected:
-    std::vector<bool> value_;
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const std::vector<bool>& theirs) const override;
 };

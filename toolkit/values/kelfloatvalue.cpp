@@ -6,61 +6,37 @@
 #include <cmath>
 #include <cstdint>
 
-kelFloatValue::kelFloatValue(float value) : value_(value)
+kelFloatValue::kelFloatValue(float value) : kelTypedValue(value, {"float", "int", "string"}) {}
+
+kelFloatValue::kelFloatValue(const kelString& name, float value)
+    : kelTypedValue(name, value, {"float", "int", "string"})
 {
-    addOwnTypes();
 }
 
-kelFloatValue::kelFloatValue(const kelString& name, float value) : kelValue(name), value_(value)
+bool kelFloatValue::convertTo(void* out, const kelString& type, int precision) const
 {
-    addOwnTypes();
-}
-
-void kelFloatValue::addOwnTypes()
-{
-    addLinkType("float");
-    addLinkType("int");
-    addLinkType("string");
-}
-
-kelString kelFloatValue::getTypeName() const
-{
-    return "float";
-}
-
-bool kelFloatValue::getValue(void* out, const kelString& type, int precision)
-{
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
-        return false;
-    if (t == "int")
+    if (type == "int")
         *static_cast<int32_t*>(out) = kelValueText::truncateToInt(value_);
-    else if (t == "string")
+    else if (type == "string")
         *static_cast<kelString*>(out) = kelTools::formatSignificant(value_, precision);
     else
-        *static_cast<float*>(out) = value_;
+        return false;
     return true;
 }
 
-bool kelFloatValue::setValue(const void* in, const kelString& type)
+bool kelFloatValue::convertFrom(const void* in, const kelString& type)
 {
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
-        return false;
-    if (t == "int")
+    if (type == "int")
         value_ = float(*static_cast<const int32_t*>(in));
-    else if (t == "string")
+    else if (type == "string")
         value_ = float(kelValueText::toNumber(*static_cast<const kelString*>(in)));
     else
-        value_ = *static_cast<const float*>(in);
+        return false;
     return true;
 }
 
-int kelFloatValue::compareTo(kelValue* other)
+int kelFloatValue::compareWith(const float& theirs) const
 {
-    float theirs = 0.f;
-    if (!other || !other->getValue(&theirs, getTypeName(), 4))
-        return kNotComparable;
     if (std::fabs(value_ - theirs) < 1e-7)
         return kEqual;
     return value_ < theirs ? kLess : kGreater;

@@ -4,22 +4,18 @@
 // floats closer than 1e-7 compare equal.
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
-class kelFloatValue : public kelValue
+class kelFloatValue : public kelTypedValue<float>
 {
 public:
     explicit kelFloatValue(float value);
     kelFloatValue(const kelString& name, float value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "float"; }
 
 protected:
-    float value_;
-
-private:
-    void addOwnTypes();
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const float& theirs) const override;
 };

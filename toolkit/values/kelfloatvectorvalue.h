@@ -1,24 +1,24 @@
 // kelFloatVectorValue: an ordered list of floats, read and written as
-// "float vector", "int vector" or a comma-separated text.
+// "float vector", "int vector" or a comma-separated text (blanks removed on
+// the way in).
 //
 // Lists compare by length first, then element by element; elements closer
 // than 1e-5 count as equal.
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
 #include <vector>
 
-class kelFloatVectorValue : public kelValue
+class kelFloatVectorValue : public kelTypedValue<std::vector<float>>
 {
 public:
     explicit kelFloatVectorValue(const std::vector<float>& value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "float vector"; }
 
 protected:
-    std::vector<float> value_;
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const std::vector<float>& theirs) const override;
 };

@@ -2,24 +2,20 @@
 // "string"; floats and texts are truncated toward zero on the way in.
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
 #include <cstdint>
 
-class kelIntValue : public kelValue
+class kelIntValue : public kelTypedValue<int32_t>
 {
 public:
     explicit kelIntValue(int32_t value);
     kelIntValue(const kelString& name, int32_t value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "int"; }
 
 protected:
-    int32_t value_;
-
-private:
-    void addOwnTypes();
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const int32_t& theirs) const override;
 };

@@ -3,21 +3,20 @@
 // toward zero). Lists compare by length, then by the first unequal element.
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
 #include <cstdint>
 #include <vector>
 
-class kelIntVectorValue : public kelValue
+class kelIntVectorValue : public kelTypedValue<std::vector<int32_t>>
 {
 public:
     explicit kelIntVectorValue(const std::vector<int32_t>& value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "int vector"; }
 
 protected:
-    std::vector<int32_t> value_;
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const std::vector<int32_t>& theirs) const override;
 };

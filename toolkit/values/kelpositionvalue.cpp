@@ -2,52 +2,26 @@
 
 #include "toolkit/values/valuetext.h"
 
-kelPositionValue::kelPositionValue(const kelPosition& value) : value_(value)
-{
-    addLinkType("position");
-    addLinkType("string");
-}
+kelPositionValue::kelPositionValue(const kelPosition& value) : kelTypedValue(value, {"position", "string"}) {}
 
-kelString kelPositionValue::getTypeName() const
+bool kelPositionValue::convertTo(void* out, const kelString& type, int precision) const
 {
-    return "position";
-}
-
-bool kelPositionValue::getValue(void* out, const kelString& type, int precision)
-{
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
+    if (type != "string")
         return false;
-    if (t == "string") {
-        *static_cast<kelString*>(out) = value_.toString();
-    } else {
-        kelPosition* target = static_cast<kelPosition*>(out);
-        target->x = value_.x;
-        target->y = value_.y;
-    }
+    *static_cast<kelString*>(out) = value_.toString();
     return true;
 }
 
-bool kelPositionValue::setValue(const void* in, const kelString& type)
+bool kelPositionValue::convertFrom(const void* in, const kelString& type)
 {
-    const kelString t = type.toLower();
-    if (!acceptsLinkType(t))
+    if (type != "string")
         return false;
-    if (t == "string") {
-        value_ = kelPosition(*static_cast<const kelString*>(in));
-    } else {
-        const kelPosition* source = static_cast<const kelPosition*>(in);
-        value_.x = source->x;
-        value_.y = source->y;
-    }
+    value_ = kelPosition(*static_cast<const kelString*>(in));
     return true;
 }
 
-int kelPositionValue::compareTo(kelValue* other)
+int kelPositionValue::compareWith(const kelPosition& theirs) const
 {
-    kelPosition theirs;
-    if (!other || !other->getValue(&theirs, getTypeName(), 4))
-        return kNotComparable;
     const int byX = kelValueText::compareScalars(value_.x, theirs.x);
     return byX != kEqual ? byX : kelValueText::compareScalars(value_.y, theirs.y);
 }

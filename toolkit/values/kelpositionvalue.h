@@ -3,18 +3,17 @@
 #pragma once
 
 #include "toolkit/geometry/kelposition.h"
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
-class kelPositionValue : public kelValue
+class kelPositionValue : public kelTypedValue<kelPosition>
 {
 public:
     explicit kelPositionValue(const kelPosition& value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "position"; }
 
 protected:
-    kelPosition value_;
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const kelPosition& theirs) const override;
 };

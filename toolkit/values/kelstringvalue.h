@@ -1,19 +1,17 @@
 // kelStringValue: a text, read and written only as "string" (or natively).
-// Texts compare byte by byte.
+// Texts compare byte by byte. Its type name is kelValue's own, "string".
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
-class kelStringValue : public kelValue
+class kelStringValue : public kelTypedValue<kelString>
 {
 public:
     explicit kelStringValue(const kelString& value);
     kelStringValue(const kelString& name, const kelString& value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-
 protected:
-    kelString value_;
+    bool convertTo(void*, const kelString&, int) const override { return false; }
+    bool convertFrom(const void*, const kelString&) override { return false; }
+    int compareWith(const kelString& theirs) const override;
 };

@@ -4,22 +4,18 @@
 // element whose bytes differ.
 #pragma once
 
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
-class kelStringVectorValue : public kelValue
+class kelStringVectorValue : public kelTypedValue<kelStringVector>
 {
 public:
     explicit kelStringVectorValue(const kelStringVector& value);
     kelStringVectorValue(const kelString& name, const kelStringVector& value);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
-    int compareTo(kelValue* other) override;
-    kelString getTypeName() const override;
+    kelString getTypeName() const override { return "string vector"; }
 
 protected:
-    kelStringVector value_;
-
-private:
-    void addOwnTypes();
+    bool convertTo(void* out, const kelString& type, int precision) const override;
+    bool convertFrom(const void* in, const kelString& type) override;
+    int compareWith(const kelStringVector& theirs) const override;
 };

@@ -1,5 +1,7 @@
 #include "toolkit/values/valuetext.h"
 
+#include <QByteArray>
+
 #include <cmath>
 #include <limits>
 
@@ -19,6 +21,13 @@ int32_t truncateToInt(double value)
 double toNumber(const kelString& text)
 {
     return text.toDouble();
+}
+
+int compareBytes(const kelString& a, const kelString& b)
+{
+    if (a == b)
+        return 1;
+    return qstrcmp(a, b) < 0 ? 2 : 4;
 }
 
 bool readsTrue(const kelString& text)

@@ -28,6 +28,9 @@ int compareScalars(const T& a, const T& b)
     return a < b ? 2 : 4;
 }
 
+// kelValue comparison codes for two texts, byte by byte.
+int compareBytes(const kelString& a, const kelString& b);
+
 // A shorter list is less; lists of equal length are decided by the first
 // element pair that compare(a, b) does not find equal.
 template <typename T, typename Compare>

@@ -123,10 +123,10 @@ TEST(KelValue, NamesIdsAndTypes)
 TEST(KelValue, UnacceptedTypeTouchesNeitherBufferNorValue)
 {
     kelFloatValue value(2.5f);
-    bool flag = true;
-    EXPECT_FALSE(value.getValue(&flag, "bool", 4));
-    EXPECT_TRUE(flag);
-    EXPECT_FALSE(value.setValue(&flag, "bool"));
+    std::vector<float> list{9.f};
+    EXPECT_FALSE(value.getValue(&list, "float vector", 4));
+    EXPECT_EQ(list, std::vector<float>{9.f});
+    EXPECT_FALSE(value.setValue(&list, "float vector"));
     EXPECT_EQ(floatOf(value), 2.5f);
 }
 
