@@ -2,7 +2,7 @@
 
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/keltextfile.h"
-#include "toolkit/xml/xmlhooks.h"
+#include "toolkit/xml/kelxmlhooks.h"
 
 #include <algorithm>
 

@@ -9,7 +9,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <cstdio>
-#include <map>
 #include <vector>
 
 #ifndef KEL_SETTINGS_KEY
@@ -205,8 +204,8 @@ bool kelProperty::setApplicationSetting(const kelString& name, const kelString& 
     if (!saved)
         kelTools::alert("Application settings",
                         "The application settings could not be saved to \"" + path + "\".");
-    std::map<kelString, kelString> arguments{{"Setting", name}, {"Value", value}};
-    Broadcaster::broadcastGlobal(kSettingChangedEvent, "ALL_MODELS", arguments, 0);
+    const kelEvent::ArgumentMap arguments{{"Setting", name}, {"Value", value}};
+    Broadcaster::broadcastGlobal(kSettingChangedEvent, Broadcaster::kAllModels, arguments, 0);
     return saved;
 }
 
