@@ -12,10 +12,13 @@
 #include "toolkit/text/numberformat.h"
 #include "toolkit/time/keltimestamp.h"
 #include "toolkit/xml/kelxmlelement.h"
+#include "toolkit/xml/kelxmlhooks.h"
 
 kelDataHolder* kelDataHolder::sFunctionEvaluator = nullptr;
 
 namespace {
+
+const char* const kXMLLoadErrorHolder = "XML_LOAD_ERROR";
 
 kelDataHolderRegistry& registry() { return kelDataHolderRegistry::instance(); }
 
@@ -125,6 +128,15 @@ void kelDataHolder::configureDataHolderXML(kelXMLElement* element)
 bool kelDataHolder::unregisterDataHolder()
 {
     return !mName.isEmpty() && registry().remove(this, mName, mGroup);
+}
+
+void kelDataHolder::installLayerHooks()
+{
+    kelXMLHooks::setMacroExpander(&kelDataHolder::expandMacros);
+    kelTextFile::setMacroExpander(&kelDataHolder::expandMacros);
+    kelXMLHooks::setLoadErrorSink([](const kelString& message) {
+        kelDataHolder::setDataHolderValue(kXMLLoadErrorHolder, message);
+    });
 }
 
 bool kelDataHolder::isReservedGroup(const kelString& group)

@@ -61,6 +61,12 @@ public:
 
     static bool isReservedGroup(const kelString& group);
 
+    // Hands macro expansion to the XML and text-file layers and the
+    // "XML_LOAD_ERROR" holder to the XML layer, which cannot see the data
+    // holders. The registry does this on its first use; calling it again
+    // puts the hooks back after someone replaced them.
+    static void installLayerHooks();
+
     // The holder entered under group and name; when missing and create is set,
     // a new registry-owned holder with the empty value (not in the reserved groups).
     static kelDataHolder* getDataHolder(const kelString& name, const kelString& group = kelString(),

@@ -1,14 +1,8 @@
 #include "toolkit/data/keldataholderregistry.h"
 
 #include "toolkit/data/keldataholder.h"
-#include "toolkit/io/keltextfile.h"
-#include "toolkit/xml/kelxmlhooks.h"
 
 #include <algorithm>
-
-namespace {
-const char* const kXMLLoadErrorHolder = "XML_LOAD_ERROR";
-}
 
 kelDataHolderRegistry& kelDataHolderRegistry::instance()
 {
@@ -16,16 +10,7 @@ kelDataHolderRegistry& kelDataHolderRegistry::instance()
     return *registry;
 }
 
-kelDataHolderRegistry::kelDataHolderRegistry()
-{
-    // The layers below cannot see the data holders: hand them macro
-    // expansion and the parse-error holder now that the registry exists.
-    kelXMLHooks::setMacroExpander(&kelDataHolder::expandMacros);
-    kelTextFile::setMacroExpander(&kelDataHolder::expandMacros);
-    kelXMLHooks::setLoadErrorSink([](const kelString& message) {
-        kelDataHolder::setDataHolderValue(kXMLLoadErrorHolder, message);
-    });
-}
+kelDataHolderRegistry::kelDataHolderRegistry() { kelDataHolder::installLayerHooks(); }
 
 kelDataHolderRegistry::Group& kelDataHolderRegistry::group(const kelString& name) { return mGroups[name]; }
 

@@ -6,6 +6,7 @@
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "tests/support/alert_capture.h"
+#include "tests/toolkit/data/registryscope.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,12 +57,7 @@ kelXMLElement* textChild(const char* tag, const kelString& text)
 class KelDataHolderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { kelDataHolder::deleteAllGroups(); }
-    void TearDown() override
-    {
-        kelDataHolder::sFunctionEvaluator = nullptr;
-        kelDataHolder::deleteAllGroups();
-    }
+    RegistryScope mRegistry;
 };
 
 TEST_F(KelDataHolderTest, MacrosExpandByGroupAndName)

@@ -5,6 +5,7 @@
 #include "toolkit/data/keldatapacketreceiver.h"
 #include "toolkit/data/kelstat.h"
 #include "toolkit/xml/kelxmlelement.h"
+#include "tests/toolkit/data/registryscope.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ std::unique_ptr<kelXMLElement> sourceElement(const char* id, const char* label =
 class KelDataPacketSourceTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { kelDataHolder::deleteAllGroups(); }
+    RegistryScope mRegistry;
 };
 
 TEST_F(KelDataPacketSourceTest, ConfigurationRegistersUnderTheId)
@@ -147,6 +148,7 @@ TEST(KelDataPacketReceiver, DestroyedReceiverIsNotFound)
 
 TEST(KelStat, BaseIdStringThrowsItsMessage)
 {
+    RegistryScope registry;
     PlainStat stat;
     EXPECT_TRUE(stat.isDataHolder());
     EXPECT_FALSE(stat.isOwnedByRegistry());

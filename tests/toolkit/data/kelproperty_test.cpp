@@ -7,6 +7,7 @@
 #include "toolkit/text/keltextcodec.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "tests/support/alert_capture.h"
+#include "tests/toolkit/data/registryscope.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,15 +45,10 @@ class KelPropertyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kelDataHolder::deleteAllGroups();
         ASSERT_TRUE(mFolder.isValid());
         kelProperty::setUserDataFolder(kelString::fromQString(mFolder.path()));
     }
-    void TearDown() override
-    {
-        kelProperty::setUserDataFolder("");
-        kelDataHolder::deleteAllGroups();
-    }
+    void TearDown() override { kelProperty::setUserDataFolder(""); }
 
     // Puts the bytes in place of the settings file.
     void writeSettingsFile(const kelString& bytes)
@@ -62,6 +58,7 @@ protected:
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
+    RegistryScope mRegistry;
     QTemporaryDir mFolder;
 };
 
