@@ -411,6 +411,12 @@ TEST_F(KelDataHolderTest, TheLayersBelowExpandMacrosThroughTheRegistry)
     const kelString path = kelString::fromQString(folder.path()) + "/$$_dir_$$/f.txt";
     ASSERT_TRUE(kelTextFile::writeTextFile(path, "x"));
     EXPECT_TRUE(QFile::exists(folder.filePath("sub/f.txt")));
+
+    // Parse errors land in their holder.
+    EXPECT_EQ(kelXMLElement::fromText("<a><b></a>", false, false), nullptr);
+    EXPECT_FALSE(kelDataHolder::getDataHolderValue("XML_LOAD_ERROR").isEmpty());
+    std::unique_ptr<kelXMLElement> good(kelXMLElement::fromText("<a/>", false, false));
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("XML_LOAD_ERROR"), "");
 }
 
 TEST_F(KelDataHolderTest, HoldersAreSourcesOfTheirValueAndName)
