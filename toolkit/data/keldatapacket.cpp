@@ -12,6 +12,29 @@ const typename Map::mapped_type* listOf(const Map& map, const kelString& key)
     return it == map.end() ? nullptr : &it->second;
 }
 
+// The first number of the key; else its first text when that is a number;
+// else the fallback, with *ok false.
+template <typename Map, typename Convert>
+typename Map::mapped_type::value_type firstNumber(const Map& map, const std::map<kelString, kelStringVector>& texts,
+                                                  const kelString& key, bool* ok,
+                                                  typename Map::mapped_type::value_type fallback,
+                                                  Convert convertText)
+{
+    bool found = false;
+    auto result = fallback;
+    if (const auto* numbers = listOf(map, key); numbers && !numbers->empty()) {
+        found = true;
+        result = numbers->front();
+    } else if (const kelStringVector* textList = listOf(texts, key); textList && !textList->empty()) {
+        textList->front().toDouble(&found);
+        if (found)
+            result = convertText(textList->front());
+    }
+    if (ok)
+        *ok = found;
+    return result;
+}
+
 // The key's list in the map; else, when asked, its texts converted one by one.
 template <typename Map, typename Convert>
 typename Map::mapped_type listOrConverted(const Map& map, const std::map<kelString, kelStringVector>& texts,
@@ -184,36 +207,14 @@ kelString kelDataPacket::getString(const kelString& key) const
 
 int32_t kelDataPacket::getInt(const kelString& key, bool* ok) const
 {
-    bool found = false;
-    int32_t result = kBadInt;
-    if (const auto* ints = listOf(mInts, key); ints && !ints->empty()) {
-        found = true;
-        result = ints->front();
-    } else if (const auto* texts = listOf(mTexts, key); texts && !texts->empty()) {
-        texts->front().toDouble(&found);
-        if (found)
-            result = kelString::toLongAt(*texts, 0);
-    }
-    if (ok)
-        *ok = found;
-    return found ? result : kBadInt;
+    return firstNumber(mInts, mTexts, key, ok, kBadInt,
+                       [](const kelString& text) { return kelString::toLongAt(kelStringVector{text}, 0); });
 }
 
 float kelDataPacket::getFloat(const kelString& key, bool* ok) const
 {
-    bool found = false;
-    float result = kBadFloat;
-    if (const auto* floats = listOf(mFloats, key); floats && !floats->empty()) {
-        found = true;
-        result = floats->front();
-    } else if (const auto* texts = listOf(mTexts, key); texts && !texts->empty()) {
-        const double d = texts->front().toDouble(&found);
-        if (found)
-            result = float(d);
-    }
-    if (ok)
-        *ok = found;
-    return found ? result : kBadFloat;
+    return firstNumber(mFloats, mTexts, key, ok, kBadFloat,
+                       [](const kelString& text) { return float(text.toDouble()); });
 }
 
 kelCloneableObject* kelDataPacket::getObject(const kelString& key) const

@@ -6,7 +6,7 @@
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "tests/support/alert_capture.h"
-#include "tests/toolkit/data/registryscope.h"
+#include "tests/toolkit/data/datatestsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,13 +46,6 @@ private:
 };
 
 bool has(const kelString& text, const char* part) { return text.indexOf(kelString(part)) >= 0; }
-
-kelXMLElement* textChild(const char* tag, const kelString& text)
-{
-    auto* child = new kelXMLElement(kelString(tag));
-    child->setText(text);
-    return child;
-}
 
 class KelDataHolderTest : public ::testing::Test
 {
@@ -212,10 +205,10 @@ TEST_F(KelDataHolderTest, ADestroyedHolderRemovesOnlyItsOwnEntry)
 TEST_F(KelDataHolderTest, ConfigurationFromContentReadsNameAndGroup)
 {
     kelXMLElement element("View");
-    element.addChild(textChild("ViewId", "fromView"));
-    element.addChild(textChild("DataHolderId", "fromHolder"));
-    element.addChild(textChild("DataHolderGroup", "g"));
-    element.addChild(textChild("Label", "A label"));
+    element.addChild(textElement("ViewId", "fromView"));
+    element.addChild(textElement("DataHolderId", "fromHolder"));
+    element.addChild(textElement("DataHolderGroup", "g"));
+    element.addChild(textElement("Label", "A label"));
     kelDataHolderImp holder("before", "", false);
     holder.configureDataHolderXML(&element);
     EXPECT_EQ(holder.getName(), "fromHolder");
@@ -225,7 +218,7 @@ TEST_F(KelDataHolderTest, ConfigurationFromContentReadsNameAndGroup)
     EXPECT_EQ(kelDataHolder::getDataHolder("before", ""), nullptr);
 
     kelXMLElement byView("View");
-    byView.addChild(textChild("ViewId", "v1"));
+    byView.addChild(textElement("ViewId", "v1"));
     kelDataHolderImp viewHolder("", "", false);
     viewHolder.configureDataHolderXML(&byView);
     EXPECT_EQ(kelDataHolder::getDataHolder("v1", ""), &viewHolder);
@@ -248,8 +241,8 @@ TEST_F(KelDataHolderTest, TheConfigurationGroupsRefuseTheGenericSetters)
 
     // A content holder cannot take a configuration entry either.
     kelXMLElement element("View");
-    element.addChild(textChild("DataHolderId", "rest.address"));
-    element.addChild(textChild("DataHolderGroup", "properties"));
+    element.addChild(textElement("DataHolderId", "rest.address"));
+    element.addChild(textElement("DataHolderGroup", "properties"));
     kelDataHolderImp intruder("", "", false);
     intruder.configureDataHolderXML(&element);
     EXPECT_EQ(kelDataHolder::getDataHolder("rest.address", "properties"), property);

@@ -5,7 +5,7 @@
 #include "toolkit/data/keldatapacketreceiver.h"
 #include "toolkit/data/kelstat.h"
 #include "toolkit/xml/kelxmlelement.h"
-#include "tests/toolkit/data/registryscope.h"
+#include "tests/toolkit/data/datatestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,9 @@ public:
 std::unique_ptr<kelXMLElement> sourceElement(const char* id, const char* label = nullptr)
 {
     auto element = std::make_unique<kelXMLElement>(kelString("Source"));
-    auto* idChild = new kelXMLElement(kelString("Id"));
-    idChild->setText(id);
-    element->addChild(idChild);
-    if (label) {
-        auto* labelChild = new kelXMLElement(kelString("Label"));
-        labelChild->setText(label);
-        element->addChild(labelChild);
-    }
+    element->addChild(textElement("Id", id));
+    if (label)
+        element->addChild(textElement("Label", label));
     return element;
 }
 

@@ -7,7 +7,7 @@
 #include "toolkit/text/keltextcodec.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "tests/support/alert_capture.h"
-#include "tests/toolkit/data/registryscope.h"
+#include "tests/toolkit/data/datatestsupport.h"
 
 #include <QDir>
 #include <QFile>

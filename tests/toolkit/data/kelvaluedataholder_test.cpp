@@ -1,7 +1,7 @@
 #include "toolkit/data/kelvaluedataholder.h"
 
 #include "toolkit/values/kelintvalue.h"
-#include "tests/toolkit/data/registryscope.h"
+#include "tests/toolkit/data/datatestsupport.h"
 
 #include <gtest/gtest.h>
 
