@@ -3,6 +3,7 @@
 #include "toolkit/xml/kelxmlhooks.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,12 @@ kelStringVector childNames(const kelXMLElement& parent)
     kelXMLElementVector all;
     parent.getAllChildren(all);
     return names(all);
+}
+
+kelString readAll(const kelString& path)
+{
+    QFile file(path.toQString());
+    return file.open(QIODevice::ReadOnly) ? kelString(file.readAll()) : kelString("<missing>");
 }
 
 kelStringVector vec(std::initializer_list<const char*> items)
@@ -465,10 +472,12 @@ TEST(KelXMLElement, WriteReplacesTheFileOnlyWhenWritten)
     EXPECT_EQ(file.readAll(), "<r>\n\t<v>1</v>\n</r>\n");
     file.close();
 
-    const kelString missingFolder = kelString::fromQString(dir.filePath("no/such/out.xml"));
-    EXPECT_FALSE(root->write(missingFolder, ""));
-    const kelString folder = kelString::fromQString(dir.path());
+    const kelString missingFolder = kelString::fromQString(dir.filePath("new/folder/out.xml"));
+    EXPECT_TRUE(root->write(missingFolder, ""));
+    EXPECT_EQ(readAll(missingFolder), "<r>\n\t<v>1</v>\n</r>\n");
+    const kelString folder = kelString::fromQString(dir.filePath("new"));
     EXPECT_FALSE(root->write(folder, ""));
+    EXPECT_TRUE(QFileInfo(folder.toQString()).isDir());
 }
 
 } // namespace
