@@ -2,6 +2,7 @@
 
 #include "toolkit/xml/kelxmlhooks.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -393,6 +394,15 @@ TEST(KelXMLElement, XMLOutputForms)
     kelStringVector chunks;
     EXPECT_TRUE(root->getChild("Empty")->getXMLLines(nullptr, 2, &chunks, true));
     EXPECT_EQ(chunks, vec({"\t\t<Empty></Empty>\n"}));
+
+    // A stream receives the same text; a stream that refuses writes is reported.
+    QByteArray bytes;
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(root->getXMLLines(&stream, 0, nullptr, false));
+    EXPECT_EQ(kelString(bytes), root->toXMLString());
+    QBuffer closed;
+    EXPECT_FALSE(root->getXMLLines(&closed, 0, nullptr, false));
 }
 
 TEST(KelXMLElement, JSONLikeText)
