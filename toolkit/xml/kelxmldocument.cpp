@@ -3,7 +3,7 @@
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmldocument.h"
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 
 #include "toolkit/io/keltextfile.h"
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QFile>
