@@ -1,0 +1,12 @@
+// kelCloneableObject: an object that can hand out an independent copy of
+// itself through a base pointer.
+//
+// Data packets keep lists of such objects and copy them without knowing their
+// concrete class (positions, individuals). The copy belongs to the caller.
+#pragma once
+
+class kelCloneableObject
+{
+public:
+    virtual ~kelCloneableObject() = default;
+};

@@ -1,0 +1,32 @@
+#include "toolkit/geometry/kelwall.h"
+
+#include <cmath>
+
+int kelWall::getSlopeType() const
+{
+    const float dx = first_.x - second_.x;
+    const float dy = first_.y - second_.y;
+    if (std::fabs(dx) < 1e-7)
+        return kVertical;
+    if (std::fabs(dy) < 1e-7)
+        return kHorizontal;
+    if (dx * dy > 0.f)
+        return kRising;
+    if (dx * dy < 0.f)
+        return kFalling;
+    return kUndefined;
+}
+
+float kelWall::getLength() const
+{
+    const float dx = first_.x - second_.x;
+    const float dy = first_.y - second_.y;
+    switch (getSlopeType()) {
+    case kHorizontal:
+        return std::fabs(dx);
+    case kVertical:
+        return std::fabs(dy);
+    default:
+        return std::sqrt(dx * dx + dy * dy);
+    }
+}

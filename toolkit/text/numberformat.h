@@ -1,0 +1,38 @@
+// Number formatting and small numeric helpers used wherever the system writes
+// numbers for people (values, statistics, labels, computed texts).
+//
+// Free functions without state. formatSignificant keeps, on purpose, the
+// small upward nudge (x 1.0000001) that stored lab texts were made with, so
+// 1 with 8 figures reads "1.0000001"; it never uses exponent notation and keeps
+// trailing zeros. Digits are held in a 32-bit integer, so counts above 9 are
+// treated as 9.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+namespace kelTools {
+
+// value with `count` significant figures; count < 0 gives -count decimals,
+// count 0 the rounded integer. NaN gives "NaN", infinities "inf" / "-inf".
+kelString formatSignificant(float value, int count);
+
+// value printed as printf's "%.<decimals>f" would print it (in full, no
+// exponent). Negative decimals count as 0.
+kelString formatFixed(int decimals, float value);
+
+// Rounds half away from zero (2.5 -> 3, -2.5 -> -3). NaN gives 0; values
+// beyond the int range give the nearest int limit.
+int roundToInt(float value);
+
+// floor and decimal logarithm computed in double precision.
+float floorFloat(float value);
+float log10Float(float value);
+
+// The platform word of the "platform" text macro. Lab content is written
+// against "win", so it stays "win" on every platform.
+kelString platformTag();
+
+// Lets pending events (repaints among them) run for about 20 ms.
+void pauseBriefly();
+
+} // namespace kelTools

@@ -1,0 +1,157 @@
+// kelXMLElement: one node of the in-memory form of every XML file (model
+// files, interface descriptions, module and scene files, settings).
+//
+// Ownership: an element owns its children; deleting it deletes the whole
+// subtree. removeChild/replaceChild hand a child back undeleted, and
+// addChild/insertChild take ownership (a child must not already belong to
+// another parent). Elements are not locked: one thread uses a tree at a time.
+//
+// The model is deliberately simple, and stored files rely on its quirks:
+// - one text per element (no mixed content); texts are kept entity-decoded
+//   unless they came as CDATA;
+// - attribute values stay exactly as they stood in the file (not decoded);
+// - getChild/getLastChild also accept the tag followed by "_Win", the
+//   platform variant that content uses;
+// - the writer leaves "&amp;", "&lt;", "&gt;", "&apos;" and "&quot;" alone
+//   rather than escaping their "&" again.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+#include <map>
+#include <vector>
+
+class QIODevice;
+class kelXMLElement;
+
+using kelXMLElementVector = std::vector<kelXMLElement*>;
+
+class kelXMLElement
+{
+public:
+    using AttributeMap = std::map<kelString, kelString>;
+
+    // tagText is what stands between "<" and ">" of a start tag: the tag name
+    // and its attributes. The text is empty.
+    explicit kelXMLElement(const kelString& tagText);
+    // As above, with the text stored as given (neither decoded nor CDATA).
+    kelXMLElement(const kelString& tagText, const kelString& text);
+    virtual ~kelXMLElement();
+
+    kelXMLElement(const kelXMLElement&) = delete;
+    kelXMLElement& operator=(const kelXMLElement&) = delete;
+
+    virtual kelString getName() const;
+    virtual void setName(const kelString& name);
+    // With expandMacros, data-holder macros in the text are replaced.
+    virtual kelString getText(bool expandMacros = false) const;
+    // Text wrapped as "<![CDATA[" ... "]]>" marks the element CDATA and keeps
+    // the content; any other text is entity-decoded unless the element is CDATA.
+    virtual void setText(const kelString& text);
+    // The text as a double truncated toward zero (clamped to the int range);
+    // non-numeric text gives 0.
+    virtual int getIntValue(bool expandMacros = false) const;
+    virtual double getFloatValue(bool expandMacros = false) const;
+    // Empty text is false. Expanded: first byte T/Y/t/y. Not expanded: t/T only.
+    virtual bool getBoolValue(bool expandMacros = false) const;
+    // The text of getChild(tag), or "".
+    virtual kelString getChildText(const kelString& tag) const;
+
+    // Children matching any of the tags, in child order; a child is added once
+    // for every tag it matches. No tags: all children. No "_Win" variant here.
+    virtual void getChildren(kelXMLElementVector& out, const kelStringVector& tags,
+                             bool dropNamespace = false, bool useRegex = false) const;
+    // As getChildren with the tags written as one text separated by ",";
+    // the empty text means all children.
+    virtual void getChildrenWithTags(kelXMLElementVector& out, const kelString& tags,
+                                     bool dropNamespace = false, bool useRegex = false) const;
+    virtual void getAllChildren(kelXMLElementVector& out) const;
+    // Appends every descendant, depth first in document order; returns the
+    // number of direct children.
+    virtual int collectChildren(kelXMLElementVector& out) const;
+    // The first child matching tag (or tag + "_Win"; any child for an empty
+    // tag) whose attribute attributeName equals attributeValue when that value
+    // is not empty. Null when none.
+    virtual kelXMLElement* getChild(const kelString& tag, const kelString& attributeName = "",
+                                    const kelString& attributeValue = "",
+                                    bool dropNamespace = false, bool useRegex = false) const;
+    // The last child matching tag or tag + "_Win"; the last child for "".
+    virtual kelXMLElement* getLastChild(const kelString& tag, bool dropNamespace = false,
+                                        bool useRegex = false) const;
+    virtual void addChild(kelXMLElement* child);
+    // Takes the child out without deleting it; false when it was not a child.
+    virtual bool removeChild(kelXMLElement* child);
+    // Adopts the elements whose tag name equals tag exactly (all for "");
+    // the others stay with the caller.
+    virtual void addChildren(const kelXMLElementVector& elements, const kelString& tag);
+    // The attribute's value as stored, or "".
+    virtual kelString getAttribute(const kelString& name) const;
+    virtual void setAttribute(const kelString& name, const kelString& value);
+
+    // Writes header (when not "") and a line break, then the element, to the
+    // file at path. The file is replaced only when everything was written: a
+    // failed write leaves any earlier file as it was and returns false.
+    virtual bool write(const kelString& path, const kelString& header);
+    // Writes the element as XML text at the given indent level (tabs) to the
+    // stream and/or appends it, one line per chunk, to chunks (either may be
+    // null). expandEmpty writes an empty element as "<name></name>" instead of
+    // "<name/>". False only when the stream refused a write.
+    virtual bool getXMLLines(QIODevice* stream, int level, kelStringVector* chunks,
+                             bool expandEmpty) const;
+
+    const AttributeMap& getAttributes() const { return mAttributes; }
+    bool isCData() const { return mIsCData; }
+    int childCount() const { return int(mChildren.size()); }
+
+    // Inserts child before or after reference; at the front when reference is
+    // null. False (nothing inserted) when reference is not a child.
+    bool insertChild(kelXMLElement* child, kelXMLElement* reference, bool before);
+    // Puts newChild where oldChild was and hands oldChild back undeleted.
+    bool replaceChild(kelXMLElement* oldChild, kelXMLElement* newChild);
+    // Moves child by places (positive: towards the end) among all siblings,
+    // or with sameTagOnly among those with its tag name, one place at a time.
+    // Stops at the first place it cannot move; true when it moved at all.
+    bool moveChild(kelXMLElement* child, int places, bool sameTagOnly);
+    // Reorders the children by a list such as "Title,Choice---Label": the
+    // children of each tag in turn (sorted by the text of their key child when
+    // a key follows "---"), then all remaining children in their order.
+    void takeChildren(const kelString& order);
+    // Deletes the children whose tag name equals tag exactly (all for "").
+    void deleteChildren(const kelString& tag);
+    // Deep copy; the caller owns it.
+    kelXMLElement* clone() const;
+
+    kelString toXMLString() const;
+    kelString toJSONText() const;
+
+    // For each child matching tags (","-separated) that has both a keyTag
+    // child and a valueTag child, stores key -> value in sKeyValueTable.
+    void loadKeyValueTable(const kelString& tags, const kelString& keyTag,
+                           const kelString& valueTag) const;
+
+    // Follows the ":"-separated tags from start (getChild for each step);
+    // null when a step finds nothing or start is null. "" gives the first child.
+    static kelXMLElement* findByPath(const kelString& path, const kelXMLElement* start);
+    kelXMLElement* findByPathFromRoot(const kelString& path) const;
+    static kelString getTextByPath(const kelString& path, const kelXMLElement* start);
+    static kelXMLElementVector joinLists(const kelXMLElementVector& first,
+                                         const kelXMLElementVector& second);
+
+    static kelString decodeEntities(const kelString& text);
+    static kelString escapeEntities(const kelString& text);
+
+    // Process-wide tag-to-file table filled by the HTML page loader; main thread only.
+    static std::map<kelString, kelString> sKeyValueTable;
+
+private:
+    void parseTagText(const kelString& tagText);
+    bool matchesTag(const kelString& wanted, bool dropNamespace, bool useRegex) const;
+    bool moveChildOnePlace(kelXMLElement* child, bool forward, bool sameTagOnly);
+    kelString openTag() const;
+
+    kelString mName;
+    kelString mText;
+    bool mIsCData = false;
+    kelXMLElementVector mChildren;
+    AttributeMap mAttributes;
+};
