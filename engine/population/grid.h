@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace Vantor {
 
@@ -49,6 +50,15 @@ public:
         mCellSize = other.mCellSize;
         if (other.hasData() && initData())
             std::copy(other.mData, other.mData + cellCount(), mData);
+        return *this;
+    }
+    Grid(Grid&& other) noexcept { swap(other); }
+    Grid& operator=(Grid&& other) noexcept
+    {
+        if (this != &other) {
+            deleteData();
+            swap(other);
+        }
         return *this;
     }
     virtual ~Grid() { deleteData(); }
@@ -113,6 +123,17 @@ public:
     }
 
 private:
+    void swap(Grid& other) noexcept
+    {
+        std::swap(mData, other.mData);
+        std::swap(mRowTable, other.mRowTable);
+        std::swap(mOriginY, other.mOriginY);
+        std::swap(mOriginX, other.mOriginX);
+        std::swap(mRows, other.mRows);
+        std::swap(mCols, other.mCols);
+        std::swap(mCellSize, other.mCellSize);
+    }
+
     long long cellCount() const { return static_cast<long long>(mRows) * mCols; }
 
     int indexOf(float coordinate, float origin, int count) const
