@@ -71,7 +71,9 @@ TEST(VantorGlobalsTest, GenderAndSearchWordsMatchWholeWordsInAnyCase)
         const char* text;
         GenderType expected;
     } genders[] = {
-        {"FEMALES", GENDER_FEMALE}, {"Female Gender", GENDER_FEMALE}, {"femalegender", GENDER_FEMALE},
+        {"FEMALES", GENDER_FEMALE},
+        {"Female Gender", GENDER_FEMALE},
+        {"femalegender", GENDER_FEMALE},
         {"male", GENDER_MALE},      {"Males", GENDER_MALE},          {"male gender", GENDER_MALE},
         {"either", GENDER_NONE},    {"No Gender", GENDER_NONE},      {"false", GENDER_NONE},
         {"fem", GENDER_NONE},       {"", GENDER_NONE},               {"female ", GENDER_NONE},
@@ -178,6 +180,7 @@ TEST(VantorGlobalsTest, ListsAndMembership)
     // Zero weights have no proportions and stay as they are.
     EXPECT_EQ(VantorGlobals::makeSumToUnity({0.0, 0.0}), (std::vector<double>{0.0, 0.0}));
 
-    EXPECT_TRUE(VantorGlobals::pointInCircle(kelPosition(1.0f, 1.0f), kelPosition(0.0f, 0.0f), 1.5f));
-    EXPECT_FALSE(VantorGlobals::pointInCircle(kelPosition(3.0f, 4.0f), kelPosition(0.0f, 0.0f), 5.0f));
+    const kelPosition origin(0.0f, 0.0f);
+    EXPECT_TRUE(VantorGlobals::pointInCircle(kelPosition(1.0f, 1.0f), origin, 1.5f));
+    EXPECT_FALSE(VantorGlobals::pointInCircle(kelPosition(3.0f, 4.0f), origin, 5.0f)); // on the rim
 }
