@@ -426,20 +426,25 @@ std::vector<Individual*> SimulationSiteImp::crossIndividuals(Individual* parent1
     return crossIndividuals(parent1, parent2, count);
 }
 
+Individual* SimulationSiteImp::placeAtRandom(Individual* individual)
+{
+    IndividualImp* imp = asImp(individual);
+    if (imp) {
+        std::vector<kelPosition> position;
+        getRandomPositions(position, 1);
+        addIndividual(imp, position.front());
+    }
+    return individual;
+}
+
 std::vector<Individual*> SimulationSiteImp::makeGametes(Individual* individual, int count)
 {
     IndividualImp* parent = asImp(individual);
     if (!parent)
         return {};
     std::vector<Individual*> gametes = speciesOf(parent)->makeGametes(parent, count);
-    std::vector<kelPosition> position;
-    for (Individual* gamete : gametes) {
-        IndividualImp* imp = asImp(gamete);
-        if (!imp)
-            continue;
-        getRandomPositions(position, 1);
-        addIndividual(imp, position.front());
-    }
+    for (Individual* gamete : gametes)
+        placeAtRandom(gamete);
     return gametes;
 }
 
@@ -450,15 +455,8 @@ Individual* SimulationSiteImp::makeSpecificGamete(Individual* individual,
     IndividualImp* parent = asImp(individual);
     if (!parent)
         return nullptr;
-    Individual* gamete = speciesOf(parent)->makeSpecificGamete(
-        parent, std::move(locusCopies), std::move(chromosomeCopies), false);
-    IndividualImp* imp = asImp(gamete);
-    if (!imp)
-        return gamete;
-    std::vector<kelPosition> position;
-    getRandomPositions(position, 1);
-    addIndividual(imp, position.front());
-    return imp;
+    return placeAtRandom(speciesOf(parent)->makeSpecificGamete(
+        parent, std::move(locusCopies), std::move(chromosomeCopies), false));
 }
 
 Individual* SimulationSiteImp::fuseGametes(Individual* gamete1, Individual* gamete2)
@@ -466,14 +464,8 @@ Individual* SimulationSiteImp::fuseGametes(Individual* gamete1, Individual* game
     IndividualImp* first = asImp(gamete1);
     if (!first)
         return nullptr;
-    Individual* fused = speciesOf(first)->makeIndividualFromGametes(gamete1, gamete2, false, this);
-    IndividualImp* imp = asImp(fused);
-    if (!imp)
-        return fused;
-    std::vector<kelPosition> position;
-    getRandomPositions(position, 1);
-    addIndividual(imp, position.front());
-    return imp;
+    SpeciesImp* species = speciesOf(first);
+    return placeAtRandom(species->makeIndividualFromGametes(gamete1, gamete2, false, this));
 }
 
 void SimulationSiteImp::moveIndividualTo(IndividualImp* individual, kelPosition position)
@@ -626,13 +618,17 @@ void SimulationSiteImp::getRandomPositions(std::vector<kelPosition>& out, int co
     }
 }
 
-kelPosition SimulationSiteImp::getRandomPositionAtDistance(float distance, kelPosition centre)
+kelPosition SimulationSiteImp::pointInDirection(float angle, float distance, kelPosition centre)
 {
-    const float angle = randomAngle();
     kelPosition p(std::cos(angle) * distance + centre.x, std::sin(angle) * distance + centre.y);
     if (!applyEdgeRule(p))
         return kRefusedPosition;
     return p;
+}
+
+kelPosition SimulationSiteImp::getRandomPositionAtDistance(float distance, kelPosition centre)
+{
+    return pointInDirection(randomAngle(), distance, centre);
 }
 
 kelPosition SimulationSiteImp::getRandomPositionInDistanceRange(float minDistance,
@@ -645,10 +641,7 @@ kelPosition SimulationSiteImp::getRandomPositionInDistanceRange(float minDistanc
         distance = minDistance + kelTools::randomFloat() * (maxDistance - minDistance);
     else if (minDistance > maxDistance)
         distance = maxDistance + kelTools::randomFloat() * (minDistance - maxDistance);
-    kelPosition p(std::cos(angle) * distance + centre.x, std::sin(angle) * distance + centre.y);
-    if (!applyEdgeRule(p))
-        return kRefusedPosition;
-    return p;
+    return pointInDirection(angle, distance, centre);
 }
 
 kelPosition SimulationSiteImp::getPositionToward(kelPosition from, kelPosition to, float distance)

@@ -221,6 +221,11 @@ private:
     SpeciesImp* speciesOf(IndividualImp* individual) const;
     void retire(IndividualImp* individual);
     IndividualImp* setUpNew(SpeciesImp* species, bool isGamete, GenderType gender);
+    // Adds an individual the species made at a random position; returns it.
+    Individual* placeAtRandom(Individual* individual);
+    // The point at the distance in the direction, edge rule applied; the
+    // refusal marker when the rule refuses it.
+    kelPosition pointInDirection(float angle, float distance, kelPosition centre);
     // The discrete grid layer of the environment, or null.
     DiscreteGridEnvLayer* discreteLayerOf(Environment* environment) const;
     void recordEnvChange(Environment* environment);
