@@ -1,5 +1,6 @@
 #include "engine/core/vantorglobals.h"
 
+#include "engine/population/individualimp.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +184,47 @@ TEST(VantorGlobalsTest, ListsAndMembership)
     const kelPosition origin(0.0f, 0.0f);
     EXPECT_TRUE(VantorGlobals::pointInCircle(kelPosition(1.0f, 1.0f), origin, 1.5f));
     EXPECT_FALSE(VantorGlobals::pointInCircle(kelPosition(3.0f, 4.0f), origin, 5.0f)); // on the rim
+}
+
+namespace {
+
+class GenderedIndividual : public IndividualImp
+{
+public:
+    GenderedIndividual(SpeciesImp* species, GenderType gender)
+        : IndividualImp(species), mGender(gender)
+    {
+    }
+    GenderType getGender() override { return mGender; }
+
+private:
+    GenderType mGender;
+};
+
+} // namespace
+
+TEST(VantorGlobalsTest, IndividualFiltersKeepInputOrder)
+{
+    SpeciesImp deer("Deer");
+    SpeciesImp elk("Elk");
+    GenderedIndividual doe(&deer, GENDER_FEMALE);
+    GenderedIndividual stag(&deer, GENDER_MALE);
+    GenderedIndividual cow(&elk, GENDER_FEMALE);
+
+    std::vector<IndividualImp*> females{&doe}; // appended to, never cleared
+    VantorGlobals::getIndividualsOfGender({&doe, &stag, &cow}, females, GENDER_FEMALE);
+    EXPECT_EQ(females, (std::vector<IndividualImp*>{&doe, &doe, &cow}));
+    std::vector<Individual*> males;
+    VantorGlobals::getIndividualsOfGender(std::vector<Individual*>{&cow, &stag}, males, GENDER_MALE);
+    EXPECT_EQ(males, std::vector<Individual*>{&stag});
+
+    EXPECT_TRUE(VantorGlobals::individualIsOfSpecies(&cow, {&deer, &elk}));
+    EXPECT_FALSE(VantorGlobals::individualIsOfSpecies(&cow, {&deer}));
+
+    float number = -1.0f;
+    const std::map<Species*, float> numbers{{&deer, 2.5f}};
+    EXPECT_TRUE(VantorGlobals::getSpeciesNumber(numbers, &deer, number));
+    EXPECT_EQ(number, 2.5f);
+    EXPECT_FALSE(VantorGlobals::getSpeciesNumber(numbers, &elk, number));
+    EXPECT_EQ(number, 2.5f);
 }
