@@ -215,7 +215,8 @@ TEST(VantorGlobalsTest, IndividualFiltersKeepInputOrder)
     VantorGlobals::getIndividualsOfGender({&doe, &stag, &cow}, females, GENDER_FEMALE);
     EXPECT_EQ(females, (std::vector<IndividualImp*>{&doe, &doe, &cow}));
     std::vector<Individual*> males;
-    VantorGlobals::getIndividualsOfGender(std::vector<Individual*>{&cow, &stag}, males, GENDER_MALE);
+    const std::vector<Individual*> herd{&cow, &stag};
+    VantorGlobals::getIndividualsOfGender(herd, males, GENDER_MALE);
     EXPECT_EQ(males, std::vector<Individual*>{&stag});
 
     EXPECT_TRUE(VantorGlobals::individualIsOfSpecies(&cow, {&deer, &elk}));
