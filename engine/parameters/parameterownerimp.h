@@ -1,20 +1,27 @@
 // ParameterOwnerImp: the owner of an object's named, typed parameters (the
-// settings a model author or student can change on a rule, timer or
-// statistic).
+// settings a model author or student changes on a rule, timer, statistic,
+// sampler, info getter, trait filter or initialiser).
 //
-// This is the part the engine core uses: the owner's name and model, finding
-// parameters by display name (without regard to letter case, own parameters
-// first, then the child owners' in order), declaring integer parameters and
-// writing the "Parameter" elements. Loading from a model file, the other
-// parameter kinds, binding names, link groups and the clean-up hooks come
-// with the parameter subsystem.
+// It finds parameters by display name (letter case ignored; own parameters
+// first, then each child owner's, depth first), declares them through one
+// helper per kind (a name already found is refused with null), reads and
+// writes their "Parameter" elements, and clears references to sites,
+// species and traits that the model removes.
+//
+// A "ParameterID" gives the parameter a data holder of that name in the empty
+// group, owned by the parameter; it is not entered where it would take the
+// place of a holder that does not belong to a parameter of the same model.
 //
 // Ownership: the owner keeps its lists but deletes neither the parameters nor
-// the child owners; the class that declared them does.
+// the child owners; the class that declared them does. Used on the thread
+// that loads, steps and edits its model; no locks.
 #pragma once
 
+#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/text/kelstring.h"
 
+#include <utility>
 #include <vector>
 
 class kelValue;
@@ -22,7 +29,17 @@ class kelXMLElement;
 
 namespace Vantor {
 
+class BoolParameter;
+class CompareTypeParameter;
+class EnvironmentParameter;
+class FloatParameter;
 class IntParameter;
+class ModelSite;
+class SiteParameter;
+class Species;
+class StringParameter;
+class StringVectorParameter;
+class Trait;
 class VisibleModel;
 
 class ParameterOwnerImp
@@ -34,6 +51,16 @@ public:
     virtual ~ParameterOwnerImp();
 
     virtual std::vector<ParameterOwnerImp*> getChildOwners();
+    // Reads the owner's "Parameter" elements in document order; false when
+    // any of them failed (the others are still read). Problems are appended
+    // to errors.
+    virtual bool loadParameters(const std::vector<kelXMLElement*>& parameterElements,
+                                std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+    // Each hook handles the own parameters in order, then every child owner.
+    virtual void cleanUpAfterRemovingSite(ModelSite* site);
+    virtual void cleanUpAfterRemovingSpecies(Species* species);
+    virtual void cleanUpAfterRemovingSpeciesTrait(Species* species, Trait* trait);
+    virtual void cleanUpAfterRemovingSiteTrait(ModelSite* site, Trait* trait);
     // The owner's per-run reset; nothing here.
     virtual void reset();
 
@@ -42,19 +69,64 @@ public:
     kelValue* getParameter(kelString name);
     std::vector<kelValue*> getParameters() const { return mParameters; }
 
-    // A new parameter under the display name, or null (nothing added) when the
-    // owner already finds one of that name. With a range the value is clamped
-    // into it; a range with max below min is dropped.
-    IntParameter* addIntParameter(kelString name, bool hasRange, int min, int max,
-                                  int defaultValue);
-    // One "Parameter" element per own parameter that writes a value.
+    // Reads one parameter's value from its element, or joins it to the link
+    // group its "LinkParameterName" names (then no value is read).
+    static bool loadParameterValue(kelXMLElement* parameterElement, kelValue* parameter,
+                                   VisibleModel* model, std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector& errors);
+
+    // A new parameter under the display name, appended to the owner's list,
+    // or null (nothing added) when the owner already finds one of that name.
+    BoolParameter* addBoolParameter(kelString name, bool defaultValue);
+    // With a range (max not below min) the value is clamped, the default not.
+    IntParameter* addIntParameter(kelString name, bool hasRange, int min, int max, int defaultValue);
+    // With a range both value and default are clamped.
+    FloatParameter* addFloatParameter(kelString name, bool hasRange, float min, float max,
+                                      float defaultValue);
+    StringParameter* addStringParameter(kelString name, bool restricted,
+                                        const kelStringVector* possibleValues, kelString defaultValue);
+    StringVectorParameter* addStringVectorParameter(kelString name);
+    CompareTypeParameter* addCompareTypeParameter(kelString name, int defaultCode);
+    EnvironmentParameter* addEnvironmentParameter(kelString name);
+    SiteParameter* addSiteParameter(kelString name);
+
+    // One "Parameter" element per own parameter that writes a value or a link.
     void addParameterXMLElements(kelXMLElement* parent);
 
 protected:
+    // The shared step of every helper: null when the name is taken; otherwise
+    // a new Kind(name, args...) that knows the owner's model, appended.
+    template <typename Kind, typename... Args>
+    Kind* declare(const kelString& name, Args&&... args)
+    {
+        if (getParameter(name))
+            return nullptr;
+        auto* parameter = new Kind(name, std::forward<Args>(args)...);
+        parameter->setParameterModel(mModel);
+        mParameters.push_back(parameter);
+        return parameter;
+    }
+
+    // Calls react on the parameter part of every own parameter, then runs
+    // hook on every child owner.
+    template <typename React, typename Hook>
+    void cleanUp(React react, Hook hook)
+    {
+        for (kelValue* parameter : mParameters) {
+            if (ParameterBase* base = ParameterBase::of(parameter))
+                react(base);
+        }
+        for (ParameterOwnerImp* child : getChildOwners())
+            hook(child);
+    }
+
     std::vector<kelValue*> mParameters;
     std::vector<ParameterOwnerImp*> mChildOwners;
 
 private:
+    // Registers the id holder; false, with a message, on a clash.
+    bool registerIdHolder(kelValue* parameter, const kelString& id, kelStringVector& errors);
+
     kelString mName;
     VisibleModel* mModel;
 };

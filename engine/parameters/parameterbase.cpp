@@ -1,0 +1,71 @@
+#include "engine/parameters/parameterbase.h"
+
+#include "engine/core/visiblemodel.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/values/kelvalue.h"
+
+namespace Vantor {
+
+namespace {
+// The name under which a step's announcement waits in the collector. No
+// registry listener listens to it, so the replay reaches only the relays.
+const char* const kRelayedEvent = "_paramvaluechanged_relay_";
+const char* const kRelayKey = "_parameter_";
+
+kelString addressText(const void* pointer)
+{
+    return kelString::fromByteArray(QByteArray::number(qulonglong(quintptr(pointer))));
+}
+} // namespace
+
+// Listens on the model's own list for the replay of this parameter's
+// announcements and hands them to the parameter's listeners.
+class ParameterBase::StepRelay : public Listener
+{
+public:
+    explicit StepRelay(ParameterBase* parameter) : mParameter(parameter) {}
+
+    void handleEvent(kelEvent event, Broadcaster*) override
+    {
+        if (event.isEvent(kRelayedEvent) && event.getArgument(kRelayKey) == addressText(this))
+            mParameter->deliver(kChangedEvent, kAllModels, 2, {});
+    }
+
+private:
+    ParameterBase* mParameter;
+};
+
+ParameterBase::ParameterBase() : Broadcaster(2) {}
+
+ParameterBase::~ParameterBase() = default;
+
+void ParameterBase::announceValueChanged()
+{
+    if (mModel && mModel->isProcessingStep()) {
+        if (!mRelay)
+            mRelay = std::make_unique<StepRelay>(this);
+        mModel->addListener(mRelay.get());
+        kelEvent event(kelString(kRelayedEvent).toLower());
+        event.setArgument(kRelayKey, addressText(mRelay.get()));
+        mModel->collectBroadcast(event, kAllModels);
+        return;
+    }
+    broadcast(kChangedEvent, kAllModels, 0, {});
+}
+
+void ParameterBase::setIdHolder(kelDataHolder* holder)
+{
+    mIdHolder.reset(holder);
+}
+
+void ParameterBase::forgetSite(ModelSite*) {}
+void ParameterBase::forgetSpecies(Species*) {}
+void ParameterBase::forgetSpeciesTrait(Species*, Trait*) {}
+void ParameterBase::forgetSiteTrait(ModelSite*, Trait*) {}
+
+ParameterBase* ParameterBase::of(kelValue* value)
+{
+    return dynamic_cast<ParameterBase*>(value);
+}
+
+} // namespace Vantor

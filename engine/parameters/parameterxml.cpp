@@ -1,0 +1,42 @@
+#include "engine/parameters/parameterxml.h"
+
+#include "toolkit/values/kelvalue.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+namespace ParameterXML {
+
+bool hasChildElements(const kelXMLElement* element)
+{
+    return element && element->childCount() > 0;
+}
+
+bool hasValueElement(const kelXMLElement* element)
+{
+    return element->getChild(kValue) || element->getChild(kSpeciesTraitValue) ||
+           element->getChild(kSiteTraitValue);
+}
+
+void addText(kelXMLElement* element, const char* tag, const kelString& text)
+{
+    element->addChild(new kelXMLElement(tag, text));
+}
+
+void addLinkName(kelValue* value, kelXMLElement* element)
+{
+    if (!value->getLinkedValues().empty())
+        addText(element, kLinkName, value->getID());
+}
+
+kelStringVector childTexts(const kelXMLElement* element, const char* tag)
+{
+    kelXMLElementVector children;
+    element->getChildrenWithTags(children, tag);
+    kelStringVector texts;
+    for (const kelXMLElement* child : children)
+        texts.push_back(child->getText(false));
+    return texts;
+}
+
+} // namespace ParameterXML
+} // namespace Vantor

@@ -1,0 +1,137 @@
+// RangedParameter: the part the int and float parameter kinds share: a number
+// with a default, kept inside [min, max] while its range is in force (the
+// value's constraint flag).
+//
+// setValue converts as the toolkit's number value does, clamps (a value not
+// above min becomes min, else one not below max becomes max), stores, passes
+// the stored value on to linked values unless it came as "native-no-link",
+// announces the change and answers whether the stored value is the one asked
+// for. A range whose max lies below min is not put in force.
+//
+// kClampDefault: the float kind keeps its default inside the range too; the
+// int kind leaves its default as it was declared or read.
+#pragma once
+
+#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/parameterxml.h"
+#include "toolkit/values/kelvalue.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <cmath>
+
+namespace Vantor {
+
+template <typename ValueBase, typename T, bool kClampDefault>
+class RangedParameter : public ValueBase, public ParameterBase
+{
+public:
+    bool setValue(const void* in, const kelString& type) override
+    {
+        if (!ValueBase::setValue(in, type))
+            return false;
+        const T requested = this->value_;
+        this->value_ = clamped(requested);
+        if (!type.equals(kelValue::kNativeNoLinkType, false))
+            pushToLinkedValues();
+        announceValueChanged();
+        return std::fabs(double(this->value_) - double(requested)) < 1e-7;
+    }
+
+    void resetToDefault() override { setValue(&mDefault, this->getTypeName()); }
+    void pushToLinkedValues() override { this->updateLinkedValues(&this->value_); }
+
+    void setValueFromXMLText(kelXMLElement* element, kelValueManager*) override
+    {
+        if (!element)
+            return;
+        if (!ParameterXML::hasChildElements(element)) {
+            const kelString text = element->getText(false);
+            setValue(&text, "string");
+            mDefault = this->value_;
+            return;
+        }
+        const kelString type = this->getTypeName();
+        // A missing value element reads as the current value, so value and
+        // default stay as they are.
+        T value = this->value_;
+        T defaultValue = mDefault;
+        if (kelXMLElement* valueElement = element->getChild(ParameterXML::kValue)) {
+            value = read(valueElement);
+            setValue(&value, type);
+            defaultValue = value;
+        }
+        if (kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault))
+            defaultValue = read(defaultElement);
+        mDefault = kClampDefault ? clamped(defaultValue) : defaultValue;
+    }
+
+    void readRangeFromXML(kelXMLElement* element) override
+    {
+        kelXMLElement* minElement = element ? element->getChild(ParameterXML::kMin) : nullptr;
+        kelXMLElement* maxElement = element ? element->getChild(ParameterXML::kMax) : nullptr;
+        if (!minElement || !maxElement)
+            return;
+        setRange(read(minElement), read(maxElement));
+    }
+
+    void writeXMLChildren(kelXMLElement* element) override
+    {
+        ParameterXML::addText(element, ParameterXML::kValue, text(this->value_));
+        // What the reader takes besides the value, so a saved model keeps it.
+        ParameterXML::addText(element, ParameterXML::kDefault, text(mDefault));
+        if (hasRange()) {
+            ParameterXML::addText(element, ParameterXML::kMin, text(mMin));
+            ParameterXML::addText(element, ParameterXML::kMax, text(mMax));
+        }
+        ParameterXML::addLinkName(this, element);
+    }
+
+    // Stores the range and puts it in force unless max < min; in force, the
+    // value (and with kClampDefault the default) is clamped directly, without
+    // links or announcement.
+    void setRange(T min, T max)
+    {
+        mMin = min;
+        mMax = max;
+        this->rangeFlag_ = max < min ? 0 : 1;
+        if (!hasRange())
+            return;
+        this->value_ = clamped(this->value_);
+        if (kClampDefault)
+            mDefault = clamped(mDefault);
+    }
+
+    bool hasRange() const { return this->rangeFlag_ != 0; }
+    T getMin() const { return mMin; }
+    T getMax() const { return mMax; }
+    T getDefault() const { return mDefault; }
+    void setDefault(T value) { mDefault = kClampDefault ? clamped(value) : value; }
+    T get() const { return this->value_; }
+
+protected:
+    RangedParameter(const kelString& name, T defaultValue)
+        : ValueBase(name, defaultValue), mDefault(defaultValue)
+    {
+    }
+
+    virtual T read(const kelXMLElement* element) const = 0;
+    virtual kelString text(T value) const = 0;
+
+private:
+    T clamped(T value) const
+    {
+        if (!hasRange())
+            return value;
+        if (value <= mMin)
+            return mMin;
+        if (value >= mMax)
+            return mMax;
+        return value;
+    }
+
+    T mMin = 0;
+    T mMax = 0;
+    T mDefault;
+};
+
+} // namespace Vantor

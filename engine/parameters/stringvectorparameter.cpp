@@ -1,0 +1,117 @@
+#include "engine/parameters/stringvectorparameter.h"
+
+#include "engine/parameters/parameterxml.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+
+namespace {
+const char* const kTypeName = "string vector";
+}
+
+StringVectorParameter::StringVectorParameter(const kelString& name, const kelStringVector& initial)
+    : kelStringVectorValue(name, initial), mDefault(initial)
+{
+}
+
+bool StringVectorParameter::setValue(const void* in, const kelString& type)
+{
+    if (!acceptsLinkType(type))
+        return false;
+    if (type.equals("string", false)) {
+        const kelStringVector parts = kelString::split(*static_cast<const kelString*>(in), ',');
+        return setValue(&parts, kTypeName);
+    }
+    const kelStringVector& list = *static_cast<const kelStringVector*>(in);
+    value_ = possibleItems(list);
+    const bool kept = value_.size() == list.size();
+    if (!type.equals(kNativeNoLinkType, false))
+        pushToLinkedValues();
+    announceValueChanged();
+    return kept;
+}
+
+void StringVectorParameter::resetToDefault()
+{
+    const kelStringVector list = mDefault;
+    setValue(&list, kTypeName);
+}
+
+void StringVectorParameter::pushToLinkedValues()
+{
+    updateLinkedValues(&value_);
+}
+
+void StringVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager*)
+{
+    if (!element)
+        return;
+    if (!ParameterXML::hasChildElements(element)) {
+        const kelString text = element->getText(false);
+        setValue(&text, "string");
+        setDefaultValue(value_);
+        return;
+    }
+    const kelStringVector values = possibleItems(ParameterXML::childTexts(element, ParameterXML::kValue));
+    setValue(&values, kTypeName);
+    const kelStringVector defaults = ParameterXML::childTexts(element, ParameterXML::kDefault);
+    setDefaultValue(defaults.empty() ? values : defaults);
+}
+
+void StringVectorParameter::readRangeFromXML(kelXMLElement* element)
+{
+    if (!element)
+        return;
+    const kelStringVector possible = ParameterXML::childTexts(element, ParameterXML::kPossible);
+    if (!possible.empty())
+        setPossibleValues(&possible);
+}
+
+void StringVectorParameter::writeXMLChildren(kelXMLElement* element)
+{
+    for (const kelString& item : value_)
+        ParameterXML::addText(element, ParameterXML::kValue, item);
+    for (const kelString& item : mDefault)
+        ParameterXML::addText(element, ParameterXML::kDefault, item);
+    if (isRestricted()) {
+        for (const kelString& text : mPossible)
+            ParameterXML::addText(element, ParameterXML::kPossible, text);
+    }
+    ParameterXML::addLinkName(this, element);
+}
+
+void StringVectorParameter::setPossibleValues(const kelStringVector* possible)
+{
+    rangeFlag_ = 1;
+    if (!possible || possible->empty()) {
+        mPossible.clear();
+        value_.clear();
+        return;
+    }
+    mPossible = *possible;
+    value_ = possibleItems(value_);
+    mDefault = possibleItems(mDefault);
+}
+
+bool StringVectorParameter::isPossibleValue(const kelString& text) const
+{
+    return !isRestricted() || kelString::contains(mPossible, text);
+}
+
+bool StringVectorParameter::setDefaultValue(const kelStringVector& list)
+{
+    mDefault = possibleItems(list);
+    return mDefault.size() == list.size();
+}
+
+kelStringVector StringVectorParameter::possibleItems(const kelStringVector& list) const
+{
+    kelStringVector kept;
+    for (const kelString& item : list) {
+        if (isPossibleValue(item))
+            kept.push_back(item);
+    }
+    return kept;
+}
+
+} // namespace Vantor
