@@ -393,6 +393,14 @@ public:
         }
         return nullptr;
     }
+    ModelSite* getModelSite(kelString name) override
+    {
+        for (ModelSite* s : sites) {
+            if (s->getName() == name)
+                return s;
+        }
+        return nullptr;
+    }
     Environment* getEnvironment(kelString name) override
     {
         for (Environment* e : environments) {
@@ -409,6 +417,7 @@ public:
 
     std::vector<Species*> species;
     std::vector<Environment*> environments;
+    std::vector<ModelSite*> sites;
     bool processing = false;
 };
 
