@@ -1,0 +1,274 @@
+#include "engine/parameters/floatparameter.h"
+#include "engine/parameters/intparameter.h"
+#include "engine/parameters/siteparameter.h"
+#include "engine/parameters/stringvectorparameter.h"
+#include "tests/engine/parameters/parameter_test_support.h"
+#include "tests/engine/support/engine_doubles.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelvaluedataholder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Vantor;
+using namespace ParameterTests;
+using EngineDoubles::TestModel;
+using EngineDoubles::TestModelSite;
+
+namespace {
+// Owns the elements handed to loadParameters.
+struct Elements {
+    std::vector<std::unique_ptr<kelXMLElement>> owned;
+    std::vector<kelXMLElement*> list;
+    void add(kelXMLElement* element)
+    {
+        owned.emplace_back(element);
+        list.push_back(element);
+    }
+};
+} // namespace
+
+TEST(ParameterOwner, LookupIgnoresCaseButNotLengthAndSearchesChildren)
+{
+    TestOwner owner;
+    TestOwner child;
+    owner.addChild(&child);
+    IntParameter* own = owner.addIntParameter("Placement attempts", false, 0, 0, 3);
+    IntParameter* inChild = child.addIntParameter("Radius", false, 0, 0, 1);
+    EXPECT_EQ(owner.getParameter("PLACEMENT ATTEMPTS"), own);
+    EXPECT_EQ(owner.getParameter("Placement attempt"), nullptr);
+    EXPECT_EQ(owner.getParameter("radius"), inChild);
+
+    EXPECT_EQ(owner.addFloatParameter("placement Attempts", false, 0, 0, 1), nullptr);
+    EXPECT_EQ(owner.addIntParameter("RADIUS", false, 0, 0, 1), nullptr);
+    EXPECT_EQ(owner.getParameters().size(), 1u);
+}
+
+TEST(ParameterOwner, LoadingReportsEachProblemAndGoesOn)
+{
+    TestOwner owner;
+    IntParameter* count = owner.addIntParameter("Count", false, 0, 0, 1);
+    std::vector<TempLinkedParamValue> links;
+    kelStringVector errors;
+    Elements elements;
+    elements.add(parameterElement({{"ParameterName", "Unknown"}, {"ParameterValue", "4"}}));
+    elements.add(parameterElement({{"ParameterName", "count"}, {"ParameterValue", "4"}}));
+    elements.add(parameterElement({{"ParameterName", "Count"}, {"ParameterValue", "6"}}));
+    elements.add(parameterElement({{"ParameterName", "Count"}, {"DefaultValue", "2"}}));
+    elements.add(parameterElement({{"ParameterName", "Count"}, {"LinkParameterName", "Missing"},
+                                   {"ParameterValue", "9"}}));
+    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    EXPECT_EQ(errors, kelStringVector({"Parameter name not recognized: Unknown",
+                                       "No value found for parameter 'Count'",
+                                       "Link Parameter Error: Missing not defined."}));
+    EXPECT_EQ(count->getInt(), 6) << "the last value wins; a linked element's value is not read";
+    EXPECT_EQ(count->getDefault(), 2);
+    EXPECT_EQ(count->getID(), kelString("Missing"));
+}
+
+TEST(ParameterOwner, LinkGroupRefusesAnotherTypeName)
+{
+    TestOwner owner;
+    owner.addIntParameter("Whole", false, 0, 0, 1);
+    owner.addFloatParameter("Part", false, 0, 0, 1);
+    std::vector<TempLinkedParamValue> links{TempLinkedParamValue("Shared", nullptr)};
+    kelStringVector errors;
+    Elements elements;
+    elements.add(parameterElement({{"ParameterName", "Whole"}, {"LinkParameterName", "Shared"}}));
+    elements.add(parameterElement({{"ParameterName", "Part"}, {"LinkParameterName", "Shared"}}));
+    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    EXPECT_EQ(errors, kelStringVector({"Model load error: Link parameter type mismatch"}));
+    EXPECT_EQ(links.front().getParameters().size(), 1u);
+}
+
+TEST(ParameterOwner, SettingOneLinkedMemberSetsAllAndEachAnnouncesOnce)
+{
+    TestOwner first(nullptr, "First");
+    TestOwner second(nullptr, "Second");
+    TestOwner third(nullptr, "Third");
+    FloatParameter* a = first.addFloatParameter("Rate", false, 0, 0, 0.1f);
+    FloatParameter* b = second.addFloatParameter("Rate", false, 0, 0, 0.2f);
+    FloatParameter* c = third.addFloatParameter("Rate", true, 0, 0.5f, 0.3f);
+
+    std::unique_ptr<kelXMLElement> groupValue(parameterElement({{"ParameterValue", "0.4"}}));
+    std::vector<TempLinkedParamValue> links{TempLinkedParamValue("Rates", groupValue.get())};
+    kelStringVector errors;
+    for (TestOwner* owner : {&first, &second, &third}) {
+        Elements elements;
+        elements.add(parameterElement({{"ParameterName", "Rate"}, {"LinkParameterName", "Rates"}}));
+        EXPECT_TRUE(owner->loadParameters(elements.list, links, errors));
+    }
+    links.front().linkMembers(nullptr, errors);
+    EXPECT_TRUE(errors.empty());
+    for (FloatParameter* p : {a, b, c})
+        EXPECT_FLOAT_EQ(p->getFloat(), 0.4f);
+
+    ChangeCounter ca, cb, cc;
+    a->addListener(&ca);
+    b->addListener(&cb);
+    c->addListener(&cc);
+    const float value = 0.25f;
+    EXPECT_TRUE(b->setValue(&value, "float"));
+    for (FloatParameter* p : {a, b, c})
+        EXPECT_FLOAT_EQ(p->getFloat(), 0.25f);
+    EXPECT_EQ(ca.count(), 1);
+    EXPECT_EQ(cb.count(), 1);
+    EXPECT_EQ(cc.count(), 1);
+
+    const float alone = 0.125f;
+    c->setValue(&alone, "native-no-link");
+    EXPECT_FLOAT_EQ(a->getFloat(), 0.25f);
+    EXPECT_FLOAT_EQ(c->getFloat(), 0.125f);
+
+    kelXMLElement written("Rule");
+    first.addParameterXMLElements(&written);
+    kelXMLElement* element = written.getChild("Parameter");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getChildText("ParameterValue"), kelString("0.25"));
+    EXPECT_EQ(element->getChildText("LinkParameterName"), kelString("Rates"));
+}
+
+TEST(ParameterOwner, WriterLeavesOutParametersWithoutValueOrLink)
+{
+    TestModel model;
+    TestOwner owner(&model);
+    owner.addStringVectorParameter("Names");
+    owner.addSiteParameter("Site");
+    kelXMLElement written("Rule");
+    owner.addParameterXMLElements(&written);
+    EXPECT_EQ(written.childCount(), 0);
+}
+
+TEST(ParameterOwner, LinkedSiteWithoutSiteKeepsItsLinkWhenWritten)
+{
+    TestModel model;
+    TestOwner first(&model, "First");
+    TestOwner second(&model, "Second");
+    first.addSiteParameter("Site");
+    second.addSiteParameter("Site");
+    std::vector<TempLinkedParamValue> links{TempLinkedParamValue("Where", nullptr)};
+    kelStringVector errors;
+    for (TestOwner* owner : {&first, &second}) {
+        Elements elements;
+        elements.add(parameterElement({{"ParameterName", "Site"}, {"LinkParameterName", "Where"}}));
+        owner->loadParameters(elements.list, links, errors);
+    }
+    links.front().linkMembers(&model, errors);
+    kelXMLElement written("Rule");
+    first.addParameterXMLElements(&written);
+    kelXMLElement* element = written.getChild("Parameter");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getChildText("LinkParameterName"), kelString("Where"));
+}
+
+TEST(ParameterOwner, OwnerRoundTripKeepsValuesDefaultsRangesAndIds)
+{
+    TestOwner written;
+    IntParameter* count = written.addIntParameter("Count", true, 0, 50, 10);
+    const int twenty = 20;
+    count->setValue(&twenty, "int");
+    count->initId("countId");
+    kelXMLElement rule("Rule");
+    written.addParameterXMLElements(&rule);
+
+    TestOwner read;
+    IntParameter* again = read.addIntParameter("Count", false, 0, 0, 0);
+    kelXMLElementVector elements;
+    rule.getChildrenWithTags(elements, "Parameter");
+    std::vector<TempLinkedParamValue> links;
+    kelStringVector errors;
+    EXPECT_TRUE(read.loadParameters(elements, links, errors)) << errors.size();
+    EXPECT_EQ(again->getInt(), 20);
+    EXPECT_EQ(again->getDefault(), 10);
+    EXPECT_TRUE(again->hasRange());
+    EXPECT_EQ(again->getMax(), 50);
+    EXPECT_EQ(again->getID(), kelString("countId"));
+}
+
+TEST(ParameterOwner, IdHolderShowsTheParameterAndLeavesWithIt)
+{
+    TestModel model;
+    kelStringVector errors;
+    std::vector<TempLinkedParamValue> links;
+    {
+        TestOwner owner(&model);
+        IntParameter* count = owner.addIntParameter("Count", false, 0, 0, 0);
+        Elements elements;
+        elements.add(parameterElement(
+            {{"ParameterName", "Count"}, {"ParameterID", "paramTestCount"}, {"ParameterValue", "7"}}));
+        EXPECT_TRUE(owner.loadParameters(elements.list, links, errors));
+        kelDataHolder* holder = kelDataHolder::getDataHolder("paramTestCount");
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->getData(), kelString("7"));
+        holder->setData("9");
+        EXPECT_EQ(count->getInt(), 9);
+    }
+    EXPECT_EQ(kelDataHolder::getDataHolder("paramTestCount"), nullptr);
+}
+
+TEST(ParameterOwner, IdDoesNotTakeTheNameOfAnApplicationHolder)
+{
+    ASSERT_TRUE(kelDataHolder::setDataHolderValue("paramTestGuard", "keep"));
+    kelDataHolder* guard = kelDataHolder::getDataHolder("paramTestGuard");
+    TestModel model;
+    TestOwner owner(&model);
+    owner.addIntParameter("Count", false, 0, 0, 0);
+    std::vector<TempLinkedParamValue> links;
+    kelStringVector errors;
+    Elements elements;
+    elements.add(parameterElement(
+        {{"ParameterName", "Count"}, {"ParameterID", "paramTestGuard"}, {"ParameterValue", "3"}}));
+    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.front().startsWith("Parameter ID paramTestGuard"));
+    EXPECT_EQ(kelDataHolder::getDataHolder("paramTestGuard"), guard);
+    EXPECT_EQ(guard->getData(), kelString("keep"));
+    kelDataHolder::deleteGroup("");
+}
+
+TEST(ParameterOwner, RemovingASiteClearsOwnAndChildParameters)
+{
+    TestModel model;
+    TestModelSite north("North", kelRect(0, 1, 0, 1, true));
+    TestModelSite south("South", kelRect(0, 1, 0, 1, true));
+    model.sites = {&north, &south};
+    TestOwner owner(&model);
+    TestOwner child(&model);
+    owner.addChild(&child);
+    SiteParameter* own = owner.addSiteParameter("Site");
+    SiteParameter* other = owner.addSiteParameter("Other");
+    SiteParameter* inChild = child.addSiteParameter("Child site");
+    ModelSite* northSite = &north;
+    for (SiteParameter* p : {own, inChild})
+        p->setValue(&northSite, "site");
+    ModelSite* southSite = &south;
+    other->setValue(&southSite, "site");
+    ChangeCounter counter;
+    own->addListener(&counter);
+
+    owner.cleanUpAfterRemovingSite(&north);
+    EXPECT_EQ(own->getSite(), nullptr);
+    EXPECT_EQ(inChild->getSite(), nullptr);
+    EXPECT_EQ(other->getSite(), &south);
+    EXPECT_EQ(counter.count(), 1);
+}
+
+TEST(ParameterOwner, AnnouncementsDuringAStepWaitForTheReplay)
+{
+    TestModel model;
+    TestOwner owner(&model);
+    IntParameter* count = owner.addIntParameter("Count", false, 0, 0, 0);
+    ChangeCounter counter;
+    count->addListener(&counter);
+
+    model.processing = true;
+    const int five = 5;
+    count->setValue(&five, "int");
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(count->getInt(), 5);
+    model.processing = false;
+    EXPECT_EQ(model.sendCollectedBroadcasts(), 1);
+    ASSERT_EQ(counter.count(), 1);
+    EXPECT_EQ(counter.senders.front(), count);
+}
