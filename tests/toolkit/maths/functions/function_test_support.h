@@ -3,8 +3,11 @@
 // manager that keeps ids the way a model does.
 #pragma once
 
+#include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/values/kelvaluemanager.h"
 #include "toolkit/xml/kelxmlelement.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -68,3 +71,18 @@ public:
 private:
     std::map<kelString, kelValue*> values_;
 };
+
+// The function an element builds (null for none).
+inline std::unique_ptr<kelFunction> make(Xml&& element, kelValueManager* manager = nullptr)
+{
+    auto xml = element.build();
+    return std::unique_ptr<kelFunction>(kelFunction::makeFunction(xml.get(), manager));
+}
+
+// Reads a function as "float"; the read itself must succeed.
+inline float read(kelFunction& f)
+{
+    float out = -1;
+    EXPECT_TRUE(f.getValue(&out, "float", 4));
+    return out;
+}

@@ -36,12 +36,6 @@ std::unique_ptr<kelFunction> combo(const char* type, std::vector<Xml> parts)
     return std::unique_ptr<kelFunction>(kelFunction::makeFunction(xml.get(), nullptr));
 }
 
-float read(kelFunction& f)
-{
-    float out = -1;
-    EXPECT_TRUE(f.getValue(&out, "float", 4));
-    return out;
-}
 
 std::vector<Xml> twoAndThree()
 {

@@ -26,18 +26,7 @@ private:
     bool* deleted_;
 };
 
-std::unique_ptr<kelFunction> make(Xml&& element, kelValueManager* manager = nullptr)
-{
-    auto xml = element.build();
-    return std::unique_ptr<kelFunction>(kelFunction::makeFunction(xml.get(), manager));
-}
 
-float read(kelFunction& f)
-{
-    float out = -1;
-    EXPECT_TRUE(f.getValue(&out, "float", 4));
-    return out;
-}
 
 float roleValue(kelFunction& f, const char* role)
 {

@@ -11,18 +11,7 @@
 
 namespace {
 
-std::unique_ptr<kelFunction> make(Xml&& element)
-{
-    auto xml = element.build();
-    return std::unique_ptr<kelFunction>(kelFunction::makeFunction(xml.get(), nullptr));
-}
 
-float read(kelFunction& f)
-{
-    float out = -1;
-    EXPECT_TRUE(f.getValue(&out, "float", 4));
-    return out;
-}
 
 TEST(KelRandomFunctions, UniformIsOneDrawBetweenTheOrderedBounds)
 {
