@@ -28,6 +28,23 @@ function(kel_add_layer target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${links})
+  kel_enable_automoc(${target} "${sources}")
+endfunction()
+
+# AUTOMOC with globbed sources: the moc step keeps its own record of the files
+# it scanned and does not notice a header added later. When the list of sources
+# changes, the moc step's stamp is removed so the next build runs it again.
+function(kel_enable_automoc target sources)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  string(REPLACE ";" "\n" content "${sources}")
+  set(old_content "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old_content)
+  endif()
+  if(NOT old_content STREQUAL content)
+    file(WRITE "${list_file}" "${content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
@@ -56,7 +73,7 @@ function(kel_add_tests target)
     target_link_libraries(${target} PRIVATE Qt5::Widgets)
     target_compile_definitions(${target} PRIVATE KEL_TEST_GUI=1)
   endif()
-  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  kel_enable_automoc(${target} "${sources}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,5 +1,7 @@
 #include "toolkit/geometry/kelposition.h"
 
+#include "toolkit/xml/kelxmlelement.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,24 @@ kelPosition::kelPosition(const kelString& text) : x(0.f), y(0.f)
         return;
     x = float(text.left(comma).toDouble());
     y = float(text.mid(comma + 1).toDouble());
+}
+
+kelPosition::kelPosition(const kelXMLElement* element)
+{
+    if (!element)
+        return;
+    if (const kelXMLElement* xElement = element->getChild("X"))
+        x = float(xElement->getFloatValue(false));
+    if (const kelXMLElement* yElement = element->getChild("Y"))
+        y = float(yElement->getFloatValue(false));
+}
+
+kelXMLElement* kelPosition::makePointElement(const kelString& tag) const
+{
+    auto* element = new kelXMLElement(tag);
+    element->addChild(new kelXMLElement("X", kelString::fromFloat(x)));
+    element->addChild(new kelXMLElement("Y", kelString::fromFloat(y)));
+    return element;
 }
 
 double kelPosition::distanceTo(float otherX, float otherY) const

@@ -3,14 +3,21 @@
 // A small value type created and copied in the engine's inner loops (the
 // positions of individuals), so it holds no heap data and its operations
 // allocate nothing; only clone() and the XML writer create objects, which the
-// caller then owns. A default position is (-1, -1), the engine's "nowhere".
+// caller then owns. A default position is (-1, -1), the engine's "nowhere",
+// and a coordinate missing from XML keeps that default.
+//
+// XML form: <Position><X>x</X><Y>y</Y></Position>; other shapes write their
+// points in the same form under their own tags.
 #pragma once
 
 #include "toolkit/base/kelcloneableobject.h"
 #include "toolkit/geometry/kelspatialobject.h"
 #include "toolkit/text/kelstring.h"
+#include "toolkit/xml/kelxmlsaver.h"
 
-class kelPosition : public kelSpatialObject, public kelCloneableObject
+class kelXMLElement;
+
+class kelPosition : public kelXMLSaver, public kelSpatialObject, public kelCloneableObject
 {
 public:
     kelPosition() = default;
@@ -20,6 +27,8 @@ public:
     // "x,y": the text before the first ',' and the text after it; without a
     // ',' both coordinates are 0. Text that is no number reads as 0.
     explicit kelPosition(const kelString& text);
+    // The float values of the children "X" and "Y" (macros not expanded).
+    explicit kelPosition(const kelXMLElement* element);
 
     int getShapeType() const override { return kPosition; }
     kelPosition* clone() const { return new kelPosition(*this); }
@@ -41,6 +50,10 @@ public:
     bool normalize();
     // "x,y", each number as kelString::fromFloat writes it.
     kelString toString() const;
+
+    kelXMLElement* makeXMLRepresentation() override { return makePointElement("Position"); }
+    // An element named tag with the children "X" and "Y"; the caller owns it.
+    kelXMLElement* makePointElement(const kelString& tag) const;
 
     float x = -1.f;
     float y = -1.f;

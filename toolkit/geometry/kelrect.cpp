@@ -1,8 +1,11 @@
 #include "toolkit/geometry/kelrect.h"
 
+#include "toolkit/xml/kelxmlelement.h"
+
 #include <QRect>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -49,10 +52,35 @@ kelRect::kelRect(const kelString& text, bool order) : kelRect()
         putInOrder();
 }
 
+kelRect::kelRect(const kelXMLElement* element, bool order) : kelRect()
+{
+    if (!element)
+        return;
+    auto extent = [element](const char* start, const char* size, const char* end) {
+        const float low = element->getChildText(start).toFloat();
+        const kelString sizeText = element->getChildText(size);
+        if (!sizeText.isEmpty())
+            return std::make_pair(low, low + sizeText.toFloat());
+        return std::make_pair(low, element->getChildText(end).toFloat());
+    };
+    std::tie(min.x, max.x) = extent("MinX", "Width", "MaxX");
+    std::tie(min.y, max.y) = extent("MinY", "Height", "MaxY");
+    if (order)
+        putInOrder();
+}
+
 kelRect::kelRect(const QRect& rect)
     : min(float(rect.left()), float(rect.top())),
       max(float(rect.right() + 1), float(rect.bottom() + 1))
 {
+}
+
+kelXMLElement* kelRect::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Rectangle");
+    element->addChild(min.makePointElement("MinPoint"));
+    element->addChild(max.makePointElement("MaxPoint"));
+    return element;
 }
 
 void kelRect::putInOrder()

@@ -6,15 +6,22 @@
 // extents. Nothing here reports errors: text or XML that does not describe a
 // rectangle leaves zeros, and a flat rectangle makes the relative position a
 // non-number, which is the caller's concern.
+//
+// Two XML forms are in use and stay apart: the reader takes the children
+// MinX, MinY and MaxX or Width, MaxY or Height (interface files); the writer
+// makes <Rectangle><MinPoint>..</MinPoint><MaxPoint>..</MaxPoint></Rectangle>,
+// which the engine reads itself for site bounds.
 #pragma once
 
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/geometry/kelspatialobject.h"
 #include "toolkit/text/kelstring.h"
+#include "toolkit/xml/kelxmlsaver.h"
 
 class QRect;
+class kelXMLElement;
 
-class kelRect : public kelSpatialObject
+class kelRect : public kelXMLSaver, public kelSpatialObject
 {
 public:
     kelRect() : min(0.f, 0.f), max(0.f, 0.f) {}
@@ -26,10 +33,14 @@ public:
     // "minX,minY,maxX,maxY", each part read as a whole number; any other
     // number of parts leaves (0, 0)-(0, 0).
     kelRect(const kelString& text, bool order);
+    // From the children MinX, MinY, and Width (added to MinX) or else MaxX,
+    // Height or else MaxY; a missing or empty text gives 0. element may be null.
+    kelRect(const kelXMLElement* element, bool order);
     // Integer corners; right and bottom are inclusive, so max is one beyond.
     explicit kelRect(const QRect& rect);
 
     int getShapeType() const override { return kRect; }
+    kelXMLElement* makeXMLRepresentation() override;
 
     bool contains(float x, float y) const;
     bool contains(const kelPosition& p) const { return contains(p.x, p.y); }

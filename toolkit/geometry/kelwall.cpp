@@ -1,6 +1,16 @@
 #include "toolkit/geometry/kelwall.h"
 
+#include "toolkit/xml/kelxmlelement.h"
+
 #include <cmath>
+
+kelXMLElement* kelWall::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Line");
+    element->addChild(first_.makePointElement("EndPoint"));
+    element->addChild(second_.makePointElement("EndPoint"));
+    return element;
+}
 
 int kelWall::getSlopeType() const
 {

@@ -2,13 +2,14 @@
 // walls that moving bodies bounce off.
 //
 // The end points keep the order they were given in; slope and length do not
-// depend on it.
+// depend on it. XML form: <Line> with two <EndPoint> children (X, Y).
 #pragma once
 
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/geometry/kelspatialobject.h"
+#include "toolkit/xml/kelxmlsaver.h"
 
-class kelWall : public kelSpatialObject
+class kelWall : public kelXMLSaver, public kelSpatialObject
 {
 public:
     enum SlopeType { kHorizontal = 0, kVertical = 1, kRising = 2, kFalling = 3, kUndefined = 4 };
@@ -16,6 +17,7 @@ public:
     kelWall(const kelPosition& first, const kelPosition& second) : first_(first), second_(second) {}
 
     int getShapeType() const override { return kWall; }
+    kelXMLElement* makeXMLRepresentation() override;
 
     const kelPosition& getFirst() const { return first_; }
     const kelPosition& getSecond() const { return second_; }

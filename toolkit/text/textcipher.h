@@ -26,9 +26,9 @@ public:
     enum class Compression { Automatic };  // compress only when it makes the data smaller
     enum class Integrity { Checksum };
 
-    // Why the last decrypt() gave no text. Only UnknownVersion and
-    // IntegrityFailed are ever written by the stored format's own checks; the
-    // other two let callers tell a failure from an empty plain text.
+    // Why the last decrypt() gave no text. TooShort and DecompressFailed join
+    // the format's own two codes so that callers can tell a damaged cipher
+    // text from an empty plain text.
     enum Error {
         NoError = 0,
         TooShort = 1,         // fewer bytes than version, flags and random byte

@@ -1,8 +1,10 @@
 #include "toolkit/xml/kelxmlelement.h"
 
-#include "toolkit/xml/xmlfilewriter.h"
-#include "toolkit/xml/xmlhooks.h"
+#include "toolkit/xml/kelxmldocument.h"
+#include "toolkit/xml/kelxmlfiles.h"
+#include "toolkit/xml/kelxmlhooks.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QRegularExpression>
 
@@ -462,6 +464,33 @@ kelXMLElementVector kelXMLElement::joinLists(const kelXMLElementVector& first,
     kelXMLElementVector joined = first;
     joined.insert(joined.end(), second.begin(), second.end());
     return joined;
+}
+
+kelXMLElement* kelXMLElement::fromText(const kelString& text, bool verbose, bool decodeFirst)
+{
+    if (text.isEmpty())
+        return nullptr;
+    kelString source = text;
+    if (decodeFirst) {
+        source.replace("&lt;", "<");
+        source.replace("&gt;", ">");
+        source.replace("&amp;", "&");
+    }
+    QBuffer buffer(&source);
+    buffer.open(QIODevice::ReadOnly);
+    kelXMLDocument document;
+    if (!document.parse(&buffer, verbose))
+        return nullptr;
+    const kelXMLElement* root = document.getRootElement();
+    return root ? root->clone() : nullptr;
+}
+
+kelXMLElement* kelXMLElement::fromFile(const kelString& path)
+{
+    kelString text;
+    if (!kelXMLFiles::readTextFile(path, "", text))
+        return nullptr;
+    return fromText(text, true, false);
 }
 
 kelString kelXMLElement::decodeEntities(const kelString& text)

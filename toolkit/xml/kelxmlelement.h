@@ -137,6 +137,13 @@ public:
     static kelXMLElementVector joinLists(const kelXMLElementVector& first,
                                          const kelXMLElementVector& second);
 
+    // A new tree parsed from text (the caller owns it), or null when the text
+    // is empty or does not parse. decodeFirst turns "&lt;", "&gt;" and then
+    // "&amp;" into their characters before parsing (for XML held escaped).
+    static kelXMLElement* fromText(const kelString& text, bool verbose, bool decodeFirst);
+    // The tree of the file (envelopes opened), or null.
+    static kelXMLElement* fromFile(const kelString& path);
+
     static kelString decodeEntities(const kelString& text);
     static kelString escapeEntities(const kelString& text);
 

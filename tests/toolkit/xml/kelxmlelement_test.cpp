@@ -1,6 +1,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
-#include "toolkit/xml/xmlhooks.h"
+#include "toolkit/xml/kelxmlhooks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -225,7 +225,8 @@ TEST(KelXMLElement, EditingTheChildList)
     EXPECT_TRUE(root->insertChild(leaf("a"), nullptr, true));
     EXPECT_TRUE(root->insertChild(leaf("c"), b, false));
     Element stranger(leaf("x"));
-    EXPECT_FALSE(root->insertChild(leaf("never"), stranger.get(), true));
+    Element never(leaf("never"));
+    EXPECT_FALSE(root->insertChild(never.get(), stranger.get(), true));
     EXPECT_EQ(childNames(*root), vec({"a", "b", "c"}));
 
     Element replaced(b);

@@ -1,4 +1,4 @@
-#include "toolkit/xml/xmlhooks.h"
+#include "toolkit/xml/kelxmlhooks.h"
 
 #include <utility>
 

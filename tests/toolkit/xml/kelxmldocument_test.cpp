@@ -1,0 +1,407 @@
+#include "toolkit/xml/kelxmldocument.h"
+
+#include "toolkit/xml/kelxmlhooks.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Records what the parser stores in "XML_LOAD_ERROR".
+class LoadErrorCapture
+{
+public:
+    LoadErrorCapture()
+    {
+        previous_ = kelXMLHooks::setLoadErrorSink([this](const kelString& m) {
+            messages.push_back(m);
+        });
+    }
+    ~LoadErrorCapture() { kelXMLHooks::setLoadErrorSink(std::move(previous_)); }
+    kelString last() const { return messages.empty() ? kelString("<none>") : messages.back(); }
+
+    kelStringVector messages;
+
+private:
+    kelXMLHooks::LoadErrorSink previous_;
+};
+
+bool parseText(kelXMLDocument& document, const kelString& text, bool verbose = false)
+{
+    QByteArray bytes = text;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return document.parse(&buffer, verbose);
+}
+
+kelString fixture(const char* name) { return kelString(KEL_TEST_DATA_DIR "/xml/") + name; }
+
+kelString readFile(const kelString& path)
+{
+    QFile file(path.toQString());
+    return file.open(QIODevice::ReadOnly) ? kelString(file.readAll()) : kelString("<missing>");
+}
+
+void writeFile(const kelString& path, const kelString& text)
+{
+    QFile file(path.toQString());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TEST(KelXMLDocument, TextIsWhatFollowsTheLastChild)
+{
+    kelXMLDocument document;
+    ASSERT_TRUE(parseText(document, "lost<a>x<b/>y</a>"));
+    const kelXMLElement* a = document.getRootElement();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getName(), "a");
+    EXPECT_EQ(a->getText(), "y");
+    ASSERT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->getChild("b")->getText(), "");
+    EXPECT_EQ(document.getElements().size(), 1u);
+}
+
+TEST(KelXMLDocument, TextReadingQuirks)
+{
+    struct Case
+    {
+        const char* xml;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<a>1 &amp;amp; 2</a>", "1 & 2"},          // decoded twice
+        {"<a>one\\ntwo</a>", "one\ntwo"},           // backslash + n is a line feed
+        {"<a>\n\tone\r\n\ttwo\n</a>", "onetwo"},    // tabs and line breaks dropped
+        {"<a>x<?pi a?>y<!DOCTYPE z>z</a>", "xyz"},  // declarations skipped
+        {"<a x=\"&amp;\">t</a>", "t"},
+    };
+    for (const Case& c : cases) {
+        kelXMLDocument document;
+        ASSERT_TRUE(parseText(document, c.xml)) << c.xml;
+        EXPECT_EQ(document.getRootElement()->getText(), c.text) << c.xml;
+    }
+    kelXMLDocument document;
+    ASSERT_TRUE(parseText(document, "<a x=\"&amp;\" y='1'>t</a>"));
+    EXPECT_EQ(document.getRootElement()->getAttribute("x"), "&amp;") << "attributes stay undecoded";
+}
+
+TEST(KelXMLDocument, CDataKeepsItsContent)
+{
+    kelXMLDocument document;
+    ASSERT_TRUE(parseText(document, "<a><![CDATA[<x>&amp;</x> > ]]></a>"));
+    const kelXMLElement* a = document.getRootElement();
+    EXPECT_TRUE(a->isCData());
+    EXPECT_EQ(a->getText(), "<x>&amp;</x> > ");
+}
+
+TEST(KelXMLDocument, CommentsAreTopLevelElementsButNotTheRoot)
+{
+    kelXMLDocument document;
+    ASSERT_TRUE(parseText(document, "<?xml version=\"1.0\"?>\n<!-- a > b -->\n<root/>"));
+    ASSERT_EQ(document.getElements().size(), 2u);
+    EXPECT_EQ(document.getElements()[0]->getName(), "!-- a > b --");
+    EXPECT_EQ(document.getRootElement()->getName(), "root");
+
+    kelXMLDocument onlyComment;
+    ASSERT_TRUE(parseText(onlyComment, "<!-- x -->"));
+    EXPECT_EQ(onlyComment.getRootElement(), nullptr);
+}
+
+TEST(KelXMLDocument, LoadErrorIsClearedBySuccess)
+{
+    LoadErrorCapture errors;
+    kelXMLDocument document;
+    EXPECT_TRUE(parseText(document, "<a/>"));
+    EXPECT_EQ(errors.messages, kelStringVector{""});
+}
+
+TEST(KelXMLDocument, MalformedFilesGiveTheirMessageAndNoElements)
+{
+    struct Case
+    {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"mismatched-end-tag.xml", "Mismatched XML tags 'a' and 'b'"},
+        {"end-tag-without-start.xml", "Mismatched XML tags '' and 'a'"},
+        {"end-tag-wrong-case.xml", "Mismatched XML tags 'A' and 'a'"},
+        {"blank-in-end-tag.xml", "Mismatched XML tags 'a' and 'a '"},
+        {"unclosed-root.xml", "Malformed XML structure"},
+        {"truncated-inside-tag.xml", "Malformed XML structure"},
+        {"unterminated-comment.xml", "Malformed XML structure"},
+        {"no-such-file.xml", "Bad data stream"},
+        {"", "Bad data stream"},  // the folder itself
+    };
+    for (const Case& c : cases) {
+        LoadErrorCapture errors;
+        kelXMLDocument document;
+        EXPECT_FALSE(document.load(fixture(c.file), false)) << c.file;
+        EXPECT_EQ(errors.last(), c.message) << c.file;
+        EXPECT_TRUE(document.getElements().empty()) << c.file;
+        EXPECT_EQ(document.getRootElement(), nullptr) << c.file;
+        EXPECT_EQ(kelXMLDocument::sLoadedDocuments.count(fixture(c.file)), 0u) << c.file;
+    }
+}
+
+TEST(KelXMLDocument, VerboseParsePrintsTheMismatch)
+{
+    kelXMLDocument document;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(parseText(document, "<a><b></a>", true));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mismatched XML tags 'b' and 'a'\n");
+}
+
+TEST(KelXMLDocument, UnreadableStreamIsABadDataStream)
+{
+    LoadErrorCapture errors;
+    kelXMLDocument document;
+    EXPECT_FALSE(document.parse(nullptr, false));
+    EXPECT_EQ(errors.last(), "Bad data stream");
+    QBuffer closed;
+    EXPECT_FALSE(document.parse(&closed, false));
+    EXPECT_EQ(errors.last(), "Bad data stream");
+}
+
+TEST(KelXMLDocument, LoadsAWellFormedFile)
+{
+    kelXMLDocument document;
+    ASSERT_TRUE(document.load(fixture("well-formed.xml")));
+    EXPECT_EQ(document.getPath(), fixture("well-formed.xml"));
+    const kelXMLElement* root = document.getRootElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), "Settings");
+    EXPECT_EQ(root->getAttribute("version"), "2");
+    EXPECT_EQ(root->getChild("Size")->getIntValue(), 12);
+    EXPECT_EQ(root->getChildText("Name"), "Pond & stream");
+    EXPECT_EQ(root->getChildText("Note"), "<b>&amp;</b>");
+    EXPECT_EQ(root->getChildText("Lines"), "one\ntwo");
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments[fixture("well-formed.xml")], &document);
+}
+
+TEST(KelXMLDocument, ElementFromTextAndFile)
+{
+    std::unique_ptr<kelXMLElement> plain(kelXMLElement::fromText("<a><b>1</b></a>", false, false));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getChildText("b"), "1");
+
+    std::unique_ptr<kelXMLElement> escaped(
+        kelXMLElement::fromText("&lt;a&gt;x &amp;amp; y&lt;/a&gt;", false, true));
+    ASSERT_NE(escaped, nullptr);
+    EXPECT_EQ(escaped->getText(), "x & y");
+
+    EXPECT_EQ(kelXMLElement::fromText("", false, false), nullptr);
+    EXPECT_EQ(kelXMLElement::fromText("<a>", false, false), nullptr);
+    EXPECT_EQ(kelXMLElement::fromText("no tags at all", false, false), nullptr);
+
+    std::unique_ptr<kelXMLElement> fromFile(kelXMLElement::fromFile(fixture("well-formed.xml")));
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->getName(), "Settings");
+    EXPECT_EQ(kelXMLElement::fromFile(fixture("no-such-file.xml")), nullptr);
+
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(fixture("well-formed.xml")));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getChildText("Name"), "Pond & stream");
+    EXPECT_EQ(kelXMLDocument::loadRootElement(fixture("unclosed-root.xml")), nullptr);
+}
+
+// What survives a save and a reload, and what the reader's rules change.
+TEST(KelXMLDocument, RoundTripOfTextsAndAttributes)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* reread;
+    };
+    const Case texts[] = {
+        {"a < b & c > d", "a < b & c > d"},
+        {"\"quoted\" 'single'", "\"quoted\" 'single'"},
+        {"&amp;", "&"},           // the writer keeps "&amp;", the reader decodes twice
+        {"&lt;tag&gt;", "<tag>"},
+        {"C:\\new", "C:\new"},    // backslash + n becomes a line feed
+        {"two\nlines\tand tab", "twolinesand tab"},  // line breaks and tabs are dropped
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : texts) {
+        kelXMLDocument source;
+        ASSERT_TRUE(parseText(source, "<r/>"));
+        // This constructor stores the text exactly as given.
+        source.getRootElement()->addChild(new kelXMLElement("t", c.stored));
+        const kelString path = kelString::fromQString(dir.filePath("texts.xml"));
+        ASSERT_TRUE(source.save(path));
+
+        kelXMLDocument reread;
+        ASSERT_TRUE(reread.load(path, false));
+        EXPECT_EQ(reread.getRootElement()->getChildText("t"), c.reread) << c.stored;
+    }
+
+    const Case attributes[] = {
+        {"plain", "plain"},
+        {"x&amp;y", "x&amp;y"},   // as read from a file: kept
+        {"x&y", "x&amp;y"},       // set in code: comes back escaped
+        {"it's", "it&apos;s"},
+    };
+    for (const Case& c : attributes) {
+        kelXMLDocument source;
+        ASSERT_TRUE(parseText(source, "<r/>"));
+        source.getRootElement()->setAttribute("v", c.stored);
+        const kelString path = kelString::fromQString(dir.filePath("attributes.xml"));
+        ASSERT_TRUE(source.save(path));
+        kelXMLDocument reread;
+        ASSERT_TRUE(reread.load(path, false));
+        EXPECT_EQ(reread.getRootElement()->getAttribute("v"), c.reread) << c.stored;
+    }
+}
+
+TEST(KelXMLDocument, SaveWritesTheDeclarationAndEveryTopLevelElement)
+{
+    QTemporaryDir dir;
+    const kelString path = kelString::fromQString(dir.filePath("doc.xml"));
+    kelXMLDocument document;
+    ASSERT_TRUE(parseText(document, "<!-- c --><root><v>1</v></root>"));
+    ASSERT_TRUE(document.save(path));
+    EXPECT_EQ(document.getPath(), path);
+    EXPECT_EQ(readFile(path),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<!-- c -->\n<root>\n\t<v>1</v>\n</root>\n");
+
+    EXPECT_FALSE(document.save(kelString::fromQString(dir.filePath("missing/doc.xml"))));
+    kelXMLDocument unnamed;
+    EXPECT_FALSE(unnamed.save(""));
+}
+
+TEST(KelXMLDocument, BackupSuffixKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const kelString path = kelString::fromQString(dir.filePath("model.xml"));
+    const kelString backup = path + ".bak";
+    writeFile(path, "<v>1</v>");
+
+    kelXMLDocument document;
+    ASSERT_TRUE(document.load(path, false));
+    ASSERT_TRUE(document.save(".bak"));
+    EXPECT_EQ(readFile(backup), "<v>1</v>");
+    EXPECT_EQ(readFile(path), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<v>1</v>\n");
+
+    document.getRootElement()->setText("2");
+    ASSERT_TRUE(document.save(".bak"));
+    EXPECT_EQ(readFile(backup), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<v>1</v>\n");
+    EXPECT_TRUE(readFile(path).endsWith("<v>2</v>\n"));
+    EXPECT_FALSE(QFile::exists(kelString(backup + ".tmp").toQString())) << "the older backup is discarded";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+
+    kelXMLDocument fresh;
+    ASSERT_TRUE(parseText(fresh, "<new/>"));
+    const kelString newPath = kelString::fromQString(dir.filePath("new.xml"));
+    ASSERT_TRUE(fresh.save(newPath));
+    QFile::remove(newPath.toQString());
+    EXPECT_TRUE(fresh.save(".bak")) << "nothing to back up is no failure";
+    EXPECT_EQ(readFile(newPath), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<new/>\n");
+}
+
+// Makes every file write beyond a few bytes fail (even for root) while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(KelXMLDocument, FailedSaveLeavesTheFilesAsTheyWere)
+{
+    QTemporaryDir dir;
+    const kelString path = kelString::fromQString(dir.filePath("model.xml"));
+    const kelString backup = path + ".bak";
+    writeFile(path, "<v>old</v>");
+    writeFile(backup, "<v>older</v>");
+    kelXMLDocument document;
+    ASSERT_TRUE(document.load(path, false));
+    document.getRootElement()->setText("new");
+    {
+        FileSizeLimit limit(16);
+        EXPECT_FALSE(document.save(".bak"));
+        EXPECT_FALSE(document.save(""));
+    }
+    EXPECT_EQ(readFile(path), "<v>old</v>");
+    EXPECT_EQ(readFile(backup), "<v>older</v>");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+
+    std::unique_ptr<kelXMLElement> root(document.getRootElement()->clone());
+    {
+        FileSizeLimit limit(4);
+        EXPECT_FALSE(root->write(path, ""));
+    }
+    EXPECT_EQ(readFile(path), "<v>old</v>");
+}
+
+class TrackedDocument : public kelXMLDocument
+{
+public:
+    explicit TrackedDocument(bool& deleted) : deleted_(deleted) {}
+    ~TrackedDocument() override { deleted_ = true; }
+
+private:
+    bool& deleted_;
+};
+
+TEST(KelXMLDocument, RegistryOfLoadedDocuments)
+{
+    kelXMLDocument::clearLoadedDocuments();
+    const kelString path = fixture("well-formed.xml");
+    bool firstDeleted = false;
+    bool secondDeleted = false;
+    auto* first = new TrackedDocument(firstDeleted);
+    auto* second = new TrackedDocument(secondDeleted);
+    ASSERT_TRUE(first->load(path));
+    ASSERT_TRUE(second->load(path));
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments[path], second);
+
+    // The older document's deletion leaves the newer one's entry alone.
+    delete first;
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments[path], second);
+
+    // A document saved under a new path leaves no stale entry behind.
+    QTemporaryDir dir;
+    const kelString copy = kelString::fromQString(dir.filePath("copy.xml"));
+    ASSERT_TRUE(second->save(copy));
+    ASSERT_TRUE(second->load(copy));
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments.size(), 2u);
+
+    kelXMLDocument::clearLoadedDocuments();
+    EXPECT_TRUE(secondDeleted);
+    EXPECT_TRUE(kelXMLDocument::sLoadedDocuments.empty());
+
+    {
+        kelXMLDocument scoped;
+        ASSERT_TRUE(scoped.load(path));
+    }
+    EXPECT_TRUE(kelXMLDocument::sLoadedDocuments.empty());
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#include "toolkit/geometry/kelcircle.h"
+
+#include "toolkit/xml/kelxmlelement.h"
+
+kelXMLElement* kelCircle::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Circle");
+    element->addChild(center_.makePointElement("Center"));
+    element->addChild(new kelXMLElement("Radius", kelString::fromFloat(radius_)));
+    return element;
+}

@@ -1,0 +1,288 @@
+#include "toolkit/io/keltextfile.h"
+
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/text/keltextcodec.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kSniffLength = 25;
+
+struct ExpanderSlot
+{
+    QMutex mutex;
+    kelTextFile::MacroExpander expander;
+};
+
+ExpanderSlot& expanderSlot()
+{
+    static ExpanderSlot slot;
+    return slot;
+}
+
+kelString expandMacros(const kelString& text)
+{
+    if (!text.QByteArray::contains("$$_"))
+        return text;
+    kelTextFile::MacroExpander expander;
+    {
+        ExpanderSlot& slot = expanderSlot();
+        QMutexLocker lock(&slot.mutex);
+        expander = slot.expander;
+    }
+    return expander ? expander(text) : text;
+}
+
+// Drops a leading "file:///". On POSIX the path after it is absolute, so one
+// "/" stays; on Windows a drive letter follows.
+kelString localPath(const kelString& path)
+{
+    if (!path.startsWith("file:///"))
+        return path;
+#ifdef Q_OS_WIN
+    return path.mid(8);
+#else
+    int start = 7;
+    while (start + 1 < path.size() && path.at(start + 1) == '/')
+        ++start;
+    return path.mid(start);
+#endif
+}
+
+QIODevice::OpenMode openModeFor(int mode)
+{
+    switch (mode) {
+    case kelOutputStream::ModeWrite: return QIODevice::WriteOnly | QIODevice::Truncate;
+    case kelOutputStream::ModeAppend: return QIODevice::WriteOnly | QIODevice::Append;
+    default: return QIODevice::ReadOnly;
+    }
+}
+
+// The text as it should be stored: wrapped when asked, re-wrapped when it is
+// an envelope made with another key. False when that cannot be done.
+bool storedForm(const kelString& text, bool compress, const kelString& key,
+                const kelString& previousKey, kelString& stored)
+{
+    stored = text;
+    if ((key.isEmpty() && !compress) || text.isEmpty())
+        return true;
+    kelString plain = text;
+    if (kelTextCodec::isEnvelope(text)) {
+        if (previousKey == key)
+            return true;
+        if (!kelTextCodec::unwrapEnvelope(previousKey, text, plain))
+            return false;
+        if (plain.isEmpty()) {
+            stored = plain;
+            return true;
+        }
+    }
+    return kelTextCodec::wrapEnvelope(key, plain, stored);
+}
+
+} // namespace
+
+kelTextFile::MacroExpander kelTextFile::setMacroExpander(MacroExpander expander)
+{
+    ExpanderSlot& slot = expanderSlot();
+    QMutexLocker lock(&slot.mutex);
+    std::swap(slot.expander, expander);
+    return expander;
+}
+
+kelTextFile::kelTextFile(const kelString& path, int mode, QObject* parent)
+    : kelOutputStream(parent), mPath(expandMacros(path))
+{
+    if (mode != ModeNoOpen)
+        open(mode);
+}
+
+kelTextFile::~kelTextFile() { close(); }
+
+bool kelTextFile::open(int mode)
+{
+    close();
+    if (mode == ModeNoOpen)
+        return false;
+    mDevice = std::make_unique<QFile>(mPath.toQString());
+    return mDevice->open(openModeFor(mode));
+}
+
+bool kelTextFile::close()
+{
+    if (!mDevice)
+        return false;
+    if (mDevice->isOpen())
+        mDevice->close();
+    mDevice.reset();
+    return true;
+}
+
+bool kelTextFile::isOpen() const { return mDevice && mDevice->isOpen(); }
+
+bool kelTextFile::write(const kelString& text)
+{
+    if (!isOpen())
+        return false;
+    // Flushed at once so that a failing disk shows in this write's result.
+    return mDevice->write(text) == text.size() && mDevice->flush();
+}
+
+bool kelTextFile::readLine(kelString& line)
+{
+    if (!isOpen())
+        return false;
+    line = mDevice->readLine();
+    return !line.isEmpty();
+}
+
+bool kelTextFile::readTextFile(const kelString& path, kelString& text, const kelString& key, int* status)
+{
+    int found = StatusPlain;
+    auto finish = [&](int result) {
+        if (status)
+            *status = result;
+        if (result == StatusFailed)
+            text = kelString();
+        return result != StatusFailed;
+    };
+
+    QFile file(localPath(path).toQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return finish(StatusFailed);
+    QByteArray content = file.readAll();
+    if (content.isEmpty() || file.error() != QFileDevice::NoError)
+        return finish(StatusFailed);
+    content.replace("\r\n", "\n");
+    text = content;
+
+    const kelString head = text.left(kSniffLength);
+    if (!head.QByteArray::contains("<Compressed") && !head.QByteArray::contains("%3CCompressed"))
+        return finish(found);
+
+    found = StatusCompressed;
+    const bool enciphered =
+        head.QByteArray::contains("<CompressedEncrypted>") || head.QByteArray::contains("%3CCompressedEncrypted%3E");
+    if (enciphered) {
+        if (key.isEmpty())
+            return finish(found);  // left closed: the caller gets the envelope itself
+        found = StatusEnciphered;
+    }
+    kelString opened;
+    if (!kelTextCodec::unwrapEnvelope(key, text, opened))
+        return finish(StatusFailed);
+    text = opened;
+    return finish(found);
+}
+
+bool kelTextFile::writeTextFile(const kelString& path, const kelString& text, bool compress,
+                                const kelString& key, const kelString& previousKey)
+{
+    kelString stored;
+    if (!storedForm(text, compress, key, previousKey, stored))
+        return false;
+
+    const kelString target = expandMacros(localPath(path));
+    const int slash = target.lastSlashIndex();
+    if (slash > 0 && !kelFileUtils::makePath(target.left(slash)))
+        return false;
+
+    QSaveFile file(target.toQString());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // A short write (a full disk, a size limit) can leave Qt's device without
+    // an error flag, and commit() would then put a truncated file in place:
+    // check the count, the flush and the size before committing.
+    if (file.write(stored) != stored.size() || !file.flush() || file.size() != stored.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool kelTextFile::readEnvelopeFile(const kelString& path, kelString& text)
+{
+    int status = StatusFailed;
+    if (!readTextFile(path, text, kelString(), &status))
+        return false;
+    if (status != StatusPlain)
+        return true;
+    kelString opened;
+    if (!kelTextCodec::unwrapEnvelope(kelString(), text, opened)) {
+        text = kelString();
+        return false;
+    }
+    text = opened;
+    return true;
+}
+
+kelString kelTextFile::readFileHead(const kelString& path, int count, bool skipWhitespace)
+{
+    kelString head;
+    QFile file(path.toQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return head;
+    char c = 0;
+    while (head.size() < count && file.getChar(&c)) {
+        if (skipWhitespace && (c == '\t' || c == '\n' || c == '\r' || c == ' '))
+            continue;
+        head.QByteArray::append(c);
+    }
+    return head;
+}
+
+bool kelTextFile::writeTextFilePlain(const kelString& path, const kelString& text)
+{
+    QFile file(expandMacros(path).toQString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const kelString content = expandMacros(text);
+    // flush() reports a short write that write() and close() let pass.
+    return file.write(content) == content.size() && file.flush();
+}
+
+bool kelTextFile::fileContainsText(const kelString& path, const kelString& a, const kelString& b)
+{
+    QFile file(localPath(path).toQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.isEmpty())
+            break;
+        const int at = line.indexOf(a);
+        if (at < 0)
+            continue;
+        const int other = b.isEmpty() ? -1 : line.indexOf(b);
+        if (other < 0 || other > at)
+            return true;
+    }
+    return false;
+}
+
+// --- kelTextFileThread
+
+namespace {
+QMutex& textFileThreadMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+} // namespace
+
+kelTextFileThread::kelTextFileThread(const kelString& action, const kelString& path, const kelString& text,
+                                     QObject* parent)
+    : QThread(parent), mAction(action.toLower()), mPath(path), mText(text)
+{
+}
+
+void kelTextFileThread::run()
+{
+    QMutexLocker lock(&textFileThreadMutex());
+    const bool success = mAction == "write" && kelTextFile::writeTextFile(mPath, mText);
+    Q_EMIT textFileOperationFinished(success, mAction.toQString(), mPath.toQString());
+}

@@ -1,0 +1,50 @@
+// The process-wide random generator and the draws built on it.
+//
+// Every random decision of the engine and the toolkit comes from one uniform
+// generator, randomFloat: a minimal-standard multiplicative congruential
+// generator (16807 mod 2^31-1) behind a 32-entry shuffle table. The other
+// draws use it and nothing else, so one seed reproduces a whole run, bit for
+// bit.
+//
+// Seeding is a plain write of sRandomState: a value <= 0 makes the next draw
+// rebuild the shuffle table from its absolute value (0 and multiples of the
+// modulus, which would hold the generator at 0, count as 1). Seeding restarts
+// the uniform stream only: a normal deviate left over from the last polar
+// step (the "spare") is still handed out by the next randomGaussian, and the
+// binomial draw keeps its cached logarithms. isNormalSparePending tells
+// whether such a leftover is waiting.
+//
+// Threads: the state is shared by the whole process and not locked; no two
+// threads may draw at the same time (the engine steps models one at a time).
+#pragma once
+
+#include <cstdint>
+
+namespace kelTools {
+
+// State of the multiplicative generator; -1 until the engine seeds it, so an
+// unseeded process draws the sequence of seed 1.
+extern int32_t sRandomState;
+
+// Uniform in (0, 1): smallest 1/2147483647, largest 0.99999988; never 0 or 1.
+float randomFloat();
+
+// Uniform in 0 .. n-1 (0 for n 0); one uniform draw.
+unsigned randomInt(unsigned n);
+
+// Normal deviate by the polar method; the second argument is the standard
+// deviation. Every other call is served by the spare of the call before it.
+float randomGaussian(float mean, float standardDeviation);
+
+// Number of successes in n trials of probability p, 0 .. n. A trial count
+// below 1 gives 0 for p <= 0.5 and n otherwise; a NaN probability gives 0.
+int randomBinomial(int n, float p);
+
+// Permutes n entries in place (forward Fisher-Yates, n-1 uniform draws).
+void shuffleIndices(unsigned n, int32_t* entries);
+
+// Whether randomGaussian holds a spare deviate for its next call; seeding
+// does not clear it.
+bool isNormalSparePending();
+
+} // namespace kelTools

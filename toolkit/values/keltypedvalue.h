@@ -1,0 +1,70 @@
+// kelTypedValue<T>: the part every typed value kind shares: one field of the
+// kind's own type, the test of the type name before any read or write, and
+// the comparison against the other value read under this kind's type name.
+//
+// A kind names the types it converts to and from (besides "native", which is
+// always the field's own type) and says how; what it does not convert is
+// copied as T. A kind built with a name also accepts "native-no-link" and so
+// takes pushes from linked values (kelValue).
+#pragma once
+
+#include "toolkit/values/kelvalue.h"
+
+#include <initializer_list>
+
+template <typename T>
+class kelTypedValue : public kelValue
+{
+public:
+    bool getValue(void* out, const kelString& type, int precision) override
+    {
+        const kelString t = type.toLower();
+        if (!acceptsLinkType(t))
+            return false;
+        if (!convertTo(out, t, precision))
+            *static_cast<T*>(out) = value_;
+        return true;
+    }
+
+    bool setValue(const void* in, const kelString& type) override
+    {
+        const kelString t = type.toLower();
+        if (!acceptsLinkType(t))
+            return false;
+        if (!convertFrom(in, t))
+            value_ = *static_cast<const T*>(in);
+        return true;
+    }
+
+    int compareTo(kelValue* other) override
+    {
+        T theirs{};
+        if (!other || !other->getValue(&theirs, getTypeName(), 4))
+            return kNotComparable;
+        return compareWith(theirs);
+    }
+
+protected:
+    kelTypedValue(const T& value, std::initializer_list<const char*> types) : value_(value)
+    {
+        for (const char* type : types)
+            addLinkType(type);
+    }
+
+    kelTypedValue(const kelString& name, const T& value, std::initializer_list<const char*> types)
+        : kelValue(name), value_(value)
+    {
+        for (const char* type : types)
+            addLinkType(type);
+    }
+
+    // Writes the value converted to type (lower-case, accepted) into out;
+    // false when type is one the value is copied under as it is.
+    virtual bool convertTo(void* out, const kelString& type, int precision) const = 0;
+    // Sets the value from in given as type; false when in is a T to copy.
+    virtual bool convertFrom(const void* in, const kelString& type) = 0;
+    // kEqual, kLess or kGreater of this value against theirs.
+    virtual int compareWith(const T& theirs) const = 0;
+
+    T value_;
+};

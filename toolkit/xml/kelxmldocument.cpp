@@ -1,0 +1,299 @@
+#include "toolkit/xml/kelxmldocument.h"
+
+#include "toolkit/xml/kelxmlfiles.h"
+#include "toolkit/xml/kelxmlhooks.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <cstdio>
+#include <set>
+
+std::map<kelString, kelXMLDocument*> kelXMLDocument::sLoadedDocuments;
+
+namespace {
+
+enum TokenKind
+{
+    kStartTag = 0,
+    kEndTag = 1,
+    kEmptyTag = 2,
+    kDeclaration = 3,
+    kComment = 4,
+    kCData = 5,
+};
+
+constexpr const char* kDeclarationLine = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+
+// Cuts a byte stream into tags, collecting the bytes between tags as text.
+class TokenReader
+{
+public:
+    explicit TokenReader(QIODevice& in) : mIn(in) {}
+
+    // The next tag, or false at the end of the stream (an unfinished tag there
+    // is dropped). Bytes outside tags, less tabs and line breaks, are appended
+    // to pendingText.
+    bool next(kelString& token, int& kind, kelString& pendingText)
+    {
+        char c = 0;
+        while (getByte(c)) {
+            if (c != '<') {
+                if (c != '\t' && c != '\n' && c != '\r')
+                    pendingText.append(c);
+                continue;
+            }
+            kelString buffer;
+            for (;;) {
+                if (!getByte(c))
+                    return false;
+                if (c == '>' && endsTag(buffer))
+                    break;
+                buffer.append(c);
+            }
+            classify(buffer, token, kind);
+            return true;
+        }
+        return false;
+    }
+
+    bool readFailed() const { return mReadFailed; }
+
+private:
+    // Comments and CDATA sections may hold ">"; they end only at "-->" and "]]>".
+    static bool endsTag(const kelString& buffer)
+    {
+        if (buffer.startsWith("![CDATA["))
+            return buffer.endsWith("]]");
+        if (buffer.startsWith("!--"))
+            return buffer.endsWith("--");
+        return true;
+    }
+
+    static void classify(const kelString& buffer, kelString& token, int& kind)
+    {
+        token = buffer;
+        if (buffer.startsWith("!--")) {
+            kind = kComment;
+        } else if (buffer.startsWith("![CDATA[")) {
+            kind = kCData;
+        } else if (buffer.endsWith('/')) {
+            kind = kEmptyTag;
+            token.chop(1);
+        } else if (buffer.startsWith('/')) {
+            kind = kEndTag;
+            token = buffer.mid(1);
+        } else if (buffer.startsWith('!') || buffer.startsWith('?')) {
+            kind = kDeclaration;
+        } else {
+            kind = kStartTag;
+        }
+    }
+
+    bool getByte(char& c)
+    {
+        if (mPos >= mBlock.size()) {
+            if (mAtEnd)
+                return false;
+            mBlock.resize(int(kBlockSize));
+            const qint64 got = mIn.read(mBlock.data(), kBlockSize);
+            mPos = 0;
+            if (got <= 0) {
+                mBlock.clear();
+                mReadFailed = got < 0;
+                mAtEnd = true;
+                return false;
+            }
+            mBlock.resize(int(got));
+        }
+        c = mBlock.at(mPos++);
+        return true;
+    }
+
+    static constexpr qint64 kBlockSize = 65536;
+    QIODevice& mIn;
+    QByteArray mBlock;
+    int mPos = 0;
+    bool mAtEnd = false;
+    bool mReadFailed = false;
+};
+
+} // namespace
+
+kelXMLDocument::kelXMLDocument() = default;
+
+kelXMLDocument::~kelXMLDocument()
+{
+    deleteElements();
+    // The document may have been entered under more than one path (loaded,
+    // then saved elsewhere); no entry may outlive it.
+    for (auto it = sLoadedDocuments.begin(); it != sLoadedDocuments.end();) {
+        if (it->second == this)
+            it = sLoadedDocuments.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
+{
+    kelXMLHooks::reportLoadError("");
+    // A document holds one stream's content: a second parse replaces the first.
+    deleteElements();
+    mOpenElements.clear();
+    mPendingText.clear();
+    if (!stream || !stream->isOpen() || !stream->isReadable())
+        return fail("Bad data stream");
+
+    TokenReader reader(*stream);
+    kelString token;
+    while (reader.next(token, mTokenKind, mPendingText)) {
+        if (token.isEmpty())
+            continue;
+        switch (mTokenKind) {
+        case kStartTag:
+        case kEmptyTag:
+        case kComment: {
+            auto* element = new kelXMLElement(token);
+            mPendingText.clear();
+            if (mOpenElements.empty())
+                mElements.push_back(element);
+            else
+                mOpenElements.back()->addChild(element);
+            if (mTokenKind == kComment)
+                element->setName(token);
+            if (mTokenKind == kStartTag)
+                mOpenElements.push_back(element);
+            break;
+        }
+        case kEndTag: {
+            kelXMLElement* open = mOpenElements.empty() ? nullptr : mOpenElements.back();
+            if (!open || open->getName() != token) {
+                const kelString message = "Mismatched XML tags '" + (open ? open->getName() : kelString())
+                                          + "' and '" + token + "'";
+                if (verbose)
+                    std::printf("%s\n", message.constData());
+                return fail(message);
+            }
+            kelString text = mPendingText;
+            text.replace("\\n", "\n");
+            open->setText(open->getText(false) + kelXMLElement::decodeEntities(text));
+            mPendingText.clear();
+            mOpenElements.pop_back();
+            break;
+        }
+        case kCData:
+            if (!mOpenElements.empty())
+                mOpenElements.back()->setText("<" + token + ">");
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.readFailed())
+        return fail("Bad data stream");
+    if (!mOpenElements.empty())
+        return fail("Malformed XML structure");
+    return true;
+}
+
+bool kelXMLDocument::load(const kelString& path, bool verbose, const kelString& key)
+{
+    mPath = path;
+    bool parsed = false;
+    if (kelXMLFiles::readFileHead(path, 13).indexOf(kelString("Compressed")) >= 0) {
+        kelString text;
+        if (!kelXMLFiles::readTextFile(path, key, text))
+            return false;
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        parsed = parse(&buffer, verbose);
+    } else {
+        QFile file(path.toQString());
+        file.open(QIODevice::ReadOnly);
+        parsed = parse(&file, verbose);
+    }
+    if (parsed)
+        sLoadedDocuments[path] = this;
+    return parsed;
+}
+
+bool kelXMLDocument::save(const kelString& pathOrSuffix)
+{
+    kelString backup;
+    kelString spare;
+    if (pathOrSuffix.startsWith('.')) {
+        backup = mPath + pathOrSuffix;
+        spare = backup + ".tmp";
+        // Failures here only mean there was nothing to keep.
+        kelXMLFiles::renameFile(backup, spare);
+        kelXMLFiles::renameFile(mPath, backup);
+    } else if (!pathOrSuffix.isEmpty()) {
+        mPath = pathOrSuffix;
+    }
+
+    const bool written = kelXMLFiles::writeXMLFile(mPath, [this](QIODevice& file) {
+        if (file.write(kDeclarationLine) < 0)
+            return false;
+        for (const kelXMLElement* element : mElements)
+            if (!element->getXMLLines(&file, 0, nullptr, false))
+                return false;
+        return true;
+    });
+    if (!written) {
+        if (!backup.isEmpty()) {
+            kelXMLFiles::renameFile(backup, mPath);
+            kelXMLFiles::renameFile(spare, backup);
+        }
+        return false;
+    }
+    if (!spare.isEmpty())
+        kelXMLFiles::removeFile(spare);
+    return true;
+}
+
+kelXMLElement* kelXMLDocument::getRootElement() const
+{
+    for (kelXMLElement* element : mElements)
+        if (!element->getName().startsWith("!--"))
+            return element;
+    return nullptr;
+}
+
+kelXMLElement* kelXMLDocument::loadRootElement(const kelString& path)
+{
+    kelXMLDocument document;
+    if (!document.load(path, true, ""))
+        return nullptr;
+    const kelXMLElement* root = document.getRootElement();
+    return root ? root->clone() : nullptr;
+}
+
+void kelXMLDocument::clearLoadedDocuments()
+{
+    // A document may stand under several paths; each is deleted once, after
+    // the registry is empty so that no destructor edits it mid-walk.
+    std::set<kelXMLDocument*> documents;
+    for (const auto& entry : sLoadedDocuments)
+        documents.insert(entry.second);
+    sLoadedDocuments.clear();
+    for (kelXMLDocument* document : documents)
+        delete document;
+}
+
+bool kelXMLDocument::fail(const kelString& message)
+{
+    deleteElements();
+    mOpenElements.clear();
+    mPendingText.clear();
+    kelXMLHooks::reportLoadError(message);
+    return false;
+}
+
+void kelXMLDocument::deleteElements()
+{
+    kelXMLElementVector doomed;
+    doomed.swap(mElements);
+    for (kelXMLElement* element : doomed)
+        delete element;
+}

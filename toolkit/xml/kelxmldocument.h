@@ -1,0 +1,68 @@
+// kelXMLDocument: reads an XML text into top-level kelXMLElement trees and
+// writes them back to a file.
+//
+// The reader is a small tokenizer and stack parser, not a general XML
+// library, and stored content relies on how it reads:
+// - only the text between an element's last child (or its start tag) and its
+//   end tag becomes its text; tabs and line breaks outside tags are dropped;
+// - a backslash followed by "n" in a text becomes a line feed;
+// - texts are entity-decoded twice ("&amp;amp;" reads as "&");
+// - declarations and processing instructions are skipped, comments kept as
+//   elements.
+// It reports exactly three errors through "XML_LOAD_ERROR" (see kelXMLHooks):
+// "Bad data stream", "Mismatched XML tags 'a' and 'b'" and "Malformed XML
+// structure"; a failed parse leaves the document empty.
+//
+// Ownership: the document owns its top-level elements. Every document loaded
+// from a file is also entered in the process-wide registry sLoadedDocuments
+// (main thread only), from which clearLoadedDocuments deletes them all; a
+// document leaves the registry when it is deleted.
+#pragma once
+
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <map>
+
+class QIODevice;
+
+class kelXMLDocument
+{
+public:
+    kelXMLDocument();
+    virtual ~kelXMLDocument();
+
+    kelXMLDocument(const kelXMLDocument&) = delete;
+    kelXMLDocument& operator=(const kelXMLDocument&) = delete;
+
+    // Reads the whole stream; true when it was read without error.
+    virtual bool parse(QIODevice* stream, bool verbose);
+    // Reads the file at path, opening a compressed or enciphered envelope with
+    // key; on success the document is entered in the registry under path.
+    virtual bool load(const kelString& path, bool verbose = true, const kelString& key = "");
+    // "" saves to the document's path; ".suffix" first keeps the previous file
+    // as path + suffix; anything else becomes the path. The file is replaced
+    // only when completely written; false when it could not be.
+    virtual bool save(const kelString& pathOrSuffix = "");
+
+    // The first top-level element that is not a comment, or null.
+    kelXMLElement* getRootElement() const;
+    const kelXMLElementVector& getElements() const { return mElements; }
+    kelString getPath() const { return mPath; }
+
+    // A copy of the root element of the file (the caller owns it), or null.
+    static kelXMLElement* loadRootElement(const kelString& path);
+    // Deletes every document in the registry and empties it.
+    static void clearLoadedDocuments();
+
+    static std::map<kelString, kelXMLDocument*> sLoadedDocuments;
+
+private:
+    bool fail(const kelString& message);
+    void deleteElements();
+
+    kelXMLElementVector mElements;
+    kelString mPath;
+    int mTokenKind = 0;
+    kelString mPendingText;
+    kelXMLElementVector mOpenElements;
+};
