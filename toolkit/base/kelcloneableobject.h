@@ -9,4 +9,6 @@ class kelCloneableObject
 {
 public:
     virtual ~kelCloneableObject() = default;
+    // A new, independent copy owned by the caller.
+    virtual kelCloneableObject* clone() const = 0;
 };

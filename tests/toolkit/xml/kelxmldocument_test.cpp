@@ -1,6 +1,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -216,6 +217,37 @@ TEST(KelXMLDocument, ElementFromTextAndFile)
     EXPECT_EQ(kelXMLDocument::loadRootElement(fixture("unclosed-root.xml")), nullptr);
 }
 
+TEST(KelXMLDocument, EnvelopedFilesAreOpenedBeforeParsing)
+{
+    QTemporaryDir dir;
+    const kelString xml = "<Lab><Name>Pond</Name></Lab>";
+    const kelString compressed = kelString::fromQString(dir.filePath("compressed.xml"));
+    const kelString enciphered = kelString::fromQString(dir.filePath("enciphered.xml"));
+    ASSERT_TRUE(kelTextFile::writeTextFile(compressed, xml, true));
+    ASSERT_TRUE(kelTextFile::writeTextFile(enciphered, xml, false, "k3y"));
+    ASSERT_TRUE(readFile(compressed).startsWith("<Compressed>"));
+
+    kelXMLDocument fromCompressed;
+    ASSERT_TRUE(fromCompressed.load(compressed, false));
+    EXPECT_EQ(fromCompressed.getRootElement()->getChildText("Name"), "Pond");
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments[compressed], &fromCompressed);
+
+    kelXMLDocument withKey;
+    ASSERT_TRUE(withKey.load(enciphered, false, "k3y"));
+    EXPECT_EQ(withKey.getRootElement()->getChildText("Name"), "Pond");
+
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromFile(compressed));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getName(), "Lab");
+
+    // An envelope that does not open is not parsed at all.
+    LoadErrorCapture errors;
+    kelXMLDocument damaged;
+    EXPECT_FALSE(damaged.load(fixture("envelope-not-compressed.xml"), false));
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments.count(fixture("envelope-not-compressed.xml")), 0u);
+}
+
 // What survives a save and a reload, and what the reader's rules change.
 TEST(KelXMLDocument, RoundTripOfTextsAndAttributes)
 {
@@ -276,9 +308,11 @@ TEST(KelXMLDocument, SaveWritesTheDeclarationAndEveryTopLevelElement)
     EXPECT_EQ(readFile(path),
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<!-- c -->\n<root>\n\t<v>1</v>\n</root>\n");
 
-    EXPECT_FALSE(document.save(kelString::fromQString(dir.filePath("missing/doc.xml"))));
+    EXPECT_FALSE(document.save(kelString::fromQString(dir.path())));
+    EXPECT_EQ(document.getPath(), kelString::fromQString(dir.path()));
     kelXMLDocument unnamed;
     EXPECT_FALSE(unnamed.save(""));
+    EXPECT_FALSE(unnamed.save(".bak"));
 }
 
 TEST(KelXMLDocument, BackupSuffixKeepsThePreviousFile)
