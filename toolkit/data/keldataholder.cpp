@@ -12,7 +12,7 @@
 #include "toolkit/text/numberformat.h"
 #include "toolkit/time/keltimestamp.h"
 #include "toolkit/xml/kelxmlelement.h"
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 kelDataHolder* kelDataHolder::sFunctionEvaluator = nullptr;
 

@@ -8,7 +8,7 @@
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 class RegistryScope
 {
