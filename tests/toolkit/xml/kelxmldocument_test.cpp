@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/filesizelimit.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -343,29 +345,6 @@ TEST(KelXMLDocument, BackupSuffixKeepsThePreviousFile)
     EXPECT_TRUE(fresh.save(".bak")) << "nothing to back up is no failure";
     EXPECT_EQ(readFile(newPath), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<new/>\n");
 }
-
-// Makes every file write beyond a few bytes fail (even for root) while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(KelXMLDocument, FailedSaveLeavesTheFilesAsTheyWere)
 {
