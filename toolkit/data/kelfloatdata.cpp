@@ -1,5 +1,7 @@
 #include "toolkit/data/kelfloatdata.h"
 
+#include "toolkit/values/kelfloatvectorvalue.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,18 +57,8 @@ int kelFloatData::compareTo(kelValue* other)
         return 16;
     if (other == this)
         return 1;
-    std::vector<float> theirs;
-    if (!other->getValue(&theirs, "float vector", 0))
-        return 16;
-    if (mValues.size() != theirs.size())
-        return mValues.size() < theirs.size() ? 2 : 4;
-    for (size_t i = 0; i < mValues.size(); ++i) {
-        const float difference = mValues[i] - theirs[i];
-        if (std::fabs(double(difference)) < 1e-5)
-            continue;
-        return theirs[i] > mValues[i] ? 2 : 4;
-    }
-    return 1;
+    // Read as a float vector, the other compares like one.
+    return kelFloatVectorValue(mValues).compareTo(other);
 }
 
 void kelFloatData::setLastValue(float value, float paired)

@@ -2,6 +2,7 @@
 
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdatasetlistener.h"
+#include "toolkit/values/valuetext.h"
 
 #include <algorithm>
 
@@ -72,14 +73,11 @@ int kelFloatDataSet::compareTo(kelValue* other)
     auto* set = dynamic_cast<kelFloatDataSet*>(other);
     if (!set)
         return 16;
-    if (mColumns.size() != set->mColumns.size())
-        return mColumns.size() < set->mColumns.size() ? 2 : 4;
-    for (size_t i = 0; i < mColumns.size(); ++i) {
-        const int result = mColumns[i]->compareTo(set->mColumns[i].get());
-        if (result != 1)
-            return result;
-    }
-    return 1;
+    return kelValueText::compareLists(mColumns, set->mColumns,
+                                      [](const std::unique_ptr<kelFloatData>& mine,
+                                         const std::unique_ptr<kelFloatData>& theirs) {
+                                          return mine->compareTo(theirs.get());
+                                      });
 }
 
 void kelFloatDataSet::clearData()
@@ -163,19 +161,26 @@ std::vector<int> kelFloatDataSet::selectColumns(int column, int allBelow) const
     return selected;
 }
 
-bool kelFloatDataSet::normalize(float lower, float upper, int column)
+bool kelFloatDataSet::transformColumns(int column, const std::function<float(const kelFloatData&, float)>& change)
 {
     const std::vector<int> selected = selectColumns(column, 1);
     for (int i : selected) {
         kelFloatData& data = *mColumns[size_t(i)];
-        const float minimum = data.getMinimum();
-        const float range = data.getMaximum() - minimum;
         std::vector<float> values = data.getValues();
         for (float& v : values)
-            v = range == 0.0f ? 0.5f : (v - minimum) / range * (upper - lower) + lower;
+            v = change(data, v);
         data.setValues(values);
     }
     return !selected.empty();
+}
+
+bool kelFloatDataSet::normalize(float lower, float upper, int column)
+{
+    return transformColumns(column, [lower, upper](const kelFloatData& data, float v) {
+        const float minimum = data.getMinimum();
+        const float range = data.getMaximum() - minimum;
+        return range == 0.0f ? 0.5f : (v - minimum) / range * (upper - lower) + lower;
+    });
 }
 
 bool kelFloatDataSet::addScaledDataSet(int column, kelFloatDataSet* other, int otherColumn, float factor)
@@ -196,26 +201,12 @@ bool kelFloatDataSet::addScaledDataSet(int column, kelFloatDataSet* other, int o
 
 bool kelFloatDataSet::scale(int column, float factor)
 {
-    const std::vector<int> selected = selectColumns(column, 1);
-    for (int i : selected) {
-        std::vector<float> values = mColumns[size_t(i)]->getValues();
-        for (float& v : values)
-            v *= factor;
-        mColumns[size_t(i)]->setValues(values);
-    }
-    return !selected.empty();
+    return transformColumns(column, [factor](const kelFloatData&, float v) { return v * factor; });
 }
 
 bool kelFloatDataSet::addConstant(int column, float constant)
 {
-    const std::vector<int> selected = selectColumns(column, 1);
-    for (int i : selected) {
-        std::vector<float> values = mColumns[size_t(i)]->getValues();
-        for (float& v : values)
-            v += constant;
-        mColumns[size_t(i)]->setValues(values);
-    }
-    return !selected.empty();
+    return transformColumns(column, [constant](const kelFloatData&, float v) { return v + constant; });
 }
 
 void kelFloatDataSet::appendCopyOf(const kelFloatData& column)

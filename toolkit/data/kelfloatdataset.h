@@ -13,6 +13,7 @@
 
 #include "toolkit/values/kelvalue.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,10 @@ private:
     // The indexes selected by `column`; every column when below `allBelow`.
     std::vector<int> selectColumns(int column, int allBelow) const;
     void detachListener(kelFloatDataSetListener* listener);
+    // Gives every value of the columns selected as normalize, scale and
+    // addConstant select them (below 1: every column) the result of change,
+    // which sees the column as it was; true when a column was processed.
+    bool transformColumns(int column, const std::function<float(const kelFloatData&, float)>& change);
 
     kelString mName;
     std::vector<std::unique_ptr<kelFloatData>> mColumns;

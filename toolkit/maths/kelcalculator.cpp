@@ -3,9 +3,7 @@
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/maths/kelcalculatormanager.h"
 #include "toolkit/text/numberformat.h"
-
-#include <cmath>
-#include <limits>
+#include "toolkit/values/valuetext.h"
 
 kelCalculator::kelCalculator(const kelString& name) : mName(name)
 {
@@ -21,16 +19,7 @@ kelString kelCalculator::inputText(const char* holder)
 
 double kelCalculator::inputNumber(const char* holder) { return inputText(holder).toDouble(); }
 
-int kelCalculator::truncated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
+int kelCalculator::truncated(double value) { return kelValueText::truncateToInt(value); }
 
 int kelCalculator::significantFigures(const char* holder)
 {

@@ -106,30 +106,33 @@ TEST_F(KelEvalStringMacros, PlainTextAndOperandsAreExpanded)
 // change the structure of the condition or expression they are used in.
 TEST_F(KelEvalStringMacros, ValuesNeverBecomeOperatorsOrConnectives)
 {
-    set("answer", "x==x");
-    EXPECT_EQ(kelString::parseEvalString("BOOL[$$_answer_$$=correct]"), "false");
-    set("answer", "correct|1==1");
-    EXPECT_EQ(kelString::parseEvalString("BOOL[$$_answer_$$=wrong]"), "false");
-    set("answer", "5_GT_3");
-    EXPECT_EQ(kelString::parseEvalString("BOOL[$$_answer_$$]"), "false");
-    set("answer", "true");
-    EXPECT_EQ(kelString::parseEvalString("BOOL[$$_answer_$$]"), "true");
-    EXPECT_EQ(kelString::parseEvalString("BOOL[!$$_answer_$$]"), "false");
-    // A range must be the author's: a value holding a colon is one operand.
-    set("range", "1:3");
-    EXPECT_EQ(kelString::parseEvalString("BOOL[2==$$_range_$$]"), "false");
-    // A value with operators is not a number, so the block is malformed.
-    set("v", "1+1");
-    EXPECT_EQ(kelString::parseEvalString("NUM[$$_v_$$*3]"), "0.0000000");
-    set("v", "2)*(3");
-    EXPECT_EQ(kelString::parseEvalString("NUM[($$_v_$$)]"), "0.0000000");
-    // A value that reads as a number is one operand, sign included.
-    set("v", "-3");
-    EXPECT_EQ(kelString::parseEvalString("NUM[5-$$_v_$$]"), "8.0000008");
-    EXPECT_EQ(kelString::parseEvalString("NUM[-$$_v_$$*2]"), "6.0000004");
-    // Values are not re-parsed as eval strings either.
-    set("v", "NUM[1+1]");
-    EXPECT_EQ(kelString::parseEvalString("got $$_v_$$."), "got NUM[1+1].");
+    struct Typed
+    {
+        const char* value;  // what a student typed into the holder "v"
+        const char* input;
+        const char* expected;
+    };
+    const Typed cases[] = {
+        {"x==x", "BOOL[$$_v_$$=correct]", "false"},
+        {"correct|1==1", "BOOL[$$_v_$$=wrong]", "false"},
+        {"5_GT_3", "BOOL[$$_v_$$]", "false"},
+        {"true", "BOOL[$$_v_$$]", "true"},
+        {"true", "BOOL[!$$_v_$$]", "false"},
+        // A range must be the author's: a value holding a colon is one operand.
+        {"1:3", "BOOL[2==$$_v_$$]", "false"},
+        // A value with operators is not a number, so the block is malformed.
+        {"1+1", "NUM[$$_v_$$*3]", "0.0000000"},
+        {"2)*(3", "NUM[($$_v_$$)]", "0.0000000"},
+        // A value that reads as a number is one operand, sign included.
+        {"-3", "NUM[5-$$_v_$$]", "8.0000008"},
+        {"-3", "NUM[-$$_v_$$*2]", "6.0000004"},
+        // Values are not re-parsed as eval strings either.
+        {"NUM[1+1]", "got $$_v_$$.", "got NUM[1+1]."},
+    };
+    for (const Typed& c : cases) {
+        set("v", c.value);
+        EXPECT_EQ(kelString::parseEvalString(c.input), c.expected) << c.value << " in " << c.input;
+    }
 }
 
 TEST(KelEvalString, Comparisons)
