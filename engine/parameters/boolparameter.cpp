@@ -14,9 +14,7 @@ bool BoolParameter::setValue(const void* in, const kelString& type)
 {
     if (!kelBoolValue::setValue(in, type))
         return false;
-    if (!type.equals(kNativeNoLinkType, false))
-        pushToLinkedValues();
-    announceValueChanged();
+    passOnAndAnnounce(*this, type);
     return true;
 }
 
@@ -34,9 +32,7 @@ void BoolParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager*
 {
     if (!element)
         return;
-    if (!ParameterXML::hasChildElements(element)) {
-        const kelString text = element->getText(false);
-        setValue(&text, "string");
+    if (ParameterXML::setFromPlainText(element, *this)) {
         mDefault = value_;
         return;
     }

@@ -71,9 +71,7 @@ bool CompareTypeParameter::setValue(const void* in, const kelString& type)
         return setValue(&code, kTypeName);
     }
     mValue = *static_cast<const int*>(in);
-    if (!type.equals(kNativeNoLinkType, false))
-        pushToLinkedValues();
-    announceValueChanged();
+    passOnAndAnnounce(*this, type);
     return true;
 }
 
@@ -101,9 +99,7 @@ void CompareTypeParameter::setValueFromXMLText(kelXMLElement* element, kelValueM
 {
     if (!element)
         return;
-    if (!ParameterXML::hasChildElements(element)) {
-        const kelString text = element->getText(false);
-        setValue(&text, "string");
+    if (ParameterXML::setFromPlainText(element, *this)) {
         mDefault = mValue;
         return;
     }

@@ -53,9 +53,7 @@ public:
         }
         mObject = *static_cast<T* const*>(in);
         mPendingName = kNothingPending;
-        if (!type.equals(kNativeNoLinkType, false))
-            pushToLinkedValues();
-        announceValueChanged();
+        passOnAndAnnounce(*this, type);
         return true;
     }
 
@@ -75,9 +73,7 @@ public:
     {
         if (!element)
             return;
-        if (!ParameterXML::hasChildElements(element)) {
-            const kelString text = element->getText(false);
-            setValue(&text, "string");
+        if (ParameterXML::setFromPlainText(element, *this)) {
             if (mObject)
                 mDefault = mObject;
             else

@@ -53,6 +53,13 @@ void ParameterBase::announceValueChanged()
     broadcast(kChangedEvent, kAllModels, 0, {});
 }
 
+void ParameterBase::passOnAndAnnounce(kelValue& value, const kelString& type)
+{
+    if (!type.equals(kelValue::kNativeNoLinkType, false))
+        value.pushToLinkedValues();
+    announceValueChanged();
+}
+
 void ParameterBase::setIdHolder(kelDataHolder* holder)
 {
     mIdHolder.reset(holder);

@@ -43,6 +43,9 @@ public:
     // Broadcasts "paramValueChanged" to the parameter's own listeners, or
     // through the model's collector while the model is in a step.
     void announceValueChanged();
+    // The last steps of every store: the value passes itself on to its links
+    // unless it came as "native-no-link", then the change is announced.
+    void passOnAndAnnounce(kelValue& value, const kelString& type);
 
     void setParameterModel(VisibleModel* model) { mModel = model; }
     VisibleModel* getParameterModel() const { return mModel; }

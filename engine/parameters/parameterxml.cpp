@@ -17,6 +17,21 @@ bool hasValueElement(const kelXMLElement* element)
            element->getChild(kSiteTraitValue);
 }
 
+bool setFromPlainText(kelXMLElement* element, kelValue& value)
+{
+    if (hasChildElements(element))
+        return false;
+    const kelString text = element->getText(false);
+    value.setValue(&text, "string");
+    return true;
+}
+
+void addTexts(kelXMLElement* element, const char* tag, const kelStringVector& texts)
+{
+    for (const kelString& text : texts)
+        addText(element, tag, text);
+}
+
 void addText(kelXMLElement* element, const char* tag, const kelString& text)
 {
     element->addChild(new kelXMLElement(tag, text));

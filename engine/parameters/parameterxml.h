@@ -26,8 +26,13 @@ constexpr const char* kPossible = "PossibleParameterValue";
 bool hasChildElements(const kelXMLElement* element);
 // True when the element holds one of the three value elements.
 bool hasValueElement(const kelXMLElement* element);
+// For an element without children, whose text is the whole value: sets
+// that text as "string" and returns true. False for any other element.
+bool setFromPlainText(kelXMLElement* element, kelValue& value);
 // Appends a child with the tag and text.
 void addText(kelXMLElement* element, const char* tag, const kelString& text);
+// Appends one child with the tag per text.
+void addTexts(kelXMLElement* element, const char* tag, const kelStringVector& texts);
 // Appends "LinkParameterName" with the value's id when the value has links.
 void addLinkName(kelValue* value, kelXMLElement* element);
 // The texts of all children with the tag, in document order.

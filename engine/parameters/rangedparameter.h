@@ -31,9 +31,7 @@ public:
             return false;
         const T requested = this->value_;
         this->value_ = clamped(requested);
-        if (!type.equals(kelValue::kNativeNoLinkType, false))
-            pushToLinkedValues();
-        announceValueChanged();
+        passOnAndAnnounce(*this, type);
         return std::fabs(double(this->value_) - double(requested)) < 1e-7;
     }
 
@@ -44,9 +42,7 @@ public:
     {
         if (!element)
             return;
-        if (!ParameterXML::hasChildElements(element)) {
-            const kelString text = element->getText(false);
-            setValue(&text, "string");
+        if (ParameterXML::setFromPlainText(element, *this)) {
             mDefault = this->value_;
             return;
         }

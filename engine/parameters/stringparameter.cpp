@@ -18,9 +18,7 @@ bool StringParameter::setValue(const void* in, const kelString& type)
     if (!isPossibleValue(text))
         return false;
     value_ = text;
-    if (!type.equals(kNativeNoLinkType, false))
-        pushToLinkedValues();
-    announceValueChanged();
+    passOnAndAnnounce(*this, type);
     return true;
 }
 
@@ -38,9 +36,7 @@ void StringParameter::setValueFromXMLText(kelXMLElement* element, kelValueManage
 {
     if (!element)
         return;
-    if (!ParameterXML::hasChildElements(element)) {
-        const kelString text = element->getText(false);
-        setValue(&text, "string");
+    if (ParameterXML::setFromPlainText(element, *this)) {
         setDefaultValue(value_);
         return;
     }
@@ -69,10 +65,8 @@ void StringParameter::writeXMLChildren(kelXMLElement* element)
 {
     ParameterXML::addText(element, ParameterXML::kValue, value_);
     ParameterXML::addText(element, ParameterXML::kDefault, mDefault);
-    if (isRestricted()) {
-        for (const kelString& text : mPossible)
-            ParameterXML::addText(element, ParameterXML::kPossible, text);
-    }
+    if (isRestricted())
+        ParameterXML::addTexts(element, ParameterXML::kPossible, mPossible);
     ParameterXML::addLinkName(this, element);
 }
 

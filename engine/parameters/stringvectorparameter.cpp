@@ -25,9 +25,7 @@ bool StringVectorParameter::setValue(const void* in, const kelString& type)
     const kelStringVector& list = *static_cast<const kelStringVector*>(in);
     value_ = possibleItems(list);
     const bool kept = value_.size() == list.size();
-    if (!type.equals(kNativeNoLinkType, false))
-        pushToLinkedValues();
-    announceValueChanged();
+    passOnAndAnnounce(*this, type);
     return kept;
 }
 
@@ -46,9 +44,7 @@ void StringVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValue
 {
     if (!element)
         return;
-    if (!ParameterXML::hasChildElements(element)) {
-        const kelString text = element->getText(false);
-        setValue(&text, "string");
+    if (ParameterXML::setFromPlainText(element, *this)) {
         setDefaultValue(value_);
         return;
     }
@@ -69,14 +65,10 @@ void StringVectorParameter::readRangeFromXML(kelXMLElement* element)
 
 void StringVectorParameter::writeXMLChildren(kelXMLElement* element)
 {
-    for (const kelString& item : value_)
-        ParameterXML::addText(element, ParameterXML::kValue, item);
-    for (const kelString& item : mDefault)
-        ParameterXML::addText(element, ParameterXML::kDefault, item);
-    if (isRestricted()) {
-        for (const kelString& text : mPossible)
-            ParameterXML::addText(element, ParameterXML::kPossible, text);
-    }
+    ParameterXML::addTexts(element, ParameterXML::kValue, value_);
+    ParameterXML::addTexts(element, ParameterXML::kDefault, mDefault);
+    if (isRestricted())
+        ParameterXML::addTexts(element, ParameterXML::kPossible, mPossible);
     ParameterXML::addLinkName(this, element);
 }
 
