@@ -14,8 +14,6 @@
 #include "toolkit/data/kelvaluedataholder.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <exception>
-
 namespace Vantor {
 
 ParameterOwnerImp::ParameterOwnerImp(kelString name, VisibleModel* model)
@@ -70,7 +68,9 @@ bool ParameterOwnerImp::loadParameters(const std::vector<kelXMLElement*>& parame
                 continue;
             }
             parameter->readRangeFromXML(element);
-        } catch (const std::exception&) {
+        } catch (...) {
+            // Engine and toolkit errors alike: the element is reported and
+            // the next one is read.
             errors.push_back("Error loading parameter " + name);
             result = false;
         }

@@ -37,6 +37,8 @@ public:
             delete parameter;
     }
     void addChild(ParameterOwnerImp* child) { mChildOwners.push_back(child); }
+    // Takes a parameter made elsewhere into the owner's list.
+    void adopt(kelValue* parameter) { mParameters.push_back(parameter); }
 };
 
 // A "Parameter" element with the given children (tag, text) in order.

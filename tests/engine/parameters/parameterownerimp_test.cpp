@@ -1,3 +1,4 @@
+#include "engine/core/vantorexception.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/siteparameter.h"
@@ -65,6 +66,34 @@ TEST(ParameterOwner, LoadingReportsEachProblemAndGoesOn)
     EXPECT_EQ(count->getInt(), 6) << "the last value wins; a linked element's value is not read";
     EXPECT_EQ(count->getDefault(), 2);
     EXPECT_EQ(count->getID(), kelString("Missing"));
+}
+
+namespace {
+// A parameter whose reader fails the way the engine's code does.
+class FailingParameter : public IntParameter
+{
+public:
+    FailingParameter() : IntParameter("Broken", 0) {}
+    void setValueFromXMLText(kelXMLElement*, kelValueManager*) override
+    {
+        throw VantorException("Simulation error");
+    }
+};
+} // namespace
+
+TEST(ParameterOwner, AnExceptionWhileReadingIsReportedForThatElementOnly)
+{
+    TestOwner owner;
+    owner.adopt(new FailingParameter);
+    IntParameter* count = owner.addIntParameter("Count", false, 0, 0, 0);
+    std::vector<TempLinkedParamValue> links;
+    kelStringVector errors;
+    Elements elements;
+    elements.add(parameterElement({{"ParameterName", "Broken"}, {"ParameterValue", "1"}}));
+    elements.add(parameterElement({{"ParameterName", "Count"}, {"ParameterValue", "5"}}));
+    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    EXPECT_EQ(errors, kelStringVector({"Error loading parameter Broken"}));
+    EXPECT_EQ(count->getInt(), 5);
 }
 
 TEST(ParameterOwner, LinkGroupRefusesAnotherTypeName)
