@@ -31,7 +31,7 @@ public:
     explicit kelPosition(const kelXMLElement* element);
 
     int getShapeType() const override { return kPosition; }
-    kelPosition* clone() const { return new kelPosition(*this); }
+    kelPosition* clone() const override { return new kelPosition(*this); }
 
     bool operator==(const kelPosition& other) const { return x == other.x && y == other.y; }
     bool operator!=(const kelPosition& other) const { return !(*this == other); }

@@ -30,6 +30,9 @@ public:
     // Discards the data and rebuilds them as zeros of the current size.
     void allocate();
     double getAt(int row, int column) const;
+    // Sets one element; an index outside the matrix changes nothing. The
+    // engine's rules fill covariance matrices this way.
+    void setAt(int row, int column, double value);
 
     // This becomes a x b when a's columns equal b's rows; otherwise nothing
     // changes. a or b may be this matrix.
@@ -46,8 +49,6 @@ public:
     static void cholesky(const kelMatrix& s, kelMatrix& out);
 
 private:
-    void setAt(int row, int column, double value);
-
     int rows_;
     int columns_;
     Columns data_;

@@ -38,10 +38,20 @@ public:
 
     int compareTo(kelValue* other) override
     {
+        // GCC guesses that other is of this same kind, inlines that kind's
+        // conversions and warns about the ones that write other types; those
+        // cannot run, because the type asked for is this kind's own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
         T theirs{};
         if (!other || !other->getValue(&theirs, getTypeName(), 4))
             return kNotComparable;
         return compareWith(theirs);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
 
 protected:

@@ -1,7 +1,9 @@
 #include "toolkit/xml/kelxmldocument.h"
 
-#include "toolkit/xml/kelxmlfiles.h"
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
+
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -201,9 +203,9 @@ bool kelXMLDocument::load(const kelString& path, bool verbose, const kelString& 
 {
     mPath = path;
     bool parsed = false;
-    if (kelXMLFiles::readFileHead(path, 13).indexOf(kelString("Compressed")) >= 0) {
+    if (kelTextFile::readFileHead(path, 13, false).indexOf(kelString("Compressed")) >= 0) {
         kelString text;
-        if (!kelXMLFiles::readTextFile(path, key, text))
+        if (!kelTextFile::readTextFile(path, text, key))
             return false;
         QBuffer buffer(&text);
         buffer.open(QIODevice::ReadOnly);
@@ -223,32 +225,33 @@ bool kelXMLDocument::save(const kelString& pathOrSuffix)
     kelString backup;
     kelString spare;
     if (pathOrSuffix.startsWith('.')) {
+        // Without a path the backup names would be bare suffixes in the
+        // working folder.
+        if (mPath.isEmpty())
+            return false;
         backup = mPath + pathOrSuffix;
         spare = backup + ".tmp";
         // Failures here only mean there was nothing to keep.
-        kelXMLFiles::renameFile(backup, spare);
-        kelXMLFiles::renameFile(mPath, backup);
+        kelFileUtils::renameFile(backup, spare);
+        kelFileUtils::renameFile(mPath, backup);
     } else if (!pathOrSuffix.isEmpty()) {
         mPath = pathOrSuffix;
     }
 
-    const bool written = kelXMLFiles::writeXMLFile(mPath, [this](QIODevice& file) {
-        if (file.write(kDeclarationLine) < 0)
-            return false;
-        for (const kelXMLElement* element : mElements)
-            if (!element->getXMLLines(&file, 0, nullptr, false))
-                return false;
-        return true;
-    });
-    if (!written) {
+    kelString content = kDeclarationLine;
+    for (const kelXMLElement* element : mElements)
+        content.append(element->toXMLString());
+    // The file is replaced only once completely written, so on failure the
+    // renamed files can simply go back.
+    if (mPath.isEmpty() || !kelTextFile::writeTextFile(mPath, content)) {
         if (!backup.isEmpty()) {
-            kelXMLFiles::renameFile(backup, mPath);
-            kelXMLFiles::renameFile(spare, backup);
+            kelFileUtils::renameFile(backup, mPath);
+            kelFileUtils::renameFile(spare, backup);
         }
         return false;
     }
     if (!spare.isEmpty())
-        kelXMLFiles::removeFile(spare);
+        kelFileUtils::removePath(spare);
     return true;
 }
 

@@ -16,7 +16,9 @@
 // Ownership: the document owns its top-level elements. Every document loaded
 // from a file is also entered in the process-wide registry sLoadedDocuments
 // (main thread only), from which clearLoadedDocuments deletes them all; a
-// document leaves the registry when it is deleted.
+// document leaves the registry when it is deleted. A document that may still
+// be registered when clearLoadedDocuments runs must therefore live on the heap
+// and not be used afterwards.
 #pragma once
 
 #include "toolkit/xml/kelxmlelement.h"

@@ -1,8 +1,8 @@
 #include "toolkit/xml/kelxmlelement.h"
 
+#include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmldocument.h"
-#include "toolkit/xml/kelxmlfiles.h"
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -212,14 +212,11 @@ void kelXMLElement::setAttribute(const kelString& name, const kelString& value)
 
 bool kelXMLElement::write(const kelString& path, const kelString& header)
 {
-    return kelXMLFiles::writeXMLFile(path, [&](QIODevice& file) {
-        if (!header.isEmpty()) {
-            const kelString line = header + "\n";
-            if (file.write(line) != line.size())
-                return false;
-        }
-        return getXMLLines(&file, 0, nullptr, false);
-    });
+    kelString content;
+    if (!header.isEmpty())
+        content = header + "\n";
+    content.append(toXMLString());
+    return kelTextFile::writeTextFile(path, content);
 }
 
 bool kelXMLElement::getXMLLines(QIODevice* stream, int level, kelStringVector* chunks,
@@ -488,7 +485,7 @@ kelXMLElement* kelXMLElement::fromText(const kelString& text, bool verbose, bool
 kelXMLElement* kelXMLElement::fromFile(const kelString& path)
 {
     kelString text;
-    if (!kelXMLFiles::readTextFile(path, "", text))
+    if (!kelTextFile::readTextFile(path, text))
         return nullptr;
     return fromText(text, true, false);
 }

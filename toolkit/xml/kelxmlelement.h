@@ -89,8 +89,9 @@ public:
     virtual void setAttribute(const kelString& name, const kelString& value);
 
     // Writes header (when not "") and a line break, then the element, to the
-    // file at path. The file is replaced only when everything was written: a
-    // failed write leaves any earlier file as it was and returns false.
+    // file at path (through kelTextFile, which creates a missing folder). The
+    // file is replaced only when everything was written: a failed write
+    // leaves any earlier file as it was and returns false.
     virtual bool write(const kelString& path, const kelString& header);
     // Writes the element as XML text at the given indent level (tabs) to the
     // stream and/or appends it, one line per chunk, to chunks (either may be

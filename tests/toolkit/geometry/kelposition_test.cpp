@@ -25,9 +25,13 @@ TEST(KelPosition, DefaultsAndArithmetic)
     EXPECT_FALSE(a != kelPosition(1.f, 2.f));
     EXPECT_DOUBLE_EQ(kelPosition(0.f, 0.f).distanceTo(3.f, 4.f), 5.0);
 
-    std::unique_ptr<kelPosition> copy(a.clone());
-    EXPECT_EQ(*copy, a);
-    EXPECT_NE(copy.get(), &a);
+    // Copied through the interface, as data packets copy their objects.
+    const kelCloneableObject& cloneable = a;
+    std::unique_ptr<kelCloneableObject> copy(cloneable.clone());
+    const auto* position = dynamic_cast<const kelPosition*>(copy.get());
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(*position, a);
+    EXPECT_NE(position, &a);
 }
 
 TEST(KelPosition, TextForms)

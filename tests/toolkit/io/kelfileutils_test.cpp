@@ -1,6 +1,6 @@
 #include "toolkit/io/kelfileutils.h"
 
-#include "tests/toolkit/io/filesizelimit.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>

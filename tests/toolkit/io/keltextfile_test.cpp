@@ -1,6 +1,6 @@
 #include "toolkit/io/keltextfile.h"
 
-#include "tests/toolkit/io/filesizelimit.h"
+#include "tests/support/filesizelimit.h"
 #include "toolkit/text/keltextcodec.h"
 
 #include <QDir>

@@ -54,6 +54,16 @@ TEST(KelMatrix, NewMatrixIsZeroAndOutsideReadsZero)
     EXPECT_EQ(full->getTypeName(), "doublematrix");
 }
 
+TEST(KelMatrix, SetAtIgnoresIndexesOutside)
+{
+    kelMatrix m(2, 3);
+    m.setAt(1, 2, 5.5);
+    m.setAt(2, 0, 9.0);
+    m.setAt(0, 3, 9.0);
+    m.setAt(-1, 0, 9.0);
+    expectRows(m, {{0, 0, 0}, {0, 0, 5.5}});
+}
+
 TEST(KelMatrix, TextFormIsRowByRow)
 {
     kelMatrix m(2, 3);

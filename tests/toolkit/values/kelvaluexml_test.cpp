@@ -1,7 +1,7 @@
 #include "tests/toolkit/xmltree.h"
 #include "toolkit/values/kelfloatvalue.h"
 #include "toolkit/values/kelvaluemanager.h"
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <gtest/gtest.h>
 

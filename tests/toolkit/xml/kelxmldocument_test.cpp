@@ -1,11 +1,14 @@
 #include "toolkit/xml/kelxmldocument.h"
 
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,37 @@ TEST(KelXMLDocument, ElementFromTextAndFile)
     EXPECT_EQ(kelXMLDocument::loadRootElement(fixture("unclosed-root.xml")), nullptr);
 }
 
+TEST(KelXMLDocument, EnvelopedFilesAreOpenedBeforeParsing)
+{
+    QTemporaryDir dir;
+    const kelString xml = "<Lab><Name>Pond</Name></Lab>";
+    const kelString compressed = kelString::fromQString(dir.filePath("compressed.xml"));
+    const kelString enciphered = kelString::fromQString(dir.filePath("enciphered.xml"));
+    ASSERT_TRUE(kelTextFile::writeTextFile(compressed, xml, true));
+    ASSERT_TRUE(kelTextFile::writeTextFile(enciphered, xml, false, "k3y"));
+    ASSERT_TRUE(readFile(compressed).startsWith("<Compressed>"));
+
+    kelXMLDocument fromCompressed;
+    ASSERT_TRUE(fromCompressed.load(compressed, false));
+    EXPECT_EQ(fromCompressed.getRootElement()->getChildText("Name"), "Pond");
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments[compressed], &fromCompressed);
+
+    kelXMLDocument withKey;
+    ASSERT_TRUE(withKey.load(enciphered, false, "k3y"));
+    EXPECT_EQ(withKey.getRootElement()->getChildText("Name"), "Pond");
+
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromFile(compressed));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getName(), "Lab");
+
+    // An envelope that does not open is not parsed at all.
+    LoadErrorCapture errors;
+    kelXMLDocument damaged;
+    EXPECT_FALSE(damaged.load(fixture("envelope-not-compressed.xml"), false));
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments.count(fixture("envelope-not-compressed.xml")), 0u);
+}
+
 // What survives a save and a reload, and what the reader's rules change.
 TEST(KelXMLDocument, RoundTripOfTextsAndAttributes)
 {
@@ -276,9 +310,11 @@ TEST(KelXMLDocument, SaveWritesTheDeclarationAndEveryTopLevelElement)
     EXPECT_EQ(readFile(path),
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<!-- c -->\n<root>\n\t<v>1</v>\n</root>\n");
 
-    EXPECT_FALSE(document.save(kelString::fromQString(dir.filePath("missing/doc.xml"))));
+    EXPECT_FALSE(document.save(kelString::fromQString(dir.path())));
+    EXPECT_EQ(document.getPath(), kelString::fromQString(dir.path()));
     kelXMLDocument unnamed;
     EXPECT_FALSE(unnamed.save(""));
+    EXPECT_FALSE(unnamed.save(".bak"));
 }
 
 TEST(KelXMLDocument, BackupSuffixKeepsThePreviousFile)
@@ -309,29 +345,6 @@ TEST(KelXMLDocument, BackupSuffixKeepsThePreviousFile)
     EXPECT_TRUE(fresh.save(".bak")) << "nothing to back up is no failure";
     EXPECT_EQ(readFile(newPath), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<new/>\n");
 }
-
-// Makes every file write beyond a few bytes fail (even for root) while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(KelXMLDocument, FailedSaveLeavesTheFilesAsTheyWere)
 {

@@ -1,8 +1,10 @@
 #include "toolkit/xml/kelxmlelement.h"
 
-#include "toolkit/xml/kelxmlhooks.h"
+#include "toolkit/xml/xmlhooks.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,12 @@ kelStringVector childNames(const kelXMLElement& parent)
     kelXMLElementVector all;
     parent.getAllChildren(all);
     return names(all);
+}
+
+kelString readAll(const kelString& path)
+{
+    QFile file(path.toQString());
+    return file.open(QIODevice::ReadOnly) ? kelString(file.readAll()) : kelString("<missing>");
 }
 
 kelStringVector vec(std::initializer_list<const char*> items)
@@ -386,6 +394,15 @@ TEST(KelXMLElement, XMLOutputForms)
     kelStringVector chunks;
     EXPECT_TRUE(root->getChild("Empty")->getXMLLines(nullptr, 2, &chunks, true));
     EXPECT_EQ(chunks, vec({"\t\t<Empty></Empty>\n"}));
+
+    // A stream receives the same text; a stream that refuses writes is reported.
+    QByteArray bytes;
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(root->getXMLLines(&stream, 0, nullptr, false));
+    EXPECT_EQ(kelString(bytes), root->toXMLString());
+    QBuffer closed;
+    EXPECT_FALSE(root->getXMLLines(&closed, 0, nullptr, false));
 }
 
 TEST(KelXMLElement, JSONLikeText)
@@ -465,10 +482,12 @@ TEST(KelXMLElement, WriteReplacesTheFileOnlyWhenWritten)
     EXPECT_EQ(file.readAll(), "<r>\n\t<v>1</v>\n</r>\n");
     file.close();
 
-    const kelString missingFolder = kelString::fromQString(dir.filePath("no/such/out.xml"));
-    EXPECT_FALSE(root->write(missingFolder, ""));
-    const kelString folder = kelString::fromQString(dir.path());
+    const kelString missingFolder = kelString::fromQString(dir.filePath("new/folder/out.xml"));
+    EXPECT_TRUE(root->write(missingFolder, ""));
+    EXPECT_EQ(readAll(missingFolder), "<r>\n\t<v>1</v>\n</r>\n");
+    const kelString folder = kelString::fromQString(dir.filePath("new"));
     EXPECT_FALSE(root->write(folder, ""));
+    EXPECT_TRUE(QFileInfo(folder.toQString()).isDir());
 }
 
 } // namespace

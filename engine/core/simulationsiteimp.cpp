@@ -1,0 +1,726 @@
+#include "engine/core/simulationsiteimp.h"
+
+#include "engine/core/modelsite.h"
+#include "engine/core/trait.h"
+#include "engine/core/vantorexception.h"
+#include "engine/core/visiblemodel.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/speciesimp.h"
+#include "toolkit/maths/random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantor {
+
+namespace {
+
+const kelPosition kRefusedPosition(1e37f, 1e37f);
+
+// Creation, cloning, crossing and moving report every failure as an engine
+// error: engine errors keep their text, anything else is a simulation error.
+template <typename Action>
+auto asSimulationError(Action action) -> decltype(action())
+{
+    try {
+        return action();
+    } catch (const VantorException&) {
+        throw;
+    } catch (...) {
+        throw VantorException("Simulation error");
+    }
+}
+
+// One coordinate under the edge rule; absorbing marks a clamped coordinate.
+float edgeCoordinate(float v, float lo, float hi, EdgeType edge, bool& clamped)
+{
+    switch (edge) {
+    case EDGE_REFLECTING:
+        if (v < lo)
+            return lo + (lo - v);
+        if (v >= hi)
+            return hi - (v - hi);
+        return v;
+    case EDGE_ABSORBING:
+        if (v < lo) {
+            clamped = true;
+            return lo;
+        }
+        if (v > hi) {
+            clamped = true;
+            return hi;
+        }
+        return v;
+    case EDGE_WRAPAROUND:
+        if (v < lo)
+            return v + (hi - lo);
+        if (v >= hi)
+            return v - (hi - lo);
+        return v;
+    case EDGE_STICKY: {
+        const float extent = hi - lo;
+        if (v < lo)
+            return float(double(lo) + 0.001 * double(extent));
+        if (v >= hi)
+            return float(double(hi) - 0.001 * double(extent));
+        return v;
+    }
+    }
+    return v;
+}
+
+// The angle of a random direction, as the engine has always drawn it.
+float randomAngle()
+{
+    const float twice = 2.0f * kelTools::randomFloat();
+    return float(double(twice) * 3.1415926538);
+}
+
+} // namespace
+
+SimulationSiteImp::SimulationSiteImp(float cellSize, ModelSite* modelSite, int rows,
+                                     int columns, EdgeType edgeType)
+    : TraitValueOwnerImp(modelSite), mName(modelSite->getName()),
+      mBounds(modelSite->getLandscapeBounds()), mModelSite(modelSite), mEdgeType(edgeType)
+{
+    mIndividualGrid.reset(mBounds.min.y, mBounds.min.x, rows, columns, cellSize);
+    mActionArray.reset();
+}
+
+SimulationSiteImp::~SimulationSiteImp()
+{
+    try {
+        killAllIndividuals();
+    } catch (...) {
+        // The individuals still go to the dead list below; nothing may escape.
+    }
+    mIndividualsBySpecies.clear();
+    deleteLayers();
+    deleteDeadIndividuals();
+}
+
+// --- trait values -----------------------------------------------------------
+
+TraitOwner* SimulationSiteImp::getTraitOwner()
+{
+    return TraitValueOwnerImp::getTraitOwner();
+}
+
+kelString SimulationSiteImp::getTraitValueAsString(kelString name, int)
+{
+    // Site values are always shown with three significant figures.
+    return TraitValueOwnerImp::getTraitValueAsString(name, 3);
+}
+
+float SimulationSiteImp::getQuantTraitValue(kelString name)
+{
+    return TraitValueOwnerImp::getQuantTraitValue(name);
+}
+
+float SimulationSiteImp::getQuantTraitValue(Trait* trait)
+{
+    return TraitValueOwnerImp::getQuantTraitValue(trait);
+}
+
+kelString SimulationSiteImp::getDiscreteTraitValue(kelString name)
+{
+    return TraitValueOwnerImp::getDiscreteTraitValue(name);
+}
+
+kelString SimulationSiteImp::getDiscreteTraitValue(Trait* trait)
+{
+    return TraitValueOwnerImp::getDiscreteTraitValue(trait);
+}
+
+std::vector<Individual*> SimulationSiteImp::getIndividualTraitValue(kelString name)
+{
+    return TraitValueOwnerImp::getIndividualTraitValue(name);
+}
+
+std::vector<Individual*> SimulationSiteImp::getIndividualTraitValue(Trait* trait)
+{
+    return TraitValueOwnerImp::getIndividualTraitValue(trait);
+}
+
+kelPosition SimulationSiteImp::getPositionTraitValue(kelString name)
+{
+    return TraitValueOwnerImp::getPositionTraitValue(name);
+}
+
+kelPosition SimulationSiteImp::getPositionTraitValue(Trait* trait)
+{
+    return TraitValueOwnerImp::getPositionTraitValue(trait);
+}
+
+std::vector<float> SimulationSiteImp::getQuantListTraitValue(kelString name)
+{
+    return TraitValueOwnerImp::getQuantListTraitValue(name);
+}
+
+std::vector<float> SimulationSiteImp::getQuantListTraitValue(Trait* trait)
+{
+    return TraitValueOwnerImp::getQuantListTraitValue(trait);
+}
+
+bool SimulationSiteImp::setQuantTraitValue(kelString traitName, float value)
+{
+    Trait* trait = mModelSite->getTrait(traitName);
+    return trait && setQuantTraitValue(trait, value);
+}
+
+bool SimulationSiteImp::setDiscreteTraitValue(kelString traitName, kelString state)
+{
+    Trait* trait = mModelSite->getTrait(traitName);
+    return trait && setDiscreteTraitValue(trait, state);
+}
+
+// --- identity ---------------------------------------------------------------
+
+kelString SimulationSiteImp::getName()
+{
+    return mName;
+}
+
+uint32_t SimulationSiteImp::getTimestep()
+{
+    return mTimestep;
+}
+
+kelRect SimulationSiteImp::getLandscapeBounds()
+{
+    return mBounds;
+}
+
+ModelSite* SimulationSiteImp::getModelSite()
+{
+    return mModelSite;
+}
+
+bool SimulationSiteImp::setName(kelString name)
+{
+    if (name.isEmpty())
+        return false;
+    mName = name;
+    return true;
+}
+
+// --- construction points ----------------------------------------------------
+
+IndividualImp* SimulationSiteImp::makeIndividualObject(SpeciesImp* species, bool isGamete)
+{
+    if (isGamete)
+        return new Gamete(species);
+    return new IndividualImp(species);
+}
+
+GridEnvLayer* SimulationSiteImp::makeGridLayer(Environment*, float, float, int, int, float)
+{
+    // The layer kinds come with the environments that define them.
+    VantorException::throwIllegalInterfaceCall();
+}
+
+ObjectEnvLayer* SimulationSiteImp::makeObjectLayer(Environment*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+// --- individuals ------------------------------------------------------------
+
+IndividualImp* SimulationSiteImp::asImp(Individual* individual) const
+{
+    return dynamic_cast<IndividualImp*>(individual);
+}
+
+SpeciesImp* SimulationSiteImp::speciesOf(IndividualImp* individual) const
+{
+    return individual->getSpecies();
+}
+
+SimulationSite::IndividualList* SimulationSiteImp::getIndividuals(Species* species)
+{
+    const auto found = mIndividualsBySpecies.find(species);
+    return found == mIndividualsBySpecies.end() ? nullptr : &found->second;
+}
+
+bool SimulationSiteImp::addSpecies(Species* species)
+{
+    if (mIndividualsBySpecies.count(species))
+        return false;
+    mIndividualsBySpecies[species];
+    return true;
+}
+
+bool SimulationSiteImp::isEmpty(Species* species)
+{
+    const IndividualList* list = getIndividuals(species);
+    return !list || list->empty();
+}
+
+bool SimulationSiteImp::isEmpty()
+{
+    for (const auto& entry : mIndividualsBySpecies) {
+        if (!entry.second.empty())
+            return false;
+    }
+    return true;
+}
+
+void SimulationSiteImp::getAllIndividualsRandomOrder(std::vector<IndividualImp*>& out)
+{
+    out.clear();
+    const int n = mActionArray.shuffle();
+    const std::vector<IndividualImp*>& entries = mActionArray.getEntries();
+    for (int i = 0; i < n; ++i) {
+        if (entries[size_t(i)])
+            out.push_back(entries[size_t(i)]);
+    }
+}
+
+void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition position)
+{
+    mIndividualGrid.addIndividual(individual, position);
+    mActionArray.addIndividual(individual);
+    mIndividualsBySpecies[individual->getSpecies()].push_back(individual);
+}
+
+IndividualImp* SimulationSiteImp::setUpNew(SpeciesImp* species, bool isGamete,
+                                           GenderType gender)
+{
+    // Whatever the pointer holds once the species is done belongs to the site:
+    // a species that refuses the individual disposes of it and leaves null.
+    Individual* individual = makeIndividualObject(species, isGamete);
+    try {
+        if (isGamete)
+            species->initializeGameteGenome(individual, gender, this);
+        else
+            species->initializeGenome(individual, gender, this);
+    } catch (...) {
+        delete individual;
+        throw;
+    }
+    if (!individual)
+        return nullptr;
+    IndividualImp* imp = asImp(individual);
+    if (!imp) {
+        delete individual;
+        throw VantorException("Simulation error");
+    }
+    return imp;
+}
+
+IndividualImp* SimulationSiteImp::createNewIndividual(SpeciesImp* species, kelPosition position,
+                                                      GenderType gender, bool isGamete)
+{
+    return asSimulationError([&]() -> IndividualImp* {
+        IndividualImp* individual = setUpNew(species, isGamete, gender);
+        if (individual)
+            addIndividual(individual, position);
+        return individual;
+    });
+}
+
+Individual* SimulationSiteImp::createIndividual(Species* species, kelPosition position,
+                                                GenderType gender, bool isGamete)
+{
+    SpeciesImp* imp = dynamic_cast<SpeciesImp*>(species);
+    if (!imp)
+        return nullptr;
+    return createNewIndividual(imp, position, gender, isGamete);
+}
+
+Individual* SimulationSiteImp::createIndividual(Species* species, kelPosition position,
+                                                bool isGamete)
+{
+    return createIndividual(species, position, GENDER_NONE, isGamete);
+}
+
+std::vector<IndividualImp*>
+SimulationSiteImp::cloneIndividualAtPositions(IndividualImp* parent, int count,
+                                              const std::vector<kelPosition>& positions,
+                                              bool copyTraitValues)
+{
+    std::vector<IndividualImp*> clones;
+    if (parent->isGamete())
+        return clones;
+    return asSimulationError([&]() {
+        SpeciesImp* species = speciesOf(parent);
+        const int n = std::min(count, int(positions.size()));
+        for (int i = 0; i < n; ++i) {
+            IndividualImp* clone = makeIndividualObject(species, false);
+            try {
+                species->copyGenome(parent, clone, true, copyTraitValues, this);
+            } catch (...) {
+                delete clone;
+                throw;
+            }
+            addIndividual(clone, positions[size_t(i)]);
+            clones.push_back(clone);
+        }
+        return clones;
+    });
+}
+
+std::vector<IndividualImp*>
+SimulationSiteImp::crossIndividualsAtPositions(IndividualImp* parent1, IndividualImp* parent2,
+                                               int count,
+                                               const std::vector<kelPosition>& positions)
+{
+    std::vector<IndividualImp*> offspring;
+    if (parent1->isGamete() || parent2->isGamete())
+        return offspring;
+    return asSimulationError([&]() {
+        SpeciesImp* species = speciesOf(parent1);
+        const int n = std::min(count, int(positions.size()));
+        for (int i = 0; i < n; ++i) {
+            Individual* child = makeIndividualObject(species, false);
+            try {
+                species->makeOffspring(parent1, parent2, child, this);
+            } catch (...) {
+                delete child;
+                throw;
+            }
+            if (!child)
+                continue;
+            IndividualImp* imp = asImp(child);
+            if (!imp) {
+                delete child;
+                throw VantorException("Simulation error");
+            }
+            addIndividual(imp, positions[size_t(i)]);
+            offspring.push_back(imp);
+        }
+        return offspring;
+    });
+}
+
+std::vector<Individual*> SimulationSiteImp::crossIndividuals(Individual* parent1,
+                                                             Individual* parent2, int count)
+{
+    IndividualImp* p1 = asImp(parent1);
+    IndividualImp* p2 = asImp(parent2);
+    if (!p1 || !p2)
+        return {};
+    std::vector<kelPosition> positions;
+    getRandomPositions(positions, count);
+    const std::vector<IndividualImp*> made = crossIndividualsAtPositions(p1, p2, count, positions);
+    return std::vector<Individual*>(made.begin(), made.end());
+}
+
+std::vector<Individual*> SimulationSiteImp::crossIndividuals(Individual* parent1,
+                                                             Individual* parent2)
+{
+    IndividualImp* p1 = asImp(parent1);
+    if (!p1)
+        return {};
+    SpeciesImp* species = speciesOf(p1);
+    const int lo = species->getMinOffspring();
+    const int hi = species->getMaxOffspring();
+    int count = 10;
+    if (lo >= 0 && hi >= 0 && hi >= lo) {
+        const int span = hi - lo;
+        int k = int(kelTools::randomFloat() * float(span));
+        if (k == span)
+            k = 0;
+        count = lo + k;
+    }
+    return crossIndividuals(parent1, parent2, count);
+}
+
+Individual* SimulationSiteImp::placeAtRandom(Individual* individual)
+{
+    IndividualImp* imp = asImp(individual);
+    if (imp) {
+        std::vector<kelPosition> position;
+        getRandomPositions(position, 1);
+        addIndividual(imp, position.front());
+    }
+    return individual;
+}
+
+std::vector<Individual*> SimulationSiteImp::makeGametes(Individual* individual, int count)
+{
+    IndividualImp* parent = asImp(individual);
+    if (!parent)
+        return {};
+    std::vector<Individual*> gametes = speciesOf(parent)->makeGametes(parent, count);
+    for (Individual* gamete : gametes)
+        placeAtRandom(gamete);
+    return gametes;
+}
+
+Individual* SimulationSiteImp::makeSpecificGamete(Individual* individual,
+                                                  std::map<Locus*, int> locusCopies,
+                                                  std::map<Chromosome*, int> chromosomeCopies)
+{
+    IndividualImp* parent = asImp(individual);
+    if (!parent)
+        return nullptr;
+    return placeAtRandom(speciesOf(parent)->makeSpecificGamete(
+        parent, std::move(locusCopies), std::move(chromosomeCopies), false));
+}
+
+Individual* SimulationSiteImp::fuseGametes(Individual* gamete1, Individual* gamete2)
+{
+    IndividualImp* first = asImp(gamete1);
+    if (!first)
+        return nullptr;
+    SpeciesImp* species = speciesOf(first);
+    return placeAtRandom(species->makeIndividualFromGametes(gamete1, gamete2, false, this));
+}
+
+void SimulationSiteImp::moveIndividualTo(IndividualImp* individual, kelPosition position)
+{
+    asSimulationError([&]() { mIndividualGrid.moveIndividual(individual, position); });
+}
+
+bool SimulationSiteImp::relocateIndividual(Individual* individual, kelPosition position)
+{
+    IndividualImp* imp = asImp(individual);
+    if (!imp || !mBounds.contains(position))
+        return false;
+    try {
+        moveIndividualTo(imp, position);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
+{
+    mIndividualGrid.removeIndividual(individual);
+    mActionArray.removeIndividual(individual);
+    IndividualList* list = getIndividuals(individual->getSpecies());
+    if (list)
+        list->remove(individual);
+}
+
+void SimulationSiteImp::retire(IndividualImp* individual)
+{
+    removeIndividualFromSite(individual);
+    individual->setAlive(false);
+    mDeadIndividuals.push_back(individual);
+}
+
+void SimulationSiteImp::killIndividual(IndividualImp* individual)
+{
+    if (!individual->isAlive())
+        return;
+    retire(individual);
+}
+
+bool SimulationSiteImp::discardIfDead(IndividualImp* individual)
+{
+    if (individual->isAlive() || !mActionArray.holds(individual))
+        return false;
+    retire(individual);
+    return true;
+}
+
+void SimulationSiteImp::deleteIndividual(Individual* individual)
+{
+    IndividualImp* imp = asImp(individual);
+    if (imp)
+        killIndividual(imp);
+}
+
+void SimulationSiteImp::deleteAllIndividuals(Species* species)
+{
+    if (!species)
+        return;
+    IndividualList* list = getIndividuals(species);
+    if (!list)
+        return;
+    for (IndividualImp* individual : *list) {
+        mIndividualGrid.removeIndividual(individual);
+        mActionArray.removeIndividual(individual);
+        individual->setAlive(false);
+        mDeadIndividuals.push_back(individual);
+    }
+    list->clear();
+}
+
+void SimulationSiteImp::deleteIndividualsInRect(kelRect rect, Species* species,
+                                                VisibleModel* model)
+{
+    std::vector<Species*> which;
+    if (species)
+        which.push_back(species);
+    else if (model)
+        which = model->getAllSpecies();
+    std::vector<IndividualImp*> inside;
+    mIndividualGrid.getIndividualsInRect(rect, inside, which);
+    for (IndividualImp* individual : inside)
+        killIndividual(individual);
+}
+
+void SimulationSiteImp::killAllIndividuals()
+{
+    if (!mIndividualGrid.clear())
+        throw VantorException("Error resetting model");
+    for (auto& entry : mIndividualsBySpecies)
+        entry.second.clear();
+    for (IndividualImp* individual : mActionArray.getEntries()) {
+        if (!individual)
+            continue;
+        individual->setAlive(false);
+        individual->setActionIndex(-1);
+        mDeadIndividuals.push_back(individual);
+    }
+    mActionArray.reset();
+}
+
+void SimulationSiteImp::deleteDeadIndividuals()
+{
+    for (IndividualImp* individual : mDeadIndividuals)
+        delete individual;
+    mDeadIndividuals.clear();
+}
+
+void SimulationSiteImp::enableImmigration(Species* species, bool on)
+{
+    SpeciesImp* imp = dynamic_cast<SpeciesImp*>(species);
+    if (imp)
+        imp->setImmigrate(on);
+}
+
+bool SimulationSiteImp::recalculateIndivGeneticTrait(Individual* individual, Trait* trait)
+{
+    if (trait->getInitType() != TRAIT_INIT_GENETIC)
+        return true;
+    IndividualImp* imp = asImp(individual);
+    if (!imp)
+        return true;
+    imp->initializeTraitValue(trait, imp, this);
+    if (imp->isAlive())
+        return true;
+    discardIfDead(imp);
+    return false;
+}
+
+// --- positions and edges ----------------------------------------------------
+
+bool SimulationSiteImp::applyEdgeRule(kelPosition& position)
+{
+    bool clamped = false;
+    position.x = edgeCoordinate(position.x, mBounds.min.x, mBounds.max.x, mEdgeType, clamped);
+    position.y = edgeCoordinate(position.y, mBounds.min.y, mBounds.max.y, mEdgeType, clamped);
+    return !clamped;
+}
+
+void SimulationSiteImp::getRandomPositions(std::vector<kelPosition>& out, int count)
+{
+    out.clear();
+    for (int i = 0; i < count; ++i) {
+        const float x = (mBounds.max.x - mBounds.min.x) * kelTools::randomFloat() + mBounds.min.x;
+        const float y = (mBounds.max.y - mBounds.min.y) * kelTools::randomFloat() + mBounds.min.y;
+        out.emplace_back(x, y);
+    }
+}
+
+kelPosition SimulationSiteImp::pointInDirection(float angle, float distance, kelPosition centre)
+{
+    kelPosition p(std::cos(angle) * distance + centre.x, std::sin(angle) * distance + centre.y);
+    if (!applyEdgeRule(p))
+        return kRefusedPosition;
+    return p;
+}
+
+kelPosition SimulationSiteImp::getRandomPositionAtDistance(float distance, kelPosition centre)
+{
+    return pointInDirection(randomAngle(), distance, centre);
+}
+
+kelPosition SimulationSiteImp::getRandomPositionInDistanceRange(float minDistance,
+                                                                kelPosition centre,
+                                                                float maxDistance)
+{
+    const float angle = randomAngle();
+    float distance = minDistance;
+    if (maxDistance > minDistance)
+        distance = minDistance + kelTools::randomFloat() * (maxDistance - minDistance);
+    else if (minDistance > maxDistance)
+        distance = maxDistance + kelTools::randomFloat() * (minDistance - maxDistance);
+    return pointInDirection(angle, distance, centre);
+}
+
+kelPosition SimulationSiteImp::getPositionToward(kelPosition from, kelPosition to, float distance)
+{
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    const float gap2 = dx * dx + dy * dy;
+    if (distance * distance >= gap2)
+        return to;
+    const float scale = distance / std::sqrt(gap2);
+    return kelPosition(from.x + dx * scale, from.y + dy * scale);
+}
+
+kelPosition SimulationSiteImp::getPositionAwayFrom(kelPosition from, kelPosition other,
+                                                   float distance)
+{
+    const double gap = from.distanceTo(other.x, other.y);
+    kelPosition p;
+    if (gap < 0.0001) {
+        p = getRandomPositionAtDistance(distance, from);
+        // The refusal marker must reach the caller as it is: the edge rule
+        // would move it onto the landscape.
+        if (p == kRefusedPosition)
+            return p;
+    } else {
+        const float scale = float(distance / gap);
+        p = kelPosition(from.x + (from.x - other.x) * scale, from.y + (from.y - other.y) * scale);
+    }
+    applyEdgeRule(p);
+    return p;
+}
+
+void SimulationSiteImp::getIndividualsNearCell(kelPosition position, int cellRadius,
+                                               const std::vector<Species*>& species,
+                                               std::vector<IndividualImp*>& out)
+{
+    if (cellRadius <= 0)
+        return;
+    int row = 0, col = 0;
+    mIndividualGrid.getCellOf(position, row, col);
+    int bounds[4] = {row - cellRadius + 1, row + cellRadius - 1, col - cellRadius + 1,
+                     col + cellRadius - 1};
+    const int counts[4] = {mIndividualGrid.getRowCount(), mIndividualGrid.getRowCount(),
+                           mIndividualGrid.getColumnCount(), mIndividualGrid.getColumnCount()};
+    for (int i = 0; i < 4; ++i) {
+        int& b = bounds[i];
+        const int n = counts[i];
+        switch (mEdgeType) {
+        case EDGE_REFLECTING:
+        case EDGE_STICKY:
+            b = std::max(0, std::min(b, n - 1));
+            break;
+        case EDGE_WRAPAROUND:
+            if (b < 0)
+                b += n;
+            else if (b >= n)
+                b -= n;
+            break;
+        default:
+            // The grid itself cuts the block at its edges.
+            break;
+        }
+    }
+    mIndividualGrid.addIndividualsInCells(bounds[0], bounds[1], bounds[2], bounds[3], out,
+                                          species);
+}
+
+// --- lifecycle ----------------------------------------------------------------
+
+void SimulationSiteImp::reset()
+{
+    try {
+        killAllIndividuals();
+        mTimestep = 0;
+        resetLayers();
+        initializeTraitValues(nullptr, nullptr);
+    } catch (...) {
+        throw VantorException("Error resetting model");
+    }
+}
+
+} // namespace Vantor

@@ -1,0 +1,69 @@
+#include "engine/core/traitvalueowner.h"
+
+#include "engine/core/vantorexception.h"
+
+namespace Vantor {
+
+TraitValueOwner::~TraitValueOwner() = default;
+
+TraitOwner* TraitValueOwner::getTraitOwner()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+kelString TraitValueOwner::getTraitValueAsString(kelString, int)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+float TraitValueOwner::getQuantTraitValue(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+float TraitValueOwner::getQuantTraitValue(Trait*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+kelString TraitValueOwner::getDiscreteTraitValue(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+kelString TraitValueOwner::getDiscreteTraitValue(Trait*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Individual*> TraitValueOwner::getIndividualTraitValue(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Individual*> TraitValueOwner::getIndividualTraitValue(Trait*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+kelPosition TraitValueOwner::getPositionTraitValue(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+kelPosition TraitValueOwner::getPositionTraitValue(Trait*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<float> TraitValueOwner::getQuantListTraitValue(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<float> TraitValueOwner::getQuantListTraitValue(Trait*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+} // namespace Vantor

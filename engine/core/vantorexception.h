@@ -1,0 +1,37 @@
+// VantorException: the one exception type of the simulation engine.
+//
+// Every engine part raises it for model errors; it carries one message and is
+// thrown by value and caught by reference. The two fixed texts below are the
+// answers of operations that a class was never meant to receive: an
+// unimplemented operation of a published interface, and an abstract operation
+// of a rule family's base class.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+namespace Vantor {
+
+class VantorException
+{
+public:
+    static const char* const kIllegalInterfaceCall; // "Illegal call of interface method"
+    static const char* const kIllegalBaseClassCall; // "Illegal call of base class method"
+
+    // The message "Fenwold model error".
+    VantorException();
+    explicit VantorException(const kelString& message);
+    VantorException(const VantorException& other) = default;
+    VantorException& operator=(const VantorException& other) = default;
+    virtual ~VantorException();
+
+    kelString getMessage() const { return mMessage; }
+
+    // The answers of the interface defaults and of abstract rule operations.
+    [[noreturn]] static void throwIllegalInterfaceCall();
+    [[noreturn]] static void throwIllegalBaseClassCall();
+
+private:
+    kelString mMessage;
+};
+
+} // namespace Vantor

@@ -1,0 +1,91 @@
+#include "engine/population/actionarray.h"
+
+#include "engine/core/vantorexception.h"
+#include "engine/population/individualimp.h"
+#include "toolkit/maths/random.h"
+
+#include <new>
+#include <utility>
+
+namespace Vantor {
+
+void ActionArray::reset()
+{
+    mEntries.clear();
+    try {
+        mEntries.reserve(500);
+    } catch (const std::bad_alloc&) {
+        throw VantorException("Error allocating memory");
+    }
+    mCount = 0;
+    mShuffled = false;
+}
+
+int ActionArray::addIndividual(IndividualImp* individual)
+{
+    int slot = mCount;
+    if (mCount == int(mEntries.size())) {
+        mEntries.push_back(individual);
+        slot = int(mEntries.size()) - 1;
+        mCount = int(mEntries.size());
+    } else {
+        mEntries[size_t(mCount)] = individual;
+        ++mCount;
+    }
+    individual->setActionIndex(slot);
+    mShuffled = false;
+    return slot;
+}
+
+bool ActionArray::holds(IndividualImp* individual) const
+{
+    const int slot = individual->getActionIndex();
+    return slot >= 0 && slot < int(mEntries.size()) && mEntries[size_t(slot)] == individual;
+}
+
+bool ActionArray::removeIndividual(IndividualImp* individual)
+{
+    if (!holds(individual))
+        return false;
+    mEntries[size_t(individual->getActionIndex())] = nullptr;
+    individual->setActionIndex(-1);
+    mShuffled = false;
+    return true;
+}
+
+void ActionArray::dropTrailingEmptySlots(int& n) const
+{
+    while (n > 0 && mEntries[size_t(n - 1)] == nullptr)
+        --n;
+}
+
+int ActionArray::shuffle()
+{
+    int n = int(mEntries.size());
+    dropTrailingEmptySlots(n);
+    if (!mShuffled) {
+        int i = 0;
+        while (i < n) {
+            if (mEntries[size_t(i)] == nullptr) {
+                mEntries[size_t(i)] = mEntries[size_t(n - 1)];
+                mEntries[size_t(n - 1)] = nullptr;
+                dropTrailingEmptySlots(n);
+                if (i >= n)
+                    break;
+            }
+            // The same fold as the integer draw: a product that rounds up to
+            // the count takes the first candidate.
+            const unsigned k = kelTools::randomInt(unsigned(n - i));
+            std::swap(mEntries[size_t(i)], mEntries[size_t(i) + k]);
+            if (mEntries[size_t(i)] != nullptr) {
+                mEntries[size_t(i)]->setActionIndex(i);
+                ++i;
+            }
+        }
+        mShuffled = true;
+    }
+    mCount = n;
+    return n;
+}
+
+} // namespace Vantor

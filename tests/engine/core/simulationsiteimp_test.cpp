@@ -1,0 +1,391 @@
+#include "engine/core/simulationsiteimp.h"
+
+#include "tests/engine/support/engine_doubles.h"
+#include "toolkit/maths/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Vantor;
+using namespace EngineDoubles;
+
+namespace {
+
+// A 10 x 10 landscape from (0, 0) with an individual grid of 5 x 5 cells.
+class SimulationSiteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { kelTools::sRandomState = -17; }
+
+    std::unique_ptr<TestSimulationSite> makeSite(EdgeType edge = EDGE_REFLECTING)
+    {
+        return std::make_unique<TestSimulationSite>(2.0f, &modelSite, 5, 5, edge);
+    }
+
+    TestIndividual* add(SimulationSiteImp& site, TestSpecies& species, float x, float y)
+    {
+        return static_cast<TestIndividual*>(
+            site.createNewIndividual(&species, kelPosition(x, y), GENDER_NONE, false));
+    }
+
+    TestModelSite modelSite{"Meadow", kelRect(0.0f, 10.0f, 0.0f, 10.0f, true)};
+    TestSpecies fox{"Fox"};
+    TestSpecies hare{"Hare"};
+};
+
+} // namespace
+
+TEST_F(SimulationSiteTest, StartsEmptyWithTheModelSiteNameAndBounds)
+{
+    auto site = makeSite();
+    EXPECT_EQ(site->getName(), kelString("Meadow"));
+    EXPECT_EQ(site->getTimestep(), 0u);
+    EXPECT_EQ(site->getLandscapeBounds().max.x, 10.0f);
+    EXPECT_EQ(site->getModelSite(), &modelSite);
+    EXPECT_TRUE(site->isEmpty());
+    EXPECT_EQ(site->getIndividuals(&fox), nullptr);
+    EXPECT_FALSE(site->setName(""));
+    EXPECT_TRUE(site->setName("Field"));
+    EXPECT_EQ(site->getName(), kelString("Field"));
+}
+
+TEST_F(SimulationSiteTest, EdgeRuleByEdgeType)
+{
+    const struct {
+        EdgeType edge;
+        float in;
+        float out;
+        bool kept;
+    } cases[] = {
+        {EDGE_REFLECTING, 10.5f, 9.5f, true},
+        {EDGE_REFLECTING, -2.0f, 2.0f, true},
+        {EDGE_REFLECTING, 10.0f, 10.0f, true}, // the maximum counts as outside, stays put
+        {EDGE_REFLECTING, 25.0f, -5.0f, true}, // applied once: still outside
+        {EDGE_WRAPAROUND, -1.0f, 9.0f, true},
+        {EDGE_WRAPAROUND, 10.0f, 0.0f, true},
+        {EDGE_WRAPAROUND, 12.5f, 2.5f, true},
+        {EDGE_STICKY, 12.0f, 9.99f, true},
+        {EDGE_STICKY, -3.0f, 0.01f, true},
+        {EDGE_ABSORBING, 12.0f, 10.0f, false},
+        {EDGE_ABSORBING, -0.5f, 0.0f, false},
+        {EDGE_ABSORBING, 10.0f, 10.0f, true}, // the maximum itself is inside
+        {EdgeType(7), 12.0f, 12.0f, true},
+    };
+    for (const auto& c : cases) {
+        auto site = makeSite(c.edge);
+        kelPosition p(c.in, 5.0f);
+        EXPECT_EQ(site->applyEdgeRule(p), c.kept) << "edge " << c.edge << " x " << c.in;
+        EXPECT_FLOAT_EQ(p.x, c.out) << "edge " << c.edge << " x " << c.in;
+        EXPECT_FLOAT_EQ(p.y, 5.0f);
+    }
+    // Both coordinates are treated, each with its own extent.
+    auto site = makeSite(EDGE_WRAPAROUND);
+    kelPosition corner(-1.0f, 11.0f);
+    site->applyEdgeRule(corner);
+    EXPECT_FLOAT_EQ(corner.x, 9.0f);
+    EXPECT_FLOAT_EQ(corner.y, 1.0f);
+}
+
+TEST_F(SimulationSiteTest, RandomPointsOffTheLandscapeAreRefusedUnderAbsorbingEdges)
+{
+    auto site = makeSite(EDGE_ABSORBING);
+    const kelPosition refused(1e37f, 1e37f);
+    EXPECT_EQ(site->getRandomPositionAtDistance(100.0f, kelPosition(5.0f, 5.0f)), refused);
+    EXPECT_EQ(site->getRandomPositionInDistanceRange(50.0f, kelPosition(5.0f, 5.0f), 60.0f),
+              refused);
+    // Fleeing from a point on the same spot picks a random direction; its
+    // refusal reaches the caller untouched by the edge rule.
+    EXPECT_EQ(site->getPositionAwayFrom(kelPosition(5.0f, 5.0f), kelPosition(5.0f, 5.0f), 100.0f),
+              refused);
+
+    const kelPosition near = site->getRandomPositionAtDistance(2.0f, kelPosition(5.0f, 5.0f));
+    EXPECT_NEAR(near.distanceTo(5.0f, 5.0f), 2.0, 1e-4);
+    const kelPosition ranged =
+        site->getRandomPositionInDistanceRange(3.0f, kelPosition(5.0f, 5.0f), 1.0f);
+    EXPECT_GE(ranged.distanceTo(5.0f, 5.0f), 1.0 - 1e-4);
+    EXPECT_LE(ranged.distanceTo(5.0f, 5.0f), 3.0 + 1e-4);
+}
+
+TEST_F(SimulationSiteTest, MovesTowardAndAwayFromPoints)
+{
+    const kelPosition target(3.0f, 4.0f);
+    EXPECT_EQ(SimulationSiteImp::getPositionToward(kelPosition(0.0f, 0.0f), target, 7.0f), target);
+    const kelPosition part =
+        SimulationSiteImp::getPositionToward(kelPosition(0.0f, 0.0f), target, 2.5f);
+    EXPECT_FLOAT_EQ(part.x, 1.5f);
+    EXPECT_FLOAT_EQ(part.y, 2.0f);
+
+    auto site = makeSite(EDGE_REFLECTING);
+    const kelPosition away =
+        site->getPositionAwayFrom(kelPosition(8.0f, 5.0f), kelPosition(6.0f, 5.0f), 3.0f);
+    EXPECT_FLOAT_EQ(away.x, 9.0f); // 11 reflected at 10
+    EXPECT_FLOAT_EQ(away.y, 5.0f);
+}
+
+TEST_F(SimulationSiteTest, RandomPositionsLieInTheBounds)
+{
+    auto site = makeSite();
+    std::vector<kelPosition> positions{kelPosition(99.0f, 99.0f)};
+    site->getRandomPositions(positions, 50);
+    ASSERT_EQ(positions.size(), 50u);
+    for (const kelPosition& p : positions)
+        EXPECT_TRUE(site->getLandscapeBounds().contains(p));
+}
+
+TEST_F(SimulationSiteTest, NewIndividualsEnterEveryIndex)
+{
+    auto site = makeSite();
+    TestIndividual* a = add(*site, fox, 1.0f, 1.0f);
+    TestIndividual* b = add(*site, fox, 9.0f, 9.0f);
+    TestIndividual* c = add(*site, hare, 5.0f, 5.0f);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(fox.lastGender, GENDER_NONE);
+    EXPECT_EQ(a->getPosition(), kelPosition(1.0f, 1.0f));
+    EXPECT_EQ(*site->getIndividuals(&fox), (SimulationSite::IndividualList{a, b}));
+    EXPECT_EQ(c->getActionIndex(), 2);
+    EXPECT_FALSE(site->isEmpty(&hare));
+    std::vector<IndividualImp*> found;
+    site->getIndividualGrid().getIndividualsInRect(kelRect(0.0f, 2.0f, 0.0f, 2.0f, true), found,
+                                                   {&fox});
+    EXPECT_EQ(found, std::vector<IndividualImp*>{a});
+
+    Individual* gamete = site->createIndividual(&hare, kelPosition(2.0f, 2.0f), true);
+    ASSERT_NE(gamete, nullptr);
+    EXPECT_TRUE(gamete->isGamete());
+
+    std::vector<IndividualImp*> all;
+    site->getAllIndividualsRandomOrder(all);
+    EXPECT_EQ(all.size(), 4u);
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->getActionIndex(), int(i));
+}
+
+TEST_F(SimulationSiteTest, RefusedOrFailedSetUpAddsNothing)
+{
+    auto site = makeSite();
+    fox.setUp = TestSpecies::SetUp::Refuse;
+    EXPECT_EQ(add(*site, fox, 1.0f, 1.0f), nullptr);
+    EXPECT_TRUE(site->isEmpty());
+
+    const struct {
+        TestSpecies::SetUp setUp;
+        const char* message;
+    } failures[] = {{TestSpecies::SetUp::RaiseEngineError, "Error implementing genetic code"},
+                    {TestSpecies::SetUp::RaiseOther, "Simulation error"}};
+    for (const auto& f : failures) {
+        fox.setUp = f.setUp;
+        try {
+            add(*site, fox, 1.0f, 1.0f);
+            ADD_FAILURE() << "no exception for " << f.message;
+        } catch (const VantorException& e) {
+            EXPECT_EQ(e.getMessage(), kelString(f.message));
+        }
+        EXPECT_TRUE(site->isEmpty());
+        EXPECT_TRUE(site->getActionArray().getEntries().empty());
+    }
+}
+
+TEST_F(SimulationSiteTest, KillingIsDeferredAndHappensOnce)
+{
+    auto site = makeSite();
+    TestIndividual* a = add(*site, fox, 1.0f, 1.0f);
+    add(*site, fox, 3.0f, 3.0f);
+    a->tag = 42;
+    site->deleteIndividual(a);
+    site->killIndividual(a);
+    EXPECT_EQ(site->getDeadIndividuals(), std::vector<IndividualImp*>{a});
+    EXPECT_FALSE(a->isAlive());
+    EXPECT_EQ(a->tag, 42); // still readable until the site's next step
+    EXPECT_EQ(site->getIndividuals(&fox)->size(), 1u);
+    EXPECT_FALSE(site->getActionArray().holds(a));
+    site->deleteDeadIndividuals();
+    EXPECT_TRUE(site->getDeadIndividuals().empty());
+}
+
+TEST_F(SimulationSiteTest, RemovedIndividualsStayAlive)
+{
+    auto site = makeSite();
+    TestIndividual* a = add(*site, fox, 1.0f, 1.0f);
+    site->removeIndividualFromSite(a);
+    EXPECT_TRUE(a->isAlive());
+    EXPECT_TRUE(site->isEmpty(&fox));
+    EXPECT_TRUE(site->getDeadIndividuals().empty());
+    delete a; // a transplant would hand it to another site
+}
+
+TEST_F(SimulationSiteTest, MassKillsBySpeciesAndRectangle)
+{
+    auto site = makeSite();
+    add(*site, fox, 1.0f, 1.0f);
+    add(*site, fox, 9.0f, 9.0f);
+    TestIndividual* hareInside = add(*site, hare, 1.5f, 1.5f);
+    TestIndividual* hareOutside = add(*site, hare, 8.0f, 1.0f);
+
+    TestModel model;
+    model.species = {&fox, &hare};
+    site->deleteIndividualsInRect(kelRect(0.0f, 2.0f, 0.0f, 2.0f, true), nullptr, &model);
+    EXPECT_EQ(site->getIndividuals(&fox)->size(), 1u);
+    EXPECT_EQ(*site->getIndividuals(&hare), SimulationSite::IndividualList{hareOutside});
+    EXPECT_FALSE(hareInside->isAlive());
+
+    site->deleteAllIndividuals(&fox);
+    site->deleteAllIndividuals(nullptr);
+    EXPECT_TRUE(site->isEmpty(&fox));
+    EXPECT_EQ(site->getDeadIndividuals().size(), 3u);
+    std::vector<IndividualImp*> all;
+    site->getAllIndividualsRandomOrder(all);
+    EXPECT_EQ(all, std::vector<IndividualImp*>{hareOutside});
+}
+
+TEST_F(SimulationSiteTest, RelocationStaysInsideTheBounds)
+{
+    auto site = makeSite();
+    TestIndividual* a = add(*site, fox, 1.0f, 1.0f);
+    EXPECT_FALSE(site->relocateIndividual(a, kelPosition(10.5f, 5.0f)));
+    EXPECT_EQ(a->getPosition(), kelPosition(1.0f, 1.0f));
+    EXPECT_TRUE(site->relocateIndividual(a, kelPosition(10.0f, 0.0f)));
+    EXPECT_EQ(a->getPosition(), kelPosition(10.0f, 0.0f));
+    std::vector<IndividualImp*> found;
+    site->getIndividualGrid().addIndividualsInCell(0, 4, found, {&fox});
+    EXPECT_EQ(found, std::vector<IndividualImp*>{a});
+}
+
+TEST_F(SimulationSiteTest, OffspringCountsFollowTheSpeciesRange)
+{
+    const struct {
+        int min, max, low, high;
+    } cases[] = {{2, 5, 2, 4}, {3, 3, 3, 3}, {4, 2, 10, 10}, {-1, 5, 10, 10}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        fox.minOffspring = c.min;
+        fox.maxOffspring = c.max;
+        for (int seed = 1; seed <= 12; ++seed) {
+            kelTools::sRandomState = -seed;
+            auto site = makeSite();
+            TestIndividual* p1 = add(*site, fox, 1.0f, 1.0f);
+            TestIndividual* p2 = add(*site, fox, 2.0f, 2.0f);
+            const size_t n = site->crossIndividuals(p1, p2).size();
+            EXPECT_GE(n, size_t(c.low)) << c.min << ".." << c.max;
+            EXPECT_LE(n, size_t(c.high)) << c.min << ".." << c.max;
+            EXPECT_EQ(site->getIndividuals(&fox)->size(), n + 2);
+        }
+    }
+}
+
+TEST_F(SimulationSiteTest, GametesAreNeverClonedOrCrossed)
+{
+    auto site = makeSite();
+    TestIndividual* parent = add(*site, fox, 1.0f, 1.0f);
+    parent->tag = 7;
+    auto* gamete = static_cast<TestIndividual*>(
+        site->createNewIndividual(&fox, kelPosition(2.0f, 2.0f), GENDER_NONE, true));
+    const std::vector<kelPosition> at = {kelPosition(3.0f, 3.0f), kelPosition(4.0f, 4.0f)};
+    EXPECT_TRUE(site->cloneIndividualAtPositions(gamete, 2, at, true).empty());
+    EXPECT_TRUE(site->crossIndividualsAtPositions(parent, gamete, 2, at).empty());
+
+    const std::vector<IndividualImp*> clones =
+        site->cloneIndividualAtPositions(parent, 2, at, true);
+    ASSERT_EQ(clones.size(), 2u);
+    EXPECT_EQ(clones[1]->getPosition(), kelPosition(4.0f, 4.0f));
+    EXPECT_EQ(static_cast<TestIndividual*>(clones[0])->tag, 7);
+    // More clones asked than positions given: one per position.
+    EXPECT_EQ(site->cloneIndividualAtPositions(parent, 5, at, false).size(), 2u);
+}
+
+TEST_F(SimulationSiteTest, GametesMadeAndFusedArePlaced)
+{
+    auto site = makeSite();
+    TestIndividual* parent = add(*site, fox, 1.0f, 1.0f);
+    const std::vector<Individual*> gametes = site->makeGametes(parent, 2);
+    ASSERT_EQ(gametes.size(), 2u);
+    EXPECT_TRUE(site->getLandscapeBounds().contains(gametes[0]->getPosition()));
+    Individual* fused = site->fuseGametes(gametes[0], gametes[1]);
+    ASSERT_NE(fused, nullptr);
+    EXPECT_FALSE(fused->isGamete());
+    EXPECT_EQ(site->getIndividuals(&fox)->size(), 4u);
+}
+
+TEST_F(SimulationSiteTest, GeneticRecalculationQueuesAnIndividualThatDies)
+{
+    auto site = makeSite();
+    TestTrait genetic("Colour", TRAIT_INIT_GENETIC);
+    TestTrait fixed("Age", TRAIT_INIT_DEFAULT_VALUE);
+    TestIndividual* a = add(*site, fox, 1.0f, 1.0f);
+    EXPECT_TRUE(site->recalculateIndivGeneticTrait(a, &fixed));
+    EXPECT_EQ(a->initializations, 0);
+    EXPECT_TRUE(site->recalculateIndivGeneticTrait(a, &genetic));
+    EXPECT_EQ(a->initializations, 1);
+    a->dieWhenInitialized = true;
+    EXPECT_FALSE(site->recalculateIndivGeneticTrait(a, &genetic));
+    EXPECT_EQ(site->getDeadIndividuals(), std::vector<IndividualImp*>{a});
+    EXPECT_TRUE(site->isEmpty(&fox));
+}
+
+TEST_F(SimulationSiteTest, ImmigrationSwitchIsTheSpeciesOwn)
+{
+    auto site = makeSite();
+    site->enableImmigration(&fox, false);
+    EXPECT_FALSE(fox.immigrate);
+    site->enableImmigration(&fox, true);
+    EXPECT_TRUE(fox.immigrate);
+}
+
+TEST_F(SimulationSiteTest, SiteTraitsAreFoundByNameInTheModelSite)
+{
+    auto site = makeSite();
+    EXPECT_FALSE(site->setQuantTraitValue("Rainfall", 3.0f));
+    EXPECT_FALSE(site->setDiscreteTraitValue("Season", "Spring"));
+}
+
+TEST_F(SimulationSiteTest, CellBlocksNearAnEdgeByEdgeType)
+{
+    // Individuals in the corner cell (0, 0) and in the far corner (4, 4).
+    const struct {
+        EdgeType edge;
+        float x, y;
+        size_t found;
+    } cases[] = {
+        {EDGE_REFLECTING, 1.0f, 1.0f, 1}, // rows and columns -1..1 clamped to 0..1
+        {EDGE_STICKY, 1.0f, 1.0f, 1},
+        {EDGE_ABSORBING, 1.0f, 1.0f, 1},  // cut at the grid, never read outside it
+        {EDGE_ABSORBING, 9.0f, 9.0f, 1},
+        {EDGE_WRAPAROUND, 5.0f, 5.0f, 0}, // centre block 1..3 holds neither corner
+        // A block that wraps over the edge runs from 4 up to 1, which holds
+        // no cells: the search finds nothing there.
+        {EDGE_WRAPAROUND, 1.0f, 1.0f, 0},
+    };
+    for (const auto& c : cases) {
+        auto site = makeSite(c.edge);
+        add(*site, fox, 0.5f, 0.5f);
+        add(*site, fox, 9.5f, 9.5f);
+        std::vector<IndividualImp*> out;
+        site->getIndividualsNearCell(kelPosition(c.x, c.y), 2, {&fox}, out);
+        EXPECT_EQ(out.size(), c.found) << "edge " << c.edge << " at " << c.x;
+        std::vector<IndividualImp*> none;
+        site->getIndividualsNearCell(kelPosition(c.x, c.y), 0, {&fox}, none);
+        EXPECT_TRUE(none.empty());
+    }
+}
+
+TEST_F(SimulationSiteTest, ResetClearsIndividualsAndTimeAndReinitialisesValues)
+{
+    auto site = makeSite();
+    TestIndividual* a = add(*site, fox, 1.0f, 1.0f);
+    site->setTimestep(12);
+    site->reset();
+    EXPECT_TRUE(site->isEmpty());
+    EXPECT_EQ(site->getTimestep(), 0u);
+    EXPECT_FALSE(a->isAlive());
+    EXPECT_EQ(site->getDeadIndividuals(), std::vector<IndividualImp*>{a});
+    EXPECT_TRUE(site->getActionArray().getEntries().empty());
+    EXPECT_EQ(site->traitInitializations, 1);
+
+    site->failTraitInitialization = true;
+    try {
+        site->reset();
+        FAIL() << "no exception";
+    } catch (const VantorException& e) {
+        EXPECT_EQ(e.getMessage(), kelString("Error resetting model"));
+    }
+}

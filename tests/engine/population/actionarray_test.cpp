@@ -1,0 +1,130 @@
+#include "engine/population/actionarray.h"
+
+#include "engine/population/individualimp.h"
+#include "toolkit/maths/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Vantor;
+
+namespace {
+
+class ActionArrayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kelTools::sRandomState = -11;
+        array.reset();
+        for (int i = 0; i < 8; ++i)
+            people.push_back(std::make_unique<IndividualImp>(&species));
+    }
+
+    void addAll()
+    {
+        for (auto& individual : people)
+            array.addIndividual(individual.get());
+    }
+
+    void expectSlotsKnown(int n)
+    {
+        const auto& entries = array.getEntries();
+        for (int i = 0; i < n; ++i) {
+            ASSERT_NE(entries[size_t(i)], nullptr) << "slot " << i;
+            EXPECT_EQ(entries[size_t(i)]->getActionIndex(), i);
+        }
+    }
+
+    SpeciesImp species{"Vole"};
+    ActionArray array;
+    std::vector<std::unique_ptr<IndividualImp>> people;
+};
+
+} // namespace
+
+TEST_F(ActionArrayTest, NewIndividualsTakeTheNextSlots)
+{
+    EXPECT_EQ(array.addIndividual(people[0].get()), 0);
+    EXPECT_EQ(array.addIndividual(people[1].get()), 1);
+    EXPECT_EQ(people[1]->getActionIndex(), 1);
+    EXPECT_EQ(array.getCount(), 2);
+    EXPECT_FALSE(array.isShuffled());
+}
+
+TEST_F(ActionArrayTest, ShuffleFillsHolesAndKeepsSlotsKnown)
+{
+    addAll();
+    ASSERT_TRUE(array.removeIndividual(people[2].get()));
+    ASSERT_TRUE(array.removeIndividual(people[5].get()));
+    EXPECT_EQ(people[2]->getActionIndex(), -1);
+    EXPECT_FALSE(array.removeIndividual(people[2].get()));
+
+    EXPECT_EQ(array.shuffle(), 6);
+    expectSlotsKnown(6);
+    const auto& entries = array.getEntries();
+    ASSERT_EQ(entries.size(), 8u);
+    EXPECT_EQ(entries[6], nullptr);
+    EXPECT_EQ(entries[7], nullptr);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), people[2].get()), 0);
+    for (int i : {0, 1, 3, 4, 6, 7})
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), people[size_t(i)].get()), 1);
+}
+
+TEST_F(ActionArrayTest, UnchangedArrayKeepsItsOrderAndDrawsNothing)
+{
+    addAll();
+    array.shuffle();
+    const std::vector<IndividualImp*> order = array.getEntries();
+
+    kelTools::sRandomState = -3;
+    const float next = kelTools::randomFloat();
+    kelTools::sRandomState = -3;
+    EXPECT_EQ(array.shuffle(), 8);
+    EXPECT_EQ(array.getEntries(), order);
+    EXPECT_EQ(kelTools::randomFloat(), next);
+}
+
+TEST_F(ActionArrayTest, AddingAfterAShuffleUsesTheTrailingSlotsThenReordersAll)
+{
+    for (int i = 0; i < 4; ++i)
+        array.addIndividual(people[size_t(i)].get());
+    array.removeIndividual(people[3].get());
+    EXPECT_EQ(array.shuffle(), 3);
+    // The emptied last slot is reused before the vector grows.
+    EXPECT_EQ(array.addIndividual(people[4].get()), 3);
+    EXPECT_EQ(array.getEntries().size(), 4u);
+    EXPECT_EQ(array.addIndividual(people[5].get()), 4);
+    EXPECT_FALSE(array.isShuffled());
+    EXPECT_EQ(array.shuffle(), 5);
+    EXPECT_TRUE(array.isShuffled());
+    expectSlotsKnown(5);
+}
+
+TEST_F(ActionArrayTest, TheSameSeedGivesTheSameOrder)
+{
+    addAll();
+    kelTools::sRandomState = -42;
+    array.shuffle();
+    const std::vector<IndividualImp*> first = array.getEntries();
+
+    ActionArray again;
+    again.reset();
+    for (auto& individual : people)
+        again.addIndividual(individual.get());
+    kelTools::sRandomState = -42;
+    again.shuffle();
+    EXPECT_EQ(again.getEntries(), first);
+}
+
+TEST_F(ActionArrayTest, ResetEmptiesTheArray)
+{
+    addAll();
+    array.reset();
+    EXPECT_TRUE(array.getEntries().empty());
+    EXPECT_EQ(array.getCount(), 0);
+    EXPECT_EQ(array.shuffle(), 0);
+    EXPECT_EQ(array.addIndividual(people[0].get()), 0);
+}

@@ -1,0 +1,257 @@
+#include "toolkit/data/keldataholder.h"
+
+#include "toolkit/base/alert.h"
+#include "toolkit/data/keldataholderimp.h"
+#include "toolkit/data/keldataholderregistry.h"
+#include "toolkit/data/keldataholdersnapshot.h"
+#include "toolkit/data/keldatapacket.h"
+#include "toolkit/data/kelmacroexpander.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/text/numberformat.h"
+#include "toolkit/time/keltimestamp.h"
+#include "toolkit/xml/kelxmlelement.h"
+#include "toolkit/xml/xmlhooks.h"
+
+kelDataHolder* kelDataHolder::sFunctionEvaluator = nullptr;
+
+namespace {
+
+const char* const kXMLLoadErrorHolder = "XML_LOAD_ERROR";
+
+kelDataHolderRegistry& registry() { return kelDataHolderRegistry::instance(); }
+
+// A name the installed function evaluator answers: f{args}.
+bool isFunctionCall(const kelString& name)
+{
+    return kelDataHolder::sFunctionEvaluator && name.indexOf('{') >= 0 && name.endsWith('}');
+}
+
+kelString resolveMacro(const kelString& group, const kelString& name)
+{
+    // The built-in names count in any group.
+    const kelString lower = name.toLower();
+    if (lower == "timestamp")
+        return kelTimestamp::now(true).getText();
+    if (lower == "platform")
+        return kelTools::platformTag();
+    return kelDataHolder::getDataHolderValue(name, group);
+}
+
+kelString rawValue(kelDataHolder* holder) { return holder ? holder->getData() : kelString(); }
+
+// The empty group's fallback: the first holder of the name in the other
+// groups, in ascending order, leaving out the configuration store.
+kelString valueFromAnyGroup(const kelString& name)
+{
+    for (const auto& group : registry().groups()) {
+        if (group.first.isEmpty() || kelDataHolder::isReservedGroup(group.first))
+            continue;
+        const auto it = group.second.find(name);
+        if (it != group.second.end())
+            return it->second->getData();
+    }
+    return kelString();
+}
+
+// A path from content is taken only as a plain path inside its folder: no
+// file URL and no macro left for the text-file layer to expand again.
+bool isConfined(const kelString& path, const kelString& folder)
+{
+    return !path.startsWith("file:") && path.indexOf(kelString("$$_")) < 0
+        && kelFileUtils::isPathInFolder(path, folder);
+}
+
+void setGenerically(const kelString& group, const kelString& name, const kelString& value)
+{
+    kelDataHolder::setDataHolderValue(name, value, group);
+}
+
+} // namespace
+
+kelDataHolder::kelDataHolder(const kelString& name, const kelString& group, bool ownedByRegistry)
+    : mName(name), mGroup(group), mOwnedByRegistry(ownedByRegistry)
+{
+    setDataHolderFlag(true);
+    setNameAndGroup(kelString(), kelString());
+}
+
+kelDataHolder::kelDataHolder(const kelString& name, const kelString& group, ConfigStore)
+    : mName(name), mGroup(group), mOwnedByRegistry(true), mConfigHolder(true)
+{
+    setDataHolderFlag(true);
+    setNameAndGroup(kelString(), kelString());
+}
+
+kelDataHolder::~kelDataHolder() { unregisterDataHolder(); }
+
+void kelDataHolder::getCurrentDataValues(kelDataPacket& packet) { packet.addString(getData()); }
+
+void kelDataHolder::getSuggestedDataLabels(kelDataPacket& packet) { packet.addString(mName); }
+
+bool kelDataHolder::setNameAndGroup(const kelString& name, const kelString& group)
+{
+    const kelString newName = name.isEmpty() ? mName : name;
+    const kelString newGroup = group.isEmpty() ? mGroup : group;
+    if (newName != mName || newGroup != mGroup) {
+        unregisterDataHolder();
+        mName = newName;
+        mGroup = newGroup;
+    }
+    return registry().enter(this);
+}
+
+void kelDataHolder::configureDataHolderXML(kelXMLElement* element)
+{
+    if (!element)
+        return;
+    configureSourceXML(element);
+    kelString name;
+    for (const char* tag : {"DataHolderId", "Id", "ViewId"}) {
+        if (kelXMLElement* child = element->getChild(tag)) {
+            name = child->getText(false);
+            break;
+        }
+    }
+    const kelString group = element->getChildText("DataHolderGroup");
+    unregisterDataHolder();
+    mName = name;
+    mGroup = group;
+    if (!setNameAndGroup(kelString(), kelString()) && !mName.isEmpty()) {
+        kelTools::alert("Data holder", "The data-holder group \"" + mGroup
+                                           + "\" is reserved for the application's configuration; \""
+                                           + mName + "\" was not registered.");
+    }
+}
+
+bool kelDataHolder::unregisterDataHolder()
+{
+    return !mName.isEmpty() && registry().remove(this, mName, mGroup);
+}
+
+void kelDataHolder::installLayerHooks()
+{
+    kelXMLHooks::setMacroExpander(&kelDataHolder::expandMacros);
+    kelTextFile::setMacroExpander(&kelDataHolder::expandMacros);
+    kelXMLHooks::setLoadErrorSink([](const kelString& message) {
+        kelDataHolder::setDataHolderValue(kXMLLoadErrorHolder, message);
+    });
+}
+
+bool kelDataHolder::isReservedGroup(const kelString& group)
+{
+    return group == kAppSettingsGroup || group == kPropertiesGroup;
+}
+
+kelDataHolder* kelDataHolder::getDataHolder(const kelString& name, const kelString& group, bool create)
+{
+    if (kelDataHolder* holder = registry().find(name, group))
+        return holder;
+    if (!create || name.isEmpty() || isReservedGroup(group))
+        return nullptr;
+    return new kelDataHolderImp(name, group, true);
+}
+
+kelString kelDataHolder::getDataHolderValue(const kelString& name, const kelString& group)
+{
+    // Properties and settings come back expanded already.
+    if (group == kPropertiesGroup)
+        return kelProperty::getProperty(name);
+    kelString value;
+    if (!group.isEmpty()) {
+        value = rawValue(registry().find(name, group));
+    } else if (isFunctionCall(name)) {
+        sFunctionEvaluator->setData(name);
+        value = sFunctionEvaluator->getData();
+    } else {
+        const kelString property = kelProperty::getProperty(name);
+        if (!property.isEmpty())
+            return property;
+        value = rawValue(registry().find(name, kelString()));
+        if (value.isEmpty())
+            value = valueFromAnyGroup(name);
+    }
+    return expandMacros(value);
+}
+
+bool kelDataHolder::setDataHolderValue(const kelString& name, const kelString& value, const kelString& group)
+{
+    if (name.isEmpty() || isReservedGroup(group))
+        return false;
+    kelDataHolder* holder = getDataHolder(name, group, true);
+    if (!holder)
+        return false;
+    holder->setData(value);
+    return true;
+}
+
+kelString kelDataHolder::expandMacros(const kelString& text)
+{
+    return kelMacroExpander::expand(text, resolveMacro);
+}
+
+kelStringVector kelDataHolder::getGroupNames(const kelString& prefix)
+{
+    kelStringVector names;
+    for (const auto& group : registry().groups())
+        if (group.first.startsWith(prefix))
+            names.push_back(group.first);
+    return names;
+}
+
+kelStringVector kelDataHolder::getDataHolderNames(const kelString& group)
+{
+    kelStringVector names;
+    for (const auto& entry : registry().group(group))
+        names.push_back(entry.first);
+    return names;
+}
+
+kelStringVector kelDataHolder::getDataHolderNamesInGroups(const kelString& group)
+{
+    if (!group.isEmpty())
+        return getDataHolderNames(group);
+    kelStringVector names;
+    for (const auto& entries : registry().groups())
+        for (const auto& entry : entries.second)
+            names.push_back(entry.first);
+    return names;
+}
+
+void kelDataHolder::deleteGroup(const kelString& group) { registry().deleteGroup(group); }
+
+void kelDataHolder::deleteAllGroups() { registry().deleteAll(); }
+
+kelString kelDataHolder::dataHoldersToXML(const kelString& groups, const kelString& namePrefix)
+{
+    return kelDataHolderSnapshot::toXML(groups, namePrefix);
+}
+
+bool kelDataHolder::loadDataHoldersXML(kelXMLElement* element, bool onlyExisting)
+{
+    return kelDataHolderSnapshot::apply(element, onlyExisting, setGenerically);
+}
+
+bool kelDataHolder::saveDataHoldersToFile(const kelString& groups, const kelString& path, const kelString& key,
+                                          const kelString& namePrefix, const kelString& allowedFolder)
+{
+    kelString target = path;
+    if (!allowedFolder.isEmpty()) {
+        // Expanded here, once, so that what is checked is what is written.
+        target = expandMacros(path);
+        if (!isConfined(target, allowedFolder))
+            return false;
+    }
+    return kelTextFile::writeTextFile(target, dataHoldersToXML(groups, namePrefix), false, key, kelString());
+}
+
+bool kelDataHolder::loadDataHoldersFromFile(const kelString& path, const kelString& key, bool onlyExisting,
+                                            const kelString& allowedFolder)
+{
+    if (!allowedFolder.isEmpty() && !isConfined(path, allowedFolder))
+        return false;
+    return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setGenerically);
+}
+
+void kelDataHolder::escapeSnapshotText(kelString& text) { kelDataHolderSnapshot::escapeGroupName(text); }

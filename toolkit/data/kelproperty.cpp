@@ -1,0 +1,218 @@
+#include "toolkit/data/kelproperty.h"
+
+#include "toolkit/base/alert.h"
+#include "toolkit/data/keldataholderregistry.h"
+#include "toolkit/data/keldataholdersnapshot.h"
+#include "toolkit/data/kelserverenvironment.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <cstdio>
+#include <vector>
+
+#ifndef KEL_SETTINGS_KEY
+#error "KEL_SETTINGS_KEY (the settings file's key) must be defined by the build"
+#endif
+
+namespace {
+
+// Set by the application before the settings are loaded.
+kelString& userDataFolder()
+{
+    static auto* folder = new kelString();
+    return *folder;
+}
+
+kelDataHolderRegistry& registry() { return kelDataHolderRegistry::instance(); }
+
+kelConfigHolder* configHolder(const kelString& name, const kelString& group)
+{
+    return dynamic_cast<kelConfigHolder*>(registry().find(name, group));
+}
+
+// The first of the child texts, else the attribute, taken without expansion.
+kelString firstOf(kelXMLElement* element, const char* lowerTag, const char* upperTag, const char* attribute)
+{
+    for (const char* tag : {lowerTag, upperTag})
+        if (kelXMLElement* child = element->getChild(tag))
+            return child->getText(false);
+    return element->getAttribute(attribute);
+}
+
+} // namespace
+
+kelProperty::kelProperty(const kelString& name, const kelString& value)
+    : kelConfigHolder(name, kPropertiesGroup)
+{
+    assign(value);
+}
+
+kelProperty::kelProperty(kelXMLElement* element) : kelProperty(readDefinition(element)) {}
+
+kelProperty::kelProperty(const Definition& definition) : kelProperty(definition.name, definition.value) {}
+
+kelProperty::Definition kelProperty::readDefinition(kelXMLElement* element)
+{
+    Definition definition;
+    if (!element)
+        return definition;
+    definition.name = firstOf(element, "name", "Name", "name");
+    definition.value = firstOf(element, "value", "Value", "value");
+    // Slider style sheets are expanded once, when they are read.
+    if (definition.name.indexOf(kelString("SliderCss")) >= 0)
+        definition.value = expandMacros(definition.value);
+    return definition;
+}
+
+kelString kelProperty::getProperty(const kelString& name, bool* found)
+{
+    const kelString member = kelServerEnvironment::memberFor(name);
+    if (!member.isEmpty()) {
+        const kelString result = kelServerEnvironment::pick(
+            getProperty("server.environment.list"), getProperty("server.id"), member);
+        if (found)
+            *found = !result.isEmpty();
+        return result;
+    }
+    kelDataHolder* holder = registry().find(name, kAppSettingsGroup);
+    if (!holder)
+        holder = registry().find(name, kPropertiesGroup);
+    if (found)
+        *found = holder != nullptr;
+    return holder ? expandMacros(holder->getData()) : kelString();
+}
+
+kelString kelProperty::getPropertyValue(const kelString& name) { return getProperty(name); }
+
+kelString kelProperty::getStringProperty(const kelString& name, const kelString& defaultValue)
+{
+    const kelString value = getProperty(name);
+    return value.isEmpty() ? defaultValue : value;
+}
+
+bool kelProperty::getBoolProperty(const kelString& name)
+{
+    bool found = false;
+    const kelString value = getProperty(name, &found);
+    return found && value.toBool();
+}
+
+bool kelProperty::getBoolPropertyOr(const kelString& name, bool defaultValue)
+{
+    const kelString value = getProperty(name);
+    return value.isEmpty() ? defaultValue : value.toBool();
+}
+
+int32_t kelProperty::getIntProperty(const kelString& name)
+{
+    bool found = false;
+    const kelString value = getProperty(name, &found);
+    return found ? kelString::toLongAt(kelStringVector{value}, 0) : kMissingInt;
+}
+
+float kelProperty::getFloatProperty(const kelString& name)
+{
+    bool found = false;
+    const kelString value = getProperty(name, &found);
+    return found ? float(value.toDouble()) : kMissingFloat;
+}
+
+void kelProperty::defineProperty(const kelString& name, const kelString& value)
+{
+    if (name.isEmpty())
+        return;
+    if (kelConfigHolder* existing = configHolder(name, kPropertiesGroup))
+        existing->assign(value);
+    else
+        new kelProperty(name, value);
+}
+
+void kelProperty::setProperty(const kelString& name, const kelString& value)
+{
+    kelDataHolder* setting = registry().find(name, kAppSettingsGroup);
+    if (setting && !setting->getData().isEmpty()) {
+        if (getBoolProperty("dev.mode"))
+            kelTools::alert("Don't Do It!",
+                            "You cannot set the value of a property that has a corresponding application setting.");
+        return;
+    }
+    defineProperty(name, value);
+}
+
+void kelProperty::loadProperties(kelXMLElement* element)
+{
+    if (!element)
+        return;
+    std::vector<kelXMLElement*> children;
+    element->getAllChildren(children);
+    for (kelXMLElement* child : children) {
+        const kelString tag = child->getName().toLower();
+        if (tag.startsWith("!--") || tag.indexOf(kelString("prop")) < 0)
+            continue;
+        const Definition definition = readDefinition(child);
+        defineProperty(definition.name, definition.value);
+    }
+}
+
+void kelProperty::setUserDataFolder(const kelString& folder) { userDataFolder() = folder; }
+
+kelString kelProperty::getAppSettingsPath()
+{
+    if (userDataFolder().isEmpty())
+        return kelString();
+    kelString path = userDataFolder();
+    path.append('/');
+    path.append(kSettingsFileName);
+    return path;
+}
+
+kelString kelProperty::getAppSettingsKey() { return kelString(KEL_SETTINGS_KEY); }
+
+void kelProperty::storeSetting(const kelString& name, const kelString& value)
+{
+    if (kelConfigHolder* existing = configHolder(name, kAppSettingsGroup))
+        existing->assign(value);
+    else
+        (new kelConfigHolder(name, kAppSettingsGroup))->assign(value);
+}
+
+bool kelProperty::loadAppSettings()
+{
+    std::fputs("Loading app settings\n", stdout);
+    std::fflush(stdout);
+    const kelString path = getAppSettingsPath();
+    if (path.isEmpty())
+        return true;
+    kelDataHolderSnapshot::applyFile(path, getAppSettingsKey(), true,
+                                     [](const kelString& group, const kelString& name, const kelString& value) {
+                                         if (group == kAppSettingsGroup)
+                                             storeSetting(name, value);
+                                         else
+                                             setDataHolderValue(name, value, group);
+                                     });
+    return true;
+}
+
+bool kelProperty::setApplicationSetting(const kelString& name, const kelString& value)
+{
+    if (name.isEmpty())
+        return false;
+    storeSetting(name, value);
+    const kelString path = getAppSettingsPath();
+    const bool saved = !path.isEmpty() && saveDataHoldersToFile(kAppSettingsGroup, path, getAppSettingsKey());
+    if (!saved)
+        kelTools::alert("Application settings",
+                        "The application settings could not be saved to \"" + path + "\".");
+    const kelEvent::ArgumentMap arguments{{"Setting", name}, {"Value", value}};
+    Broadcaster::broadcastGlobal(kSettingChangedEvent, Broadcaster::kAllModels, arguments, 0);
+    return saved;
+}
+
+void kelProperty::clearApplicationSettings()
+{
+    deleteGroup(kAppSettingsGroup);
+    const kelString path = getAppSettingsPath();
+    if (!path.isEmpty())
+        kelFileUtils::removePath(path);
+}

@@ -1,0 +1,75 @@
+// kelProperty: the configuration store. Module properties live in the
+// data-holder group "properties" (from the base properties file and each
+// experiment's), application settings in "appsettings" (from the user's
+// settings file). One lookup answers for both, a setting overriding a
+// property of the same name; three server names are picked out of the server
+// environment list instead.
+//
+// The settings file is the "appsettings" snapshot in a "<CompressedEncrypted>"
+// envelope, "plinova.settings" in the user's data folder, rewritten in full
+// (never truncated on failure) after every change. Its key is a build setting
+// (KEL_SETTINGS_KEY). These are the only operations that change the two groups.
+//
+// Main thread only, like the registry; the file is written synchronously.
+#pragma once
+
+#include "toolkit/data/kelconfigholder.h"
+
+#include <cstdint>
+
+class kelXMLElement;
+
+class kelProperty : public kelConfigHolder
+{
+public:
+    static constexpr const char* kSettingsFileName = "plinova.settings";
+    static constexpr const char* kSettingChangedEvent = "ApplicationSettingChanged";
+    static constexpr int32_t kMissingInt = -999999;
+    static constexpr float kMissingFloat = -1000000.0f;
+
+    kelProperty(const kelString& name, const kelString& value);
+    // Name and value from the element's "name"/"Name" child or attribute and
+    // "value"/"Value" child or attribute; registered when the name is not empty.
+    explicit kelProperty(kelXMLElement* element);
+
+    // The setting, else the property of that name, macro-expanded; "" when
+    // neither exists. *found tells whether a holder was found.
+    static kelString getProperty(const kelString& name, bool* found = nullptr);
+    static kelString getPropertyValue(const kelString& name);
+    static kelString getStringProperty(const kelString& name, const kelString& defaultValue);
+    static bool getBoolProperty(const kelString& name);
+    static bool getBoolPropertyOr(const kelString& name, bool defaultValue);
+    static int32_t getIntProperty(const kelString& name);
+    static float getFloatProperty(const kelString& name);
+
+    // Sets a module property, unless a non-empty setting of that name
+    // overrides it (refused; with an alert in "dev.mode").
+    static void setProperty(const kelString& name, const kelString& value);
+    // A property for every child whose lower-cased tag contains "prop".
+    static void loadProperties(kelXMLElement* element);
+
+    // The folder of the settings file; the application sets it at start-up.
+    static void setUserDataFolder(const kelString& folder);
+    // "" until the folder is set.
+    static kelString getAppSettingsPath();
+    static kelString getAppSettingsKey();
+    // Takes the stored settings whose names exist as settings or properties.
+    static bool loadAppSettings();
+    // Sets the setting, saves the file and broadcasts "ApplicationSettingChanged"
+    // with "Setting" and "Value". False when the name is empty or the file
+    // could not be written (the setting is changed and announced anyway).
+    static bool setApplicationSetting(const kelString& name, const kelString& value);
+    static void clearApplicationSettings();
+
+private:
+    struct Definition
+    {
+        kelString name;
+        kelString value;
+    };
+    explicit kelProperty(const Definition& definition);
+    static Definition readDefinition(kelXMLElement* element);
+    // Replaces the value of an existing holder in place, or makes one.
+    static void defineProperty(const kelString& name, const kelString& value);
+    static void storeSetting(const kelString& name, const kelString& value);
+};
