@@ -1,5 +1,7 @@
 #include "toolkit/io/xslttransform.h"
 
+#include "toolkit/data/keldataholder.h"
+
 #include <QAbstractUriResolver>
 #include <QBuffer>
 #include <QNetworkAccessManager>
@@ -108,6 +110,7 @@ kelString runXsltTransform(const kelString& source, const kelString& styleSheet,
     if (!ok)
         result.clear();
     const kelString text = kelString::fromQString(result);
-    (void)outputHolder;
+    if (!outputHolder.isEmpty())
+        kelDataHolder::setDataHolderValue(outputHolder, text);
     return text;
 }

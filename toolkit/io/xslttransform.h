@@ -36,7 +36,10 @@ protected:
 // name to its value (a string), or "" when the transformation failed (source
 // not well formed, style sheet not compiling, a variable name that is no XML
 // name, access to another resource). When outputHolder is not empty, the data
-// holder of that name (empty group) is set to the returned text.
+// holder of that name (empty group) is set to the returned text, so a failure
+// leaves it empty rather than holding a partial result.
+//
+// Main thread only when an output holder is named (data holders belong to it).
 kelString runXsltTransform(const kelString& source, const kelString& styleSheet,
                            const kelString& outputHolder,
                            const std::map<kelString, kelString>& variables);

@@ -1,5 +1,9 @@
 #include "toolkit/io/xslttransform.h"
 
+#include "toolkit/data/keldataholder.h"
+
+#include "tests/toolkit/data/datatestsupport.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -73,6 +77,19 @@ TEST(XsltTransform, FailuresGiveAnEmptyText)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(runXsltTransform(c.source, c.sheet, "", c.variables), "");
     }
+}
+
+TEST(XsltTransform, OutputHolderGetsTheResult)
+{
+    RegistryScope registry;
+    const kelString result = runXsltTransform("<a/>", kTitle, "page", {{"title", "Hello"}});
+    EXPECT_EQ(withoutLayout(result), "<h>Hello</h>");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("page"), result);
+
+    const kelString broken = sheet("<xsl:template match=\"/\"><h></xsl:template>");
+    EXPECT_EQ(runXsltTransform("<a/>", broken, "page", {}), "");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("page"), "");
+    EXPECT_EQ(kelDataHolder::getDataHolderNames(""), kelStringVector{"page"});
 }
 
 TEST(XsltTransform, ReadsNoOtherResource)
