@@ -12,6 +12,7 @@
 #include "toolkit/text/numberformat.h"
 #include "toolkit/time/keltimestamp.h"
 #include "toolkit/xml/kelxmlelement.h"
+#include "toolkit/text/kelmacrohook.h"
 #include "toolkit/xml/xmlhooks.h"
 
 kelDataHolder* kelDataHolder::sFunctionEvaluator = nullptr;
@@ -132,8 +133,7 @@ bool kelDataHolder::unregisterDataHolder()
 
 void kelDataHolder::installLayerHooks()
 {
-    kelXMLHooks::setMacroExpander(&kelDataHolder::expandMacros);
-    kelTextFile::setMacroExpander(&kelDataHolder::expandMacros);
+    kelMacroHook::setExpander(&kelDataHolder::expandMacros);
     kelXMLHooks::setLoadErrorSink([](const kelString& message) {
         kelDataHolder::setDataHolderValue(kXMLLoadErrorHolder, message);
     });

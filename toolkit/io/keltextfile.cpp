@@ -1,6 +1,7 @@
 #include "toolkit/io/keltextfile.h"
 
 #include "toolkit/io/kelfileutils.h"
+#include "toolkit/text/kelmacrohook.h"
 #include "toolkit/text/keltextcodec.h"
 
 #include <QFile>
@@ -12,30 +13,7 @@ namespace {
 
 constexpr int kSniffLength = 25;
 
-struct ExpanderSlot
-{
-    QMutex mutex;
-    kelTextFile::MacroExpander expander;
-};
-
-ExpanderSlot& expanderSlot()
-{
-    static ExpanderSlot slot;
-    return slot;
-}
-
-kelString expandMacros(const kelString& text)
-{
-    if (!text.QByteArray::contains("$$_"))
-        return text;
-    kelTextFile::MacroExpander expander;
-    {
-        ExpanderSlot& slot = expanderSlot();
-        QMutexLocker lock(&slot.mutex);
-        expander = slot.expander;
-    }
-    return expander ? expander(text) : text;
-}
+kelString expandMacros(const kelString& text) { return kelMacroHook::expand(text); }
 
 // Drops a leading "file:///". On POSIX the path after it is absolute, so one
 // "/" stays; on Windows a drive letter follows.
@@ -85,14 +63,6 @@ bool storedForm(const kelString& text, bool compress, const kelString& key,
 }
 
 } // namespace
-
-kelTextFile::MacroExpander kelTextFile::setMacroExpander(MacroExpander expander)
-{
-    ExpanderSlot& slot = expanderSlot();
-    QMutexLocker lock(&slot.mutex);
-    std::swap(slot.expander, expander);
-    return expander;
-}
 
 kelTextFile::kelTextFile(const kelString& path, int mode, QObject* parent)
     : kelOutputStream(parent), mPath(expandMacros(path))

@@ -14,7 +14,7 @@
 // path keeps its leading "/" ("file:///home/u/x" is "/home/u/x").
 //
 // Macros in paths: the data-holder layer expands "$$_" group "::" name "_$$"
-// macros and installs its expander with setMacroExpander; until then nothing
+// macros and installs its expander through kelMacroHook; until then nothing
 // is expanded. It is applied to the path given to the constructor, to the
 // path of writeTextFile, and to the path and text of writeTextFilePlain —
 // and nowhere else. Expansion is meant for author-written path templates: a
@@ -52,10 +52,6 @@ public:
         StatusEnciphered = 3,
         StatusFailed = 4
     };
-
-    using MacroExpander = std::function<kelString(const kelString& text)>;
-    // Installs the expander and returns the one it replaces (empty: no expansion).
-    static MacroExpander setMacroExpander(MacroExpander expander);
 
     kelTextFile(const kelString& path, int mode, QObject* parent = nullptr);
     ~kelTextFile() override;

@@ -1,5 +1,6 @@
 #include "toolkit/values/kelvaluemanager.h"
 
+#include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -7,11 +8,8 @@ kelValue* kelValueManager::createValueFromXML(kelXMLElement* element)
 {
     if (!element)
         return nullptr;
-    // TODO: a "Function" child is a function description, built by
-    // kelFunction::makeFunction with this manager once the function kinds
-    // exist; until then no value is made from it.
-    if (element->getChild("Function"))
-        return nullptr;
+    if (kelXMLElement* function = element->getChild("Function"))
+        return kelFunction::makeFunction(function, this);
     kelXMLElement* description = element->getChild("kelValue");
     if (!description)
         return nullptr;

@@ -32,6 +32,12 @@ bool kelValueOwner::removeOwnedValue(kelValue* value, bool deleteIt)
     return true;
 }
 
+bool kelValueOwner::ownsValue(const kelValue* value) const
+{
+    const auto flag = owned_.find(const_cast<kelValue*>(value));
+    return flag != owned_.end() && flag->second;
+}
+
 const std::vector<kelValue*>* kelValueOwner::findValueOwner(const kelString&)
 {
     return nullptr;

@@ -24,6 +24,8 @@ public:
     // False when value is not held; deletes it when deleteIt is set.
     bool removeOwnedValue(kelValue* value, bool deleteIt);
     const std::vector<kelValue*>& getValues() const { return values_; }
+    // True when value is held and owned.
+    bool ownsValue(const kelValue* value) const;
 
     // The value list registered under name, or null. No part of the system
     // registers value lists, so the answer is null.

@@ -2,6 +2,7 @@
 
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmldocument.h"
+#include "toolkit/text/kelmacrohook.h"
 #include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
@@ -73,7 +74,7 @@ void kelXMLElement::setName(const kelString& name) { mName = name; }
 
 kelString kelXMLElement::getText(bool expandMacros) const
 {
-    return expandMacros ? kelXMLHooks::expandMacros(mText) : mText;
+    return expandMacros ? kelMacroHook::expand(mText) : mText;
 }
 
 void kelXMLElement::setText(const kelString& text)

@@ -3,12 +3,6 @@
 #include <utility>
 
 namespace {
-kelXMLHooks::MacroExpander& macroExpander()
-{
-    static kelXMLHooks::MacroExpander expander;
-    return expander;
-}
-
 kelXMLHooks::LoadErrorSink& loadErrorSink()
 {
     static kelXMLHooks::LoadErrorSink sink;
@@ -17,17 +11,6 @@ kelXMLHooks::LoadErrorSink& loadErrorSink()
 } // namespace
 
 namespace kelXMLHooks {
-
-MacroExpander setMacroExpander(MacroExpander expander)
-{
-    return std::exchange(macroExpander(), std::move(expander));
-}
-
-kelString expandMacros(const kelString& text)
-{
-    const MacroExpander& expander = macroExpander();
-    return expander ? expander(text) : text;
-}
 
 LoadErrorSink setLoadErrorSink(LoadErrorSink sink)
 {

@@ -5,6 +5,7 @@
 // the layers below see the process as they would without the data holders.
 #pragma once
 
+#include "toolkit/text/kelmacrohook.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -22,9 +23,8 @@ public:
     {
         kelDataHolder::sFunctionEvaluator = nullptr;
         kelDataHolder::deleteAllGroups();
-        kelXMLHooks::setMacroExpander({});
         kelXMLHooks::setLoadErrorSink({});
-        kelTextFile::setMacroExpander({});
+        kelMacroHook::setExpander({});
     }
     RegistryScope(const RegistryScope&) = delete;
     RegistryScope& operator=(const RegistryScope&) = delete;

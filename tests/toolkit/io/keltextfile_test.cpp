@@ -1,3 +1,4 @@
+#include "toolkit/text/kelmacrohook.h"
 #include "toolkit/io/keltextfile.h"
 
 #include "tests/support/filesizelimit.h"
@@ -254,7 +255,7 @@ TEST_F(KelTextFileTest, MacroExpanderIsAppliedToPathTemplatesOnly)
     kelTextFile raw(path("$$_a_$$.txt"), kelTextFile::ModeNoOpen);
     EXPECT_EQ(raw.path(), path("$$_a_$$.txt"));
 
-    const auto previous = kelTextFile::setMacroExpander([](const kelString& t) {
+    const auto previous = kelMacroHook::setExpander([](const kelString& t) {
         kelString s = t;
         s.replace("$$_name_$$", "expanded");
         return s;
@@ -265,7 +266,7 @@ TEST_F(KelTextFileTest, MacroExpanderIsAppliedToPathTemplatesOnly)
     EXPECT_EQ(bytesOf(path("w-expanded.txt")), "keeps $$_name_$$");
     EXPECT_TRUE(kelTextFile::writeTextFilePlain(path("a-$$_name_$$.txt"), "got $$_name_$$"));
     EXPECT_EQ(bytesOf(path("a-expanded.txt")), "got expanded");
-    kelTextFile::setMacroExpander(previous);
+    kelMacroHook::setExpander(previous);
 }
 
 TEST_F(KelTextFileTest, StreamOpenWriteReadClose)

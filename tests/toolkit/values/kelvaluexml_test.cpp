@@ -1,3 +1,4 @@
+#include "toolkit/text/kelmacrohook.h"
 #include "tests/toolkit/xmltree.h"
 #include "toolkit/values/kelfloatvalue.h"
 #include "toolkit/values/kelvaluemanager.h"
@@ -95,11 +96,11 @@ TEST(KelValueXml, ValueTextIsNotMacroExpanded)
     struct ExpanderScope
     {
         ExpanderScope()
-            : previous(kelXMLHooks::setMacroExpander([](const kelString&) { return kelString("expanded"); }))
+            : previous(kelMacroHook::setExpander([](const kelString&) { return kelString("expanded"); }))
         {
         }
-        ~ExpanderScope() { kelXMLHooks::setMacroExpander(previous); }
-        kelXMLHooks::MacroExpander previous;
+        ~ExpanderScope() { kelMacroHook::setExpander(previous); }
+        kelMacroHook::Expander previous;
     } scope;
     auto value = std::unique_ptr<kelValue>(kelValue::createValue("string"));
     const auto element = buildXml({"Value", "$$_group::name_$$"});

@@ -1,3 +1,4 @@
+#include "toolkit/text/kelmacrohook.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include "toolkit/xml/xmlhooks.h"
@@ -135,7 +136,7 @@ TEST(KelXMLElement, MacroExpansionGoesThroughTheInstalledHook)
 {
     const kelXMLElement e("v", "$$_g::n_$$");
     EXPECT_EQ(e.getText(true), "$$_g::n_$$");
-    auto previous = kelXMLHooks::setMacroExpander([](const kelString& text) {
+    auto previous = kelMacroHook::setExpander([](const kelString& text) {
         kelString out = text;
         out.replace("$$_g::n_$$", "12.5");
         return out;
@@ -144,7 +145,7 @@ TEST(KelXMLElement, MacroExpansionGoesThroughTheInstalledHook)
     EXPECT_EQ(e.getText(false), "$$_g::n_$$");
     EXPECT_EQ(e.getIntValue(true), 12);
     EXPECT_EQ(e.getIntValue(false), 0);
-    kelXMLHooks::setMacroExpander(previous);
+    kelMacroHook::setExpander(previous);
 }
 
 TEST(KelXMLElement, ChildLookupAcceptsThePlatformVariant)
