@@ -117,6 +117,10 @@ TEST(XsltTransform, ReadsNoOtherResource)
             "<xsl:template match=\"/\"><h><xsl:value-of select=\"" + expression + "\"/></h></xsl:template>";
         EXPECT_EQ(runXsltTransform("<a/>", sheet(body), "", {}), "");
     }
+    // An external entity in the source is no way in either.
+    const kelString withEntity = "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + xmlUrl + "\">]><a>&x;</a>";
+    EXPECT_LT(runXsltTransform(withEntity, kIdentity, "", {}).indexOf("secret"), 0);
+
     const kelString available = sheet(
         "<xsl:template match=\"/\"><h><xsl:value-of select=\"doc-available('" + xmlUrl
         + "')\"/></h></xsl:template>");
