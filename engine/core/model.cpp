@@ -479,29 +479,17 @@ std::vector<ParameterOwnerImp*> Model::getAllInitModelRules()
 
 Trait* Model::getTrait(kelString name)
 {
-    for (auto& trait : mTraits) {
-        if (trait->getName() == name)
-            return trait.get();
-    }
-    return nullptr;
+    return mTraits.find(name);
 }
 
 std::vector<Trait*> Model::getAllTraits()
 {
-    std::vector<Trait*> traits;
-    for (auto& trait : mTraits)
-        traits.push_back(trait.get());
-    return traits;
+    return mTraits.all();
 }
 
 bool Model::addTraitDefinition(Trait* trait)
 {
-    if (!trait || getTrait(trait->getName())) {
-        delete trait;
-        return false;
-    }
-    mTraits.emplace_back(trait);
-    return true;
+    return mTraits.add(trait);
 }
 
 bool Model::addModelSite(ModelSiteImp* site)

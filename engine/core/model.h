@@ -27,6 +27,7 @@
 #pragma once
 
 #include "engine/core/constructablemodel.h"
+#include "engine/core/traitdefinitionlist.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
 #include <QMutex>
@@ -188,7 +189,7 @@ private:
     std::vector<ParameterOwnerImp*> mParameterOwners;
     std::map<kelString, kelValue*> mValuesById;
     std::unique_ptr<Succession> mSuccession;
-    std::vector<std::unique_ptr<Trait>> mTraits;
+    TraitDefinitionList mTraits;
     QMutex mStepMutex;
     bool mProcessingStep = false;
     bool mStepFailed = false;

@@ -48,6 +48,17 @@ bool timerAllows(Rule* rule, uint32_t timestep)
     return !timer || timer->firesAt(timestep);
 }
 
+// The first entry created under the rule name (not the nickname).
+template <typename Rule>
+Rule* byRuleName(const std::vector<Rule*>& rules, const kelString& name)
+{
+    for (Rule* rule : rules) {
+        if (rule->getRuleName() == name)
+            return rule;
+    }
+    return nullptr;
+}
+
 void unregister(ParameterOwnerImp* owner)
 {
     VisibleModel* model = owner->getModel();
@@ -86,38 +97,22 @@ ModelSiteImp::~ModelSiteImp()
 
 Trait* ModelSiteImp::getTrait(kelString name)
 {
-    for (auto& trait : mTraits) {
-        if (trait->getName() == name)
-            return trait.get();
-    }
-    return nullptr;
+    return mTraits.find(name);
 }
 
 std::vector<Trait*> ModelSiteImp::getAllTraits()
 {
-    std::vector<Trait*> traits;
-    for (auto& trait : mTraits)
-        traits.push_back(trait.get());
-    return traits;
+    return mTraits.all();
 }
 
 bool ModelSiteImp::hasTrait(Trait* trait)
 {
-    for (auto& own : mTraits) {
-        if (own.get() == trait)
-            return true;
-    }
-    return false;
+    return mTraits.holds(trait);
 }
 
 bool ModelSiteImp::addTraitDefinition(Trait* trait)
 {
-    if (!trait || getTrait(trait->getName())) {
-        delete trait;
-        return false;
-    }
-    mTraits.emplace_back(trait);
-    return true;
+    return mTraits.add(trait);
 }
 
 bool ModelSiteImp::setName(kelString name)
@@ -135,29 +130,17 @@ SimulationSite* ModelSiteImp::getSimulationSite()
 
 SiteRule* ModelSiteImp::getSiteRule(kelString ruleName)
 {
-    for (SiteRule* rule : mSiteRules) {
-        if (rule->getRuleName() == ruleName)
-            return rule;
-    }
-    return nullptr;
+    return byRuleName(mSiteRules, ruleName);
 }
 
 SiteRule* ModelSiteImp::getInitSiteRule(kelString ruleName)
 {
-    for (SiteRule* rule : mInitSiteRules) {
-        if (rule->getRuleName() == ruleName)
-            return rule;
-    }
-    return nullptr;
+    return byRuleName(mInitSiteRules, ruleName);
 }
 
 SiteFunction* ModelSiteImp::getSiteFunction(kelString functionName)
 {
-    for (SiteFunction* function : mSiteFunctions) {
-        if (function->getRuleName() == functionName)
-            return function;
-    }
-    return nullptr;
+    return byRuleName(mSiteFunctions, functionName);
 }
 
 SiteRule* ModelSiteImp::addSiteRule(kelString ruleName, VisibleModel* model, int index,

@@ -19,6 +19,7 @@
 
 #include "engine/core/modelenums.h"
 #include "engine/core/modelsite.h"
+#include "engine/core/traitdefinitionlist.h"
 #include "toolkit/maths/integratortype.h"
 
 #include <map>
@@ -121,7 +122,7 @@ private:
     std::vector<SiteFunction*> mSiteFunctions;
     std::map<Environment*, float> mEnvironmentCellSizes;
     std::unique_ptr<kelIntegrator> mIntegrator;
-    std::vector<std::unique_ptr<Trait>> mTraits;
+    TraitDefinitionList mTraits;
 };
 
 // A holding site that never simulates.
