@@ -121,4 +121,9 @@ bool IndividualImp::loadFromStream(kelStreamable*, std::map<int, IndividualImp*>
     VantorException::throwIllegalInterfaceCall();
 }
 
+bool IndividualImp::doBehaviorRules(ModelSite*, bool)
+{
+    return true;
+}
+
 } // namespace Vantor

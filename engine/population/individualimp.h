@@ -23,6 +23,8 @@ class kelStreamable;
 
 namespace Vantor {
 
+class ModelSite;
+
 class IndividualImp : public Individual, public TraitValueOwnerImp
 {
 public:
@@ -58,6 +60,9 @@ public:
     // it in ids under its stored id.
     virtual void storeToStream(kelStreamable* out);
     virtual bool loadFromStream(kelStreamable* in, std::map<int, IndividualImp*>& ids);
+    // Runs the species' initialisation or simulation behaviour rule on the
+    // individual in the site; true when the species has none (as here).
+    virtual bool doBehaviorRules(ModelSite* site, bool initialization);
 
 private:
     SpeciesImp* mSpecies;

@@ -65,4 +65,56 @@ Individual* SpeciesImp::makeIndividualFromGametes(Individual*, Individual*, bool
     VantorException::throwIllegalInterfaceCall();
 }
 
+std::vector<ParameterOwnerImp*> SpeciesImp::getSimPopRules(ModelSite*)
+{
+    return {};
+}
+
+std::vector<ParameterOwnerImp*> SpeciesImp::getInitPopRules(ModelSite*)
+{
+    return {};
+}
+
+std::vector<ParameterOwnerImp*> SpeciesImp::getSimImmRules(ModelSite*)
+{
+    return {};
+}
+
+std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite*)
+{
+    return {};
+}
+
+BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
+{
+    return nullptr;
+}
+
+Trait* SpeciesImp::getAgeTrait()
+{
+    return nullptr;
+}
+
+float SpeciesImp::getTimestepsPerAgeUnit()
+{
+    return 1.0f;
+}
+
+Trait* SpeciesImp::getVariantTrait()
+{
+    return nullptr;
+}
+
+int SpeciesImp::getVariantCount()
+{
+    return 0;
+}
+
+bool SpeciesImp::getRandomizeVariantNumbers()
+{
+    return false;
+}
+
+void SpeciesImp::resetRunTimeState() {}
+
 } // namespace Vantor

@@ -20,8 +20,12 @@
 
 namespace Vantor {
 
+class BehaviorRuleMF;
 class Chromosome;
 class Individual;
+class ModelSite;
+class ParameterOwnerImp;
+class Trait;
 class Locus;
 class SimulationSite;
 
@@ -55,6 +59,23 @@ public:
                                            bool copyTraitValues);
     virtual Individual* makeIndividualFromGametes(Individual* gamete1, Individual* gamete2,
                                                   bool copyTraitValues, SimulationSite* site);
+
+    // What the site step and the model read. A species answers "none" until
+    // the species subsystem gives it rules and settings: no rules for any
+    // site, no function-based behaviour rule, no age or variant trait, one
+    // time step per age unit.
+    virtual std::vector<ParameterOwnerImp*> getSimPopRules(ModelSite* site);
+    virtual std::vector<ParameterOwnerImp*> getInitPopRules(ModelSite* site);
+    virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
+    virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
+    virtual BehaviorRuleMF* getBehaviorRuleMF();
+    virtual Trait* getAgeTrait();
+    virtual float getTimestepsPerAgeUnit();
+    virtual Trait* getVariantTrait();
+    virtual int getVariantCount();
+    virtual bool getRandomizeVariantNumbers();
+    // The run-time reset the model makes when it resets.
+    virtual void resetRunTimeState();
 
 private:
     kelString mName;

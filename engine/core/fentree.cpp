@@ -1,0 +1,223 @@
+#include "engine/core/fentree.h"
+
+#include "toolkit/base/kelexception.h"
+#include "toolkit/data/kelnode.h"
+#include "toolkit/io/kelstreamable.h"
+
+namespace Vantor {
+
+namespace {
+
+const char kTreeStartTag = 'r';
+const char kEndTag = 'e';
+const char kTimeTag = 't';
+const char kLabelTag = 'g';
+const char kChildrenTag = 'c';
+
+const char* const kLabel = "label";
+const char* const kTimestep = "timestep";
+
+kelNode* newChild(kelNode* parent, const kelString& label, uint32_t timestep)
+{
+    auto* node = new kelNode(parent);
+    node->textProperties()[kLabel] = label;
+    node->intProperties()[kTimestep] = int32_t(timestep);
+    return node;
+}
+
+} // namespace
+
+FenTree::~FenTree()
+{
+    delete mRoot;
+}
+
+kelNode* FenTree::leaf(const kelString& name) const
+{
+    auto it = mLeaves.find(name);
+    return it == mLeaves.end() ? nullptr : it->second;
+}
+
+bool FenTree::setRootNode(kelString name, uint32_t)
+{
+    if (mRoot)
+        return false;
+    mRoot = new kelNode();
+    auto* first = new kelNode(mRoot);
+    first->textProperties()[kLabel] = name;
+    mLeaves[name] = first;
+    return true;
+}
+
+bool FenTree::addJunction(kelString parentName, kelString childName1, kelString childName2,
+                          uint32_t timestep)
+{
+    if (!mRoot || childName1 == childName2)
+        return false;
+    if (childName1 != parentName && leaf(childName1))
+        return false;
+    if (childName2 != parentName && leaf(childName2))
+        return false;
+    kelNode* parent = leaf(parentName);
+    if (!parent)
+        return false;
+    parent->intProperties()[kTimestep] = int32_t(timestep);
+    kelNode* first = newChild(parent, childName1, timestep);
+    kelNode* second = newChild(parent, childName2, timestep);
+    if (kelNodeSkin* skin = parent->getSkin()) {
+        const kelPosition p = skin->getPosition();
+        parent->numberProperties()["x"] = p.x;
+        parent->numberProperties()["y"] = p.y;
+        parent->setSkin(nullptr);
+        skin->forgetNode();
+        delete skin;
+    }
+    mLeaves.erase(parentName);
+    mLeaves[childName1] = first;
+    mLeaves[childName2] = second;
+    return true;
+}
+
+bool FenTree::addMigration(kelString fromName, kelString toName, uint32_t timestep)
+{
+    kelNode* from = leaf(fromName);
+    if (!from || leaf(toName))
+        return false;
+    kelNode* moved = newChild(from, toName, timestep);
+    mLeaves.erase(fromName);
+    mLeaves[toName] = moved;
+    return true;
+}
+
+bool FenTree::addMarker(kelString leafName, uint32_t timestep, kelString markerLabel)
+{
+    kelNode* live = leaf(leafName);
+    if (!live || !live->getParentNode())
+        return false;
+    kelNode* parent = live->getParentNode();
+    auto* marker = new kelNode();
+    marker->intProperties()[kTimestep] = int32_t(timestep);
+    marker->textProperties()[kLabel] = markerLabel;
+    // The marker takes the leaf's place among its siblings; the leaf hangs
+    // below it and stays the live leaf.
+    parent->replaceChild(live, marker);
+    live->setParent(marker);
+    return true;
+}
+
+bool FenTree::stopLeaf(kelString name, uint32_t timestep)
+{
+    kelNode* live = leaf(name);
+    if (!live)
+        return false;
+    live->intProperties()[kTimestep] = int32_t(timestep);
+    mLeaves.erase(name);
+    return true;
+}
+
+void FenTree::updateLeaves(uint32_t timestep)
+{
+    for (auto& entry : mLeaves)
+        entry.second->intProperties()[kTimestep] = int32_t(timestep);
+}
+
+std::vector<kelString> FenTree::getLeafNames() const
+{
+    std::vector<kelString> names;
+    for (const auto& entry : mLeaves)
+        names.push_back(entry.first);
+    return names;
+}
+
+void FenTree::saveTree(kelStreamable* out)
+{
+    if (mRoot) {
+        out->writeChar(kTreeStartTag);
+        saveNode(out, mRoot);
+    }
+    out->writeChar(kEndTag);
+}
+
+void FenTree::saveNode(kelStreamable* out, kelNode* node)
+{
+    const size_t count = node->getChildren().size();
+    if (count > size_t(kMaxStoredChildren))
+        throw kelException("A tree node has more than 32767 children and cannot be stored");
+    out->writeChar(kTimeTag);
+    auto timeIt = node->intProperties().find(kTimestep);
+    const float time = timeIt == node->intProperties().end() ? 0.0f : float(timeIt->second);
+    out->writeFloats(&time, 1);
+    out->writeChar(kLabelTag);
+    auto labelIt = node->textProperties().find(kLabel);
+    out->writeString(labelIt == node->textProperties().end() ? kelString() : labelIt->second);
+    out->writeChar(kChildrenTag);
+    const int16_t stored = int16_t(count);
+    out->writeShorts(&stored, 1);
+    for (kelNode* child : node->getChildren())
+        saveNode(out, child);
+    out->writeChar(kEndTag);
+}
+
+bool FenTree::loadTree(kelStreamable* in)
+{
+    if (mRoot)
+        return false;
+    try {
+        for (;;) {
+            const char tag = in->readChar();
+            if (tag == kEndTag)
+                break;
+            if (tag != kTreeStartTag)
+                continue;
+            mRoot = new kelNode();
+            if (!loadNode(in, mRoot))
+                return false;
+        }
+    } catch (const kelException&) {
+        return false;
+    }
+    mLeaves.clear();
+    if (mRoot)
+        createLeafMap(mRoot);
+    return true;
+}
+
+bool FenTree::loadNode(kelStreamable* in, kelNode* node)
+{
+    try {
+        for (;;) {
+            const char tag = in->readChar();
+            if (tag == kEndTag)
+                return true;
+            if (tag == kTimeTag) {
+                node->intProperties()[kTimestep] = int32_t(in->readFloat());
+            } else if (tag == kLabelTag) {
+                node->textProperties()[kLabel] = in->readString();
+            } else if (tag == kChildrenTag) {
+                const int16_t count = in->readShort();
+                for (int i = 0; i < count; ++i) {
+                    if (!loadNode(in, new kelNode(node)))
+                        return false;
+                }
+            }
+        }
+    } catch (const kelException&) {
+        return false;
+    }
+}
+
+bool FenTree::skipTree(kelStreamable* in)
+{
+    FenTree scratch;
+    return scratch.loadTree(in);
+}
+
+void FenTree::createLeafMap(kelNode* node)
+{
+    if (node->getChildren().empty())
+        mLeaves[node->textProperties()[kLabel]] = node;
+    for (kelNode* child : node->getChildren())
+        createLeafMap(child);
+}
+
+} // namespace Vantor

@@ -1,0 +1,583 @@
+#include "engine/core/model.h"
+
+#include "engine/core/modelrule.h"
+#include "engine/core/modelsiteimp.h"
+#include "engine/core/modeltimer.h"
+#include "engine/core/simulationdata.h"
+#include "engine/core/succession.h"
+#include "engine/core/trait.h"
+#include "engine/core/vantorexception.h"
+#include "engine/environment/immigrationrule.h"
+#include "engine/population/speciesimp.h"
+#include "engine/rules/site/siterule.h"
+#include "toolkit/events/kelevent.h"
+#include "toolkit/maths/random.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <map>
+
+namespace Vantor {
+
+std::vector<ModelFunction*> Model::sLoadingModelFunctions;
+
+namespace {
+
+std::map<VisibleModel*, Model*>& modelMap()
+{
+    static std::map<VisibleModel*, Model*> models;
+    return models;
+}
+
+template <typename T>
+T* findByName(const std::vector<T*>& items, const kelString& name)
+{
+    for (T* item : items) {
+        if (item->getName() == name)
+            return item;
+    }
+    return nullptr;
+}
+
+void resetRuleState(ParameterOwnerImp* owner)
+{
+    // The rule base's run-time reset.
+    if (auto* rule = dynamic_cast<RuleBaseOld*>(owner))
+        rule->resetRule();
+}
+
+template <typename List>
+void resetRules(const List& rules)
+{
+    for (auto* rule : rules)
+        resetRuleState(rule);
+}
+
+// Clears the processing flag however the step ends.
+class ProcessingGuard
+{
+public:
+    explicit ProcessingGuard(Model* model) : mModel(model) { mModel->setIsProcessingStep(true); }
+    ~ProcessingGuard() { mModel->setIsProcessingStep(false); }
+    ProcessingGuard(const ProcessingGuard&) = delete;
+    ProcessingGuard& operator=(const ProcessingGuard&) = delete;
+
+private:
+    Model* mModel;
+};
+
+} // namespace
+
+QMutex& Model::engineLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+Model::Model() : QObject(nullptr), ConstructableModel()
+{
+    QMutexLocker engine(&engineLock());
+    seedRandomNumberGenerator();
+    modelMap()[this] = this;
+}
+
+Model::~Model()
+{
+    QMutexLocker engine(&engineLock());
+    modelMap().erase(this);
+    eraseSimulationData();
+    for (ModelSiteImp* site : mSites)
+        delete site;
+    mSites.clear();
+    for (SpeciesImp* species : mSpecies)
+        delete species;
+    mSpecies.clear();
+    for (Environment* environment : mEnvironments)
+        delete environment;
+    mEnvironments.clear();
+    for (ModelRule* rule : mSimModelRules)
+        delete rule;
+    mSimModelRules.clear();
+    for (ModelRule* rule : mInitModelRules)
+        delete rule;
+    mInitModelRules.clear();
+    mSuccession.reset();
+}
+
+bool Model::modelExists(VisibleModel* model)
+{
+    return modelMap().count(model) != 0;
+}
+
+void Model::seedRandomNumberGenerator()
+{
+    int32_t t = int32_t(uint32_t(uint64_t(std::time(nullptr)) & 0xFFFFFFFFu));
+    if (t > 0)
+        t = -t;
+    kelTools::sRandomState = t;
+    std::srand(unsigned(-int64_t(t)));
+}
+
+void Model::eraseSimulationData()
+{
+    for (ModelSiteImp* site : mSites)
+        site->forgetSimulationSite();
+    mSimulationData.reset();
+    mCurrentSimulationDataFile = "";
+}
+
+void Model::createSimulationData(bool addSites)
+{
+    eraseSimulationData();
+    mSimulationData = std::make_unique<SimulationData>(this, mConstructingTree);
+    // The model-level trait values exist only for trait definitions.
+    if (!mTraits.empty())
+        mSimulationData->initializeTraitValues(nullptr, nullptr);
+    for (SpeciesImp* species : mSpecies) {
+        if (species->getVariantTrait())
+            mSimulationData->addSpeciesVariant(species->getName(),
+                                               species->getRandomizeVariantNumbers(),
+                                               species->getVariantCount());
+    }
+    if (!addSites)
+        return;
+    for (ModelSiteImp* site : mSites)
+        mSimulationData->addSite(site, mSpecies, mEnvironments, mEdgeType);
+}
+
+VisibleSimulationData* Model::getVisibleSimulationData()
+{
+    return mSimulationData.get();
+}
+
+TweakableSimulationData* Model::getTweakableSimulationData()
+{
+    return mSimulationData.get();
+}
+
+void Model::setTimestep(unsigned int timestep)
+{
+    if (mSimulationData)
+        mSimulationData->setGlobalTimestep(timestep);
+}
+
+void Model::initializeEnvironments()
+{
+    const std::vector<Environment*> environments = getAllEnvironments();
+    for (ModelSiteImp* site : mSites)
+        site->doInitEnvironmentRules(environments);
+}
+
+void Model::runModelRules(const std::vector<ModelRule*>& rules)
+{
+    for (ModelRule* rule : rules) {
+        ModelTimer* timer = rule->getTimer();
+        if (!timer || timer->firesAt(mSimulationData->getGlobalTimestep()))
+            rule->doRule(mSimulationData.get());
+    }
+}
+
+void Model::initialize()
+{
+    if (!mSimulationData)
+        return;
+    initializeEnvironments();
+    const std::vector<Species*> species = getAllSpecies();
+    const std::vector<Environment*> environments = getAllEnvironments();
+    for (ModelSiteImp* site : mSites)
+        site->doInitStep(species, environments, mSuccession.get());
+    runModelRules(mInitModelRules);
+    if (mConstructingTree)
+        mSimulationData->setTreeRoot();
+}
+
+VisibleModel* Model::doStep()
+{
+    QMutexLocker engine(&engineLock());
+    ProcessingGuard guard(this);
+    if (!mSimulationData || mStepFailed)
+        return this;
+    try {
+        runStep();
+    } catch (const VantorException& error) {
+        mLastStepError = error.getMessage();
+    } catch (const std::exception& error) {
+        mLastStepError = error.what();
+    } catch (...) {
+        mLastStepError = "Unknown error in a model step";
+    }
+    if (!mLastStepError.isEmpty()) {
+        mStepFailed = true;
+        kelEvent event("ModelStepFailed");
+        event.setArgument("Message", mLastStepError);
+        collectBroadcast(event, mModelName);
+        return this;
+    }
+    setIsProcessingStep(false);
+    Q_EMIT modelStepProcessingFinished(this);
+    return this;
+}
+
+void Model::runStep()
+{
+    if (mModelNeedsReset) {
+        reset();
+        mModelNeedsReset = false;
+    }
+    const std::vector<Species*> species = getAllSpecies();
+    const std::vector<Environment*> environments = getAllEnvironments();
+    for (ModelSiteImp* site : mSites)
+        site->doStep(species, environments, mSuccession.get());
+    runModelRules(mSimModelRules);
+    if (mConstructingTree)
+        mSimulationData->updateTreeLeaves();
+    mSimulationData->incrementGlobalTimestep();
+}
+
+void Model::reset()
+{
+    mStepFailed = false;
+    mLastStepError = "";
+    switch (mResetMode) {
+    case RESET_SELECTED_SITE:
+        resetSite(mSelectedSite);
+        break;
+    case RESET_ALL_SITES:
+        resetAllSites();
+        break;
+    case RESET_RELOAD_SIM_DATA:
+        resetSimData();
+        break;
+    }
+    resetRules(mSimModelRules);
+    for (SpeciesImp* species : mSpecies)
+        species->resetRunTimeState();
+    for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
+        owner->reset();
+}
+
+void Model::resetSiteRules(ModelSite* site, bool immigrationRules)
+{
+    resetRules(site->getAllInitSiteRules());
+    resetRules(site->getAllSiteRules());
+    for (SpeciesImp* species : mSpecies) {
+        resetRules(species->getSimPopRules(site));
+        resetRules(species->getInitPopRules(site));
+        if (immigrationRules) {
+            resetRules(species->getSimImmRules(site));
+            resetRules(species->getInitImmRules(site));
+        }
+    }
+}
+
+void Model::resetSite(ModelSite* site)
+{
+    if (!site)
+        return;
+    for (SpeciesImp* species : mSpecies) {
+        resetRules(species->getSimPopRules(site));
+        resetRules(species->getInitPopRules(site));
+        resetRules(species->getSimImmRules(site));
+        resetRules(species->getInitImmRules(site));
+    }
+    resetRules(site->getAllInitSiteRules());
+    resetRules(site->getAllSiteRules());
+    if (mSimulationData)
+        mSimulationData->resetSite(site->getName());
+}
+
+void Model::resetAllSites()
+{
+    for (ModelSiteImp* site : mSites)
+        resetSiteRules(site, true);
+    if (!mSimulationData)
+        return;
+    mSimulationData->resetAllSites();
+    initialize();
+}
+
+void Model::resetSimData()
+{
+    for (ModelSiteImp* site : mSites)
+        resetSiteRules(site, false);
+    kelStringVector errors;
+    loadSimulationData(mCurrentSimulationDataFile, &errors);
+}
+
+bool Model::loadSimulationData(kelString path, kelStringVector* errors)
+{
+    createSimulationData(true);
+    if (mSimulationData->loadSimulationData(path, this, errors)) {
+        mCurrentSimulationDataFile = path;
+        return true;
+    }
+    // What a failed load left behind is not kept.
+    createSimulationData(true);
+    initialize();
+    return false;
+}
+
+bool Model::isProcessingStep()
+{
+    QMutexLocker lock(&mStepMutex);
+    return mProcessingStep;
+}
+
+void Model::setIsProcessingStep(bool processing)
+{
+    QMutexLocker lock(&mStepMutex);
+    mProcessingStep = processing;
+}
+
+bool Model::setModelName(kelString name)
+{
+    if (name.isEmpty())
+        return false;
+    mModelName = std::move(name);
+    return true;
+}
+
+kelString Model::getLabDir() const
+{
+    const int slash = mExpDir.lastIndexOf("/");
+    return slash < 0 ? kelString() : mExpDir.left(slash);
+}
+
+bool Model::setResetMode(ResetMode mode)
+{
+    mResetMode = mode;
+    return true;
+}
+
+bool Model::setEdgeType(EdgeType edgeType)
+{
+    mEdgeType = edgeType;
+    if (mSimulationData)
+        mSimulationData->setEdgeType(edgeType);
+    return true;
+}
+
+bool Model::setConstructingTree(bool constructing)
+{
+    mConstructingTree = constructing;
+    return true;
+}
+
+bool Model::setTransplantToEmptySitesOnly(bool emptyOnly)
+{
+    mTransplantToEmptySitesOnly = emptyOnly;
+    return true;
+}
+
+bool Model::setModelNeedsReset(bool needsReset)
+{
+    mModelNeedsReset = needsReset;
+    return true;
+}
+
+bool Model::setSelectedSite(kelString name)
+{
+    ModelSiteImp* site = findByName(mSites, name);
+    if (!site)
+        return false;
+    mSelectedSite = site;
+    return true;
+}
+
+std::vector<ModelSite*> Model::getAllModelSites()
+{
+    return std::vector<ModelSite*>(mSites.begin(), mSites.end());
+}
+
+ModelSite* Model::getModelSite(kelString name)
+{
+    return findByName(mSites, name);
+}
+
+std::vector<ModelSite*> Model::getMarkedModelSites(bool marked)
+{
+    std::vector<ModelSite*> sites;
+    for (ModelSiteImp* site : mSites) {
+        if (site->getCanSimulate() == marked)
+            sites.push_back(site);
+    }
+    return sites;
+}
+
+bool Model::modelHasSite(ModelSite* site)
+{
+    return std::find(mSites.begin(), mSites.end(), site) != mSites.end();
+}
+
+std::vector<Species*> Model::getAllSpecies()
+{
+    return std::vector<Species*>(mSpecies.begin(), mSpecies.end());
+}
+
+Species* Model::getSpecies(kelString name)
+{
+    return findByName(mSpecies, name);
+}
+
+bool Model::modelHasSpecies(kelString name)
+{
+    return findByName(mSpecies, name) != nullptr;
+}
+
+bool Model::modelHasSpecies(Species* species)
+{
+    return std::find(mSpecies.begin(), mSpecies.end(), species) != mSpecies.end();
+}
+
+std::vector<Environment*> Model::getAllEnvironments()
+{
+    return mEnvironments;
+}
+
+std::vector<Environment*> Model::getEnvironments(EnvironmentLayerType layerType)
+{
+    std::vector<Environment*> environments;
+    for (Environment* environment : mEnvironments) {
+        if (environment->getLayerType() == layerType)
+            environments.push_back(environment);
+    }
+    return environments;
+}
+
+Environment* Model::getEnvironment(kelString name)
+{
+    return findByName(mEnvironments, name);
+}
+
+void Model::registerParameterOwner(ParameterOwnerImp* owner)
+{
+    if (owner &&
+        std::find(mParameterOwners.begin(), mParameterOwners.end(), owner) == mParameterOwners.end())
+        mParameterOwners.push_back(owner);
+}
+
+void Model::removeParameterOwner(ParameterOwnerImp* owner)
+{
+    mParameterOwners.erase(std::remove(mParameterOwners.begin(), mParameterOwners.end(), owner),
+                           mParameterOwners.end());
+}
+
+std::vector<ParameterOwnerImp*> Model::getAllSimulationModelRules()
+{
+    return std::vector<ParameterOwnerImp*>(mSimModelRules.begin(), mSimModelRules.end());
+}
+
+std::vector<ParameterOwnerImp*> Model::getAllInitModelRules()
+{
+    return std::vector<ParameterOwnerImp*>(mInitModelRules.begin(), mInitModelRules.end());
+}
+
+Trait* Model::getTrait(kelString name)
+{
+    for (auto& trait : mTraits) {
+        if (trait->getName() == name)
+            return trait.get();
+    }
+    return nullptr;
+}
+
+std::vector<Trait*> Model::getAllTraits()
+{
+    std::vector<Trait*> traits;
+    for (auto& trait : mTraits)
+        traits.push_back(trait.get());
+    return traits;
+}
+
+bool Model::addTraitDefinition(Trait* trait)
+{
+    if (!trait || getTrait(trait->getName())) {
+        delete trait;
+        return false;
+    }
+    mTraits.emplace_back(trait);
+    return true;
+}
+
+bool Model::addModelSite(ModelSiteImp* site)
+{
+    if (!site || findByName(mSites, site->getName())) {
+        delete site;
+        return false;
+    }
+    mSites.push_back(site);
+    return true;
+}
+
+bool Model::addSpecies(SpeciesImp* species)
+{
+    if (!species || findByName(mSpecies, species->getName())) {
+        delete species;
+        return false;
+    }
+    mSpecies.push_back(species);
+    return true;
+}
+
+bool Model::addEnvironment(Environment* environment)
+{
+    if (!environment || findByName(mEnvironments, environment->getName())) {
+        delete environment;
+        return false;
+    }
+    mEnvironments.push_back(environment);
+    return true;
+}
+
+void Model::addSimulationModelRule(ModelRule* rule)
+{
+    mSimModelRules.push_back(rule);
+    registerParameterOwner(rule);
+}
+
+void Model::addInitModelRule(ModelRule* rule)
+{
+    mInitModelRules.push_back(rule);
+    registerParameterOwner(rule);
+}
+
+void Model::setSuccession(Succession* succession)
+{
+    mSuccession.reset(succession);
+}
+
+kelValue* Model::getValueForId(const kelString& id)
+{
+    auto it = mValuesById.find(id);
+    return it == mValuesById.end() ? nullptr : it->second;
+}
+
+bool Model::addValueForId(const kelString& id, kelValue* value)
+{
+    if (id.isEmpty() || !value || mValuesById.count(id))
+        return false;
+    mValuesById[id] = value;
+    return true;
+}
+
+kelStat* Model::loadStatistic(kelXMLElement*, kelStringVector*)
+{
+    // Statistics come with the statistics subsystem.
+    return nullptr;
+}
+
+kelXMLElement* Model::makeXMLRepresentation()
+{
+    // The model file's full form comes with the model-file work; the root
+    // and the name are what a reader needs first.
+    auto* root = new kelXMLElement("FenwoldModel");
+    root->addChild(new kelXMLElement("ModelName", mModelName));
+    return root;
+}
+
+} // namespace Vantor

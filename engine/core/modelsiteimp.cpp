@@ -1,0 +1,555 @@
+#include "engine/core/modelsiteimp.h"
+
+#include "engine/core/model.h"
+#include "engine/core/modeltimer.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/core/succession.h"
+#include "engine/core/trait.h"
+#include "engine/core/vantorexception.h"
+#include "engine/environment/environmentbase.h"
+#include "engine/environment/environmentrule.h"
+#include "engine/environment/immigrationrule.h"
+#include "engine/functions/behaviorrulemf.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/speciesimp.h"
+#include "engine/rules/population/populationrule.h"
+#include "engine/rules/site/sitefunction.h"
+#include "engine/rules/site/siterule.h"
+#include "toolkit/maths/kelintegrator.h"
+#include "toolkit/maths/random.h"
+#include "toolkit/values/kelvalue.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Vantor {
+
+namespace {
+
+const char* const kCreateError = "Error creating model element";
+
+// 0 .. n-1, shuffled with the engine's index shuffle when n > 1 (one draw
+// sequence per call).
+std::vector<int32_t> drawOrder(size_t n)
+{
+    std::vector<int32_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = int32_t(i);
+    if (n > 1)
+        kelTools::shuffleIndices(unsigned(n), order.data());
+    return order;
+}
+
+template <typename Rule>
+bool timerAllows(Rule* rule, uint32_t timestep)
+{
+    ModelTimer* timer = rule->getTimer();
+    return !timer || timer->firesAt(timestep);
+}
+
+void unregister(ParameterOwnerImp* owner)
+{
+    VisibleModel* model = owner->getModel();
+    if (model && Model::modelExists(model))
+        model->removeParameterOwner(owner);
+}
+
+} // namespace
+
+ModelSiteImp::ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bool cellSizeGiven,
+                           float cellSize, int integratorType, float maxIntegratorStep)
+    : mName(std::move(name)), mCanSimulate(canSimulate)
+{
+    if (!bounds || !(bounds->min.x < bounds->max.x) || !(bounds->min.y < bounds->max.y))
+        throw VantorException(kCreateError);
+    mBounds = *bounds;
+    const float width = mBounds.max.x - mBounds.min.x;
+    const float height = mBounds.max.y - mBounds.min.y;
+    mCellSize = cellSizeGiven ? cellSize : std::min(height, width) / 50.0f;
+    mIntegrator = kelIntegrator::makeIntegrator(kelTools::IntegratorType(integratorType));
+    if (maxIntegratorStep > 0)
+        mIntegrator->setMaximumStep(maxIntegratorStep);
+}
+
+ModelSiteImp::~ModelSiteImp()
+{
+    for (SiteRule* rule : mSiteRules) {
+        unregister(rule);
+        delete rule;
+    }
+    for (SiteFunction* function : mSiteFunctions) {
+        unregister(function);
+        delete function;
+    }
+}
+
+Trait* ModelSiteImp::getTrait(kelString name)
+{
+    for (auto& trait : mTraits) {
+        if (trait->getName() == name)
+            return trait.get();
+    }
+    return nullptr;
+}
+
+std::vector<Trait*> ModelSiteImp::getAllTraits()
+{
+    std::vector<Trait*> traits;
+    for (auto& trait : mTraits)
+        traits.push_back(trait.get());
+    return traits;
+}
+
+bool ModelSiteImp::hasTrait(Trait* trait)
+{
+    for (auto& own : mTraits) {
+        if (own.get() == trait)
+            return true;
+    }
+    return false;
+}
+
+bool ModelSiteImp::addTraitDefinition(Trait* trait)
+{
+    if (!trait || getTrait(trait->getName())) {
+        delete trait;
+        return false;
+    }
+    mTraits.emplace_back(trait);
+    return true;
+}
+
+bool ModelSiteImp::setName(kelString name)
+{
+    if (name.isEmpty())
+        return false;
+    mName = std::move(name);
+    return true;
+}
+
+SimulationSite* ModelSiteImp::getSimulationSite()
+{
+    return mSimulationSite;
+}
+
+SiteRule* ModelSiteImp::getSiteRule(kelString ruleName)
+{
+    for (SiteRule* rule : mSiteRules) {
+        if (rule->getRuleName() == ruleName)
+            return rule;
+    }
+    return nullptr;
+}
+
+SiteRule* ModelSiteImp::getInitSiteRule(kelString ruleName)
+{
+    for (SiteRule* rule : mInitSiteRules) {
+        if (rule->getRuleName() == ruleName)
+            return rule;
+    }
+    return nullptr;
+}
+
+SiteFunction* ModelSiteImp::getSiteFunction(kelString functionName)
+{
+    for (SiteFunction* function : mSiteFunctions) {
+        if (function->getRuleName() == functionName)
+            return function;
+    }
+    return nullptr;
+}
+
+SiteRule* ModelSiteImp::addSiteRule(kelString ruleName, VisibleModel* model, int index,
+                                    kelString nickname)
+{
+    SiteRule* rule = SiteRule::makeSiteRule(ruleName, nickname, model, this);
+    if (!rule)
+        return nullptr;
+    if (index < 0 || size_t(index) >= mSiteRules.size())
+        mSiteRules.push_back(rule);
+    else
+        mSiteRules.insert(mSiteRules.begin() + index, rule);
+    if (model)
+        model->registerParameterOwner(rule);
+    return rule;
+}
+
+void ModelSiteImp::appendSiteRule(SiteRule* rule, VisibleModel* model)
+{
+    mSiteRules.push_back(rule);
+    if (model)
+        model->registerParameterOwner(rule);
+}
+
+void ModelSiteImp::appendSiteFunction(SiteFunction* function, VisibleModel* model)
+{
+    mSiteFunctions.push_back(function);
+    if (model)
+        model->registerParameterOwner(function);
+}
+
+bool ModelSiteImp::changeSiteRuleIndex(int from, int to)
+{
+    const int n = int(mSiteRules.size());
+    if (from == to || from < 0 || to < 0 || from >= n || to >= n)
+        return false;
+    SiteRule* rule = mSiteRules[size_t(from)];
+    mSiteRules.erase(mSiteRules.begin() + from);
+    if (size_t(to) >= mSiteRules.size())
+        mSiteRules.push_back(rule);
+    else
+        mSiteRules.insert(mSiteRules.begin() + to, rule);
+    return true;
+}
+
+void ModelSiteImp::deleteSiteRule(std::vector<SiteRule*>::iterator it)
+{
+    SiteRule* rule = *it;
+    unregister(rule);
+    mSiteRules.erase(it);
+    delete rule;
+}
+
+void ModelSiteImp::removeSiteRule(int index)
+{
+    if (index < 0 || size_t(index) >= mSiteRules.size())
+        return;
+    deleteSiteRule(mSiteRules.begin() + index);
+}
+
+void ModelSiteImp::removeSiteRule(kelString ruleName)
+{
+    for (auto it = mSiteRules.begin(); it != mSiteRules.end(); ++it) {
+        if ((*it)->getRuleName() == ruleName) {
+            deleteSiteRule(it);
+            return;
+        }
+    }
+}
+
+kelXMLElement* ModelSiteImp::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Site");
+    element->addChild(new kelXMLElement("SiteName", mName));
+    kelXMLElement* rect = mBounds.makeXMLRepresentation();
+    rect->setName("SiteRect");
+    element->addChild(rect);
+    if (mCellSize > 0)
+        element->addChild(new kelXMLElement("CellSize", kelString::fromFloat(mCellSize)));
+    element->addChild(new kelXMLElement("Simulates", mCanSimulate ? "true" : "false"));
+    if (isCooler())
+        element->addChild(new kelXMLElement("Cooler", "true"));
+    // The "Trait" elements come with the species subsystem's trait owner.
+    for (SiteRule* rule : mSiteRules)
+        element->addChild(rule->makeXMLRepresentation());
+    for (SiteFunction* function : mSiteFunctions)
+        element->addChild(function->makeXMLRepresentation());
+    return element;
+}
+
+bool ModelSiteImp::computeGridSize(float cellSize, int& rows, int& columns) const
+{
+    const float width = mBounds.max.x - mBounds.min.x;
+    const float height = mBounds.max.y - mBounds.min.y;
+    if (!(cellSize > 0) || cellSize > width || cellSize > height)
+        return false;
+    rows = int(height / cellSize);
+    if (float(rows) * cellSize < height)
+        ++rows;
+    columns = int(width / cellSize);
+    if (float(columns) * cellSize < width)
+        ++columns;
+    return true;
+}
+
+SimulationSiteImp* ModelSiteImp::makeSimulationSite(float cellSize, int rows, int columns,
+                                                    EdgeType edgeType)
+{
+    return new SimulationSiteImp(cellSize, this, rows, columns, edgeType);
+}
+
+SimulationSiteImp* ModelSiteImp::createSimulationSite(const std::vector<SpeciesImp*>& species,
+                                                      const std::vector<Environment*>& environments,
+                                                      EdgeType edgeType)
+{
+    delete mSimulationSite;
+    mSimulationSite = nullptr;
+    int rows = 0;
+    int columns = 0;
+    if (!computeGridSize(mCellSize, rows, columns))
+        throw VantorException(kCreateError);
+    mSimulationSite = makeSimulationSite(mCellSize, rows, columns, edgeType);
+    // The site's trait values exist only for site-trait definitions; a site
+    // without any has nothing to create or initialise.
+    if (!mTraits.empty())
+        mSimulationSite->initializeTraitValues(nullptr, nullptr);
+    for (SpeciesImp* s : species)
+        mSimulationSite->addSpecies(s);
+    for (Environment* environment : environments)
+        createEnvironmentLayer(environment);
+    return mSimulationSite;
+}
+
+bool ModelSiteImp::addEnvironment(Environment* environment, float cellSize)
+{
+    if (environment->getLayerType() == LAYER_GRID) {
+        if (mEnvironmentCellSizes.count(environment))
+            return false;
+        mEnvironmentCellSizes[environment] = cellSize;
+    }
+    return createEnvironmentLayer(environment);
+}
+
+bool ModelSiteImp::createEnvironmentLayer(Environment* environment)
+{
+    if (!mSimulationSite)
+        return true;
+    switch (environment->getLayerType()) {
+    case LAYER_GRID: {
+        auto it = mEnvironmentCellSizes.find(environment);
+        int rows = 0;
+        int columns = 0;
+        if (it == mEnvironmentCellSizes.end() || !computeGridSize(it->second, rows, columns))
+            return false;
+        return mSimulationSite->createGridEnvLayer(it->second, environment, rows, columns);
+    }
+    case LAYER_OBJECT:
+        return mSimulationSite->createObjectEnvLayer(environment);
+    }
+    return false;
+}
+
+void ModelSiteImp::doStep(const std::vector<Species*>& species,
+                          const std::vector<Environment*>& environments, Succession* succession)
+{
+    if (!mCanSimulate || !mSimulationSite)
+        return;
+    SimulationSiteImp* site = mSimulationSite;
+    site->deleteDeadIndividuals();
+    const uint32_t t = site->getTimestep();
+
+    for (SiteRule* rule : std::vector<SiteRule*>(mSiteRules)) {
+        if (timerAllows(rule, t))
+            rule->doRule(t);
+    }
+
+    integrateSiteFunctions();
+    doEnvironmentRules(environments, false);
+
+    const std::vector<int32_t> order = drawOrder(species.size());
+
+    for (int32_t index : order) {
+        auto* s = static_cast<SpeciesImp*>(species[size_t(index)]);
+        if (!s->getImmigrate())
+            continue;
+        for (ParameterOwnerImp* owner : s->getSimImmRules(this)) {
+            auto* rule = dynamic_cast<ImmigrationRule*>(owner);
+            if (!rule)
+                continue;
+            if (timerAllows(rule, t) && rule->passesSiteTraitFilters())
+                rule->doImmigration(this, t);
+            rule->resetGetters();
+        }
+    }
+
+    if (succession)
+        succession->doSettlement(site);
+
+    ActionArray& actions = site->getActionArray();
+    const int n = actions.shuffle();
+    // Per species: the value bound to its function-based rule's focal
+    // individual, found once per step.
+    std::map<SpeciesImp*, kelValue*> focalIndividuals;
+    for (int i = 0; i < n; ++i) {
+        const auto& entries = actions.getEntries();
+        if (size_t(i) >= entries.size())
+            break;
+        IndividualImp* individual = entries[size_t(i)];
+        if (!individual || !individual->isAlive())
+            continue;
+        if (succession && !succession->applySpeciesSuccession(individual, site))
+            continue;
+        if (!individual->doBehaviorRules(this, false))
+            continue;
+        SpeciesImp* s = individual->getSpecies();
+        BehaviorRuleMF* mf = s->getBehaviorRuleMF();
+        if (!mf)
+            continue;
+        auto found = focalIndividuals.find(s);
+        if (found == focalIndividuals.end()) {
+            if (kelValue* focalSite = mf->getValueForRole("focal site")) {
+                ModelSite* self = this;
+                focalSite->setValue(&self, "site");
+            }
+            found = focalIndividuals.emplace(s, mf->getValueForRole("focal individual")).first;
+        }
+        if (found->second) {
+            Individual* focal = individual;
+            found->second->setValue(&focal, "individual");
+        }
+        mf->evaluate();
+    }
+
+    for (int32_t index : order) {
+        auto* s = static_cast<SpeciesImp*>(species[size_t(index)]);
+        for (ParameterOwnerImp* owner : s->getSimPopRules(this)) {
+            if (auto* rule = dynamic_cast<PopulationRule*>(owner))
+                rule->doRuleForSite(this);
+        }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const auto& entries = actions.getEntries();
+        if (size_t(i) >= entries.size())
+            break;
+        IndividualImp* individual = entries[size_t(i)];
+        if (!individual)
+            continue;
+        SpeciesImp* s = individual->getSpecies();
+        Trait* age = s->getAgeTrait();
+        if (!age)
+            continue;
+        const double old = individual->getQuantTraitValue(age);
+        const double grown = old + 1.0 / double(s->getTimestepsPerAgeUnit());
+        individual->setQuantTraitValue(age, float(grown));
+    }
+
+    site->setTimestep(t + 1);
+}
+
+void ModelSiteImp::doInitStep(const std::vector<Species*>& species,
+                              const std::vector<Environment*>&, Succession*)
+{
+    if (!mCanSimulate || !mSimulationSite)
+        return;
+    SimulationSiteImp* site = mSimulationSite;
+    const std::vector<int32_t> order = drawOrder(species.size());
+
+    for (int32_t index : order) {
+        auto* s = static_cast<SpeciesImp*>(species[size_t(index)]);
+        if (!s->getImmigrate())
+            continue;
+        for (ParameterOwnerImp* owner : s->getInitImmRules(this)) {
+            auto* rule = dynamic_cast<ImmigrationRule*>(owner);
+            if (!rule)
+                continue;
+            const uint32_t t = site->getTimestep();
+            if (timerAllows(rule, t) && rule->passesSiteTraitFilters())
+                rule->doImmigration(this, t);
+        }
+    }
+
+    ActionArray& actions = site->getActionArray();
+    const int n = actions.shuffle();
+    for (int i = 0; i < n; ++i) {
+        const auto& entries = actions.getEntries();
+        if (size_t(i) >= entries.size())
+            break;
+        IndividualImp* individual = entries[size_t(i)];
+        if (individual && individual->isAlive())
+            individual->doBehaviorRules(this, true);
+    }
+
+    for (int32_t index : order) {
+        auto* s = static_cast<SpeciesImp*>(species[size_t(index)]);
+        for (ParameterOwnerImp* owner : s->getInitPopRules(this)) {
+            if (auto* rule = dynamic_cast<PopulationRule*>(owner))
+                rule->doRuleForSite(this);
+        }
+    }
+}
+
+void ModelSiteImp::doInitEnvironmentRules(const std::vector<Environment*>& environments)
+{
+    doEnvironmentRules(environments, true);
+}
+
+void ModelSiteImp::doEnvironmentRules(const std::vector<Environment*>& environments,
+                                      bool initialization)
+{
+    if (environments.empty() || !mSimulationSite)
+        return;
+    const std::vector<int32_t> order = drawOrder(environments.size());
+    for (int32_t index : order) {
+        Environment* environment = environments[size_t(index)];
+        auto* base = dynamic_cast<EnvironmentBase*>(environment);
+        if (!base)
+            continue;
+        const auto rules = initialization ? base->getInitializationRulesForSite(this)
+                                          : base->getSimulationRulesForSite(this);
+        for (EnvironmentRule* rule : rules) {
+            if (!rule)
+                continue;
+            if (initialization)
+                rule->doRule(mSimulationSite);
+            else
+                rule->doRuleAtTimestep(mSimulationSite, mSimulationSite->getTimestep());
+        }
+        const auto mfRules = initialization ? base->getInitializationRulesMFForSite(this)
+                                            : base->getSimulationRulesMFForSite(this);
+        for (EnvironmentRuleMF* rule : mfRules) {
+            if (!rule)
+                continue;
+            if (kelValue* focalSite = rule->getValueForRole("focal site")) {
+                ModelSite* self = this;
+                focalSite->setValue(&self, "site");
+            }
+            if (kelValue* focalEnvironment = rule->getValueForRole("focal environment"))
+                focalEnvironment->setValue(&environment, "environment");
+            rule->evaluate();
+        }
+    }
+}
+
+void ModelSiteImp::integrateSiteFunctions()
+{
+    if (mSiteFunctions.empty())
+        return;
+    using Variable = std::pair<ModelSite*, Trait*>;
+    std::vector<Variable> variables;
+    for (SiteFunction* function : mSiteFunctions) {
+        std::vector<int> positions;
+        for (kelValue* parameter : function->getVariableTraits()) {
+            Variable variable(nullptr, nullptr);
+            parameter->getValue(&variable, "site trait", 0);
+            size_t at = 0;
+            while (at < variables.size() && variables[at] != variable)
+                ++at;
+            if (at == variables.size())
+                variables.push_back(variable);
+            positions.push_back(int(at));
+        }
+        function->setVariablePositions(positions);
+    }
+    const int n = int(variables.size());
+    if (n == 0)
+        return;
+    std::vector<float> values(size_t(n), 0.0f);
+    std::vector<float> result(size_t(n), 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const Variable& v = variables[size_t(i)];
+        SimulationSite* owner = v.first && v.second ? v.first->getSimulationSite() : nullptr;
+        if (owner)
+            values[size_t(i)] = owner->getQuantTraitValue(v.second);
+    }
+    kelIntegrator::FunctionList functions;
+    for (SiteFunction* function : mSiteFunctions)
+        functions.push_back(function);
+    mIntegrator->integrate(functions, 1.0f, n, values.data(), result.data());
+    for (int i = 0; i < n; ++i) {
+        const Variable& v = variables[size_t(i)];
+        if (!v.first || !v.second)
+            continue;
+        if (auto* owner = dynamic_cast<SimulationSiteImp*>(v.first->getSimulationSite()))
+            owner->setQuantTraitValue(v.second, result[size_t(i)]);
+    }
+}
+
+CoolerModelSite::CoolerModelSite(kelString name, kelRect* bounds, bool cellSizeGiven,
+                                 float cellSize)
+    : ModelSiteImp(std::move(name), false, bounds, cellSizeGiven, cellSize, 1, 1.0f)
+{
+}
+
+} // namespace Vantor

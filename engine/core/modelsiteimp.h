@@ -1,0 +1,147 @@
+// ModelSiteImp: one site of a model's definition (name, bounds, individual
+// cell size, site-trait definitions, site rules and functions, the
+// "Simulates" switch), and the two passes that move a site: the
+// initialisation pass and the time step.
+//
+// Ownership: the site owns its site rules, its site functions and its
+// integrator. Its run-time site belongs to the simulation data, which makes
+// it through createSimulationSite; the model clears the link (without
+// deleting) when it erases its simulation data.
+//
+// The step's stages run in a fixed order with one shuffled species order per
+// pass (drawn from the process-wide generator only when there are two or more
+// species), so a seeded run repeats exactly. Both passes run on the thread
+// that steps the model.
+//
+// Site-trait definitions are held here as a plain list until the species
+// subsystem provides its trait-owner implementation.
+#pragma once
+
+#include "engine/core/modelenums.h"
+#include "engine/core/modelsite.h"
+#include "toolkit/maths/integratortype.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class kelIntegrator;
+
+namespace Vantor {
+
+class Environment;
+class SimulationSiteImp;
+class Species;
+class SpeciesImp;
+class Succession;
+
+class ModelSiteImp : public ModelSite
+{
+public:
+    // Raises VantorException "Error creating model element" for missing
+    // bounds or bounds whose min corner is not below the max corner.
+    ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bool cellSizeGiven,
+                 float cellSize, int integratorType, float maxIntegratorStep);
+    ModelSiteImp(const ModelSiteImp&) = delete;
+    ModelSiteImp& operator=(const ModelSiteImp&) = delete;
+    ~ModelSiteImp() override;
+
+    // Site traits.
+    Trait* getTrait(kelString name) override;
+    std::vector<Trait*> getAllTraits() override;
+    bool hasTrait(Trait* trait) override;
+    // The site takes the definition over; false for a name it already has.
+    bool addTraitDefinition(Trait* trait);
+
+    kelXMLElement* makeXMLRepresentation() override;
+    kelString getName() override { return mName; }
+    bool setName(kelString name);
+    SimulationSite* getSimulationSite() override;
+    SimulationSiteImp* getSimulationSiteImp() const { return mSimulationSite; }
+    // The model's link to a run-time site it no longer has (not deleted).
+    void forgetSimulationSite() { mSimulationSite = nullptr; }
+    bool getCanSimulate() override { return mCanSimulate; }
+    kelRect getLandscapeBounds() override { return mBounds; }
+    float getIndivGridCellSize() override { return mCellSize; }
+    bool isCooler() override { return false; }
+    void setCanSimulate(bool canSimulate) override { mCanSimulate = canSimulate; }
+
+    SiteRule* getSiteRule(kelString ruleName) override;
+    std::vector<SiteRule*> getAllSiteRules() override { return mSiteRules; }
+    SiteRule* getInitSiteRule(kelString ruleName) override;
+    std::vector<SiteRule*> getAllInitSiteRules() override { return mInitSiteRules; }
+    SiteFunction* getSiteFunction(kelString functionName) override;
+    std::vector<SiteFunction*> getAllSiteFunctions() override { return mSiteFunctions; }
+    int getNumberOfSiteRules() override { return int(mSiteRules.size()); }
+    SiteRule* addSiteRule(kelString ruleName, VisibleModel* model, int index,
+                          kelString nickname) override;
+    bool changeSiteRuleIndex(int from, int to) override;
+    void removeSiteRule(int index) override;
+    void removeSiteRule(kelString ruleName) override;
+    // Appends a made rule or function (the site owns it from now on) and
+    // registers it with the model.
+    void appendSiteRule(SiteRule* rule, VisibleModel* model);
+    void appendSiteFunction(SiteFunction* function, VisibleModel* model);
+
+    // False (no rows or columns) when the cell size is not above 0 or is
+    // larger than the width or the height.
+    bool computeGridSize(float cellSize, int& rows, int& columns) const;
+    // Raises VantorException "Error creating model element" when the grid
+    // cannot be sized.
+    SimulationSiteImp* createSimulationSite(const std::vector<SpeciesImp*>& species,
+                                            const std::vector<Environment*>& environments,
+                                            EdgeType edgeType);
+    virtual bool addEnvironment(Environment* environment, float cellSize);
+
+    virtual void doInitStep(const std::vector<Species*>& species,
+                            const std::vector<Environment*>& environments,
+                            Succession* succession);
+    virtual void doStep(const std::vector<Species*>& species,
+                        const std::vector<Environment*>& environments, Succession* succession);
+    virtual void doInitEnvironmentRules(const std::vector<Environment*>& environments);
+
+protected:
+    // The run-time site object; test doubles give their own kind.
+    virtual SimulationSiteImp* makeSimulationSite(float cellSize, int rows, int columns,
+                                                  EdgeType edgeType);
+
+private:
+    bool createEnvironmentLayer(Environment* environment);
+    void doEnvironmentRules(const std::vector<Environment*>& environments, bool initialization);
+    void integrateSiteFunctions();
+    void deleteSiteRule(std::vector<SiteRule*>::iterator it);
+
+    kelString mName;
+    SimulationSiteImp* mSimulationSite = nullptr;
+    bool mCanSimulate;
+    kelRect mBounds;
+    float mCellSize = 0.0f;
+    std::vector<SiteRule*> mSiteRules;
+    std::vector<SiteRule*> mInitSiteRules;
+    std::vector<SiteFunction*> mSiteFunctions;
+    std::map<Environment*, float> mEnvironmentCellSizes;
+    std::unique_ptr<kelIntegrator> mIntegrator;
+    std::vector<std::unique_ptr<Trait>> mTraits;
+};
+
+// A holding site that never simulates.
+class CoolerModelSite : public ModelSiteImp
+{
+public:
+    CoolerModelSite(kelString name, kelRect* bounds, bool cellSizeGiven, float cellSize);
+
+    bool isCooler() override { return true; }
+    void setCanSimulate(bool) override {}
+    bool addEnvironment(Environment*, float) override { return false; }
+    void doInitStep(const std::vector<Species*>&, const std::vector<Environment*>&,
+                    Succession*) override
+    {
+    }
+    void doStep(const std::vector<Species*>&, const std::vector<Environment*>&,
+                Succession*) override
+    {
+    }
+    void doInitEnvironmentRules(const std::vector<Environment*>&) override {}
+};
+
+} // namespace Vantor

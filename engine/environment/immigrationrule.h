@@ -1,0 +1,34 @@
+// ImmigrationRule: a rule that adds individuals of its species to a site.
+// The kinds come with the immigration subsystem; this is the face the site
+// step uses: the optional timer, the site-trait filters and the action.
+#pragma once
+
+#include "engine/parameters/rulebaseold.h"
+
+#include <cstdint>
+
+namespace Vantor {
+
+class ModelSiteImp;
+class ModelTimer;
+
+class ImmigrationRule : public RuleBaseOld
+{
+public:
+    using RuleBaseOld::RuleBaseOld;
+    ~ImmigrationRule() override;
+
+    // Null when the rule runs every step. Owned by the rule.
+    ModelTimer* getTimer() const { return mTimer; }
+    void setTimer(ModelTimer* timer);
+    // True when every site-trait filter passes; no filters here.
+    virtual bool passesSiteTraitFilters() { return true; }
+    virtual void doImmigration(ModelSiteImp*, uint32_t) {}
+    // Lets the rule's info getters recompute at their next use.
+    virtual void resetGetters() {}
+
+private:
+    ModelTimer* mTimer = nullptr;
+};
+
+} // namespace Vantor
