@@ -1,14 +1,14 @@
 #include "engine/core/modeleventkinds.h"
 
-#include "engine/core/behaviorrule.h"
-#include "engine/core/environmentrule.h"
-#include "engine/core/immigrationrule.h"
 #include "engine/core/individual.h"
-#include "engine/core/modelsite.h"
+#include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
-#include "engine/core/populationrule.h"
-#include "engine/core/simulationsite.h"
-#include "engine/core/siterule.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/environment/environmentrule.h"
+#include "engine/environment/immigrationrule.h"
+#include "engine/rules/behavior/behaviorrule.h"
+#include "engine/rules/population/populationrule.h"
+#include "engine/rules/site/siterule.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -102,8 +102,11 @@ bool ModelImmigrationEvent::doEvent(ModelSite* site, Individual*)
     uint32_t timestep = 0;
     if (!mRule || !site || !siteTimestep(site, timestep))
         return false;
-    if (timerAllows(mRule->getTimer(), timestep) && mRule->siteTraitFiltersPass(site))
-        mRule->doImmigration(site, timestep);
+    auto* siteImp = dynamic_cast<ModelSiteImp*>(site);
+    if (!siteImp)
+        return false;
+    if (timerAllows(mRule->getTimer(), timestep) && mRule->passesSiteTraitFilters())
+        mRule->doImmigration(siteImp, timestep);
     mRule->resetGetters();
     return true;
 }
@@ -123,7 +126,7 @@ ModelSiteEvent::ModelSiteEvent(kelString eventName, kelString nickname, SiteRule
 bool ModelSiteEvent::doEvent(ModelSite* site, Individual*)
 {
     uint32_t timestep = 0;
-    if (!mRule || !site || site != mRule->getModelSite() || !siteTimestep(site, timestep))
+    if (!mRule || !site || site != static_cast<ModelSite*>(mRule->getSite()) || !siteTimestep(site, timestep))
         return false;
     if (timerAllows(mRule->getTimer(), timestep))
         mRule->doRule(timestep);
@@ -133,7 +136,7 @@ bool ModelSiteEvent::doEvent(ModelSite* site, Individual*)
 
 bool ModelSiteEvent::isSiteEventFor(const void* object)
 {
-    return mRule && mRule->getModelSite() == object;
+    return mRule && static_cast<ModelSite*>(mRule->getSite()) == object;
 }
 
 kelXMLElement* ModelSiteEvent::makeXMLRepresentation()
@@ -152,7 +155,10 @@ bool ModelEnvironmentEvent::doEvent(ModelSite* site, Individual*)
 {
     if (!mRule || !site)
         return false;
-    mRule->doRule(site->getSimulationSite());
+    auto* simSite = dynamic_cast<SimulationSiteImp*>(site->getSimulationSite());
+    if (!simSite)
+        return false;
+    mRule->doRule(simSite);
     mRule->resetGetters();
     return true;
 }

@@ -1,13 +1,14 @@
 #include "engine/core/modeleventkinds.h"
 
-#include "engine/core/behaviorrule.h"
-#include "engine/core/environmentrule.h"
-#include "engine/core/immigrationrule.h"
-#include "engine/core/populationrule.h"
-#include "engine/core/siterule.h"
 #include "engine/core/timerkinds.h"
-#include "engine/parameters/intparameter.h"
+#include "toolkit/values/kelvalue.h"
+#include "engine/environment/environmentrule.h"
+#include "engine/environment/immigrationrule.h"
+#include "engine/rules/behavior/behaviorrule.h"
+#include "engine/rules/population/populationrule.h"
+#include "engine/rules/site/siterule.h"
 #include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/model_doubles.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -19,21 +20,13 @@ using namespace EngineDoubles;
 
 namespace {
 
-// A run-time site that only tells its time step.
-class ClockSite : public SimulationSite
-{
-public:
-    uint32_t getTimestep() override { return timestep; }
-    uint32_t timestep = 0;
-};
-
 // A model site with or without a run-time site.
-class EventSite : public TestModelSite
+class EventSite : public ModelDoubles::TestModelSiteImp
 {
 public:
-    explicit EventSite(kelString name) : TestModelSite(std::move(name), kelRect()) {}
+    explicit EventSite(kelString name) : TestModelSiteImp(std::move(name), true) {}
     SimulationSite* getSimulationSite() override { return simSite; }
-    SimulationSite* simSite = nullptr;
+    SimulationSiteImp* simSite = nullptr;
 };
 
 // The rule families leave their element to each kind.
@@ -77,8 +70,9 @@ class CountingPopulationRule : public Unsaved<PopulationRule>
 {
 public:
     CountingPopulationRule(Species* species, RunLog& log)
-        : Unsaved<PopulationRule>("Count", "Count", nullptr, species), mLog(log)
+        : Unsaved<PopulationRule>("Count", "Count", nullptr), mLog(log)
     {
+        setSpecies(species);
     }
     void doRuleForSite(ModelSite*) override { ++mLog.runs; }
     void resetGetters() override { ++mLog.resets; }
@@ -91,19 +85,17 @@ class CountingImmigrationRule : public Unsaved<ImmigrationRule>
 {
 public:
     CountingImmigrationRule(Species* species, RunLog& log)
-        : Unsaved<ImmigrationRule>("Count", "Count", nullptr, species), mLog(log)
+        : Unsaved<ImmigrationRule>("Count", "Count", nullptr), mLog(log)
     {
+        setSpecies(species);
     }
-    ~CountingImmigrationRule() override { delete timer; }
-    ModelTimer* getTimer() override { return timer; }
-    bool siteTraitFiltersPass(ModelSite*) override { return filtersPass; }
-    void doImmigration(ModelSite*, uint32_t timestep) override
+    bool passesSiteTraitFilters() override { return filtersPass; }
+    void doImmigration(ModelSiteImp*, uint32_t timestep) override
     {
         ++mLog.runs;
         mLog.lastTimestep = timestep;
     }
     void resetGetters() override { ++mLog.resets; }
-    ModelTimer* timer = nullptr;
     bool filtersPass = true;
 
 private:
@@ -113,19 +105,16 @@ private:
 class CountingSiteRule : public Unsaved<SiteRule>
 {
 public:
-    CountingSiteRule(ModelSite* site, RunLog& log)
+    CountingSiteRule(ModelSiteImp* site, RunLog& log)
         : Unsaved<SiteRule>("Count", "Count", nullptr, site), mLog(log)
     {
     }
-    ~CountingSiteRule() override { delete timer; }
-    ModelTimer* getTimer() override { return timer; }
     void doRule(uint32_t timestep) override
     {
         ++mLog.runs;
         mLog.lastTimestep = timestep;
     }
     void resetGetters() override { ++mLog.resets; }
-    ModelTimer* timer = nullptr;
 
 private:
     RunLog& mLog;
@@ -135,10 +124,11 @@ class CountingEnvironmentRule : public Unsaved<EnvironmentRule>
 {
 public:
     CountingEnvironmentRule(const void* owner, RunLog& log)
-        : Unsaved<EnvironmentRule>("Count", "Count", nullptr, owner), mLog(log)
+        : Unsaved<EnvironmentRule>("Count", "Count", nullptr), mLog(log)
     {
+        setOwner(owner);
     }
-    void doRule(SimulationSite* site) override
+    void doRule(SimulationSiteImp* site) override
     {
         ++mLog.runs;
         mLog.lastSite = site;
@@ -162,14 +152,14 @@ class ModelEventTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        clock.timestep = 7;
+        clock.setTimestep(7);
         site.simSite = &clock;
     }
     TestSpecies fox{"Fox"};
     TestSpecies hare{"Hare"};
-    ClockSite clock;
     EventSite site{"Meadow"};
     EventSite other{"Ridge"};
+    TestSimulationSite clock{1.0f, &site, 1, 1, EDGE_REFLECTING};
     RunLog log;
 };
 
@@ -253,12 +243,11 @@ TEST_F(ModelEventTest, ImmigrationEventIsCarriedOutEvenWhenItsTimerDoesNotFire)
     auto* rule = new CountingImmigrationRule(&fox, log);
     ModelImmigrationEvent event("Arrive", "Arrive", rule, nullptr);
 
-    rule->timer = firingAt(3);
+    rule->setTimer(firingAt(3));
     EXPECT_TRUE(event.doEvent(&site, nullptr));
     EXPECT_EQ(log.runs, 0);
 
-    delete rule->timer;
-    rule->timer = firingAt(7);
+    rule->setTimer(firingAt(7));
     rule->filtersPass = false;
     EXPECT_TRUE(event.doEvent(&site, nullptr));
     EXPECT_EQ(log.runs, 0);
@@ -286,7 +275,7 @@ TEST_F(ModelEventTest, SiteEventRunsOnlyOnItsOwnSite)
     EXPECT_EQ(log.runs, 1);
     EXPECT_EQ(log.lastTimestep, 7u);
 
-    rule->timer = firingAt(8);
+    rule->setTimer(firingAt(8));
     EXPECT_TRUE(event.doEvent(&site, nullptr));
     EXPECT_EQ(log.runs, 1);
 
