@@ -538,6 +538,23 @@ bool Model::addEnvironment(Environment* environment)
     return true;
 }
 
+Environment* Model::placeEnvironment(Environment* environment, float cellSize, int index)
+{
+    if (!environment || findByName(mEnvironments, environment->getName()))
+        return nullptr;
+    const bool append = index < 0 || size_t(index) >= mEnvironments.size();
+    mEnvironments.insert(append ? mEnvironments.end() : mEnvironments.begin() + index,
+                         environment);
+    for (ModelSiteImp* site : mSites) {
+        if (!site->addEnvironment(environment, cellSize)) {
+            mEnvironments.erase(
+                std::find(mEnvironments.begin(), mEnvironments.end(), environment));
+            throw VantorException("Error creating model element");
+        }
+    }
+    return environment;
+}
+
 void Model::addSimulationModelRule(ModelRule* rule)
 {
     mSimModelRules.push_back(rule);

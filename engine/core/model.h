@@ -168,6 +168,14 @@ public:
     bool addModelSite(ModelSiteImp* site);
     bool addSpecies(SpeciesImp* species);
     bool addEnvironment(Environment* environment);
+    // Inserts the environment before the one at the index (appended for a
+    // negative or too large index) and hands it with its cell size to every
+    // model site in order. The model takes it over on success. A taken name
+    // gives null, and the caller keeps the environment. A site that refuses
+    // it takes it back out of the list and raises VantorException "Error
+    // creating model element"; the caller keeps it then too, and must keep it
+    // alive while the sites that accepted it still refer to it.
+    Environment* placeEnvironment(Environment* environment, float cellSize, int index);
     void addSimulationModelRule(ModelRule* rule);
     void addInitModelRule(ModelRule* rule);
     void setSuccession(Succession* succession);

@@ -1,6 +1,7 @@
 #include "engine/core/model.h"
 
 #include "engine/core/modelevent.h"
+#include "engine/core/vantorexception.h"
 #include "tests/engine/support/engine_doubles.h"
 #include "tests/engine/support/model_doubles.h"
 
@@ -100,4 +101,47 @@ TEST(ModelEvents, UniqueNamesTakeTheFirstFreeNumber)
     model.addSpecies(new EngineDoubles::TestSpecies("Species1"));
     EXPECT_EQ(model.getUniqueSpeciesName(), kelString("Species2"));
     EXPECT_EQ(model.getUniqueEnvName(), kelString("Environment1"));
+}
+
+namespace {
+
+// A site that has already registered every environment offered to it.
+class RefusingSite : public TestModelSiteImp
+{
+public:
+    using TestModelSiteImp::TestModelSiteImp;
+    bool addEnvironment(Environment*, float) override { return false; }
+};
+
+} // namespace
+
+TEST(ModelEnvironments, PlacedEnvironmentGoesToItsIndex)
+{
+    Model model;
+    model.addModelSite(new TestModelSiteImp("Meadow", true));
+    auto* water = new EngineDoubles::TestEnvironment("Water", VARIABLE_QUANTITATIVE, LAYER_GRID);
+    auto* rock = new EngineDoubles::TestEnvironment("Rock", VARIABLE_DISCRETE, LAYER_GRID);
+    EXPECT_EQ(model.placeEnvironment(water, 1.0f, -1), water);
+    EXPECT_EQ(model.placeEnvironment(rock, 1.0f, 0), rock);
+    ASSERT_EQ(model.getNumberOfEnvironments(), 2);
+    EXPECT_EQ(model.getAllEnvironments()[0], rock);
+
+    EngineDoubles::TestEnvironment again("Water", VARIABLE_QUANTITATIVE, LAYER_GRID);
+    EXPECT_EQ(model.placeEnvironment(&again, 1.0f, -1), nullptr);
+    EXPECT_EQ(model.getNumberOfEnvironments(), 2);
+}
+
+TEST(ModelEnvironments, RefusedEnvironmentRaisesAndLeavesTheList)
+{
+    Model model;
+    model.addModelSite(new RefusingSite("Meadow", true));
+    EngineDoubles::TestEnvironment water("Water", VARIABLE_QUANTITATIVE, LAYER_GRID);
+    try {
+        model.placeEnvironment(&water, 1.0f, -1);
+        FAIL() << "no exception";
+    } catch (const VantorException& e) {
+        EXPECT_EQ(e.getMessage(), kelString("Error creating model element"));
+    }
+    EXPECT_EQ(model.getNumberOfEnvironments(), 0);
+    EXPECT_EQ(model.getEnvironment("Water"), nullptr);
 }
