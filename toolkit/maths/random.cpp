@@ -1,5 +1,8 @@
 #include "toolkit/maths/random.h"
 
+#include "toolkit/values/kelmatrix.h"
+
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -138,6 +141,18 @@ int binomialCount(int n, float q)
     return int(em);
 }
 
+// Inverse of the standard normal distribution function at one uniform
+// (Abramowitz and Stegun 26.2.23), in double precision.
+double standardNormalFromUniform()
+{
+    const double u = randomFloat();
+    const double q = std::min(u, 1.0 - u);
+    const double t = std::sqrt(-std::log(q * q));
+    const double z = t - (2.515517 + 0.802853 * t + 0.010328 * t * t)
+                             / (1.0 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t);
+    return u > 0.5 ? z : -z;
+}
+
 } // namespace
 
 float randomFloat()
@@ -196,6 +211,34 @@ void shuffleIndices(unsigned n, int32_t* entries)
         return;
     for (unsigned i = 0; i + 1 < n; ++i)
         std::swap(entries[i], entries[i + randomInt(n - i)]);
+}
+
+void fillStandardNormals(kelMatrix& column)
+{
+    kelMatrix::Columns data;
+    column.getValue(&data, "doublematrix", 0);
+    if (data.empty())
+        return;
+    for (double& element : data[0])
+        element = standardNormalFromUniform();
+    column.setValue(&data, "doublematrix");
+}
+
+void randomMultivariateNormal(int count, const kelMatrix& covariance, const kelMatrix& means,
+                              kelMatrix& output)
+{
+    const int n = means.getRows();
+    kelMatrix factor(n, n);
+    kelMatrix::cholesky(covariance, factor);
+    kelMatrix z(n, 1);
+    kelMatrix w(n, 1);
+    kelMatrix x(n, 1);
+    for (int i = 0; i < count; ++i) {
+        fillStandardNormals(z);
+        w.multiply(factor, z);
+        x.add(w, means);
+        output.setRow(i, x);
+    }
 }
 
 bool isNormalSparePending()

@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+class kelMatrix;
+
 namespace kelTools {
 
 // State of the multiplicative generator; -1 until the engine seeds it, so an
@@ -42,6 +44,18 @@ int randomBinomial(int n, float p);
 
 // Permutes n entries in place (forward Fisher-Yates, n-1 uniform draws).
 void shuffleIndices(unsigned n, int32_t* entries);
+
+// Column 0 of the matrix receives one standard normal deviate per row, each
+// from one uniform by the rational approximation 26.2.23 of Abramowitz and
+// Stegun (not the polar method; the normal spare is neither used nor changed).
+void fillStandardNormals(kelMatrix& column);
+
+// Row i of output receives draw i of a normal vector with the given means
+// (n x 1) and covariance (n x n, factored by Cholesky). A covariance that is
+// not positive definite gives non-numbers in the draws; rows that do not fit
+// the output are left as they are (their uniforms are still drawn).
+void randomMultivariateNormal(int count, const kelMatrix& covariance, const kelMatrix& means,
+                              kelMatrix& output);
 
 // Whether randomGaussian holds a spare deviate for its next call; seeding
 // does not clear it.

@@ -153,6 +153,14 @@ class Generator:
             count = int(em)
         return count if q == p else n - count
 
+    def standard_normal(self):
+        u = self.uniform()
+        q = min(u, 1.0 - u)
+        t = math.sqrt(-math.log(q * q))
+        z = t - (2.515517 + 0.802853 * t + 0.010328 * t * t) / (
+            1.0 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t)
+        return z if u > 0.5 else -z
+
     def shuffle(self, entries):
         n = len(entries)
         for i in range(n - 1):
@@ -196,6 +204,13 @@ def main():
             draws.append(g.binomial(n, p))
             used.append(g.uniforms - before)
         print('binomial n=%d p=%g from %d:' % (n, p, seed), draws, 'uniforms', used)
+    g = Generator(-1)
+    print('standard normals from -1:', ', '.join(repr(g.standard_normal()) for _ in range(4)))
+    # Covariance [[4, 2], [2, 3]] has the factor [[2, 0], [1, sqrt 2]].
+    g = Generator(-1)
+    for _ in range(2):
+        z0, z1 = g.standard_normal(), g.standard_normal()
+        print('correlated draw, means (1, -1):', repr(2 * z0 + 1), repr(z0 + math.sqrt(2.0) * z1 - 1))
     g = Generator(-1)
     print('shuffle of 0..5 from -1:', g.shuffle(list(range(6))), 'uniforms', g.uniforms)
 

@@ -2,6 +2,8 @@
 // implements the generator's definition independently of the C++ code.
 #include "toolkit/maths/random.h"
 
+#include "toolkit/values/kelmatrix.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +225,77 @@ TEST(Random, ShuffleIsForwardFisherYates)
     kelTools::shuffleIndices(2, two);
     EXPECT_EQ(counter.used(), 1);
     EXPECT_TRUE((two[0] == 1 && two[1] == 2) || (two[0] == 2 && two[1] == 1));
+}
+
+} // namespace
+
+namespace {
+
+void fill(kelMatrix& m, const char* text)
+{
+    const kelString value(text);
+    ASSERT_TRUE(m.setValue(&value, "string")) << text;
+}
+
+TEST(Random, StandardNormalsFillColumnZero)
+{
+    freshSeed(-1);
+    kelMatrix column(4, 2);
+    const UniformCounter counter(-1);
+    kelTools::fillStandardNormals(column);
+    EXPECT_EQ(counter.used(), 4);
+    EXPECT_FALSE(kelTools::isNormalSparePending());
+    const double expected[] = {-0.2117546947916833, -1.3289587792664914, 0.6945175467554359,
+                               0.07432902720809698};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_DOUBLE_EQ(column.getAt(r, 0), expected[r]) << "row " << r;
+        EXPECT_EQ(column.getAt(r, 1), 0.0);
+    }
+}
+
+TEST(Random, CorrelatedNormalDraws)
+{
+    kelMatrix covariance(2, 2);
+    kelMatrix means(2, 1);
+    fill(covariance, "4,2,2,3");
+    fill(means, "1,-1");
+    kelMatrix output(3, 2);
+    freshSeed(-1);
+    kelTools::randomMultivariateNormal(2, covariance, means, output);
+    EXPECT_DOUBLE_EQ(output.getAt(0, 0), 0.5764906104166334);
+    EXPECT_DOUBLE_EQ(output.getAt(0, 1), -3.091186224265148);
+    EXPECT_DOUBLE_EQ(output.getAt(1, 0), 2.3890350935108717);
+    EXPECT_DOUBLE_EQ(output.getAt(1, 1), -0.20036533488887454);
+    EXPECT_EQ(output.getAt(2, 0), 0.0); // only two draws asked for
+
+    // Draws beyond the output's rows are made but not stored.
+    kelMatrix small(1, 2);
+    const UniformCounter counter(-1);
+    kelTools::randomMultivariateNormal(3, covariance, means, small);
+    EXPECT_EQ(counter.used(), 6);
+    EXPECT_DOUBLE_EQ(small.getAt(0, 0), 0.5764906104166334);
+}
+
+TEST(Random, OneDimensionalNormalHasTheAskedSpread)
+{
+    kelMatrix covariance(1, 1);
+    kelMatrix means(1, 1);
+    fill(covariance, "4");
+    fill(means, "10");
+    const int count = 20000;
+    kelMatrix output(count, 1);
+    freshSeed(-2024);
+    kelTools::randomMultivariateNormal(count, covariance, means, output);
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int i = 0; i < count; ++i) {
+        sum += output.getAt(i, 0);
+        squares += output.getAt(i, 0) * output.getAt(i, 0);
+    }
+    const double mean = sum / count;
+    const double deviation = std::sqrt(squares / count - mean * mean);
+    EXPECT_NEAR(mean, 10.0, 0.05);
+    EXPECT_NEAR(deviation, 2.0, 0.05);
 }
 
 } // namespace
