@@ -1,6 +1,9 @@
 #include "engine/core/model.h"
 
 #include "engine/core/fentree.h"
+#include "engine/core/modeltimer.h"
+#include "engine/core/timerkinds.h"
+#include "toolkit/xml/kelxmlelement.h"
 #include "engine/core/simulationdata.h"
 #include "tests/engine/support/model_doubles.h"
 #include "toolkit/io/kelbinaryobject.h"
@@ -10,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -303,6 +307,60 @@ TEST(ModelSiteImp, GridSizesAndBadBounds)
     kelRect flat(0.f, 10.f, 5.f, 5.f, false);
     EXPECT_THROW(ModelSiteImp("B", true, &flat, false, 0.f, 1, 1.f), VantorException);
     EXPECT_THROW(ModelSiteImp("B", true, nullptr, false, 0.f, 1, 1.f), VantorException);
+}
+
+} // namespace
+
+namespace {
+
+using namespace Vantor;
+using namespace ModelDoubles;
+
+TEST(ModelRule, WritesTheElementItsLoaderReads)
+{
+    Model model;
+    CountingModelRule rule(nullptr, &model);
+    rule.setTimer(ModelTimer::makeTimer("Periodic", "every", &model));
+    std::unique_ptr<kelXMLElement> element(rule.makeXMLRepresentation());
+    EXPECT_EQ(element->getName(), "ModelRule");
+    EXPECT_EQ(element->getChildText("RuleName"), "Counting");
+    EXPECT_EQ(element->getChildText("Nickname"), "counting");
+    kelXMLElement* timer = element->getChild("Timer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->getChildText("TimerName"), "Periodic");
+    // The loader takes the same element; the name is no kind it can make.
+    kelStringVector errors;
+    EXPECT_EQ(ModelRule::loadModelRule(&model, element.get(), &errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "ModelRule 'Counting' is not a known rule.");
+}
+
+TEST(SimulationData, LooselyPeriodicTimerStateTravelsAfterTheEndTag)
+{
+    auto makeModel = [](Model& model) {
+        model.addModelSite(new TestModelSiteImp("A", true));
+        auto* rule = new CountingModelRule(nullptr, &model);
+        rule->setTimer(ModelTimer::makeTimer("Loosely Periodic", "loose", &model));
+        model.addSimulationModelRule(rule);
+        model.createSimulationData(true);
+        return static_cast<LoosePeriodicTimer*>(rule->getTimer());
+    };
+    kelBinaryObject stream("run");
+    uint32_t next = 0;
+    {
+        Model model;
+        LoosePeriodicTimer* timer = makeModel(model);
+        for (int i = 0; i < 4; ++i)
+            model.doStep();
+        next = timer->getNextFire();
+        ASSERT_NE(next, LoosePeriodicTimer::kNever);
+        model.getSimulationData()->storeSimData(&stream);
+    }
+    Model fresh;
+    LoosePeriodicTimer* timer = makeModel(fresh);
+    kelStringVector errors;
+    ASSERT_TRUE(fresh.getSimulationData()->loadStoredSimulationData(&stream, &fresh, &errors));
+    EXPECT_EQ(timer->getNextFire(), next);
 }
 
 } // namespace
