@@ -1,5 +1,6 @@
 #include "engine/core/model.h"
 
+#include "engine/core/modelevent.h"
 #include "engine/core/modelrule.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
@@ -100,6 +101,9 @@ Model::~Model()
     for (Environment* environment : mEnvironments)
         delete environment;
     mEnvironments.clear();
+    for (auto& entry : mEvents)
+        delete entry.second;
+    mEvents.clear();
     for (ModelRule* rule : mSimModelRules)
         delete rule;
     mSimModelRules.clear();
@@ -522,6 +526,23 @@ bool Model::addEnvironment(Environment* environment)
     return true;
 }
 
+Environment* Model::placeEnvironment(Environment* environment, float cellSize, int index)
+{
+    if (!environment || findByName(mEnvironments, environment->getName()))
+        return nullptr;
+    const bool append = index < 0 || size_t(index) >= mEnvironments.size();
+    mEnvironments.insert(append ? mEnvironments.end() : mEnvironments.begin() + index,
+                         environment);
+    for (ModelSiteImp* site : mSites) {
+        if (!site->addEnvironment(environment, cellSize)) {
+            mEnvironments.erase(
+                std::find(mEnvironments.begin(), mEnvironments.end(), environment));
+            throw VantorException("Error creating model element");
+        }
+    }
+    return environment;
+}
+
 void Model::addSimulationModelRule(ModelRule* rule)
 {
     mSimModelRules.push_back(rule);
@@ -566,6 +587,100 @@ kelXMLElement* Model::makeXMLRepresentation()
     auto* root = new kelXMLElement("FenwoldModel");
     root->addChild(new kelXMLElement("ModelName", mModelName));
     return root;
+}
+
+void Model::addEvent(ModelEvent* event)
+{
+    if (!event)
+        return;
+    const kelString name = event->getEventName();
+    auto found = mEvents.find(name);
+    if (found != mEvents.end() && found->second != event) {
+        removeParameterOwner(found->second);
+        delete found->second;
+    }
+    mEvents[name] = event;
+    registerParameterOwner(event);
+}
+
+ModelEvent* Model::getEvent(kelString name) const
+{
+    auto found = mEvents.find(name);
+    return found == mEvents.end() ? nullptr : found->second;
+}
+
+bool Model::doEvent(kelString eventName, kelString siteName, kelString, Individual* individual,
+                    bool)
+{
+    ModelSite* site = getModelSite(siteName);
+    if (ModelEvent* event = getEvent(eventName))
+        return event->doEvent(site, individual);
+    return false;
+}
+
+std::vector<ParameterOwnerImp*> Model::eventsFor(bool (ModelEvent::*query)(const void*),
+                                                 const void* object) const
+{
+    std::vector<ParameterOwnerImp*> events;
+    for (const auto& entry : mEvents) {
+        if ((entry.second->*query)(object))
+            events.push_back(entry.second);
+    }
+    return events;
+}
+
+std::vector<ParameterOwnerImp*> Model::getEventPopulationRules(Species* species)
+{
+    return eventsFor(&ModelEvent::isPopulationEventFor, species);
+}
+
+std::vector<ParameterOwnerImp*> Model::getEventImmigrationRules(Species* species)
+{
+    return eventsFor(&ModelEvent::isImmigrationEventFor, species);
+}
+
+std::vector<ParameterOwnerImp*> Model::getEventBehaviorRules(Species* species)
+{
+    return eventsFor(&ModelEvent::isBehaviorEventFor, species);
+}
+
+std::vector<ParameterOwnerImp*> Model::getEventSiteRules(ModelSite* site)
+{
+    return eventsFor(&ModelEvent::isSiteEventFor, site);
+}
+
+std::vector<ParameterOwnerImp*> Model::getEventEnvironmentRules(Environment* environment)
+{
+    return eventsFor(&ModelEvent::isEnvironmentEventFor, environment);
+}
+
+namespace {
+
+template <class Taken>
+kelString firstFreeName(const char* word, Taken taken)
+{
+    for (int n = 1;; ++n) {
+        const kelString candidate = kelString(word) + kelString::fromInt(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+kelString Model::getUniqueSiteName()
+{
+    return firstFreeName("Site", [this](const kelString& n) { return getModelSite(n); });
+}
+
+kelString Model::getUniqueSpeciesName()
+{
+    return firstFreeName("Species", [this](const kelString& n) { return getSpecies(n); });
+}
+
+kelString Model::getUniqueEnvName()
+{
+    return firstFreeName("Environment", [this](const kelString& n) { return getEnvironment(n); });
 }
 
 } // namespace Vantor

@@ -39,6 +39,7 @@
 
 namespace Vantor {
 
+class ModelEvent;
 class ModelFunction;
 class ModelRule;
 class ModelSiteImp;
@@ -134,6 +135,29 @@ public:
     int getNumberOfInitModelRules() override { return int(mInitModelRules.size()); }
     Succession* getSuccession() const { return mSuccession.get(); }
 
+    // Events by name (exact). The model takes the event over and registers it
+    // as a parameter owner; an event already stored under the name is
+    // withdrawn from the registry and deleted, so no owner is left dangling.
+    void addEvent(ModelEvent* event);
+    ModelEvent* getEvent(kelString name) const;
+    // Runs the event of that name on the site of that name (null when none);
+    // false when no event has the name.
+    bool doEvent(kelString eventName, kelString siteName, kelString speciesName,
+                 Individual* individual, bool forAll) override;
+    // The events whose rule was made for the argument, in name order.
+    std::vector<ParameterOwnerImp*> getEventPopulationRules(Species* species) override;
+    std::vector<ParameterOwnerImp*> getEventImmigrationRules(Species* species) override;
+    std::vector<ParameterOwnerImp*> getEventBehaviorRules(Species* species) override;
+    std::vector<ParameterOwnerImp*> getEventSiteRules(ModelSite* site) override;
+    std::vector<ParameterOwnerImp*> getEventEnvironmentRules(Environment* environment) override;
+    std::vector<ParameterOwnerImp*> getEventModelRules() override { return {}; }
+
+    // "Site", "Species" or "Environment" followed by the smallest number from
+    // 1 upward that no element of the list has yet.
+    kelString getUniqueSiteName() override;
+    kelString getUniqueSpeciesName() override;
+    kelString getUniqueEnvName() override;
+
     // Trait definitions of the model.
     Trait* getTrait(kelString name) override;
     std::vector<Trait*> getAllTraits() override;
@@ -145,6 +169,14 @@ public:
     bool addModelSite(ModelSiteImp* site);
     bool addSpecies(SpeciesImp* species);
     bool addEnvironment(Environment* environment);
+    // Inserts the environment before the one at the index (appended for a
+    // negative or too large index) and hands it with its cell size to every
+    // model site in order. The model takes it over on success. A taken name
+    // gives null, and the caller keeps the environment. A site that refuses
+    // it takes it back out of the list and raises VantorException "Error
+    // creating model element"; the caller keeps it then too, and must keep it
+    // alive while the sites that accepted it still refer to it.
+    Environment* placeEnvironment(Environment* environment, float cellSize, int index);
     void addSimulationModelRule(ModelRule* rule);
     void addInitModelRule(ModelRule* rule);
     void setSuccession(Succession* succession);
@@ -166,6 +198,8 @@ private:
     void initializeEnvironments();
     void resetSiteRules(ModelSite* site, bool immigrationRules);
     void runModelRules(const std::vector<ModelRule*>& rules);
+    std::vector<ParameterOwnerImp*> eventsFor(bool (ModelEvent::*query)(const void*),
+                                              const void* object) const;
 
     kelString mModelName = "Fenwold Model";
     kelString mExpDir;
@@ -184,6 +218,7 @@ private:
     std::vector<SpeciesImp*> mSpecies;
     std::vector<ModelSiteImp*> mSites;
     std::vector<Environment*> mEnvironments;
+    std::map<kelString, ModelEvent*> mEvents;
     std::vector<ModelRule*> mSimModelRules;
     std::vector<ModelRule*> mInitModelRules;
     std::vector<ParameterOwnerImp*> mParameterOwners;

@@ -18,6 +18,16 @@ public:
 
     virtual void doRule(SimulationSiteImp*) {}
     virtual void doRuleAtTimestep(SimulationSiteImp*, uint32_t) {}
+    // Lets the rule's info getters recompute at their next use.
+    virtual void resetGetters() {}
+
+    // The object the rule was made for (its environment), not owned and
+    // compared by identity only.
+    const void* getOwner() const { return mOwner; }
+    void setOwner(const void* owner) { mOwner = owner; }
+
+private:
+    const void* mOwner = nullptr;
 };
 
 } // namespace Vantor

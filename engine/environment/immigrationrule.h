@@ -11,6 +11,7 @@ namespace Vantor {
 
 class ModelSiteImp;
 class ModelTimer;
+class Species;
 
 class ImmigrationRule : public RuleBaseOld
 {
@@ -27,8 +28,13 @@ public:
     // Lets the rule's info getters recompute at their next use.
     virtual void resetGetters() {}
 
+    // The species the rule was made for, not owned.
+    Species* getSpecies() const { return mSpecies; }
+    void setSpecies(Species* species) { mSpecies = species; }
+
 private:
     ModelTimer* mTimer = nullptr;
+    Species* mSpecies = nullptr;
 };
 
 } // namespace Vantor

@@ -8,6 +8,7 @@
 namespace Vantor {
 
 class ModelSite;
+class Species;
 
 class PopulationRule : public RuleBaseOld
 {
@@ -16,6 +17,15 @@ public:
 
     // Nothing here.
     virtual void doRuleForSite(ModelSite*) {}
+    // Lets the rule's info getters recompute at their next use.
+    virtual void resetGetters() {}
+
+    // The species the rule was made for, not owned.
+    Species* getSpecies() const { return mSpecies; }
+    void setSpecies(Species* species) { mSpecies = species; }
+
+private:
+    Species* mSpecies = nullptr;
 };
 
 } // namespace Vantor

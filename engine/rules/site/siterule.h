@@ -25,6 +25,8 @@ public:
     virtual void doRule(uint32_t timestep);
 
     ModelTimer* getTimer() const { return mTimer; }
+    // Lets the rule's info getters recompute at their next use.
+    virtual void resetGetters() {}
     // The rule takes the timer over (and deletes one it held).
     void setTimer(ModelTimer* timer);
     ModelSiteImp* getSite() const { return mSite; }
