@@ -1,6 +1,13 @@
 #include "engine/population/individualimp.h"
 
+#include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
+#include "engine/core/vantorglobals.h"
+#include "engine/population/indivchromosome.h"
+#include "engine/population/indivlocus.h"
+#include "engine/population/indivseq.h"
+
+#include <algorithm>
 
 namespace Vantor {
 
@@ -9,7 +16,34 @@ IndividualImp::IndividualImp(SpeciesImp* species)
 {
 }
 
-IndividualImp::~IndividualImp() = default;
+namespace {
+
+const char* const kGeneticCodeError = "Error implementing genetic code";
+
+template <typename Map>
+void deleteValues(Map& map)
+{
+    for (auto& entry : map)
+        delete entry.second;
+    map.clear();
+}
+
+template <typename Map, typename Key>
+typename Map::mapped_type findCopy(const Map& map, Key key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : found->second;
+}
+
+} // namespace
+
+IndividualImp::~IndividualImp()
+{
+    deleteValues(mSequenceCopies);
+    deleteValues(mLocusCopies);
+    deleteValues(mChromosomeCopies);
+    mListeners.clear();
+}
 
 TraitOwner* IndividualImp::getTraitOwner()
 {
@@ -91,9 +125,208 @@ bool IndividualImp::isGamete()
     return false;
 }
 
+GenderType IndividualImp::getGender()
+{
+    Trait* genderTrait = mSpecies->getGenderTrait();
+    if (!genderTrait)
+        return GENDER_NONE;
+    return getDiscreteTraitValue(genderTrait) == kelString("Male") ? GENDER_MALE : GENDER_FEMALE;
+}
+
+int IndividualImp::getTag()
+{
+    const float value = getQuantTraitValue(kelString("Tag"));
+    const int whole = int(value);
+    return value - float(whole) >= 0.5f ? whole + 1 : whole;
+}
+
+bool IndividualImp::setTag(int tag)
+{
+    return setQuantTraitValue(kelString("Tag"), float(tag));
+}
+
+bool IndividualImp::hasDiploidGenome()
+{
+    return mSpecies->getGeneticMultiplicity() == 2;
+}
+
+std::vector<char> IndividualImp::getSequence1(Sequence* sequence)
+{
+    if (!sequence) {
+        if (mSequenceCopies.empty())
+            return {};
+        return mSequenceCopies.begin()->second->nucleotides();
+    }
+    IndivSeq* copy = findCopy(mSequenceCopies, sequence);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->nucleotides();
+}
+
+char IndividualImp::getAllele1(Locus* locus)
+{
+    IndivLocus* copy = getLocusCopy(locus);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->allele1;
+}
+
+char IndividualImp::getAllele2(Locus* locus)
+{
+    DiploidIndivLocus* copy = getDiploidLocusCopy(locus);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->allele2;
+}
+
+std::map<Locus*, char> IndividualImp::getCopy1AllelesOnChromosome(Chromosome* chromosome)
+{
+    IndivChromosome* copy = getChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy1Alleles;
+}
+
+std::map<Locus*, char> IndividualImp::getCopy2AllelesOnChromosome(Chromosome* chromosome)
+{
+    if (!hasDiploidGenome())
+        return {};
+    DiploidIndivChromosome* copy = getDiploidChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy2Alleles;
+}
+
+bool IndividualImp::getCopy1isX(Chromosome* chromosome)
+{
+    IndivChromosome* copy = getChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy1isX;
+}
+
+bool IndividualImp::getCopy2isX(Chromosome* chromosome)
+{
+    if (!hasDiploidGenome())
+        return true;
+    DiploidIndivChromosome* copy = getDiploidChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy2isX;
+}
+
+kelString IndividualImp::getGenotype(Locus* locus)
+{
+    kelString genotype(QByteArray(1, getAllele1(locus)));
+    if (hasDiploidGenome())
+        genotype.append(getAllele2(locus));
+    return genotype;
+}
+
+kelString IndividualImp::getGenotype(const std::vector<Locus*>& loci)
+{
+    kelString genotype;
+    for (Locus* locus : loci)
+        genotype.append(getGenotype(locus));
+    return genotype;
+}
+
+bool IndividualImp::isGenotype(kelString genotype, Locus* locus)
+{
+    const kelString own = getGenotype(locus);
+    return genotype == own || genotype == VantorGlobals::switchAlleles(own);
+}
+
+IndivLocus* IndividualImp::getLocusCopy(Locus* locus)
+{
+    return findCopy(mLocusCopies, locus);
+}
+
+DiploidIndivLocus* IndividualImp::getDiploidLocusCopy(Locus* locus)
+{
+    return dynamic_cast<DiploidIndivLocus*>(getLocusCopy(locus));
+}
+
+IndivChromosome* IndividualImp::getChromosomeCopy(Chromosome* chromosome)
+{
+    return findCopy(mChromosomeCopies, chromosome);
+}
+
+DiploidIndivChromosome* IndividualImp::getDiploidChromosomeCopy(Chromosome* chromosome)
+{
+    return dynamic_cast<DiploidIndivChromosome*>(getChromosomeCopy(chromosome));
+}
+
+std::vector<char>* IndividualImp::getSequenceCopy(Sequence* sequence)
+{
+    IndivSeq* copy = findCopy(mSequenceCopies, sequence);
+    return copy ? &copy->nucleotides() : nullptr;
+}
+
+void IndividualImp::setSequence1(Sequence* sequence, const std::vector<char>& nucleotides)
+{
+    if (std::vector<char>* bytes = getSequenceCopy(sequence))
+        *bytes = nucleotides;
+}
+
+void IndividualImp::addSequenceCopy(Sequence* sequence, const std::vector<char>& nucleotides)
+{
+    if (!sequence || mSequenceCopies.count(sequence))
+        throw VantorException(kGeneticCodeError);
+    mSequenceCopies[sequence] = new IndivSeq(nucleotides);
+}
+
+void IndividualImp::enterLocusCopy(Locus* locus, IndivLocus* copy)
+{
+    if (!locus || mLocusCopies.count(locus)) {
+        delete copy;
+        throw VantorException(kGeneticCodeError);
+    }
+    mLocusCopies[locus] = copy;
+}
+
+void IndividualImp::addChromosomeCopy(Chromosome* chromosome)
+{
+    if (!chromosome || mChromosomeCopies.count(chromosome))
+        throw VantorException(kGeneticCodeError);
+    mChromosomeCopies[chromosome] = new IndivChromosome();
+}
+
+void IndividualImp::addDiploidChromosomeCopy(Chromosome* chromosome)
+{
+    if (!chromosome || mChromosomeCopies.count(chromosome))
+        throw VantorException(kGeneticCodeError);
+    mChromosomeCopies[chromosome] = new DiploidIndivChromosome();
+}
+
+bool IndividualImp::isInVector(const std::vector<IndividualImp*>& individuals)
+{
+    return std::find(individuals.begin(), individuals.end(), this) != individuals.end();
+}
+
+void IndividualImp::addListener(IndividualListener* listener)
+{
+    if (!listener)
+        return;
+    if (listener->isIndividual()) {
+        auto* individual = dynamic_cast<IndividualImp*>(listener);
+        if (individual == this || (individual && !individual->isAlive()))
+            return;
+    }
+    if (std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
 void IndividualImp::setAlive(bool alive)
 {
     mAlive = alive;
+    if (alive)
+        return;
+    // Taken first so that a listener registering during the round is not told.
+    std::vector<IndividualListener*> listeners;
+    listeners.swap(mListeners);
+    for (IndividualListener* listener : listeners)
+        listener->individualDied(this);
 }
 
 int IndividualImp::getActionIndex()
