@@ -1,6 +1,8 @@
 #include "engine/population/gamete.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/population/indivlocus.h"
+#include "engine/population/locus.h"
 
 namespace Vantor {
 
@@ -48,6 +50,27 @@ DiploidIndivChromosome* Gamete::getDiploidChromosomeCopy(Chromosome*)
 void Gamete::addDiploidChromosomeCopy(Chromosome*)
 {
     refuseSecondCopy();
+}
+
+void Gamete::addLocusCopy(Locus*, char, char)
+{
+    refuseSecondCopy();
+}
+
+void Gamete::setAllele2(Locus*, char)
+{
+    refuseSecondCopy();
+}
+
+std::vector<std::vector<char>> Gamete::getDNAFromAlleles()
+{
+    std::vector<std::vector<char>> dna;
+    for (const auto& entry : locusCopies()) {
+        std::vector<char> bases = entry.first->getAlleleDNA(entry.second->allele1);
+        if (!bases.empty())
+            dna.push_back(std::move(bases));
+    }
+    return dna;
 }
 
 } // namespace Vantor

@@ -26,6 +26,10 @@ public:
     DiploidIndivLocus* getDiploidLocusCopy(Locus* locus) override;
     DiploidIndivChromosome* getDiploidChromosomeCopy(Chromosome* chromosome) override;
     void addDiploidChromosomeCopy(Chromosome* chromosome) override;
+    using IndividualImp::addLocusCopy;
+    void addLocusCopy(Locus* locus, char allele1, char allele2) override;
+    void setAllele2(Locus* locus, char allele) override;
+    std::vector<std::vector<char>> getDNAFromAlleles() override;
 
 protected:
     bool hasDiploidGenome() override { return false; }

@@ -6,6 +6,8 @@
 #include "engine/population/indivchromosome.h"
 #include "engine/population/indivlocus.h"
 #include "engine/population/indivseq.h"
+#include "engine/population/chromosome.h"
+#include "engine/population/locus.h"
 
 #include <algorithm>
 
@@ -297,6 +299,98 @@ void IndividualImp::addDiploidChromosomeCopy(Chromosome* chromosome)
     if (!chromosome || mChromosomeCopies.count(chromosome))
         throw VantorException(kGeneticCodeError);
     mChromosomeCopies[chromosome] = new DiploidIndivChromosome();
+}
+
+void IndividualImp::addLocusCopy(Locus* locus, char allele)
+{
+    if (!locus)
+        throw VantorException(kGeneticCodeError);
+    IndivChromosome* chromosomeCopy = nullptr;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        chromosomeCopy = getChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+    }
+    enterLocusCopy(locus, new IndivLocus(allele));
+    if (chromosomeCopy && locus->isAllele(allele))
+        chromosomeCopy->copy1Alleles[locus] = allele;
+}
+
+void IndividualImp::addLocusCopy(Locus* locus, char allele1, char allele2)
+{
+    if (!locus)
+        throw VantorException(kGeneticCodeError);
+    DiploidIndivChromosome* chromosomeCopy = nullptr;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        chromosomeCopy = getDiploidChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+    }
+    enterLocusCopy(locus, new DiploidIndivLocus(allele1, allele2));
+    if (!chromosomeCopy)
+        return;
+    if (locus->isAllele(allele1))
+        chromosomeCopy->copy1Alleles[locus] = allele1;
+    if (locus->isAllele(allele2))
+        chromosomeCopy->copy2Alleles[locus] = allele2;
+}
+
+void IndividualImp::setAllele1(Locus* locus, char allele)
+{
+    IndivLocus* copy = locus ? getLocusCopy(locus) : nullptr;
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    // A character that is no allele of the locus would corrupt the genome.
+    if (!locus->isAllele(allele))
+        return;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        IndivChromosome* chromosomeCopy = getChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+        if (chromosome->isSexChromosome() && !locus->getOnY() && !chromosomeCopy->copy1isX)
+            return;
+        chromosomeCopy->copy1Alleles[locus] = allele;
+    }
+    copy->allele1 = allele;
+}
+
+void IndividualImp::setAllele2(Locus* locus, char allele)
+{
+    DiploidIndivLocus* copy = locus ? getDiploidLocusCopy(locus) : nullptr;
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    // A character that is no allele of the locus would corrupt the genome.
+    if (!locus->isAllele(allele))
+        return;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        DiploidIndivChromosome* chromosomeCopy = getDiploidChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+        if (chromosome->isSexChromosome() && !locus->getOnY() && !chromosomeCopy->copy2isX)
+            return;
+        chromosomeCopy->copy2Alleles[locus] = allele;
+    }
+    copy->allele2 = allele;
+}
+
+std::vector<std::vector<char>> IndividualImp::getDNAFromAlleles()
+{
+    std::vector<std::vector<char>> dna;
+    const short multiplicity = mSpecies->getGeneticMultiplicity();
+    if (multiplicity != 1 && multiplicity != 2)
+        return dna;
+    auto append = [&dna](Locus* locus, char allele) {
+        std::vector<char> bases = locus->getAlleleDNA(allele);
+        if (!bases.empty())
+            dna.push_back(std::move(bases));
+    };
+    for (const auto& entry : mLocusCopies) {
+        append(entry.first, entry.second->allele1);
+        if (multiplicity == 2)
+            if (auto* diploid = dynamic_cast<DiploidIndivLocus*>(entry.second))
+                append(entry.first, diploid->allele2);
+    }
+    return dna;
 }
 
 bool IndividualImp::isInVector(const std::vector<IndividualImp*>& individuals)

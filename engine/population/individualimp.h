@@ -91,6 +91,17 @@ public:
     void addSequenceCopy(Sequence* sequence, const std::vector<char>& nucleotides);
     void addChromosomeCopy(Chromosome* chromosome);
     virtual void addDiploidChromosomeCopy(Chromosome* chromosome);
+    // The chromosome copy of a linked locus must exist first; its map takes
+    // each allele that is an allele of the locus.
+    void addLocusCopy(Locus* locus, char allele);
+    virtual void addLocusCopy(Locus* locus, char allele1, char allele2);
+    // Nothing changes for a character that is not an allele of the locus, nor
+    // on a Y copy at a locus not on the Y (it keeps its null allele);
+    // otherwise the locus copy and the chromosome map both take the allele.
+    void setAllele1(Locus* locus, char allele);
+    virtual void setAllele2(Locus* locus, char allele);
+    // The DNA of each allele carried, in locus-copy order, empty ones left out.
+    virtual std::vector<std::vector<char>> getDNAFromAlleles();
 
     bool isInVector(const std::vector<IndividualImp*>& individuals);
 

@@ -185,3 +185,98 @@ TEST(GameteTest, DiploidSpeciesGameteIsHaploid)
         EXPECT_EQ(e.getMessage(), kelString("Error implementing genetic code"));
     }
 }
+
+#include "engine/population/alleleimp.h"
+#include "engine/population/chromosomeimp.h"
+#include "engine/population/locusimp.h"
+
+namespace {
+
+// A diploid genome with one locus on the X part of a sex chromosome and one
+// locus on no chromosome.
+class SexLinkedGenomeTest : public ::testing::Test
+{
+protected:
+    SexLinkedGenomeTest()
+        : alleles{AlleleImp('A', "wild", 0.5f, "ACGT"), AlleleImp('a', "pale", 0.5f, "")},
+          xLocus("X1", MUTATION_NONE, alleles, {}, false),
+          freeLocus("F1", MUTATION_NONE, alleles, {}, false),
+          sex("XY", 10.0f, 5.0f, {LocusLocation{&xLocus, 2.0f}}, true, 4.0f)
+    {
+        xLocus.setChromosome(&sex);
+    }
+
+    // Copy 1 an X, copy 2 a Y with the null allele at the X-only locus.
+    void buildMale(IndividualImp& individual)
+    {
+        individual.addDiploidChromosomeCopy(&sex);
+        individual.getDiploidChromosomeCopy(&sex)->copy2isX = false;
+        individual.addLocusCopy(&xLocus, 'A', 'N');
+        individual.addLocusCopy(&freeLocus, 'a', 'A');
+    }
+
+    std::vector<AlleleImp> alleles;
+    LocusImp xLocus;
+    LocusImp freeLocus;
+    ChromosomeImp sex;
+    SpeciesImp species{"Vole"};
+};
+
+} // namespace
+
+TEST_F(SexLinkedGenomeTest, LocusCopiesFillTheChromosomeMapsWithAllelesOnly)
+{
+    IndividualImp individual(&species);
+    buildMale(individual);
+    EXPECT_EQ(individual.getCopy1AllelesOnChromosome(&sex), (std::map<Locus*, char>{{&xLocus, 'A'}}));
+    EXPECT_TRUE(individual.getCopy2AllelesOnChromosome(&sex).empty());
+    EXPECT_EQ(individual.getAllele2(&xLocus), 'N');
+    EXPECT_FALSE(individual.getCopy2isX(&sex));
+}
+
+TEST_F(SexLinkedGenomeTest, YCopyKeepsItsNullAllele)
+{
+    IndividualImp individual(&species);
+    buildMale(individual);
+    individual.setAllele2(&xLocus, 'a');
+    EXPECT_EQ(individual.getAllele2(&xLocus), 'N');
+    EXPECT_TRUE(individual.getCopy2AllelesOnChromosome(&sex).empty());
+    individual.setAllele1(&xLocus, 'a');
+    EXPECT_EQ(individual.getAllele1(&xLocus), 'a');
+    EXPECT_EQ(individual.getCopy1AllelesOnChromosome(&sex).at(&xLocus), 'a');
+}
+
+TEST_F(SexLinkedGenomeTest, CharacterThatIsNoAlleleChangesNothing)
+{
+    IndividualImp individual(&species);
+    buildMale(individual);
+    individual.setAllele1(&xLocus, 'z');
+    individual.setAllele1(&freeLocus, 'z');
+    EXPECT_EQ(individual.getAllele1(&xLocus), 'A');
+    EXPECT_EQ(individual.getCopy1AllelesOnChromosome(&sex).at(&xLocus), 'A');
+    EXPECT_EQ(individual.getAllele1(&freeLocus), 'a');
+}
+
+TEST_F(SexLinkedGenomeTest, LinkedLocusNeedsItsChromosomeCopyFirst)
+{
+    IndividualImp individual(&species);
+    EXPECT_THROW(individual.addLocusCopy(&xLocus, 'A', 'a'), VantorException);
+    EXPECT_EQ(individual.getLocusCopy(&xLocus), nullptr);
+}
+
+TEST_F(SexLinkedGenomeTest, DNAOfCarriedAllelesSkipsEmptyOnes)
+{
+    IndividualImp individual(&species);
+    buildMale(individual);
+    // Alleles carried: X1 'A','N' and F1 'a','A'; only 'A' has DNA.
+    const auto dna = individual.getDNAFromAlleles();
+    ASSERT_EQ(dna.size(), 2u);
+    EXPECT_EQ(dna[0], (std::vector<char>{'A', 'C', 'G', 'T'}));
+    Gamete gamete(&species);
+    gamete.addChromosomeCopy(&sex);
+    gamete.addLocusCopy(&xLocus, 'a');
+    gamete.addLocusCopy(&freeLocus, 'A');
+    EXPECT_EQ(gamete.getDNAFromAlleles().size(), 1u);
+    EXPECT_EQ(gamete.getGenotype(std::vector<Locus*>{&xLocus, &freeLocus}), kelString("aA"));
+    EXPECT_THROW(gamete.setAllele2(&xLocus, 'A'), VantorException);
+}
