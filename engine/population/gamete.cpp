@@ -73,4 +73,9 @@ std::vector<std::vector<char>> Gamete::getDNAFromAlleles()
     return dna;
 }
 
+void Gamete::storeToStream(kelStreamable* out)
+{
+    storeGenome(out, 1);
+}
+
 } // namespace Vantor

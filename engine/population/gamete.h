@@ -30,6 +30,8 @@ public:
     void addLocusCopy(Locus* locus, char allele1, char allele2) override;
     void setAllele2(Locus* locus, char allele) override;
     std::vector<std::vector<char>> getDNAFromAlleles() override;
+    // The haploid record, without an id.
+    void storeToStream(kelStreamable* out) override;
 
 protected:
     bool hasDiploidGenome() override { return false; }

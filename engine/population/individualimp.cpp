@@ -8,6 +8,9 @@
 #include "engine/population/indivseq.h"
 #include "engine/population/chromosome.h"
 #include "engine/population/locus.h"
+#include "engine/population/sequence.h"
+#include "toolkit/base/kelexception.h"
+#include "toolkit/io/kelstreamable.h"
 
 #include <algorithm>
 
@@ -21,6 +24,13 @@ IndividualImp::IndividualImp(SpeciesImp* species)
 namespace {
 
 const char* const kGeneticCodeError = "Error implementing genetic code";
+
+// A Y copy holds the null allele at the loci not on the Y, and its record
+// must read back.
+bool isStoredAllele(Locus* locus, char allele)
+{
+    return allele == 'N' || locus->isAllele(allele);
+}
 
 template <typename Map>
 void deleteValues(Map& map)
@@ -438,14 +448,142 @@ void IndividualImp::setPosition(kelPosition position)
     mPosition = position;
 }
 
-void IndividualImp::storeToStream(kelStreamable*)
+void IndividualImp::storeToStream(kelStreamable* out)
 {
-    VantorException::throwIllegalInterfaceCall();
+    out->writeChar('a');
+    const int32_t id = mActionIndex + 1;
+    out->writeLongs(&id, 1);
+    storeGenome(out, mSpecies->getGeneticMultiplicity());
 }
 
-bool IndividualImp::loadFromStream(kelStreamable*, std::map<int, IndividualImp*>&)
+void IndividualImp::storeGenome(kelStreamable* out, short multiplicity)
 {
-    VantorException::throwIllegalInterfaceCall();
+    for (const auto& entry : mSequenceCopies) {
+        out->writeChar('s');
+        out->writeString(entry.first->getName());
+        const std::vector<char>& bases = entry.second->nucleotides();
+        out->writeCharData(bases.data(), int(bases.size()));
+    }
+    for (const auto& entry : mLocusCopies) {
+        out->writeChar('l');
+        out->writeString(entry.first->getName());
+        out->writeChar(entry.second->allele1);
+        if (multiplicity == 2) {
+            auto* diploid = dynamic_cast<DiploidIndivLocus*>(entry.second);
+            out->writeChar(diploid ? diploid->allele2 : 'N');
+        }
+    }
+    auto writeAlleles = [out](const std::map<Locus*, char>& alleles) {
+        const int32_t count = int32_t(alleles.size());
+        out->writeLongs(&count, 1);
+        for (const auto& allele : alleles) {
+            out->writeString(allele.first->getName());
+            out->writeChar(allele.second);
+        }
+    };
+    for (const auto& entry : mChromosomeCopies) {
+        out->writeChar('c');
+        out->writeString(entry.first->getName());
+        IndivChromosome* copy = entry.second;
+        auto* diploid = dynamic_cast<DiploidIndivChromosome*>(copy);
+        if (multiplicity == 1 || (multiplicity == 2 && !diploid)) {
+            out->writeChar(copy->copy1isX ? 'x' : 'y');
+            writeAlleles(copy->copy1Alleles);
+        } else if (multiplicity == 2) {
+            out->writeChar(copy->copy1isX ? 'x' : 'y');
+            out->writeChar(diploid->copy2isX ? 'x' : 'y');
+            writeAlleles(copy->copy1Alleles);
+            writeAlleles(diploid->copy2Alleles);
+        }
+    }
+    storeTraitValues(out);
+    out->writeChar('e');
+}
+
+bool IndividualImp::loadFromStream(kelStreamable* in, std::map<int, IndividualImp*>& ids)
+{
+    // A gamete's record is in the haploid form whatever the species.
+    const bool diploid = mSpecies->getGeneticMultiplicity() == 2 && !isGamete();
+    try {
+        for (;;) {
+            const char tag = in->readChar();
+            switch (tag) {
+            case 'e':
+                return true;
+            case 'a':
+                ids[in->readInt()] = this;
+                break;
+            case 's': {
+                std::vector<char>* bases = getSequenceCopy(mSpecies->getSequence(in->readString()));
+                if (!bases)
+                    return false;
+                for (char& base : *bases) {
+                    const char read = in->readChar();
+                    if (read != 'A' && read != 'C' && read != 'G' && read != 'T' && read != 'U')
+                        return false;
+                    base = read;
+                }
+                break;
+            }
+            case 'l': {
+                Locus* locus = mSpecies->getLocus(in->readString());
+                IndivLocus* copy = locus ? getLocusCopy(locus) : nullptr;
+                if (!copy)
+                    return false;
+                const char allele1 = in->readChar();
+                if (!isStoredAllele(locus, allele1))
+                    return false;
+                copy->allele1 = allele1;
+                if (diploid) {
+                    auto* second = dynamic_cast<DiploidIndivLocus*>(copy);
+                    const char allele2 = in->readChar();
+                    if (!second || !isStoredAllele(locus, allele2))
+                        return false;
+                    second->allele2 = allele2;
+                }
+                break;
+            }
+            case 'c':
+                if (!loadChromosomeItem(in, diploid))
+                    return false;
+                break;
+            case 't':
+                if (!loadTraitValues(in))
+                    return false;
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const kelException&) {
+        return false;
+    }
+}
+
+bool IndividualImp::loadChromosomeItem(kelStreamable* in, bool diploid)
+{
+    Chromosome* chromosome = mSpecies->getChromosome(in->readString());
+    IndivChromosome* copy = chromosome ? getChromosomeCopy(chromosome) : nullptr;
+    auto* second = dynamic_cast<DiploidIndivChromosome*>(copy);
+    if (!copy || (diploid && !second))
+        return false;
+    copy->copy1isX = in->readChar() == 'x';
+    if (diploid)
+        second->copy2isX = in->readChar() == 'x';
+    auto readAlleles = [this, in](std::map<Locus*, char>& alleles) {
+        const int32_t count = in->readInt();
+        for (int32_t i = 0; i < count; ++i) {
+            Locus* locus = mSpecies->getLocus(in->readString());
+            const char allele = in->readChar();
+            if (!locus || !locus->isAllele(allele))
+                return false;
+            alleles[locus] = allele;
+        }
+        return true;
+    };
+    if (!readAlleles(copy->copy1Alleles))
+        return false;
+    return !diploid || readAlleles(second->copy2Alleles);
 }
 
 } // namespace Vantor

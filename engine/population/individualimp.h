@@ -123,6 +123,10 @@ public:
 protected:
     // The genome copies are the species' multiplicity's, or haploid in a gamete.
     virtual bool hasDiploidGenome();
+    // The record's items after the id: sequences, loci, chromosomes in the
+    // form of the multiplicity given, trait values, the end tag.
+    void storeGenome(kelStreamable* out, short multiplicity);
+    bool loadChromosomeItem(kelStreamable* in, bool diploid);
     const std::map<Locus*, IndivLocus*>& locusCopies() const { return mLocusCopies; }
     void enterLocusCopy(Locus* locus, IndivLocus* copy);
 

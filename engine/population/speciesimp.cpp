@@ -19,6 +19,66 @@ short SpeciesImp::getGeneticMultiplicity()
     return mGeneticMultiplicity;
 }
 
+namespace {
+
+template <typename Base, typename Map>
+std::vector<Base*> valuesOf(const Map& map)
+{
+    std::vector<Base*> values;
+    values.reserve(map.size());
+    for (const auto& entry : map)
+        values.push_back(entry.second);
+    return values;
+}
+
+} // namespace
+
+Sequence* SpeciesImp::getSequence(const kelString& name)
+{
+    return mGenome.getSequence(name);
+}
+
+std::vector<Sequence*> SpeciesImp::getAllSequences()
+{
+    return valuesOf<Sequence>(mGenome.sequences());
+}
+
+Locus* SpeciesImp::getLocus(kelString name)
+{
+    return mGenome.getLocus(name);
+}
+
+std::vector<Locus*> SpeciesImp::getAllLoci()
+{
+    return valuesOf<Locus>(mGenome.loci());
+}
+
+Chromosome* SpeciesImp::getChromosome(kelString name)
+{
+    return mGenome.getChromosome(name);
+}
+
+std::vector<Chromosome*> SpeciesImp::getAllChromosomes()
+{
+    return valuesOf<Chromosome>(mGenome.chromosomes());
+}
+
+std::vector<Locus*> SpeciesImp::getUnlinkedLoci()
+{
+    return mUnlinkedLoci;
+}
+
+bool SpeciesImp::addUnlinkedLocus(const kelString& name, MutationRateType type,
+                                  const std::vector<AlleleImp>& alleles, float rate,
+                                  const std::vector<float>& matrix, bool onY)
+{
+    LocusImp* locus = mGenome.addLocus(name, type, alleles, rate, matrix, onY);
+    if (!locus)
+        return false;
+    mUnlinkedLoci.push_back(locus);
+    return true;
+}
+
 int SpeciesImp::getMinOffspring()
 {
     return mMinOffspring;

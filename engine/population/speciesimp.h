@@ -18,6 +18,7 @@
 
 #include "engine/core/species.h"
 #include "engine/core/vantortypes.h"
+#include "engine/population/genomedefinitions.h"
 
 #include <map>
 
@@ -26,6 +27,7 @@ namespace Vantor {
 class Chromosome;
 class Individual;
 class Locus;
+class Sequence;
 class SimulationSite;
 class Trait;
 
@@ -39,6 +41,23 @@ public:
 
     // 1 haploid, 2 diploid.
     virtual short getGeneticMultiplicity();
+
+    // The genome definitions, looked up by exact name (null when none) or
+    // listed in name order.
+    virtual Sequence* getSequence(const kelString& name);
+    virtual std::vector<Sequence*> getAllSequences();
+    virtual Locus* getLocus(kelString name);
+    virtual std::vector<Locus*> getAllLoci();
+    virtual Chromosome* getChromosome(kelString name);
+    virtual std::vector<Chromosome*> getAllChromosomes();
+    // The loci declared outside any chromosome, in declaration order.
+    std::vector<Locus*> getUnlinkedLoci();
+    GenomeDefinitions& genome() { return mGenome; }
+    // A locus declared directly in the species (not inside a chromosome);
+    // false when the name is taken or a check fails.
+    bool addUnlinkedLocus(const kelString& name, MutationRateType type,
+                          const std::vector<AlleleImp>& alleles, float rate,
+                          const std::vector<float>& matrix, bool onY);
 
     // -1 when not set.
     virtual int getMinOffspring();
@@ -96,6 +115,8 @@ protected:
 
 private:
     kelString mName;
+    GenomeDefinitions mGenome;
+    std::vector<Locus*> mUnlinkedLoci;
     int mMinOffspring = -1;
     int mMaxOffspring = -1;
     float mTimestepsPerAgeUnit = 1.0f;
