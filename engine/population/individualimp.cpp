@@ -2,6 +2,8 @@
 
 #include "engine/core/vantorexception.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 IndividualImp::IndividualImp(SpeciesImp* species)
@@ -94,6 +96,21 @@ bool IndividualImp::isGamete()
 void IndividualImp::setAlive(bool alive)
 {
     mAlive = alive;
+}
+
+void IndividualImp::addListener(IndividualListener* listener)
+{
+    if (!mAlive || !listener
+        || std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+        return;
+    mListeners.push_back(listener);
+}
+
+void IndividualImp::removeListener(IndividualListener* listener)
+{
+    const auto it = std::find(mListeners.begin(), mListeners.end(), listener);
+    if (it != mListeners.end())
+        mListeners.erase(it);
 }
 
 int IndividualImp::getActionIndex()

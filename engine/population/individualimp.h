@@ -18,6 +18,7 @@
 #include "engine/population/traitvalueownerimp.h"
 
 #include <map>
+#include <vector>
 
 class kelStreamable;
 
@@ -50,6 +51,11 @@ public:
     bool isGamete() override;
 
     virtual void setAlive(bool alive);
+    // Those told when this individual dies; not owned. Adding ignores a
+    // listener already registered and does nothing for a dead individual.
+    virtual void addListener(IndividualListener* listener);
+    virtual void removeListener(IndividualListener* listener);
+    const std::vector<IndividualListener*>& getListeners() const { return mListeners; }
     // -1 when the individual is in no action array.
     virtual int getActionIndex();
     virtual void setActionIndex(int index);
@@ -64,6 +70,7 @@ private:
     kelPosition mPosition;
     int mActionIndex = -1;
     bool mAlive = true;
+    std::vector<IndividualListener*> mListeners;
 };
 
 // A gamete: an individual with a haploid genome, made and fused by its species.
