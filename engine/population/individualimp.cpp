@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 namespace Vantor {
 
 IndividualImp::IndividualImp(SpeciesImp* species)
@@ -410,7 +412,7 @@ bool IndividualImp::isInVector(const std::vector<IndividualImp*>& individuals)
 
 void IndividualImp::addListener(IndividualListener* listener)
 {
-    if (!listener)
+    if (!mAlive || !listener)
         return;
     if (listener->isIndividual()) {
         auto* individual = dynamic_cast<IndividualImp*>(listener);
@@ -431,6 +433,14 @@ void IndividualImp::setAlive(bool alive)
     listeners.swap(mListeners);
     for (IndividualListener* listener : listeners)
         listener->individualDied(this);
+    stopListeningToIndividuals();
+}
+
+void IndividualImp::removeListener(IndividualListener* listener)
+{
+    const auto it = std::find(mListeners.begin(), mListeners.end(), listener);
+    if (it != mListeners.end())
+        mListeners.erase(it);
 }
 
 int IndividualImp::getActionIndex()

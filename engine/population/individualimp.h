@@ -105,12 +105,16 @@ public:
 
     bool isInVector(const std::vector<IndividualImp*>& individuals);
 
-    // Ignores itself, dead individuals and listeners already registered.
-    void addListener(IndividualListener* listener);
     bool isIndividual() override { return true; }
 
     // False tells every listener of the death, then forgets them.
     virtual void setAlive(bool alive);
+    // Those told when this individual dies; not owned. Adding ignores a
+    // listener already registered, this individual itself and dead
+    // individuals, and does nothing while this individual is dead.
+    virtual void addListener(IndividualListener* listener);
+    virtual void removeListener(IndividualListener* listener);
+    const std::vector<IndividualListener*>& getListeners() const { return mListeners; }
     // -1 when the individual is in no action array.
     virtual int getActionIndex();
     virtual void setActionIndex(int index);
