@@ -4,6 +4,7 @@
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/visiblemodel.h"
+#include "engine/population/gamete.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "toolkit/maths/random.h"

@@ -21,4 +21,19 @@ TraitInitType Trait::getInitType()
     VantorException::throwIllegalInterfaceCall();
 }
 
+GenderType Trait::getGenderExpression()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+bool Trait::getCopyParentValue()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Locus*> Trait::getLoci()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
 } // namespace Vantor

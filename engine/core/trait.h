@@ -6,9 +6,14 @@
 // raises VantorException "Illegal call of interface method".
 #pragma once
 
+#include "engine/core/vantortypes.h"
 #include "toolkit/text/kelstring.h"
 
+#include <vector>
+
 namespace Vantor {
+
+class Locus;
 
 // The kind of a trait (and of an environment's variable, which is 0 or 1).
 enum VariableType {
@@ -35,6 +40,10 @@ public:
     virtual kelString getName();
     virtual VariableType getTraitType();
     virtual TraitInitType getInitType();
+    virtual GenderType getGenderExpression();
+    virtual bool getCopyParentValue();
+    // The loci a genetic trait's value is read from, in its map's order.
+    virtual std::vector<Locus*> getLoci();
 
 protected:
     Trait() = default;

@@ -1,6 +1,20 @@
 #include "engine/population/individualimp.h"
 
+#include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
+#include "engine/core/vantorglobals.h"
+#include "engine/population/indivchromosome.h"
+#include "engine/population/indivlocus.h"
+#include "engine/population/indivseq.h"
+#include "engine/population/chromosome.h"
+#include "engine/population/locus.h"
+#include "engine/population/sequence.h"
+#include "toolkit/base/kelexception.h"
+#include "toolkit/io/kelstreamable.h"
+
+#include <algorithm>
+
+#include <algorithm>
 
 namespace Vantor {
 
@@ -9,7 +23,41 @@ IndividualImp::IndividualImp(SpeciesImp* species)
 {
 }
 
-IndividualImp::~IndividualImp() = default;
+namespace {
+
+const char* const kGeneticCodeError = "Error implementing genetic code";
+
+// A Y copy holds the null allele at the loci not on the Y, and its record
+// must read back.
+bool isStoredAllele(Locus* locus, char allele)
+{
+    return allele == 'N' || locus->isAllele(allele);
+}
+
+template <typename Map>
+void deleteValues(Map& map)
+{
+    for (auto& entry : map)
+        delete entry.second;
+    map.clear();
+}
+
+template <typename Map, typename Key>
+typename Map::mapped_type findCopy(const Map& map, Key key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : found->second;
+}
+
+} // namespace
+
+IndividualImp::~IndividualImp()
+{
+    deleteValues(mSequenceCopies);
+    deleteValues(mLocusCopies);
+    deleteValues(mChromosomeCopies);
+    mListeners.clear();
+}
 
 TraitOwner* IndividualImp::getTraitOwner()
 {
@@ -91,9 +139,308 @@ bool IndividualImp::isGamete()
     return false;
 }
 
+GenderType IndividualImp::getGender()
+{
+    Trait* genderTrait = mSpecies->getGenderTrait();
+    if (!genderTrait)
+        return GENDER_NONE;
+    return getDiscreteTraitValue(genderTrait) == kelString("Male") ? GENDER_MALE : GENDER_FEMALE;
+}
+
+int IndividualImp::getTag()
+{
+    const float value = getQuantTraitValue(kelString("Tag"));
+    const int whole = int(value);
+    return value - float(whole) >= 0.5f ? whole + 1 : whole;
+}
+
+bool IndividualImp::setTag(int tag)
+{
+    return setQuantTraitValue(kelString("Tag"), float(tag));
+}
+
+bool IndividualImp::hasDiploidGenome()
+{
+    return mSpecies->getGeneticMultiplicity() == 2;
+}
+
+std::vector<char> IndividualImp::getSequence1(Sequence* sequence)
+{
+    if (!sequence) {
+        if (mSequenceCopies.empty())
+            return {};
+        return mSequenceCopies.begin()->second->nucleotides();
+    }
+    IndivSeq* copy = findCopy(mSequenceCopies, sequence);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->nucleotides();
+}
+
+char IndividualImp::getAllele1(Locus* locus)
+{
+    IndivLocus* copy = getLocusCopy(locus);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->allele1;
+}
+
+char IndividualImp::getAllele2(Locus* locus)
+{
+    DiploidIndivLocus* copy = getDiploidLocusCopy(locus);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->allele2;
+}
+
+std::map<Locus*, char> IndividualImp::getCopy1AllelesOnChromosome(Chromosome* chromosome)
+{
+    IndivChromosome* copy = getChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy1Alleles;
+}
+
+std::map<Locus*, char> IndividualImp::getCopy2AllelesOnChromosome(Chromosome* chromosome)
+{
+    if (!hasDiploidGenome())
+        return {};
+    DiploidIndivChromosome* copy = getDiploidChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy2Alleles;
+}
+
+bool IndividualImp::getCopy1isX(Chromosome* chromosome)
+{
+    IndivChromosome* copy = getChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy1isX;
+}
+
+bool IndividualImp::getCopy2isX(Chromosome* chromosome)
+{
+    if (!hasDiploidGenome())
+        return true;
+    DiploidIndivChromosome* copy = getDiploidChromosomeCopy(chromosome);
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    return copy->copy2isX;
+}
+
+kelString IndividualImp::getGenotype(Locus* locus)
+{
+    kelString genotype(QByteArray(1, getAllele1(locus)));
+    if (hasDiploidGenome())
+        genotype.append(getAllele2(locus));
+    return genotype;
+}
+
+kelString IndividualImp::getGenotype(const std::vector<Locus*>& loci)
+{
+    kelString genotype;
+    for (Locus* locus : loci)
+        genotype.append(getGenotype(locus));
+    return genotype;
+}
+
+bool IndividualImp::isGenotype(kelString genotype, Locus* locus)
+{
+    const kelString own = getGenotype(locus);
+    return genotype == own || genotype == VantorGlobals::switchAlleles(own);
+}
+
+IndivLocus* IndividualImp::getLocusCopy(Locus* locus)
+{
+    return findCopy(mLocusCopies, locus);
+}
+
+DiploidIndivLocus* IndividualImp::getDiploidLocusCopy(Locus* locus)
+{
+    return dynamic_cast<DiploidIndivLocus*>(getLocusCopy(locus));
+}
+
+IndivChromosome* IndividualImp::getChromosomeCopy(Chromosome* chromosome)
+{
+    return findCopy(mChromosomeCopies, chromosome);
+}
+
+DiploidIndivChromosome* IndividualImp::getDiploidChromosomeCopy(Chromosome* chromosome)
+{
+    return dynamic_cast<DiploidIndivChromosome*>(getChromosomeCopy(chromosome));
+}
+
+std::vector<char>* IndividualImp::getSequenceCopy(Sequence* sequence)
+{
+    IndivSeq* copy = findCopy(mSequenceCopies, sequence);
+    return copy ? &copy->nucleotides() : nullptr;
+}
+
+void IndividualImp::setSequence1(Sequence* sequence, const std::vector<char>& nucleotides)
+{
+    if (std::vector<char>* bytes = getSequenceCopy(sequence))
+        *bytes = nucleotides;
+}
+
+void IndividualImp::addSequenceCopy(Sequence* sequence, const std::vector<char>& nucleotides)
+{
+    if (!sequence || mSequenceCopies.count(sequence))
+        throw VantorException(kGeneticCodeError);
+    mSequenceCopies[sequence] = new IndivSeq(nucleotides);
+}
+
+void IndividualImp::enterLocusCopy(Locus* locus, IndivLocus* copy)
+{
+    if (!locus || mLocusCopies.count(locus)) {
+        delete copy;
+        throw VantorException(kGeneticCodeError);
+    }
+    mLocusCopies[locus] = copy;
+}
+
+void IndividualImp::addChromosomeCopy(Chromosome* chromosome)
+{
+    if (!chromosome || mChromosomeCopies.count(chromosome))
+        throw VantorException(kGeneticCodeError);
+    mChromosomeCopies[chromosome] = new IndivChromosome();
+}
+
+void IndividualImp::addDiploidChromosomeCopy(Chromosome* chromosome)
+{
+    if (!chromosome || mChromosomeCopies.count(chromosome))
+        throw VantorException(kGeneticCodeError);
+    mChromosomeCopies[chromosome] = new DiploidIndivChromosome();
+}
+
+void IndividualImp::addLocusCopy(Locus* locus, char allele)
+{
+    if (!locus)
+        throw VantorException(kGeneticCodeError);
+    IndivChromosome* chromosomeCopy = nullptr;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        chromosomeCopy = getChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+    }
+    enterLocusCopy(locus, new IndivLocus(allele));
+    if (chromosomeCopy && locus->isAllele(allele))
+        chromosomeCopy->copy1Alleles[locus] = allele;
+}
+
+void IndividualImp::addLocusCopy(Locus* locus, char allele1, char allele2)
+{
+    if (!locus)
+        throw VantorException(kGeneticCodeError);
+    DiploidIndivChromosome* chromosomeCopy = nullptr;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        chromosomeCopy = getDiploidChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+    }
+    enterLocusCopy(locus, new DiploidIndivLocus(allele1, allele2));
+    if (!chromosomeCopy)
+        return;
+    if (locus->isAllele(allele1))
+        chromosomeCopy->copy1Alleles[locus] = allele1;
+    if (locus->isAllele(allele2))
+        chromosomeCopy->copy2Alleles[locus] = allele2;
+}
+
+void IndividualImp::setAllele1(Locus* locus, char allele)
+{
+    IndivLocus* copy = locus ? getLocusCopy(locus) : nullptr;
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    // A character that is no allele of the locus would corrupt the genome.
+    if (!locus->isAllele(allele))
+        return;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        IndivChromosome* chromosomeCopy = getChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+        if (chromosome->isSexChromosome() && !locus->getOnY() && !chromosomeCopy->copy1isX)
+            return;
+        chromosomeCopy->copy1Alleles[locus] = allele;
+    }
+    copy->allele1 = allele;
+}
+
+void IndividualImp::setAllele2(Locus* locus, char allele)
+{
+    DiploidIndivLocus* copy = locus ? getDiploidLocusCopy(locus) : nullptr;
+    if (!copy)
+        throw VantorException(kGeneticCodeError);
+    // A character that is no allele of the locus would corrupt the genome.
+    if (!locus->isAllele(allele))
+        return;
+    if (Chromosome* chromosome = locus->getChromosome()) {
+        DiploidIndivChromosome* chromosomeCopy = getDiploidChromosomeCopy(chromosome);
+        if (!chromosomeCopy)
+            throw VantorException(kGeneticCodeError);
+        if (chromosome->isSexChromosome() && !locus->getOnY() && !chromosomeCopy->copy2isX)
+            return;
+        chromosomeCopy->copy2Alleles[locus] = allele;
+    }
+    copy->allele2 = allele;
+}
+
+std::vector<std::vector<char>> IndividualImp::getDNAFromAlleles()
+{
+    std::vector<std::vector<char>> dna;
+    const short multiplicity = mSpecies->getGeneticMultiplicity();
+    if (multiplicity != 1 && multiplicity != 2)
+        return dna;
+    auto append = [&dna](Locus* locus, char allele) {
+        std::vector<char> bases = locus->getAlleleDNA(allele);
+        if (!bases.empty())
+            dna.push_back(std::move(bases));
+    };
+    for (const auto& entry : mLocusCopies) {
+        append(entry.first, entry.second->allele1);
+        if (multiplicity == 2)
+            if (auto* diploid = dynamic_cast<DiploidIndivLocus*>(entry.second))
+                append(entry.first, diploid->allele2);
+    }
+    return dna;
+}
+
+bool IndividualImp::isInVector(const std::vector<IndividualImp*>& individuals)
+{
+    return std::find(individuals.begin(), individuals.end(), this) != individuals.end();
+}
+
+void IndividualImp::addListener(IndividualListener* listener)
+{
+    if (!mAlive || !listener)
+        return;
+    if (listener->isIndividual()) {
+        auto* individual = dynamic_cast<IndividualImp*>(listener);
+        if (individual == this || (individual && !individual->isAlive()))
+            return;
+    }
+    if (std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
 void IndividualImp::setAlive(bool alive)
 {
     mAlive = alive;
+    if (alive)
+        return;
+    // Taken first so that a listener registering during the round is not told.
+    std::vector<IndividualListener*> listeners;
+    listeners.swap(mListeners);
+    for (IndividualListener* listener : listeners)
+        listener->individualDied(this);
+    stopListeningToIndividuals();
+}
+
+void IndividualImp::removeListener(IndividualListener* listener)
+{
+    const auto it = std::find(mListeners.begin(), mListeners.end(), listener);
+    if (it != mListeners.end())
+        mListeners.erase(it);
 }
 
 int IndividualImp::getActionIndex()
@@ -111,14 +458,142 @@ void IndividualImp::setPosition(kelPosition position)
     mPosition = position;
 }
 
-void IndividualImp::storeToStream(kelStreamable*)
+void IndividualImp::storeToStream(kelStreamable* out)
 {
-    VantorException::throwIllegalInterfaceCall();
+    out->writeChar('a');
+    const int32_t id = mActionIndex + 1;
+    out->writeLongs(&id, 1);
+    storeGenome(out, mSpecies->getGeneticMultiplicity());
 }
 
-bool IndividualImp::loadFromStream(kelStreamable*, std::map<int, IndividualImp*>&)
+void IndividualImp::storeGenome(kelStreamable* out, short multiplicity)
 {
-    VantorException::throwIllegalInterfaceCall();
+    for (const auto& entry : mSequenceCopies) {
+        out->writeChar('s');
+        out->writeString(entry.first->getName());
+        const std::vector<char>& bases = entry.second->nucleotides();
+        out->writeCharData(bases.data(), int(bases.size()));
+    }
+    for (const auto& entry : mLocusCopies) {
+        out->writeChar('l');
+        out->writeString(entry.first->getName());
+        out->writeChar(entry.second->allele1);
+        if (multiplicity == 2) {
+            auto* diploid = dynamic_cast<DiploidIndivLocus*>(entry.second);
+            out->writeChar(diploid ? diploid->allele2 : 'N');
+        }
+    }
+    auto writeAlleles = [out](const std::map<Locus*, char>& alleles) {
+        const int32_t count = int32_t(alleles.size());
+        out->writeLongs(&count, 1);
+        for (const auto& allele : alleles) {
+            out->writeString(allele.first->getName());
+            out->writeChar(allele.second);
+        }
+    };
+    for (const auto& entry : mChromosomeCopies) {
+        out->writeChar('c');
+        out->writeString(entry.first->getName());
+        IndivChromosome* copy = entry.second;
+        auto* diploid = dynamic_cast<DiploidIndivChromosome*>(copy);
+        if (multiplicity == 1 || (multiplicity == 2 && !diploid)) {
+            out->writeChar(copy->copy1isX ? 'x' : 'y');
+            writeAlleles(copy->copy1Alleles);
+        } else if (multiplicity == 2) {
+            out->writeChar(copy->copy1isX ? 'x' : 'y');
+            out->writeChar(diploid->copy2isX ? 'x' : 'y');
+            writeAlleles(copy->copy1Alleles);
+            writeAlleles(diploid->copy2Alleles);
+        }
+    }
+    storeTraitValues(out);
+    out->writeChar('e');
+}
+
+bool IndividualImp::loadFromStream(kelStreamable* in, std::map<int, IndividualImp*>& ids)
+{
+    // A gamete's record is in the haploid form whatever the species.
+    const bool diploid = mSpecies->getGeneticMultiplicity() == 2 && !isGamete();
+    try {
+        for (;;) {
+            const char tag = in->readChar();
+            switch (tag) {
+            case 'e':
+                return true;
+            case 'a':
+                ids[in->readInt()] = this;
+                break;
+            case 's': {
+                std::vector<char>* bases = getSequenceCopy(mSpecies->getSequence(in->readString()));
+                if (!bases)
+                    return false;
+                for (char& base : *bases) {
+                    const char read = in->readChar();
+                    if (read != 'A' && read != 'C' && read != 'G' && read != 'T' && read != 'U')
+                        return false;
+                    base = read;
+                }
+                break;
+            }
+            case 'l': {
+                Locus* locus = mSpecies->getLocus(in->readString());
+                IndivLocus* copy = locus ? getLocusCopy(locus) : nullptr;
+                if (!copy)
+                    return false;
+                const char allele1 = in->readChar();
+                if (!isStoredAllele(locus, allele1))
+                    return false;
+                copy->allele1 = allele1;
+                if (diploid) {
+                    auto* second = dynamic_cast<DiploidIndivLocus*>(copy);
+                    const char allele2 = in->readChar();
+                    if (!second || !isStoredAllele(locus, allele2))
+                        return false;
+                    second->allele2 = allele2;
+                }
+                break;
+            }
+            case 'c':
+                if (!loadChromosomeItem(in, diploid))
+                    return false;
+                break;
+            case 't':
+                if (!loadTraitValues(in))
+                    return false;
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const kelException&) {
+        return false;
+    }
+}
+
+bool IndividualImp::loadChromosomeItem(kelStreamable* in, bool diploid)
+{
+    Chromosome* chromosome = mSpecies->getChromosome(in->readString());
+    IndivChromosome* copy = chromosome ? getChromosomeCopy(chromosome) : nullptr;
+    auto* second = dynamic_cast<DiploidIndivChromosome*>(copy);
+    if (!copy || (diploid && !second))
+        return false;
+    copy->copy1isX = in->readChar() == 'x';
+    if (diploid)
+        second->copy2isX = in->readChar() == 'x';
+    auto readAlleles = [this, in](std::map<Locus*, char>& alleles) {
+        const int32_t count = in->readInt();
+        for (int32_t i = 0; i < count; ++i) {
+            Locus* locus = mSpecies->getLocus(in->readString());
+            const char allele = in->readChar();
+            if (!locus || !locus->isAllele(allele))
+                return false;
+            alleles[locus] = allele;
+        }
+        return true;
+    };
+    if (!readAlleles(copy->copy1Alleles))
+        return false;
+    return !diploid || readAlleles(second->copy2Alleles);
 }
 
 bool IndividualImp::doBehaviorRules(ModelSite*, bool)

@@ -1,11 +1,14 @@
 // SpeciesImp: the species definition behind the Species interface.
 //
-// This declares the face that simulation sites use: the species' name, its
-// offspring range and immigration switch, and the genome set-up of new
-// individuals, clones, offspring and gametes. The genome, traits and rules
-// themselves come with the species subsystem; until then every operation but
-// the name raises VantorException "Illegal call of interface method", and test
-// doubles override what they need.
+// The species owns its genome definitions and rules; the standard-trait
+// references (age, gender, energy, ...) point into its own trait list and are
+// set only by the species while it loads its traits and chromosomes. Its
+// genetic multiplicity (1 haploid, 2 diploid) is asked by individuals at the
+// time of each call, never cached by them. Not locked: the code stepping the
+// model uses it one call at a time.
+//
+// Operations whose genome or trait parts are not built yet raise
+// VantorException "Illegal call of interface method".
 //
 // The set-up operations fill an individual the site has already constructed.
 // A species that cannot make it raises VantorException (the site then deletes
@@ -15,6 +18,7 @@
 
 #include "engine/core/species.h"
 #include "engine/core/vantortypes.h"
+#include "engine/population/genomedefinitions.h"
 
 #include <map>
 
@@ -25,9 +29,10 @@ class Chromosome;
 class Individual;
 class ModelSite;
 class ParameterOwnerImp;
-class Trait;
 class Locus;
+class Sequence;
 class SimulationSite;
+class Trait;
 
 class SpeciesImp : public Species
 {
@@ -37,11 +42,58 @@ public:
 
     kelString getName() override;
 
+    // 1 haploid, 2 diploid.
+    virtual short getGeneticMultiplicity();
+
+    // The genome definitions, looked up by exact name (null when none) or
+    // listed in name order.
+    virtual Sequence* getSequence(const kelString& name);
+    virtual std::vector<Sequence*> getAllSequences();
+    virtual Locus* getLocus(kelString name);
+    virtual std::vector<Locus*> getAllLoci();
+    virtual Chromosome* getChromosome(kelString name);
+    virtual std::vector<Chromosome*> getAllChromosomes();
+    // The loci declared outside any chromosome, in declaration order.
+    std::vector<Locus*> getUnlinkedLoci();
+    GenomeDefinitions& genome() { return mGenome; }
+    // A locus declared directly in the species (not inside a chromosome);
+    // false when the name is taken or a check fails.
+    bool addUnlinkedLocus(const kelString& name, MutationRateType type,
+                          const std::vector<AlleleImp>& alleles, float rate,
+                          const std::vector<float>& matrix, bool onY);
+
     // -1 when not set.
     virtual int getMinOffspring();
     virtual int getMaxOffspring();
+    // False, changing nothing, when maximum < minimum or either is negative.
+    virtual bool setOffspringRange(int minimum, int maximum);
+    virtual void clearOffspringRange();
+    virtual float getTimestepsPerAgeUnit();
     virtual bool getImmigrate();
     virtual void setImmigrate(bool immigrate);
+
+    // The standard traits; null when the species has none.
+    virtual Trait* getAgeTrait();
+    virtual Trait* getGenderTrait();
+    virtual Trait* getEnergyTrait();
+    virtual Trait* getTagTrait();
+    virtual Trait* getVariantTrait();
+    virtual Trait* getMassTrait();
+    virtual Trait* getRadiusTrait();
+    virtual Trait* getVelocityTrait();
+    virtual Trait* getForceTrait();
+    virtual Trait* getLengthTrait();
+    virtual Trait* getTorqueTrait();
+    virtual Trait* getOrientationTrait();
+    // The number of variants minus one, and whether variant numbers are drawn.
+    int getVariantMaximum() const { return mVariantMaximum; }
+    bool getRandomizeVariantNumbers() const { return mRandomizeVariantNumbers; }
+
+    // The number of offspring of a cross without a given count: 10 when the
+    // range is unset or inverted, else minimum + trunc(U * (maximum - minimum)),
+    // U drawn from the process-wide generator (a result of maximum counts as
+    // minimum).
+    int drawOffspringCount();
 
     // Gender 2 leaves the gender to chance.
     virtual void initializeGenome(Individual*& individual, GenderType gender,
@@ -69,16 +121,38 @@ public:
     virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
     virtual BehaviorRuleMF* getBehaviorRuleMF();
-    virtual Trait* getAgeTrait();
-    virtual float getTimestepsPerAgeUnit();
-    virtual Trait* getVariantTrait();
+    // "VariantCount" of the species element; 0 until that element is read.
     virtual int getVariantCount();
-    virtual bool getRandomizeVariantNumbers();
     // The run-time reset the model makes when it resets.
     virtual void resetRunTimeState();
+protected:
+
+    // The species element sets the multiplicity while it is read.
+    void setGeneticMultiplicity(short multiplicity) { mGeneticMultiplicity = multiplicity; }
 
 private:
     kelString mName;
+    GenomeDefinitions mGenome;
+    std::vector<Locus*> mUnlinkedLoci;
+    int mMinOffspring = -1;
+    int mMaxOffspring = -1;
+    float mTimestepsPerAgeUnit = 1.0f;
+    Trait* mAgeTrait = nullptr;
+    Trait* mGenderTrait = nullptr;
+    Trait* mEnergyTrait = nullptr;
+    Trait* mMassTrait = nullptr;
+    Trait* mRadiusTrait = nullptr;
+    Trait* mVelocityTrait = nullptr;
+    Trait* mForceTrait = nullptr;
+    Trait* mLengthTrait = nullptr;
+    Trait* mTorqueTrait = nullptr;
+    Trait* mOrientationTrait = nullptr;
+    Trait* mTagTrait = nullptr;
+    Trait* mVariantTrait = nullptr;
+    int mVariantMaximum = 0;
+    bool mRandomizeVariantNumbers = false;
+    bool mImmigrate = true;
+    short mGeneticMultiplicity = 2;
 };
 
 } // namespace Vantor

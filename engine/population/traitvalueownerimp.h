@@ -1,16 +1,24 @@
 // TraitValueOwnerImp: the trait values of a holder (the simulation data, each
 // simulation site, each individual), one per definition of its trait owner.
 //
-// This declares the face that the engine core uses: the holder's trait owner,
-// the setters by name and by definition, initialisation, re-linking individual
-// values after a load, and the stream record. The values themselves and their
-// kinds come with the trait-value subsystem; until then each of these
-// operations raises VantorException "Illegal call of interface method", and
-// holders that must answer them sooner (test doubles) override them.
+// Ownership: the owner owns its values, keyed by the definition's identity;
+// the trait owner and the individuals named in individual-valued traits are
+// not owned. The owner registers as a listener with every individual it
+// names, so that a dead individual is dropped from its values.
+//
+// A definition removed from the trait owner must have its value taken out
+// here first (removeTraitValue): a value keyed by a deleted definition would
+// otherwise be read through a dangling key. The stream record is written in
+// the trait owner's current order and only for its current definitions.
+//
+// Getters of a missing value answer the engine's "not set" values (1e37,
+// "MODEL ERROR", (1e37, 1e37), empty lists); setters answer false.
 #pragma once
 
 #include "engine/core/traitvalueowner.h"
 #include "engine/population/individuallistener.h"
+
+#include <map>
 
 class kelStreamable;
 
@@ -19,38 +27,90 @@ namespace Vantor {
 class IndividualImp;
 class SimulationSite;
 class SimulationSiteImp;
+class TraitValue;
 
 class TraitValueOwnerImp : public TraitValueOwner, public IndividualListener
 {
 public:
     // The trait owner (model, model site or species) is not owned.
     explicit TraitValueOwnerImp(TraitOwner* traitOwner);
-    ~TraitValueOwnerImp() override;
+    TraitValueOwnerImp(const TraitValueOwnerImp&) = delete;
+    TraitValueOwnerImp& operator=(const TraitValueOwnerImp&) = delete;
 
     TraitOwner* getTraitOwner() override;
+    kelString getTraitValueAsString(kelString name, int precision) override;
+    float getQuantTraitValue(kelString name) override;
+    float getQuantTraitValue(Trait* trait) override;
+    kelString getDiscreteTraitValue(kelString name) override;
+    kelString getDiscreteTraitValue(Trait* trait) override;
+    std::vector<Individual*> getIndividualTraitValue(kelString name) override;
+    std::vector<Individual*> getIndividualTraitValue(Trait* trait) override;
+    kelPosition getPositionTraitValue(kelString name) override;
+    kelPosition getPositionTraitValue(Trait* trait) override;
+    std::vector<float> getQuantListTraitValue(kelString name) override;
+    std::vector<float> getQuantListTraitValue(Trait* trait) override;
 
+    ~TraitValueOwnerImp() override;
+
+    // Bounded: a value outside [min, max] stores the nearest bound, false.
     virtual bool setQuantTraitValue(kelString name, float value);
     virtual bool setQuantTraitValue(Trait* trait, float value);
+    // Only one of the definition's states (exact comparison) is stored.
     virtual bool setDiscreteTraitValue(kelString name, kelString state);
     virtual bool setDiscreteTraitValue(Trait* trait, kelString state);
-    // Every value takes its initial value; individual and site are null for
-    // the values of sites and of the simulation data.
+    virtual bool setIndividualTraitValue(kelString name, std::vector<Individual*> individuals);
+    virtual bool setIndividualTraitValue(Trait* trait, std::vector<Individual*> individuals);
+    // Bounded: a point outside the range (borders inside) is refused.
+    virtual bool setPositionTraitValue(kelString name, kelPosition position);
+    virtual bool setPositionTraitValue(Trait* trait, kelPosition position);
+    virtual bool setQuantListTraitValue(kelString name, std::vector<float> values);
+    virtual bool setQuantListTraitValue(Trait* trait, std::vector<float> values);
+    virtual bool incrementQuantTraitValue(kelString name);
+    virtual bool incrementQuantTraitValue(Trait* trait);
+    virtual bool decrementQuantTraitValue(kelString name);
+    virtual bool decrementQuantTraitValue(Trait* trait);
+    virtual bool addToQuantTraitValue(kelString name, float delta);
+    virtual bool addToQuantTraitValue(Trait* trait, float delta);
+    virtual bool addToPositionTraitValue(kelString name, float dx, float dy);
+    virtual bool addToPositionTraitValue(Trait* trait, float dx, float dy);
+    // Every value takes its initial value, in the trait owner's order; an
+    // individual that dies on the way gets no further values. Individual and
+    // site are null for the values of sites and of the simulation data.
     virtual void initializeTraitValues(IndividualImp* individual, SimulationSite* site);
     virtual void initializeTraitValue(Trait* trait, IndividualImp* individual,
                                       SimulationSite* site);
+    // Sets this owner's value to from's through the setter of the kind.
+    virtual void copyTraitValue(Trait* trait, TraitValueOwner* from);
     // After a load: individuals named in individual-valued traits are replaced
-    // by those of the site's table of loaded individuals.
+    // by those of the site's table of replaced individuals; others dropped.
     virtual void resolveIndividualTraitValues(SimulationSiteImp* site);
+    // A fresh value of the trait's kind, in place of any held for it; null
+    // for a kind outside the five.
+    virtual TraitValue* addTraitValue(Trait* trait);
     // One record per value, each starting with the tag byte 't'.
     virtual void storeTraitValues(kelStreamable* out);
-    // Reads one record whose tag the caller has already consumed.
+    // Reads one record whose tag the caller has already consumed; false for
+    // an unknown trait, a refused value or a truncated stream.
     virtual bool loadTraitValues(kelStreamable* in);
 
     void individualDied(Individual* dead) override;
     bool isIndividual() override { return false; }
 
+    TraitValue* getTraitValue(Trait* trait) const;
+    // Takes the trait's value out and deletes it (before the definition goes).
+    void removeTraitValue(Trait* trait);
+    // Withdraws this owner from every individual its values name.
+    void stopListeningToIndividuals();
+
 private:
+    Trait* traitNamed(const kelString& name);
+    template <typename Value>
+    Value* valueOf(Trait* trait) const;
+    bool namesIndividual(Individual* individual) const;
+    void listenTo(const std::vector<Individual*>& individuals);
+
     TraitOwner* mTraitOwner;
+    std::map<Trait*, TraitValue*> mValues;
 };
 
 } // namespace Vantor

@@ -1,0 +1,63 @@
+#include "engine/population/discretetraitimp.h"
+
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+
+namespace {
+kelString initializerName(const kelString& traitName)
+{
+    kelString name = traitName;
+    return name.append(kelString(" Initializer"));
+}
+} // namespace
+
+DiscreteTraitImp::DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
+                                   const kelString& defaultState)
+    : TraitDefinition(std::move(name), TRAIT_INIT_DEFAULT_VALUE, copyParentValues),
+      mStates(std::move(states))
+{
+    if (!hasState(defaultState))
+        mStates.push_back(defaultState);
+    mInitializer.reset(new DefaultValDiscreteInitializer(initializerName(mName), defaultState));
+}
+
+DiscreteTraitImp::DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
+                                   const std::vector<kelDiscreteProbDist::Entry>& distribution)
+    : TraitDefinition(std::move(name), TRAIT_INIT_DISTRIBUTION, copyParentValues),
+      mStates(std::move(states))
+{
+    mInitializer.reset(new ProbabilisticDiscreteInitializer(initializerName(mName), distribution));
+}
+
+DiscreteTraitImp::~DiscreteTraitImp() = default;
+
+bool DiscreteTraitImp::hasState(const kelString& state) const
+{
+    for (const kelString& s : mStates) {
+        if (s == state)
+            return true;
+    }
+    return false;
+}
+
+kelString DiscreteTraitImp::getInitialValue(IndividualImp* individual, SimulationSite* site)
+{
+    return mInitializer->getInitialValue(individual, site);
+}
+
+kelXMLElement* DiscreteTraitImp::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Trait");
+    element->addChild(new kelXMLElement("TraitName", mName));
+    if (mCopyParentValues)
+        element->addChild(new kelXMLElement("CopyParentValues", "true"));
+    auto* kind = new kelXMLElement("DiscreteTrait");
+    for (const kelString& state : mStates)
+        kind->addChild(new kelXMLElement("TraitState", state));
+    kind->addChild(mInitializer->makeXMLRepresentation());
+    element->addChild(kind);
+    return element;
+}
+
+} // namespace Vantor

@@ -1,0 +1,36 @@
+// DiscreteTraitImp: a trait whose value is one of a list of named states.
+// The states never change after construction; a default state that is not
+// one of them joins them.
+#pragma once
+
+#include "engine/population/traitdefinition.h"
+#include "engine/population/traitinitializers.h"
+#include "engine/population/traitkinds.h"
+
+namespace Vantor {
+
+class DiscreteTraitImp : public TraitDefinition<DiscreteTrait>
+{
+public:
+    // Default value.
+    DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
+                     const kelString& defaultState);
+    // Drawn from (state, probability) entries, each already one of the states.
+    DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
+                     const std::vector<kelDiscreteProbDist::Entry>& distribution);
+    ~DiscreteTraitImp() override;
+
+    VariableType getTraitType() override { return VARIABLE_DISCRETE; }
+    kelStringVector getStates() override { return mStates; }
+    kelXMLElement* makeXMLRepresentation() override;
+
+    bool hasState(const kelString& state) const;
+    kelString getInitialValue(IndividualImp* individual, SimulationSite* site);
+    DiscreteInitializer* getInitializer() const { return mInitializer.get(); }
+
+private:
+    kelStringVector mStates;
+    std::unique_ptr<DiscreteInitializer> mInitializer;
+};
+
+} // namespace Vantor

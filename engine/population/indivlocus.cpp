@@ -1,0 +1,8 @@
+#include "engine/population/indivlocus.h"
+
+namespace Vantor {
+
+IndivLocus::~IndivLocus() = default;
+DiploidIndivLocus::~DiploidIndivLocus() = default;
+
+} // namespace Vantor

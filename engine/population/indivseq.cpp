@@ -1,0 +1,7 @@
+#include "engine/population/indivseq.h"
+
+namespace Vantor {
+
+IndivSeq::~IndivSeq() = default;
+
+} // namespace Vantor

@@ -1,0 +1,49 @@
+#include "engine/population/positiontraitimp.h"
+
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <algorithm>
+
+namespace Vantor {
+
+PositionTraitImp::PositionTraitImp(kelString name, bool copyParentValues, bool bounded,
+                                   const kelRect& range, const kelPosition& defaultPosition)
+    : TraitDefinition(std::move(name), TRAIT_INIT_DEFAULT_VALUE, copyParentValues),
+      mBounded(bounded), mRange(range), mInitializer(defaultPosition)
+{
+}
+
+kelPosition PositionTraitImp::getInitialValue(IndividualImp* individual, SimulationSite* site)
+{
+    kelPosition p = mInitializer.getInitialValue(individual, site);
+    if (mBounded && !mRange.contains(p)) {
+        p.x = std::min(std::max(p.x, mRange.min.x), mRange.max.x);
+        p.y = std::min(std::max(p.y, mRange.min.y), mRange.max.y);
+    }
+    return p;
+}
+
+kelXMLElement* PositionTraitImp::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Trait");
+    element->addChild(new kelXMLElement("TraitName", mName));
+    if (mCopyParentValues)
+        element->addChild(new kelXMLElement("CopyParentValues", "true"));
+    auto* kind = new kelXMLElement("PositionTrait");
+    if (mBounded) {
+        kind->addChild(new kelXMLElement("TraitIsBounded", "true"));
+        kind->addChild(new kelXMLElement("TraitMinXValue", kelString::fromFloat(mRange.min.x)));
+        kind->addChild(new kelXMLElement("TraitMaxXValue", kelString::fromFloat(mRange.max.x)));
+        kind->addChild(new kelXMLElement("TraitMinYValue", kelString::fromFloat(mRange.min.y)));
+        kind->addChild(new kelXMLElement("TraitMaxYValue", kelString::fromFloat(mRange.max.y)));
+    }
+    const kelPosition p = mInitializer.getInitialValue(nullptr, nullptr);
+    auto* position = new kelXMLElement("DefaultValue");
+    position->addChild(new kelXMLElement("X", kelString::fromFloat(p.x)));
+    position->addChild(new kelXMLElement("Y", kelString::fromFloat(p.y)));
+    kind->addChild(position);
+    element->addChild(kind);
+    return element;
+}
+
+} // namespace Vantor

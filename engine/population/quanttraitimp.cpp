@@ -1,0 +1,99 @@
+#include "engine/population/quanttraitimp.h"
+
+#include "engine/core/vantorexception.h"
+#include "toolkit/base/kelexception.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+
+namespace {
+
+kelString initializerName(const kelString& traitName)
+{
+    kelString name = traitName;
+    return name.append(kelString(" Initializer"));
+}
+
+bool within(float v, float min, float max)
+{
+    return min <= v && v <= max;
+}
+
+} // namespace
+
+QuantTraitImp::QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min,
+                             float max, float defaultValue)
+    : TraitDefinition(std::move(name), TRAIT_INIT_DEFAULT_VALUE, copyParentValues),
+      mBounded(bounded), mMinValue(min), mMaxValue(max),
+      mInitializer(new DefaultValQuantInitializer(initializerName(mName), defaultValue))
+{
+}
+
+QuantTraitImp::QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min,
+                             float max, int type, float mean, float variance, float distMin,
+                             float distMax, const std::vector<std::pair<float, float>>& table)
+    : TraitDefinition(std::move(name), TRAIT_INIT_DISTRIBUTION, copyParentValues),
+      mBounded(bounded), mMinValue(min), mMaxValue(max)
+{
+    bool fits = true;
+    if (bounded) {
+        if (type == 0)
+            fits = within(distMin, min, max) && within(distMax, min, max);
+        else if (type == 1)
+            fits = within(mean, min, max);
+        else if (type == 2)
+            for (const auto& entry : table)
+                fits = fits && within(entry.first, min, max);
+    }
+    if (!fits || type < 0 || type > 2)
+        throw VantorException("Error creating trait");
+    try {
+        mInitializer.reset(new ProbabilisticQuantInitializer(initializerName(mName), type, mean,
+                                                             variance, distMin, distMax, table));
+    } catch (const kelException&) {
+        throw VantorException("Error creating trait");
+    }
+}
+
+QuantTraitImp::~QuantTraitImp() = default;
+
+float QuantTraitImp::getInitialValue(IndividualImp* individual, SimulationSite* site)
+{
+    float value = mInitializer->getInitialValue(individual, site);
+    if (mBounded) {
+        if (value < mMinValue)
+            value = mMinValue;
+        if (value > mMaxValue)
+            value = mMaxValue;
+    }
+    return value;
+}
+
+float QuantTraitImp::getEffectiveMinValue()
+{
+    return mBounded ? mMinValue : 1e37f;
+}
+
+float QuantTraitImp::getEffectiveMaxValue()
+{
+    return mBounded ? mMaxValue : 1e37f;
+}
+
+kelXMLElement* QuantTraitImp::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Trait");
+    element->addChild(new kelXMLElement("TraitName", mName));
+    if (mCopyParentValues)
+        element->addChild(new kelXMLElement("CopyParentValues", "true"));
+    auto* kind = new kelXMLElement("QuantitativeTrait");
+    if (mBounded) {
+        kind->addChild(new kelXMLElement("TraitIsBounded", "true"));
+        kind->addChild(new kelXMLElement("TraitMinValue", kelString::fromFloat(mMinValue)));
+        kind->addChild(new kelXMLElement("TraitMaxValue", kelString::fromFloat(mMaxValue)));
+    }
+    kind->addChild(mInitializer->makeXMLRepresentation());
+    element->addChild(kind);
+    return element;
+}
+
+} // namespace Vantor

@@ -1,0 +1,91 @@
+#include "engine/population/traitinitializers.h"
+
+#include "engine/core/vantorexception.h"
+#include "toolkit/maths/kelcustomprobdist.h"
+#include "toolkit/maths/kelnormalprobdist.h"
+#include "toolkit/maths/keluniformprobdist.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+
+kelString DiscreteInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    VantorException::throwIllegalBaseClassCall();
+}
+
+kelXMLElement* DiscreteInitializer::makeXMLRepresentation()
+{
+    return new kelXMLElement("Error_in_saving_initializer_for_discrete_trait");
+}
+
+DefaultValDiscreteInitializer::DefaultValDiscreteInitializer(kelString name, kelString state)
+    : DiscreteInitializer(std::move(name)), mDefault(std::move(state))
+{
+}
+
+kelXMLElement* DefaultValDiscreteInitializer::makeXMLRepresentation()
+{
+    return new kelXMLElement("DefaultValue", mDefault);
+}
+
+ProbabilisticDiscreteInitializer::ProbabilisticDiscreteInitializer(
+    kelString name, const std::vector<kelDiscreteProbDist::Entry>& entries)
+    : DiscreteInitializer(std::move(name)), mDistribution(entries)
+{
+}
+
+kelString ProbabilisticDiscreteInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    return mDistribution.sample();
+}
+
+kelXMLElement* ProbabilisticDiscreteInitializer::makeXMLRepresentation()
+{
+    return mDistribution.makeXMLRepresentation();
+}
+
+float QuantInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    return 1e37f;
+}
+
+kelXMLElement* QuantInitializer::makeXMLRepresentation()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+DefaultValQuantInitializer::DefaultValQuantInitializer(kelString name, float defaultValue)
+    : QuantInitializer(std::move(name)), mDefault(defaultValue)
+{
+}
+
+kelXMLElement* DefaultValQuantInitializer::makeXMLRepresentation()
+{
+    return new kelXMLElement("DefaultValue", kelString::fromFloat(mDefault));
+}
+
+ProbabilisticQuantInitializer::ProbabilisticQuantInitializer(
+    kelString name, int type, float mean, float variance, float min, float max,
+    const std::vector<std::pair<float, float>>& table)
+    : QuantInitializer(std::move(name)), mType(type)
+{
+    if (type == 0)
+        mDistribution.reset(new kelUniformProbDist(min, max));
+    else if (type == 1)
+        mDistribution.reset(new kelNormalProbDist(mean, variance));
+    else if (type == 2)
+        mDistribution.reset(new kelCustomProbDist(table));
+}
+
+float ProbabilisticQuantInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    return mDistribution ? mDistribution->sample() : 1e37f;
+}
+
+kelXMLElement* ProbabilisticQuantInitializer::makeXMLRepresentation()
+{
+    return mDistribution ? mDistribution->makeXMLRepresentation()
+                         : QuantInitializer::makeXMLRepresentation();
+}
+
+} // namespace Vantor

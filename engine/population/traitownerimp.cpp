@@ -1,0 +1,518 @@
+#include "engine/population/traitownerimp.h"
+
+#include "engine/core/vantorexception.h"
+#include "engine/core/vantorglobals.h"
+#include "engine/population/discretetraitimp.h"
+#include "engine/population/individualtraitimp.h"
+#include "engine/population/positiontraitimp.h"
+#include "engine/population/quanttraitimp.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <set>
+
+namespace Vantor {
+
+namespace {
+
+kelString joined(std::initializer_list<kelString> parts)
+{
+    kelString out;
+    for (const kelString& part : parts)
+        out.append(part);
+    return out;
+}
+
+void addError(kelStringVector* errors, const kelString& message)
+{
+    if (errors)
+        errors->push_back(message);
+}
+
+float floatChild(const kelXMLElement* parent, const char* tag, float fallback)
+{
+    const kelXMLElement* child = parent->getChild(tag);
+    return child ? float(child->getFloatValue()) : fallback;
+}
+
+bool boolChild(const kelXMLElement* parent, const char* tag)
+{
+    const kelXMLElement* child = parent->getChild(tag);
+    return child && child->getBoolValue();
+}
+
+template <typename Definition>
+void setRule(Trait* trait, TraitInitializingRule* rule)
+{
+    if (auto* definition = dynamic_cast<Definition*>(trait))
+        definition->setInitializingRule(rule);
+}
+
+} // namespace
+
+TraitOwnerImp::~TraitOwnerImp()
+{
+    for (Trait* trait : mTraits)
+        deleteTrait(trait);
+}
+
+void TraitOwnerImp::deleteTrait(Trait* trait)
+{
+    switch (trait->getTraitType()) {
+    case VARIABLE_DISCRETE:
+        delete static_cast<DiscreteTraitImp*>(trait);
+        break;
+    case VARIABLE_QUANTITATIVE:
+        delete static_cast<QuantTraitImp*>(trait);
+        break;
+    case VARIABLE_POSITION:
+        delete static_cast<PositionTraitImp*>(trait);
+        break;
+    case VARIABLE_INDIVIDUAL:
+        delete static_cast<IndividualTraitImp*>(trait);
+        break;
+    case VARIABLE_QUANT_LIST:
+        delete static_cast<QuantListTraitImp*>(trait);
+        break;
+    }
+}
+
+Trait* TraitOwnerImp::getTrait(kelString name)
+{
+    for (Trait* trait : mTraits) {
+        if (trait->getName() == name)
+            return trait;
+    }
+    return nullptr;
+}
+
+std::vector<Trait*> TraitOwnerImp::getAllTraits()
+{
+    return std::vector<Trait*>(mTraits.begin(), mTraits.end());
+}
+
+int TraitOwnerImp::getNumberOfTraits()
+{
+    return int(mTraits.size());
+}
+
+bool TraitOwnerImp::isTraitEditable(kelString name)
+{
+    if (!mRestrictTraitChanges)
+        return true;
+    for (Trait* trait : mChangedTraits) {
+        if (trait && trait->getName() == name)
+            return false;
+    }
+    return true;
+}
+
+bool TraitOwnerImp::changeTraitIndex(kelString name, int newIndex)
+{
+    int index = 0;
+    for (Trait* trait : mTraits) {
+        if (trait->getName() == name)
+            return changeTraitIndex(index, newIndex);
+        ++index;
+    }
+    return false;
+}
+
+bool TraitOwnerImp::changeTraitIndex(int oldIndex, int newIndex)
+{
+    const int count = int(mTraits.size());
+    if (oldIndex == newIndex || oldIndex < 0 || newIndex < 0 || oldIndex >= count
+        || newIndex >= count)
+        return false;
+    auto it = std::next(mTraits.begin(), oldIndex);
+    Trait* trait = *it;
+    mTraits.erase(it);
+    mTraits.insert(std::next(mTraits.begin(), newIndex), trait);
+    return true;
+}
+
+bool TraitOwnerImp::changeTraitName(kelString oldName, kelString newName)
+{
+    Trait* trait = getTrait(oldName);
+    if (newName.isEmpty() || getTrait(newName) || !trait)
+        return false;
+    switch (trait->getTraitType()) {
+    case VARIABLE_DISCRETE:
+        static_cast<DiscreteTraitImp*>(trait)->setName(newName);
+        break;
+    case VARIABLE_QUANTITATIVE:
+        static_cast<QuantTraitImp*>(trait)->setName(newName);
+        break;
+    case VARIABLE_POSITION:
+        static_cast<PositionTraitImp*>(trait)->setName(newName);
+        break;
+    case VARIABLE_INDIVIDUAL:
+        static_cast<IndividualTraitImp*>(trait)->setName(newName);
+        break;
+    case VARIABLE_QUANT_LIST:
+        static_cast<QuantListTraitImp*>(trait)->setName(newName);
+        break;
+    }
+    return true;
+}
+
+void TraitOwnerImp::removeTrait(int index)
+{
+    if (index < 0 || index >= int(mTraits.size()))
+        return;
+    auto it = std::next(mTraits.begin(), index);
+    Trait* trait = *it;
+    traitRemoved(trait);
+    mTraits.erase(it);
+    mChangedTraits.erase(std::remove(mChangedTraits.begin(), mChangedTraits.end(), trait),
+                         mChangedTraits.end());
+    deleteTrait(trait);
+}
+
+void TraitOwnerImp::removeTrait(kelString name)
+{
+    int index = 0;
+    for (Trait* trait : mTraits) {
+        if (trait->getName() == name) {
+            removeTrait(index);
+            return;
+        }
+        ++index;
+    }
+}
+
+bool TraitOwnerImp::hasTrait(Trait* trait)
+{
+    return std::find(mTraits.begin(), mTraits.end(), trait) != mTraits.end();
+}
+
+void TraitOwnerImp::addTraitXMLElements(kelXMLElement* parent)
+{
+    for (Trait* trait : mTraits) {
+        if (auto* saver = dynamic_cast<kelXMLSaver*>(trait))
+            parent->addChild(saver->makeXMLRepresentation());
+    }
+}
+
+void TraitOwnerImp::markTraitChanged(kelString name)
+{
+    if (mRestrictTraitChanges)
+        mChangedTraits.push_back(getTrait(name));
+}
+
+void TraitOwnerImp::markTraitChanged(Trait* trait)
+{
+    if (mRestrictTraitChanges)
+        mChangedTraits.push_back(trait);
+}
+
+void TraitOwnerImp::reset()
+{
+    if (mRestrictTraitChanges)
+        mChangedTraits.clear();
+}
+
+void TraitOwnerImp::traitRemoved(Trait*) {}
+
+TraitInitializingRule* TraitOwnerImp::loadInitializingRule(kelXMLElement*, VisibleModel*,
+                                                           std::vector<TempLinkedParamValue>&,
+                                                           kelStringVector*)
+{
+    return nullptr;
+}
+
+Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
+{
+    if (!info)
+        return nullptr;
+    if (info->name == "MODEL ERROR" || getTrait(info->name)) {
+        kelTools::alert("", joined({"The trait '", info->name,
+                                    "' was declared twice in one of the model objects."}));
+        return nullptr;
+    }
+    std::unique_ptr<Trait> made;
+    if (info->kind == VARIABLE_DISCRETE && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
+        made.reset(new DiscreteTraitImp(info->name, info->copyParentValues, info->states,
+                                        info->defaultState));
+    } else if (info->kind == VARIABLE_DISCRETE && info->initType == TRAIT_INIT_DISTRIBUTION) {
+        std::set<kelString> listed;
+        for (const auto& entry : info->stateDistribution) {
+            const bool known = std::find(info->states.begin(), info->states.end(), entry.first)
+                               != info->states.end();
+            if (!known || !listed.insert(entry.first).second)
+                return nullptr;
+        }
+        made.reset(new DiscreteTraitImp(info->name, info->copyParentValues, info->states,
+                                        info->stateDistribution));
+    } else if (info->kind == VARIABLE_QUANTITATIVE && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
+        float value = info->defaultValue;
+        if (info->bounded) {
+            if (value > info->maxValue)
+                value = info->maxValue;
+            if (value < info->minValue)
+                value = info->minValue;
+        }
+        made.reset(new QuantTraitImp(info->name, info->copyParentValues, info->bounded,
+                                     info->minValue, info->maxValue, value));
+    } else if (info->kind == VARIABLE_QUANTITATIVE && info->initType == TRAIT_INIT_DISTRIBUTION) {
+        made.reset(new QuantTraitImp(info->name, info->copyParentValues, info->bounded,
+                                     info->minValue, info->maxValue, info->distributionType,
+                                     info->mean, info->variance, info->distributionMin,
+                                     info->distributionMax, info->customDistribution));
+    } else if (info->kind == VARIABLE_POSITION && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
+        if (info->bounded && !info->range.contains(info->defaultPosition))
+            throw VantorException("Error creating trait");
+        made.reset(new PositionTraitImp(info->name, info->copyParentValues, info->bounded,
+                                        info->range, info->defaultPosition));
+    } else if (info->kind == VARIABLE_INDIVIDUAL && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
+        made.reset(new IndividualTraitImp(info->name, info->copyParentValues, info->description,
+                                          info->defaultIndividual));
+    } else if (info->kind == VARIABLE_QUANT_LIST && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
+        made.reset(new QuantListTraitImp(info->name, info->listSize, info->copyParentValues));
+    } else {
+        // Genetic traits need an allele-to-trait map, which only a species
+        // can make; every other combination has no definition.
+        return nullptr;
+    }
+    Trait* trait = made.release();
+    if (info->initializingRule) {
+        setRule<DiscreteTraitImp>(trait, info->initializingRule);
+        setRule<QuantTraitImp>(trait, info->initializingRule);
+        setRule<PositionTraitImp>(trait, info->initializingRule);
+        setRule<IndividualTraitImp>(trait, info->initializingRule);
+        setRule<QuantListTraitImp>(trait, info->initializingRule);
+        info->initializingRule = nullptr;
+    }
+    if (index >= 0 && index < int(mTraits.size()))
+        mTraits.insert(std::next(mTraits.begin(), index), trait);
+    else
+        mTraits.push_back(trait);
+    return trait;
+}
+
+bool TraitOwnerImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
+                                      kelXMLElement*, std::vector<TempLinkedParamValue>& links,
+                                      kelStringVector* errors)
+{
+    if (!traitElements)
+        return true;
+    bool result = true;
+    for (kelXMLElement* element : *traitElements) {
+        const kelXMLElement* nameElement = element->getChild("TraitName");
+        if (!nameElement) {
+            addError(errors, "One of the traits has no name");
+            result = false;
+            continue;
+        }
+        const kelString name = nameElement->getText();
+        try {
+            bool loaded = false;
+            if (element->getChild("DiscreteTrait"))
+                loaded = loadDiscreteTrait(name, model, element, links, errors);
+            else if (element->getChild("QuantitativeTrait"))
+                loaded = loadQuantTrait(name, model, element, links, errors);
+            else if (element->getChild("IndividualTrait"))
+                loaded = loadIndividualTrait(name, model, element, links, errors);
+            else if (element->getChild("PositionTrait"))
+                loaded = loadPositionTrait(name, model, element, links, errors);
+            else if (element->getChild("QuantitativeListTrait"))
+                loaded = loadQuantListTrait(name, model, element, links, errors);
+            if (!loaded) {
+                addError(errors, joined({"Error loading trait ", name}));
+                result = false;
+            }
+        } catch (...) {
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool TraitOwnerImp::finishLoading(TraitCreationInfo& info, bool refused,
+                                  kelXMLElement* kindElement, VisibleModel* model,
+                                  std::vector<TempLinkedParamValue>& links,
+                                  kelStringVector* errors)
+{
+    if (kelXMLElement* ruleElement = kindElement->getChild("InitializingBehaviorRule")) {
+        info.initializingRule = loadInitializingRule(ruleElement, model, links, errors);
+        if (!info.initializingRule)
+            addError(errors, "Trait init behavior rule load error");
+    }
+    // A rule that no trait takes is the loader's to delete.
+    std::unique_ptr<TraitInitializingRule> unused(info.initializingRule);
+    if (refused) {
+        addError(errors, joined({"Incorrect initialization for trait ", info.name}));
+        return false;
+    }
+    if (!addTrait(&info, -1)) {
+        addError(errors, joined({"Error creating trait ", info.name}));
+        return false;
+    }
+    unused.release();
+    return true;
+}
+
+bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,
+                                      kelXMLElement* traitElement,
+                                      std::vector<TempLinkedParamValue>& links,
+                                      kelStringVector* errors)
+{
+    kelXMLElement* kind = traitElement->getChild("DiscreteTrait");
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_DISCRETE;
+    info.model = model;
+    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    kelXMLElementVector stateElements;
+    kind->getChildren(stateElements, {"TraitState"});
+    for (const kelXMLElement* state : stateElements)
+        info.states.push_back(state->getText());
+    if (info.states.empty()) {
+        addError(errors, joined({"Error loading trait ", name, ": no states given"}));
+        return false;
+    }
+    bool refused = false;
+    if (const kelXMLElement* initType = kind->getChild("InitializationType")) {
+        refused = initType->getText().toLower() != "defaultvalue";
+        info.initType = TRAIT_INIT_DEFAULT_VALUE;
+        info.defaultState = info.states.front();
+    } else if (const kelXMLElement* value = kind->getChild("DefaultValue")) {
+        info.initType = TRAIT_INIT_DEFAULT_VALUE;
+        info.defaultState = value->getText();
+    } else if (const kelXMLElement* distribution = kind->getChild("DiscreteDistribution")) {
+        info.initType = TRAIT_INIT_DISTRIBUTION;
+        kelXMLElementVector entries;
+        distribution->getChildren(entries, {"DiscreteProbability"});
+        for (const kelXMLElement* entry : entries)
+            info.stateDistribution.emplace_back(entry->getChildText("DiscreteValue"),
+                                                floatChild(entry, "Probability", 0.0f));
+    } else {
+        // Genetic traits ("AlleleToTraitMap") are made by species; no other
+        // owner can build their map.
+        refused = true;
+    }
+    return finishLoading(info, refused, kind, model, links, errors);
+}
+
+bool TraitOwnerImp::loadQuantTrait(kelString name, VisibleModel* model,
+                                   kelXMLElement* traitElement,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector* errors)
+{
+    kelXMLElement* kind = traitElement->getChild("QuantitativeTrait");
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.model = model;
+    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    info.bounded = boolChild(kind, "TraitIsBounded");
+    if (info.bounded) {
+        if (!kind->getChild("TraitMinValue") || !kind->getChild("TraitMaxValue")) {
+            addError(errors, joined({"Incorrect initialization for trait ", name}));
+            return false;
+        }
+        info.minValue = floatChild(kind, "TraitMinValue", 0.0f);
+        info.maxValue = floatChild(kind, "TraitMaxValue", 0.0f);
+    }
+    bool refused = false;
+    if (const kelXMLElement* initType = kind->getChild("InitializationType")) {
+        refused = initType->getText().toLower() != "defaultvalue";
+        info.initType = TRAIT_INIT_DEFAULT_VALUE;
+        info.defaultValue = 0.0f;
+    } else if (kind->getChild("DefaultValue")) {
+        info.initType = TRAIT_INIT_DEFAULT_VALUE;
+        info.defaultValue = floatChild(kind, "DefaultValue", 0.0f);
+    } else if (const kelXMLElement* distribution = kind->getChild("ContinuousDistribution")) {
+        const kelXMLElement* typeElement = distribution->getChild("DistributionType");
+        if (!typeElement)
+            return false;
+        const kelString type = typeElement->getText().toLower();
+        info.initType = TRAIT_INIT_DISTRIBUTION;
+        if (type == "uniform") {
+            info.distributionType = 0;
+            info.distributionMin = floatChild(distribution, "DistributionMinValue", 1e37f);
+            info.distributionMax = floatChild(distribution, "DistributionMaxValue", 1e37f);
+        } else if (type == "normal") {
+            info.distributionType = 1;
+            info.mean = floatChild(distribution, "Mean", 1e37f);
+            info.variance = floatChild(distribution, "Variance", 1e37f);
+        } else if (type == "custom") {
+            info.distributionType = 2;
+            kelXMLElementVector entries;
+            distribution->getChildren(entries, {"CustomProbability"});
+            for (const kelXMLElement* entry : entries)
+                info.customDistribution.emplace_back(floatChild(entry, "QuantValue", 0.0f),
+                                                     floatChild(entry, "Probability", 0.0f));
+        } else {
+            addError(errors, joined({"Incorrect initialization for trait ", name}));
+            return false;
+        }
+    } else {
+        refused = true;
+    }
+    return finishLoading(info, refused, kind, model, links, errors);
+}
+
+bool TraitOwnerImp::loadIndividualTrait(kelString name, VisibleModel* model,
+                                        kelXMLElement* traitElement,
+                                        std::vector<TempLinkedParamValue>& links,
+                                        kelStringVector* errors)
+{
+    kelXMLElement* kind = traitElement->getChild("IndividualTrait");
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_INDIVIDUAL;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.model = model;
+    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    info.description = kind->getChildText("Description");
+    return finishLoading(info, false, kind, model, links, errors);
+}
+
+bool TraitOwnerImp::loadPositionTrait(kelString name, VisibleModel* model,
+                                      kelXMLElement* traitElement,
+                                      std::vector<TempLinkedParamValue>& links,
+                                      kelStringVector* errors)
+{
+    kelXMLElement* kind = traitElement->getChild("PositionTrait");
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_POSITION;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.model = model;
+    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    info.bounded = boolChild(kind, "TraitIsBounded");
+    if (info.bounded)
+        info.range = kelRect(floatChild(kind, "TraitMinXValue", 0.0f),
+                             floatChild(kind, "TraitMaxXValue", 0.0f),
+                             floatChild(kind, "TraitMinYValue", 0.0f),
+                             floatChild(kind, "TraitMaxYValue", 0.0f), true);
+    const kelXMLElement* value = kind->getChild("DefaultValue");
+    const bool refused = !value || !value->getChild("X") || !value->getChild("Y");
+    if (!refused)
+        info.defaultPosition = kelPosition(floatChild(value, "X", 0.0f), floatChild(value, "Y", 0.0f));
+    return finishLoading(info, refused, kind, model, links, errors);
+}
+
+bool TraitOwnerImp::loadQuantListTrait(kelString name, VisibleModel* model,
+                                       kelXMLElement* traitElement,
+                                       std::vector<TempLinkedParamValue>& links,
+                                       kelStringVector* errors)
+{
+    kelXMLElement* kind = traitElement->getChild("QuantitativeListTrait");
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANT_LIST;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.model = model;
+    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    // Without "ListSize" the list has no declared size.
+    const kelXMLElement* size = kind->getChild("ListSize");
+    info.listSize = size ? size->getIntValue() : 0;
+    return finishLoading(info, false, kind, model, links, errors);
+}
+
+} // namespace Vantor

@@ -1,0 +1,105 @@
+// TraitOwnerImp: an ordered set of trait definitions under unique names,
+// mixed into the model, every model site and every species.
+//
+// Ownership: the owner owns its definitions and deletes each through its
+// implementation class; a definition owns its initialiser and initialising
+// rule. Names are compared exactly (same bytes, case-sensitive).
+//
+// Removing a definition calls traitRemoved first; the holders of values for
+// it (the model walks its simulation data, sites and individuals) take their
+// values out there, so that no value outlives its definition.
+//
+// Loading reports through the caller's list of messages and goes on with the
+// next element; a duplicate or unnamed trait is told to the user through the
+// alert instead.
+#pragma once
+
+#include "engine/core/traitowner.h"
+#include "engine/population/traitcreationinfo.h"
+
+#include <list>
+
+namespace Vantor {
+
+class TempLinkedParamValue;
+class TraitInitializingRule;
+class VisibleModel;
+
+class TraitOwnerImp : public TraitOwner
+{
+public:
+    TraitOwnerImp() = default;
+    TraitOwnerImp(const TraitOwnerImp&) = delete;
+    TraitOwnerImp& operator=(const TraitOwnerImp&) = delete;
+
+    Trait* getTrait(kelString name) override;
+    std::vector<Trait*> getAllTraits() override;
+    int getNumberOfTraits() override;
+    bool isTraitEditable(kelString name) override;
+    bool changeTraitIndex(kelString name, int newIndex) override;
+    bool changeTraitIndex(int oldIndex, int newIndex) override;
+    bool changeTraitName(kelString oldName, kelString newName) override;
+    void removeTrait(int index) override;
+    void removeTrait(kelString name) override;
+    bool hasTrait(Trait* trait) override;
+    void addTraitXMLElements(kelXMLElement* parent) override;
+
+    ~TraitOwnerImp() override;
+
+    // Reads "Trait" elements; false when any of them failed. ownerElement is
+    // for owners that read more of their own element (may be null).
+    virtual bool loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
+                                   kelXMLElement* ownerElement,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector* errors);
+    virtual void markTraitChanged(kelString name);
+    virtual void markTraitChanged(Trait* trait);
+    virtual void reset();
+    virtual bool loadDiscreteTrait(kelString name, VisibleModel* model, kelXMLElement* traitElement,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector* errors);
+    virtual bool loadQuantTrait(kelString name, VisibleModel* model, kelXMLElement* traitElement,
+                                std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    virtual bool loadIndividualTrait(kelString name, VisibleModel* model,
+                                     kelXMLElement* traitElement,
+                                     std::vector<TempLinkedParamValue>& links,
+                                     kelStringVector* errors);
+    virtual bool loadPositionTrait(kelString name, VisibleModel* model,
+                                   kelXMLElement* traitElement,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector* errors);
+    virtual bool loadQuantListTrait(kelString name, VisibleModel* model,
+                                    kelXMLElement* traitElement,
+                                    std::vector<TempLinkedParamValue>& links,
+                                    kelStringVector* errors);
+    // A new definition, or null when refused (see the checks in the .cpp).
+    // The new trait is inserted before index when 0 <= index < count, else
+    // appended. A bounded position default outside its range raises
+    // VantorException "Error creating trait".
+    virtual Trait* addTrait(TraitCreationInfo* info, int index);
+    // Called just before a definition is removed.
+    virtual void traitRemoved(Trait* trait);
+    // The behaviour rule of an "InitializingBehaviorRule" element, made by
+    // the rule layer that the owner belongs to; null here (no rule layer),
+    // which the loader reports as a rule load error.
+    virtual TraitInitializingRule* loadInitializingRule(kelXMLElement* ruleElement,
+                                                        VisibleModel* model,
+                                                        std::vector<TempLinkedParamValue>& links,
+                                                        kelStringVector* errors);
+
+    bool getRestrictTraitChanges() const { return mRestrictTraitChanges; }
+    void setRestrictTraitChanges(bool restrict) { mRestrictTraitChanges = restrict; }
+
+private:
+    // The shared tail of the kind loaders (rule, refusal, addTrait).
+    bool finishLoading(TraitCreationInfo& info, bool refused, kelXMLElement* kindElement,
+                       VisibleModel* model, std::vector<TempLinkedParamValue>& links,
+                       kelStringVector* errors);
+    static void deleteTrait(Trait* trait);
+
+    std::list<Trait*> mTraits;
+    bool mRestrictTraitChanges = false;
+    std::vector<Trait*> mChangedTraits;
+};
+
+} // namespace Vantor

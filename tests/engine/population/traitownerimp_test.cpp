@@ -1,0 +1,350 @@
+#include "engine/population/traitownerimp.h"
+
+#include "engine/core/vantorexception.h"
+#include "engine/population/discretetraitimp.h"
+#include "engine/population/quanttraitimp.h"
+#include "engine/population/traitvalueownerimp.h"
+#include "tests/support/alert_capture.h"
+#include "toolkit/maths/random.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <gtest/gtest.h>
+
+// The link groups come with the parameter layer; until it is there the
+// loader cannot be handed a list of them.
+#if __has_include("engine/parameters/templinkedparamvalue.h")
+#include "engine/parameters/templinkedparamvalue.h"
+#define KEL_HAVE_LINK_GROUPS 1
+#endif
+
+#include <memory>
+
+using namespace Vantor;
+
+namespace {
+
+TraitCreationInfo discrete(const char* name, kelStringVector states, const char* def)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_DISCRETE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.states = std::move(states);
+    info.defaultState = def;
+    return info;
+}
+
+TraitCreationInfo quant(const char* name, float def)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.defaultValue = def;
+    return info;
+}
+
+kelStringVector names(TraitOwnerImp& owner)
+{
+    kelStringVector out;
+    for (Trait* trait : owner.getAllTraits())
+        out.push_back(trait->getName());
+    return out;
+}
+
+std::unique_ptr<kelXMLElement> parse(const kelString& text)
+{
+    return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
+}
+
+// Loads the Trait children of a <Traits> element.
+bool load(TraitOwnerImp& owner, const kelString& xml, kelStringVector& errors)
+{
+#ifdef KEL_HAVE_LINK_GROUPS
+    auto root = parse(kelString("<Traits>") + xml + kelString("</Traits>"));
+    std::vector<kelXMLElement*> elements;
+    root->getChildren(elements, {"Trait"});
+    std::vector<TempLinkedParamValue> links;
+    return owner.loadTraitsFromXML(nullptr, &elements, nullptr, links, &errors);
+#else
+    (void)owner, (void)xml, (void)errors;
+    return false;
+#endif
+}
+
+#ifdef KEL_HAVE_LINK_GROUPS
+#define REQUIRE_LINK_GROUPS()
+#else
+#define REQUIRE_LINK_GROUPS() GTEST_SKIP() << "needs the parameter layer's link groups"
+#endif
+
+} // namespace
+
+TEST(TraitOwner, DiscreteDefaultJoinsTheStates)
+{
+    TraitOwnerImp owner;
+    TraitCreationInfo info = discrete("Colour", {"A", "B"}, "C");
+    auto* trait = static_cast<DiscreteTrait*>(owner.addTrait(&info, -1));
+    ASSERT_TRUE(trait);
+    EXPECT_EQ(trait->getStates(), (kelStringVector{"A", "B", "C"}));
+    EXPECT_TRUE(trait->getLoci().empty());
+    EXPECT_EQ(static_cast<DiscreteTraitImp*>(trait)->getInitializer()->getName(),
+              kelString("Colour Initializer"));
+}
+
+TEST(TraitOwner, AddTraitChecks)
+{
+    struct Case { const char* what; TraitCreationInfo info; bool made; };
+    TraitCreationInfo listedTwice = discrete("D", {"A", "B"}, "A");
+    listedTwice.initType = TRAIT_INIT_DISTRIBUTION;
+    listedTwice.stateDistribution = {{"A", 1}, {"A", 1}};
+    TraitCreationInfo notAState = listedTwice;
+    notAState.stateDistribution = {{"Z", 1}};
+    TraitCreationInfo emptyList = listedTwice;
+    emptyList.stateDistribution = {};
+    TraitCreationInfo uniformOutside = quant("U", 0);
+    uniformOutside.initType = TRAIT_INIT_DISTRIBUTION;
+    uniformOutside.bounded = true;
+    uniformOutside.minValue = 0;
+    uniformOutside.maxValue = 10;
+    uniformOutside.distributionType = 0;
+    uniformOutside.distributionMin = 5;
+    uniformOutside.distributionMax = 20;
+    TraitCreationInfo normalInside = uniformOutside;
+    normalInside.distributionType = 1;
+    normalInside.mean = 5;
+    normalInside.variance = 100;
+    TraitCreationInfo uniformFlat = uniformOutside;
+    uniformFlat.bounded = false;
+    uniformFlat.distributionMin = 3;
+    uniformFlat.distributionMax = 3;
+    TraitCreationInfo genetic = quant("G", 0);
+    genetic.initType = TRAIT_INIT_GENETIC;
+    TraitCreationInfo noKind;
+    noKind.name = "K";
+    const Case cases[] = {{"state listed twice", listedTwice, false},
+                          {"not a state", notAState, false},
+                          {"empty distribution", emptyList, true},
+                          {"normal inside bounds", normalInside, true},
+                          {"no kind", noKind, false},
+                          {"genetic without a map", genetic, false}};
+    for (const Case& c : cases) {
+        TraitOwnerImp owner;
+        TraitCreationInfo info = c.info;
+        EXPECT_EQ(owner.addTrait(&info, -1) != nullptr, c.made) << c.what;
+    }
+    for (TraitCreationInfo info : {uniformOutside, uniformFlat}) {
+        TraitOwnerImp owner;
+        try {
+            owner.addTrait(&info, -1);
+            ADD_FAILURE() << "made";
+        } catch (const VantorException& e) {
+            EXPECT_EQ(e.getMessage(), kelString("Error creating trait"));
+        }
+        EXPECT_EQ(owner.getNumberOfTraits(), 0);
+    }
+}
+
+TEST(TraitOwner, DuplicateAndUnnamedTraitsAlert)
+{
+    AlertCapture alerts;
+    TraitOwnerImp owner;
+    TraitCreationInfo first = quant("Size", 1);
+    TraitCreationInfo second = quant("Size", 2);
+    TraitCreationInfo unnamed = quant("MODEL ERROR", 2);
+    EXPECT_TRUE(owner.addTrait(&first, -1));
+    EXPECT_FALSE(owner.addTrait(&second, -1));
+    EXPECT_FALSE(owner.addTrait(&unnamed, -1));
+    ASSERT_EQ(alerts.alerts.size(), 2u);
+    EXPECT_EQ(alerts.alerts[0].first, kelString(""));
+    EXPECT_EQ(alerts.alerts[0].second,
+              kelString("The trait 'Size' was declared twice in one of the model objects."));
+}
+
+TEST(TraitOwner, BoundedDefaultIsClampedAndInsertedAtIndex)
+{
+    TraitOwnerImp owner;
+    TraitCreationInfo a = quant("A", 0), b = quant("B", 12), c = quant("C", 0);
+    b.bounded = true;
+    b.minValue = 0;
+    b.maxValue = 10;
+    owner.addTrait(&a, -1);
+    owner.addTrait(&c, 7);
+    auto* trait = static_cast<QuantTraitImp*>(owner.addTrait(&b, 1));
+    EXPECT_EQ(names(owner), (kelStringVector{"A", "B", "C"}));
+    EXPECT_FLOAT_EQ(trait->getInitialValue(nullptr, nullptr), 10.0f);
+    EXPECT_FLOAT_EQ(trait->getEffectiveMaxValue(), 10.0f);
+    EXPECT_FLOAT_EQ(static_cast<QuantTraitImp*>(owner.getTrait("A"))->getEffectiveMinValue(), 1e37f);
+}
+
+TEST(TraitOwner, ReorderRenameAndRemove)
+{
+    struct Move { int from, to; bool done; kelStringVector order; };
+    const Move moves[] = {{2, 0, true, {"C", "A", "B"}},
+                          {0, 2, true, {"B", "C", "A"}},
+                          {0, 3, false, {"A", "B", "C"}},
+                          {1, 1, false, {"A", "B", "C"}},
+                          {-1, 0, false, {"A", "B", "C"}}};
+    for (const Move& m : moves) {
+        TraitOwnerImp owner;
+        for (const char* n : {"A", "B", "C"}) {
+            TraitCreationInfo info = quant(n, 0);
+            owner.addTrait(&info, -1);
+        }
+        EXPECT_EQ(owner.changeTraitIndex(m.from, m.to), m.done) << m.from << m.to;
+        EXPECT_EQ(names(owner), m.order) << m.from << m.to;
+    }
+    TraitOwnerImp owner;
+    for (const char* n : {"A", "B", "C"}) {
+        TraitCreationInfo info = quant(n, 0);
+        owner.addTrait(&info, -1);
+    }
+    EXPECT_TRUE(owner.changeTraitIndex("C", 0));
+    EXPECT_FALSE(owner.changeTraitIndex("Z", 0));
+    Trait* b = owner.getTrait("B");
+    EXPECT_FALSE(owner.changeTraitName("B", "A"));
+    EXPECT_FALSE(owner.changeTraitName("B", ""));
+    EXPECT_FALSE(owner.changeTraitName("Z", "Y"));
+    EXPECT_TRUE(owner.changeTraitName("B", "Beta"));
+    EXPECT_EQ(owner.getTrait("Beta"), b);
+    EXPECT_EQ(b->getTraitType(), VARIABLE_QUANTITATIVE);
+    owner.removeTrait(7);
+    owner.removeTrait("Z");
+    owner.removeTrait(0);
+    EXPECT_EQ(names(owner), (kelStringVector{"A", "Beta"}));
+    EXPECT_TRUE(owner.hasTrait(b));
+}
+
+TEST(TraitOwner, RestrictedTraitsAreEditableOnceUntilReset)
+{
+    TraitOwnerImp owner;
+    TraitCreationInfo info = quant("Size", 0);
+    owner.addTrait(&info, -1);
+    owner.markTraitChanged("Size");
+    EXPECT_TRUE(owner.isTraitEditable("Size"));
+    owner.setRestrictTraitChanges(true);
+    owner.markTraitChanged("Size");
+    EXPECT_FALSE(owner.isTraitEditable("Size"));
+    owner.reset();
+    EXPECT_TRUE(owner.isTraitEditable("Size"));
+}
+
+TEST(TraitOwner, LoaderMessages)
+{
+    REQUIRE_LINK_GROUPS();
+    struct Case { const char* what; const char* xml; kelStringVector messages; int traits; };
+    const Case cases[] = {
+        {"no name", "<Trait><DiscreteTrait/></Trait>", {"One of the traits has no name"}, 0},
+        {"no kind", "<Trait><TraitName>T</TraitName></Trait>", {"Error loading trait T"}, 0},
+        {"no states", "<Trait><TraitName>T</TraitName><DiscreteTrait/></Trait>",
+         {"Error loading trait T: no states given", "Error loading trait T"}, 0},
+        {"bad init type",
+         "<Trait><TraitName>T</TraitName><DiscreteTrait><TraitState>A</TraitState>"
+         "<InitializationType>random</InitializationType></DiscreteTrait></Trait>",
+         {"Incorrect initialization for trait T", "Error loading trait T"}, 0},
+        {"distribution not over states",
+         "<Trait><TraitName>T</TraitName><DiscreteTrait><TraitState>A</TraitState>"
+         "<DiscreteDistribution><DiscreteProbability><DiscreteValue>Z</DiscreteValue>"
+         "<Probability>1</Probability></DiscreteProbability></DiscreteDistribution>"
+         "</DiscreteTrait></Trait>",
+         {"Error creating trait T", "Error loading trait T"}, 0},
+        {"no distribution type",
+         "<Trait><TraitName>T</TraitName><QuantitativeTrait><ContinuousDistribution>"
+         "<Mean>1</Mean></ContinuousDistribution></QuantitativeTrait></Trait>",
+         {"Error loading trait T"}, 0},
+        {"unknown distribution type",
+         "<Trait><TraitName>T</TraitName><QuantitativeTrait><ContinuousDistribution>"
+         "<DistributionType>poisson</DistributionType></ContinuousDistribution>"
+         "</QuantitativeTrait></Trait>",
+         {"Incorrect initialization for trait T", "Error loading trait T"}, 0},
+        {"rule without a rule layer",
+         "<Trait><TraitName>T</TraitName><IndividualTrait><InitializingBehaviorRule/>"
+         "</IndividualTrait></Trait>",
+         {"Trait init behavior rule load error"}, 1},
+        {"position default outside its range",
+         "<Trait><TraitName>T</TraitName><PositionTrait><TraitIsBounded>true</TraitIsBounded>"
+         "<TraitMinXValue>0</TraitMinXValue><TraitMaxXValue>1</TraitMaxXValue>"
+         "<TraitMinYValue>0</TraitMinYValue><TraitMaxYValue>1</TraitMaxYValue>"
+         "<DefaultValue><X>5</X><Y>0</Y></DefaultValue></PositionTrait></Trait>",
+         {}, 0},
+    };
+    for (const Case& c : cases) {
+        TraitOwnerImp owner;
+        kelStringVector errors;
+        const bool ok = load(owner, c.xml, errors);
+        EXPECT_EQ(ok, c.traits == 1 && c.messages.size() == 1 ? true : false) << c.what;
+        EXPECT_EQ(errors, c.messages) << c.what;
+        EXPECT_EQ(owner.getNumberOfTraits(), c.traits) << c.what;
+    }
+}
+
+TEST(TraitOwner, DuplicateTraitElementKeepsTheFirst)
+{
+    REQUIRE_LINK_GROUPS();
+    AlertCapture alerts;
+    TraitOwnerImp owner;
+    kelStringVector errors;
+    EXPECT_FALSE(load(owner,
+                      "<Trait><TraitName>T</TraitName><QuantitativeTrait><DefaultValue>1</DefaultValue>"
+                      "</QuantitativeTrait></Trait><Trait><TraitName>T</TraitName><QuantitativeTrait>"
+                      "<DefaultValue>2</DefaultValue></QuantitativeTrait></Trait>",
+                      errors));
+    EXPECT_EQ(errors, (kelStringVector{"Error creating trait T", "Error loading trait T"}));
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<QuantTraitImp*>(owner.getTrait("T"))->getInitialValue(nullptr, nullptr), 1.0f);
+}
+
+TEST(TraitOwner, MixedCaseInitializationTypeTakesTheFirstState)
+{
+    REQUIRE_LINK_GROUPS();
+    TraitOwnerImp owner;
+    kelStringVector errors;
+    EXPECT_TRUE(load(owner,
+                     "<Trait><TraitName>T</TraitName><DiscreteTrait><TraitState>B</TraitState>"
+                     "<TraitState>A</TraitState><InitializationType>DefaultValue</InitializationType>"
+                     "</DiscreteTrait></Trait>",
+                     errors));
+    auto* trait = static_cast<DiscreteTraitImp*>(owner.getTrait("T"));
+    ASSERT_TRUE(trait);
+    EXPECT_EQ(trait->getInitialValue(nullptr, nullptr), kelString("B"));
+}
+
+TEST(TraitOwner, EveryKindWrittenReadsBack)
+{
+    REQUIRE_LINK_GROUPS();
+    const char* xml =
+        "<Trait><TraitName>D</TraitName><CopyParentValues>true</CopyParentValues><DiscreteTrait>"
+        "<TraitState>A</TraitState><TraitState>B</TraitState><DiscreteDistribution>"
+        "<DiscreteProbability><DiscreteValue>B</DiscreteValue><Probability>2</Probability>"
+        "</DiscreteProbability></DiscreteDistribution></DiscreteTrait></Trait>"
+        "<Trait><TraitName>Q</TraitName><QuantitativeTrait><TraitIsBounded>true</TraitIsBounded>"
+        "<TraitMinValue>0</TraitMinValue><TraitMaxValue>10</TraitMaxValue><ContinuousDistribution>"
+        "<DistributionType>Normal</DistributionType><Mean>5</Mean><Variance>1</Variance>"
+        "</ContinuousDistribution></QuantitativeTrait></Trait>"
+        "<Trait><TraitName>P</TraitName><PositionTrait><TraitIsBounded>true</TraitIsBounded>"
+        "<TraitMinXValue>0</TraitMinXValue><TraitMaxXValue>4</TraitMaxXValue>"
+        "<TraitMinYValue>0</TraitMinYValue><TraitMaxYValue>4</TraitMaxYValue>"
+        "<DefaultValue><X>1</X><Y>2</Y></DefaultValue></PositionTrait></Trait>"
+        "<Trait><TraitName>I</TraitName><IndividualTrait><Description>mate</Description>"
+        "</IndividualTrait></Trait>"
+        "<Trait><TraitName>L</TraitName><QuantitativeListTrait><ListSize>3</ListSize>"
+        "</QuantitativeListTrait></Trait>";
+    TraitOwnerImp first;
+    kelStringVector errors;
+    ASSERT_TRUE(load(first, xml, errors));
+    kelXMLElement written("Traits");
+    first.addTraitXMLElements(&written);
+    TraitOwnerImp second;
+    ASSERT_TRUE(load(second, written.toXMLString().after("<Traits>").beforeLast("</Traits>"), errors))
+        << (errors.empty() ? "" : errors.back().constData());
+    EXPECT_EQ(names(second), (kelStringVector{"D", "Q", "P", "I", "L"}));
+    EXPECT_TRUE(second.getTrait("D")->getCopyParentValue());
+    EXPECT_EQ(second.getTrait("D")->getInitType(), TRAIT_INIT_DISTRIBUTION);
+    auto* q = static_cast<QuantTrait*>(second.getTrait("Q"));
+    EXPECT_TRUE(q->getBounded());
+    EXPECT_FLOAT_EQ(q->getMaxValue(), 10.0f);
+    auto* p = static_cast<PositionTrait*>(second.getTrait("P"));
+    EXPECT_FLOAT_EQ(p->getRange().max.x, 4.0f);
+    EXPECT_EQ(static_cast<IndividualTrait*>(second.getTrait("I"))->getDescription(), kelString("mate"));
+    EXPECT_EQ(static_cast<QuantListTrait*>(second.getTrait("L"))->getListSize(), 3);
+}

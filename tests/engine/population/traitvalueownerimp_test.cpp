@@ -1,0 +1,266 @@
+#include "engine/population/traitvalueownerimp.h"
+
+#include "engine/core/vantorexception.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/speciesimp.h"
+#include "engine/population/traitownerimp.h"
+#include "engine/population/traitvalue.h"
+#include "toolkit/io/kelbinaryobject.h"
+#include "toolkit/maths/random.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Vantor;
+
+namespace {
+
+// An owner with one trait of every kind; every holder gets a value of each.
+class TraitValues : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TraitCreationInfo d;
+        d.name = "D";
+        d.kind = VARIABLE_DISCRETE;
+        d.initType = TRAIT_INIT_DEFAULT_VALUE;
+        d.states = {"A", "B"};
+        d.defaultState = "B";
+        TraitCreationInfo q;
+        q.name = "Q";
+        q.kind = VARIABLE_QUANTITATIVE;
+        q.initType = TRAIT_INIT_DEFAULT_VALUE;
+        q.bounded = true;
+        q.minValue = 0;
+        q.maxValue = 10;
+        q.defaultValue = 4;
+        TraitCreationInfo p;
+        p.name = "P";
+        p.kind = VARIABLE_POSITION;
+        p.initType = TRAIT_INIT_DEFAULT_VALUE;
+        p.bounded = true;
+        p.range = kelRect(0, 5, 0, 5, true);
+        p.defaultPosition = kelPosition(1, 1);
+        TraitCreationInfo i;
+        i.name = "I";
+        i.kind = VARIABLE_INDIVIDUAL;
+        i.initType = TRAIT_INIT_DEFAULT_VALUE;
+        TraitCreationInfo j = i;
+        j.name = "J";
+        TraitCreationInfo l;
+        l.name = "L";
+        l.kind = VARIABLE_QUANT_LIST;
+        l.initType = TRAIT_INIT_DEFAULT_VALUE;
+        l.listSize = 3;
+        for (TraitCreationInfo* info : {&d, &q, &p, &i, &j, &l})
+            owner.addTrait(info, -1);
+        add(values);
+        values.initializeTraitValues(nullptr, nullptr);
+    }
+    void add(TraitValueOwnerImp& holder)
+    {
+        for (Trait* trait : owner.getAllTraits())
+            holder.addTraitValue(trait);
+    }
+
+    TraitOwnerImp owner;
+    TraitValueOwnerImp values{&owner};
+    SpeciesImp species{"S"};
+};
+
+} // namespace
+
+TEST_F(TraitValues, InitialValuesAndMissingValues)
+{
+    EXPECT_EQ(values.getDiscreteTraitValue("D"), kelString("B"));
+    EXPECT_FLOAT_EQ(values.getQuantTraitValue("Q"), 4.0f);
+    EXPECT_FLOAT_EQ(values.getPositionTraitValue("P").x, 1.0f);
+    EXPECT_TRUE(values.getQuantListTraitValue("L").empty());
+    EXPECT_FLOAT_EQ(values.getQuantTraitValue("nothing"), 1e37f);
+    EXPECT_EQ(values.getDiscreteTraitValue("nothing"), kelString("MODEL ERROR"));
+    EXPECT_FLOAT_EQ(values.getPositionTraitValue("nothing").y, 1e37f);
+    EXPECT_EQ(values.getTraitValueAsString("nothing", 3), kelString(""));
+    EXPECT_FALSE(values.setQuantTraitValue("nothing", 1));
+    TraitValueOwnerImp empty(&owner);
+    EXPECT_EQ(empty.getDiscreteTraitValue("D"), kelString("MODEL ERROR"));
+    EXPECT_FALSE(empty.setDiscreteTraitValue("D", "A"));
+}
+
+TEST_F(TraitValues, SetterChecks)
+{
+    struct Case { float set; bool answer; float stored; };
+    for (const Case& c : {Case{15, false, 10}, Case{5, true, 5}, Case{-1, false, 0}}) {
+        EXPECT_EQ(values.setQuantTraitValue("Q", c.set), c.answer) << c.set;
+        EXPECT_FLOAT_EQ(values.getQuantTraitValue("Q"), c.stored) << c.set;
+    }
+    EXPECT_TRUE(values.setDiscreteTraitValue("D", "A"));
+    EXPECT_FALSE(values.setDiscreteTraitValue("D", "C"));
+    EXPECT_FALSE(values.setDiscreteTraitValue("D", "a"));
+    EXPECT_EQ(values.getDiscreteTraitValue("D"), kelString("A"));
+    EXPECT_FALSE(values.setPositionTraitValue("P", kelPosition(6, 1)));
+    EXPECT_TRUE(values.setPositionTraitValue("P", kelPosition(5, 5)));
+    EXPECT_FALSE(values.addToPositionTraitValue("P", 1, 0));
+    EXPECT_FLOAT_EQ(values.getPositionTraitValue("P").x, 5.0f);
+    EXPECT_TRUE(values.setQuantTraitValue("Q", 9.5f));
+    EXPECT_FALSE(values.incrementQuantTraitValue("Q"));
+    EXPECT_FLOAT_EQ(values.getQuantTraitValue("Q"), 10.0f);
+    EXPECT_TRUE(values.decrementQuantTraitValue("Q"));
+    EXPECT_TRUE(values.addToQuantTraitValue("Q", -2.5f));
+    EXPECT_FLOAT_EQ(values.getQuantTraitValue("Q"), 6.5f);
+}
+
+TEST_F(TraitValues, TextForms)
+{
+    values.setPositionTraitValue("P", kelPosition(1.5f, 2));
+    values.setQuantListTraitValue("L", {1, 2.5f});
+    EXPECT_EQ(values.getTraitValueAsString("P", 3), kelString("x: 1.50; y: 2.00"));
+    EXPECT_EQ(values.getTraitValueAsString("L", 3), kelString("1.00, 2.50"));
+    EXPECT_EQ(values.getTraitValueAsString("I", 3), kelString("INDIVIDUAL"));
+    EXPECT_EQ(values.getTraitValueAsString("D", 3), kelString("B"));
+}
+
+TEST_F(TraitValues, ListenerRegistrationFollowsTheNamingTraits)
+{
+    IndividualImp a(&species), b(&species);
+    values.setIndividualTraitValue("I", {&a, &a, &b});
+    values.setIndividualTraitValue("J", {&a});
+    EXPECT_EQ(a.getListeners().size(), 1u);
+    values.setIndividualTraitValue("I", {});
+    EXPECT_EQ(a.getListeners().size(), 1u);
+    EXPECT_TRUE(b.getListeners().empty());
+    values.setIndividualTraitValue("J", {});
+    EXPECT_TRUE(a.getListeners().empty());
+    values.setIndividualTraitValue("I", {&a, &b, &a});
+    values.individualDied(&a);
+    ASSERT_EQ(values.getIndividualTraitValue("I").size(), 1u);
+    EXPECT_EQ(values.getIndividualTraitValue("I")[0], &b);
+    values.stopListeningToIndividuals();
+    EXPECT_TRUE(b.getListeners().empty());
+}
+
+TEST_F(TraitValues, StoredValuesReadBack)
+{
+    IndividualImp other(&species);
+    values.setDiscreteTraitValue("D", "A");
+    values.setQuantTraitValue("Q", 7.25f);
+    values.setPositionTraitValue("P", kelPosition(2, 3));
+    values.setQuantListTraitValue("L", {1, -2, 3.5f});
+    values.setIndividualTraitValue("I", {&other});
+    kelBinaryObject stream("s");
+    values.storeTraitValues(&stream);
+    ASSERT_TRUE(stream.load(""));
+
+    TraitValueOwnerImp copy(&owner);
+    add(copy);
+    copy.setIndividualTraitValue("I", {&other});
+    int records = 0;
+    while (stream.getReadPosition() < stream.getBufferSize()) {
+        ASSERT_EQ(stream.readChar(), 't');
+        EXPECT_TRUE(copy.loadTraitValues(&stream));
+        ++records;
+    }
+    EXPECT_EQ(records, 6);
+    EXPECT_EQ(copy.getDiscreteTraitValue("D"), kelString("A"));
+    EXPECT_FLOAT_EQ(copy.getQuantTraitValue("Q"), 7.25f);
+    EXPECT_FLOAT_EQ(copy.getPositionTraitValue("P").y, 3.0f);
+    EXPECT_EQ(copy.getQuantListTraitValue("L"), (std::vector<float>{1, -2, 3.5f}));
+    EXPECT_EQ(copy.getIndividualTraitValue("I").size(), 1u);
+    copy.stopListeningToIndividuals();
+    values.stopListeningToIndividuals();
+}
+
+TEST_F(TraitValues, RefusedAndTruncatedRecords)
+{
+    struct Case { const char* what; std::function<void(kelStreamable&)> write; };
+    const Case cases[] = {
+        {"unknown trait", [](kelStreamable& s) { s.writeString("Z"); }},
+        {"out of bounds", [](kelStreamable& s) { s.writeString("Q"); const float v = 11; s.writeFloats(&v, 1); }},
+        {"not a state", [](kelStreamable& s) { s.writeString("D"); s.writeString("C"); }},
+        {"truncated float", [](kelStreamable& s) { s.writeString("Q"); s.writeChar(1); }},
+        {"count past the data", [](kelStreamable& s) {
+             s.writeString("L"); const int32_t n = 1000000000; s.writeInts(&n, 1); }},
+        {"negative count", [](kelStreamable& s) { s.writeString("L"); const int32_t n = -1; s.writeInts(&n, 1); }},
+    };
+    for (const Case& c : cases) {
+        kelBinaryObject stream("s");
+        c.write(stream);
+        ASSERT_TRUE(stream.load(""));
+        EXPECT_FALSE(values.loadTraitValues(&stream)) << c.what;
+        EXPECT_FLOAT_EQ(values.getQuantTraitValue("Q"), 4.0f) << c.what;
+        EXPECT_EQ(values.getDiscreteTraitValue("D"), kelString("B")) << c.what;
+    }
+}
+
+TEST_F(TraitValues, RemovedDefinitionTakesItsValue)
+{
+    Trait* q = owner.getTrait("Q");
+    values.removeTraitValue(q);
+    EXPECT_EQ(values.getTraitValue(q), nullptr);
+    owner.removeTrait("Q");
+    kelBinaryObject stream("s");
+    values.storeTraitValues(&stream);
+    ASSERT_TRUE(stream.load(""));
+    int records = 0;
+    while (stream.getReadPosition() < stream.getBufferSize()) {
+        stream.readChar();
+        values.loadTraitValues(&stream);
+        ++records;
+    }
+    EXPECT_EQ(records, 5);
+}
+
+TEST_F(TraitValues, CopyAppliesTheSetterChecks)
+{
+    TraitValueOwnerImp copy(&owner);
+    add(copy);
+    values.setQuantTraitValue("Q", 8);
+    values.setDiscreteTraitValue("D", "A");
+    for (Trait* trait : owner.getAllTraits())
+        copy.copyTraitValue(trait, &values);
+    EXPECT_FLOAT_EQ(copy.getQuantTraitValue("Q"), 8.0f);
+    EXPECT_EQ(copy.getDiscreteTraitValue("D"), kelString("A"));
+}
+
+TEST(TraitValueKinds, DistributionsDrawInsideTheBounds)
+{
+    TraitOwnerImp owner;
+    TraitCreationInfo q;
+    q.name = "Q";
+    q.kind = VARIABLE_QUANTITATIVE;
+    q.initType = TRAIT_INIT_DISTRIBUTION;
+    q.bounded = true;
+    q.minValue = 0;
+    q.maxValue = 10;
+    q.distributionType = 1;
+    q.mean = 5;
+    q.variance = 4;
+    TraitCreationInfo d;
+    d.name = "D";
+    d.kind = VARIABLE_DISCRETE;
+    d.initType = TRAIT_INIT_DISTRIBUTION;
+    d.states = {"A", "B"};
+    d.stateDistribution = {{"A", 2}, {"B", 2}};
+    owner.addTrait(&q, -1);
+    owner.addTrait(&d, -1);
+    TraitValueOwnerImp values(&owner);
+    for (Trait* trait : owner.getAllTraits())
+        values.addTraitValue(trait);
+    kelTools::sRandomState = -9;
+    int atTop = 0, countA = 0;
+    double sum = 0, squares = 0;
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+        values.initializeTraitValues(nullptr, nullptr);
+        const float v = values.getQuantTraitValue("Q");
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LE(v, 10.0f);
+        atTop += v == 10.0f;
+        sum += v;
+        squares += double(v) * v;
+        countA += values.getDiscreteTraitValue("D") == "A";
+    }
+    EXPECT_GT(atTop, 300);
+    EXPECT_NEAR(countA, n / 2, 150);
+}
