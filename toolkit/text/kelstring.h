@@ -106,6 +106,15 @@ public:
     static int32_t toLongAt(const kelStringVector& items, int index);
     static float toFloatAt(const kelStringVector& items, int index);
     static bool toBoolAt(const kelStringVector& items, int index);
+
+    // Eval strings (kelevalstring.cpp): "NUM[" expression "]" and "BOOL["
+    // condition "]" blocks in author text, replaced by their values.
+    static kelString parseEvalString(const kelString& text);
+    static bool evaluateBoolExpression(const kelString& text);
+    static bool evaluateComparison(const kelString& text);
+    // The author escapes: backslashes, quotes, EMPTY_STR, SPACE_STR, QUOTE_STR.
+    static void decodeLiterals(kelString& text);
+    static kelString stripBlanksOutsideQuotes(const kelString& text);
 };
 
 namespace std {
