@@ -88,4 +88,59 @@ kelXMLElement* ProbabilisticQuantInitializer::makeXMLRepresentation()
                          : QuantInitializer::makeXMLRepresentation();
 }
 
+namespace {
+const char* const kGeneticError = "Error implementing genetic code";
+}
+
+GeneticDiscreteInitializer::GeneticDiscreteInitializer(kelString name,
+                                                       const AlleleToDiscTraitMap& map)
+    : DiscreteInitializer(std::move(name)), mMap(map.copyMap())
+{
+}
+
+kelString GeneticDiscreteInitializer::getInitialValue(IndividualImp* individual,
+                                                      SimulationSite* site)
+{
+    try {
+        return mMap->getTraitValue(individual, site);
+    } catch (...) {
+        throw VantorException(kGeneticError);
+    }
+}
+
+kelXMLElement* GeneticDiscreteInitializer::makeXMLRepresentation()
+{
+    const int type = mMap->getMapType();
+    if (type < 0 || type > 6)
+        throw VantorException(kGeneticError);
+    auto* element = new kelXMLElement("AlleleToTraitMap");
+    mMap->addMapXMLElements(element);
+    element->addChild(new kelXMLElement("MapType", alleleToTraitMapTypeName(type)));
+    return element;
+}
+
+GeneticQuantInitializer::GeneticQuantInitializer(kelString name, const AlleleToQuantTraitMap& map)
+    : QuantInitializer(std::move(name)), mMap(map.copyMap())
+{
+}
+
+float GeneticQuantInitializer::getInitialValue(IndividualImp* individual, SimulationSite* site)
+{
+    try {
+        return mMap->getTraitValue(individual, site);
+    } catch (...) {
+        throw VantorException(kGeneticError);
+    }
+}
+
+kelXMLElement* GeneticQuantInitializer::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("AlleleToTraitMap");
+    const int type = mMap->getMapType();
+    if (type == MAP_SIMPLE_POLYGENIC || type == MAP_GENERAL_POLYGENIC)
+        element->addChild(new kelXMLElement("MapType", alleleToTraitMapTypeName(type)));
+    mMap->addMapXMLElements(element);
+    return element;
+}
+
 } // namespace Vantor

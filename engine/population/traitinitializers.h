@@ -7,6 +7,7 @@
 // them. Draws use the process-wide uniform generator.
 #pragma once
 
+#include "engine/population/alleletotraitmap.h"
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/maths/kelcontprobdist.h"
 #include "toolkit/maths/keldiscreteprobdist.h"
@@ -56,6 +57,21 @@ private:
     kelDiscreteProbDist mDistribution;
 };
 
+// Keeps its own copy of the map; the caller keeps the one it passed.
+class GeneticDiscreteInitializer : public DiscreteInitializer
+{
+public:
+    GeneticDiscreteInitializer(kelString name, const AlleleToDiscTraitMap& map);
+    // VantorException "Error implementing genetic code" when the map fails.
+    kelString getInitialValue(IndividualImp* individual, SimulationSite* site) override;
+    // "AlleleToTraitMap": the map's elements, then "MapType".
+    kelXMLElement* makeXMLRepresentation() override;
+    AlleleToDiscTraitMap* getMap() const { return mMap.get(); }
+
+private:
+    std::unique_ptr<AlleleToDiscTraitMap> mMap;
+};
+
 class QuantInitializer : public kelXMLSaver
 {
 public:
@@ -96,6 +112,19 @@ public:
 private:
     int mType;
     std::unique_ptr<kelContProbDist> mDistribution;
+};
+
+class GeneticQuantInitializer : public QuantInitializer
+{
+public:
+    GeneticQuantInitializer(kelString name, const AlleleToQuantTraitMap& map);
+    float getInitialValue(IndividualImp* individual, SimulationSite* site) override;
+    // "AlleleToTraitMap": "MapType" first, then the map's elements.
+    kelXMLElement* makeXMLRepresentation() override;
+    AlleleToQuantTraitMap* getMap() const { return mMap.get(); }
+
+private:
+    std::unique_ptr<AlleleToQuantTraitMap> mMap;
 };
 
 class DefaultValPositionInitializer

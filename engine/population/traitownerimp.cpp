@@ -44,6 +44,18 @@ bool boolChild(const kelXMLElement* parent, const char* tag)
     return child && child->getBoolValue();
 }
 
+// The fields every kind loader fills first.
+TraitCreationInfo newInfo(const kelString& name, int kind, VisibleModel* model,
+                          const kelXMLElement* traitElement)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = kind;
+    info.model = model;
+    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    return info;
+}
+
 template <typename Definition>
 void setRule(Trait* trait, TraitInitializingRule* rule)
 {
@@ -361,11 +373,7 @@ bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,
                                       kelStringVector* errors)
 {
     kelXMLElement* kind = traitElement->getChild("DiscreteTrait");
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_DISCRETE;
-    info.model = model;
-    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    TraitCreationInfo info = newInfo(name, VARIABLE_DISCRETE, model, traitElement);
     kelXMLElementVector stateElements;
     kind->getChildren(stateElements, {"TraitState"});
     for (const kelXMLElement* state : stateElements)
@@ -403,11 +411,7 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, VisibleModel* model,
                                    kelStringVector* errors)
 {
     kelXMLElement* kind = traitElement->getChild("QuantitativeTrait");
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_QUANTITATIVE;
-    info.model = model;
-    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    TraitCreationInfo info = newInfo(name, VARIABLE_QUANTITATIVE, model, traitElement);
     info.bounded = boolChild(kind, "TraitIsBounded");
     if (info.bounded) {
         if (!kind->getChild("TraitMinValue") || !kind->getChild("TraitMaxValue")) {
@@ -462,12 +466,8 @@ bool TraitOwnerImp::loadIndividualTrait(kelString name, VisibleModel* model,
                                         kelStringVector* errors)
 {
     kelXMLElement* kind = traitElement->getChild("IndividualTrait");
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_INDIVIDUAL;
+    TraitCreationInfo info = newInfo(name, VARIABLE_INDIVIDUAL, model, traitElement);
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.model = model;
-    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
     info.description = kind->getChildText("Description");
     return finishLoading(info, false, kind, model, links, errors);
 }
@@ -478,12 +478,8 @@ bool TraitOwnerImp::loadPositionTrait(kelString name, VisibleModel* model,
                                       kelStringVector* errors)
 {
     kelXMLElement* kind = traitElement->getChild("PositionTrait");
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_POSITION;
+    TraitCreationInfo info = newInfo(name, VARIABLE_POSITION, model, traitElement);
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.model = model;
-    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
     info.bounded = boolChild(kind, "TraitIsBounded");
     if (info.bounded)
         info.range = kelRect(floatChild(kind, "TraitMinXValue", 0.0f),
@@ -503,12 +499,8 @@ bool TraitOwnerImp::loadQuantListTrait(kelString name, VisibleModel* model,
                                        kelStringVector* errors)
 {
     kelXMLElement* kind = traitElement->getChild("QuantitativeListTrait");
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_QUANT_LIST;
+    TraitCreationInfo info = newInfo(name, VARIABLE_QUANT_LIST, model, traitElement);
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.model = model;
-    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
     // Without "ListSize" the list has no declared size.
     const kelXMLElement* size = kind->getChild("ListSize");
     info.listSize = size ? size->getIntValue() : 0;
