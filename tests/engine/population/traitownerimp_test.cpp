@@ -10,12 +10,7 @@
 
 #include <gtest/gtest.h>
 
-// The link groups come with the parameter layer; until it is there the
-// loader cannot be handed a list of them.
-#if __has_include("engine/parameters/templinkedparamvalue.h")
 #include "engine/parameters/templinkedparamvalue.h"
-#define KEL_HAVE_LINK_GROUPS 1
-#endif
 
 #include <memory>
 
@@ -60,23 +55,13 @@ std::unique_ptr<kelXMLElement> parse(const kelString& text)
 // Loads the Trait children of a <Traits> element.
 bool load(TraitOwnerImp& owner, const kelString& xml, kelStringVector& errors)
 {
-#ifdef KEL_HAVE_LINK_GROUPS
     auto root = parse(kelString("<Traits>") + xml + kelString("</Traits>"));
     std::vector<kelXMLElement*> elements;
     root->getChildren(elements, {"Trait"});
     std::vector<TempLinkedParamValue> links;
     return owner.loadTraitsFromXML(nullptr, &elements, nullptr, links, &errors);
-#else
-    (void)owner, (void)xml, (void)errors;
-    return false;
-#endif
 }
 
-#ifdef KEL_HAVE_LINK_GROUPS
-#define REQUIRE_LINK_GROUPS()
-#else
-#define REQUIRE_LINK_GROUPS() GTEST_SKIP() << "needs the parameter layer's link groups"
-#endif
 
 } // namespace
 
@@ -231,7 +216,6 @@ TEST(TraitOwner, RestrictedTraitsAreEditableOnceUntilReset)
 
 TEST(TraitOwner, LoaderMessages)
 {
-    REQUIRE_LINK_GROUPS();
     struct Case { const char* what; const char* xml; kelStringVector messages; int traits; };
     const Case cases[] = {
         {"no name", "<Trait><DiscreteTrait/></Trait>", {"One of the traits has no name"}, 0},
@@ -280,7 +264,6 @@ TEST(TraitOwner, LoaderMessages)
 
 TEST(TraitOwner, DuplicateTraitElementKeepsTheFirst)
 {
-    REQUIRE_LINK_GROUPS();
     AlertCapture alerts;
     TraitOwnerImp owner;
     kelStringVector errors;
@@ -296,7 +279,6 @@ TEST(TraitOwner, DuplicateTraitElementKeepsTheFirst)
 
 TEST(TraitOwner, MixedCaseInitializationTypeTakesTheFirstState)
 {
-    REQUIRE_LINK_GROUPS();
     TraitOwnerImp owner;
     kelStringVector errors;
     EXPECT_TRUE(load(owner,
@@ -311,7 +293,6 @@ TEST(TraitOwner, MixedCaseInitializationTypeTakesTheFirstState)
 
 TEST(TraitOwner, EveryKindWrittenReadsBack)
 {
-    REQUIRE_LINK_GROUPS();
     const char* xml =
         "<Trait><TraitName>D</TraitName><CopyParentValues>true</CopyParentValues><DiscreteTrait>"
         "<TraitState>A</TraitState><TraitState>B</TraitState><DiscreteDistribution>"
