@@ -220,8 +220,9 @@ VisibleModel* Model::doStep()
         kelEvent event("ModelStepFailed");
         event.setArgument("Message", mLastStepError);
         collectBroadcast(event, mModelName);
-        return this;
     }
+    // A failed step is still the end of a step: whoever waits for it must
+    // learn of it, and replay the collected failure on the main thread.
     setIsProcessingStep(false);
     Q_EMIT modelStepProcessingFinished(this);
     return this;

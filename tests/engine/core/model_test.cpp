@@ -121,7 +121,10 @@ TEST(Model, FailingStepClearsTheFlagAndStopsTheRun)
 {
     TwoSiteModel m;
     m.rule->raise = true;
+    int finished = 0;
+    QObject::connect(&m.model, &Model::modelStepProcessingFinished, [&](Model*) { ++finished; });
     m.model.doStep();
+    EXPECT_EQ(finished, 1) << "a failed step still ends";
     EXPECT_FALSE(m.model.isProcessingStep());
     EXPECT_TRUE(m.model.hasStepFailed());
     EXPECT_EQ(m.model.getLastStepError(), "Error accessing or setting a trait value");
