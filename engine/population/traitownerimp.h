@@ -25,7 +25,7 @@ class TempLinkedParamValue;
 class TraitInitializingRule;
 class VisibleModel;
 
-class TraitOwnerImp : public TraitOwner
+class TraitOwnerImp : public virtual TraitOwner
 {
 public:
     TraitOwnerImp() = default;
