@@ -4,6 +4,7 @@
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/population/xygendermap.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -356,8 +357,44 @@ bool SpeciesImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElemen
     return createStandardTraits(speciesElement, errors);
 }
 
-void SpeciesImp::createGeneticSexTrait(Chromosome*)
+void SpeciesImp::createGeneticSexTrait(Chromosome* sexChromosome)
 {
+    // The trait keeps its own copy of the map.
+    XYGenderMap map(sexChromosome);
+    TraitCreationInfo info;
+    info.name = "Sex";
+    info.kind = VARIABLE_DISCRETE;
+    info.initType = TRAIT_INIT_GENETIC;
+    info.states = {"Male", "Female"};
+    info.discreteMap = &map;
+    if (addTrait(&info, -1))
+        mGenderTrait = getTrait("Sex");
+}
+
+bool SpeciesImp::makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                                      kelStringVector* errors)
+{
+    if (!result || *result)
+        return false;
+    try {
+        *result = AlleleToDiscTraitMap::makeAlleleToDiscTraitMap(mapElement, this, errors);
+    } catch (...) {
+        *result = nullptr;
+    }
+    return *result != nullptr;
+}
+
+bool SpeciesImp::makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                                   kelStringVector* errors)
+{
+    if (!result || *result)
+        return false;
+    try {
+        *result = AlleleToQuantTraitMap::makeAlleleToQuantTraitMap(mapElement, this, errors);
+    } catch (...) {
+        *result = nullptr;
+    }
+    return *result != nullptr;
 }
 
 void SpeciesImp::reset()

@@ -112,6 +112,13 @@ public:
     // Clears the changed traits (under the restriction), then resets the
     // function-based behaviour rule.
     void reset() override;
+    // The allele-to-trait map of a genetic trait of the species, read from
+    // its "AlleleToTraitMap" element over the species' loci; false (nothing
+    // made) when the trait already has a map or the map cannot be made.
+    bool makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                              kelStringVector* errors) override;
+    bool makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                           kelStringVector* errors) override;
 
     // The number of offspring of a cross without a given count: 10 when the
     // range is unset or inverted, else minimum + trunc(U * (maximum - minimum)),
