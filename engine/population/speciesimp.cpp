@@ -1,6 +1,9 @@
 #include "engine/population/speciesimp.h"
 
 #include "engine/core/model.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
+#include "engine/core/vantorglobals.h"
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/functions/behaviorrulemf.h"
@@ -483,6 +486,38 @@ int SpeciesImp::getVariantCount()
 void SpeciesImp::resetRunTimeState()
 {
     reset();
+}
+
+// --- placing in environment states -----------------------------------------
+
+int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, int count,
+                                          ModelSite* site, Environment* environment,
+                                          const kelStringVector& allowedStates,
+                                          kelStringVector* messages)
+{
+    SimulationSite* simulation = site ? site->getSimulationSite() : nullptr;
+    if (!simulation)
+        return int(positions.size());
+    const kelRect bounds = simulation->getLandscapeBounds();
+    const int missing = count - int(positions.size());
+    if (missing <= 0)
+        return int(positions.size());
+    // Without a limit a site with no allowed state would never let go.
+    int64_t draws = int64_t(missing) * kMaxPositionDraws;
+    while (int(positions.size()) < count) {
+        if (draws-- <= 0) {
+            if (messages)
+                messages->push_back(kelString("No point in an allowed environment state found in site ")
+                                        .append(site->getName()));
+            break;
+        }
+        const float x = bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);
+        const float y = bounds.min.y + kelTools::randomFloat() * (bounds.max.y - bounds.min.y);
+        const kelString state = simulation->getDiscreteEnvironmentValueAtPoint(environment, x, y);
+        if (VantorGlobals::stringInVector(state, allowedStates))
+            positions.emplace_back(x, y);
+    }
+    return int(positions.size());
 }
 
 } // namespace Vantor

@@ -22,6 +22,7 @@
 #include "engine/core/vantortypes.h"
 #include "engine/population/genomedefinitions.h"
 #include "engine/population/traitownerimp.h"
+#include "toolkit/geometry/kelposition.h"
 
 #include <map>
 
@@ -30,6 +31,7 @@ namespace Vantor {
 class BehaviorRule;
 class BehaviorRuleMF;
 class Chromosome;
+class Environment;
 class Individual;
 class IndividualImp;
 class ModelSite;
@@ -232,5 +234,17 @@ private:
     BehaviorRuleMF* mBehaviorRuleMF = nullptr;
     short mGeneticMultiplicity = 2;
 };
+
+// Appends random points of the site whose state of the discrete environment
+// is one of the allowed states (exact comparison) until positions holds count
+// of them, and answers how many it holds. Each point is drawn x then y from
+// the site's landscape bounds. A site where no allowed state turns up stops
+// after kMaxPositionDraws draws per missing point, with a message in messages
+// (when given); a missing site or simulation site adds nothing.
+const int kMaxPositionDraws = 10000;
+int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, int count,
+                                          ModelSite* site, Environment* environment,
+                                          const kelStringVector& allowedStates,
+                                          kelStringVector* messages = nullptr);
 
 } // namespace Vantor
