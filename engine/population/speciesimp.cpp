@@ -33,13 +33,7 @@ std::vector<Base*> valuesOf(const Map& map)
 template <typename Action>
 bool asGeneticCodeError(Action action)
 {
-    try {
-        return action();
-    } catch (const VantorException&) {
-        throw;
-    } catch (...) {
-        throw VantorException(kGeneticCodeError);
-    }
+    return reportingFailuresAs(kGeneticCodeError, action);
 }
 
 // A flag child of the species element; an absent one counts as false.
@@ -374,30 +368,39 @@ void SpeciesImp::createGeneticSexTrait(Chromosome* sexChromosome)
         mGenderTrait = getTrait("Sex");
 }
 
-bool SpeciesImp::makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
-                                      kelStringVector* errors)
+namespace {
+
+// A map made by its factory into an empty result; a factory that fails
+// leaves the result empty.
+template <typename Map, typename Factory>
+bool makeMapInto(Map** result, Factory factory)
 {
     if (!result || *result)
         return false;
     try {
-        *result = AlleleToDiscTraitMap::makeAlleleToDiscTraitMap(mapElement, this, errors);
+        *result = factory();
     } catch (...) {
         *result = nullptr;
     }
     return *result != nullptr;
 }
 
+} // namespace
+
+bool SpeciesImp::makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                                      kelStringVector* errors)
+{
+    return makeMapInto(result, [&]() {
+        return AlleleToDiscTraitMap::makeAlleleToDiscTraitMap(mapElement, this, errors);
+    });
+}
+
 bool SpeciesImp::makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
                                    kelStringVector* errors)
 {
-    if (!result || *result)
-        return false;
-    try {
-        *result = AlleleToQuantTraitMap::makeAlleleToQuantTraitMap(mapElement, this, errors);
-    } catch (...) {
-        *result = nullptr;
-    }
-    return *result != nullptr;
+    return makeMapInto(result, [&]() {
+        return AlleleToQuantTraitMap::makeAlleleToQuantTraitMap(mapElement, this, errors);
+    });
 }
 
 void SpeciesImp::reset()
