@@ -135,6 +135,16 @@ protected:
         return parameter;
     }
 
+    // The number-map helpers' step: puts the limit in force when one is asked
+    // for (a range wins over a sum).
+    template <typename Map>
+    static Map* limited(Map* parameter, bool hasRange, float min, float max, bool hasSum, float sum)
+    {
+        if (parameter && (hasRange || hasSum))
+            parameter->setLimits(hasRange, hasSum, sum, min, max);
+        return parameter;
+    }
+
     // Calls react on the parameter part of every own parameter, then runs
     // hook on every child owner.
     template <typename React, typename Hook>
