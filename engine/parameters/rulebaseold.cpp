@@ -18,17 +18,22 @@ kelXMLElementVector childrenNamed(kelXMLElement* element, const char* tag)
     return children;
 }
 
-// The use name and the id of a binding element; false when either child is
-// missing, since such a binding cannot say what it binds.
-bool readBinding(kelXMLElement* binding, const char* idTag, kelString& useName, kelString& id)
+// Calls bind(use name, id) for each child named tag that has both a
+// "UseName" and an idTag child; a binding without one of them cannot say what
+// it binds and is reported instead.
+template <typename Bind>
+void forEachBinding(kelXMLElement* ruleElement, const char* tag, const char* idTag,
+                    const kelString& ruleName, kelStringVector& errors, Bind bind)
 {
-    kelXMLElement* useElement = binding->getChild("UseName");
-    kelXMLElement* idElement = binding->getChild(idTag);
-    if (!useElement || !idElement)
-        return false;
-    useName = useElement->getText();
-    id = idElement->getText();
-    return true;
+    for (kelXMLElement* binding : childrenNamed(ruleElement, tag)) {
+        kelXMLElement* useElement = binding->getChild("UseName");
+        kelXMLElement* idElement = binding->getChild(idTag);
+        if (!useElement || !idElement) {
+            errors.push_back(kelString(tag) + " without UseName or " + idTag + " for rule " + ruleName);
+            continue;
+        }
+        bind(useElement->getText(), idElement->getText());
+    }
 }
 
 } // namespace
@@ -134,40 +139,28 @@ void RuleBaseOld::loadInfoGetterBindings(kelXMLElement* ruleElement,
                                          const std::vector<InfoGetter*>& getters,
                                          kelStringVector& errors)
 {
-    for (kelXMLElement* binding : childrenNamed(ruleElement, "UseInfoGetter")) {
-        kelString useName;
-        kelString id;
-        if (!readBinding(binding, "InfoGetterID", useName, id)) {
-            errors.push_back("UseInfoGetter without UseName or InfoGetterID for rule " + mRuleName);
-            continue;
-        }
-        const auto found = std::find_if(getters.begin(), getters.end(),
-                                        [&id](InfoGetter* getter) { return getter->getID() == id; });
-        if (found == getters.end()) {
-            errors.push_back("Could not find info getter " + id + " for rule " + mRuleName);
-            continue;
-        }
-        setInfoGetter(useName, *found, errors);
-    }
+    forEachBinding(ruleElement, "UseInfoGetter", "InfoGetterID", mRuleName, errors,
+                   [&](const kelString& useName, const kelString& id) {
+                       const auto hasId = [&id](InfoGetter* getter) { return getter->getID() == id; };
+                       const auto found = std::find_if(getters.begin(), getters.end(), hasId);
+                       if (found == getters.end())
+                           errors.push_back("Could not find info getter " + id + " for rule " + mRuleName);
+                       else
+                           setInfoGetter(useName, *found, errors);
+                   });
 }
 
 void RuleBaseOld::loadFunctionBindings(kelXMLElement* ruleElement, const FunctionTable& functions,
                                        kelStringVector& errors)
 {
-    for (kelXMLElement* binding : childrenNamed(ruleElement, "UseFunction")) {
-        kelString useName;
-        kelString id;
-        if (!readBinding(binding, "FunctionID", useName, id)) {
-            errors.push_back("UseFunction without UseName or FunctionID for rule " + mRuleName);
-            continue;
-        }
-        const auto found = functions.find(id);
-        if (found == functions.end() || !found->second) {
-            errors.push_back("Could not find function " + id + " for rule " + mRuleName);
-            continue;
-        }
-        setFunction(useName, found->second);
-    }
+    forEachBinding(ruleElement, "UseFunction", "FunctionID", mRuleName, errors,
+                   [&](const kelString& useName, const kelString& id) {
+                       const auto found = functions.find(id);
+                       if (found == functions.end() || !found->second)
+                           errors.push_back("Could not find function " + id + " for rule " + mRuleName);
+                       else
+                           setFunction(useName, found->second);
+                   });
 }
 
 void RuleBaseOld::addBaseXMLElements(kelXMLElement* ruleElement, kelString nameTag)

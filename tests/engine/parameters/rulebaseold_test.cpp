@@ -21,7 +21,10 @@ namespace {
 class BindingRule : public RuleBaseOld
 {
 public:
-    explicit BindingRule(kelString nickname = "My rule") : RuleBaseOld("Test Rule", std::move(nickname), nullptr) {}
+    explicit BindingRule(kelString nickname = "My rule")
+        : RuleBaseOld("Test Rule", std::move(nickname), nullptr)
+    {
+    }
     ~BindingRule() override
     {
         for (kelValue* parameter : mParameters)
@@ -35,21 +38,6 @@ public:
 
     std::vector<GetterBinding> bindings;
 };
-
-std::unique_ptr<kelXMLElement> parse(const kelString& text)
-{
-    return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
-}
-
-kelStringVector childNames(kelXMLElement* element)
-{
-    kelXMLElementVector children;
-    element->getAllChildren(children);
-    kelStringVector names;
-    for (kelXMLElement* child : children)
-        names.push_back(child->getName());
-    return names;
-}
 
 ScaleGetter* getterWithId(const kelString& id, const kelString& nickname = "Scale getter")
 {
@@ -100,19 +88,19 @@ TEST(RuleBaseOld, BindingsFindTheirTargetsOrSayWhatIsMissing)
     rule.adoptInfoGetter(first);
     rule.adoptInfoGetter(second);
     rule.adoptInfoGetter(mate);
-    auto element = parse(
-        "<PopulationRule>"
-        "<Function><Type>poly</Type><Id>rbgrowth</Id></Function>"
-        "<Function><Type>sin</Type><Id>rbwave</Id></Function>"
-        "<UseFunction><UseName>Rate</UseName><FunctionID>rbgrowth</FunctionID></UseFunction>"
-        "<UseFunction><UseName>Rate</UseName><FunctionID>rbwave</FunctionID></UseFunction>"
-        "<UseFunction><UseName>Decay</UseName><FunctionID>rbmissing</FunctionID></UseFunction>"
-        "<UseFunction><UseName>Lone</UseName></UseFunction>"
-        "<UseInfoGetter><UseName>Food</UseName><InfoGetterID>prey</InfoGetterID></UseInfoGetter>"
-        "<UseInfoGetter><UseName>Partner</UseName><InfoGetterID>mate</InfoGetterID></UseInfoGetter>"
-        "<UseInfoGetter><UseName>Enemy</UseName><InfoGetterID>Prey</InfoGetterID></UseInfoGetter>"
-        "<UseInfoGetter><InfoGetterID>mate</InfoGetterID></UseInfoGetter>"
-        "</PopulationRule>");
+    auto element =
+        parse("<PopulationRule>"
+              "<Function><Type>poly</Type><Id>rbgrowth</Id></Function>"
+              "<Function><Type>sin</Type><Id>rbwave</Id></Function>"
+              "<UseFunction><UseName>Rate</UseName><FunctionID>rbgrowth</FunctionID></UseFunction>"
+              "<UseFunction><UseName>Rate</UseName><FunctionID>rbwave</FunctionID></UseFunction>"
+              "<UseFunction><UseName>Decay</UseName><FunctionID>rbmissing</FunctionID></UseFunction>"
+              "<UseFunction><UseName>Lone</UseName></UseFunction>"
+              "<UseInfoGetter><UseName>Food</UseName><InfoGetterID>prey</InfoGetterID></UseInfoGetter>"
+              "<UseInfoGetter><UseName>Partner</UseName><InfoGetterID>mate</InfoGetterID></UseInfoGetter>"
+              "<UseInfoGetter><UseName>Enemy</UseName><InfoGetterID>Prey</InfoGetterID></UseInfoGetter>"
+              "<UseInfoGetter><InfoGetterID>mate</InfoGetterID></UseInfoGetter>"
+              "</PopulationRule>");
     rule.loadFunctionsAndGetters(element.get(), nullptr, links, errors);
     EXPECT_TRUE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
 
@@ -142,10 +130,11 @@ TEST(RuleBaseOld, ASubruleBindsWhatItsParentDefined)
                                "</BehaviorRule>");
     parent.loadFunctionsAndGetters(parentElement.get(), nullptr, links, errors);
 
-    auto subElement = parse("<BehaviorRule>"
-                            "<UseFunction><UseName>F</UseName><FunctionID>rbpf</FunctionID></UseFunction>"
-                            "<UseInfoGetter><UseName>G</UseName><InfoGetterID>g1</InfoGetterID></UseInfoGetter>"
-                            "</BehaviorRule>");
+    auto subElement =
+        parse("<BehaviorRule>"
+              "<UseFunction><UseName>F</UseName><FunctionID>rbpf</FunctionID></UseFunction>"
+              "<UseInfoGetter><UseName>G</UseName><InfoGetterID>g1</InfoGetterID></UseInfoGetter>"
+              "</BehaviorRule>");
     EXPECT_TRUE(subrule.loadParametersAndBindings(subElement.get(), &parent.getInfoGetters(),
                                                   &parent.getFunctionTable(), links, errors));
     EXPECT_TRUE(errors.empty());
@@ -164,8 +153,9 @@ TEST(RuleBaseOld, ResultIsTheParametersResultOnly)
         BindingRule rule;
         rule.addIntParameter("Count", false, 0, 0, 1);
         kelStringVector errors;
-        auto element = parse("<R><Parameter><ParameterName>Count</ParameterName><ParameterValue>4</ParameterValue>"
-                             "</Parameter><UseFunction><UseName>F</UseName><FunctionID>x</FunctionID></UseFunction></R>");
+        auto element = parse(
+            "<R><Parameter><ParameterName>Count</ParameterName><ParameterValue>4</ParameterValue>"
+            "</Parameter><UseFunction><UseName>F</UseName><FunctionID>x</FunctionID></UseFunction></R>");
         EXPECT_TRUE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
         EXPECT_EQ(errors.size(), 1u);
         int count = 0;
@@ -175,8 +165,9 @@ TEST(RuleBaseOld, ResultIsTheParametersResultOnly)
     {
         BindingRule rule;
         kelStringVector errors;
-        auto element = parse("<R><Parameter><ParameterName>Count</ParameterName><ParameterValue>4</ParameterValue>"
-                             "</Parameter></R>");
+        auto element =
+            parse("<R><Parameter><ParameterName>Count</ParameterName><ParameterValue>4</ParameterValue>"
+                  "</Parameter></R>");
         EXPECT_FALSE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
         EXPECT_EQ(errors, kelStringVector{"Parameter name not recognized: Count"});
     }

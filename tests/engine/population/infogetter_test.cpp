@@ -22,21 +22,6 @@ using EngineDoubles::TestIndividual;
 
 namespace {
 
-std::unique_ptr<kelXMLElement> parse(const char* text)
-{
-    return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
-}
-
-kelStringVector childNames(kelXMLElement* element)
-{
-    kelXMLElementVector children;
-    element->getAllChildren(children);
-    kelStringVector names;
-    for (kelXMLElement* child : children)
-        names.push_back(child->getName());
-    return names;
-}
-
 // Individuals that the test searches hand out; never asked anything.
 struct Crowd {
     explicit Crowd(int count)

@@ -1,13 +1,16 @@
 // Info getters for tests of the getter kinds and of the rules that hold
 // getters: searches that answer a list the test sets and count how often
-// they ran, and a value getter with one parameter of its own.
+// they ran, and a value getter with one parameter of its own; and the two
+// element helpers those tests share.
 #pragma once
 
 #include "engine/parameters/floatparameter.h"
 #include "engine/population/individualgetter.h"
 #include "engine/population/positiongetter.h"
 #include "engine/population/valuegetterkinds.h"
+#include "toolkit/xml/kelxmlelement.h"
 
+#include <memory>
 #include <vector>
 
 namespace GetterDoubles {
@@ -67,5 +70,21 @@ public:
     FloatParameter* scale = nullptr;
     bool* destroyed = nullptr;
 };
+
+inline std::unique_ptr<kelXMLElement> parse(const kelString& text)
+{
+    return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
+}
+
+// The tags of the element's direct children, in order.
+inline kelStringVector childNames(kelXMLElement* element)
+{
+    kelXMLElementVector children;
+    element->getAllChildren(children);
+    kelStringVector names;
+    for (kelXMLElement* child : children)
+        names.push_back(child->getName());
+    return names;
+}
 
 } // namespace GetterDoubles
