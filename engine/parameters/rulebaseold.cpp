@@ -98,6 +98,9 @@ void RuleBaseOld::loadFunctionsAndGetters(kelXMLElement* ruleElement, VisibleMod
                                           kelStringVector& errors)
 {
     for (kelXMLElement* element : childrenNamed(ruleElement, "Function")) {
+        // Kept as read, also when it cannot be built, so that saving loses
+        // nothing the author wrote.
+        mFunctionElements.emplace_back(element->clone());
         kelFunction* function = kelFunction::makeFunction(element, model);
         if (!function) {
             errors.push_back("Could not make function " + element->getChildText("Id") + " for rule " +
@@ -153,6 +156,8 @@ void RuleBaseOld::loadInfoGetterBindings(kelXMLElement* ruleElement,
 void RuleBaseOld::loadFunctionBindings(kelXMLElement* ruleElement, const FunctionTable& functions,
                                        kelStringVector& errors)
 {
+    for (kelXMLElement* element : childrenNamed(ruleElement, "UseFunction"))
+        mUseFunctionElements.emplace_back(element->clone());
     forEachBinding(ruleElement, "UseFunction", "FunctionID", mRuleName, errors,
                    [&](const kelString& useName, const kelString& id) {
                        const auto found = functions.find(id);
@@ -169,9 +174,13 @@ void RuleBaseOld::addBaseXMLElements(kelXMLElement* ruleElement, kelString nameT
         ruleElement->addChild(new kelXMLElement(nameTag, mRuleName));
     if (!getNickname().isEmpty())
         ruleElement->addChild(new kelXMLElement("Nickname", getNickname()));
+    for (const auto& element : mFunctionElements)
+        ruleElement->addChild(element->clone());
     for (InfoGetter* getter : mInfoGetters)
         ruleElement->addChild(getter->makeXMLRepresentation());
     addParameterXMLElements(ruleElement);
+    for (const auto& element : mUseFunctionElements)
+        ruleElement->addChild(element->clone());
     for (const GetterBinding& binding : getInfoGetterUseNames()) {
         if (!binding.second)
             continue;

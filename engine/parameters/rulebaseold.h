@@ -15,6 +15,10 @@
 // Function bindings only refer to functions; the bindings a kind keeps of
 // getters only refer to getters.
 //
+// Functions cannot describe themselves in XML, so the rule keeps a copy of
+// every "Function" and "UseFunction" element it read and writes those back:
+// a saved model keeps the functions its rules were given.
+//
 // Used on the thread that loads, steps and edits its model; no locks.
 #pragma once
 
@@ -24,6 +28,7 @@
 #include "toolkit/xml/kelxmlsaver.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -88,8 +93,9 @@ public:
                               kelStringVector& errors);
 
     // The rule name under nameTag and "Nickname" (each when not empty), the
-    // getters' elements, the "Parameter" elements, then one "UseInfoGetter"
-    // per binding of getInfoGetterUseNames. Functions are not written.
+    // "Function" elements read, the getters' elements, the "Parameter"
+    // elements, the "UseFunction" elements read, then one "UseInfoGetter" per
+    // binding of getInfoGetterUseNames.
     void addBaseXMLElements(kelXMLElement* ruleElement, kelString nameTag);
 
     // An empty "Generic Rule"; every concrete kind writes its own element.
@@ -111,6 +117,8 @@ private:
     std::vector<kelFunction*> mReplacedFunctions;
     std::map<kelString, kelFunction*> mFunctionBindings;
     std::vector<InfoGetter*> mInfoGetters;
+    std::vector<std::unique_ptr<kelXMLElement>> mFunctionElements;
+    std::vector<std::unique_ptr<kelXMLElement>> mUseFunctionElements;
 };
 
 } // namespace Vantor

@@ -202,35 +202,52 @@ TEST(RuleBaseOld, ResetGettersResetsEachGetter)
     EXPECT_EQ(first->searches, 2);
 }
 
-TEST(RuleBaseOld, WritesNamesGettersParametersThenGetterBindings)
+TEST(RuleBaseOld, WritesEverythingItReadsInReadingOrder)
 {
     BindingRule rule;
     ScaleGetter* getter = getterWithId("prey");
     rule.adoptInfoGetter(getter);
     rule.addIntParameter("Steps", false, 0, 0, 2);
+    std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    auto source = parse("<PopulationRule>"
+                        "<UseFunction><UseName>Rate</UseName><FunctionID>rbsaved</FunctionID></UseFunction>"
+                        "<Function><Type>poly</Type><Id>rbsaved</Id><Name>growth</Name></Function>"
+                        "</PopulationRule>");
+    rule.loadFunctionsAndGetters(source.get(), nullptr, links, errors);
+    rule.loadParametersAndBindings(source.get(), nullptr, nullptr, links, errors);
     rule.setInfoGetter("Food", getter, errors);
     std::unique_ptr<kelXMLElement> element(new kelXMLElement("PopulationRule"));
     rule.addBaseXMLElements(element.get(), "RuleName");
-    EXPECT_EQ(childNames(element.get()),
-              (kelStringVector{"RuleName", "Nickname", "InfoGetter", "Parameter", "UseInfoGetter"}));
+    EXPECT_EQ(childNames(element.get()), (kelStringVector{"RuleName", "Nickname", "Function", "InfoGetter",
+                                                          "Parameter", "UseFunction", "UseInfoGetter"}));
     EXPECT_EQ(element->getChildText("RuleName"), "Test Rule");
     EXPECT_EQ(element->getChildText("Nickname"), "My rule");
     kelXMLElement* binding = element->getChild("UseInfoGetter");
     EXPECT_EQ(binding->getChildText("UseName"), "Food");
     EXPECT_EQ(binding->getChildText("InfoGetterID"), "prey");
+    EXPECT_EQ(element->getChild("Function")->getChildText("Name"), "growth");
+    EXPECT_EQ(element->getChild("UseFunction")->getChildText("FunctionID"), "rbsaved");
 
-    // Read back, the binding finds the written getter again.
+    // Read back, the bindings find the written getter and function again.
     BindingRule copy;
     ScaleGetter* again = new ScaleGetter;
-    std::vector<TempLinkedParamValue> links;
     again->configureFromXML(element->getChild("InfoGetter"), nullptr, links, errors);
     copy.adoptInfoGetter(again);
     copy.addIntParameter("Steps", false, 0, 0, 2);
+    {
+        // The test getter is not one the factory makes: the copy holds the
+        // one read above instead.
+        AlertCapture capture;
+        copy.loadFunctionsAndGetters(element.get(), nullptr, links, errors);
+        EXPECT_EQ(capture.alerts.size(), 1u);
+    }
     EXPECT_TRUE(copy.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(copy.bindings.size(), 1u);
     EXPECT_EQ(copy.bindings[0], RuleBaseOld::GetterBinding("Food", again));
+    ASSERT_NE(copy.getFunction("Rate"), nullptr);
+    EXPECT_EQ(copy.getFunction("Rate")->getName(), "growth");
 }
 
 TEST(RuleBaseOld, BaseRuleWritesOnlyWhatItHas)
