@@ -1,6 +1,5 @@
-#include "engine/functions/modelfunction.h"
+#include "engine/parameters/parameterfactory.h"
 
-#include "engine/core/visiblemodel.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/comparetypeparameter.h"
 #include "engine/parameters/doublevectorparameter.h"
@@ -73,16 +72,8 @@ const std::map<std::string, Maker>& makers()
 
 } // namespace
 
-ModelFunction::ModelFunction(VisibleModel* model) : mModel(model) {}
-
-ModelFunction::~ModelFunction()
-{
-    for (kelValue* value : mValues)
-        delete value;
-}
-
-kelValue* ModelFunction::makeValueOfType(const kelString& type, const kelString& name, const kelString& id,
-                                         VisibleModel* model, const kelStringVector* choices)
+kelValue* ParameterFactory::makeValueOfType(const kelString& type, const kelString& name, const kelString& id,
+                                            VisibleModel* model, const kelStringVector* choices)
 {
     const auto found = makers().find(type.toStdString());
     if (found == makers().end())
@@ -96,24 +87,6 @@ kelValue* ModelFunction::makeValueOfType(const kelString& type, const kelString&
     if (!id.isEmpty())
         value->initId(id);
     return value;
-}
-
-kelValue* ModelFunction::addRoleValue(const kelString& type, const kelString& name, const kelString& id)
-{
-    kelValue* value = makeValueOfType(type, name, id, mModel);
-    if (value)
-        mValues.push_back(value);
-    return value;
-}
-
-void ModelFunction::resolvePendingNames(kelValueManager* manager)
-{
-    if (!manager || manager != static_cast<kelValueManager*>(mModel))
-        return;
-    for (kelValue* value : mValues) {
-        if (ParameterBase* parameter = ParameterBase::of(value))
-            parameter->resolvePendingNames(manager);
-    }
 }
 
 } // namespace Vantor

@@ -1,4 +1,4 @@
-#include "engine/functions/modelfunction.h"
+#include "engine/parameters/parameterfactory.h"
 
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/stringparameter.h"
@@ -12,7 +12,7 @@ using namespace Vantor;
 
 namespace {
 
-TEST(ModelFunctionValues, FactoryMakesEveryKindByExactTypeName)
+TEST(ParameterFactory, MakesEveryKindByExactTypeName)
 {
     EngineDoubles::TestModel model;
     const char* types[] = {"float", "int", "string", "bool", "string vector", "compare type",
@@ -20,38 +20,33 @@ TEST(ModelFunctionValues, FactoryMakesEveryKindByExactTypeName)
                            "species", "species trait", "species number map", "species vector",
                            "species trait vector", "species sequence", "individual", "individual vector"};
     for (const char* type : types) {
-        std::unique_ptr<kelValue> value(ModelFunction::makeValueOfType(type, "Role", "roleId", &model));
+        std::unique_ptr<kelValue> value(ParameterFactory::makeValueOfType(type, "Role", "roleId", &model));
         ASSERT_NE(value, nullptr) << type;
         EXPECT_EQ(value->getTypeName(), kelString(type));
         EXPECT_EQ(value->getName(), kelString("Role"));
         EXPECT_EQ(value->getID(), kelString("roleId"));
+        EXPECT_EQ(ParameterBase::of(value.get())->getParameterModel(), &model) << type;
     }
-    EXPECT_EQ(ModelFunction::makeValueOfType("Species", "Role", "", &model), nullptr);
-    EXPECT_EQ(ModelFunction::makeValueOfType("matrix", "Role", "", &model), nullptr);
+    EXPECT_EQ(ParameterFactory::makeValueOfType("Species", "Role", "", &model), nullptr);
+    EXPECT_EQ(ParameterFactory::makeValueOfType("matrix", "Role", "", &model), nullptr);
 
     const kelStringVector choices{"up", "down"};
-    std::unique_ptr<kelValue> text(ModelFunction::makeValueOfType("string", "Way", "", &model, &choices));
+    std::unique_ptr<kelValue> text(ParameterFactory::makeValueOfType("string", "Way", "", &model, &choices));
     const kelString sideways = "left";
     EXPECT_FALSE(text->setValue(&sideways, "string"));
 }
 
-TEST(ModelFunctionValues, OnlyTheOwnModelResolvesTheRoleValues)
+TEST(ParameterFactory, MadeValuesBindThroughTheModelHandedToThem)
 {
-    EngineDoubles::TestModel model, other;
+    EngineDoubles::TestModel model;
     EngineDoubles::TestSpecies owl("Owl");
-    ModelFunction function(&model);
-    auto* role = static_cast<SpeciesParameter*>(function.addRoleValue("species", "Prey", ""));
-    EXPECT_EQ(function.addRoleValue("no such type", "X", ""), nullptr);
-    EXPECT_EQ(function.getRoleValues().size(), 1u);
+    std::unique_ptr<kelValue> value(ParameterFactory::makeValueOfType("species", "Prey", "", &model));
     const kelString name = "Owl";
-    role->setValue(&name, "string");
+    EXPECT_FALSE(value->setValue(&name, "string"));
     model.species.push_back(&owl);
-    other.species.push_back(&owl);
-
-    function.resolvePendingNames(&other);
-    EXPECT_EQ(role->getSpecies(), nullptr);
-    function.resolvePendingNames(&model);
-    EXPECT_EQ(role->getSpecies(), &owl);
+    // A model function hands its model's value manager on to its values.
+    value->attachContext(static_cast<kelValueManager*>(&model));
+    EXPECT_EQ(static_cast<SpeciesParameter*>(value.get())->getSpecies(), &owl);
 }
 
 } // namespace
