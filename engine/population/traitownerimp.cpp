@@ -244,6 +244,14 @@ void TraitOwnerImp::reset()
 
 void TraitOwnerImp::traitRemoved(Trait*) {}
 
+void TraitOwnerImp::withdrawInitializersFromModel()
+{
+    for (Trait* trait : mTraits) {
+        if (InitializerParameterOwner* initializer = parameterInitializer(trait))
+            initializer->withdrawFromModel();
+    }
+}
+
 TraitInitializingRule* TraitOwnerImp::loadInitializingRule(kelXMLElement*, VisibleModel*,
                                                            std::vector<TempLinkedParamValue>&,
                                                            kelStringVector*)

@@ -199,6 +199,8 @@ TEST(TraitInitializers, TraitParametersAreLoadedAndTheInitializerRegistered)
 
     owner.removeTrait("Colour");
     EXPECT_EQ(model.owners, (std::vector<ParameterOwnerImp*>{size->getInitializer()}));
+    owner.withdrawInitializersFromModel();
+    EXPECT_TRUE(model.owners.empty());
 }
 
 TEST(TraitInitializers, FailingParametersKeepTheTraitWithItsDefaults)
