@@ -8,6 +8,15 @@
 
 namespace Vantor {
 
+namespace {
+
+bool isAccepted(const kelString& state, const kelStringVector& accepted)
+{
+    return std::find(accepted.begin(), accepted.end(), state) != accepted.end();
+}
+
+} // namespace
+
 DiscreteTraitFilter::DiscreteTraitFilter(VisibleModel* model) : TraitFilter(model)
 {
     DiscreteTraitFilter::initParameters();
@@ -26,10 +35,6 @@ kelStringVector DiscreteTraitFilter::states() const
     return accepted;
 }
 
-bool DiscreteTraitFilter::isAccepted(const kelString& state, const kelStringVector& accepted) const
-{
-    return std::find(accepted.begin(), accepted.end(), state) != accepted.end();
-}
 
 template <typename Container>
 void DiscreteTraitFilter::filter(const Container& in, Container& out)

@@ -30,7 +30,6 @@ private:
     template <typename Container>
     void filter(const Container& in, Container& out);
     kelStringVector states() const;
-    bool isAccepted(const kelString& state, const kelStringVector& accepted) const;
 
     StringVectorParameter* mStates = nullptr;
 };
