@@ -326,8 +326,9 @@ TEST(TraitFilters, FactoryAndElementsReadBack)
         SCOPED_TRACE(c.word);
         std::unique_ptr<TraitFilter> filter(TraitFilterFactory::createFilter(c.word, &w.model));
         ASSERT_EQ(bool(filter), c.kind >= 0);
-        if (filter)
+        if (filter) {
             EXPECT_EQ(int(filter->getVariableType()), c.kind);
+        }
     }
 
     auto element = parse(
