@@ -24,7 +24,8 @@ DiscreteTraitFilter::DiscreteTraitFilter(VisibleModel* model) : TraitFilter(mode
 
 void DiscreteTraitFilter::initParameters()
 {
-    mStates = addStringVectorParameter(kStates);
+    if (!mStates)
+        mStates = addStringVectorParameter(kStates);
 }
 
 kelStringVector DiscreteTraitFilter::states() const

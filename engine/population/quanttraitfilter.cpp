@@ -45,8 +45,10 @@ QuantTraitFilter::QuantTraitFilter(VisibleModel* model) : TraitFilter(model)
 
 void QuantTraitFilter::initParameters()
 {
-    mThreshold = addFloatParameter(kThreshold, false, 0.0f, 0.0f, 0.0f);
-    mFilterType = addStringParameter(kFilterType, true, &filterTypes(), "always false");
+    if (!mThreshold)
+        mThreshold = addFloatParameter(kThreshold, false, 0.0f, 0.0f, 0.0f);
+    if (!mFilterType)
+        mFilterType = addStringParameter(kFilterType, true, &filterTypes(), "always false");
 }
 
 float QuantTraitFilter::threshold() const

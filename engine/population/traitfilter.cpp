@@ -19,10 +19,13 @@ TraitFilter::~TraitFilter()
     deleteOwnParameters();
 }
 
+// Declaring again finds the names taken and keeps the parameters held.
 void TraitFilter::initParameters()
 {
-    mTraitToFilter = addSpeciesTraitParameter(kTraitToFilter);
-    mSiteTraitToCheck = addSiteTraitParameter(kSiteTraitToCheck);
+    if (!mTraitToFilter)
+        mTraitToFilter = addSpeciesTraitParameter(kTraitToFilter);
+    if (!mSiteTraitToCheck)
+        mSiteTraitToCheck = addSiteTraitParameter(kSiteTraitToCheck);
 }
 
 VariableType TraitFilter::getVariableType()

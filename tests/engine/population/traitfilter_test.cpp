@@ -298,6 +298,13 @@ TEST(TraitFilters, BaseAnswersAndParameters)
     quant.getParameter(QuantTraitFilter::kFilterType)->getValue(&type, "string", 6);
     EXPECT_EQ(type, kelString("always false"));
     EXPECT_EQ(QuantTraitFilter::filterTypes().size(), 10u);
+    // Declaring again adds nothing and keeps the filter working.
+    quant.initParameters();
+    EXPECT_EQ(quant.getParameters().size(), 4u);
+    EXPECT_EQ(quant.getStatesText(), kelString());
+    discrete.initParameters();
+    setText(discrete, DiscreteTraitFilter::kStates, "Red");
+    EXPECT_EQ(discrete.getStatesText(), kelString("Red"));
 
     // The base leaves every test to its kinds.
     struct BareFilter : TraitFilter {
