@@ -105,6 +105,11 @@ private:
     bool finishLoading(TraitCreationInfo& info, bool refused, kelXMLElement* kindElement,
                        VisibleModel* model, std::vector<TempLinkedParamValue>& links,
                        kelStringVector* errors);
+    // Reads the kind element's "Parameter" children into the initialiser of
+    // a discrete or quantitative trait and registers it with its model.
+    void loadInitializerParameters(Trait* trait, kelXMLElement* kindElement,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector* errors);
     static void deleteTrait(Trait* trait);
 
     std::list<Trait*> mTraits;
