@@ -23,8 +23,7 @@ ModelRule::ModelRule(kelString ruleName, kelString nickname, VisibleModel* model
 
 ModelRule::~ModelRule()
 {
-    mChildOwners.clear();
-    delete mTimer;
+    setTimer(nullptr);
     for (kelValue* parameter : mParameters)
         delete parameter;
     mParameters.clear();
@@ -77,13 +76,6 @@ ModelRule::Maker maker()
     };
 }
 
-kelXMLElementVector parameterChildren(kelXMLElement* element)
-{
-    kelXMLElementVector children;
-    element->getChildren(children, {"Parameter"});
-    return children;
-}
-
 } // namespace
 
 const std::vector<std::pair<const char*, ModelRule::Maker>>& ModelRule::factoryTable()
@@ -132,7 +124,8 @@ ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
     ModelRule* rule = makeModelRule(ruleName, nickname, model, errors);
     if (!rule)
         return nullptr;
-    rule->loadParameters(parameterChildren(element), links, messages);
+    rule->loadFunctionsAndGetters(element, model, links, messages);
+    rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages);
     if (kelXMLElement* timerElement = element->getChild("Timer")) {
         kelXMLElement* timerName = timerElement->getChild("TimerName");
         const kelString name = timerName ? timerName->getText() : kelString();
@@ -140,7 +133,7 @@ ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
         const kelString nick = timerNick ? timerNick->getText() : name;
         if (ModelTimer* timer = ModelTimer::makeTimer(name, nick, model)) {
             rule->setTimer(timer);
-            if (!timer->loadParameters(parameterChildren(timerElement), links, messages))
+            if (!timer->loadParametersAndBindings(timerElement, nullptr, nullptr, links, messages))
                 messages.push_back("Error loading parameters for model rule timer: " + name);
         }
     }

@@ -22,8 +22,10 @@ SetFloatParameterWithFunctionModelRule::~SetFloatParameterWithFunctionModelRule(
 void SetFloatParameterWithFunctionModelRule::setFunction(kelString useName,
                                                          kelFunction* function)
 {
-    if (useName == kelString(kFunctionUseName))
-        mFunction = function;
+    if (useName != kelString(kFunctionUseName))
+        return;
+    RuleBaseOld::setFunction(useName, function);
+    mFunction = function;
 }
 
 void SetFloatParameterWithFunctionModelRule::doRule(SimulationData* data)
@@ -36,7 +38,8 @@ void SetFloatParameterWithFunctionModelRule::doRule(SimulationData* data)
     }
     mFunction->evaluate();
     kelValue* output = mFunction->getOutput();
-    const float result = kelFunction::readFloat(output ? output : mFunction);
+    float result = 0.0f;
+    (output ? output : mFunction)->getValue(&result, "float", 0);
 
     VisibleModel* model = getModel();
     kelValue* target = model ? model->getValueForId(mParameterId->getString()) : nullptr;

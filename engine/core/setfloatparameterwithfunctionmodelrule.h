@@ -30,7 +30,7 @@ public:
 
     void doRule(SimulationData* data) override;
     // Only the use name "Function" (exact) binds the rule's function.
-    void setFunction(kelString useName, kelFunction* function);
+    void setFunction(kelString useName, kelFunction* function) override;
     kelFunction* getFunction() const { return mFunction; }
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
+#include "engine/parameters/siteparameter.h"
 #include "toolkit/io/kelstreamable.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "engine/core/vantorglobals.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
+#include "engine/parameters/siteparameter.h"
 
 #include <algorithm>
 
