@@ -1,10 +1,10 @@
 #include "engine/core/combinetraitvaluemodelrule.h"
 
-#include "engine/core/modelrulehelpers.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/vantorexception.h"
+#include "engine/parameters/sitetraitparameter.h"
 
 namespace Vantor {
 
@@ -12,13 +12,14 @@ namespace {
 
 // The run-time site of the parameter's site, with its trait; null when
 // either is unset or the site has no run-time site.
-SimulationSiteImp* siteOfTrait(SimulationData* data, kelValue* parameter, Trait*& trait)
+SimulationSiteImp* siteOfTrait(SimulationData* data, SiteTraitParameter* parameter,
+                               Trait*& trait)
 {
-    const auto siteTrait = ModelRuleHelpers::siteTraitOf(parameter);
-    trait = siteTrait.second;
-    if (!siteTrait.first || !trait)
+    trait = parameter->getTrait();
+    ModelSite* site = parameter->getSite();
+    if (!site || !trait)
         return nullptr;
-    return data->getSimulationSite(siteTrait.first->getName());
+    return data->getSimulationSite(site->getName());
 }
 
 } // namespace
@@ -38,7 +39,7 @@ void CombineTraitValueModelRule::doRule(SimulationData* data)
 {
     try {
         float sum = 0.0f;
-        for (kelValue* parameter : {mFirst, mSecond}) {
+        for (SiteTraitParameter* parameter : {mFirst, mSecond}) {
             Trait* trait = nullptr;
             if (SimulationSiteImp* site = siteOfTrait(data, parameter, trait))
                 sum += site->getQuantTraitValue(trait);

@@ -6,9 +6,9 @@
 
 #include "engine/core/statelessmodelrule.h"
 
-class kelValue;
-
 namespace Vantor {
+
+class SiteTraitParameter;
 
 class CombineTraitValueModelRule : public StatelessModelRule
 {
@@ -23,9 +23,9 @@ public:
     void doRule(SimulationData* data) override;
 
 private:
-    kelValue* mFirst = nullptr;
-    kelValue* mSecond = nullptr;
-    kelValue* mSum = nullptr;
+    SiteTraitParameter* mFirst = nullptr;
+    SiteTraitParameter* mSecond = nullptr;
+    SiteTraitParameter* mSum = nullptr;
 };
 
 } // namespace Vantor

@@ -4,7 +4,6 @@
 #include "engine/core/visiblesimulationdata.h"
 #include "engine/population/individualimp.h"
 #include "toolkit/maths/random.h"
-#include "toolkit/values/kelvalue.h"
 
 #include <algorithm>
 #include <limits>
@@ -118,70 +117,6 @@ void ModelRuleHelpers::markFinished(VisibleSimulationData* data, Species* specie
         for (IndividualImp* individual : *individuals)
             individual->incrementQuantTraitValue(trait);
     }
-}
-
-namespace {
-
-template <typename T>
-T nativeValue(kelValue* parameter, const char* type, T none = T())
-{
-    T value = none;
-    if (!parameter || !parameter->getValue(&value, type, 0))
-        return none;
-    return value;
-}
-
-} // namespace
-
-Species* ModelRuleHelpers::speciesOf(kelValue* parameter)
-{
-    return nativeValue<Species*>(parameter, "species", nullptr);
-}
-
-ModelSite* ModelRuleHelpers::siteOf(kelValue* parameter)
-{
-    return nativeValue<ModelSite*>(parameter, "site", nullptr);
-}
-
-std::pair<Species*, Trait*> ModelRuleHelpers::speciesTraitOf(kelValue* parameter)
-{
-    return nativeValue<std::pair<Species*, Trait*>>(parameter, "species trait", {nullptr, nullptr});
-}
-
-std::pair<ModelSite*, Trait*> ModelRuleHelpers::siteTraitOf(kelValue* parameter)
-{
-    return nativeValue<std::pair<ModelSite*, Trait*>>(parameter, "site trait", {nullptr, nullptr});
-}
-
-std::pair<Species*, std::vector<Trait*>> ModelRuleHelpers::speciesTraitsOf(kelValue* parameter)
-{
-    return nativeValue<std::pair<Species*, std::vector<Trait*>>>(parameter,
-                                                                 "species trait vector");
-}
-
-std::vector<double> ModelRuleHelpers::doublesOf(kelValue* parameter)
-{
-    return nativeValue<std::vector<double>>(parameter, "double vector");
-}
-
-int32_t ModelRuleHelpers::intOf(kelValue* parameter)
-{
-    return nativeValue<int32_t>(parameter, "int", 0);
-}
-
-float ModelRuleHelpers::floatOf(kelValue* parameter)
-{
-    return nativeValue<float>(parameter, "float", 0.0f);
-}
-
-bool ModelRuleHelpers::boolOf(kelValue* parameter)
-{
-    return nativeValue<bool>(parameter, "bool", false);
-}
-
-kelString ModelRuleHelpers::stringOf(kelValue* parameter)
-{
-    return nativeValue<kelString>(parameter, "string");
 }
 
 } // namespace Vantor

@@ -1,8 +1,7 @@
 // ModelRuleHelpers: the choices every model rule makes the same way: random
 // indexes and offsets over the process-wide generator, random empty sites and
 // sites holding a species, a site's first individual of a species, the
-// "finished" mark at the end of a scheduled run, and the values of the
-// parameters that name species, sites and traits.
+// "finished" mark at the end of a scheduled run.
 //
 // Time steps are unsigned 32-bit. A range that is a difference of time steps
 // is clamped at 0 before it is drawn from, so a difference that would wrap
@@ -15,15 +14,11 @@
 #include "toolkit/text/kelstring.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
-
-class kelValue;
 
 namespace Vantor {
 
 class IndividualImp;
-class ModelSite;
 class SimulationSiteImp;
 class Species;
 class Trait;
@@ -58,18 +53,6 @@ struct ModelRuleHelpers
     // Adds 1 to the quantitative trait of every individual of the species in
     // every site; nothing when either is unset.
     static void markFinished(VisibleSimulationData* data, Species* species, Trait* trait);
-
-    // Parameter values; null (or empty) when the parameter holds nothing.
-    static Species* speciesOf(kelValue* parameter);
-    static ModelSite* siteOf(kelValue* parameter);
-    static std::pair<Species*, Trait*> speciesTraitOf(kelValue* parameter);
-    static std::pair<ModelSite*, Trait*> siteTraitOf(kelValue* parameter);
-    static std::pair<Species*, std::vector<Trait*>> speciesTraitsOf(kelValue* parameter);
-    static std::vector<double> doublesOf(kelValue* parameter);
-    static int32_t intOf(kelValue* parameter);
-    static float floatOf(kelValue* parameter);
-    static bool boolOf(kelValue* parameter);
-    static kelString stringOf(kelValue* parameter);
 };
 
 } // namespace Vantor

@@ -1,9 +1,9 @@
 #include "engine/core/settlerandomsitemodelrule.h"
 
-#include "engine/core/modelrulehelpers.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/intparameter.h"
+#include "engine/parameters/speciesparameter.h"
 #include "toolkit/maths/random.h"
 
 namespace Vantor {
@@ -25,7 +25,7 @@ void SettleRandomSiteModelRule::doRule(SimulationData* data)
         return;
     const std::vector<SimulationSiteImp*> sites = data->getAllSimulationSites();
     const int count = mImmigrants->getInt();
-    Species* species = ModelRuleHelpers::speciesOf(mSpecies);
+    Species* species = mSpecies->getSpecies();
     if (sites.empty() || count < 1 || !species)
         return;
     SimulationSiteImp* site = sites[kelTools::randomInt(unsigned(sites.size()))];

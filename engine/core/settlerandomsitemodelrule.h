@@ -7,11 +7,10 @@
 
 #include "engine/core/statelessmodelrule.h"
 
-class kelValue;
-
 namespace Vantor {
 
 class IntParameter;
+class SpeciesParameter;
 
 class SettleRandomSiteModelRule : public StatelessModelRule
 {
@@ -24,7 +23,7 @@ public:
     void doRule(SimulationData* data) override;
 
 private:
-    kelValue* mSpecies = nullptr;
+    SpeciesParameter* mSpecies = nullptr;
     IntParameter* mTimestep = nullptr;
     IntParameter* mImmigrants = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/siteparameter.h"
+#include "engine/parameters/speciesparameter.h"
+#include "engine/parameters/speciestraitparameter.h"
 #include "toolkit/io/kelstreamable.h"
 
 #include <algorithm>
@@ -46,7 +48,7 @@ void TransmissionRule::resetRule()
 
 void TransmissionRule::doRule(SimulationData* data)
 {
-    Species* species = H::speciesOf(mSpecies);
+    Species* species = mSpecies->getSpecies();
     if (!species)
         return;
     const Time t = data->getGlobalTimestep();
@@ -55,8 +57,7 @@ void TransmissionRule::doRule(SimulationData* data)
     } else if (t == mNextTransmissionTime) {
         transmit(data, species);
     } else if (t == positive(mTotal->getInt())) {
-        const auto finished = H::speciesTraitOf(mFinishedTrait);
-        H::markFinished(data, finished.first, finished.second);
+        H::markFinished(data, mFinishedTrait->getSpecies(), mFinishedTrait->getTrait());
     }
 }
 
@@ -184,7 +185,7 @@ SimulationSiteImp* HIVTransmission2Rule::chooseSource(SimulationData* data, Spec
     std::vector<SimulationSiteImp*> candidates = H::sitesHolding(data, species);
     if (candidates.size() == 1)
         return candidates.front();
-    ModelSite* origin = H::siteOf(mOriginSite);
+    ModelSite* origin = mOriginSite->getSite();
     auto fromOrigin = std::find_if(candidates.begin(), candidates.end(),
                                    [origin](SimulationSiteImp* site) {
                                        return origin && site->getModelSite() == origin;

@@ -18,14 +18,15 @@
 #include <cstdint>
 #include <list>
 
-class kelValue;
-
 namespace Vantor {
 
 class FloatParameter;
 class IntParameter;
 class SimulationSiteImp;
+class SiteParameter;
 class Species;
+class SpeciesParameter;
+class SpeciesTraitParameter;
 
 class TransmissionRule : public ModelRule
 {
@@ -56,9 +57,9 @@ protected:
     virtual Time takeNextTime(Time now) = 0;
 
     // Declared by the kinds in their own order.
-    kelValue* mSpecies = nullptr;
+    SpeciesParameter* mSpecies = nullptr;
     IntParameter* mTotal = nullptr;
-    kelValue* mFinishedTrait = nullptr;
+    SpeciesTraitParameter* mFinishedTrait = nullptr;
 
     Time mNextTransmissionTime = 0;
     std::list<Time> mTransmissionTimes;
@@ -98,7 +99,7 @@ protected:
     Time takeNextTime(Time now) override;
 
 private:
-    kelValue* mOriginSite = nullptr;
+    SiteParameter* mOriginSite = nullptr;
     FloatParameter* mNoTransmissionFraction = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/siteparameter.h"
+#include "engine/parameters/speciesparameter.h"
 
 #include <algorithm>
 
@@ -29,9 +30,9 @@ TransplantModelRule::~TransplantModelRule() = default;
 void TransplantModelRule::doRule(SimulationData* data)
 {
     using H = ModelRuleHelpers;
-    Species* species = H::speciesOf(mSpecies);
-    ModelSite* fromSite = H::siteOf(mFromSite);
-    ModelSite* toSite = H::siteOf(mToSite);
+    Species* species = mSpecies->getSpecies();
+    ModelSite* fromSite = mFromSite->getSite();
+    ModelSite* toSite = mToSite->getSite();
     const bool anyEmpty = mToAnyEmptySite->getBool();
     if (!species || !fromSite || (!anyEmpty && !toSite))
         return;

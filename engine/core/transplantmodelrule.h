@@ -7,12 +7,12 @@
 
 #include "engine/core/statelessmodelrule.h"
 
-class kelValue;
-
 namespace Vantor {
 
 class BoolParameter;
 class FloatParameter;
+class SiteParameter;
+class SpeciesParameter;
 
 class TransplantModelRule : public StatelessModelRule
 {
@@ -25,9 +25,9 @@ public:
     void doRule(SimulationData* data) override;
 
 private:
-    kelValue* mFromSite = nullptr;
-    kelValue* mToSite = nullptr;
-    kelValue* mSpecies = nullptr;
+    SiteParameter* mFromSite = nullptr;
+    SiteParameter* mToSite = nullptr;
+    SpeciesParameter* mSpecies = nullptr;
     FloatParameter* mCount = nullptr;
     BoolParameter* mToAnyEmptySite = nullptr;
 };

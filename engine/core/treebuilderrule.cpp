@@ -6,8 +6,11 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/species.h"
 #include "engine/parameters/boolparameter.h"
+#include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/parameters/speciestraitvectorparameter.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/traitkinds.h"
 #include "toolkit/io/kelstreamable.h"
@@ -125,13 +128,12 @@ Time TreeBuilderRule::buffer() const
 
 void TreeBuilderRule::doRule(SimulationData* data)
 {
-    const auto evolving = H::speciesTraitsOf(mEvolving);
-    Species* species = evolving.first;
+    Species* species = mEvolving->getSpecies();
     if (!species)
         return;
     const Time t = data->getGlobalTimestep();
     if (t == 0) {
-        plan(data, species, evolving.second);
+        plan(data, species, mEvolving->getTraits());
         return;
     }
     if (t == mPostSplitChangeTime)
@@ -148,8 +150,7 @@ void TreeBuilderRule::doRule(SimulationData* data)
         mNextUniqueChangeTime = mUniqueChanges.empty() ? 0 : mUniqueChanges.front().first;
     }
     if (t == total()) {
-        const auto finished = H::speciesTraitOf(mFinishedTrait);
-        H::markFinished(data, finished.first, finished.second);
+        H::markFinished(data, mFinishedTrait->getSpecies(), mFinishedTrait->getTrait());
     }
 }
 
@@ -164,7 +165,7 @@ void TreeBuilderRule::plan(SimulationData* data, Species* species,
     const int64_t span = std::max<int64_t>(0, int64_t(total()) - int64_t(buffer()));
     const int64_t interval = emptySites > 0 ? span / emptySites : int64_t(buffer());
 
-    const std::vector<double> givenSplits = H::doublesOf(mSplitTimes);
+    const std::vector<double> givenSplits = mSplitTimes->getValues();
     if (givenSplits.empty()) {
         for (int k = 1; k <= emptySites; ++k)
             mPlannedSplitTimes.push_back(Time(interval * k));
@@ -174,7 +175,7 @@ void TreeBuilderRule::plan(SimulationData* data, Species* species,
     drawNextSplitTime(data->getGlobalTimestep());
     mActiveSite = H::randomSiteHolding(data, species);
 
-    const std::vector<double> givenChanges = H::doublesOf(mChangeTimesParameter);
+    const std::vector<double> givenChanges = mChangeTimesParameter->getValues();
     if (givenChanges.empty()) {
         drawRandomChangeTimes(data, emptySites, span, interval);
         return;
@@ -247,7 +248,8 @@ void TreeBuilderRule::split(SimulationData* data, Species* species)
     else if (kelTools::randomFloat() > 0.5f)
         mActiveSite = destination;
     schedulePostSplitChange(now);
-    settleChangeTime(mNextChangeTime, now);
+    if (mNextChangeTime != 0)
+        settleChangeTime(mNextChangeTime, now);
     if (mPlannedSplitTimes.empty() && mGivenSplitTimes.empty() && mNextSplitTime != 0 &&
         mUniqueFinal->getBool())
         planUniqueFinalChanges(data, now);
@@ -333,7 +335,9 @@ void TreeBuilderRule::scheduleNextRandomChange(Time now)
             break;
         }
     }
-    settleChangeTime(mNextChangeTime, now);
+    // 0 means no change is planned; checking it would make one at the split.
+    if (mNextChangeTime != 0)
+        settleChangeTime(mNextChangeTime, now);
 }
 
 bool TreeBuilderRule::checkChangeTime(Time& c, Time now)
@@ -503,7 +507,7 @@ bool TreeBuilderRule::loadState(kelStreamable* in)
             return nullptr;
         return data->getSimulationSite(name);
     };
-    Species* species = H::speciesTraitsOf(mEvolving).first;
+    Species* species = mEvolving->getSpecies();
     auto readTraits = [&](auto& traits) {
         traits.clear();
         for (int32_t i = 0, count = in->readInt(); i < count; ++i) {

@@ -25,15 +25,16 @@
 #include <utility>
 #include <vector>
 
-class kelValue;
-
 namespace Vantor {
 
 class BoolParameter;
+class DoubleVectorParameter;
 class FloatParameter;
 class IntParameter;
 class SimulationSiteImp;
 class Species;
+class SpeciesTraitParameter;
+class SpeciesTraitVectorParameter;
 class Trait;
 
 class TreeBuilderRule : public ModelRule
@@ -102,17 +103,17 @@ private:
     Time total() const;
     Time buffer() const;
 
-    kelValue* mEvolving = nullptr;
+    SpeciesTraitVectorParameter* mEvolving = nullptr;
     IntParameter* mTotal = nullptr;
     IntParameter* mBuffer = nullptr;
     FloatParameter* mNoSplitFraction = nullptr;
     IntParameter* mMaxReversals = nullptr;
     IntParameter* mMaxConvergences = nullptr;
-    kelValue* mFinishedTrait = nullptr;
+    SpeciesTraitParameter* mFinishedTrait = nullptr;
     IntParameter* mMaxRandomChanges = nullptr;
     BoolParameter* mUniqueFinal = nullptr;
-    kelValue* mSplitTimes = nullptr;
-    kelValue* mChangeTimesParameter = nullptr;
+    DoubleVectorParameter* mSplitTimes = nullptr;
+    DoubleVectorParameter* mChangeTimesParameter = nullptr;
 
     Time mPostSplitChangeTime = 0;
     Time mNextChangeTime = 0;

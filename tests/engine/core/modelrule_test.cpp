@@ -11,7 +11,7 @@
 
 #include "tests/engine/support/modelrule_doubles.h"
 #include "tests/support/alert_capture.h"
-#include "toolkit/xml/kelxmldocument.h"
+#include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ using namespace ModelRuleDoubles;
 
 std::unique_ptr<kelXMLElement> parse(const char* text)
 {
-    return std::unique_ptr<kelXMLElement>(kelXMLDocument::parseElement(text));
+    return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
 }
 
 struct Loaded {
@@ -158,7 +158,7 @@ TEST(ModelRuleLoader, ReadsParametersAndTheTimersParameters)
                          "<Parameter><ParameterName>From site</ParameterName>"
                          "<ParameterValue>B</ParameterValue></Parameter>"
                          "<Timer><TimerName>Periodic</TimerName><Nickname>often</Nickname>"
-                         "<Parameter><ParameterName>Period</ParameterName>"
+                         "<Parameter><ParameterName>Timestep period</ParameterName>"
                          "<ParameterValue>7</ParameterValue></Parameter></Timer>"
                          "</ModelRule>");
     ASSERT_NE(loaded.rule, nullptr);
@@ -172,10 +172,10 @@ TEST(ModelRuleLoader, ReadsParametersAndTheTimersParameters)
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->getNickname(), "often");
     int32_t period = 0;
-    timer->getParameter("Period")->getValue(&period, "int", 0);
+    timer->getParameter("Timestep period")->getValue(&period, "int", 0);
     EXPECT_EQ(period, 7);
     // The timer's parameters are found through the rule.
-    EXPECT_EQ(loaded.rule->getParameter("Period"), timer->getParameter("Period"));
+    EXPECT_EQ(loaded.rule->getParameter("Timestep period"), timer->getParameter("Timestep period"));
 }
 
 TEST(ModelRuleLoader, TimerParameterErrorsAreReportedAndTheTimerStays)

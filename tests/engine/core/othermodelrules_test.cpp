@@ -9,7 +9,6 @@
 #include "tests/engine/support/modelrule_doubles.h"
 #include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/maths/functions/kelfunction.h"
-#include "toolkit/maths/random.h"
 #include "toolkit/values/kelfloatvalue.h"
 #include "toolkit/values/kelintvalue.h"
 #include "toolkit/values/kelstringvalue.h"
@@ -24,9 +23,9 @@ using namespace ModelRuleDoubles;
 TEST(TransplantModelRule, AFractionalNumberMovesOneMoreSometimes)
 {
     bool sawTwo = false, sawThree = false;
-    for (int32_t seed = 1; seed <= 30; ++seed) {
-        kelTools::sRandomState = seed;
+    for (int32_t s = 1; s <= 30; ++s) {
         RuleWorld world({"A", "B"});
+        seed(s);
         for (int i = 0; i < 5; ++i)
             world.addFish("A");
         TransplantModelRule rule(TransplantModelRule::kRuleName, "move", &world.model);
@@ -36,7 +35,7 @@ TEST(TransplantModelRule, AFractionalNumberMovesOneMoreSometimes)
         ASSERT_TRUE(setFloat(rule, "Number of individuals", 2.5f));
         rule.doRule(world.data());
         const size_t moved = world.count("B");
-        EXPECT_TRUE(moved == 2 || moved == 3) << seed;
+        EXPECT_TRUE(moved == 2 || moved == 3) << s;
         EXPECT_EQ(world.count("A") + moved, 5u);
         sawTwo = sawTwo || moved == 2;
         sawThree = sawThree || moved == 3;

@@ -2,7 +2,6 @@
 
 #include "tests/engine/support/modelrule_doubles.h"
 #include "toolkit/io/kelbinaryobject.h"
-#include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
 
@@ -118,16 +117,16 @@ TEST(HIVTransmission1Rule, TheTotalMarksEveryIndividual)
 
 TEST(HIVTransmission2Rule, OneEmptySitePlansOnlyTheFirstTime)
 {
-    for (int32_t seed = 1; seed <= 10; ++seed) {
-        kelTools::sRandomState = seed;
+    for (int32_t s = 1; s <= 10; ++s) {
         Second t({"A", "B"});
+        seed(s);
         t.runAt(0);
         EXPECT_LT(t.rule.getNextTransmissionTime(), 900u);
         EXPECT_TRUE(t.rule.getTransmissionTimes().empty());
     }
     Second none({"A"});
     ASSERT_TRUE(setInt(none.rule, "Total timesteps for transmission", 100));
-    kelTools::sRandomState = 3;
+    seed(3);
     none.runAt(0);
     EXPECT_LT(none.rule.getNextTransmissionTime(), 90u);
     EXPECT_TRUE(none.rule.getTransmissionTimes().empty());
@@ -157,9 +156,9 @@ TEST(HIVTransmission2Rule, ATransmissionPlannedForStepZeroNeverHappens)
 
 TEST(HIVTransmission2Rule, TheSourceIsNotTheOriginSiteWhenThereIsAnother)
 {
-    for (int32_t seed = 1; seed <= 10; ++seed) {
-        kelTools::sRandomState = seed;
+    for (int32_t s = 1; s <= 10; ++s) {
         Second t({"A", "B", "C", "D"});
+        seed(s);
         t.world.addFish("B");
         ASSERT_TRUE(setText(t.rule, "Origin site", "A"));
         t.runAt(0);
@@ -167,12 +166,12 @@ TEST(HIVTransmission2Rule, TheSourceIsNotTheOriginSiteWhenThereIsAnother)
         if (first == 0)
             continue;
         t.runAt(first);
-        EXPECT_EQ(t.world.count("A"), 2u) << seed;
-        EXPECT_EQ(t.world.count("B"), 0u) << seed;
+        EXPECT_EQ(t.world.count("A"), 2u) << s;
+        EXPECT_EQ(t.world.count("B"), 0u) << s;
         // The next time lies between the move and the planned bound.
-        EXPECT_GE(t.rule.getNextTransmissionTime(), first) << seed;
-        EXPECT_LE(t.rule.getNextTransmissionTime(), 1000u) << seed;
-        EXPECT_TRUE(t.rule.getTransmissionTimes().empty()) << seed;
+        EXPECT_GE(t.rule.getNextTransmissionTime(), first) << s;
+        EXPECT_LE(t.rule.getNextTransmissionTime(), 1000u) << s;
+        EXPECT_TRUE(t.rule.getTransmissionTimes().empty()) << s;
     }
 }
 
@@ -180,7 +179,7 @@ TEST(HIVTransmission2Rule, ANoTransmissionFractionOfOneWaitsForTheBound)
 {
     Second t({"A", "B", "C"});
     ASSERT_TRUE(setFloat(t.rule, "No-transmission fraction", 1.0f));
-    kelTools::sRandomState = 5;
+    seed(5);
     t.runAt(0);
     const uint32_t first = t.rule.getNextTransmissionTime();
     ASSERT_NE(first, 0u);

@@ -2,7 +2,6 @@
 
 #include "tests/engine/support/modelrule_doubles.h"
 #include "toolkit/io/kelbinaryobject.h"
-#include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
 
@@ -87,29 +86,29 @@ TEST_F(TreeTest, PlannedSplitsFallInTheirIntervals)
 
     // With none excluded it falls anywhere in the first interval, later
     // steps more likely.
-    for (int32_t seed = 1; seed <= 20; ++seed) {
-        kelTools::sRandomState = seed;
+    for (int32_t s = 1; s <= 20; ++s) {
+        seed(s);
         TreeBuilderRule free("Tree Builder", "free", &world.model);
         ASSERT_TRUE(setText(free, "Evolving species and traits", "Fish:Colour"));
         free.doRule(world.data());
-        EXPECT_LT(free.getNextSplitTime(), 490u) << seed;
-        EXPECT_EQ(free.getPlannedSplitTimes(), (Times{980})) << seed;
+        EXPECT_LT(free.getNextSplitTime(), 490u) << s;
+        EXPECT_EQ(free.getPlannedSplitTimes(), (Times{980})) << s;
     }
 }
 
 TEST_F(OneSiteTree, RandomChangeTimesLieTheBufferApart)
 {
     // No empty site and one discrete trait: two change times in 20 .. 959.
-    for (int32_t seed = 1; seed <= 10; ++seed) {
-        kelTools::sRandomState = seed;
+    for (int32_t s = 1; s <= 10; ++s) {
+        seed(s);
         TreeBuilderRule tree("Tree Builder", "t", &world.model);
         ASSERT_TRUE(setText(tree, "Evolving species and traits", "Fish:Colour"));
         tree.doRule(world.data());
-        ASSERT_EQ(tree.getChangeTimes().size(), 1u) << seed;
+        ASSERT_EQ(tree.getChangeTimes().size(), 1u) << s;
         const uint32_t first = tree.getNextChangeTime();
         const uint32_t second = tree.getChangeTimes().front();
         EXPECT_GE(first, 20u);
-        EXPECT_GE(second, first + 20u) << seed;
+        EXPECT_GE(second, first + 20u) << s;
         EXPECT_LT(second, 960u);
     }
 }
@@ -272,11 +271,11 @@ TEST_F(TreeTest, ReversalsAndConvergencesAreKeptButChangeNothing)
     evolve();
     ASSERT_TRUE(setInt(rule, "Max number of reversals", 3));
     ASSERT_TRUE(setInt(rule, "Max number of convergences", 4));
-    kelTools::sRandomState = 7;
+    seed(7);
     runAt(0);
     TreeBuilderRule plain("Tree Builder", "plain", &world.model);
     ASSERT_TRUE(setText(plain, "Evolving species and traits", "Fish:Colour,Marks"));
-    kelTools::sRandomState = 7;
+    seed(7);
     plain.doRule(world.data());
     EXPECT_EQ(rule.getNextSplitTime(), plain.getNextSplitTime());
     EXPECT_EQ(rule.getChangeTimes(), plain.getChangeTimes());

@@ -9,6 +9,9 @@
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/population/traitcreationinfo.h"
+#include "engine/population/traitownerimp.h"
+#include "toolkit/maths/random.h"
+#include "toolkit/values/kelvalue.h"
 #include "tests/engine/support/model_doubles.h"
 
 #include <memory>
@@ -34,6 +37,18 @@ public:
     bool refuseTraitChanges = false;
 };
 
+// A test species whose trait definitions live in a trait owner of its own.
+class TraitedSpecies : public EngineDoubles::TestSpecies
+{
+public:
+    using TestSpecies::TestSpecies;
+    Trait* getTrait(kelString name) override { return traits.getTrait(name); }
+    std::vector<Trait*> getAllTraits() override { return traits.getAllTraits(); }
+    bool hasTrait(Trait* trait) override { return traits.hasTrait(trait); }
+
+    TraitOwnerImp traits;
+};
+
 struct RuleWorld {
     // One site per name; the sites are made before the species' traits.
     explicit RuleWorld(const std::vector<std::string>& siteNames,
@@ -41,20 +56,20 @@ struct RuleWorld {
     {
         for (const std::string& name : siteNames)
             model.addModelSite(new ModelDoubles::TestModelSiteImp(name.c_str(), true));
-        model.addSpecies(species = new EngineDoubles::TestSpecies("Fish"));
+        model.addSpecies(species = new TraitedSpecies("Fish"));
         TraitCreationInfo colourInfo;
         colourInfo.name = "Colour";
         colourInfo.kind = VARIABLE_DISCRETE;
         colourInfo.initType = TRAIT_INIT_DEFAULT_VALUE;
         colourInfo.states = colourStates;
         colourInfo.defaultState = colourStates.front();
-        colour = species->addTrait(&colourInfo, -1);
+        colour = species->traits.addTrait(&colourInfo, -1);
         TraitCreationInfo marksInfo;
         marksInfo.name = "Marks";
         marksInfo.kind = VARIABLE_QUANTITATIVE;
         marksInfo.initType = TRAIT_INIT_DEFAULT_VALUE;
         marksInfo.defaultValue = 0;
-        marks = species->addTrait(&marksInfo, -1);
+        marks = species->traits.addTrait(&marksInfo, -1);
         model.createSimulationData(true);
     }
 
@@ -81,10 +96,17 @@ struct RuleWorld {
     void at(uint32_t timestep) { data()->setGlobalTimestep(timestep); }
 
     RuleModel model;
-    EngineDoubles::TestSpecies* species = nullptr;
+    TraitedSpecies* species = nullptr;
     Trait* colour = nullptr;
     Trait* marks = nullptr;
 };
+
+// Restarts the process-wide generator: a negative state rebuilds its
+// shuffle table from the seed.
+inline void seed(int32_t value)
+{
+    kelTools::sRandomState = -value;
+}
 
 // Sets a rule parameter from its text form; false when refused.
 inline bool setText(ParameterOwnerImp& owner, const char* name, const kelString& text)
