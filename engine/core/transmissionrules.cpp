@@ -170,7 +170,7 @@ void HIVTransmission2Rule::plan(SimulationData* data)
 {
     const size_t empty = H::emptySites(data).size();
     const Time total = positive(mTotal->getInt());
-    const Time first = H::randomOffsetBelow(int64_t(float(total) * 0.9f));
+    const Time first = H::randomOffsetBelow(int64_t(double(total) * 0.9));
     mNextTransmissionTime = first;
     if (empty < 2)
         return;

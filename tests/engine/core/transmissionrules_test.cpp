@@ -35,24 +35,19 @@ struct Transmission {
 using First = Transmission<HIVTransmission1Rule>;
 using Second = Transmission<HIVTransmission2Rule>;
 
-TEST(HIVTransmission1Rule, WithOneEmptySiteAndNoRangeTheTimeIsTheTotal)
+TEST(HIVTransmission1Rule, WithNoRangeTheOnlyTimeIsTheTotal)
 {
-    First t({"A", "B"});
-    ASSERT_TRUE(setInt(t.rule, "Minimum timestep for transmission", 10));
-    ASSERT_TRUE(setInt(t.rule, "Total timesteps for transmission", 12));
-    t.runAt(0);
-    EXPECT_EQ(t.rule.getNextTransmissionTime(), 12u);
-    EXPECT_TRUE(t.rule.getTransmissionTimes().empty());
-}
-
-TEST(HIVTransmission1Rule, FewerDistinctTimesThanEmptySitesEndTheDraw)
-{
-    First t({"A", "B", "C", "D"});
-    ASSERT_TRUE(setInt(t.rule, "Minimum timestep for transmission", 10));
-    ASSERT_TRUE(setInt(t.rule, "Total timesteps for transmission", 12));
-    t.runAt(0);
-    EXPECT_EQ(t.rule.getNextTransmissionTime(), 12u);
-    EXPECT_TRUE(t.rule.getTransmissionTimes().empty());
+    // min 10, total 12: the range 12 - 10 - 2 is empty. With more empty
+    // sites than distinct times the draw ends with the one it found.
+    for (const std::vector<std::string>& sites :
+         {std::vector<std::string>{"A", "B"}, std::vector<std::string>{"A", "B", "C", "D"}}) {
+        First t(sites);
+        ASSERT_TRUE(setInt(t.rule, "Minimum timestep for transmission", 10));
+        ASSERT_TRUE(setInt(t.rule, "Total timesteps for transmission", 12));
+        t.runAt(0);
+        EXPECT_EQ(t.rule.getNextTransmissionTime(), 12u) << sites.size();
+        EXPECT_TRUE(t.rule.getTransmissionTimes().empty()) << sites.size();
+    }
 }
 
 TEST(HIVTransmission1Rule, OneDistinctTimePerEmptySiteInOrder)
