@@ -38,6 +38,13 @@ std::vector<ParameterOwnerImp*> ParameterOwnerImp::getChildOwners()
 
 void ParameterOwnerImp::reset() {}
 
+void ParameterOwnerImp::deleteOwnParameters()
+{
+    for (kelValue* parameter : mParameters)
+        delete parameter;
+    mParameters.clear();
+}
+
 kelValue* ParameterOwnerImp::getParameter(kelString name)
 {
     for (kelValue* parameter : mParameters) {

@@ -148,6 +148,10 @@ protected:
             hook(child);
     }
 
+    // For owners that own what they declare: deletes every own parameter and
+    // empties the list.
+    void deleteOwnParameters();
+
     std::vector<kelValue*> mParameters;
     std::vector<ParameterOwnerImp*> mChildOwners;
 

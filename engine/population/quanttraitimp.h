@@ -13,13 +13,13 @@ class QuantTraitImp : public TraitDefinition<QuantTrait>
 {
 public:
     // Default value (already clamped by the caller when bounded).
-    QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min, float max,
-                  float defaultValue);
+    QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues, bool bounded,
+                  float min, float max, float defaultValue);
     // Drawn from a distribution: type 0 uniform (distMin, distMax), 1 normal
     // (mean, variance), 2 custom (table). VantorException "Error creating
     // trait" when the bounds refuse it or it cannot be made.
-    QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min, float max,
-                  int distributionType, float mean, float variance, float distMin,
+    QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues, bool bounded,
+                  float min, float max, int distributionType, float mean, float variance, float distMin,
                   float distMax, const std::vector<std::pair<float, float>>& table);
     ~QuantTraitImp() override;
 
