@@ -128,9 +128,12 @@ struct SiteTraits : ::testing::Test {
     {
         auto* a = static_cast<ModelSiteImp*>(world.model.getModelSite("A"));
         auto* b = static_cast<ModelSiteImp*>(world.model.getModelSite("B"));
-        a->addTraitDefinition(rain = new QuantTraitImp("Rain", false, false, 0, 0, 0));
-        b->addTraitDefinition(snow = new QuantTraitImp("Snow", false, false, 0, 0, 0));
-        b->addTraitDefinition(total = new QuantTraitImp("Total", false, false, 0, 0, 0));
+        auto quant = [this](const char* name) {
+            return new QuantTraitImp(name, &world.model, false, false, 0, 0, 0);
+        };
+        a->addTraitDefinition(rain = quant("Rain"));
+        b->addTraitDefinition(snow = quant("Snow"));
+        b->addTraitDefinition(total = quant("Total"));
         world.site("A")->addTraitValue(rain);
         world.site("A")->setQuantTraitValue(rain, 2.0f);
         world.site("B")->addTraitValue(snow);
