@@ -167,8 +167,9 @@ TEST(Model, ResetModes)
         EXPECT_EQ(m.rule->resets, 1) << c.mode;
         SimulationData* data = m.model.getSimulationData();
         EXPECT_EQ(data->getSimulationSite("A")->getTimestep(), c.timestepOfA) << c.mode;
-        if (c.mode != RESET_SELECTED_SITE)
+        if (c.mode != RESET_SELECTED_SITE) {
             EXPECT_EQ(data->getGlobalTimestep(), 0u) << c.mode;
+        }
     }
 }
 
