@@ -232,7 +232,7 @@ bool SimulationData::removeSpecies(Species* species)
 {
     mVariants.erase(species->getName());
     for (auto& entry : mSites)
-        entry.second->deleteAllIndividuals(species);
+        entry.second->removeSpecies(species);
     resetTree();
     return true;
 }

@@ -195,6 +195,22 @@ std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite*)
     return {};
 }
 
+void SpeciesImp::removeAllSimImmRules(ModelSite*) {}
+
+void SpeciesImp::removeAllSimPopRules(ModelSite*) {}
+
+void SpeciesImp::removeAllInitPopRules(ModelSite*) {}
+
+void SpeciesImp::removeAllInitImmRules(ModelSite*) {}
+
+bool SpeciesImp::setName(kelString name)
+{
+    if (name.isEmpty())
+        return false;
+    mName = std::move(name);
+    return true;
+}
+
 BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
 {
     return nullptr;

@@ -120,6 +120,15 @@ public:
     virtual std::vector<ParameterOwnerImp*> getInitPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
+    // The model's editing: a site that leaves the model takes the species'
+    // rules for it along (dropped and deleted); nothing while the species
+    // holds no rules per site.
+    virtual void removeAllSimImmRules(ModelSite* site);
+    virtual void removeAllSimPopRules(ModelSite* site);
+    virtual void removeAllInitPopRules(ModelSite* site);
+    virtual void removeAllInitImmRules(ModelSite* site);
+    // False, the name unchanged, for an empty name.
+    bool setName(kelString name);
     virtual BehaviorRuleMF* getBehaviorRuleMF();
     // "VariantCount" of the species element; 0 until that element is read.
     virtual int getVariantCount();

@@ -178,6 +178,8 @@ void TraitOwnerImp::removeTrait(int index)
     auto it = std::next(mTraits.begin(), index);
     Trait* trait = *it;
     traitRemoved(trait);
+    if (mValueHolders)
+        mValueHolders->removeTraitValues(trait);
     mTraits.erase(it);
     mChangedTraits.erase(std::remove(mChangedTraits.begin(), mChangedTraits.end(), trait),
                          mChangedTraits.end());
