@@ -11,6 +11,7 @@
 #include "engine/core/vantorexception.h"
 #include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/quantenvironmentimp.h"
+#include "engine/parameters/modelparameterowners.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/individualimp.h"
@@ -291,8 +292,7 @@ bool Model::removeSite(kelString name, bool force)
             if (!mSites.empty())
                 setSelectedSite(mSites.front()->getName());
         }
-        for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
-            owner->cleanUpAfterRemovingSite(site);
+        ModelParameterOwners::removeSite(this, site);
         delete site;
         setModelNeedsReset(true);
         return true;
@@ -397,8 +397,7 @@ bool Model::removeSpecies(kelString name)
         if (mSimulationData && !mSimulationData->removeSpecies(species))
             return false;
         mSpecies.erase(mSpecies.begin() + index);
-        for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
-            owner->cleanUpAfterRemovingSpecies(species);
+        ModelParameterOwners::removeSpecies(this, species);
         delete species;
         setModelNeedsReset(true);
         return true;
@@ -504,14 +503,12 @@ void Model::removeInitModelRule(kelString ruleName)
 
 void Model::cleanUpAfterRemovingSpeciesTrait(Species* species, Trait* trait)
 {
-    for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
-        owner->cleanUpAfterRemovingSpeciesTrait(species, trait);
+    ModelParameterOwners::removeSpeciesTrait(this, species, trait);
 }
 
 void Model::cleanUpAfterRemovingSiteTrait(ModelSite* site, Trait* trait)
 {
-    for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
-        owner->cleanUpAfterRemovingSiteTrait(site, trait);
+    ModelParameterOwners::removeSiteTrait(this, site, trait);
 }
 
 void Model::removeTraitValues(Trait* trait)
