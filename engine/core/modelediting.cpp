@@ -384,7 +384,12 @@ bool Model::changeSpeciesName(kelString oldName, kelString newName)
     SpeciesImp* species = NamedList::find(mSpecies, oldName);
     if (!species || newName.isEmpty() || NamedList::find(mSpecies, newName))
         return false;
-    return species->setName(newName);
+    if (!species->setName(newName))
+        return false;
+    // The run-time variant numbering is kept by species name.
+    if (mSimulationData)
+        mSimulationData->renameSpeciesVariant(oldName, newName);
+    return true;
 }
 
 bool Model::removeSpecies(kelString name)

@@ -336,6 +336,16 @@ SimulationData::getVariantRecord(const kelString& speciesName) const
     return it == mVariants.end() ? nullptr : &it->second;
 }
 
+void SimulationData::renameSpeciesVariant(const kelString& oldName, const kelString& newName)
+{
+    auto it = mVariants.find(oldName);
+    if (it == mVariants.end() || mVariants.count(newName))
+        return;
+    VariantRecord record = std::move(it->second);
+    mVariants.erase(it);
+    mVariants[newName] = std::move(record);
+}
+
 bool SimulationData::updateSpeciesVariant(IndividualImp* individual)
 {
     SpeciesImp* species = individual->getSpecies();

@@ -356,6 +356,18 @@ TEST(ModelEditing, SpeciesAreAddedRenamedAndReordered)
     EXPECT_FALSE(m.model.changeSpeciesIndex(0, 2));
 }
 
+TEST(ModelEditing, RenamedSpeciesKeepsItsVariantNumbering)
+{
+    ThreeSites m(true);
+    m.model.addSpecies("Fish", -1);
+    SimulationData* data = m.model.getSimulationData();
+    ASSERT_TRUE(data->addSpeciesVariant("Fish", false, 4));
+    ASSERT_TRUE(m.model.changeSpeciesName("Fish", "Eel"));
+    EXPECT_EQ(data->getVariantRecord("Fish"), nullptr);
+    ASSERT_NE(data->getVariantRecord("Eel"), nullptr);
+    EXPECT_EQ(data->getVariantRecord("Eel")->count, 4);
+}
+
 TEST(ModelEditing, RemovedSpeciesLeavesNoTraceInParametersOrSites)
 {
     ThreeSites m(true);
