@@ -25,6 +25,8 @@
 namespace Vantor {
 
 class BehaviorRuleMF;
+class TempLinkedParamValue;
+class VisibleModel;
 class Chromosome;
 class Individual;
 class ModelSite;
@@ -41,6 +43,14 @@ public:
     ~SpeciesImp() override;
 
     kelString getName() override;
+
+    // ---- The "Species" element of the model file ----
+    // Reads what the species holds so far besides "SpeciesName" (read by the
+    // model): the offspring range. False when a part failed.
+    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
+                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    // "Species" with "SpeciesName" and what loadFromXML reads.
+    kelXMLElement* makeXMLRepresentation() override;
 
     // 1 haploid, 2 diploid.
     virtual short getGeneticMultiplicity();
