@@ -5,6 +5,7 @@
 #include "engine/core/modelrule.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
+#include "engine/core/namedlist.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/succession.h"
 #include "engine/core/trait.h"
@@ -35,16 +36,6 @@ std::map<VisibleModel*, Model*>& modelMap()
 {
     static std::map<VisibleModel*, Model*> models;
     return models;
-}
-
-template <typename T>
-T* findByName(const std::vector<T*>& items, const kelString& name)
-{
-    for (T* item : items) {
-        if (item->getName() == name)
-            return item;
-    }
-    return nullptr;
 }
 
 void resetRuleState(ParameterOwnerImp* owner)
@@ -319,19 +310,6 @@ void Model::resetSimData()
     loadSimulationData(mCurrentSimulationDataFile, &errors);
 }
 
-bool Model::loadSimulationData(kelString path, kelStringVector* errors)
-{
-    createSimulationData(true);
-    if (mSimulationData->loadSimulationData(path, this, errors)) {
-        mCurrentSimulationDataFile = path;
-        return true;
-    }
-    // What a failed load left behind is not kept.
-    createSimulationData(true);
-    initialize();
-    return false;
-}
-
 bool Model::isProcessingStep()
 {
     QMutexLocker lock(&mStepMutex);
@@ -344,59 +322,10 @@ void Model::setIsProcessingStep(bool processing)
     mProcessingStep = processing;
 }
 
-bool Model::setModelName(kelString name)
-{
-    if (name.isEmpty())
-        return false;
-    mModelName = std::move(name);
-    return true;
-}
-
 kelString Model::getLabDir() const
 {
     const int slash = mExpDir.lastIndexOf("/");
     return slash < 0 ? kelString() : mExpDir.left(slash);
-}
-
-bool Model::setResetMode(ResetMode mode)
-{
-    mResetMode = mode;
-    return true;
-}
-
-bool Model::setEdgeType(EdgeType edgeType)
-{
-    mEdgeType = edgeType;
-    if (mSimulationData)
-        mSimulationData->setEdgeType(edgeType);
-    return true;
-}
-
-bool Model::setConstructingTree(bool constructing)
-{
-    mConstructingTree = constructing;
-    return true;
-}
-
-bool Model::setTransplantToEmptySitesOnly(bool emptyOnly)
-{
-    mTransplantToEmptySitesOnly = emptyOnly;
-    return true;
-}
-
-bool Model::setModelNeedsReset(bool needsReset)
-{
-    mModelNeedsReset = needsReset;
-    return true;
-}
-
-bool Model::setSelectedSite(kelString name)
-{
-    ModelSiteImp* site = findByName(mSites, name);
-    if (!site)
-        return false;
-    mSelectedSite = site;
-    return true;
 }
 
 std::vector<ModelSite*> Model::getAllModelSites()
@@ -406,7 +335,7 @@ std::vector<ModelSite*> Model::getAllModelSites()
 
 ModelSite* Model::getModelSite(kelString name)
 {
-    return findByName(mSites, name);
+    return NamedList::find(mSites, name);
 }
 
 std::vector<ModelSite*> Model::getMarkedModelSites(bool marked)
@@ -431,12 +360,12 @@ std::vector<Species*> Model::getAllSpecies()
 
 Species* Model::getSpecies(kelString name)
 {
-    return findByName(mSpecies, name);
+    return NamedList::find(mSpecies, name);
 }
 
 bool Model::modelHasSpecies(kelString name)
 {
-    return findByName(mSpecies, name) != nullptr;
+    return NamedList::find(mSpecies, name) != nullptr;
 }
 
 bool Model::modelHasSpecies(Species* species)
@@ -461,20 +390,7 @@ std::vector<Environment*> Model::getEnvironments(EnvironmentLayerType layerType)
 
 Environment* Model::getEnvironment(kelString name)
 {
-    return findByName(mEnvironments, name);
-}
-
-void Model::registerParameterOwner(ParameterOwnerImp* owner)
-{
-    if (owner &&
-        std::find(mParameterOwners.begin(), mParameterOwners.end(), owner) == mParameterOwners.end())
-        mParameterOwners.push_back(owner);
-}
-
-void Model::removeParameterOwner(ParameterOwnerImp* owner)
-{
-    mParameterOwners.erase(std::remove(mParameterOwners.begin(), mParameterOwners.end(), owner),
-                           mParameterOwners.end());
+    return NamedList::find(mEnvironments, name);
 }
 
 std::vector<ParameterOwnerImp*> Model::getAllSimulationModelRules()
@@ -540,53 +456,6 @@ bool Model::hasTrait(Trait* trait)
 void Model::addTraitXMLElements(kelXMLElement* parent)
 {
     mTraitOwner.addTraitXMLElements(parent);
-}
-
-bool Model::addModelSite(ModelSiteImp* site)
-{
-    if (!site || findByName(mSites, site->getName())) {
-        delete site;
-        return false;
-    }
-    mSites.push_back(site);
-    return true;
-}
-
-bool Model::addSpecies(SpeciesImp* species)
-{
-    if (!species || findByName(mSpecies, species->getName())) {
-        delete species;
-        return false;
-    }
-    mSpecies.push_back(species);
-    return true;
-}
-
-bool Model::addEnvironment(Environment* environment)
-{
-    if (!environment || findByName(mEnvironments, environment->getName())) {
-        delete environment;
-        return false;
-    }
-    mEnvironments.push_back(environment);
-    return true;
-}
-
-Environment* Model::placeEnvironment(Environment* environment, float cellSize, int index)
-{
-    if (!environment || findByName(mEnvironments, environment->getName()))
-        return nullptr;
-    const bool append = index < 0 || size_t(index) >= mEnvironments.size();
-    mEnvironments.insert(append ? mEnvironments.end() : mEnvironments.begin() + index,
-                         environment);
-    for (ModelSiteImp* site : mSites) {
-        if (!site->addEnvironment(environment, cellSize)) {
-            mEnvironments.erase(
-                std::find(mEnvironments.begin(), mEnvironments.end(), environment));
-            throw VantorException("Error creating model element");
-        }
-    }
-    return environment;
 }
 
 void Model::addSimulationModelRule(ModelRule* rule)
@@ -694,35 +563,6 @@ std::vector<ParameterOwnerImp*> Model::getEventSiteRules(ModelSite* site)
 std::vector<ParameterOwnerImp*> Model::getEventEnvironmentRules(Environment* environment)
 {
     return eventsFor(&ModelEvent::isEnvironmentEventFor, environment);
-}
-
-namespace {
-
-template <class Taken>
-kelString firstFreeName(const char* word, Taken taken)
-{
-    for (int n = 1;; ++n) {
-        const kelString candidate = kelString(word) + kelString::fromInt(n);
-        if (!taken(candidate))
-            return candidate;
-    }
-}
-
-} // namespace
-
-kelString Model::getUniqueSiteName()
-{
-    return firstFreeName("Site", [this](const kelString& n) { return getModelSite(n); });
-}
-
-kelString Model::getUniqueSpeciesName()
-{
-    return firstFreeName("Species", [this](const kelString& n) { return getSpecies(n); });
-}
-
-kelString Model::getUniqueEnvName()
-{
-    return firstFreeName("Environment", [this](const kelString& n) { return getEnvironment(n); });
 }
 
 } // namespace Vantor

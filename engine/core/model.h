@@ -21,15 +21,19 @@
 // be reproducible seeds the generator itself after the last model is made.
 //
 // Trait definitions of the model live in a trait owner whose values the
-// simulation data hold; removing a definition takes its value out there first.
-// Loading and saving the model file are in modelfileloader.cpp and
-// modelfilewriter.cpp, the readers of events, model rules and succession in
-// modelsectionloader.cpp.
+// simulation data hold. The editing operations (their own block below, in
+// modelediting.cpp) keep the run-time data in step with every change; they
+// also hold the values of removed trait definitions in check: whoever
+// deletes a definition first asks removeTraitValues. Loading and saving the
+// model file are in modelfileloader.cpp and modelfilewriter.cpp, the readers
+// of events, model rules and succession in modelsectionloader.cpp.
 #pragma once
 
 #include "engine/core/constructablemodel.h"
 #include "engine/core/runtimetraitowner.h"
+#include "engine/core/traitvalueholders.h"
 #include "engine/parameters/templinkedparamvalue.h"
+#include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
 #include <QMutex>
@@ -56,8 +60,12 @@ class SiteRule;
 class SimulationData;
 class SpeciesImp;
 class Succession;
+class TempLinkedParamValue;
 
-class Model : public QObject, public ConstructableModel, public kelXMLSaver
+class Model : public QObject,
+              public ConstructableModel,
+              public kelXMLSaver,
+              public TraitValueHolders
 {
     Q_OBJECT
 
@@ -94,11 +102,7 @@ public:
     bool hasStepFailed() const { return mStepFailed; }
     kelString getLastStepError() const { return mLastStepError; }
 
-    // Simulation-data files.
-    bool loadSimulationData(kelString path, kelStringVector* errors) override;
-
-    // Settings.
-    bool setModelName(kelString name) override;
+    // Settings (the setters are editing operations, below).
     kelString getModelName() override { return mModelName; }
     kelString getExpDir() const { return mExpDir; }
     void setExpDir(kelString folder) { mExpDir = std::move(folder); }
@@ -114,12 +118,6 @@ public:
     kelString getCurrentSimulationDataFile() override { return mCurrentSimulationDataFile; }
     bool getLastXMLLoadOk() override { return mLastLoadOk; }
     ModelSite* getSelectedModelSite() override { return mSelectedSite; }
-    bool setResetMode(ResetMode mode) override;
-    bool setEdgeType(EdgeType edgeType) override;
-    bool setConstructingTree(bool constructing) override;
-    bool setTransplantToEmptySitesOnly(bool emptyOnly) override;
-    bool setModelNeedsReset(bool needsReset) override;
-    bool setSelectedSite(kelString name) override;
 
     // Collections (names compared exactly; the first match wins).
     std::vector<ModelSite*> getAllModelSites() override;
@@ -137,8 +135,6 @@ public:
     Environment* getEnvironment(kelString name) override;
     int getNumberOfEnvironments() override { return int(mEnvironments.size()); }
     std::vector<ParameterOwnerImp*> getParameterOwners() override { return mParameterOwners; }
-    void registerParameterOwner(ParameterOwnerImp* owner) override;
-    void removeParameterOwner(ParameterOwnerImp* owner) override;
     std::vector<ParameterOwnerImp*> getAllSimulationModelRules() override;
     int getNumberOfSimModelRules() override { return int(mSimModelRules.size()); }
     std::vector<ParameterOwnerImp*> getAllInitModelRules() override;
@@ -162,12 +158,6 @@ public:
     std::vector<ParameterOwnerImp*> getEventEnvironmentRules(Environment* environment) override;
     std::vector<ParameterOwnerImp*> getEventModelRules() override { return {}; }
 
-    // "Site", "Species" or "Environment" followed by the smallest number from
-    // 1 upward that no element of the list has yet.
-    kelString getUniqueSiteName() override;
-    kelString getUniqueSpeciesName() override;
-    kelString getUniqueEnvName() override;
-
     // Trait definitions of the model (forwarded to its trait owner).
     Trait* getTrait(kelString name) override;
     std::vector<Trait*> getAllTraits() override;
@@ -182,20 +172,113 @@ public:
     void addTraitXMLElements(kelXMLElement* parent) override;
     RuntimeTraitOwner& getTraitContainer() { return mTraitOwner; }
 
-    // Seams for the model-file loader and tests: the model takes each object
-    // over. A site, species or environment whose name is taken is refused
-    // (false) and deleted.
-    bool addModelSite(ModelSiteImp* site);
-    bool addSpecies(SpeciesImp* species);
-    bool addEnvironment(Environment* environment);
-    // Inserts the environment before the one at the index (appended for a
-    // negative or too large index) and hands it with its cell size to every
-    // model site in order. The model takes it over on success. A taken name
-    // gives null, and the caller keeps the environment. A site that refuses
-    // it takes it back out of the list and raises VantorException "Error
-    // creating model element"; the caller keeps it then too, and must keep it
-    // alive while the sites that accepted it still refer to it.
+    // ---- Editing (modelediting.cpp) ----
+    // Names are compared exactly. Creation failures raise VantorException
+    // "Error creating model element", removal failures "Error removing model
+    // element"; names taken or unknown are answered with false or null and
+    // change nothing. Removing a site or a species sets the needs-reset flag.
+
+    // Settings. An empty model name and the edge type 4 are refused.
+    bool setModelName(kelString name) override;
+    bool setEdgeType(EdgeType edgeType) override;
+    bool setIntegratorType(kelTools::IntegratorType integratorType) override;
+    // "allsites" makes every site simulate, "selectedsite" only the selected
+    // one, "markedsites" keeps the sites' own flags.
+    bool setSiteSimulationMode(SiteSimulationMode mode) override;
+    bool setResetMode(ResetMode mode) override;
+    bool setConstructingTree(bool constructing) override;
+    bool setTransplantToEmptySitesOnly(bool emptyOnly) override;
+    // Turning it on under "reloadsimdata" switches the reset mode to
+    // "allsites".
+    bool setModelNeedsReset(bool needsReset) override;
+
+    // "Site", "Species" or "Environment" followed by the smallest number from
+    // 1 upward that no element of the list has yet.
+    kelString getUniqueSiteName() override;
+    kelString getUniqueSpeciesName() override;
+    kelString getUniqueEnvName() override;
+
+    // Sites. An index inserts before the site there; a negative or too large
+    // one appends. The first site added becomes the selected site.
+    ModelSite* addSite(int index) override;
+    ModelSite* addSite(kelString name, kelRect& bounds, bool cooler, int index) override;
+    // The loader's form; null for a taken name, or when the simulation data
+    // would not take the site (it then stays in the model).
+    ModelSiteImp* addSite(kelString name, bool cooler, kelRect* bounds, int index,
+                          bool cellSizeGiven, float cellSize, bool simulates);
+    bool changeSiteIndex(int from, int to) override;
+    bool changeSiteIndex(kelString name, int to) override;
+    bool changeSiteName(kelString oldName, kelString newName) override;
+    // Without force the run-time site must be empty.
+    bool removeSite(kelString name, bool force) override;
+    bool setSelectedSite(kelString name) override;
+    // Only in "markedsites" mode.
+    bool setSiteCanSimulate(kelString name, bool canSimulate) override;
+
+    // Species.
+    Species* addSpecies(kelString name, int index) override;
+    bool changeSpeciesIndex(int from, int to) override;
+    bool changeSpeciesIndex(kelString name, int to) override;
+    bool changeSpeciesName(kelString oldName, kelString newName) override;
+    bool removeSpecies(kelString name) override;
+
+    // Environments. Variable type 0 makes a discrete, 1 a quantitative
+    // environment; any other gives null.
+    Environment* addEnvironment(kelString name, VariableType variableType,
+                                EnvironmentLayerType layerType, float cellSize, int index);
+    bool changeEnvironmentIndex(int from, int to) override;
+    bool changeEnvironmentIndex(kelString name, int to) override;
+    bool changeEnvironmentName(kelString oldName, kelString newName) override;
+    // Environments cannot be removed yet: always false.
+    bool removeEnvironment(kelString name) override;
+
+    // Model rules, simulation and initialisation lists. A removed rule leaves
+    // the registry of its model (when that model still exists) and is deleted;
+    // by name, the first rule made under that rule name.
+    bool changeModelRuleIndex(int from, int to) override;
+    void removeModelRule(int index) override;
+    void removeModelRule(kelString ruleName) override;
+    bool changeInitModelRuleIndex(int from, int to);
+    void removeInitModelRule(int index);
+    void removeInitModelRule(kelString ruleName);
+
+    // Traits: parameters that refer to a removed trait are cleared.
+    void cleanUpAfterRemovingSpeciesTrait(Species* species, Trait* trait) override;
+    void cleanUpAfterRemovingSiteTrait(ModelSite* site, Trait* trait) override;
+    // Every value held for the definition (by the simulation data, a
+    // simulation site or any individual, dead ones included) is taken out and
+    // deleted. Trait owners call it before they delete a definition, so that
+    // no value stays keyed by a deleted definition.
+    void removeTraitValues(Trait* trait) override;
+
+    // Simulation data. Messages go to errors. Stored snapshots are named
+    // uniquely and live until the model is destroyed.
+    bool loadSimulationData(kelString path, kelStringVector* errors) override;
+    bool storeSimulationData(kelString name, kelStringVector* errors) override;
+    bool loadStoredSimulationData(kelString name, kelStringVector* errors) override;
+
+    // Parameter owners. Registering links every parameter whose id another
+    // registered parameter has (both ways; the registered one pushes its
+    // value), unless a link group of the model file being read has that id.
+    // A second registration only refreshes. Removing takes the owner's own
+    // ids out of the values-by-id map; links already made stay.
+    void registerParameterOwner(ParameterOwnerImp* owner) override;
+    void removeParameterOwner(ParameterOwnerImp* owner) override;
+    // Leaves the registry of the owner's model, when that model still exists.
+    static void withdrawFromModel(ParameterOwnerImp* owner);
+
+    // Seams for the model-file loader and tests, for objects made elsewhere:
+    // each runs the steps of the matching add above after the object is
+    // made, and the model takes it over. A site or species whose name is
+    // taken is refused (false) and deleted.
+    bool addModelSite(ModelSiteImp* site, int index = -1);
+    bool addSpecies(SpeciesImp* species, int index = -1);
+    // The caller keeps the environment when it is refused: null for a taken
+    // name; VantorException "Error creating model element" when a site
+    // refuses it, after every site has let it go again.
     Environment* placeEnvironment(Environment* environment, float cellSize, int index);
+    // ---- end of editing ----
+
     void addSimulationModelRule(ModelRule* rule);
     void addInitModelRule(ModelRule* rule);
     void setSuccession(Succession* succession);
@@ -301,18 +384,20 @@ private:
                                        int index, kelString nickname);
     bool loadSimulationDataFile(const kelString& name, kelStringVector* errors);
     void bindOwnerParameters(ParameterOwnerImp* owner, kelValueManager* manager);
-    // Stand-ins for the editing operations the loader needs (the site,
-    // species and simulation-mode rules of the editing interface).
-    ModelSiteImp* addLoadedSite(const kelString& name, bool cooler, kelRect& bounds,
-                                bool cellSizeGiven, float cellSize, bool simulates);
-    SpeciesImp* addLoadedSpecies(const kelString& name);
-    void applySiteSimulationMode(SiteSimulationMode mode);
     void runStep();
     void initializeEnvironments();
     void resetSiteRules(ModelSite* site, bool immigrationRules);
     void runModelRules(const std::vector<ModelRule*>& rules);
     std::vector<ParameterOwnerImp*> eventsFor(bool (ModelEvent::*query)(const void*),
                                               const void* object) const;
+
+    // Editing helpers (modelediting.cpp).
+    void updateParametersForOwner(ParameterOwnerImp* owner, bool refresh);
+    // False when the simulation data would not take the site (it stays).
+    bool insertSite(ModelSiteImp* site, int index);
+    void insertSpecies(SpeciesImp* species, int index);
+    bool isPendingLinkGroup(const kelString& id) const;
+    kelBinaryObject* findStoredSimulationData(const kelString& name) const;
 
     kelString mModelName = "Fenwold Model";
     kelString mExpDir;
@@ -342,6 +427,7 @@ private:
     // Link groups of the model file being read; empty between loads.
     std::vector<TempLinkedParamValue> mPendingLinks;
     kelString mSimulationDataFileName;
+    std::vector<std::unique_ptr<kelBinaryObject>> mStoredSimulationData;
     QMutex mStepMutex;
     bool mProcessingStep = false;
     bool mStepFailed = false;

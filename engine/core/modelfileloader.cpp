@@ -12,6 +12,7 @@
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/vantorexception.h"
+#include "engine/environment/environmentbase.h"
 #include "engine/functions/modelfunction.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "engine/population/speciesimp.h"
@@ -144,7 +145,7 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
         if (kelXMLElement* integrator = element->getChild("IntegratorType")) {
             kelTools::IntegratorType type;
             if (integratorTypeFromKeyword(integrator->getText(), &type))
-                mIntegratorType = type;
+                setIntegratorType(type);
             else
                 errors->push_back("Integrator type not recognized");
         }
@@ -161,7 +162,7 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
             SiteSimulationMode mode = SIMULATE_ALL_SITES;
             if (!siteSimulationModeFromWord(simulation->getText(), mode))
                 errors->push_back("Site simulation type not recognized");
-            applySiteSimulationMode(mode);
+            setSiteSimulationMode(mode);
         }
         if (kelXMLElement* transplant = element->getChild("TransplantToEmpty"))
             setTransplantToEmptySitesOnly(transplant->getBoolValue());
@@ -283,7 +284,7 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVect
         const bool cooler = coolerElement && coolerElement->getBoolValue();
         ModelSiteImp* site = nullptr;
         try {
-            site = addLoadedSite(name, cooler, bounds, cellElement != nullptr, cellSize, simulates);
+            site = addSite(name, cooler, &bounds, -1, cellElement != nullptr, cellSize, simulates);
         } catch (const std::exception&) {
             site = nullptr;
         }
@@ -309,7 +310,12 @@ bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVe
             continue;
         }
         const kelString name = nameElement->getText();
-        SpeciesImp* species = addLoadedSpecies(name);
+        SpeciesImp* species = nullptr;
+        try {
+            species = dynamic_cast<SpeciesImp*>(addSpecies(name, -1));
+        } catch (const std::exception&) {
+            species = nullptr;
+        }
         if (!species) {
             errors->push_back("Species creation error for " + name);
             result = false;
@@ -321,10 +327,58 @@ bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVe
     return result;
 }
 
-bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector*)
+bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
 {
-    // Environment kinds come with the editing operations.
-    return elements.empty();
+    bool result = true;
+    for (kelXMLElement* element : elements) {
+        const kelString name = element->getChildText("EnvironmentName");
+        if (!element->getChild("EnvironmentName")) {
+            errors->push_back("One of the environments was not given a name");
+            result = false;
+            continue;
+        }
+        kelXMLElement* variableElement = element->getChild("VariableType");
+        kelXMLElement* layerElement = element->getChild("LayerType");
+        VariableType variableType = VARIABLE_DISCRETE;
+        EnvironmentLayerType layerType = LAYER_GRID;
+        kelString problem;
+        if (!variableElement)
+            problem = "Variable type not specified for environment " + name;
+        else if (variableElement->getText().equals("quantitative", false))
+            variableType = VARIABLE_QUANTITATIVE;
+        else if (!variableElement->getText().equals("discrete", false))
+            problem = "Variable type not recognized for environment " + name;
+        if (problem.isEmpty()) {
+            // An unknown layer type is reported in the variable type's words.
+            if (!layerElement)
+                problem = "Layer type not specified for environment " + name;
+            else if (layerElement->getText().equals("object", false))
+                layerType = LAYER_OBJECT;
+            else if (!layerElement->getText().equals("grid", false))
+                problem = "Variable type not recognized for environment " + name;
+        }
+        if (!problem.isEmpty()) {
+            errors->push_back(problem);
+            result = false;
+            continue;
+        }
+        kelXMLElement* cellElement = element->getChild("CellSize");
+        const float cellSize = cellElement ? float(cellElement->getFloatValue()) : 1.0f;
+        try {
+            auto* environment = dynamic_cast<EnvironmentBase*>(
+                addEnvironment(name, variableType, layerType, cellSize, -1));
+            if (!environment) {
+                errors->push_back("Environment creation error for " + name);
+                result = false;
+                continue;
+            }
+            if (!environment->loadFromXML(element, this, mPendingLinks, errors))
+                result = false;
+        } catch (const std::exception&) {
+            result = false;
+        }
+    }
+    return result;
 }
 
 void Model::setPtrParameterValues(kelStringVector* errors)
@@ -377,58 +431,6 @@ kelValue* Model::createValueFromXML(kelXMLElement* element)
         return value;
     }
     return kelValueManager::createValueFromXML(element);
-}
-
-// ---- Stand-ins for the editing operations the loader needs ----
-
-ModelSiteImp* Model::addLoadedSite(const kelString& name, bool cooler, kelRect& bounds,
-                                   bool cellSizeGiven, float cellSize, bool simulates)
-{
-    if (getModelSite(name))
-        return nullptr;
-    ModelSiteImp* site = nullptr;
-    if (cooler) {
-        site = new CoolerModelSite(name, &bounds, cellSizeGiven, cellSize);
-    } else {
-        const bool flag = mSiteSimulationMode == SIMULATE_ALL_SITES ||
-                          (mSiteSimulationMode == SIMULATE_MARKED_SITES && simulates);
-        site = new ModelSiteImp(name, flag, &bounds, cellSizeGiven, cellSize, int(mIntegratorType),
-                                mMaxIntegratorTimestep);
-    }
-    if (!addModelSite(site))
-        return nullptr;
-    if (!mSelectedSite) {
-        mSelectedSite = site;
-        if (mSiteSimulationMode == SIMULATE_SELECTED_SITE)
-            site->setCanSimulate(true);
-    }
-    if (mSimulationData)
-        mSimulationData->addSite(site, mSpecies, mEnvironments, mEdgeType);
-    return site;
-}
-
-SpeciesImp* Model::addLoadedSpecies(const kelString& name)
-{
-    if (getSpecies(name))
-        return nullptr;
-    auto* species = new SpeciesImp(name);
-    if (!addSpecies(species))
-        return nullptr;
-    return species;
-}
-
-void Model::applySiteSimulationMode(SiteSimulationMode mode)
-{
-    if (mode == SIMULATE_ALL_SITES) {
-        for (ModelSiteImp* site : mSites)
-            site->setCanSimulate(true);
-    } else if (mode == SIMULATE_SELECTED_SITE) {
-        for (ModelSiteImp* site : mSites)
-            site->setCanSimulate(false);
-        if (mSelectedSite)
-            mSelectedSite->setCanSimulate(true);
-    }
-    mSiteSimulationMode = mode;
 }
 
 } // namespace Vantor

@@ -337,6 +337,13 @@ bool ModelSiteImp::addEnvironment(Environment* environment, float cellSize)
     return createEnvironmentLayer(environment);
 }
 
+void ModelSiteImp::withdrawEnvironment(Environment* environment)
+{
+    mEnvironmentCellSizes.erase(environment);
+    if (mSimulationSite)
+        mSimulationSite->removeEnvironmentLayers(environment);
+}
+
 bool ModelSiteImp::createEnvironmentLayer(Environment* environment)
 {
     if (!mSimulationSite)

@@ -106,6 +106,9 @@ public:
                                             const std::vector<Environment*>& environments,
                                             EdgeType edgeType);
     virtual bool addEnvironment(Environment* environment, float cellSize);
+    // Undoes addEnvironment (the cell size and the run-time layers go), for
+    // an environment that another site refused.
+    void withdrawEnvironment(Environment* environment);
 
     virtual void doInitStep(const std::vector<Species*>& species,
                             const std::vector<Environment*>& environments,

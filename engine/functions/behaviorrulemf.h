@@ -24,6 +24,8 @@ public:
 
     // A new rule from its element, or null.
     static BehaviorRuleMF* loadBehaviorRule(kelXMLElement* element, VisibleModel* model);
+    // Brings the function network back to its start when the model resets.
+    virtual void resetFunction() {}
 };
 
 class EnvironmentRuleMF : public ModelFunction

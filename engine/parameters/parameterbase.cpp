@@ -69,6 +69,24 @@ void ParameterBase::forgetSite(ModelSite*) {}
 void ParameterBase::forgetSpecies(Species*) {}
 void ParameterBase::forgetSpeciesTrait(Species*, Trait*) {}
 void ParameterBase::forgetSiteTrait(ModelSite*, Trait*) {}
+void ParameterBase::bindPendingNames(VisibleModel*, kelStringVector&) {}
+
+bool ParameterBase::isPending(const kelString& name)
+{
+    return !name.isEmpty() && name != kNothingPending;
+}
+
+VisibleModel* ParameterBase::lookupModel(kelValueManager* manager) const
+{
+    if (auto* model = dynamic_cast<VisibleModel*>(manager))
+        return model;
+    return mModel;
+}
+
+VisibleModel* ParameterBase::lookupModel(VisibleModel* model) const
+{
+    return model ? model : mModel;
+}
 
 ParameterBase* ParameterBase::of(kelValue* value)
 {

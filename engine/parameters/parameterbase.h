@@ -22,6 +22,7 @@
 
 class kelDataHolder;
 class kelValue;
+class kelValueManager;
 
 namespace Vantor {
 
@@ -62,8 +63,25 @@ public:
     virtual void forgetSpeciesTrait(Species* species, Trait* trait);
     virtual void forgetSiteTrait(ModelSite* site, Trait* trait);
 
+    // The binding after a model file is read: names kept while loading are
+    // looked up in model (the kind's own model when null), every name that
+    // names nothing is reported to errors, and nothing stays pending.
+    // Nothing in kinds without object references.
+    virtual void bindPendingNames(VisibleModel* model, kelStringVector& errors);
+
+    // "MODEL ERROR" or the empty text: no name is pending.
+    static constexpr const char* kNothingPending = "MODEL ERROR";
+    static bool isPending(const kelString& name);
+
     // The parameter part of a value, or null for a value that is no parameter.
     static ParameterBase* of(kelValue* value);
+
+protected:
+    // The model a lookup handed a value manager uses: the model behind that
+    // manager, or the parameter's own model when it is none.
+    VisibleModel* lookupModel(kelValueManager* manager) const;
+    // model, or the parameter's own model when model is null.
+    VisibleModel* lookupModel(VisibleModel* model) const;
 
 private:
     class StepRelay;

@@ -31,12 +31,20 @@ namespace Vantor {
 
 class BoolParameter;
 class CompareTypeParameter;
+class DoubleVectorParameter;
 class EnvironmentParameter;
 class FloatParameter;
 class IntParameter;
 class ModelSite;
+class SiteNumberMapParameter;
 class SiteParameter;
+class SiteTraitParameter;
 class Species;
+class SpeciesNumberMapParameter;
+class SpeciesParameter;
+class SpeciesTraitParameter;
+class SpeciesTraitVectorParameter;
+class SpeciesVectorParameter;
 class StringParameter;
 class StringVectorParameter;
 class Trait;
@@ -89,6 +97,26 @@ public:
     CompareTypeParameter* addCompareTypeParameter(kelString name, int defaultCode);
     EnvironmentParameter* addEnvironmentParameter(kelString name);
     SiteParameter* addSiteParameter(kelString name);
+    SpeciesParameter* addSpeciesParameter(kelString name);
+    SpeciesVectorParameter* addSpeciesVectorParameter(kelString name);
+    SiteTraitParameter* addSiteTraitParameter(kelString name);
+    SpeciesTraitParameter* addSpeciesTraitParameter(kelString name);
+    SpeciesTraitVectorParameter* addSpeciesTraitVectorParameter(kelString name);
+    // With hasRange or hasSum the limit is put in force (a range wins).
+    SpeciesNumberMapParameter* addSpeciesNumberMapParameter(kelString name, bool hasRange, float min,
+                                                            float max, bool hasSum, float sum);
+    SiteNumberMapParameter* addSiteNumberMapParameter(kelString name, bool hasRange, float min,
+                                                      float max, bool hasSum, float sum);
+    // count copies of min; with hasRange the range [min, max].
+    DoubleVectorParameter* addDoubleVectorParameter(kelString name, bool hasRange, int count,
+                                                    double min, double max);
+
+    // The binding after the whole model file is read: every name that the
+    // own parameters, then the child owners' (recursively), kept while
+    // loading is looked up in the owner's model; each name that names
+    // nothing is appended to errors. Afterwards nothing is pending, so a
+    // second call reports nothing and changes nothing.
+    void setPtrParameterValues(kelStringVector& errors);
 
     // One "Parameter" element per own parameter that writes a value or a link.
     void addParameterXMLElements(kelXMLElement* parent);

@@ -5,9 +5,9 @@
 // implementation class; a definition owns its initialiser and initialising
 // rule. Names are compared exactly (same bytes, case-sensitive).
 //
-// Removing a definition calls traitRemoved first; the holders of values for
-// it (the model walks its simulation data, sites and individuals) take their
-// values out there, so that no value outlives its definition.
+// Removing a definition calls traitRemoved first, then tells the owner's
+// value holders (the model, which walks its simulation data, sites and
+// individuals), so that no value outlives its definition.
 //
 // Loading reports through the caller's list of messages and goes on with the
 // next element; a duplicate or unnamed trait is told to the user through the
@@ -15,17 +15,20 @@
 #pragma once
 
 #include "engine/core/traitowner.h"
+#include "engine/core/traitvalueholders.h"
 #include "engine/population/traitcreationinfo.h"
 
 #include <list>
 
 namespace Vantor {
 
+class AlleleToDiscTraitMap;
+class AlleleToQuantTraitMap;
 class TempLinkedParamValue;
 class TraitInitializingRule;
 class VisibleModel;
 
-class TraitOwnerImp : public TraitOwner
+class TraitOwnerImp : public virtual TraitOwner
 {
 public:
     TraitOwnerImp() = default;
@@ -72,6 +75,14 @@ public:
                                     kelXMLElement* traitElement,
                                     std::vector<TempLinkedParamValue>& links,
                                     kelStringVector* errors);
+    // The map of a genetic trait's "AlleleToTraitMap" element, owned by the
+    // caller; false (with a message in errors) when it cannot be made. Only a
+    // species has the loci a map reads: here both raise VantorException
+    // "Error creating trait".
+    virtual bool makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                                      kelStringVector* errors);
+    virtual bool makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                                   kelStringVector* errors);
     // A new definition, or null when refused (see the checks in the .cpp).
     // The new trait is inserted before index when 0 <= index < count, else
     // appended. A bounded position default outside its range raises
@@ -79,6 +90,10 @@ public:
     virtual Trait* addTrait(TraitCreationInfo* info, int index);
     // Called just before a definition is removed.
     virtual void traitRemoved(Trait* trait);
+    // Told, after traitRemoved, before a definition is deleted: the holders
+    // take its values out (see the design note). Not owned; null for none.
+    void setValueHolders(TraitValueHolders* holders) { mValueHolders = holders; }
+    TraitValueHolders* getValueHolders() const { return mValueHolders; }
     // The behaviour rule of an "InitializingBehaviorRule" element, made by
     // the rule layer that the owner belongs to; null here (no rule layer),
     // which the loader reports as a rule load error.
@@ -99,6 +114,7 @@ private:
 
     std::list<Trait*> mTraits;
     bool mRestrictTraitChanges = false;
+    TraitValueHolders* mValueHolders = nullptr;
     std::vector<Trait*> mChangedTraits;
 };
 
