@@ -1,6 +1,7 @@
 #include "engine/core/model.h"
 
 #include "engine/core/modelevent.h"
+#include "engine/core/modeleventmf.h"
 #include "engine/core/modelrule.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
@@ -12,6 +13,7 @@
 #include "engine/environment/immigrationrule.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/site/siterule.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/events/kelevent.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -71,7 +73,9 @@ QMutex& Model::engineLock()
     return lock;
 }
 
-Model::Model() : QObject(nullptr), ConstructableModel()
+Model::Model()
+    : QObject(nullptr), ConstructableModel(),
+      mTraitOwner([this]() -> TraitValueOwnerImp* { return mSimulationData.get(); })
 {
     QMutexLocker engine(&engineLock());
     seedRandomNumberGenerator();
@@ -95,6 +99,9 @@ Model::~Model()
     for (auto& entry : mEvents)
         delete entry.second;
     mEvents.clear();
+    for (auto& entry : mEventsMF)
+        delete entry.second;
+    mEventsMF.clear();
     for (ModelRule* rule : mSimModelRules)
         delete rule;
     mSimModelRules.clear();
@@ -130,9 +137,7 @@ void Model::createSimulationData(bool addSites)
 {
     eraseSimulationData();
     mSimulationData = std::make_unique<SimulationData>(this, mConstructingTree);
-    // The model-level trait values exist only for trait definitions.
-    if (!mTraits.empty())
-        mSimulationData->initializeTraitValues(nullptr, nullptr);
+    mTraitOwner.createValues(mSimulationData.get());
     for (SpeciesImp* species : mSpecies) {
         if (species->getVariantTrait())
             mSimulationData->addSpeciesVariant(species->getName(),
@@ -400,17 +405,57 @@ std::vector<ParameterOwnerImp*> Model::getAllInitModelRules()
 
 Trait* Model::getTrait(kelString name)
 {
-    return mTraits.find(name);
+    return mTraitOwner.getTrait(name);
 }
 
 std::vector<Trait*> Model::getAllTraits()
 {
-    return mTraits.all();
+    return mTraitOwner.getAllTraits();
 }
 
-bool Model::addTraitDefinition(Trait* trait)
+int Model::getNumberOfTraits()
 {
-    return mTraits.add(trait);
+    return mTraitOwner.getNumberOfTraits();
+}
+
+bool Model::isTraitEditable(kelString name)
+{
+    return mTraitOwner.isTraitEditable(name);
+}
+
+bool Model::changeTraitIndex(kelString name, int index)
+{
+    return mTraitOwner.changeTraitIndex(name, index);
+}
+
+bool Model::changeTraitIndex(int from, int to)
+{
+    return mTraitOwner.changeTraitIndex(from, to);
+}
+
+bool Model::changeTraitName(kelString oldName, kelString newName)
+{
+    return mTraitOwner.changeTraitName(oldName, newName);
+}
+
+void Model::removeTrait(int index)
+{
+    mTraitOwner.removeTrait(index);
+}
+
+void Model::removeTrait(kelString name)
+{
+    mTraitOwner.removeTrait(name);
+}
+
+bool Model::hasTrait(Trait* trait)
+{
+    return mTraitOwner.hasTrait(trait);
+}
+
+void Model::addTraitXMLElements(kelXMLElement* parent)
+{
+    mTraitOwner.addTraitXMLElements(parent);
 }
 
 void Model::addSimulationModelRule(ModelRule* rule)
@@ -438,8 +483,11 @@ kelValue* Model::getValueForId(const kelString& id)
 
 bool Model::addValueForId(const kelString& id, kelValue* value)
 {
-    if (id.isEmpty() || !value || mValuesById.count(id))
+    if (id.isEmpty() || !value)
         return false;
+    // The newer value wins; the author learns of the clash.
+    if (mValuesById.count(id))
+        kelTools::alert("MODEL ERROR", "Duplicate value ID " + id);
     mValuesById[id] = value;
     return true;
 }
@@ -448,15 +496,6 @@ kelStat* Model::loadStatistic(kelXMLElement*, kelStringVector*)
 {
     // Statistics come with the statistics subsystem.
     return nullptr;
-}
-
-kelXMLElement* Model::makeXMLRepresentation()
-{
-    // The model file's full form comes with the model-file work; the root
-    // and the name are what a reader needs first.
-    auto* root = new kelXMLElement("FenwoldModel");
-    root->addChild(new kelXMLElement("ModelName", mModelName));
-    return root;
 }
 
 void Model::addEvent(ModelEvent* event)
@@ -479,12 +518,14 @@ ModelEvent* Model::getEvent(kelString name) const
     return found == mEvents.end() ? nullptr : found->second;
 }
 
-bool Model::doEvent(kelString eventName, kelString siteName, kelString, Individual* individual,
-                    bool)
+bool Model::doEvent(kelString eventName, kelString siteName, kelString speciesName,
+                    Individual* individual, bool forAll)
 {
     ModelSite* site = getModelSite(siteName);
     if (ModelEvent* event = getEvent(eventName))
         return event->doEvent(site, individual);
+    if (ModelEventMF* event = getEventMF(eventName))
+        return event->doEvent(site, individual, getSpecies(speciesName), forAll);
     return false;
 }
 

@@ -20,17 +20,19 @@
 // clock (two models made in the same second seed it alike). A run that must
 // be reproducible seeds the generator itself after the last model is made.
 //
-// Trait definitions of the model are held as a plain list until the species
-// subsystem provides its trait-owner implementation. Loading and saving the
-// model file come with the model-file work. The editing operations (their
-// own block below, in modelediting.cpp) keep the run-time data in step with
-// every change; they also hold the values of removed trait definitions in
-// check: whoever deletes a definition first asks removeTraitValues.
+// Trait definitions of the model live in a trait owner whose values the
+// simulation data hold. The editing operations (their own block below, in
+// modelediting.cpp) keep the run-time data in step with every change; they
+// also hold the values of removed trait definitions in check: whoever
+// deletes a definition first asks removeTraitValues. Loading and saving the
+// model file are in modelfileloader.cpp and modelfilewriter.cpp, the readers
+// of events, model rules and succession in modelsectionloader.cpp.
 #pragma once
 
 #include "engine/core/constructablemodel.h"
-#include "engine/core/traitdefinitionlist.h"
+#include "engine/core/runtimetraitowner.h"
 #include "engine/core/traitvalueholders.h"
+#include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
@@ -43,10 +45,18 @@
 
 namespace Vantor {
 
+class BehaviorRule;
+class BehaviorRuleMF;
+class EnvironmentRule;
+class EnvironmentRuleMF;
+class ImmigrationRule;
 class ModelEvent;
+class ModelEventMF;
 class ModelFunction;
 class ModelRule;
 class ModelSiteImp;
+class PopulationRule;
+class SiteRule;
 class SimulationData;
 class SpeciesImp;
 class Succession;
@@ -148,10 +158,19 @@ public:
     std::vector<ParameterOwnerImp*> getEventEnvironmentRules(Environment* environment) override;
     std::vector<ParameterOwnerImp*> getEventModelRules() override { return {}; }
 
-    // Trait definitions of the model.
+    // Trait definitions of the model (forwarded to its trait owner).
     Trait* getTrait(kelString name) override;
     std::vector<Trait*> getAllTraits() override;
-    bool addTraitDefinition(Trait* trait);
+    int getNumberOfTraits() override;
+    bool isTraitEditable(kelString name) override;
+    bool changeTraitIndex(kelString name, int index) override;
+    bool changeTraitIndex(int from, int to) override;
+    bool changeTraitName(kelString oldName, kelString newName) override;
+    void removeTrait(int index) override;
+    void removeTrait(kelString name) override;
+    bool hasTrait(Trait* trait) override;
+    void addTraitXMLElements(kelXMLElement* parent) override;
+    RuntimeTraitOwner& getTraitContainer() { return mTraitOwner; }
 
     // ---- Editing (modelediting.cpp) ----
     // Names are compared exactly. Creation failures raise VantorException
@@ -273,10 +292,98 @@ public:
     // Model functions being loaded (used by the loader only).
     static std::vector<ModelFunction*> sLoadingModelFunctions;
 
+    // ---- The model file (modelfileloader.cpp, modelfilewriter.cpp) ----
+    // Loading adds to what the model holds and never throws: every problem is
+    // a message in errors. The file's folder becomes the experiment folder
+    // when none is set.
+    bool loadModel(kelString path, kelStringVector* errors) override;
+    bool loadModel(kelXMLElement* element, kelString path, kelStringVector* errors) override;
+    bool loadModel(kelXMLElement* element, kelStringVector* errors);
+    // The "SimulationDataFile" name the model file gave ("" when none).
+    kelString getSimulationDataFileName() const { return mSimulationDataFileName; }
+    void setMaxIntegratorTimestep(float step) { mMaxIntegratorTimestep = step; }
+    kelValue* createValueFromXML(kelXMLElement* element) override;
+
+    // ---- Events, model rules, succession (modelsectionloader.cpp) ----
+    ModelEventMF* getEventMF(kelString name) const;
+    // The model takes the event over; false (and deleted) for an empty or
+    // taken name.
+    bool addEventMF(ModelEventMF* event);
+    std::vector<ModelEvent*> getAllEvents() const;
+    std::vector<ModelEventMF*> getAllEventsMF() const;
+    ParameterOwnerImp* addModelRule(kelString ruleName, int index, kelString nickname) override;
+    ParameterOwnerImp* addInitModelRule(kelString ruleName, int index, kelString nickname);
+    std::vector<SpeciesProb> getSuccessionProbabilityVector(Species* species) override;
+    bool setSuccessionProbabilityVector(Species* species,
+                                        std::vector<SpeciesProb>& probabilities) override;
+    bool addSuccession(int maxGridSquareDensity, int maxSettlers,
+                       std::map<Species*, std::vector<SpeciesProb>>& successionProbabilities,
+                       std::vector<SpeciesProb>& settlementProbabilities,
+                       std::vector<Species*>& densitySpecies);
+    bool setIndivDiscreteTraitValue(SimulationSite* site, Individual* individual,
+                                    kelString traitName, kelString state) override;
+    bool setIndivQuantTraitValue(SimulationSite* site, Individual* individual,
+                                 kelString traitName, float value) override;
+    bool setIndivSequence1(Individual* individual, Sequence* sequence,
+                           std::vector<char>& bases) override;
+    // Joins the members of each record to the pending group of the same name.
+    void addTempParameterLinks(std::vector<TempLinkedParamValue>& records,
+                               kelStringVector* errors);
+    const std::vector<TempLinkedParamValue>& getPendingLinks() const { return mPendingLinks; }
+
+protected:
+    // ---- Sections of the model file ----
+    void loadLinkedParameterValues(const std::vector<kelXMLElement*>& elements);
+    bool loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    void setPtrParameterValues(kelStringVector* errors);
+    void linkParameters(kelStringVector* errors);
+    void saveLinkedParameters(kelXMLElement* parent);
+    void saveLinkedParametersRecurse(ParameterOwnerImp* owner, std::vector<kelValue*>& kept);
+    bool loadEventPopRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventBehRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventBehMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventImmRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventSiteRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventEnvRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventEnvMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadModelRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadInitModelRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadSuccession(kelXMLElement* element, kelStringVector* errors);
+
+    // ---- The rule layers the readers call; test doubles give their own ----
+    virtual PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
+                                               kelStringVector* errors);
+    virtual BehaviorRule* loadBehaviorRule(kelXMLElement* element, Species* species,
+                                           kelStringVector* errors);
+    virtual ImmigrationRule* loadImmigrationRule(kelXMLElement* element, Species* species,
+                                                 bool mixMatch, kelStringVector* errors);
+    virtual SiteRule* loadSiteRule(kelXMLElement* element, ModelSiteImp* site,
+                                   kelStringVector* errors);
+    virtual EnvironmentRule* makeEnvironmentRule(Environment* environment, kelString ruleName,
+                                                 kelString nickname);
+    virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element);
+    virtual EnvironmentRuleMF* loadEnvironmentRuleMF(kelXMLElement* element);
+    virtual ModelRule* loadModelRule(kelXMLElement* element, kelStringVector* errors);
+    virtual ModelRule* makeModelRule(kelString ruleName, kelString nickname,
+                                     kelStringVector* errors);
+
 Q_SIGNALS:
     void modelStepProcessingFinished(Vantor::Model* model);
 
 private:
+    // ---- Model-file helpers ----
+    // The five old-style event families share one reader.
+    enum class EventFamily { Population, Behavior, Immigration, Site, Environment };
+    bool loadOldStyleEvents(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+                            EventFamily family);
+    bool loadFunctionEvents(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+                            bool behavior);
+    ParameterOwnerImp* insertModelRule(std::vector<ModelRule*>& rules, kelString ruleName,
+                                       int index, kelString nickname);
+    bool loadSimulationDataFile(const kelString& name, kelStringVector* errors);
+    void bindOwnerParameters(ParameterOwnerImp* owner, kelValueManager* manager);
     void runStep();
     void initializeEnvironments();
     void resetSiteRules(ModelSite* site, bool immigrationRules);
@@ -310,14 +417,17 @@ private:
     std::vector<ModelSiteImp*> mSites;
     std::vector<Environment*> mEnvironments;
     std::map<kelString, ModelEvent*> mEvents;
+    std::map<kelString, ModelEventMF*> mEventsMF;
     std::vector<ModelRule*> mSimModelRules;
     std::vector<ModelRule*> mInitModelRules;
     std::vector<ParameterOwnerImp*> mParameterOwners;
     std::map<kelString, kelValue*> mValuesById;
     std::unique_ptr<Succession> mSuccession;
+    RuntimeTraitOwner mTraitOwner;
+    // Link groups of the model file being read; empty between loads.
     std::vector<TempLinkedParamValue> mPendingLinks;
+    kelString mSimulationDataFileName;
     std::vector<std::unique_ptr<kelBinaryObject>> mStoredSimulationData;
-    TraitDefinitionList mTraits;
     QMutex mStepMutex;
     bool mProcessingStep = false;
     bool mStepFailed = false;

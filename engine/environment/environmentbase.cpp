@@ -17,6 +17,12 @@ bool EnvironmentBase::setName(kelString name)
     return true;
 }
 
+bool EnvironmentBase::loadFromXML(kelXMLElement*, VisibleModel*,
+                                  std::vector<TempLinkedParamValue>&, kelStringVector*)
+{
+    return true;
+}
+
 kelXMLElement* EnvironmentBase::makeSettingsElement()
 {
     auto* element = new kelXMLElement("Environment");

@@ -17,6 +17,8 @@ namespace Vantor {
 class EnvironmentRule;
 class EnvironmentRuleMF;
 class ModelSiteImp;
+class TempLinkedParamValue;
+class VisibleModel;
 
 class EnvironmentBase : public Environment
 {
@@ -26,6 +28,12 @@ public:
     float getCellSize() override { return mCellSize; }
     // False, the name unchanged, for an empty name.
     virtual bool setName(kelString name);
+
+    // Reads the rest of the environment's "Environment" element (the model
+    // has read the name, the two types and the cell size); false when a part
+    // failed. The kinds hold nothing more yet, so there is nothing to read.
+    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
+                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
 
     virtual std::vector<EnvironmentRule*> getInitializationRulesForSite(ModelSiteImp*)
     {

@@ -29,6 +29,8 @@ namespace Vantor {
 
 class BehaviorRule;
 class BehaviorRuleMF;
+class TempLinkedParamValue;
+class VisibleModel;
 class Chromosome;
 class Individual;
 class IndividualImp;
@@ -47,6 +49,14 @@ public:
 
     kelString getName() override;
     short getGeneticMultiplicity() override;
+
+    // ---- The "Species" element of the model file ----
+    // Reads what the species holds so far besides "SpeciesName" (read by the
+    // model): the offspring range. False when a part failed.
+    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
+                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    // "Species" with "SpeciesName" and what loadFromXML reads.
+    kelXMLElement* makeXMLRepresentation() override;
 
     Sequence* getSequence(const kelString& name) override;
     std::vector<Sequence*> getAllSequences() override;

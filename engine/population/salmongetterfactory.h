@@ -1,0 +1,22 @@
+// SalmonGetterFactory: the info getters of the salmon models, made by display
+// name for the getter factory when its own table does not know a name. It
+// answers null, and reports nothing, for every other name.
+//
+// The one name, "Base Plus Trait", is reserved here; its numerical getter
+// comes with the salmon models, which fill in its maker.
+#pragma once
+
+#include "engine/population/infogetterfactory.h"
+
+namespace Vantor {
+
+class SalmonGetterFactory
+{
+public:
+    static const std::vector<InfoGetterFactory::Entry>& table();
+};
+
+// A new salmon getter for the exact display name, or null (no message).
+InfoGetter* makeInfoGetterSalmon(const kelString& name, const kelString& nickname, VisibleModel* model);
+
+} // namespace Vantor
