@@ -383,7 +383,6 @@ private:
     ParameterOwnerImp* insertModelRule(std::vector<ModelRule*>& rules, kelString ruleName,
                                        int index, kelString nickname);
     bool loadSimulationDataFile(const kelString& name, kelStringVector* errors);
-    void bindOwnerParameters(ParameterOwnerImp* owner, kelValueManager* manager);
     void runStep();
     void initializeEnvironments();
     void resetSiteRules(ModelSite* site, bool immigrationRules);

@@ -383,22 +383,13 @@ bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStr
 
 void Model::setPtrParameterValues(kelStringVector* errors)
 {
-    (void)errors;
-    kelValueManager* manager = this;
-    for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
-        bindOwnerParameters(owner, manager);
-    for (ModelFunction* function : std::vector<ModelFunction*>(sLoadingModelFunctions))
-        function->bindToModel(manager);
-}
-
-void Model::bindOwnerParameters(ParameterOwnerImp* owner, kelValueManager* manager)
-{
     // Names of sites, species, traits and environments that were read before
     // their objects existed are looked up now.
-    for (kelValue* parameter : owner->getParameters())
-        parameter->attachContext(manager);
-    for (ParameterOwnerImp* child : owner->getChildOwners())
-        bindOwnerParameters(child, manager);
+    for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
+        owner->setPtrParameterValues(*errors);
+    kelValueManager* manager = this;
+    for (ModelFunction* function : std::vector<ModelFunction*>(sLoadingModelFunctions))
+        function->bindToModel(manager);
 }
 
 void Model::linkParameters(kelStringVector* errors)

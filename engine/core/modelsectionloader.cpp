@@ -538,7 +538,7 @@ EnvironmentRuleMF* Model::loadEnvironmentRuleMF(kelXMLElement* element)
 
 ModelRule* Model::loadModelRule(kelXMLElement* element, kelStringVector* errors)
 {
-    return ModelRule::loadModelRule(this, element, errors);
+    return ModelRule::loadModelRule(this, element, mPendingLinks, errors);
 }
 
 ModelRule* Model::makeModelRule(kelString ruleName, kelString nickname, kelStringVector* errors)

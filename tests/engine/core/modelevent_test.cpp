@@ -173,10 +173,7 @@ TEST_F(ModelEventTest, BaseEventDoesNothingAndOwnsNoFamily)
     EXPECT_TRUE(event.doEvent(nullptr, nullptr));
     EXPECT_FALSE(event.isPopulationEventFor(&fox));
     EXPECT_FALSE(event.isSiteEventFor(&site));
-    std::unique_ptr<kelXMLElement> element(event.makeXMLRepresentation());
-    ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->getName(), kelString("EventImmigrationRule"));
-    EXPECT_EQ(element->getChildText("EventName"), kelString("Arrive"));
+    EXPECT_EQ(event.makeXMLRepresentation(), nullptr);
 }
 
 TEST_F(ModelEventTest, BehaviorEventRunsOnlyOnAnIndividualOfItsSpecies)

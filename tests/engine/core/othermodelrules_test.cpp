@@ -123,14 +123,24 @@ TEST(MoveIndivsBetweenSitesModelRule, CarriesOutTheRequestedMovesAndForgetsThem)
     EXPECT_TRUE(world.data()->getMovingIndividuals().empty());
 }
 
+Trait* addQuantTrait(ModelSiteImp* site, const char* name)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.defaultValue = 0.f;
+    return site->getTraitContainer().addTrait(&info, -1);
+}
+
 struct SiteTraits : ::testing::Test {
     SiteTraits()
     {
         auto* a = static_cast<ModelSiteImp*>(world.model.getModelSite("A"));
         auto* b = static_cast<ModelSiteImp*>(world.model.getModelSite("B"));
-        a->addTraitDefinition(rain = new QuantTraitImp("Rain", false, false, 0, 0, 0));
-        b->addTraitDefinition(snow = new QuantTraitImp("Snow", false, false, 0, 0, 0));
-        b->addTraitDefinition(total = new QuantTraitImp("Total", false, false, 0, 0, 0));
+        rain = addQuantTrait(a, "Rain");
+        snow = addQuantTrait(b, "Snow");
+        total = addQuantTrait(b, "Total");
         world.site("A")->addTraitValue(rain);
         world.site("A")->setQuantTraitValue(rain, 2.0f);
         world.site("B")->addTraitValue(snow);
