@@ -61,6 +61,7 @@ class SimulationData;
 class SpeciesImp;
 class Succession;
 class TempLinkedParamValue;
+struct TraitCreationInfo;
 
 class Model : public QObject,
               public ConstructableModel,
@@ -250,6 +251,10 @@ public:
     // deleted. Trait owners call it before they delete a definition, so that
     // no value stays keyed by a deleted definition.
     void removeTraitValues(Trait* trait) override;
+    // A model trait, appended; null for a position or individual trait, one
+    // the trait container refuses, or while simulation data exist (they
+    // would hold no value for it).
+    Trait* addTrait(TraitCreationInfo* info);
 
     // Simulation data. Messages go to errors. Stored snapshots are named
     // uniquely and live until the model is destroyed.

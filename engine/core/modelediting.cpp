@@ -16,6 +16,7 @@
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
+#include "engine/population/traitcreationinfo.h"
 #include "engine/population/traitownerimp.h"
 #include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/values/kelvalue.h"
@@ -293,6 +294,7 @@ bool Model::removeSite(kelString name, bool force)
                 setSelectedSite(mSites.front()->getName());
         }
         ModelParameterOwners::removeSite(this, site);
+        site->getTraitContainer().withdrawInitializersFromModel();
         delete site;
         setModelNeedsReset(true);
         return true;
@@ -403,6 +405,7 @@ bool Model::removeSpecies(kelString name)
             return false;
         mSpecies.erase(mSpecies.begin() + index);
         ModelParameterOwners::removeSpecies(this, species);
+        species->withdrawInitializersFromModel();
         delete species;
         setModelNeedsReset(true);
         return true;
@@ -534,6 +537,20 @@ void Model::removeTraitValues(Trait* trait)
         for (IndividualImp* individual : site->getDeadIndividuals())
             individual->removeTraitValue(trait);
     }
+}
+
+Trait* Model::addTrait(TraitCreationInfo* info)
+{
+    if (!info || info->kind == VARIABLE_POSITION || info->kind == VARIABLE_INDIVIDUAL)
+        return nullptr;
+    Trait* trait = mTraitOwner.addTrait(info, -1);
+    if (!trait)
+        return nullptr;
+    if (mSimulationData) {
+        mTraitOwner.removeTrait(mTraitOwner.getNumberOfTraits() - 1);
+        return nullptr;
+    }
+    return trait;
 }
 
 // --- simulation data ---------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "engine/parameters/parameterownerimp.h"
 #include "engine/parameters/siteparameter.h"
 #include "engine/parameters/speciesparameter.h"
+#include "engine/population/quanttraitimp.h"
 #include "engine/population/traitownerimp.h"
+#include "tests/support/alert_capture.h"
 #include "tests/engine/support/engine_doubles.h"
 #include "tests/engine/support/model_doubles.h"
 
@@ -559,6 +561,54 @@ TEST(ModelEditing, TraitOwnerTellsItsHoldersWhileTheDefinitionStillExists)
     EXPECT_TRUE(recorder.names.empty());
     owner.removeTrait("Depth");
     EXPECT_EQ(recorder.names, (kelStringVector{"Depth"}));
+}
+
+TraitCreationInfo quantInfo(const char* name, VisibleModel* model)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.defaultValue = 1.0f;
+    info.model = model;
+    return info;
+}
+
+TEST(ModelEditing, ModelTraitsAreAddedOnlyBeforeTheRun)
+{
+    Model model;
+    AlertCapture alerts;
+    for (VariableType kind : {VARIABLE_POSITION, VARIABLE_INDIVIDUAL}) {
+        TraitCreationInfo info = quantInfo("Spot", &model);
+        info.kind = kind;
+        EXPECT_EQ(model.addTrait(&info), nullptr) << kind;
+    }
+    TraitCreationInfo depth = quantInfo("Depth", &model);
+    Trait* trait = model.addTrait(&depth);
+    ASSERT_NE(trait, nullptr);
+    EXPECT_EQ(model.getTrait("Depth"), trait);
+    EXPECT_EQ(model.addTrait(&depth), nullptr);
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+
+    model.createSimulationData(true);
+    TraitCreationInfo late = quantInfo("Late", &model);
+    EXPECT_EQ(model.addTrait(&late), nullptr);
+    EXPECT_EQ(model.getTrait("Late"), nullptr);
+    EXPECT_EQ(model.getNumberOfTraits(), 1);
+}
+
+TEST(ModelEditing, RemovedSpeciesWithdrawsItsTraitInitialisers)
+{
+    Model model;
+    auto* species = dynamic_cast<SpeciesImp*>(model.addSpecies("Fish", -1));
+    ASSERT_NE(species, nullptr);
+    TraitCreationInfo info = quantInfo("Depth", &model);
+    auto* trait = dynamic_cast<QuantTraitImp*>(species->addTrait(&info, -1));
+    ASSERT_NE(trait, nullptr);
+    trait->getInitializer()->registerWithModel();
+    ASSERT_EQ(model.getParameterOwners().size(), 1u);
+    EXPECT_TRUE(model.removeSpecies("Fish"));
+    EXPECT_TRUE(model.getParameterOwners().empty());
 }
 
 TEST(ModelEditing, TraitCleanUpReachesEveryRegisteredOwner)
