@@ -60,13 +60,6 @@ Rule* byRuleName(const std::vector<Rule*>& rules, const kelString& name)
     return nullptr;
 }
 
-void unregister(ParameterOwnerImp* owner)
-{
-    VisibleModel* model = owner->getModel();
-    if (model && Model::modelExists(model))
-        model->removeParameterOwner(owner);
-}
-
 } // namespace
 
 ModelSiteImp::ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bool cellSizeGiven,
@@ -88,11 +81,11 @@ ModelSiteImp::ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bo
 ModelSiteImp::~ModelSiteImp()
 {
     for (SiteRule* rule : mSiteRules) {
-        unregister(rule);
+        Model::withdrawFromModel(rule);
         delete rule;
     }
     for (SiteFunction* function : mSiteFunctions) {
-        unregister(function);
+        Model::withdrawFromModel(function);
         delete function;
     }
 }
@@ -211,7 +204,7 @@ bool ModelSiteImp::changeSiteRuleIndex(int from, int to)
 void ModelSiteImp::deleteSiteRule(std::vector<SiteRule*>::iterator it)
 {
     SiteRule* rule = *it;
-    unregister(rule);
+    Model::withdrawFromModel(rule);
     mSiteRules.erase(it);
     delete rule;
 }

@@ -73,13 +73,6 @@ TraitCreationInfo positionInfo(const char* name)
     return info;
 }
 
-void unregister(ParameterOwnerImp* owner)
-{
-    VisibleModel* model = owner->getModel();
-    if (model && Model::modelExists(model))
-        model->removeParameterOwner(owner);
-}
-
 } // namespace
 
 SpeciesImp::SpeciesImp(kelString name) : mName(std::move(name)) {}
@@ -387,7 +380,7 @@ void SpeciesImp::replaceRule(BehaviorRule*& slot, BehaviorRule* rule)
     if (slot == rule)
         return;
     if (slot) {
-        unregister(slot);
+        Model::withdrawFromModel(slot);
         delete slot;
     }
     slot = rule;
