@@ -179,7 +179,8 @@ public:
     // element"; names taken or unknown are answered with false or null and
     // change nothing. Removing a site or a species sets the needs-reset flag.
 
-    // Settings. An empty model name and the edge type 4 are refused.
+    // Settings. An empty model name and an edge type beyond the four edge
+    // rules (4 and up) are refused.
     bool setModelName(kelString name) override;
     bool setEdgeType(EdgeType edgeType) override;
     bool setIntegratorType(kelTools::IntegratorType integratorType) override;
@@ -248,8 +249,9 @@ public:
     void cleanUpAfterRemovingSiteTrait(ModelSite* site, Trait* trait) override;
     // Every value held for the definition (by the simulation data, a
     // simulation site or any individual, dead ones included) is taken out and
-    // deleted. Trait owners call it before they delete a definition, so that
-    // no value stays keyed by a deleted definition.
+    // deleted. The species' trait owners call it before they delete a
+    // definition (those of the model and its sites clear their one holder
+    // themselves), so that no value stays keyed by a deleted definition.
     void removeTraitValues(Trait* trait) override;
     // A model trait, appended; null for a position or individual trait, one
     // the trait container refuses, or while simulation data exist (they
@@ -280,7 +282,8 @@ public:
     bool addSpecies(SpeciesImp* species, int index = -1);
     // The caller keeps the environment when it is refused: null for a taken
     // name; VantorException "Error creating model element" when a site
-    // refuses it, after every site has let it go again.
+    // refuses it (a cooler site, which holds no environments, does not
+    // count), after every site has let it go again.
     Environment* placeEnvironment(Environment* environment, float cellSize, int index);
     // ---- end of editing ----
 
