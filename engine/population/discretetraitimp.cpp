@@ -54,7 +54,7 @@ std::vector<Locus*> DiscreteTraitImp::getLoci()
     auto* genetic = dynamic_cast<GeneticDiscreteInitializer*>(mInitializer.get());
     if (mInitType != TRAIT_INIT_GENETIC || !genetic)
         return {};
-    const std::vector<LocusImp*> loci = genetic->getMap()->getLociUsedInMap();
+    const std::vector<LocusImp*> loci = genetic->getLociUsedInMap();
     return std::vector<Locus*>(loci.begin(), loci.end());
 }
 

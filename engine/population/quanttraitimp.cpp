@@ -65,8 +65,8 @@ QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParen
 
 QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
                              bool bounded, float min, float max, const AlleleToQuantTraitMap& map,
-                             bool genderSpecific,
-                             GenderType expressGender, float otherGenderValue)
+                             bool genderSpecific, GenderType expressGender,
+                             float otherGenderValue)
     : TraitDefinition(std::move(name), TRAIT_INIT_GENETIC, copyParentValues),
       mBounded(bounded), mMinValue(min), mMaxValue(max)
 {
@@ -91,8 +91,9 @@ AlleleToQuantTraitMap* QuantTraitImp::geneticMap() const
 
 std::vector<LocusImp*> QuantTraitImp::getInitializerLoci()
 {
-    AlleleToQuantTraitMap* map = geneticMap();
-    return map ? map->getLociUsedInMap() : std::vector<LocusImp*>{};
+    auto* genetic = dynamic_cast<GeneticQuantInitializer*>(mInitializer.get());
+    return mInitType == TRAIT_INIT_GENETIC && genetic ? genetic->getLociUsedInMap()
+                                                      : std::vector<LocusImp*>{};
 }
 
 std::vector<Locus*> QuantTraitImp::getLoci()

@@ -247,6 +247,14 @@ void TraitOwnerImp::reset()
 
 void TraitOwnerImp::traitRemoved(Trait*) {}
 
+void TraitOwnerImp::withdrawInitializersFromModel()
+{
+    for (Trait* trait : mTraits) {
+        if (InitializerParameterOwner* initializer = parameterInitializer(trait))
+            initializer->withdrawFromModel();
+    }
+}
+
 bool TraitOwnerImp::makeDiscreteTraitMap(kelXMLElement*, AlleleToDiscTraitMap**,
                                          kelStringVector*)
 {
@@ -256,14 +264,6 @@ bool TraitOwnerImp::makeDiscreteTraitMap(kelXMLElement*, AlleleToDiscTraitMap**,
 bool TraitOwnerImp::makeQuantTraitMap(kelXMLElement*, AlleleToQuantTraitMap**, kelStringVector*)
 {
     throw VantorException("Error creating trait");
-}
-
-void TraitOwnerImp::withdrawInitializersFromModel()
-{
-    for (Trait* trait : mTraits) {
-        if (InitializerParameterOwner* initializer = parameterInitializer(trait))
-            initializer->withdrawFromModel();
-    }
 }
 
 TraitInitializingRule* TraitOwnerImp::loadInitializingRule(kelXMLElement*, VisibleModel*,
@@ -334,8 +334,8 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
             return nullptr;
         made.reset(new QuantTraitImp(info->name, info->model, info->copyParentValues,
                                      info->bounded, info->minValue, info->maxValue, *map,
-                                     info->genderSpecific,
-                                     GenderType(info->expressGender), info->otherGenderValue));
+                                     info->genderSpecific, GenderType(info->expressGender),
+                                     info->otherGenderValue));
     } else if (info->kind == VARIABLE_POSITION && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
         if (info->bounded && !info->range.contains(info->defaultPosition))
             throw VantorException("Error creating trait");
