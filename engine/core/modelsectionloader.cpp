@@ -13,6 +13,7 @@
 #include "engine/core/modeleventmf.h"
 #include "engine/core/modelrule.h"
 #include "engine/core/modelsiteimp.h"
+#include "engine/core/namedlist.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/succession.h"
@@ -329,10 +330,7 @@ ParameterOwnerImp* Model::insertModelRule(std::vector<ModelRule*>& rules, kelStr
     ModelRule* rule = makeModelRule(ruleName, nickname, &dropped);
     if (!rule)
         return nullptr;
-    if (index < 0 || size_t(index) >= rules.size())
-        rules.push_back(rule);
-    else
-        rules.insert(rules.begin() + index, rule);
+    NamedList::insertAt(rules, rule, index);
     registerParameterOwner(rule);
     return rule;
 }
