@@ -181,24 +181,24 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
         if (!loadEnvironments(childrenOf(element, "Environment"), errors))
             fail();
 
-        if (!loadEventPopRules(childrenOf(element, "EventPopulationRule"), errors))
-            fail();
-        if (!loadEventBehRules(childrenOf(element, "EventBehaviorRule"), errors))
-            fail();
-        if (!loadEventBehMFs(childrenOf(element, "EventBehaviorRuleMF"), errors))
-            fail();
-        if (!loadEventImmRules(childrenOf(element, "EventImmigrationRule"), errors))
-            fail();
-        if (!loadEventSiteRules(childrenOf(element, "EventSiteRule"), errors))
-            fail();
-        if (!loadEventEnvRules(childrenOf(element, "EventEnvironmentRule"), errors))
-            fail();
-        if (!loadEventEnvMFs(childrenOf(element, "EventEnvironmentRuleMF"), errors))
-            fail();
-        if (!loadModelRules(childrenOf(element, "ModelRule"), errors))
-            fail();
-        if (!loadInitModelRules(childrenOf(element, "InitModelRule"), errors))
-            fail();
+        // Events, then the model rules, each reader with all children of its
+        // tag, in this order.
+        using Reader = bool (Model::*)(const std::vector<kelXMLElement*>&, kelStringVector*);
+        static const std::pair<const char*, Reader> kLists[] = {
+            {"EventPopulationRule", &Model::loadEventPopRules},
+            {"EventBehaviorRule", &Model::loadEventBehRules},
+            {"EventBehaviorRuleMF", &Model::loadEventBehMFs},
+            {"EventImmigrationRule", &Model::loadEventImmRules},
+            {"EventSiteRule", &Model::loadEventSiteRules},
+            {"EventEnvironmentRule", &Model::loadEventEnvRules},
+            {"EventEnvironmentRuleMF", &Model::loadEventEnvMFs},
+            {"ModelRule", &Model::loadModelRules},
+            {"InitModelRule", &Model::loadInitModelRules},
+        };
+        for (const auto& list : kLists) {
+            if (!(this->*list.second)(childrenOf(element, list.first), errors))
+                fail();
+        }
         if (kelXMLElement* succession = element->getChild("Succession")) {
             if (!loadSuccession(succession, errors))
                 fail();
