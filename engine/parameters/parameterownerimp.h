@@ -5,8 +5,10 @@
 // It finds parameters by display name (letter case ignored; own parameters
 // first, then each child owner's, depth first), declares them through one
 // helper per kind (a name already found is refused with null), reads and
-// writes their "Parameter" elements, and clears references to sites,
-// species and traits that the model removes.
+// writes their "Parameter" elements, binds the names its object-valued
+// parameters kept while the model file was read, and clears references to
+// sites, species and traits that the model removes (ModelParameterOwners
+// runs both over every owner a model registered).
 //
 // A "ParameterID" gives the parameter a data holder of that name in the empty
 // group, owned by the parameter; it is not entered where it would take the
@@ -135,6 +137,16 @@ protected:
         return parameter;
     }
 
+    // The number-map helpers' step: puts the limit in force when one is asked
+    // for (a range wins over a sum).
+    template <typename Map>
+    static Map* limited(Map* parameter, bool hasRange, float min, float max, bool hasSum, float sum)
+    {
+        if (parameter && (hasRange || hasSum))
+            parameter->setLimits(hasRange, hasSum, sum, min, max);
+        return parameter;
+    }
+
     // Calls react on the parameter part of every own parameter, then runs
     // hook on every child owner.
     template <typename React, typename Hook>
@@ -147,6 +159,10 @@ protected:
         for (ParameterOwnerImp* child : getChildOwners())
             hook(child);
     }
+
+    // For owners that own what they declare: deletes every own parameter and
+    // empties the list.
+    void deleteOwnParameters();
 
     std::vector<kelValue*> mParameters;
     std::vector<ParameterOwnerImp*> mChildOwners;
