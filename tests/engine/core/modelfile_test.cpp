@@ -658,3 +658,35 @@ TEST(ModelFile, SuccessionSkipsUnknownSpeciesWithAMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelFile, ValuesFromXMLComeFromTheModelValueFactoryOrTheToolkit)
+{
+    FileModel m;
+    struct Case {
+        const char* xml;
+        const char* type; // "" for no value
+    };
+    const Case cases[] = {
+        {"<V><ModelValue><Type>int</Type></ModelValue></V>", "int"},
+        {"<V><ModelValue><Type>no such kind</Type></ModelValue></V>", ""},
+        {"<V><ModelValue/></V>", ""},
+        {"<V><ModelFunction><Type>sum</Type></ModelFunction></V>", ""},
+        {"<V><kelValue><Type>float</Type></kelValue></V>", "float"},
+        {"<V/>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(c.xml, false, false));
+        std::unique_ptr<kelValue> value(m.createValueFromXML(element.get()));
+        if (*c.type) {
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->getTypeName(), c.type);
+        } else {
+            EXPECT_EQ(value, nullptr);
+        }
+    }
+}
+
+} // namespace
