@@ -690,3 +690,25 @@ TEST(ModelFile, ValuesFromXMLComeFromTheModelValueFactoryOrTheToolkit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelFile, TraitValuesOfTheModelAndItsSitesAreStoredAndRestored)
+{
+    FileModel m;
+    kelStringVector errors;
+    ASSERT_TRUE(m.loadModel(fixture("two_sites_with_events_and_rules.xml"), &errors));
+    auto* north = static_cast<ModelSiteImp*>(m.getModelSite("North"));
+    ASSERT_TRUE(m.getSimulationData()->setQuantTraitValue("Temperature", 21.f));
+    ASSERT_TRUE(north->getSimulationSiteImp()->setQuantTraitValue("Rain", 7.f));
+    ASSERT_TRUE(m.storeSimulationData("warm", &errors)) << joined(errors);
+
+    ASSERT_TRUE(m.getSimulationData()->setQuantTraitValue("Temperature", 3.f));
+    m.createSimulationData(true);
+    EXPECT_FLOAT_EQ(m.getSimulationData()->getQuantTraitValue("Temperature"), 15.f);
+    ASSERT_TRUE(m.loadStoredSimulationData("warm", &errors)) << joined(errors);
+    EXPECT_FLOAT_EQ(m.getSimulationData()->getQuantTraitValue("Temperature"), 21.f);
+    EXPECT_FLOAT_EQ(north->getSimulationSiteImp()->getQuantTraitValue("Rain"), 7.f);
+}
+
+} // namespace
