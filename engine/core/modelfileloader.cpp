@@ -238,16 +238,18 @@ bool Model::loadSimulationDataFile(const kelString& name, kelStringVector* error
     // module's folder (the lab folder, else the experiment folder).
     const kelString moduleFolder = getLabDir().isEmpty() ? mExpDir : getLabDir();
     const kelString candidates[] = {mExpDir + "/" + name, getLabDir() + "/" + name};
+    bool inside = false;
     for (const kelString& candidate : candidates) {
-        if (moduleFolder.isEmpty() || !kelFileUtils::isPathInFolder(candidate, moduleFolder)) {
-            errors->push_back("Simulation data file outside the module folder: " + name);
+        if (moduleFolder.isEmpty() || !kelFileUtils::isPathInFolder(candidate, moduleFolder))
             continue;
-        }
+        inside = true;
         kelBinaryFile probe;
         if (!probe.load(candidate))
             continue;
         return loadSimulationData(candidate, errors);
     }
+    if (!inside)
+        errors->push_back("Simulation data file outside the module folder: " + name);
     return false;
 }
 

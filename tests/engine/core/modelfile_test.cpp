@@ -164,6 +164,8 @@ void expectFixtureContent(FileModel& model)
     ASSERT_NE(fish, nullptr);
     EXPECT_EQ(fish->getMinOffspring(), 1);
     EXPECT_EQ(fish->getMaxOffspring(), 3);
+    EXPECT_TRUE(fish->getRestrictTraitChanges());
+    EXPECT_NE(fish->getTrait("Size"), nullptr);
 
     ASSERT_EQ(model.getAllEvents().size(), 2u);
     ASSERT_NE(model.getEvent("Cull"), nullptr);
@@ -352,13 +354,15 @@ TEST(ModelFile, SectionProblemsGiveTheirMessages)
          {"Rule name for behavior event not known.",
           "No event name (or duplicate name) given for environment event."},
          false},
+        {"simulation data file that is not there",
+         model(kelString(kMinimal) + "<SimulationDataFile>missing.dat</SimulationDataFile>"),
+         {"Simulation data file read error"}, false},
         {"succession without a density",
          model(kelString(kMinimal) + "<Succession><MaxSettlers>3</MaxSettlers></Succession>"),
          {"Succession creation error"}, false},
         {"simulation data outside the module folder",
          model(kelString(kMinimal) + "<SimulationDataFile>../../../etc/passwd</SimulationDataFile>"),
          {"Simulation data file outside the module folder: ../../../etc/passwd",
-          "Simulation data file outside the module folder: ../../../etc/passwd",
           "Simulation data file read error"},
          false},
     };
