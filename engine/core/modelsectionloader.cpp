@@ -39,7 +39,7 @@ struct EventMessages
     const char* ownerTag;
     const char* noOwner;
     const char* noName;
-    const char* noRule;      // followed by the event or rule name when flagged
+    const char* noRule;        // followed by the event or rule name when flagged
     const char* badParameters; // null: the rule reads its own parameters
 };
 
@@ -61,7 +61,8 @@ const EventMessages& messagesFor(int family)
          "No event name given for environment event", "Event env rule name not recognized: ",
          "Parameter load error for event env rule: "},
     };
-    return table[family];
+    constexpr int count = int(sizeof(table) / sizeof(table[0]));
+    return table[family >= 0 && family < count ? family : 0];
 }
 
 kelXMLElementVector parameterElements(kelXMLElement* element)
