@@ -4,10 +4,10 @@
 // name through makeModelRule, a plain table built on first use.
 //
 // Ownership: the model owns its rules; a rule owns its timer and the
-// parameters its kind declared. The run-time
-// state a kind keeps is stored inside the simulation-data file by
-// storeState/loadState, one rule after another without length or name, so
-// every kind that overrides one overrides both.
+// parameters its kind declared. The run-time state a kind keeps is stored
+// inside the simulation-data file by storeState/loadState, one rule after
+// another without length or name, so every kind that overrides one overrides
+// both.
 #pragma once
 
 #include "engine/parameters/rulebaseold.h"

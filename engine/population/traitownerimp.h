@@ -9,6 +9,9 @@
 // value holders (the model, which walks its simulation data, sites and
 // individuals), so that no value outlives its definition.
 //
+// TraitOwner is a virtual base, so that a species (whose published face is a
+// TraitOwner too) is one trait owner answered here.
+//
 // Loading reports through the caller's list of messages and goes on with the
 // next element; a duplicate or unnamed trait is told to the user through the
 // alert instead.

@@ -1,10 +1,12 @@
 #include "engine/core/treebuilderrule.h"
 
+#include "engine/core/fentree.h"
 #include "tests/engine/support/modelrule_doubles.h"
 #include "toolkit/io/kelbinaryobject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -336,6 +338,25 @@ TEST_F(TreeTest, ResetEmptiesThePlan)
     EXPECT_TRUE(rule.getSisterPairs().empty());
     EXPECT_TRUE(rule.getUnchangedTraits().empty());
     EXPECT_TRUE(rule.getGivenSplitTimes().empty());
+}
+
+TEST(TreeBuilderInAModel, TheModelsStepSplitsAndItsTreeRecordsTheSplit)
+{
+    RuleWorld world({"A", "B"}, {"A", "B"}, true);
+    world.addFish("A");
+    world.addFish("A");
+    auto* rule = new TreeBuilderRule("Tree Builder", "tree", &world.model);
+    ASSERT_TRUE(setText(*rule, "Evolving species and traits", "Fish:Colour"));
+    ASSERT_TRUE(setText(*rule, "Split times", "2"));
+    world.model.addSimulationModelRule(rule);
+    world.data()->setTreeRoot();
+    for (int step = 0; step < 3; ++step)
+        world.model.doStep();
+    EXPECT_EQ(world.count("A"), 1u);
+    EXPECT_EQ(world.count("B"), 1u);
+    std::vector<kelString> leaves = world.data()->getTree()->getLeafNames();
+    std::sort(leaves.begin(), leaves.end());
+    EXPECT_EQ(leaves, (std::vector<kelString>{"A", "B"}));
 }
 
 } // namespace

@@ -52,8 +52,9 @@ public:
 struct RuleWorld {
     // One site per name; the sites are made before the species' traits.
     explicit RuleWorld(const std::vector<std::string>& siteNames,
-                       kelStringVector colourStates = {"A", "B"})
+                       kelStringVector colourStates = {"A", "B"}, bool constructTree = false)
     {
+        model.setConstructingTree(constructTree);
         for (const std::string& name : siteNames)
             model.addModelSite(new ModelDoubles::TestModelSiteImp(name.c_str(), true));
         model.addSpecies(species = new TraitedSpecies("Fish"));
