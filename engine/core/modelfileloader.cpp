@@ -181,24 +181,24 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
         if (!loadEnvironments(childrenOf(element, "Environment"), errors))
             fail();
 
-        if (!loadEventPopRules(childrenOf(element, "EventPopulationRule"), errors))
-            fail();
-        if (!loadEventBehRules(childrenOf(element, "EventBehaviorRule"), errors))
-            fail();
-        if (!loadEventBehMFs(childrenOf(element, "EventBehaviorRuleMF"), errors))
-            fail();
-        if (!loadEventImmRules(childrenOf(element, "EventImmigrationRule"), errors))
-            fail();
-        if (!loadEventSiteRules(childrenOf(element, "EventSiteRule"), errors))
-            fail();
-        if (!loadEventEnvRules(childrenOf(element, "EventEnvironmentRule"), errors))
-            fail();
-        if (!loadEventEnvMFs(childrenOf(element, "EventEnvironmentRuleMF"), errors))
-            fail();
-        if (!loadModelRules(childrenOf(element, "ModelRule"), errors))
-            fail();
-        if (!loadInitModelRules(childrenOf(element, "InitModelRule"), errors))
-            fail();
+        // Events, then the model rules, each reader with all children of its
+        // tag, in this order.
+        using Reader = bool (Model::*)(const std::vector<kelXMLElement*>&, kelStringVector*);
+        static const std::pair<const char*, Reader> kLists[] = {
+            {"EventPopulationRule", &Model::loadEventPopRules},
+            {"EventBehaviorRule", &Model::loadEventBehRules},
+            {"EventBehaviorRuleMF", &Model::loadEventBehMFs},
+            {"EventImmigrationRule", &Model::loadEventImmRules},
+            {"EventSiteRule", &Model::loadEventSiteRules},
+            {"EventEnvironmentRule", &Model::loadEventEnvRules},
+            {"EventEnvironmentRuleMF", &Model::loadEventEnvMFs},
+            {"ModelRule", &Model::loadModelRules},
+            {"InitModelRule", &Model::loadInitModelRules},
+        };
+        for (const auto& list : kLists) {
+            if (!(this->*list.second)(childrenOf(element, list.first), errors))
+                fail();
+        }
         if (kelXMLElement* succession = element->getChild("Succession")) {
             if (!loadSuccession(succession, errors))
                 fail();
@@ -238,16 +238,18 @@ bool Model::loadSimulationDataFile(const kelString& name, kelStringVector* error
     // module's folder (the lab folder, else the experiment folder).
     const kelString moduleFolder = getLabDir().isEmpty() ? mExpDir : getLabDir();
     const kelString candidates[] = {mExpDir + "/" + name, getLabDir() + "/" + name};
+    bool inside = false;
     for (const kelString& candidate : candidates) {
-        if (moduleFolder.isEmpty() || !kelFileUtils::isPathInFolder(candidate, moduleFolder)) {
-            errors->push_back("Simulation data file outside the module folder: " + name);
+        if (moduleFolder.isEmpty() || !kelFileUtils::isPathInFolder(candidate, moduleFolder))
             continue;
-        }
+        inside = true;
         kelBinaryFile probe;
         if (!probe.load(candidate))
             continue;
         return loadSimulationData(candidate, errors);
     }
+    if (!inside)
+        errors->push_back("Simulation data file outside the module folder: " + name);
     return false;
 }
 
@@ -257,17 +259,47 @@ void Model::loadLinkedParameterValues(const std::vector<kelXMLElement*>& element
         mPendingLinks.emplace_back(element->getChildText("LinkName"), element);
 }
 
-bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+namespace {
+
+// The shared walk of the site and species sections: an element without its
+// name child is reported and skipped; make gives the new object (null when it
+// cannot be made, reported with creationError + name), read loads the rest.
+template <typename Make, typename Read>
+bool readNamedElements(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+                       const char* nameTag, const char* noName, const char* creationError,
+                       Make make, Read read)
 {
     bool result = true;
     for (kelXMLElement* element : elements) {
-        kelXMLElement* nameElement = element->getChild("SiteName");
+        kelXMLElement* nameElement = element->getChild(nameTag);
         if (!nameElement) {
-            errors->push_back("One of the sites was not given a name");
+            errors->push_back(noName);
             result = false;
             continue;
         }
         const kelString name = nameElement->getText();
+        decltype(make(element, name)) made = nullptr;
+        try {
+            made = make(element, name);
+        } catch (const std::exception&) {
+            made = nullptr;
+        }
+        if (!made) {
+            errors->push_back(creationError + name);
+            result = false;
+            continue;
+        }
+        if (!read(made, element))
+            result = false;
+    }
+    return result;
+}
+
+} // namespace
+
+bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+{
+    const auto make = [this, errors](kelXMLElement* element, const kelString& name) {
         kelRect bounds(0.f, 50.f, 0.f, 50.f, false);
         if (kelXMLElement* rectElement = element->getChild("SiteRect")) {
             kelRect read;
@@ -282,49 +314,26 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVect
         const bool simulates = simulatesElement && simulatesElement->getBoolValue();
         kelXMLElement* coolerElement = element->getChild("Cooler");
         const bool cooler = coolerElement && coolerElement->getBoolValue();
-        ModelSiteImp* site = nullptr;
-        try {
-            site = addSite(name, cooler, &bounds, -1, cellElement != nullptr, cellSize, simulates);
-        } catch (const std::exception&) {
-            site = nullptr;
-        }
-        if (!site) {
-            errors->push_back("Site creation error for " + name);
-            result = false;
-            continue;
-        }
-        if (!site->loadFromXML(element, this, mPendingLinks, errors))
-            result = false;
-    }
-    return result;
+        return addSite(name, cooler, &bounds, -1, cellElement != nullptr, cellSize, simulates);
+    };
+    const auto read = [this, errors](ModelSiteImp* site, kelXMLElement* element) {
+        return site->loadFromXML(element, this, mPendingLinks, errors);
+    };
+    return readNamedElements(elements, errors, "SiteName", "One of the sites was not given a name",
+                             "Site creation error for ", make, read);
 }
 
 bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
 {
-    bool result = true;
-    for (kelXMLElement* element : elements) {
-        kelXMLElement* nameElement = element->getChild("SpeciesName");
-        if (!nameElement) {
-            errors->push_back("One of the species was not given a name");
-            result = false;
-            continue;
-        }
-        const kelString name = nameElement->getText();
-        SpeciesImp* species = nullptr;
-        try {
-            species = dynamic_cast<SpeciesImp*>(addSpecies(name, -1));
-        } catch (const std::exception&) {
-            species = nullptr;
-        }
-        if (!species) {
-            errors->push_back("Species creation error for " + name);
-            result = false;
-            continue;
-        }
-        if (!species->loadFromXML(element, this, mPendingLinks, errors))
-            result = false;
-    }
-    return result;
+    const auto make = [this](kelXMLElement*, const kelString& name) {
+        return dynamic_cast<SpeciesImp*>(addSpecies(name, -1));
+    };
+    const auto read = [this, errors](SpeciesImp* species, kelXMLElement* element) {
+        return species->loadFromXML(element, this, mPendingLinks, errors);
+    };
+    return readNamedElements(elements, errors, "SpeciesName",
+                             "One of the species was not given a name",
+                             "Species creation error for ", make, read);
 }
 
 bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)

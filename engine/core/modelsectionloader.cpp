@@ -13,6 +13,7 @@
 #include "engine/core/modeleventmf.h"
 #include "engine/core/modelrule.h"
 #include "engine/core/modelsiteimp.h"
+#include "engine/core/namedlist.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/succession.h"
@@ -38,7 +39,7 @@ struct EventMessages
     const char* ownerTag;
     const char* noOwner;
     const char* noName;
-    const char* noRule;      // followed by the event or rule name when flagged
+    const char* noRule;        // followed by the event or rule name when flagged
     const char* badParameters; // null: the rule reads its own parameters
 };
 
@@ -60,7 +61,8 @@ const EventMessages& messagesFor(int family)
          "No event name given for environment event", "Event env rule name not recognized: ",
          "Parameter load error for event env rule: "},
     };
-    return table[family];
+    constexpr int count = int(sizeof(table) / sizeof(table[0]));
+    return table[family >= 0 && family < count ? family : 0];
 }
 
 kelXMLElementVector parameterElements(kelXMLElement* element)
@@ -329,10 +331,7 @@ ParameterOwnerImp* Model::insertModelRule(std::vector<ModelRule*>& rules, kelStr
     ModelRule* rule = makeModelRule(ruleName, nickname, &dropped);
     if (!rule)
         return nullptr;
-    if (index < 0 || size_t(index) >= rules.size())
-        rules.push_back(rule);
-    else
-        rules.insert(rules.begin() + index, rule);
+    NamedList::insertAt(rules, rule, index);
     registerParameterOwner(rule);
     return rule;
 }

@@ -1,6 +1,7 @@
 #include "engine/functions/modelfunction.h"
 
 #include "engine/core/model.h"
+#include "engine/parameters/parameterfactory.h"
 
 #include <algorithm>
 
@@ -46,9 +47,10 @@ ModelFunction* ModelFunction::makeModelFunction(const kelString&, VisibleModel*)
     return nullptr;
 }
 
-kelValue* ModelFunction::makeValueOfType(const kelString&, VisibleModel*)
+kelValue* ModelFunction::makeValueOfType(const kelString& typeName, VisibleModel* model)
 {
-    return nullptr;
+    // The parameter layer makes the typed values of model functions.
+    return ParameterFactory::makeValueOfType(typeName, kelString(), kelString(), model);
 }
 
 } // namespace Vantor

@@ -9,8 +9,8 @@
 // unguarded: models are loaded one at a time on one thread.
 //
 // The function networks themselves come with the model-function rule
-// system; until then no type name is known, makeModelFunction and
-// makeValueOfType answer null and the callers report the unknown name.
+// system; until then no function type is known and makeModelFunction
+// answers null. Typed values come from the parameter layer's factory.
 #pragma once
 
 #include "toolkit/text/kelstring.h"

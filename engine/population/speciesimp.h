@@ -54,7 +54,8 @@ public:
 
     // ---- The "Species" element of the model file ----
     // Reads what the species holds so far besides "SpeciesName" (read by the
-    // model): the offspring range. False when a part failed.
+    // model): the offspring range, the trait-change restriction and the
+    // traits. False when a part failed.
     virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
                              std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
     // "Species" with "SpeciesName" and what loadFromXML reads.

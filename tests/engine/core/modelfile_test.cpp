@@ -8,6 +8,9 @@
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/succession.h"
+#include "engine/functions/modelfunction.h"
+#include "engine/parameters/intparameter.h"
+#include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/siterule.h"
@@ -161,6 +164,8 @@ void expectFixtureContent(FileModel& model)
     ASSERT_NE(fish, nullptr);
     EXPECT_EQ(fish->getMinOffspring(), 1);
     EXPECT_EQ(fish->getMaxOffspring(), 3);
+    EXPECT_TRUE(fish->getRestrictTraitChanges());
+    EXPECT_NE(fish->getTrait("Size"), nullptr);
 
     ASSERT_EQ(model.getAllEvents().size(), 2u);
     ASSERT_NE(model.getEvent("Cull"), nullptr);
@@ -349,13 +354,15 @@ TEST(ModelFile, SectionProblemsGiveTheirMessages)
          {"Rule name for behavior event not known.",
           "No event name (or duplicate name) given for environment event."},
          false},
+        {"simulation data file that is not there",
+         model(kelString(kMinimal) + "<SimulationDataFile>missing.dat</SimulationDataFile>"),
+         {"Simulation data file read error"}, false},
         {"succession without a density",
          model(kelString(kMinimal) + "<Succession><MaxSettlers>3</MaxSettlers></Succession>"),
          {"Succession creation error"}, false},
         {"simulation data outside the module folder",
          model(kelString(kMinimal) + "<SimulationDataFile>../../../etc/passwd</SimulationDataFile>"),
          {"Simulation data file outside the module folder: ../../../etc/passwd",
-          "Simulation data file outside the module folder: ../../../etc/passwd",
           "Simulation data file read error"},
          false},
     };
@@ -500,6 +507,212 @@ TEST(ModelFile, RemovedSiteTraitTakesItsValueAlong)
     EXPECT_EQ(north->getSimulationSiteImp()->getTraitValue(rain), nullptr);
     m.removeTrait("Temperature");
     EXPECT_EQ(m.getAllTraits().size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A function-based rule that counts its evaluations and remembers the last
+// focal individual it was given.
+class CountingFunction : public ModelFunction
+{
+public:
+    CountingFunction() : focal(kelValue::createValue("int")) {}
+    ~CountingFunction() override { delete focal; }
+    kelValue* getValueForRole(const kelString& role) override
+    {
+        return role == "focal individual" ? focal : nullptr;
+    }
+    bool evaluate() override
+    {
+        ++evaluations;
+        return true;
+    }
+    int evaluations = 0;
+    kelValue* focal;
+};
+
+TEST(ModelFile, FunctionEventsRunUnlessAnOldStyleEventHasTheName)
+{
+    FileModel m;
+    kelStringVector errors;
+    ASSERT_TRUE(m.loadModel(fixture("two_sites_with_events_and_rules.xml"), &errors));
+    auto* counting = new CountingFunction();
+    EXPECT_TRUE(m.addEventMF(new ModelEventMF("Flood", counting)));
+    EXPECT_FALSE(m.addEventMF(new ModelEventMF("Flood", new CountingFunction())));
+    EXPECT_TRUE(m.doEvent("Flood", "North", "Fish", nullptr, false));
+    EXPECT_EQ(counting->evaluations, 1);
+    // For all the individuals of a species with none in the site: nothing.
+    EXPECT_TRUE(m.doEvent("Flood", "North", "Fish", nullptr, true));
+    EXPECT_EQ(counting->evaluations, 1);
+    // No site, no individuals to run for.
+    EXPECT_FALSE(m.doEvent("Flood", "Nowhere", "Fish", nullptr, true));
+
+    auto* shadow = new CountingFunction();
+    ASSERT_TRUE(m.addEventMF(new ModelEventMF("Cull", shadow)));
+    EXPECT_TRUE(m.doEvent("Cull", "North", "", nullptr, false));
+    EXPECT_EQ(shadow->evaluations, 0);
+    EXPECT_EQ(m.runs.population, 1);
+}
+
+TEST(ModelFile, IndividualTraitSettersChangeOnlyRealChanges)
+{
+    FileModel m;
+    SpeciesImp fish("Fish");
+    TraitCreationInfo size;
+    size.name = "Size";
+    size.kind = VARIABLE_QUANTITATIVE;
+    size.initType = TRAIT_INIT_DEFAULT_VALUE;
+    size.defaultValue = 1.f;
+    Trait* sizeTrait = fish.addTrait(&size, -1);
+    TraitCreationInfo colour;
+    colour.name = "Colour";
+    colour.kind = VARIABLE_DISCRETE;
+    colour.initType = TRAIT_INIT_DEFAULT_VALUE;
+    colour.states = {"red", "blue"};
+    colour.defaultState = "red";
+    Trait* colourTrait = fish.addTrait(&colour, -1);
+    ASSERT_NE(sizeTrait, nullptr);
+    ASSERT_NE(colourTrait, nullptr);
+    IndividualImp individual(&fish);
+    individual.addTraitValue(sizeTrait);
+    individual.addTraitValue(colourTrait);
+    individual.setQuantTraitValue(sizeTrait, 1.f);
+    individual.setDiscreteTraitValue(colourTrait, "red");
+
+    EXPECT_FALSE(m.setIndivQuantTraitValue(nullptr, &individual, "Size", 1.f + 5e-8f));
+    EXPECT_TRUE(m.setIndivQuantTraitValue(nullptr, &individual, "Size", 2.5f));
+    EXPECT_FLOAT_EQ(individual.getQuantTraitValue("Size"), 2.5f);
+    EXPECT_FALSE(m.setIndivDiscreteTraitValue(nullptr, &individual, "Colour", "red"));
+    EXPECT_FALSE(m.setIndivDiscreteTraitValue(nullptr, &individual, "Colour", "green"));
+    EXPECT_TRUE(m.setIndivDiscreteTraitValue(nullptr, &individual, "Colour", "blue"));
+
+    // A species that restricts changes lets each trait change once.
+    fish.setRestrictTraitChanges(true);
+    EXPECT_TRUE(m.setIndivQuantTraitValue(nullptr, &individual, "Size", 3.f));
+    EXPECT_FALSE(m.setIndivQuantTraitValue(nullptr, &individual, "Size", 4.f));
+    EXPECT_FLOAT_EQ(individual.getQuantTraitValue("Size"), 3.f);
+}
+
+// Brings its own link records while the file is read, as a component that
+// reads its parameters with links after the model does.
+class LinkingModel : public FileModel
+{
+public:
+    std::unique_ptr<kelValue> shared{new IntParameter("Shared", 0)};
+    std::unique_ptr<kelValue> wrongType{kelValue::createValue("string")};
+
+protected:
+    PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
+                                       kelStringVector* errors) override
+    {
+        std::vector<TempLinkedParamValue> records{TempLinkedParamValue("Arrivals", nullptr),
+                                                  TempLinkedParamValue("Nobody", nullptr)};
+        records[0].addParameter(shared.get(), *errors);
+        records[1].addParameter(wrongType.get(), *errors);
+        addTempParameterLinks(records, errors);
+        std::vector<TempLinkedParamValue> mismatched{TempLinkedParamValue("Arrivals", nullptr)};
+        mismatched[0].addParameter(wrongType.get(), *errors);
+        addTempParameterLinks(mismatched, errors);
+        return FileModel::loadPopulationRule(element, species, errors);
+    }
+};
+
+TEST(ModelFile, LinksBroughtDuringTheLoadJoinTheirPendingGroup)
+{
+    LinkingModel m;
+    kelStringVector errors;
+    m.loadModel(fixture("two_sites_with_events_and_rules.xml"), &errors);
+    EXPECT_EQ(errors, (kelStringVector{"Model load error: Link parameter type mismatch"}));
+    int value = 0;
+    ASSERT_TRUE(m.shared->getValue(&value, "int", 0));
+    EXPECT_EQ(value, 4);
+    auto* settle = m.getAllSimulationModelRules().front();
+    int eleven = 11;
+    settle->getParameter("Number of immigrants")->setValue(&eleven, "int");
+    ASSERT_TRUE(m.shared->getValue(&value, "int", 0));
+    EXPECT_EQ(value, 11);
+}
+
+TEST(ModelFile, SuccessionSkipsUnknownSpeciesWithAMessage)
+{
+    FileModel m;
+    kelStringVector errors;
+    ASSERT_TRUE(loadText(
+        m,
+        model(kelString(kMinimal) +
+              "<Species><SpeciesName>Fish</SpeciesName></Species>"
+              "<Succession><MaxGridSquareDensity>1</MaxGridSquareDensity>"
+              "<DensitySpeciesName>Ghost</DensitySpeciesName>"
+              "<SpeciesSuccessionProbability><Species>Ghost</Species>"
+              "</SpeciesSuccessionProbability>"
+              "<SpeciesSuccessionProbability><Species>Fish</Species>"
+              "<SuccessionProbability><Species>Eel</Species><Probability>1</Probability>"
+              "</SuccessionProbability><SuccessionProbability><Species>Fish</Species>"
+              "<Probability>2</Probability></SuccessionProbability>"
+              "</SpeciesSuccessionProbability></Succession>"),
+        errors));
+    EXPECT_EQ(errors, (kelStringVector{"Succession species not recognized: Ghost",
+                                       "Succession species not recognized: Eel"}));
+    ASSERT_NE(m.getSuccession(), nullptr);
+    EXPECT_TRUE(m.getSuccession()->getDensitySpecies().empty());
+    EXPECT_EQ(m.getSuccessionProbabilityVector(m.getSpecies("Fish")).size(), 1u);
+    EXPECT_TRUE(FileModel().getSuccessionProbabilityVector(nullptr).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelFile, ValuesFromXMLComeFromTheModelValueFactoryOrTheToolkit)
+{
+    FileModel m;
+    struct Case {
+        const char* xml;
+        const char* type; // "" for no value
+    };
+    const Case cases[] = {
+        {"<V><ModelValue><Type>int</Type></ModelValue></V>", "int"},
+        {"<V><ModelValue><Type>no such kind</Type></ModelValue></V>", ""},
+        {"<V><ModelValue/></V>", ""},
+        {"<V><ModelFunction><Type>sum</Type></ModelFunction></V>", ""},
+        {"<V><kelValue><Type>float</Type></kelValue></V>", "float"},
+        {"<V/>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(c.xml, false, false));
+        std::unique_ptr<kelValue> value(m.createValueFromXML(element.get()));
+        if (*c.type) {
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->getTypeName(), c.type);
+        } else {
+            EXPECT_EQ(value, nullptr);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelFile, TraitValuesOfTheModelAndItsSitesAreStoredAndRestored)
+{
+    FileModel m;
+    kelStringVector errors;
+    ASSERT_TRUE(m.loadModel(fixture("two_sites_with_events_and_rules.xml"), &errors));
+    auto* north = static_cast<ModelSiteImp*>(m.getModelSite("North"));
+    ASSERT_TRUE(m.getSimulationData()->setQuantTraitValue("Temperature", 21.f));
+    ASSERT_TRUE(north->getSimulationSiteImp()->setQuantTraitValue("Rain", 7.f));
+    ASSERT_TRUE(m.storeSimulationData("warm", &errors)) << joined(errors);
+
+    ASSERT_TRUE(m.getSimulationData()->setQuantTraitValue("Temperature", 3.f));
+    m.createSimulationData(true);
+    EXPECT_FLOAT_EQ(m.getSimulationData()->getQuantTraitValue("Temperature"), 15.f);
+    ASSERT_TRUE(m.loadStoredSimulationData("warm", &errors)) << joined(errors);
+    EXPECT_FLOAT_EQ(m.getSimulationData()->getQuantTraitValue("Temperature"), 21.f);
+    EXPECT_FLOAT_EQ(north->getSimulationSiteImp()->getQuantTraitValue("Rain"), 7.f);
 }
 
 } // namespace

@@ -123,10 +123,11 @@ TEST(MoveIndivsBetweenSitesModelRule, CarriesOutTheRequestedMovesAndForgetsThem)
     EXPECT_TRUE(world.data()->getMovingIndividuals().empty());
 }
 
-Trait* addQuantTrait(ModelSiteImp* site, const char* name)
+Trait* addQuantTrait(ModelSiteImp* site, VisibleModel* model, const char* name)
 {
     TraitCreationInfo info;
     info.name = name;
+    info.model = model;
     info.kind = VARIABLE_QUANTITATIVE;
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
     info.defaultValue = 0.f;
@@ -138,9 +139,9 @@ struct SiteTraits : ::testing::Test {
     {
         auto* a = static_cast<ModelSiteImp*>(world.model.getModelSite("A"));
         auto* b = static_cast<ModelSiteImp*>(world.model.getModelSite("B"));
-        rain = addQuantTrait(a, "Rain");
-        snow = addQuantTrait(b, "Snow");
-        total = addQuantTrait(b, "Total");
+        rain = addQuantTrait(a, &world.model, "Rain");
+        snow = addQuantTrait(b, &world.model, "Snow");
+        total = addQuantTrait(b, &world.model, "Total");
         world.site("A")->addTraitValue(rain);
         world.site("A")->setQuantTraitValue(rain, 2.0f);
         world.site("B")->addTraitValue(snow);
