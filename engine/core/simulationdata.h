@@ -110,6 +110,8 @@ public:
     bool addSpeciesVariant(kelString speciesName, bool randomize, int count);
     bool updateSpeciesVariant(IndividualImp* individual);
     const VariantRecord* getVariantRecord(const kelString& speciesName) const;
+    // The record follows a renamed species; nothing when it has none.
+    void renameSpeciesVariant(const kelString& oldName, const kelString& newName);
 
     bool storeSimData(kelStreamable* out);
     bool loadSimulationData(kelString path, VisibleModel* model, kelStringVector* errors);

@@ -71,13 +71,6 @@ TraitCreationInfo positionInfo(const char* name)
     return info;
 }
 
-void unregister(ParameterOwnerImp* owner)
-{
-    VisibleModel* model = owner->getModel();
-    if (model && Model::modelExists(model))
-        model->removeParameterOwner(owner);
-}
-
 } // namespace
 
 SpeciesImp::SpeciesImp(kelString name) : mName(std::move(name)) {}
@@ -430,7 +423,7 @@ void SpeciesImp::replaceRule(BehaviorRule*& slot, BehaviorRule* rule)
     if (slot == rule)
         return;
     if (slot) {
-        unregister(slot);
+        Model::withdrawFromModel(slot);
         delete slot;
     }
     slot = rule;
@@ -474,6 +467,22 @@ std::vector<ParameterOwnerImp*> SpeciesImp::getSimImmRules(ModelSite*)
 std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite*)
 {
     return {};
+}
+
+void SpeciesImp::removeAllSimImmRules(ModelSite*) {}
+
+void SpeciesImp::removeAllSimPopRules(ModelSite*) {}
+
+void SpeciesImp::removeAllInitPopRules(ModelSite*) {}
+
+void SpeciesImp::removeAllInitImmRules(ModelSite*) {}
+
+bool SpeciesImp::setName(kelString name)
+{
+    if (name.isEmpty())
+        return false;
+    mName = std::move(name);
+    return true;
 }
 
 BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()

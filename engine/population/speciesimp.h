@@ -30,6 +30,8 @@ namespace Vantor {
 
 class BehaviorRule;
 class BehaviorRuleMF;
+class TempLinkedParamValue;
+class VisibleModel;
 class Chromosome;
 class Environment;
 class Individual;
@@ -49,6 +51,15 @@ public:
 
     kelString getName() override;
     short getGeneticMultiplicity() override;
+
+    // ---- The "Species" element of the model file ----
+    // Reads what the species holds so far besides "SpeciesName" (read by the
+    // model): the offspring range, the trait-change restriction and the
+    // traits. False when a part failed.
+    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
+                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    // "Species" with "SpeciesName" and what loadFromXML reads.
+    kelXMLElement* makeXMLRepresentation() override;
 
     Sequence* getSequence(const kelString& name) override;
     std::vector<Sequence*> getAllSequences() override;
@@ -178,6 +189,15 @@ public:
     virtual std::vector<ParameterOwnerImp*> getInitPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
+    // The model's editing: a site that leaves the model takes the species'
+    // rules for it along (dropped and deleted); nothing while the species
+    // holds no rules per site.
+    virtual void removeAllSimImmRules(ModelSite* site);
+    virtual void removeAllSimPopRules(ModelSite* site);
+    virtual void removeAllInitPopRules(ModelSite* site);
+    virtual void removeAllInitImmRules(ModelSite* site);
+    // False, the name unchanged, for an empty name.
+    bool setName(kelString name);
     // The function-based behaviour rule; not owned by the species.
     virtual BehaviorRuleMF* getBehaviorRuleMF();
     void setBehaviorRuleMF(BehaviorRuleMF* rule) { mBehaviorRuleMF = rule; }
