@@ -146,7 +146,7 @@ void Model::createSimulationData(bool addSites)
         if (species->getVariantTrait())
             mSimulationData->addSpeciesVariant(species->getName(),
                                                species->getRandomizeVariantNumbers(),
-                                               species->getVariantCount());
+                                               species->getVariantMaximum());
     }
     if (!addSites)
         return;

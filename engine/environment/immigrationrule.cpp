@@ -1,8 +1,20 @@
 #include "engine/environment/immigrationrule.h"
 
 #include "engine/core/modeltimer.h"
+#include "engine/core/species.h"
+#include "engine/parameters/ruleelementnames.h"
+#include "toolkit/base/alert.h"
 
 namespace Vantor {
+
+namespace {
+
+kelString nameOf(Species* species)
+{
+    return species ? species->getName() : kelString();
+}
+
+} // namespace
 
 ImmigrationRule::~ImmigrationRule()
 {
@@ -15,6 +27,47 @@ void ImmigrationRule::setTimer(ModelTimer* timer)
         return;
     delete mTimer;
     mTimer = timer;
+}
+
+ImmigrationRule* ImmigrationRule::makeImmigrationRule(kelString name, kelString, VisibleModel*,
+                                                      Species* species)
+{
+    kelTools::alert("Immigration Rule '" + name + "' for species '" + nameOf(species) +
+                        "' is not a known rule.",
+                    "");
+    return nullptr;
+}
+
+ImmigrationRule* ImmigrationRule::loadImmigrationRule(kelXMLElement* element, Species* species,
+                                                      VisibleModel* model,
+                                                      std::vector<TempLinkedParamValue>& links,
+                                                      kelStringVector* errors)
+{
+    kelStringVector sink;
+    kelStringVector& messages = errors ? *errors : sink;
+    const RuleElementNames names = RuleElementNames::of(element);
+    ImmigrationRule* rule = makeImmigrationRule(names.ruleName, names.nickname, model, species);
+    if (!rule) {
+        messages.push_back("Immigration rule name not recognized: " + names.ruleName);
+        return nullptr;
+    }
+    rule->setSpecies(species);
+    rule->loadFunctionsAndGetters(element, model, links, messages);
+    if (!rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages))
+        messages.push_back("Error loading parameters for immigration rule: " + names.ruleName);
+    return rule;
+}
+
+ImmigrationRule* ImmigrationRule::loadMixMatchImmigrationRule(kelXMLElement* element,
+                                                              Species* species, VisibleModel*,
+                                                              std::vector<TempLinkedParamValue>&,
+                                                              kelStringVector* errors)
+{
+    if (errors)
+        errors->push_back("Mix-and-match immigration rule '" +
+                          RuleElementNames::of(element).ruleName + "' for species '" +
+                          nameOf(species) + "' cannot be made yet.");
+    return nullptr;
 }
 
 } // namespace Vantor

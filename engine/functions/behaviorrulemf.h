@@ -7,13 +7,22 @@
 #include "toolkit/text/kelstring.h"
 
 class kelValue;
+class kelXMLElement;
 
 namespace Vantor {
+
+class VisibleModel;
 
 class BehaviorRuleMF
 {
 public:
     virtual ~BehaviorRuleMF() = default;
+
+    // Reads a "BehaviorRuleMF" element. The function networks come with the
+    // model-function subsystem, so nothing is made here yet: null.
+    static BehaviorRuleMF* loadBehaviorRule(kelXMLElement* element, VisibleModel* model);
+    // Called once on a newly loaded rule; nothing here.
+    virtual void connectFocalValues() {}
 
     // The value bound to the role, or null.
     virtual kelValue* getValueForRole(const kelString&) { return nullptr; }

@@ -175,36 +175,6 @@ Individual* SpeciesImp::makeIndividualFromGametes(Individual*, Individual*, bool
     VantorException::throwIllegalInterfaceCall();
 }
 
-std::vector<ParameterOwnerImp*> SpeciesImp::getSimPopRules(ModelSite*)
-{
-    return {};
-}
-
-std::vector<ParameterOwnerImp*> SpeciesImp::getInitPopRules(ModelSite*)
-{
-    return {};
-}
-
-std::vector<ParameterOwnerImp*> SpeciesImp::getSimImmRules(ModelSite*)
-{
-    return {};
-}
-
-std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite*)
-{
-    return {};
-}
-
-BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
-{
-    return nullptr;
-}
-
-int SpeciesImp::getVariantCount()
-{
-    return 0;
-}
-
 void SpeciesImp::resetRunTimeState() {}
 
 } // namespace Vantor

@@ -19,8 +19,10 @@
 #include "engine/core/species.h"
 #include "engine/core/vantortypes.h"
 #include "engine/population/genomedefinitions.h"
+#include "engine/population/speciesrulelists.h"
 
 #include <map>
+#include <memory>
 
 namespace Vantor {
 
@@ -32,7 +34,10 @@ class ParameterOwnerImp;
 class Locus;
 class Sequence;
 class SimulationSite;
+class SpeciesRuleMaker;
+class TempLinkedParamValue;
 class Trait;
+class VisibleModel;
 
 class SpeciesImp : public Species
 {
@@ -121,11 +126,39 @@ public:
     virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
     virtual BehaviorRuleMF* getBehaviorRuleMF();
-    // "VariantCount" of the species element; 0 until that element is read.
-    virtual int getVariantCount();
     // The run-time reset the model makes when it resets.
     virtual void resetRunTimeState();
+
+    // --- Rules per site and the species element (speciesrules.cpp, speciesxml.cpp) ---
+    // The four rule groups, the behaviour rules and their operations.
+    SpeciesRuleLists& getRuleLists() { return mRuleLists; }
+    virtual ParameterOwnerImp* getSimBehaviorRule();
+    virtual ParameterOwnerImp* getInitBehaviorRule();
+    // A new simulation population rule of the named kind, put at index in the
+    // site's list and the list of all rules (appended when outside) and
+    // registered with the model; null, changing nothing, when the factory
+    // makes none.
+    virtual ParameterOwnerImp* addSimPopRule(kelString ruleName, VisibleModel* model,
+                                             ModelSite* site, int index, kelString nickname);
+    // The salmon trait parameters ("SMP"), or null.
+    ParameterOwnerImp* getSalmonTraitParameters() const { return mSalmonTraitParameters.get(); }
+    // Reads the rest of the "Species" element once the model made the
+    // species by its "SpeciesName"; messages go to errors. True when every
+    // step succeeded; later steps run after a failed one.
+    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
+                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    // The "Species" element, written so that loadFromXML reads it back.
+    kelXMLElement* makeXMLRepresentation() override;
 protected:
+    // Where the species gets its rule objects; the rule families here.
+    virtual SpeciesRuleMaker& getRuleMaker();
+    // A variant trait's settings: the number of variants minus one and
+    // whether variant numbers are drawn.
+    void setVariantSettings(int maximum, bool randomize)
+    {
+        mVariantMaximum = maximum;
+        mRandomizeVariantNumbers = randomize;
+    }
 
     // The species element sets the multiplicity while it is read.
     void setGeneticMultiplicity(short multiplicity) { mGeneticMultiplicity = multiplicity; }
@@ -153,6 +186,9 @@ private:
     bool mRandomizeVariantNumbers = false;
     bool mImmigrate = true;
     short mGeneticMultiplicity = 2;
+    // Rules per site and the salmon block (their own block).
+    SpeciesRuleLists mRuleLists;
+    std::unique_ptr<ParameterOwnerImp, SpeciesRuleGroup::Release> mSalmonTraitParameters;
 };
 
 } // namespace Vantor

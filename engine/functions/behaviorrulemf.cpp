@@ -1,0 +1,10 @@
+#include "engine/functions/behaviorrulemf.h"
+
+namespace Vantor {
+
+BehaviorRuleMF* BehaviorRuleMF::loadBehaviorRule(kelXMLElement*, VisibleModel*)
+{
+    return nullptr;
+}
+
+} // namespace Vantor
