@@ -146,7 +146,7 @@ void Model::createSimulationData(bool addSites)
         if (species->getVariantTrait())
             mSimulationData->addSpeciesVariant(species->getName(),
                                                species->getRandomizeVariantNumbers(),
-                                               species->getVariantMaximum());
+                                               species->getVariantCount());
     }
     if (!addSites)
         return;

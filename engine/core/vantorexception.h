@@ -34,4 +34,19 @@ private:
     kelString mMessage;
 };
 
+// Runs the action and reports every failure as an engine error: an engine
+// error keeps its text, anything else becomes "Simulation error". Creating,
+// crossing and moving individuals report their failures this way.
+template <typename Action>
+auto asSimulationError(Action action) -> decltype(action())
+{
+    try {
+        return action();
+    } catch (const VantorException&) {
+        throw;
+    } catch (...) {
+        throw VantorException("Simulation error");
+    }
+}
+
 } // namespace Vantor

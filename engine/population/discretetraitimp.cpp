@@ -1,5 +1,7 @@
 #include "engine/population/discretetraitimp.h"
 
+#include "engine/core/vantorexception.h"
+#include "engine/population/locusimp.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -30,7 +32,28 @@ DiscreteTraitImp::DiscreteTraitImp(kelString name, bool copyParentValues, kelStr
     mInitializer.reset(new ProbabilisticDiscreteInitializer(initializerName(mName), distribution));
 }
 
+DiscreteTraitImp::DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
+                                   const AlleleToDiscTraitMap& map)
+    : TraitDefinition(std::move(name), TRAIT_INIT_GENETIC, copyParentValues),
+      mStates(std::move(states))
+{
+    try {
+        mInitializer.reset(new GeneticDiscreteInitializer(initializerName(mName), map));
+    } catch (const VantorException&) {
+        throw VantorException("Error creating trait");
+    }
+}
+
 DiscreteTraitImp::~DiscreteTraitImp() = default;
+
+std::vector<Locus*> DiscreteTraitImp::getLoci()
+{
+    auto* genetic = dynamic_cast<GeneticDiscreteInitializer*>(mInitializer.get());
+    if (mInitType != TRAIT_INIT_GENETIC || !genetic)
+        return {};
+    const std::vector<LocusImp*> loci = genetic->getMap()->getLociUsedInMap();
+    return std::vector<Locus*>(loci.begin(), loci.end());
+}
 
 bool DiscreteTraitImp::hasState(const kelString& state) const
 {

@@ -2,7 +2,6 @@
 
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/parameterownerimp.h"
-#include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
 
@@ -14,21 +13,10 @@ std::vector<ModelSite*> joined(std::vector<ModelSite*> first, const std::vector<
     return first;
 }
 
-void replaceOwned(ParameterOwnerImp*& held, ParameterOwnerImp* rule)
-{
-    if (held == rule)
-        return;
-    ParameterOwnerImp* old = held;
-    held = rule;
-    SpeciesRuleGroup::releaseRule(old);
-}
-
 } // namespace
 
 SpeciesRuleLists::~SpeciesRuleLists()
 {
-    replaceOwned(mSimBehaviorRule, nullptr);
-    replaceOwned(mInitBehaviorRule, nullptr);
     mSimImm.deleteAllRules();
     mInitImm.deleteAllRules();
     mSimPop.deleteAllRules();
@@ -55,32 +43,6 @@ std::vector<ModelSite*> SpeciesRuleLists::getSitesForImmRule(ParameterOwnerImp* 
 std::vector<ModelSite*> SpeciesRuleLists::getSitesForPopRule(ParameterOwnerImp* rule) const
 {
     return joined(mSimPop.getSites(rule), mInitPop.getSites(rule));
-}
-
-void SpeciesRuleLists::setSimBehaviorRule(ParameterOwnerImp* rule)
-{
-    replaceOwned(mSimBehaviorRule, rule);
-}
-
-void SpeciesRuleLists::setInitBehaviorRule(ParameterOwnerImp* rule)
-{
-    replaceOwned(mInitBehaviorRule, rule);
-}
-
-void SpeciesRuleLists::setBehaviorRuleMF(BehaviorRuleMF* rule, kelXMLElement* element)
-{
-    mBehaviorRuleMF = rule;
-    mBehaviorRuleMFElement.reset(element);
-}
-
-void SpeciesRuleLists::removeBehaviorRule(bool deleteRule)
-{
-    ParameterOwnerImp* rule = mSimBehaviorRule;
-    mSimBehaviorRule = nullptr;
-    if (deleteRule)
-        SpeciesRuleGroup::releaseRule(rule);
-    else
-        SpeciesRuleGroup::deregisterRule(rule);
 }
 
 } // namespace Vantor

@@ -1,16 +1,11 @@
-// SpeciesRuleLists: the rules a species keeps: four rule groups (initial and
-// simulation immigration rules, initial and simulation population rules),
-// each with its list of all rules and the rules per model site, and the
-// behaviour rules its individuals run (a simulation rule, an initial rule
-// and a model-function rule).
+// SpeciesRuleLists: the rules per site a species keeps: four rule groups
+// (initial and simulation immigration rules, initial and simulation
+// population rules), each with its list of all rules and the rules per model
+// site. The behaviour rules stay with the species itself.
 //
-// Ownership: the lists own the rules of the four groups and the simulation
-// and initial behaviour rules; the model-function rule is kept, not deleted
-// (the model-function layer owns it). Destruction deregisters and deletes
-// the simulation behaviour rule, the initial one, then the simulation
-// immigration, initial immigration, simulation population and initial
-// population rules. A behaviour rule that a later one replaces is
-// deregistered and deleted, so a model keeps no owner nobody holds.
+// Ownership: the lists own the rules of the four groups. Destruction
+// deregisters and deletes the simulation immigration, initial immigration,
+// simulation population and initial population rules, in that order.
 //
 // Every get operation answers a copy. Not locked: used by the thread that
 // loads, edits and steps the model.
@@ -18,13 +13,8 @@
 
 #include "engine/population/speciesrulegroup.h"
 
-#include <memory>
-
-class kelXMLElement;
-
 namespace Vantor {
 
-class BehaviorRuleMF;
 class VisibleModel;
 
 class SpeciesRuleLists
@@ -90,32 +80,11 @@ public:
     std::vector<ModelSite*> getSitesForImmRule(ParameterOwnerImp* rule) const;
     std::vector<ModelSite*> getSitesForPopRule(ParameterOwnerImp* rule) const;
 
-    // Behaviour rules; null when none.
-    ParameterOwnerImp* getSimBehaviorRule() const { return mSimBehaviorRule; }
-    ParameterOwnerImp* getInitBehaviorRule() const { return mInitBehaviorRule; }
-    BehaviorRuleMF* getBehaviorRuleMF() const { return mBehaviorRuleMF; }
-    // The element the model-function rule was read from: the rule cannot
-    // describe itself, so the species writes this copy back. Null when none.
-    const kelXMLElement* getBehaviorRuleMFElement() const { return mBehaviorRuleMFElement.get(); }
-    // Each takes the rule over and releases the one it replaces.
-    void setSimBehaviorRule(ParameterOwnerImp* rule);
-    void setInitBehaviorRule(ParameterOwnerImp* rule);
-    // Keeps the rule (not owned) and takes over the copy of its element.
-    void setBehaviorRuleMF(BehaviorRuleMF* rule, kelXMLElement* element);
-    // The simulation behaviour rule leaves its model's parameter owners (when
-    // that model is alive) and the species; it is deleted when deleteRule is
-    // true, otherwise the caller owns it from now on.
-    void removeBehaviorRule(bool deleteRule);
-
 private:
     SpeciesRuleGroup mInitImm;
     SpeciesRuleGroup mSimImm;
     SpeciesRuleGroup mInitPop;
     SpeciesRuleGroup mSimPop;
-    ParameterOwnerImp* mSimBehaviorRule = nullptr;
-    ParameterOwnerImp* mInitBehaviorRule = nullptr;
-    BehaviorRuleMF* mBehaviorRuleMF = nullptr;
-    std::unique_ptr<kelXMLElement> mBehaviorRuleMFElement;
 };
 
 } // namespace Vantor

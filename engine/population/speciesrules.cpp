@@ -3,6 +3,7 @@
 #include "engine/population/speciesimp.h"
 
 #include "engine/population/speciesrulemaker.h"
+#include "engine/rules/behavior/behaviorrule.h"
 
 namespace Vantor {
 
@@ -26,19 +27,14 @@ std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite* site)
     return mRuleLists.getInitImmRules(site);
 }
 
-BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
+void SpeciesImp::removeBehaviorRule(bool deleteRule)
 {
-    return mRuleLists.getBehaviorRuleMF();
-}
-
-ParameterOwnerImp* SpeciesImp::getSimBehaviorRule()
-{
-    return mRuleLists.getSimBehaviorRule();
-}
-
-ParameterOwnerImp* SpeciesImp::getInitBehaviorRule()
-{
-    return mRuleLists.getInitBehaviorRule();
+    BehaviorRule* rule = mSimBehaviorRule;
+    mSimBehaviorRule = nullptr;
+    if (deleteRule)
+        SpeciesRuleGroup::releaseRule(rule);
+    else
+        SpeciesRuleGroup::deregisterRule(rule);
 }
 
 ParameterOwnerImp* SpeciesImp::addSimPopRule(kelString ruleName, VisibleModel* model,

@@ -29,7 +29,7 @@ class SimulationSite;
 class SimulationSiteImp;
 class TraitValue;
 
-class TraitValueOwnerImp : public TraitValueOwner, public IndividualListener
+class TraitValueOwnerImp : public virtual TraitValueOwner, public IndividualListener
 {
 public:
     // The trait owner (model, model site or species) is not owned.
