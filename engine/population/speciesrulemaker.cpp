@@ -35,10 +35,10 @@ ParameterOwnerImp* SpeciesRuleMaker::makePopulationRule(const kelString& ruleNam
     return PopulationRule::makePopulationRule(ruleName, nickname, model, species);
 }
 
-ParameterOwnerImp* SpeciesRuleMaker::loadBehaviorRule(kelXMLElement* element, VisibleModel* model,
-                                                      Species* species,
-                                                      std::vector<TempLinkedParamValue>& links,
-                                                      kelStringVector* errors)
+BehaviorRule* SpeciesRuleMaker::loadBehaviorRule(kelXMLElement* element, VisibleModel* model,
+                                                 Species* species,
+                                                 std::vector<TempLinkedParamValue>& links,
+                                                 kelStringVector* errors)
 {
     return BehaviorRule::loadBehaviorRule(element, {}, {}, model, species, links, errors);
 }

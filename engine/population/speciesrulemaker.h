@@ -20,6 +20,7 @@ class kelXMLElement;
 
 namespace Vantor {
 
+class BehaviorRule;
 class BehaviorRuleMF;
 class ParameterOwnerImp;
 class Species;
@@ -43,10 +44,10 @@ public:
                                                   const kelString& nickname, VisibleModel* model,
                                                   Species* species);
     // A behaviour-rule tree that sees no inherited getters or functions.
-    virtual ParameterOwnerImp* loadBehaviorRule(kelXMLElement* element, VisibleModel* model,
-                                                Species* species,
-                                                std::vector<TempLinkedParamValue>& links,
-                                                kelStringVector* errors);
+    virtual BehaviorRule* loadBehaviorRule(kelXMLElement* element, VisibleModel* model,
+                                           Species* species,
+                                           std::vector<TempLinkedParamValue>& links,
+                                           kelStringVector* errors);
     virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element, VisibleModel* model);
     // The salmon block named name, made from the element.
     virtual ParameterOwnerImp* makeSalmonParameters(const kelString& name, VisibleModel* model,
