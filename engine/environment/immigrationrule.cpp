@@ -45,16 +45,16 @@ ImmigrationRule* ImmigrationRule::loadImmigrationRule(kelXMLElement* element, Sp
 {
     kelStringVector sink;
     kelStringVector& messages = errors ? *errors : sink;
-    const RuleElementNames names = RuleElementNames::of(element);
-    ImmigrationRule* rule = makeImmigrationRule(names.ruleName, names.nickname, model, species);
-    if (!rule) {
-        messages.push_back("Immigration rule name not recognized: " + names.ruleName);
+    auto make = [model, species](const kelString& name, const kelString& nickname) {
+        return makeImmigrationRule(name, nickname, model, species);
+    };
+    ImmigrationRule* rule = makeRuleFromElement<ImmigrationRule>(
+        element, make, "Immigration rule name not recognized: ", model, links, messages);
+    if (!rule)
         return nullptr;
-    }
     rule->setSpecies(species);
-    rule->loadFunctionsAndGetters(element, model, links, messages);
     if (!rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages))
-        messages.push_back("Error loading parameters for immigration rule: " + names.ruleName);
+        messages.push_back("Error loading parameters for immigration rule: " + rule->getRuleName());
     return rule;
 }
 

@@ -22,14 +22,14 @@ PopulationRule* PopulationRule::loadPopulationRule(kelXMLElement* element, Speci
 {
     kelStringVector sink;
     kelStringVector& messages = errors ? *errors : sink;
-    const RuleElementNames names = RuleElementNames::of(element);
-    PopulationRule* rule = makePopulationRule(names.ruleName, names.nickname, model, species);
-    if (!rule) {
-        messages.push_back("Population rule name not recognized: " + names.ruleName);
+    auto make = [model, species](const kelString& name, const kelString& nickname) {
+        return makePopulationRule(name, nickname, model, species);
+    };
+    PopulationRule* rule = makeRuleFromElement<PopulationRule>(
+        element, make, "Population rule name not recognized: ", model, links, messages);
+    if (!rule)
         return nullptr;
-    }
     rule->setSpecies(species);
-    rule->loadFunctionsAndGetters(element, model, links, messages);
     rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages);
     return rule;
 }
