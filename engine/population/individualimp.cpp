@@ -36,6 +36,18 @@ bool isStoredAllele(Locus* locus, char allele)
     return allele == 'N' || locus->isAllele(allele);
 }
 
+void dropLociNotOnY(bool isX, std::map<Locus*, char>& alleles)
+{
+    if (isX)
+        return;
+    for (auto it = alleles.begin(); it != alleles.end();) {
+        if (it->first->getOnY())
+            ++it;
+        else
+            it = alleles.erase(it);
+    }
+}
+
 template <typename Map>
 void deleteValues(Map& map)
 {
@@ -587,9 +599,15 @@ bool IndividualImp::loadChromosomeItem(kelStreamable* in, bool diploid)
         }
         return true;
     };
-    if (!readAlleles(copy->copy1Alleles))
+    if (!readAlleles(copy->copy1Alleles) || (diploid && !readAlleles(second->copy2Alleles)))
         return false;
-    return !diploid || readAlleles(second->copy2Alleles);
+    // The copies the species set up before the read keep their entries where
+    // the record has none, except where the record makes a copy a Y: a Y
+    // carries no allele at the loci not on the Y.
+    dropLociNotOnY(copy->copy1isX, copy->copy1Alleles);
+    if (diploid)
+        dropLociNotOnY(second->copy2isX, second->copy2Alleles);
+    return true;
 }
 
 bool IndividualImp::doBehaviorRules(ModelSite* site, bool initialization)

@@ -1,9 +1,13 @@
 #include "engine/population/speciesimp.h"
 
 #include "engine/core/model.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
+#include "engine/core/vantorglobals.h"
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/population/xygendermap.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -29,13 +33,7 @@ std::vector<Base*> valuesOf(const Map& map)
 template <typename Action>
 bool asGeneticCodeError(Action action)
 {
-    try {
-        return action();
-    } catch (const VantorException&) {
-        throw;
-    } catch (...) {
-        throw VantorException(kGeneticCodeError);
-    }
+    return reportingFailuresAs(kGeneticCodeError, action);
 }
 
 // A flag child of the species element; an absent one counts as false.
@@ -356,8 +354,53 @@ bool SpeciesImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElemen
     return createStandardTraits(speciesElement, errors);
 }
 
-void SpeciesImp::createGeneticSexTrait(Chromosome*)
+void SpeciesImp::createGeneticSexTrait(Chromosome* sexChromosome)
 {
+    // The trait keeps its own copy of the map.
+    XYGenderMap map(sexChromosome);
+    TraitCreationInfo info;
+    info.name = "Sex";
+    info.kind = VARIABLE_DISCRETE;
+    info.initType = TRAIT_INIT_GENETIC;
+    info.states = {"Male", "Female"};
+    info.discreteMap = &map;
+    if (addTrait(&info, -1))
+        mGenderTrait = getTrait("Sex");
+}
+
+namespace {
+
+// A map made by its factory into an empty result; a factory that fails
+// leaves the result empty.
+template <typename Map, typename Factory>
+bool makeMapInto(Map** result, Factory factory)
+{
+    if (!result || *result)
+        return false;
+    try {
+        *result = factory();
+    } catch (...) {
+        *result = nullptr;
+    }
+    return *result != nullptr;
+}
+
+} // namespace
+
+bool SpeciesImp::makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                                      kelStringVector* errors)
+{
+    return makeMapInto(result, [&]() {
+        return AlleleToDiscTraitMap::makeAlleleToDiscTraitMap(mapElement, this, errors);
+    });
+}
+
+bool SpeciesImp::makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                                   kelStringVector* errors)
+{
+    return makeMapInto(result, [&]() {
+        return AlleleToQuantTraitMap::makeAlleleToQuantTraitMap(mapElement, this, errors);
+    });
 }
 
 void SpeciesImp::reset()
@@ -426,6 +469,38 @@ int SpeciesImp::getVariantCount()
 void SpeciesImp::resetRunTimeState()
 {
     reset();
+}
+
+// --- placing in environment states -----------------------------------------
+
+int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, int count,
+                                          ModelSite* site, Environment* environment,
+                                          const kelStringVector& allowedStates,
+                                          kelStringVector* messages)
+{
+    SimulationSite* simulation = site ? site->getSimulationSite() : nullptr;
+    if (!simulation)
+        return int(positions.size());
+    const kelRect bounds = simulation->getLandscapeBounds();
+    const int missing = count - int(positions.size());
+    if (missing <= 0)
+        return int(positions.size());
+    // Without a limit a site with no allowed state would never let go.
+    int64_t draws = int64_t(missing) * kMaxPositionDraws;
+    while (int(positions.size()) < count) {
+        if (draws-- <= 0) {
+            if (messages)
+                messages->push_back(kelString("No point in an allowed environment state found in site ")
+                                        .append(site->getName()));
+            break;
+        }
+        const float x = bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);
+        const float y = bounds.min.y + kelTools::randomFloat() * (bounds.max.y - bounds.min.y);
+        const kelString state = simulation->getDiscreteEnvironmentValueAtPoint(environment, x, y);
+        if (VantorGlobals::stringInVector(state, allowedStates))
+            positions.emplace_back(x, y);
+    }
+    return int(positions.size());
 }
 
 } // namespace Vantor

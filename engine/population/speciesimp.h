@@ -23,6 +23,7 @@
 #include "engine/population/genomedefinitions.h"
 #include "engine/population/speciesrulelists.h"
 #include "engine/population/traitownerimp.h"
+#include "toolkit/geometry/kelposition.h"
 
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ namespace Vantor {
 class BehaviorRule;
 class BehaviorRuleMF;
 class Chromosome;
+class Environment;
 class Individual;
 class IndividualImp;
 class ModelSite;
@@ -117,6 +119,13 @@ public:
     // Clears the changed traits (under the restriction), then resets the
     // function-based behaviour rule.
     void reset() override;
+    // The allele-to-trait map of a genetic trait of the species, read from
+    // its "AlleleToTraitMap" element over the species' loci; false (nothing
+    // made) when the trait already has a map or the map cannot be made.
+    bool makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                              kelStringVector* errors) override;
+    bool makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                           kelStringVector* errors) override;
 
     // The number of offspring of a cross without a given count: 10 when the
     // range is unset or inverted, else minimum + trunc(U * (maximum - minimum)),
@@ -262,5 +271,17 @@ private:
     SpeciesRuleLists mRuleLists;
     std::unique_ptr<kelXMLElement> mBehaviorRuleMFElement;
 };
+
+// Appends random points of the site whose state of the discrete environment
+// is one of the allowed states (exact comparison) until positions holds count
+// of them, and answers how many it holds. Each point is drawn x then y from
+// the site's landscape bounds. A site where no allowed state turns up stops
+// after kMaxPositionDraws draws per missing point, with a message in messages
+// (when given); a missing site or simulation site adds nothing.
+const int kMaxPositionDraws = 10000;
+int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, int count,
+                                          ModelSite* site, Environment* environment,
+                                          const kelStringVector& allowedStates,
+                                          kelStringVector* messages = nullptr);
 
 } // namespace Vantor

@@ -92,6 +92,54 @@ TEST_F(ReproductionTest, NewIndividualsFollowTheAlleleFrequencies)
     EXPECT_NEAR(males / double(kDraws), 0.5, kTolerance);
 }
 
+TEST_F(ReproductionTest, SexChromosomeGivesAGeneticGenderTrait)
+{
+    Trait* sex = species.getGenderTrait();
+    ASSERT_NE(sex, nullptr);
+    EXPECT_EQ(sex->getName(), kelString("Sex"));
+    EXPECT_EQ(sex->getInitType(), TRAIT_INIT_GENETIC);
+    int agreeing = 0;
+    for (int i = 0; i < 200; ++i) {
+        Owned individual(born(GENDER_NONE));
+        agreeing += (individual->getGender() == GENDER_MALE) == hasY(individual.get(), xy);
+    }
+    EXPECT_EQ(agreeing, 200);
+    Owned female(born(GENDER_FEMALE));
+    Owned male(born(GENDER_MALE));
+    EXPECT_EQ(female->getDiscreteTraitValue(sex), kelString("Female"));
+    EXPECT_EQ(male->getDiscreteTraitValue(sex), kelString("Male"));
+    // A gamete tells its parent's gender, whatever chromosome it carries.
+    Owned egg(species.makeGamete(female.get(), false));
+    Owned sperm(species.makeGamete(male.get(), false));
+    EXPECT_EQ(egg->getDiscreteTraitValue(sex), kelString("Female"));
+    EXPECT_EQ(sperm->getDiscreteTraitValue(sex), kelString("Male"));
+    // A haploid species gets no genetic gender from a sex chromosome.
+    TestableSpecies haploid("Moss", 1);
+    addDiploidGenome(haploid);
+    EXPECT_EQ(haploid.getGenderTrait(), nullptr);
+}
+
+TEST_F(ReproductionTest, GameteGenomeFromNothingFollowsTheParentsGender)
+{
+    int y = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        Individual* gamete = new Gamete(&species);
+        species.initializeGameteGenome(gamete, GENDER_FEMALE, nullptr);
+        EXPECT_TRUE(gamete->getCopy1isX(xy));
+        EXPECT_EQ(gamete->getDiscreteTraitValue("Sex"), kelString("Female"));
+        delete gamete;
+        gamete = new Gamete(&species);
+        species.initializeGameteGenome(gamete, GENDER_MALE, nullptr);
+        if (!gamete->getCopy1isX(xy)) {
+            ++y;
+            EXPECT_EQ(gamete->getAllele1(eye), 'N');
+        }
+        EXPECT_EQ(gamete->getDiscreteTraitValue("Sex"), kelString("Male"));
+        delete gamete;
+    }
+    EXPECT_NEAR(y / double(kDraws), 0.5, kTolerance);
+}
+
 TEST_F(ReproductionTest, GenderDecidesTheSecondSexChromosomeCopy)
 {
     Owned female(born(GENDER_FEMALE));
