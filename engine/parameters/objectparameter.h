@@ -8,6 +8,10 @@
 // successful store clears the pending name, so that a later binding never
 // overwrites a newer value.
 //
+// The binding after loading (bindPendingNames) does what resolvePendingNames
+// does and reports each name that names nothing as "Cannot locate <type> for
+// parameter value: " or "... for default parameter value: ".
+//
 // Lookup and the object's name come from Kind: Kind::typeName, Kind::find
 // (model, name) and Kind::nameOf (object). The model is not owned; neither is
 // the object.
@@ -25,8 +29,6 @@ template <typename T, typename Kind>
 class ObjectParameter : public kelValue, public ParameterBase
 {
 public:
-    static constexpr const char* kNothingPending = "MODEL ERROR";
-
     bool getValue(void* out, const kelString& type, int) override
     {
         if (!acceptsLinkType(type))
@@ -80,7 +82,7 @@ public:
                 mPendingDefaultName = mPendingName;
             return;
         }
-        VisibleModel* model = modelFor(manager);
+        VisibleModel* model = lookupModel(manager);
         kelXMLElement* valueElement = element->getChild(ParameterXML::kValue);
         const kelString name = valueElement ? valueElement->getText(false) : kelString();
         if (name.isEmpty())
@@ -110,20 +112,6 @@ public:
         resolvePendingNames(static_cast<kelValueManager*>(context));
     }
 
-    void resolvePendingNames(kelValueManager* manager)
-    {
-        VisibleModel* model = modelFor(manager);
-        if (isPending(mPendingName)) {
-            T* found = model ? Kind::find(model, mPendingName) : nullptr;
-            setValue(&found, Kind::typeName);
-            mPendingName = kNothingPending;
-        }
-        if (isPending(mPendingDefaultName)) {
-            mDefault = model ? Kind::find(model, mPendingDefaultName) : nullptr;
-            mPendingDefaultName = kNothingPending;
-        }
-    }
-
     // The value and default by name, then the link name. A parameter without
     // an object writes no value, but its link name still, so that a saved
     // model keeps the link group.
@@ -145,11 +133,6 @@ public:
     kelString getPendingDefaultName() const { return mPendingDefaultName; }
     void setPendingDefaultName(const kelString& name) { mPendingDefaultName = name; }
 
-    static bool isPending(const kelString& name)
-    {
-        return !name.isEmpty() && name != kNothingPending;
-    }
-
 protected:
     ObjectParameter(const kelString& name, VisibleModel* model) : kelValue(name)
     {
@@ -158,9 +141,12 @@ protected:
         setParameterModel(model);
     }
 
-    // Clears the reference when it is the removed object.
+    // Clears the reference when it is the removed object; a default naming
+    // it is dropped too, so that no reset brings the object back.
     void forget(T* removed)
     {
+        if (mDefault == removed)
+            mDefault = nullptr;
         if (mObject != removed)
             return;
         T* none = nullptr;
@@ -174,11 +160,25 @@ private:
         return model ? Kind::find(model, name) : nullptr;
     }
 
-    VisibleModel* modelFor(kelValueManager* manager) const
+    void settlePendingNames(VisibleModel* model, kelStringVector* errors) override
     {
-        if (auto* model = dynamic_cast<VisibleModel*>(manager))
-            return model;
-        return getParameterModel();
+        if (isPending(mPendingName)) {
+            const kelString name = mPendingName;
+            T* found = model ? Kind::find(model, name) : nullptr;
+            setValue(&found, Kind::typeName);
+            mPendingName = kNothingPending;
+            if (!found && errors)
+                errors->push_back(kelString("Cannot locate ") + Kind::typeName +
+                                  " for parameter value: " + name);
+        }
+        if (isPending(mPendingDefaultName)) {
+            const kelString name = mPendingDefaultName;
+            mDefault = model ? Kind::find(model, name) : nullptr;
+            mPendingDefaultName = kNothingPending;
+            if (!mDefault && errors)
+                errors->push_back(kelString("Cannot locate ") + Kind::typeName +
+                                  " for default parameter value: " + name);
+        }
     }
 
     T* mObject = nullptr;

@@ -69,6 +69,29 @@ void ParameterBase::forgetSite(ModelSite*) {}
 void ParameterBase::forgetSpecies(Species*) {}
 void ParameterBase::forgetSpeciesTrait(Species*, Trait*) {}
 void ParameterBase::forgetSiteTrait(ModelSite*, Trait*) {}
+void ParameterBase::settlePendingNames(VisibleModel*, kelStringVector*) {}
+
+void ParameterBase::resolvePendingNames(kelValueManager* manager)
+{
+    settlePendingNames(lookupModel(manager), nullptr);
+}
+
+void ParameterBase::bindPendingNames(VisibleModel* model, kelStringVector& errors)
+{
+    settlePendingNames(model ? model : mModel, &errors);
+}
+
+bool ParameterBase::isPending(const kelString& name)
+{
+    return !name.isEmpty() && name != kNothingPending;
+}
+
+VisibleModel* ParameterBase::lookupModel(kelValueManager* manager) const
+{
+    if (auto* model = dynamic_cast<VisibleModel*>(manager))
+        return model;
+    return mModel;
+}
 
 ParameterBase* ParameterBase::of(kelValue* value)
 {

@@ -22,6 +22,7 @@
 
 class kelDataHolder;
 class kelValue;
+class kelValueManager;
 
 namespace Vantor {
 
@@ -62,8 +63,31 @@ public:
     virtual void forgetSpeciesTrait(Species* species, Trait* trait);
     virtual void forgetSiteTrait(ModelSite* site, Trait* trait);
 
+    // Names kept while loading, looked up in the model behind manager (the
+    // parameter's own model when it is none); names of nothing are dropped.
+    void resolvePendingNames(kelValueManager* manager);
+    // The binding after a model file is read: the same lookup in model (the
+    // parameter's own model when null), and every name that names nothing
+    // is reported to errors. Afterwards nothing stays pending.
+    void bindPendingNames(VisibleModel* model, kelStringVector& errors);
+
+    // "MODEL ERROR" or the empty text: no name is pending.
+    static constexpr const char* kNothingPending = "MODEL ERROR";
+    static bool isPending(const kelString& name);
+
     // The parameter part of a value, or null for a value that is no parameter.
     static ParameterBase* of(kelValue* value);
+
+protected:
+    // The step both of the above share: every pending name is looked up in
+    // model (may be null) and the pending state cleared; with errors, each
+    // name that names nothing is reported. Nothing in kinds without object
+    // references.
+    virtual void settlePendingNames(VisibleModel* model, kelStringVector* errors);
+
+    // The model behind a value manager, or the parameter's own model when
+    // it is none.
+    VisibleModel* lookupModel(kelValueManager* manager) const;
 
 private:
     class StepRelay;

@@ -3,11 +3,19 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/comparetypeparameter.h"
+#include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/environmentparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/parameterxml.h"
+#include "engine/parameters/sitenumbermapparameter.h"
 #include "engine/parameters/siteparameter.h"
+#include "engine/parameters/sitetraitparameter.h"
+#include "engine/parameters/speciesnumbermapparameter.h"
+#include "engine/parameters/speciesparameter.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/parameters/speciestraitvectorparameter.h"
+#include "engine/parameters/speciesvectorparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "toolkit/data/keldataholder.h"
@@ -29,6 +37,13 @@ std::vector<ParameterOwnerImp*> ParameterOwnerImp::getChildOwners()
 }
 
 void ParameterOwnerImp::reset() {}
+
+void ParameterOwnerImp::deleteOwnParameters()
+{
+    for (kelValue* parameter : mParameters)
+        delete parameter;
+    mParameters.clear();
+}
 
 kelValue* ParameterOwnerImp::getParameter(kelString name)
 {
@@ -187,6 +202,61 @@ EnvironmentParameter* ParameterOwnerImp::addEnvironmentParameter(kelString name)
 SiteParameter* ParameterOwnerImp::addSiteParameter(kelString name)
 {
     return declare<SiteParameter>(name, mModel);
+}
+
+SpeciesParameter* ParameterOwnerImp::addSpeciesParameter(kelString name)
+{
+    return declare<SpeciesParameter>(name, mModel);
+}
+
+SpeciesVectorParameter* ParameterOwnerImp::addSpeciesVectorParameter(kelString name)
+{
+    return declare<SpeciesVectorParameter>(name, mModel);
+}
+
+SiteTraitParameter* ParameterOwnerImp::addSiteTraitParameter(kelString name)
+{
+    return declare<SiteTraitParameter>(name, mModel);
+}
+
+SpeciesTraitParameter* ParameterOwnerImp::addSpeciesTraitParameter(kelString name)
+{
+    return declare<SpeciesTraitParameter>(name, mModel);
+}
+
+SpeciesTraitVectorParameter* ParameterOwnerImp::addSpeciesTraitVectorParameter(kelString name)
+{
+    return declare<SpeciesTraitVectorParameter>(name, mModel);
+}
+
+SpeciesNumberMapParameter* ParameterOwnerImp::addSpeciesNumberMapParameter(kelString name, bool hasRange,
+                                                                           float min, float max,
+                                                                           bool hasSum, float sum)
+{
+    return limited(declare<SpeciesNumberMapParameter>(name, mModel), hasRange, min, max, hasSum, sum);
+}
+
+SiteNumberMapParameter* ParameterOwnerImp::addSiteNumberMapParameter(kelString name, bool hasRange,
+                                                                     float min, float max, bool hasSum,
+                                                                     float sum)
+{
+    return limited(declare<SiteNumberMapParameter>(name, mModel), hasRange, min, max, hasSum, sum);
+}
+
+DoubleVectorParameter* ParameterOwnerImp::addDoubleVectorParameter(kelString name, bool hasRange,
+                                                                   int count, double min, double max)
+{
+    return declare<DoubleVectorParameter>(name, count, hasRange, min, max);
+}
+
+void ParameterOwnerImp::setPtrParameterValues(kelStringVector& errors)
+{
+    for (kelValue* parameter : mParameters) {
+        if (ParameterBase* base = ParameterBase::of(parameter))
+            base->bindPendingNames(mModel, errors);
+    }
+    for (ParameterOwnerImp* child : getChildOwners())
+        child->setPtrParameterValues(errors);
 }
 
 void ParameterOwnerImp::addParameterXMLElements(kelXMLElement* parent)

@@ -5,8 +5,10 @@
 // It finds parameters by display name (letter case ignored; own parameters
 // first, then each child owner's, depth first), declares them through one
 // helper per kind (a name already found is refused with null), reads and
-// writes their "Parameter" elements, and clears references to sites,
-// species and traits that the model removes.
+// writes their "Parameter" elements, binds the names its object-valued
+// parameters kept while the model file was read, and clears references to
+// sites, species and traits that the model removes (ModelParameterOwners
+// runs both over every owner a model registered).
 //
 // A "ParameterID" gives the parameter a data holder of that name in the empty
 // group, owned by the parameter; it is not entered where it would take the
@@ -31,12 +33,20 @@ namespace Vantor {
 
 class BoolParameter;
 class CompareTypeParameter;
+class DoubleVectorParameter;
 class EnvironmentParameter;
 class FloatParameter;
 class IntParameter;
 class ModelSite;
+class SiteNumberMapParameter;
 class SiteParameter;
+class SiteTraitParameter;
 class Species;
+class SpeciesNumberMapParameter;
+class SpeciesParameter;
+class SpeciesTraitParameter;
+class SpeciesTraitVectorParameter;
+class SpeciesVectorParameter;
 class StringParameter;
 class StringVectorParameter;
 class Trait;
@@ -89,6 +99,26 @@ public:
     CompareTypeParameter* addCompareTypeParameter(kelString name, int defaultCode);
     EnvironmentParameter* addEnvironmentParameter(kelString name);
     SiteParameter* addSiteParameter(kelString name);
+    SpeciesParameter* addSpeciesParameter(kelString name);
+    SpeciesVectorParameter* addSpeciesVectorParameter(kelString name);
+    SiteTraitParameter* addSiteTraitParameter(kelString name);
+    SpeciesTraitParameter* addSpeciesTraitParameter(kelString name);
+    SpeciesTraitVectorParameter* addSpeciesTraitVectorParameter(kelString name);
+    // With hasRange or hasSum the limit is put in force (a range wins).
+    SpeciesNumberMapParameter* addSpeciesNumberMapParameter(kelString name, bool hasRange, float min,
+                                                            float max, bool hasSum, float sum);
+    SiteNumberMapParameter* addSiteNumberMapParameter(kelString name, bool hasRange, float min,
+                                                      float max, bool hasSum, float sum);
+    // count copies of min; with hasRange the range [min, max].
+    DoubleVectorParameter* addDoubleVectorParameter(kelString name, bool hasRange, int count,
+                                                    double min, double max);
+
+    // The binding after the whole model file is read: every name that the
+    // own parameters, then the child owners' (recursively), kept while
+    // loading is looked up in the owner's model; each name that names
+    // nothing is appended to errors. Afterwards nothing is pending, so a
+    // second call reports nothing and changes nothing.
+    void setPtrParameterValues(kelStringVector& errors);
 
     // One "Parameter" element per own parameter that writes a value or a link.
     void addParameterXMLElements(kelXMLElement* parent);
@@ -107,6 +137,16 @@ protected:
         return parameter;
     }
 
+    // The number-map helpers' step: puts the limit in force when one is asked
+    // for (a range wins over a sum).
+    template <typename Map>
+    static Map* limited(Map* parameter, bool hasRange, float min, float max, bool hasSum, float sum)
+    {
+        if (parameter && (hasRange || hasSum))
+            parameter->setLimits(hasRange, hasSum, sum, min, max);
+        return parameter;
+    }
+
     // Calls react on the parameter part of every own parameter, then runs
     // hook on every child owner.
     template <typename React, typename Hook>
@@ -119,6 +159,10 @@ protected:
         for (ParameterOwnerImp* child : getChildOwners())
             hook(child);
     }
+
+    // For owners that own what they declare: deletes every own parameter and
+    // empties the list.
+    void deleteOwnParameters();
 
     std::vector<kelValue*> mParameters;
     std::vector<ParameterOwnerImp*> mChildOwners;

@@ -14,31 +14,34 @@ kelString initializerName(const kelString& traitName)
 }
 } // namespace
 
-DiscreteTraitImp::DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
-                                   const kelString& defaultState)
+DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                                   kelStringVector states, const kelString& defaultState)
     : TraitDefinition(std::move(name), TRAIT_INIT_DEFAULT_VALUE, copyParentValues),
       mStates(std::move(states))
 {
     if (!hasState(defaultState))
         mStates.push_back(defaultState);
-    mInitializer.reset(new DefaultValDiscreteInitializer(initializerName(mName), defaultState));
+    mInitializer.reset(
+        new DefaultValDiscreteInitializer(initializerName(mName), model, defaultState, mStates));
 }
 
-DiscreteTraitImp::DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
+DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                                   kelStringVector states,
                                    const std::vector<kelDiscreteProbDist::Entry>& distribution)
     : TraitDefinition(std::move(name), TRAIT_INIT_DISTRIBUTION, copyParentValues),
       mStates(std::move(states))
 {
-    mInitializer.reset(new ProbabilisticDiscreteInitializer(initializerName(mName), distribution));
+    mInitializer.reset(
+        new ProbabilisticDiscreteInitializer(initializerName(mName), model, distribution));
 }
 
-DiscreteTraitImp::DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
-                                   const AlleleToDiscTraitMap& map)
+DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                                   kelStringVector states, const AlleleToDiscTraitMap& map)
     : TraitDefinition(std::move(name), TRAIT_INIT_GENETIC, copyParentValues),
       mStates(std::move(states))
 {
     try {
-        mInitializer.reset(new GeneticDiscreteInitializer(initializerName(mName), map));
+        mInitializer.reset(new GeneticDiscreteInitializer(initializerName(mName), model, map));
     } catch (const VantorException&) {
         throw VantorException("Error creating trait");
     }
@@ -51,7 +54,7 @@ std::vector<Locus*> DiscreteTraitImp::getLoci()
     auto* genetic = dynamic_cast<GeneticDiscreteInitializer*>(mInitializer.get());
     if (mInitType != TRAIT_INIT_GENETIC || !genetic)
         return {};
-    const std::vector<LocusImp*> loci = genetic->getMap()->getLociUsedInMap();
+    const std::vector<LocusImp*> loci = genetic->getLociUsedInMap();
     return std::vector<Locus*>(loci.begin(), loci.end());
 }
 
@@ -79,6 +82,9 @@ kelXMLElement* DiscreteTraitImp::makeXMLRepresentation()
     for (const kelString& state : mStates)
         kind->addChild(new kelXMLElement("TraitState", state));
     kind->addChild(mInitializer->makeXMLRepresentation());
+    // The initialiser's parameters (its "Default value" with any link or id)
+    // go where the loader reads them.
+    mInitializer->addParameterXMLElements(kind);
     element->addChild(kind);
     return element;
 }

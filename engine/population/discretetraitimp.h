@@ -13,16 +13,17 @@ namespace Vantor {
 class DiscreteTraitImp : public TraitDefinition<DiscreteTrait>
 {
 public:
-    // Default value.
-    DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
-                     const kelString& defaultState);
+    // Default value. model: the one the initialiser's parameters belong to.
+    DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                     kelStringVector states, const kelString& defaultState);
     // Drawn from (state, probability) entries, each already one of the states.
-    DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
+    DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                     kelStringVector states,
                      const std::vector<kelDiscreteProbDist::Entry>& distribution);
     // Genetic: keeps a copy of the map (the caller keeps its own).
     // VantorException "Error creating trait" when the map cannot be copied.
-    DiscreteTraitImp(kelString name, bool copyParentValues, kelStringVector states,
-                     const AlleleToDiscTraitMap& map);
+    DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                     kelStringVector states, const AlleleToDiscTraitMap& map);
     ~DiscreteTraitImp() override;
 
     VariableType getTraitType() override { return VARIABLE_DISCRETE; }

@@ -56,24 +56,25 @@ bool GeneralPolygenicMap::verifyMap()
     return true;
 }
 
-float GeneralPolygenicMap::getMinTraitValue()
+float GeneralPolygenicMap::sumOfExtremes(bool largest) const
 {
     float sum = mBaselineValue;
     for (const Entry& entry : mLociUsed) {
         const std::vector<float> values = genotypeValues(entry);
-        sum += *std::min_element(values.begin(), values.end());
+        const auto extremes = std::minmax_element(values.begin(), values.end());
+        sum += largest ? *extremes.second : *extremes.first;
     }
     return sum;
 }
 
+float GeneralPolygenicMap::getMinTraitValue()
+{
+    return sumOfExtremes(false);
+}
+
 float GeneralPolygenicMap::getMaxTraitValue()
 {
-    float sum = mBaselineValue;
-    for (const Entry& entry : mLociUsed) {
-        const std::vector<float> values = genotypeValues(entry);
-        sum += *std::max_element(values.begin(), values.end());
-    }
-    return sum;
+    return sumOfExtremes(true);
 }
 
 float GeneralPolygenicMap::getGeneticValue(IndividualImp* individual)

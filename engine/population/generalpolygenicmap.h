@@ -44,6 +44,9 @@ public:
     const std::vector<Entry>& lociUsed() const { return mLociUsed; }
 
 private:
+    // baseline plus each locus' smallest or largest genotype value.
+    float sumOfExtremes(bool largest) const;
+
     std::vector<Entry> mLociUsed;
 };
 

@@ -66,4 +66,13 @@ void MapElementReader::addChar(kelXMLElement* parent, const char* tag, char valu
     addText(parent, tag, kelString::fromChar(value));
 }
 
+void MapElementReader::addStatePair(kelXMLElement* parent, const char* tag, const char* keyTag,
+                                    const kelString& key, const kelString& state)
+{
+    auto* pair = new kelXMLElement(tag);
+    addText(pair, keyTag, key);
+    addText(pair, "TraitState", state);
+    parent->addChild(pair);
+}
+
 } // namespace Vantor

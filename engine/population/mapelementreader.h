@@ -32,6 +32,9 @@ public:
     // Six significant figures.
     static void addFloat(kelXMLElement* parent, const char* tag, float value);
     static void addChar(kelXMLElement* parent, const char* tag, char value);
+    // A child tag holding keyTag with key and "TraitState" with state.
+    static void addStatePair(kelXMLElement* parent, const char* tag, const char* keyTag,
+                             const kelString& key, const kelString& state);
 };
 
 } // namespace Vantor

@@ -44,12 +44,9 @@ void MultipleAlleleMap::addMapXMLElements(kelXMLElement* mapElement)
 {
     AlleleToDiscTraitMap::addMapXMLElements(mapElement);
     MapElementReader::addText(mapElement, "DefaultTraitState", mDefaultState);
-    for (const auto& entry : mGenotypeStates) {
-        auto* pair = new kelXMLElement("GenotypeAndTrait");
-        MapElementReader::addText(pair, "Genotype", entry.first);
-        MapElementReader::addText(pair, "TraitState", entry.second);
-        mapElement->addChild(pair);
-    }
+    for (const auto& entry : mGenotypeStates)
+        MapElementReader::addStatePair(mapElement, "GenotypeAndTrait", "Genotype", entry.first,
+                                       entry.second);
 }
 
 void MultipleAlleleMap::loadFromXMLElements(kelXMLElement* mapElement, SpeciesImp* species)

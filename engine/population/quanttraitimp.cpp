@@ -23,16 +23,16 @@ bool within(float v, float min, float max)
 
 } // namespace
 
-QuantTraitImp::QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min,
-                             float max, float defaultValue)
+QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                             bool bounded, float min, float max, float defaultValue)
     : TraitDefinition(std::move(name), TRAIT_INIT_DEFAULT_VALUE, copyParentValues),
       mBounded(bounded), mMinValue(min), mMaxValue(max),
-      mInitializer(new DefaultValQuantInitializer(initializerName(mName), defaultValue))
+      mInitializer(new DefaultValQuantInitializer(initializerName(mName), model, defaultValue))
 {
 }
 
-QuantTraitImp::QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min,
-                             float max, int type, float mean, float variance, float distMin,
+QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                             bool bounded, float min, float max, int type, float mean, float variance, float distMin,
                              float distMax, const std::vector<std::pair<float, float>>& table)
     : TraitDefinition(std::move(name), TRAIT_INIT_DISTRIBUTION, copyParentValues),
       mBounded(bounded), mMinValue(min), mMaxValue(max)
@@ -50,21 +50,28 @@ QuantTraitImp::QuantTraitImp(kelString name, bool copyParentValues, bool bounded
     if (!fits || type < 0 || type > 2)
         throw VantorException("Error creating trait");
     try {
-        mInitializer.reset(new ProbabilisticQuantInitializer(initializerName(mName), type, mean,
-                                                             variance, distMin, distMax, table));
+        auto* initializer = new ProbabilisticQuantInitializer(initializerName(mName), model);
+        mInitializer.reset(initializer);
+        if (type == 0)
+            initializer->setUniformDistribution(distMin, distMax);
+        else if (type == 1)
+            initializer->setNormalDistribution(mean, variance);
+        else
+            initializer->setCustomDistribution(table);
     } catch (const kelException&) {
         throw VantorException("Error creating trait");
     }
 }
 
-QuantTraitImp::QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min,
-                             float max, const AlleleToQuantTraitMap& map, bool genderSpecific,
-                             GenderType expressGender, float otherGenderValue)
+QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                             bool bounded, float min, float max, const AlleleToQuantTraitMap& map,
+                             bool genderSpecific, GenderType expressGender,
+                             float otherGenderValue)
     : TraitDefinition(std::move(name), TRAIT_INIT_GENETIC, copyParentValues),
       mBounded(bounded), mMinValue(min), mMaxValue(max)
 {
     try {
-        mInitializer.reset(new GeneticQuantInitializer(initializerName(mName), map));
+        mInitializer.reset(new GeneticQuantInitializer(initializerName(mName), model, map));
     } catch (const VantorException&) {
         throw VantorException("Error creating trait");
     }
@@ -84,8 +91,9 @@ AlleleToQuantTraitMap* QuantTraitImp::geneticMap() const
 
 std::vector<LocusImp*> QuantTraitImp::getInitializerLoci()
 {
-    AlleleToQuantTraitMap* map = geneticMap();
-    return map ? map->getLociUsedInMap() : std::vector<LocusImp*>{};
+    auto* genetic = dynamic_cast<GeneticQuantInitializer*>(mInitializer.get());
+    return mInitType == TRAIT_INIT_GENETIC && genetic ? genetic->getLociUsedInMap()
+                                                      : std::vector<LocusImp*>{};
 }
 
 std::vector<Locus*> QuantTraitImp::getLoci()
@@ -145,6 +153,9 @@ kelXMLElement* QuantTraitImp::makeXMLRepresentation()
             new kelXMLElement("OtherGenderValue", kelString::fromFloat(mOtherGenderValue)));
     }
     kind->addChild(mInitializer->makeXMLRepresentation());
+    // The initialiser's parameters (its "Default value" with any link or id)
+    // go where the loader reads them.
+    mInitializer->addParameterXMLElements(kind);
     element->addChild(kind);
     return element;
 }

@@ -17,19 +17,19 @@ class QuantTraitImp : public TraitDefinition<QuantTrait>
 {
 public:
     // Default value (already clamped by the caller when bounded).
-    QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min, float max,
-                  float defaultValue);
+    QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues, bool bounded,
+                  float min, float max, float defaultValue);
     // Drawn from a distribution: type 0 uniform (distMin, distMax), 1 normal
     // (mean, variance), 2 custom (table). VantorException "Error creating
     // trait" when the bounds refuse it or it cannot be made.
-    QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min, float max,
-                  int distributionType, float mean, float variance, float distMin,
+    QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues, bool bounded,
+                  float min, float max, int distributionType, float mean, float variance, float distMin,
                   float distMax, const std::vector<std::pair<float, float>>& table);
     // Genetic: keeps a copy of the map (the caller keeps its own). When
     // genderSpecific, expressed in expressGender only. VantorException
     // "Error creating trait" when the map cannot be copied.
-    QuantTraitImp(kelString name, bool copyParentValues, bool bounded, float min, float max,
-                  const AlleleToQuantTraitMap& map, bool genderSpecific,
+    QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues, bool bounded,
+                  float min, float max, const AlleleToQuantTraitMap& map, bool genderSpecific,
                   GenderType expressGender, float otherGenderValue);
     ~QuantTraitImp() override;
 

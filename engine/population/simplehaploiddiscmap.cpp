@@ -39,12 +39,9 @@ bool SimpleHaploidDiscMap::addAlleleState(char allele, const kelString& state)
 void SimpleHaploidDiscMap::addMapXMLElements(kelXMLElement* mapElement)
 {
     AlleleToDiscTraitMap::addMapXMLElements(mapElement);
-    for (const auto& entry : mAlleleStates) {
-        auto* pair = new kelXMLElement("AlleleAndTrait");
-        MapElementReader::addChar(pair, "AlleleValue", entry.first);
-        MapElementReader::addText(pair, "TraitState", entry.second);
-        mapElement->addChild(pair);
-    }
+    for (const auto& entry : mAlleleStates)
+        MapElementReader::addStatePair(mapElement, "AlleleAndTrait", "AlleleValue",
+                                       kelString::fromChar(entry.first), entry.second);
 }
 
 void SimpleHaploidDiscMap::loadFromXMLElements(kelXMLElement* mapElement, SpeciesImp* species)

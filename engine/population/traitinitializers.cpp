@@ -1,12 +1,93 @@
 #include "engine/population/traitinitializers.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/core/visiblemodel.h"
+#include "engine/parameters/floatparameter.h"
+#include "engine/parameters/stringparameter.h"
+#include "engine/population/individualimp.h"
 #include "toolkit/maths/kelcustomprobdist.h"
 #include "toolkit/maths/kelnormalprobdist.h"
 #include "toolkit/maths/keluniformprobdist.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <algorithm>
+
 namespace Vantor {
+
+namespace {
+
+const char* const kDefaultValue = "Default value";
+const char* const kGeneticError = "Error implementing genetic code";
+
+bool copiedAsDiscrete(int type)
+{
+    return (type >= MAP_XY_GENDER && type <= MAP_INCOMPLETE_DOMINANCE) || type == MAP_MULTIPLE_ALLELE;
+}
+
+bool copiedAsQuant(int type)
+{
+    return type == MAP_SIMPLE_POLYGENIC || type == MAP_GENERAL_POLYGENIC;
+}
+
+// The initialiser's own copy of a map of a type it accepts.
+template <typename Map>
+Map* copyOf(const Map& map, bool (*accepted)(int))
+{
+    try {
+        if (!accepted(const_cast<Map&>(map).getMapType()))
+            throw VantorException(kGeneticError);
+        Map* copy = map.copyMap();
+        if (!copy)
+            throw VantorException(kGeneticError);
+        return copy;
+    } catch (...) {
+        throw VantorException(kGeneticError);
+    }
+}
+
+// The map's answer for a holder; any failure of the map is a genetic error.
+template <typename Call>
+auto geneticValue(Call call) -> decltype(call())
+{
+    try {
+        return call();
+    } catch (...) {
+        throw VantorException(kGeneticError);
+    }
+}
+
+} // namespace
+
+InitializerParameterOwner::InitializerParameterOwner(kelString name, VisibleModel* model)
+    : ParameterOwnerImp(std::move(name), model)
+{
+}
+
+InitializerParameterOwner::~InitializerParameterOwner()
+{
+    deleteOwnParameters();
+}
+
+void InitializerParameterOwner::registerWithModel()
+{
+    if (mRegistered || !getModel())
+        return;
+    getModel()->registerParameterOwner(this);
+    mRegistered = true;
+}
+
+void InitializerParameterOwner::withdrawFromModel()
+{
+    if (!mRegistered)
+        return;
+    mRegistered = false;
+    getModel()->removeParameterOwner(this);
+}
+
+DiscreteInitializer::DiscreteInitializer(kelString name, VisibleModel* model)
+    : InitializerParameterOwner(std::move(name), model)
+{
+}
 
 kelString DiscreteInitializer::getInitialValue(IndividualImp*, SimulationSite*)
 {
@@ -18,19 +99,29 @@ kelXMLElement* DiscreteInitializer::makeXMLRepresentation()
     return new kelXMLElement("Error_in_saving_initializer_for_discrete_trait");
 }
 
-DefaultValDiscreteInitializer::DefaultValDiscreteInitializer(kelString name, kelString state)
-    : DiscreteInitializer(std::move(name)), mDefault(std::move(state))
+DefaultValDiscreteInitializer::DefaultValDiscreteInitializer(kelString name, VisibleModel* model,
+                                                             kelString state,
+                                                             const kelStringVector& states)
+    : DiscreteInitializer(std::move(name), model)
 {
+    mDefault = addStringParameter(kDefaultValue, true, &states, kelString());
+    mDefault->setValue(&state, "string");
+    mDefault->setDefaultValue(state);
+}
+
+kelString DefaultValDiscreteInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    return mDefault->getString();
 }
 
 kelXMLElement* DefaultValDiscreteInitializer::makeXMLRepresentation()
 {
-    return new kelXMLElement("DefaultValue", mDefault);
+    return new kelXMLElement("DefaultValue", mDefault->getString());
 }
 
 ProbabilisticDiscreteInitializer::ProbabilisticDiscreteInitializer(
-    kelString name, const std::vector<kelDiscreteProbDist::Entry>& entries)
-    : DiscreteInitializer(std::move(name)), mDistribution(entries)
+    kelString name, VisibleModel* model, const std::vector<kelDiscreteProbDist::Entry>& entries)
+    : DiscreteInitializer(std::move(name), model), mDistribution(entries)
 {
 }
 
@@ -44,6 +135,39 @@ kelXMLElement* ProbabilisticDiscreteInitializer::makeXMLRepresentation()
     return mDistribution.makeXMLRepresentation();
 }
 
+GeneticDiscreteInitializer::GeneticDiscreteInitializer(kelString name, VisibleModel* model,
+                                                       const AlleleToDiscTraitMap& map)
+    : DiscreteInitializer(std::move(name), model), mMap(copyOf(map, copiedAsDiscrete))
+{
+}
+
+kelString GeneticDiscreteInitializer::getInitialValue(IndividualImp* individual,
+                                                      SimulationSite* site)
+{
+    return geneticValue([&] { return mMap->getTraitValue(individual, site); });
+}
+
+kelXMLElement* GeneticDiscreteInitializer::makeXMLRepresentation()
+{
+    const int type = mMap->getMapType();
+    if (type < MAP_XY_GENDER || type > MAP_MULTIPLE_ALLELE)
+        throw VantorException(kGeneticError);
+    auto* element = new kelXMLElement("AlleleToTraitMap");
+    mMap->addMapXMLElements(element);
+    element->addChild(new kelXMLElement("MapType", alleleToTraitMapTypeName(type)));
+    return element;
+}
+
+std::vector<LocusImp*> GeneticDiscreteInitializer::getLociUsedInMap() const
+{
+    return mMap->getLociUsedInMap();
+}
+
+QuantInitializer::QuantInitializer(kelString name, VisibleModel* model)
+    : InitializerParameterOwner(std::move(name), model)
+{
+}
+
 float QuantInitializer::getInitialValue(IndividualImp*, SimulationSite*)
 {
     return 1e37f;
@@ -54,32 +178,57 @@ kelXMLElement* QuantInitializer::makeXMLRepresentation()
     VantorException::throwIllegalInterfaceCall();
 }
 
-DefaultValQuantInitializer::DefaultValQuantInitializer(kelString name, float defaultValue)
-    : QuantInitializer(std::move(name)), mDefault(defaultValue)
+DefaultValQuantInitializer::DefaultValQuantInitializer(kelString name, VisibleModel* model,
+                                                       float defaultValue)
+    : QuantInitializer(std::move(name), model)
 {
+    mDefault = addFloatParameter(kDefaultValue, false, 0.0f, 0.0f, 0.0f);
+    mDefault->setValue(&defaultValue, "float");
+    mDefault->setDefault(defaultValue);
+}
+
+float DefaultValQuantInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    return mDefault->getFloat();
 }
 
 kelXMLElement* DefaultValQuantInitializer::makeXMLRepresentation()
 {
-    return new kelXMLElement("DefaultValue", kelString::fromFloat(mDefault));
+    return new kelXMLElement("DefaultValue", kelString::fromFloat(mDefault->getFloat()));
 }
 
-ProbabilisticQuantInitializer::ProbabilisticQuantInitializer(
-    kelString name, int type, float mean, float variance, float min, float max,
+ProbabilisticQuantInitializer::ProbabilisticQuantInitializer(kelString name, VisibleModel* model)
+    : QuantInitializer(std::move(name), model)
+{
+}
+
+void ProbabilisticQuantInitializer::setDistribution(int type, kelContProbDist* distribution)
+{
+    mDistribution.reset(distribution);
+    mType = type;
+}
+
+void ProbabilisticQuantInitializer::setUniformDistribution(float min, float max)
+{
+    setDistribution(UNIFORM, new kelUniformProbDist(min, max));
+}
+
+void ProbabilisticQuantInitializer::setNormalDistribution(float mean, float variance)
+{
+    setDistribution(NORMAL, new kelNormalProbDist(mean, variance));
+}
+
+void ProbabilisticQuantInitializer::setCustomDistribution(
     const std::vector<std::pair<float, float>>& table)
-    : QuantInitializer(std::move(name)), mType(type)
 {
-    if (type == 0)
-        mDistribution.reset(new kelUniformProbDist(min, max));
-    else if (type == 1)
-        mDistribution.reset(new kelNormalProbDist(mean, variance));
-    else if (type == 2)
-        mDistribution.reset(new kelCustomProbDist(table));
+    setDistribution(CUSTOM, new kelCustomProbDist(table));
 }
 
-float ProbabilisticQuantInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+float ProbabilisticQuantInitializer::getInitialValue(IndividualImp* individual,
+                                                     SimulationSite* site)
 {
-    return mDistribution ? mDistribution->sample() : 1e37f;
+    return mDistribution ? mDistribution->sample()
+                         : QuantInitializer::getInitialValue(individual, site);
 }
 
 kelXMLElement* ProbabilisticQuantInitializer::makeXMLRepresentation()
@@ -88,59 +237,74 @@ kelXMLElement* ProbabilisticQuantInitializer::makeXMLRepresentation()
                          : QuantInitializer::makeXMLRepresentation();
 }
 
-namespace {
-const char* const kGeneticError = "Error implementing genetic code";
-}
-
-GeneticDiscreteInitializer::GeneticDiscreteInitializer(kelString name,
-                                                       const AlleleToDiscTraitMap& map)
-    : DiscreteInitializer(std::move(name)), mMap(map.copyMap())
-{
-}
-
-kelString GeneticDiscreteInitializer::getInitialValue(IndividualImp* individual,
-                                                      SimulationSite* site)
-{
-    try {
-        return mMap->getTraitValue(individual, site);
-    } catch (...) {
-        throw VantorException(kGeneticError);
-    }
-}
-
-kelXMLElement* GeneticDiscreteInitializer::makeXMLRepresentation()
-{
-    const int type = mMap->getMapType();
-    if (type < 0 || type > 6)
-        throw VantorException(kGeneticError);
-    auto* element = new kelXMLElement("AlleleToTraitMap");
-    mMap->addMapXMLElements(element);
-    element->addChild(new kelXMLElement("MapType", alleleToTraitMapTypeName(type)));
-    return element;
-}
-
-GeneticQuantInitializer::GeneticQuantInitializer(kelString name, const AlleleToQuantTraitMap& map)
-    : QuantInitializer(std::move(name)), mMap(map.copyMap())
+GeneticQuantInitializer::GeneticQuantInitializer(kelString name, VisibleModel* model,
+                                                 const AlleleToQuantTraitMap& map)
+    : QuantInitializer(std::move(name), model), mMap(copyOf(map, copiedAsQuant))
 {
 }
 
 float GeneticQuantInitializer::getInitialValue(IndividualImp* individual, SimulationSite* site)
 {
-    try {
-        return mMap->getTraitValue(individual, site);
-    } catch (...) {
-        throw VantorException(kGeneticError);
-    }
+    return geneticValue([&] { return mMap->getTraitValue(individual, site); });
 }
 
 kelXMLElement* GeneticQuantInitializer::makeXMLRepresentation()
 {
     auto* element = new kelXMLElement("AlleleToTraitMap");
     const int type = mMap->getMapType();
-    if (type == MAP_SIMPLE_POLYGENIC || type == MAP_GENERAL_POLYGENIC)
+    if (copiedAsQuant(type))
         element->addChild(new kelXMLElement("MapType", alleleToTraitMapTypeName(type)));
     mMap->addMapXMLElements(element);
     return element;
+}
+
+std::vector<LocusImp*> GeneticQuantInitializer::getLociUsedInMap() const
+{
+    return mMap->getLociUsedInMap();
+}
+
+kelPosition PositionInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    return kelPosition(1e37f, 1e37f);
+}
+
+std::vector<Individual*> IndividualInitializer::getInitialValue(IndividualImp*, SimulationSite*)
+{
+    VantorException::throwIllegalBaseClassCall();
+}
+
+DefaultValIndividualInitializer::DefaultValIndividualInitializer(
+    std::vector<Individual*> individuals)
+{
+    // A default that is already dead is gone by the next step.
+    for (Individual* individual : individuals) {
+        auto* imp = dynamic_cast<IndividualImp*>(individual);
+        if (imp && !imp->isAlive())
+            continue;
+        if (imp)
+            imp->addListener(this);
+        mIndividuals.push_back(individual);
+    }
+}
+
+DefaultValIndividualInitializer::~DefaultValIndividualInitializer()
+{
+    for (Individual* individual : mIndividuals) {
+        if (auto* imp = dynamic_cast<IndividualImp*>(individual))
+            imp->removeListener(this);
+    }
+}
+
+std::vector<Individual*> DefaultValIndividualInitializer::getInitialValue(IndividualImp*,
+                                                                          SimulationSite*)
+{
+    return mIndividuals;
+}
+
+void DefaultValIndividualInitializer::individualDied(Individual* dead)
+{
+    mIndividuals.erase(std::remove(mIndividuals.begin(), mIndividuals.end(), dead),
+                       mIndividuals.end());
 }
 
 } // namespace Vantor

@@ -57,6 +57,17 @@ TraitCreationInfo newInfo(const kelString& name, int kind, VisibleModel* model,
     return info;
 }
 
+// The initialiser of a discrete or quantitative definition, the only ones
+// that carry parameters; null for the other kinds.
+InitializerParameterOwner* parameterInitializer(Trait* trait)
+{
+    if (auto* discrete = dynamic_cast<DiscreteTraitImp*>(trait))
+        return discrete->getInitializer();
+    if (auto* quant = dynamic_cast<QuantTraitImp*>(trait))
+        return quant->getInitializer();
+    return nullptr;
+}
+
 template <typename Definition>
 void setRule(Trait* trait, TraitInitializingRule* rule)
 {
@@ -179,6 +190,10 @@ void TraitOwnerImp::removeTrait(int index)
     auto it = std::next(mTraits.begin(), index);
     Trait* trait = *it;
     traitRemoved(trait);
+    // The model must not keep reaching the initialiser's parameters once the
+    // definition that owns them is gone.
+    if (InitializerParameterOwner* initializer = parameterInitializer(trait))
+        initializer->withdrawFromModel();
     mTraits.erase(it);
     mChangedTraits.erase(std::remove(mChangedTraits.begin(), mChangedTraits.end(), trait),
                          mChangedTraits.end());
@@ -230,6 +245,14 @@ void TraitOwnerImp::reset()
 
 void TraitOwnerImp::traitRemoved(Trait*) {}
 
+void TraitOwnerImp::withdrawInitializersFromModel()
+{
+    for (Trait* trait : mTraits) {
+        if (InitializerParameterOwner* initializer = parameterInitializer(trait))
+            initializer->withdrawFromModel();
+    }
+}
+
 bool TraitOwnerImp::makeDiscreteTraitMap(kelXMLElement*, AlleleToDiscTraitMap**,
                                          kelStringVector*)
 {
@@ -259,8 +282,8 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
     }
     std::unique_ptr<Trait> made;
     if (info->kind == VARIABLE_DISCRETE && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
-        made.reset(new DiscreteTraitImp(info->name, info->copyParentValues, info->states,
-                                        info->defaultState));
+        made.reset(new DiscreteTraitImp(info->name, info->model, info->copyParentValues,
+                                        info->states, info->defaultState));
     } else if (info->kind == VARIABLE_DISCRETE && info->initType == TRAIT_INIT_DISTRIBUTION) {
         std::set<kelString> listed;
         for (const auto& entry : info->stateDistribution) {
@@ -269,8 +292,8 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
             if (!known || !listed.insert(entry.first).second)
                 return nullptr;
         }
-        made.reset(new DiscreteTraitImp(info->name, info->copyParentValues, info->states,
-                                        info->stateDistribution));
+        made.reset(new DiscreteTraitImp(info->name, info->model, info->copyParentValues,
+                                        info->states, info->stateDistribution));
     } else if (info->kind == VARIABLE_DISCRETE && info->initType == TRAIT_INIT_GENETIC) {
         // Every state the map can give must be one of the trait's.
         AlleleToDiscTraitMap* map = info->discreteMap;
@@ -280,7 +303,8 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
             if (std::find(info->states.begin(), info->states.end(), state) == info->states.end())
                 return nullptr;
         }
-        made.reset(new DiscreteTraitImp(info->name, info->copyParentValues, info->states, *map));
+        made.reset(new DiscreteTraitImp(info->name, info->model, info->copyParentValues,
+                                        info->states, *map));
     } else if (info->kind == VARIABLE_QUANTITATIVE && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
         float value = info->defaultValue;
         if (info->bounded) {
@@ -289,11 +313,12 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
             if (value < info->minValue)
                 value = info->minValue;
         }
-        made.reset(new QuantTraitImp(info->name, info->copyParentValues, info->bounded,
-                                     info->minValue, info->maxValue, value));
+        made.reset(new QuantTraitImp(info->name, info->model, info->copyParentValues,
+                                     info->bounded, info->minValue, info->maxValue, value));
     } else if (info->kind == VARIABLE_QUANTITATIVE && info->initType == TRAIT_INIT_DISTRIBUTION) {
-        made.reset(new QuantTraitImp(info->name, info->copyParentValues, info->bounded,
-                                     info->minValue, info->maxValue, info->distributionType,
+        made.reset(new QuantTraitImp(info->name, info->model, info->copyParentValues,
+                                     info->bounded, info->minValue, info->maxValue,
+                                     info->distributionType,
                                      info->mean, info->variance, info->distributionMin,
                                      info->distributionMax, info->customDistribution));
     } else if (info->kind == VARIABLE_QUANTITATIVE && info->initType == TRAIT_INIT_GENETIC) {
@@ -305,9 +330,10 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
             && (map->getMinTraitValue() < info->minValue
                 || map->getMaxTraitValue() > info->maxValue))
             return nullptr;
-        made.reset(new QuantTraitImp(info->name, info->copyParentValues, info->bounded,
-                                     info->minValue, info->maxValue, *map, info->genderSpecific,
-                                     GenderType(info->expressGender), info->otherGenderValue));
+        made.reset(new QuantTraitImp(info->name, info->model, info->copyParentValues,
+                                     info->bounded, info->minValue, info->maxValue, *map,
+                                     info->genderSpecific, GenderType(info->expressGender),
+                                     info->otherGenderValue));
     } else if (info->kind == VARIABLE_POSITION && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
         if (info->bounded && !info->range.contains(info->defaultPosition))
             throw VantorException("Error creating trait");
@@ -392,12 +418,33 @@ bool TraitOwnerImp::finishLoading(TraitCreationInfo& info, bool refused,
         addError(errors, joined({"Incorrect initialization for trait ", info.name}));
         return false;
     }
-    if (!addTrait(&info, -1)) {
+    Trait* trait = addTrait(&info, -1);
+    if (!trait) {
         addError(errors, joined({"Error creating trait ", info.name}));
         return false;
     }
     unused.release();
+    loadInitializerParameters(trait, kindElement, links, errors);
     return true;
+}
+
+void TraitOwnerImp::loadInitializerParameters(Trait* trait, kelXMLElement* kindElement,
+                                              std::vector<TempLinkedParamValue>& links,
+                                              kelStringVector* errors)
+{
+    InitializerParameterOwner* initializer = parameterInitializer(trait);
+    if (!initializer)
+        return;
+    kelXMLElementVector parameterElements;
+    kindElement->getChildren(parameterElements, {"Parameter"});
+    kelStringVector messages;
+    // A trait whose parameters fail keeps its initialiser with the defaults
+    // it was made with; the trait itself still counts as loaded.
+    if (!initializer->loadParameters(parameterElements, links, messages))
+        messages.push_back(joined({"Error loading parameters for trait: ", trait->getName()}));
+    if (errors)
+        errors->insert(errors->end(), messages.begin(), messages.end());
+    initializer->registerWithModel();
 }
 
 bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,

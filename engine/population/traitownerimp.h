@@ -89,6 +89,10 @@ public:
     virtual Trait* addTrait(TraitCreationInfo* info, int index);
     // Called just before a definition is removed.
     virtual void traitRemoved(Trait* trait);
+    // Takes the initialisers that the loader registered with the model out of
+    // its parameter owners; for whoever removes a whole species or site from
+    // a model that lives on (the model's own traits go with the model).
+    void withdrawInitializersFromModel();
     // The behaviour rule of an "InitializingBehaviorRule" element, made by
     // the rule layer that the owner belongs to; null here (no rule layer),
     // which the loader reports as a rule load error.
@@ -105,6 +109,11 @@ private:
     bool finishLoading(TraitCreationInfo& info, bool refused, kelXMLElement* kindElement,
                        VisibleModel* model, std::vector<TempLinkedParamValue>& links,
                        kelStringVector* errors);
+    // Reads the kind element's "Parameter" children into the initialiser of
+    // a discrete or quantitative trait and registers it with its model.
+    void loadInitializerParameters(Trait* trait, kelXMLElement* kindElement,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector* errors);
     static void deleteTrait(Trait* trait);
 
     std::list<Trait*> mTraits;

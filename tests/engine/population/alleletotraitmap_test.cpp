@@ -388,7 +388,7 @@ TEST_F(MapTest, FactoriesKnowTheirNamesOnly)
     }
 }
 
-TEST_F(MapTest, MissingRequiredChildrenRefuseTheMap)
+TEST_F(MapTest, MapsThatCannotBeReadAreRefused)
 {
     struct Case
     {
@@ -417,6 +417,12 @@ TEST_F(MapTest, MissingRequiredChildrenRefuseTheMap)
         {"<MapType>GeneralPolygenicMap</MapType><BaselineValue>0</BaselineValue>"
          "<LocusUsed><NegativeAllele>a</NegativeAllele></LocusUsed>",
          false, "LocusName"},
+        // A random effect that cannot be made refuses the map too.
+        {"<MapType>GeneralPolygenicMap</MapType><BaselineValue>0</BaselineValue>"
+         "<RandomEffect><ContinuousDistribution><DistributionType>uniform</DistributionType>"
+         "<DistributionMinValue>2</DistributionMinValue><DistributionMaxValue>2"
+         "</DistributionMaxValue></ContinuousDistribution></RandomEffect>",
+         false, "Error creating probability distribution"},
     };
     for (const Case& c : cases) {
         errors.clear();

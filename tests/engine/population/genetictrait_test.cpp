@@ -10,6 +10,7 @@
 #include "engine/population/simplepolygenicmap.h"
 #include "engine/population/traitownerimp.h"
 #include "tests/engine/population/genetic_species.h"
+#include "tests/engine/support/engine_doubles.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <memory>
 
 using namespace Vantor;
+using EngineDoubles::GenderedIndividual;
 using GeneticTesting::GeneticSpecies;
 
 namespace {
@@ -43,20 +45,6 @@ public:
 
 private:
     SpeciesImp* mSpecies;
-};
-
-// An individual of a fixed gender.
-class GenderedIndividual : public IndividualImp
-{
-public:
-    GenderedIndividual(SpeciesImp* species, GenderType gender)
-        : IndividualImp(species), mGender(gender)
-    {
-    }
-    GenderType getGender() override { return mGender; }
-
-private:
-    GenderType mGender;
 };
 
 TraitCreationInfo geneticDiscrete(const char* name, kelStringVector states,
@@ -389,4 +377,26 @@ TEST(GeneticTrait, LoaderMessagesForMaps)
         EXPECT_EQ(errors, c.errors) << c.what;
         EXPECT_EQ(owner->getNumberOfTraits(), c.made) << c.what;
     }
+}
+
+TEST(GeneticTrait, MapKindsWithoutACopyMakeNoTrait)
+{
+    // A lethal-recessive kind has a name but no map class to copy.
+    class LethalRecessiveMap : public AlleleToDiscTraitMap
+    {
+    public:
+        AlleleToTraitMapType getMapType() override { return MAP_SIMPLE_LETHAL_RECESSIVE; }
+        kelStringVector getTraitStates() override { return {"alive"}; }
+        bool verifyMap() override { return true; }
+    };
+    LethalRecessiveMap map;
+    TraitOwnerImp owner;
+    TraitCreationInfo info = geneticDiscrete("Viability", {"alive"}, &map);
+    try {
+        owner.addTrait(&info, -1);
+        ADD_FAILURE() << "made";
+    } catch (const VantorException& error) {
+        EXPECT_EQ(error.getMessage(), kelString("Error creating trait"));
+    }
+    EXPECT_EQ(owner.getNumberOfTraits(), 0);
 }

@@ -1,0 +1,182 @@
+#include "engine/parameters/doublevectorparameter.h"
+
+#include "engine/parameters/parameterxml.h"
+#include "toolkit/text/numberformat.h"
+#include "toolkit/values/valuetext.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantor {
+
+namespace {
+const char* const kTypeName = "double vector";
+const char* const kFloatVector = "float vector";
+
+int compareNumbers(double a, double b)
+{
+    if (std::fabs(a - b) <= 1e-7)
+        return 1;
+    return a < b ? 2 : 4;
+}
+} // namespace
+
+DoubleVectorParameter::DoubleVectorParameter(const kelString& name) : kelValue(name)
+{
+    addLinkType(kTypeName);
+    addLinkType(kFloatVector);
+    addLinkType("string");
+}
+
+DoubleVectorParameter::DoubleVectorParameter(const kelString& name, int count, bool useRange,
+                                             double minimum, double maximum)
+    : DoubleVectorParameter(name)
+{
+    mValues.assign(size_t(std::max(count, 0)), minimum);
+    mDefault = mValues;
+    if (useRange)
+        setRange(true, minimum, maximum);
+}
+
+bool DoubleVectorParameter::getValue(void* out, const kelString& type, int precision)
+{
+    if (!acceptsLinkType(type))
+        return false;
+    if (type.equals("string", false)) {
+        *static_cast<kelString*>(out) = kelValueText::join(
+            mValues, [precision](double v) { return kelTools::formatSignificant(float(v), precision); });
+    } else if (type.equals(kFloatVector, false)) {
+        *static_cast<std::vector<float>*>(out) = std::vector<float>(mValues.begin(), mValues.end());
+    } else {
+        *static_cast<std::vector<double>*>(out) = mValues;
+    }
+    return true;
+}
+
+bool DoubleVectorParameter::setValue(const void* in, const kelString& type)
+{
+    if (!acceptsLinkType(type))
+        return false;
+    if (type.equals("string", false)) {
+        std::vector<double> numbers;
+        for (const kelString& part : kelString::split(*static_cast<const kelString*>(in), ','))
+            numbers.push_back(part.toDouble());
+        return setValue(&numbers, kTypeName);
+    }
+    if (type.equals(kFloatVector, false)) {
+        const auto& floats = *static_cast<const std::vector<float>*>(in);
+        mValues.assign(floats.begin(), floats.end());
+    } else {
+        mValues = *static_cast<const std::vector<double>*>(in);
+    }
+    const bool kept = clamp(mValues);
+    passOnAndAnnounce(*this, type);
+    return kept;
+}
+
+int DoubleVectorParameter::compareTo(kelValue* other)
+{
+    std::vector<double> theirs;
+    if (!other || !other->getValue(&theirs, kTypeName, 4))
+        return kNotComparable;
+    return kelValueText::compareLists(mValues, theirs, &compareNumbers);
+}
+
+kelString DoubleVectorParameter::getTypeName() const
+{
+    return kTypeName;
+}
+
+void DoubleVectorParameter::resetToDefault()
+{
+    const std::vector<double> values = mDefault;
+    setValue(&values, kTypeName);
+}
+
+void DoubleVectorParameter::pushToLinkedValues()
+{
+    updateLinkedValues(&mValues);
+}
+
+void DoubleVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager*)
+{
+    if (!element)
+        return;
+    if (ParameterXML::setFromPlainText(element, *this)) {
+        setDefaultValues(mValues);
+        return;
+    }
+    const std::vector<double> values = readNumbers(element, ParameterXML::kValue);
+    setValue(&values, kTypeName);
+    const std::vector<double> defaults = readNumbers(element, ParameterXML::kDefault);
+    setDefaultValues(defaults.empty() ? mValues : defaults);
+}
+
+void DoubleVectorParameter::readRangeFromXML(kelXMLElement* element)
+{
+    kelXMLElement* minElement = element ? element->getChild(ParameterXML::kMin) : nullptr;
+    kelXMLElement* maxElement = element ? element->getChild(ParameterXML::kMax) : nullptr;
+    if (minElement && maxElement)
+        setRange(true, float(minElement->getFloatValue(false)), float(maxElement->getFloatValue(false)));
+}
+
+void DoubleVectorParameter::writeXMLChildren(kelXMLElement* element)
+{
+    for (double value : mValues)
+        ParameterXML::addText(element, ParameterXML::kValue, kelString::fromFloat(float(value)));
+    for (double value : mDefault)
+        ParameterXML::addText(element, ParameterXML::kDefault, kelString::fromFloat(float(value)));
+    if (hasRange()) {
+        ParameterXML::addText(element, ParameterXML::kMin, kelString::fromFloat(float(mMinimum)));
+        ParameterXML::addText(element, ParameterXML::kMax, kelString::fromFloat(float(mMaximum)));
+    }
+    ParameterXML::addLinkName(this, element);
+}
+
+void DoubleVectorParameter::setRange(bool useRange, double minimum, double maximum)
+{
+    rangeFlag_ = useRange ? 1 : 0;
+    if (!useRange)
+        return;
+    mMinimum = minimum;
+    mMaximum = maximum;
+    if (minimum > maximum) {
+        rangeFlag_ = 0;
+        return;
+    }
+    clamp(mValues);
+    clamp(mDefault);
+}
+
+bool DoubleVectorParameter::setDefaultValues(const std::vector<double>& values)
+{
+    mDefault = values;
+    return clamp(mDefault);
+}
+
+bool DoubleVectorParameter::clamp(std::vector<double>& values) const
+{
+    if (!hasRange())
+        return true;
+    bool kept = true;
+    for (double& value : values) {
+        const double clamped = std::min(std::max(value, mMinimum), mMaximum);
+        if (std::fabs(clamped - value) > 1e-7)
+            kept = false;
+        value = clamped;
+    }
+    return kept;
+}
+
+std::vector<double> DoubleVectorParameter::readNumbers(const kelXMLElement* element, const char* tag)
+{
+    std::vector<double> numbers;
+    for (const kelString& text : ParameterXML::childTexts(element, tag)) {
+        if (!text.isEmpty())
+            numbers.push_back(text.toDouble());
+    }
+    return numbers;
+}
+
+} // namespace Vantor

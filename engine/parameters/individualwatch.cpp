@@ -1,0 +1,44 @@
+#include "engine/parameters/individualwatch.h"
+
+#include "engine/population/individualimp.h"
+
+namespace Vantor {
+
+IndividualWatch::IndividualWatch(std::function<void(Individual*)> died) : mDied(std::move(died)) {}
+
+IndividualWatch::~IndividualWatch()
+{
+    watch({});
+}
+
+void IndividualWatch::watch(const std::vector<Individual*>& individuals)
+{
+    std::set<Individual*> wanted;
+    for (Individual* individual : individuals) {
+        if (dynamic_cast<IndividualImp*>(individual))
+            wanted.insert(individual);
+    }
+    for (Individual* individual : mWatched) {
+        if (!wanted.count(individual))
+            static_cast<IndividualImp*>(individual)->removeListener(this);
+    }
+    for (Individual* individual : wanted) {
+        if (!mWatched.count(individual))
+            static_cast<IndividualImp*>(individual)->addListener(this);
+    }
+    mWatched = wanted;
+}
+
+bool IndividualWatch::isDead(Individual* individual)
+{
+    auto* imp = dynamic_cast<IndividualImp*>(individual);
+    return imp && !imp->isAlive();
+}
+
+void IndividualWatch::individualDied(Individual* dead)
+{
+    mWatched.erase(dead);
+    mDied(dead);
+}
+
+} // namespace Vantor

@@ -1,0 +1,39 @@
+// Making trait filters by their type word, and from the "TraitFilter"
+// elements that statistics, info getters and rules read.
+//
+// The words "discrete" and "quantitative" select the kind; as every word of a
+// model file that selects a behaviour, they are compared without regard to
+// letter case. Any other word makes no filter. The table is built on first
+// use. The caller owns every filter made.
+#pragma once
+
+#include "engine/parameters/templinkedparamvalue.h"
+#include "toolkit/text/kelstring.h"
+
+#include <vector>
+
+class kelXMLElement;
+
+namespace Vantor {
+
+class TraitFilter;
+class VisibleModel;
+
+class TraitFilterFactory
+{
+public:
+    // A new filter of the kind the word names, with its parameters declared;
+    // null for any other word.
+    static TraitFilter* createFilter(const kelString& typeWord, VisibleModel* model);
+
+    // The filter its "TraitFilterType" child names, with the element's
+    // "Parameter" children loaded into it. Null for an unknown type (no
+    // message) and for an element without that child (a message in
+    // errors). parametersLoaded tells whether every parameter loaded; what
+    // to do with a filter whose parameters failed is the reader's choice.
+    static TraitFilter* loadFilter(kelXMLElement* element, VisibleModel* model,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector& errors, bool& parametersLoaded);
+};
+
+} // namespace Vantor
