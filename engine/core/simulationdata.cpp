@@ -207,7 +207,7 @@ bool SimulationData::removeSpecies(Species* species)
 {
     mVariants.erase(species->getName());
     for (auto& entry : mSites)
-        entry.second->deleteAllIndividuals(species);
+        entry.second->removeSpecies(species);
     resetTree();
     return true;
 }

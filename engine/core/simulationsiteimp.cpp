@@ -498,6 +498,20 @@ void SimulationSiteImp::deleteDeadIndividuals()
     mDeadIndividuals.clear();
 }
 
+void SimulationSiteImp::removeSpecies(Species* species)
+{
+    deleteAllIndividuals(species);
+    mIndividualsBySpecies.erase(species);
+    std::vector<IndividualImp*> others;
+    for (IndividualImp* individual : mDeadIndividuals) {
+        if (individual->getSpecies() == species)
+            delete individual;
+        else
+            others.push_back(individual);
+    }
+    mDeadIndividuals.swap(others);
+}
+
 void SimulationSiteImp::enableImmigration(Species* species, bool on)
 {
     SpeciesImp* imp = dynamic_cast<SpeciesImp*>(species);

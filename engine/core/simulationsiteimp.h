@@ -134,6 +134,10 @@ public:
     const std::vector<IndividualImp*>& getDeadIndividuals() const { return mDeadIndividuals; }
     // False when the species already has a list.
     bool addSpecies(Species* species);
+    // The species leaves the site: its individuals (living and dead) are
+    // deleted at once and its list goes, so nothing here refers to it after
+    // the model deletes it.
+    void removeSpecies(Species* species);
 
     // Positions and edges.
     bool applyEdgeRule(kelPosition& position);
@@ -161,6 +165,8 @@ public:
     // Environment layers (simulationsitelayers.cpp).
     bool createGridEnvLayer(float cellSize, Environment* environment, int rows, int columns);
     bool createObjectEnvLayer(Environment* environment);
+    // Deletes the environment's layers; nothing when it has none.
+    void removeEnvironmentLayers(Environment* environment);
     // Raises VantorException "Error implementing environment" when the site
     // has no grid layer for the environment; null for a quantitative one.
     DiscreteGridEnvLayer* getDiscreteGridLayer(Environment* environment);

@@ -7,4 +7,9 @@ BehaviorRuleMF* BehaviorRuleMF::loadBehaviorRule(kelXMLElement*, VisibleModel*)
     return nullptr;
 }
 
+EnvironmentRuleMF* EnvironmentRuleMF::loadEnvironmentRule(kelXMLElement*, VisibleModel*)
+{
+    return nullptr;
+}
+
 } // namespace Vantor

@@ -456,6 +456,14 @@ void SpeciesImp::setInitBehaviorRule(BehaviorRule* rule)
     replaceRule(mInitBehaviorRule, rule);
 }
 
+bool SpeciesImp::setName(kelString name)
+{
+    if (name.isEmpty())
+        return false;
+    mName = std::move(name);
+    return true;
+}
+
 BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
 {
     return mBehaviorRuleMF;

@@ -32,6 +32,8 @@ namespace Vantor {
 
 class BehaviorRule;
 class BehaviorRuleMF;
+class TempLinkedParamValue;
+class VisibleModel;
 class Chromosome;
 class Environment;
 class Individual;
@@ -177,12 +179,19 @@ public:
     void setSimBehaviorRule(BehaviorRule* rule);
     void setInitBehaviorRule(BehaviorRule* rule);
 
-    // What the site step and the model read. A species answers "none" until
-    // the species subsystem gives it rules per site: no rules for any site.
+    // What the site step and the model read: copies of the site's lists.
     virtual std::vector<ParameterOwnerImp*> getSimPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
+    // The model's editing: the site's lists are forgotten; the rules stay
+    // the species', owned and registered, since another site may run them.
+    virtual void removeAllSimImmRules(ModelSite* site);
+    virtual void removeAllSimPopRules(ModelSite* site);
+    virtual void removeAllInitPopRules(ModelSite* site);
+    virtual void removeAllInitImmRules(ModelSite* site);
+    // False, the name unchanged, for an empty name.
+    bool setName(kelString name);
     // The function-based behaviour rule; not owned by the species.
     virtual BehaviorRuleMF* getBehaviorRuleMF();
     void setBehaviorRuleMF(BehaviorRuleMF* rule) { mBehaviorRuleMF = rule; }

@@ -27,6 +27,26 @@ std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite* site)
     return mRuleLists.getInitImmRules(site);
 }
 
+void SpeciesImp::removeAllSimImmRules(ModelSite* site)
+{
+    mRuleLists.removeAllSimImmRules(site);
+}
+
+void SpeciesImp::removeAllSimPopRules(ModelSite* site)
+{
+    mRuleLists.removeAllSimPopRules(site);
+}
+
+void SpeciesImp::removeAllInitPopRules(ModelSite* site)
+{
+    mRuleLists.removeAllInitPopRules(site);
+}
+
+void SpeciesImp::removeAllInitImmRules(ModelSite* site)
+{
+    mRuleLists.removeAllInitImmRules(site);
+}
+
 void SpeciesImp::removeBehaviorRule(bool deleteRule)
 {
     BehaviorRule* rule = mSimBehaviorRule;

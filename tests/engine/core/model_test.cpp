@@ -99,7 +99,7 @@ TEST(Model, StepRunsItsStagesInOrder)
     auto* site = new TestModelSiteImp("A", true);
     site->appendSiteRule(new RecordingSiteRule(&log, site), &model);
     model.addModelSite(site);
-    model.addEnvironment(new RecordingEnvironment(&log));
+    model.placeEnvironment(new RecordingEnvironment(&log), 1.0f, -1);
     model.addSpecies(new RecordingSpecies("X", &log));
     model.addSpecies(new RecordingSpecies("Y", &log));
     model.addSpecies(new RecordingSpecies("Z", &log));
@@ -146,21 +146,20 @@ TEST(Model, ResetModes)
 {
     struct Case {
         ResetMode mode;
-        bool selectSite;
+        const char* selectedSite;
         uint32_t timestepOfA;
     };
-    // Selected site without a selection resets no site; with one, only that
-    // site's time step goes back; all sites resets everything; reloading an
-    // absent file leaves fresh data.
-    const Case cases[] = {{RESET_SELECTED_SITE, false, 2},
-                          {RESET_SELECTED_SITE, true, 0},
-                          {RESET_ALL_SITES, false, 0},
-                          {RESET_RELOAD_SIM_DATA, false, 0}};
+    // Selected site: only that site's time step goes back (the first site
+    // added is selected until another is); all sites resets everything;
+    // reloading an absent file leaves fresh data.
+    const Case cases[] = {{RESET_SELECTED_SITE, "B", 2},
+                          {RESET_SELECTED_SITE, "A", 0},
+                          {RESET_ALL_SITES, "A", 0},
+                          {RESET_RELOAD_SIM_DATA, "A", 0}};
     for (const Case& c : cases) {
         TwoSiteModel m;
         m.model.setResetMode(c.mode);
-        if (c.selectSite)
-            m.model.setSelectedSite("A");
+        ASSERT_TRUE(m.model.setSelectedSite(c.selectedSite));
         m.model.doStep();
         m.model.doStep();
         m.model.reset();
@@ -343,7 +342,8 @@ TEST(ModelRule, WritesTheElementItsLoaderReads)
     EXPECT_EQ(timer->getChildText("TimerName"), "Periodic");
     // The loader takes the same element; the name is no kind it can make.
     kelStringVector errors;
-    EXPECT_EQ(ModelRule::loadModelRule(&model, element.get(), &errors), nullptr);
+    std::vector<TempLinkedParamValue> links;
+    EXPECT_EQ(ModelRule::loadModelRule(&model, element.get(), links, &errors), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "ModelRule 'Counting' is not a known rule.");
 }

@@ -233,9 +233,10 @@ TEST_F(ModelEventTest, PopulationEventNeedsASiteAndWritesItsRuleElement)
     std::unique_ptr<kelXMLElement> element(event.makeXMLRepresentation());
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->getName(), kelString("EventPopulationRule"));
-    ASSERT_NE(element->getChild("RuleName"), nullptr);
-    EXPECT_EQ(element->getChild("RuleName")->getText(), kelString("Cull"));
-    EXPECT_EQ(element->getChild("Nickname")->getText(), kelString("Winter cull"));
+    // The form the model's event reader takes: owner, event name, nickname.
+    EXPECT_EQ(element->getChildText("SpeciesName"), fox.getName());
+    EXPECT_EQ(element->getChildText("EventName"), kelString("Cull"));
+    EXPECT_EQ(element->getChildText("Nickname"), kelString("Winter cull"));
 }
 
 TEST_F(ModelEventTest, ImmigrationEventIsCarriedOutEvenWhenItsTimerDoesNotFire)
@@ -260,7 +261,10 @@ TEST_F(ModelEventTest, ImmigrationEventIsCarriedOutEvenWhenItsTimerDoesNotFire)
 
     EXPECT_FALSE(event.doEvent(&other, nullptr)); // no run-time site yet
     EXPECT_TRUE(event.isImmigrationEventFor(&fox));
-    EXPECT_EQ(event.makeXMLRepresentation(), nullptr);
+    std::unique_ptr<kelXMLElement> element(event.makeXMLRepresentation());
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getName(), kelString("EventImmigrationRule"));
+    EXPECT_EQ(element->getChildText("EventName"), kelString("Arrive"));
 }
 
 TEST_F(ModelEventTest, SiteEventRunsOnlyOnItsOwnSite)

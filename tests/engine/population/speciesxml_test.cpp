@@ -453,3 +453,31 @@ TEST(SpeciesXML, RuleFamiliesReportNamesTheyDoNotKnow)
     EXPECT_EQ(alerts.alerts[1].second,
               kelString("Population Rule 'Cull Anything' for species 'Vole' is not a known rule."));
 }
+
+TEST(SpeciesXML, TheSexTraitOfASexChromosomeIsNotWrittenAndComesBack)
+{
+    LoadedSpecies f;
+    ASSERT_TRUE(f.load(speciesText(
+        "<Chromosome><ChromosomeName>X</ChromosomeName><ChromosomeLength>10</ChromosomeLength>"
+        "<CentromereLocation>5</CentromereLocation><SexChromosome>true</SexChromosome>"
+        "<YChromosomeLength>6</YChromosomeLength>"
+        "<LocusOnChromosome><Location>1</Location><Locus><LocusName>W</LocusName>"
+        "<AlleleCount>2</AlleleCount></Locus></LocusOnChromosome></Chromosome>")));
+    ASSERT_TRUE(f.species->getGenderTrait());
+    EXPECT_EQ(f.species->getGenderTrait()->getInitType(), TRAIT_INIT_GENETIC);
+
+    std::unique_ptr<kelXMLElement> saved(f.species->makeXMLRepresentation());
+    kelXMLElementVector traits;
+    saved->getChildren(traits, {"Trait"});
+    for (const kelXMLElement* trait : traits)
+        EXPECT_NE(trait->getChildText("TraitName"), kelString("Sex"));
+    EXPECT_FALSE(saved->getChild("GenderTrait"));
+
+    LoadedSpecies again;
+    EXPECT_TRUE(again.load(saved.get()));
+    EXPECT_EQ(again.errors, kelStringVector());
+    ASSERT_TRUE(again.species->getGenderTrait());
+    EXPECT_EQ(again.species->getGenderTrait()->getInitType(), TRAIT_INIT_GENETIC);
+    ASSERT_TRUE(again.species->getChromosome("X"));
+    EXPECT_TRUE(again.species->getChromosome("X")->isSexChromosome());
+}
