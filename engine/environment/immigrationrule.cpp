@@ -43,18 +43,15 @@ ImmigrationRule* ImmigrationRule::loadImmigrationRule(kelXMLElement* element, Sp
                                                       std::vector<TempLinkedParamValue>& links,
                                                       kelStringVector* errors)
 {
-    kelStringVector sink;
-    kelStringVector& messages = errors ? *errors : sink;
     auto make = [model, species](const kelString& name, const kelString& nickname) {
         return makeImmigrationRule(name, nickname, model, species);
     };
-    ImmigrationRule* rule = makeRuleFromElement<ImmigrationRule>(
-        element, make, "Immigration rule name not recognized: ", model, links, messages);
-    if (!rule)
-        return nullptr;
-    rule->setSpecies(species);
-    if (!rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages))
-        messages.push_back("Error loading parameters for immigration rule: " + rule->getRuleName());
+    bool parametersLoaded = true;
+    ImmigrationRule* rule =
+        loadFamilyRule<ImmigrationRule>(element, make, "Immigration rule name not recognized: ",
+                                        species, model, links, errors, &parametersLoaded);
+    if (rule && !parametersLoaded && errors)
+        errors->push_back("Error loading parameters for immigration rule: " + rule->getRuleName());
     return rule;
 }
 

@@ -20,22 +20,30 @@ struct RuleElementNames {
     static RuleElementNames of(const kelXMLElement* element);
 };
 
-// The common start of a rule family's loader: the rule that make (rule name,
-// nickname) gives, with the functions and getters its element defines read
-// into it; null after appending notRecognized + the rule name when make
-// gives none.
-template <typename Rule, typename Make>
-Rule* makeRuleFromElement(kelXMLElement* element, Make make, const char* notRecognized,
-                          VisibleModel* model, std::vector<TempLinkedParamValue>& links,
-                          kelStringVector& errors)
+// The common reading of a rule family's element: the rule that make (rule
+// name, nickname) gives, with the species set, the functions and getters its
+// element defines, then its parameters and bindings against those; null
+// after appending notRecognized + the rule name when make gives none.
+// parametersLoaded (when given) tells whether the parameters read.
+template <typename Rule, typename Make, typename SpeciesKind>
+Rule* loadFamilyRule(kelXMLElement* element, Make make, const char* notRecognized,
+                     SpeciesKind* species, VisibleModel* model,
+                     std::vector<TempLinkedParamValue>& links, kelStringVector* errors,
+                     bool* parametersLoaded = nullptr)
 {
+    kelStringVector sink;
+    kelStringVector& messages = errors ? *errors : sink;
     const RuleElementNames names = RuleElementNames::of(element);
     Rule* rule = make(names.ruleName, names.nickname);
     if (!rule) {
-        errors.push_back(notRecognized + names.ruleName);
+        messages.push_back(notRecognized + names.ruleName);
         return nullptr;
     }
-    rule->loadFunctionsAndGetters(element, model, links, errors);
+    rule->setSpecies(species);
+    rule->loadFunctionsAndGetters(element, model, links, messages);
+    const bool loaded = rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages);
+    if (parametersLoaded)
+        *parametersLoaded = loaded;
     return rule;
 }
 

@@ -20,18 +20,11 @@ PopulationRule* PopulationRule::loadPopulationRule(kelXMLElement* element, Speci
                                                    std::vector<TempLinkedParamValue>& links,
                                                    kelStringVector* errors)
 {
-    kelStringVector sink;
-    kelStringVector& messages = errors ? *errors : sink;
     auto make = [model, species](const kelString& name, const kelString& nickname) {
         return makePopulationRule(name, nickname, model, species);
     };
-    PopulationRule* rule = makeRuleFromElement<PopulationRule>(
-        element, make, "Population rule name not recognized: ", model, links, messages);
-    if (!rule)
-        return nullptr;
-    rule->setSpecies(species);
-    rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages);
-    return rule;
+    return loadFamilyRule<PopulationRule>(element, make, "Population rule name not recognized: ",
+                                          species, model, links, errors);
 }
 
 } // namespace Vantor
