@@ -1,9 +1,20 @@
 #include "engine/environment/immigrationrule.h"
 
 #include "engine/core/modeltimer.h"
-#include "engine/parameters/unknownrule.h"
+#include "engine/core/species.h"
+#include "engine/parameters/ruleelementnames.h"
+#include "toolkit/base/alert.h"
 
 namespace Vantor {
+
+namespace {
+
+kelString nameOf(Species* species)
+{
+    return species ? species->getName() : kelString();
+}
+
+} // namespace
 
 ImmigrationRule::~ImmigrationRule()
 {
@@ -18,20 +29,41 @@ void ImmigrationRule::setTimer(ModelTimer* timer)
     mTimer = timer;
 }
 
-ImmigrationRule* ImmigrationRule::loadImmigrationRule(kelXMLElement* element, Species*,
-                                                      VisibleModel*,
-                                                      std::vector<TempLinkedParamValue>&,
-                                                      kelStringVector* errors)
+ImmigrationRule* ImmigrationRule::makeImmigrationRule(kelString name, kelString, VisibleModel*,
+                                                      Species* species)
 {
-    reportUnknownRule("ImmigrationRule", element, "RuleName", errors);
+    kelTools::alert("Immigration Rule '" + name + "' for species '" + nameOf(species) +
+                        "' is not a known rule.",
+                    "");
     return nullptr;
 }
 
-ImmigrationRule* ImmigrationRule::loadMixMatchImmigrationRule(
-    kelXMLElement* element, Species*, VisibleModel*, std::vector<TempLinkedParamValue>&,
-    kelStringVector* errors)
+ImmigrationRule* ImmigrationRule::loadImmigrationRule(kelXMLElement* element, Species* species,
+                                                      VisibleModel* model,
+                                                      std::vector<TempLinkedParamValue>& links,
+                                                      kelStringVector* errors)
 {
-    reportUnknownRule("ImmigrationRule", element, "RuleName", errors);
+    auto make = [model, species](const kelString& name, const kelString& nickname) {
+        return makeImmigrationRule(name, nickname, model, species);
+    };
+    bool parametersLoaded = true;
+    ImmigrationRule* rule =
+        loadFamilyRule<ImmigrationRule>(element, make, "Immigration rule name not recognized: ",
+                                        species, model, links, errors, &parametersLoaded);
+    if (rule && !parametersLoaded && errors)
+        errors->push_back("Error loading parameters for immigration rule: " + rule->getRuleName());
+    return rule;
+}
+
+ImmigrationRule* ImmigrationRule::loadMixMatchImmigrationRule(kelXMLElement* element,
+                                                              Species* species, VisibleModel*,
+                                                              std::vector<TempLinkedParamValue>&,
+                                                              kelStringVector* errors)
+{
+    if (errors)
+        errors->push_back("Mix-and-match immigration rule '" +
+                          RuleElementNames::of(element).ruleName + "' for species '" +
+                          nameOf(species) + "' cannot be made yet.");
     return nullptr;
 }
 

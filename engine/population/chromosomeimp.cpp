@@ -1,5 +1,8 @@
 #include "engine/population/chromosomeimp.h"
 
+#include "engine/population/locus.h"
+#include "toolkit/xml/kelxmlelement.h"
+
 namespace Vantor {
 
 ChromosomeImp::ChromosomeImp(kelString name, float length, float centromereLocation,
@@ -10,5 +13,28 @@ ChromosomeImp::ChromosomeImp(kelString name, float length, float centromereLocat
 }
 
 ChromosomeImp::~ChromosomeImp() = default;
+
+kelXMLElement* ChromosomeImp::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("Chromosome");
+    element->addChild(new kelXMLElement("ChromosomeName", mName));
+    element->addChild(new kelXMLElement("ChromosomeLength", kelString::fromFloat(mLength)));
+    element->addChild(
+        new kelXMLElement("CentromereLocation", kelString::fromFloat(mCentromereLocation)));
+    if (mSexChromosome) {
+        element->addChild(new kelXMLElement("SexChromosome", "true"));
+        element->addChild(new kelXMLElement("YChromosomeLength", kelString::fromFloat(mYLength)));
+    }
+    for (const LocusLocation& entry : mLoci) {
+        auto* saver = dynamic_cast<kelXMLSaver*>(entry.locus);
+        if (!saver)
+            continue;
+        auto* child = new kelXMLElement("LocusOnChromosome");
+        child->addChild(new kelXMLElement("Location", kelString::fromFloat(entry.location)));
+        child->addChild(saver->makeXMLRepresentation());
+        element->addChild(child);
+    }
+    return element;
+}
 
 } // namespace Vantor

@@ -449,34 +449,6 @@ void SpeciesImp::setInitBehaviorRule(BehaviorRule* rule)
     replaceRule(mInitBehaviorRule, rule);
 }
 
-std::vector<ParameterOwnerImp*> SpeciesImp::getSimPopRules(ModelSite*)
-{
-    return {};
-}
-
-std::vector<ParameterOwnerImp*> SpeciesImp::getInitPopRules(ModelSite*)
-{
-    return {};
-}
-
-std::vector<ParameterOwnerImp*> SpeciesImp::getSimImmRules(ModelSite*)
-{
-    return {};
-}
-
-std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite*)
-{
-    return {};
-}
-
-void SpeciesImp::removeAllSimImmRules(ModelSite*) {}
-
-void SpeciesImp::removeAllSimPopRules(ModelSite*) {}
-
-void SpeciesImp::removeAllInitPopRules(ModelSite*) {}
-
-void SpeciesImp::removeAllInitImmRules(ModelSite*) {}
-
 bool SpeciesImp::setName(kelString name)
 {
     if (name.isEmpty())

@@ -21,10 +21,12 @@
 #include "engine/core/species.h"
 #include "engine/core/vantortypes.h"
 #include "engine/population/genomedefinitions.h"
+#include "engine/population/speciesrulelists.h"
 #include "engine/population/traitownerimp.h"
 #include "toolkit/geometry/kelposition.h"
 
 #include <map>
+#include <memory>
 
 namespace Vantor {
 
@@ -41,7 +43,10 @@ class ParameterOwnerImp;
 class Locus;
 class Sequence;
 class SimulationSite;
+class SpeciesRuleMaker;
+class TempLinkedParamValue;
 class Trait;
+class VisibleModel;
 
 class SpeciesImp : public Species, public TraitOwnerImp
 {
@@ -51,15 +56,6 @@ public:
 
     kelString getName() override;
     short getGeneticMultiplicity() override;
-
-    // ---- The "Species" element of the model file ----
-    // Reads what the species holds so far besides "SpeciesName" (read by the
-    // model): the offspring range, the trait-change restriction and the
-    // traits. False when a part failed.
-    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
-                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
-    // "Species" with "SpeciesName" and what loadFromXML reads.
-    kelXMLElement* makeXMLRepresentation() override;
 
     Sequence* getSequence(const kelString& name) override;
     std::vector<Sequence*> getAllSequences() override;
@@ -183,15 +179,13 @@ public:
     void setSimBehaviorRule(BehaviorRule* rule);
     void setInitBehaviorRule(BehaviorRule* rule);
 
-    // What the site step and the model read. A species answers "none" until
-    // the species subsystem gives it rules per site: no rules for any site.
+    // What the site step and the model read: copies of the site's lists.
     virtual std::vector<ParameterOwnerImp*> getSimPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
-    // The model's editing: a site that leaves the model takes the species'
-    // rules for it along (dropped and deleted); nothing while the species
-    // holds no rules per site.
+    // The model's editing: the site's lists are forgotten; the rules stay
+    // the species', owned and registered, since another site may run them.
     virtual void removeAllSimImmRules(ModelSite* site);
     virtual void removeAllSimPopRules(ModelSite* site);
     virtual void removeAllInitPopRules(ModelSite* site);
@@ -206,6 +200,32 @@ public:
     virtual int getVariantCount();
     // The run-time reset the model makes when it resets (reset above).
     virtual void resetRunTimeState();
+
+    // --- Rules per site and the species element (speciesrules.cpp, speciesxml.cpp) ---
+    // The four rule groups and their operations.
+    SpeciesRuleLists& getRuleLists() { return mRuleLists; }
+    // A new simulation population rule of the named kind, put at index in the
+    // site's list and the list of all rules (appended when outside) and
+    // registered with the model; null, changing nothing, when the factory
+    // makes none.
+    virtual ParameterOwnerImp* addSimPopRule(kelString ruleName, VisibleModel* model,
+                                             ModelSite* site, int index, kelString nickname);
+    // The simulation behaviour rule leaves its model's parameter owners (when
+    // that model is alive) and the species; it is deleted when deleteRule is
+    // true, else the caller owns it from now on.
+    virtual void removeBehaviorRule(bool deleteRule);
+    // The salmon trait parameters ("SMP"), or null.
+    ParameterOwnerImp* getSalmonTraitParameters() const { return mSalmonTraitParameters.get(); }
+    // Reads the rest of the "Species" element once the model made the
+    // species by its "SpeciesName"; messages go to errors. True when every
+    // step succeeded; later steps run after a failed one.
+    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
+                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    // The "Species" element, written so that loadFromXML reads it back.
+    kelXMLElement* makeXMLRepresentation() override;
+protected:
+    // Where the species gets its rule objects; the rule families here.
+    virtual SpeciesRuleMaker& getRuleMaker();
 
 protected:
     // The species element sets the multiplicity while it is read.
@@ -253,6 +273,12 @@ private:
     BehaviorRule* mInitBehaviorRule = nullptr;
     BehaviorRuleMF* mBehaviorRuleMF = nullptr;
     short mGeneticMultiplicity = 2;
+    // Rules per site, the salmon block and the element the model-function
+    // rule was read from, which the rule cannot write itself (their own block).
+    // Declared first so that the rules go before it.
+    std::unique_ptr<ParameterOwnerImp, SpeciesRuleGroup::Release> mSalmonTraitParameters;
+    SpeciesRuleLists mRuleLists;
+    std::unique_ptr<kelXMLElement> mBehaviorRuleMFElement;
 };
 
 // Appends random points of the site whose state of the discrete environment

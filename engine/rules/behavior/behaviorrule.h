@@ -3,23 +3,24 @@
 // demand), so this is the face it calls; the rule kinds and their loaders
 // come with the behaviour rules themselves.
 //
-// The rule keeps the species it was made for, not owned.
+// The rule keeps the species it was made for, not owned. The loader's
+// factory chain is empty until the behaviour-rule families join it; a tree
+// it makes is owned by the caller.
 #pragma once
 
 #include "engine/parameters/rulebaseold.h"
+#include "engine/parameters/templinkedparamvalue.h"
 
 #include <map>
 #include <vector>
 
 class kelFunction;
-class kelXMLElement;
 
 namespace Vantor {
 
 class Individual;
 class SimulationSite;
 class Species;
-class TempLinkedParamValue;
 
 class BehaviorRule : public RuleBaseOld
 {
@@ -35,12 +36,13 @@ public:
     // Forgets the values the rule's info getters cached during one run.
     virtual void resetGetters() {}
 
-    // A new rule from its element with the info getters and functions it
-    // may use, or null with the unknown name reported. No kinds are built
-    // yet.
+    // Builds a rule tree from a "BehaviorRule"-style element, the getters and
+    // functions given being visible to it. Null after appending "Behavior
+    // Rule '" NAME "' is not a known rule." when no family knows the
+    // "RuleName" text (empty when missing).
     static BehaviorRule* loadBehaviorRule(kelXMLElement* element,
-                                          const std::vector<ParameterOwnerImp*>& infoGetters,
-                                          const std::map<kelString, kelFunction*>& functions,
+                                          std::vector<InfoGetter*> inheritedGetters,
+                                          std::map<kelString, kelFunction*> inheritedFunctions,
                                           VisibleModel* model, Species* species,
                                           std::vector<TempLinkedParamValue>& links,
                                           kelStringVector* errors);

@@ -1,16 +1,30 @@
 #include "engine/rules/population/populationrule.h"
 
-#include "engine/parameters/unknownrule.h"
+#include "engine/core/species.h"
+#include "engine/parameters/ruleelementnames.h"
+#include "toolkit/base/alert.h"
 
 namespace Vantor {
 
-PopulationRule* PopulationRule::loadPopulationRule(kelXMLElement* element, Species*,
-                                                   VisibleModel*,
-                                                   std::vector<TempLinkedParamValue>&,
+PopulationRule* PopulationRule::makePopulationRule(kelString name, kelString, VisibleModel*,
+                                                   Species* species)
+{
+    const kelString speciesName = species ? species->getName() : kelString();
+    kelTools::alert("", "Population Rule '" + name + "' for species '" + speciesName +
+                            "' is not a known rule.");
+    return nullptr;
+}
+
+PopulationRule* PopulationRule::loadPopulationRule(kelXMLElement* element, Species* species,
+                                                   VisibleModel* model,
+                                                   std::vector<TempLinkedParamValue>& links,
                                                    kelStringVector* errors)
 {
-    reportUnknownRule("PopulationRule", element, "RuleName", errors);
-    return nullptr;
+    auto make = [model, species](const kelString& name, const kelString& nickname) {
+        return makePopulationRule(name, nickname, model, species);
+    };
+    return loadFamilyRule<PopulationRule>(element, make, "Population rule name not recognized: ",
+                                          species, model, links, errors);
 }
 
 } // namespace Vantor
