@@ -1,0 +1,81 @@
+// The statistic factory (ModelStat::makeStatistic) and the statistic element
+// reader (ModelStat::loadStatistic): one table from the ids stored in lab
+// content and model files to the class each makes, built on first use and
+// searched in order by exact, case-sensitive id.
+#include "engine/parameters/modelstat.h"
+
+#include "engine/core/visiblemodel.h"
+#include "engine/parameters/popsizestat.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+
+namespace {
+
+using Maker = ModelStat* (*)(const kelString& id, VisibleModel* model);
+
+struct StatEntry
+{
+    const char* id;
+    Maker make;
+};
+
+template <typename Stat>
+ModelStat* plain(const kelString&, VisibleModel* model)
+{
+    return new Stat(model);
+}
+
+const std::vector<StatEntry>& statTable()
+{
+    static const std::vector<StatEntry> table = {
+        {"POP_SIZE", &plain<PopSizeStat>},
+    };
+    return table;
+}
+
+} // namespace
+
+ModelStat* ModelStat::makeStatistic(const kelString& statId, VisibleModel* model, kelStringVector*)
+{
+    for (const StatEntry& entry : statTable()) {
+        if (statId == entry.id) {
+            ModelStat* stat = entry.make(statId, model);
+            stat->setFactoryId(statId);
+            return stat;
+        }
+    }
+    return nullptr;
+}
+
+ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
+                                    std::vector<TempLinkedParamValue>& links,
+                                    kelStringVector* errors)
+{
+    kelStringVector ignored;
+    kelStringVector& messages = errors ? *errors : ignored;
+    kelXMLElement* idElement = element ? element->getChild("StatisticID") : nullptr;
+    if (!idElement) {
+        messages.push_back("A statistic element has no StatisticID.");
+        return nullptr;
+    }
+    const kelString statId = idElement->getText(false);
+    ModelStat* stat = makeStatistic(statId, model, errors);
+    if (!stat) {
+        messages.push_back("'" + statId + "' is not a known statistic.");
+        return nullptr;
+    }
+    const kelString group = element->getChildText("DataHolderGroup");
+    if (kelDataHolder::isReservedGroup(group)) {
+        messages.push_back("The '" + statId + "' statistic cannot be a data holder of the group '" +
+                           group + "', which holds the application's configuration.");
+    }
+    stat->configureWithXML(element, model);
+    stat->loadParameters(element, links, messages);
+    if (model)
+        model->registerParameterOwner(stat);
+    return stat;
+}
+
+} // namespace Vantor
