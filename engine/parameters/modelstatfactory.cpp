@@ -5,6 +5,10 @@
 #include "engine/parameters/modelstat.h"
 
 #include "engine/core/visiblemodel.h"
+#include "engine/parameters/averagepositionstat.h"
+#include "engine/parameters/estpopsizefromobjectsstat.h"
+#include "engine/parameters/popsizeinobjectsstat.h"
+#include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -27,10 +31,20 @@ ModelStat* plain(const kelString&, VisibleModel* model)
     return new Stat(model);
 }
 
+template <typename Stat>
+ModelStat* byId(const kelString& id, VisibleModel* model)
+{
+    return new Stat(id, model);
+}
+
 const std::vector<StatEntry>& statTable()
 {
     static const std::vector<StatEntry> table = {
         {"POP_SIZE", &plain<PopSizeStat>},
+        {"POP_SIZE_SPATIAL", &plain<PopSizeSpatialStat>},
+        {"POP_SIZE_IN_OBJECTS", &plain<PopSizeInObjectsStat>},
+        {"EST_POP_SIZE", &plain<EstPopSizeFromObjectsStat>},
+        {"AVG_POSITION", &plain<AveragePositionStat>},
     };
     return table;
 }
