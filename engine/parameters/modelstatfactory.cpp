@@ -10,6 +10,8 @@
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
+#include "engine/parameters/speciestraitsummaryinobjectsstat.h"
+#include "engine/parameters/traithistogramstat.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -44,6 +46,18 @@ const std::vector<StatEntry>& statTable()
         {"POP_SIZE_SPATIAL", &plain<PopSizeSpatialStat>},
         {"POP_SIZE_IN_OBJECTS", &plain<PopSizeInObjectsStat>},
         {"EST_POP_SIZE", &plain<EstPopSizeFromObjectsStat>},
+        {"TRAIT_HISTOGRAM", &plain<TraitHistogramStat>},
+        {"DISCRETE_TRAIT_FREQ", &plain<TraitHistogramStat>},
+        {"MEAN_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"MAX_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"MIN_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"SUM_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"STD_DEV_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"MEAN_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"MAX_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"MIN_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"SUM_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"STD_DEV_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
         {"AVG_POSITION", &plain<AveragePositionStat>},
     };
     return table;
