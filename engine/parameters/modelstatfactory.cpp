@@ -5,11 +5,13 @@
 #include "engine/parameters/modelstat.h"
 
 #include "engine/core/visiblemodel.h"
+#include "engine/parameters/accumulatesitetraitstat.h"
 #include "engine/parameters/averagepositionstat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
+#include "engine/parameters/sitetraitstat.h"
 #include "engine/parameters/speciestraitsummaryinobjectsstat.h"
 #include "engine/parameters/traithistogramstat.h"
 #include "toolkit/data/keldataholder.h"
@@ -59,6 +61,10 @@ const std::vector<StatEntry>& statTable()
         {"SUM_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
         {"STD_DEV_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
         {"AVG_POSITION", &plain<AveragePositionStat>},
+        {"QUANT_SITE_TRAIT", &plain<SiteTraitStat>},
+        {"DISCRETE_SITE_TRAIT", &plain<DiscreteSiteTraitStat>},
+        {"ACCUMULATE_SITE_TRAIT", &plain<AccumulateSiteTraitStat>},
+        {"AVERAGE_SITE_TRAIT", &plain<AverageSiteTraitStat>},
     };
     return table;
 }
