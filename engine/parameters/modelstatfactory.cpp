@@ -6,8 +6,11 @@
 
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/accumulatesitetraitstat.h"
+#include "engine/parameters/allelefrequencystat.h"
 #include "engine/parameters/averagepositionstat.h"
+#include "engine/parameters/baseproportionsstat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
+#include "engine/parameters/geneticdistancestat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
@@ -65,6 +68,9 @@ const std::vector<StatEntry>& statTable()
         {"DISCRETE_SITE_TRAIT", &plain<DiscreteSiteTraitStat>},
         {"ACCUMULATE_SITE_TRAIT", &plain<AccumulateSiteTraitStat>},
         {"AVERAGE_SITE_TRAIT", &plain<AverageSiteTraitStat>},
+        {"GENETIC_DISTANCE", &plain<GeneticDistanceStat>},
+        {"BASE_PROPORTION", &plain<BaseProportionsStat>},
+        {"ALLELE_FREQUENCY", &plain<AlleleFrequencyStat>},
     };
     return table;
 }
