@@ -171,13 +171,6 @@ public:
         resolvePendingNames(static_cast<kelValueManager*>(context));
     }
 
-    void resolvePendingNames(kelValueManager* manager) { settle(lookupModel(manager), nullptr); }
-
-    void bindPendingNames(VisibleModel* model, kelStringVector& errors) override
-    {
-        settle(lookupModel(model), &errors);
-    }
-
     // With useRange the range [smaller bound, larger bound] is put in force
     // (the numbers are left as they are until the next store); otherwise the
     // range is dropped and, with useSum, the map is scaled to sum at once.
@@ -313,7 +306,7 @@ private:
         return all;
     }
 
-    void settle(VisibleModel* model, kelStringVector* errors)
+    void settlePendingNames(VisibleModel* model, kelStringVector* errors) override
     {
         auto resolve = [&](const NameMap& names, const char* what) {
             Map found;

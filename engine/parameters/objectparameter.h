@@ -112,13 +112,6 @@ public:
         resolvePendingNames(static_cast<kelValueManager*>(context));
     }
 
-    void resolvePendingNames(kelValueManager* manager) { settle(lookupModel(manager), nullptr); }
-
-    void bindPendingNames(VisibleModel* model, kelStringVector& errors) override
-    {
-        settle(lookupModel(model), &errors);
-    }
-
     // The value and default by name, then the link name. A parameter without
     // an object writes no value, but its link name still, so that a saved
     // model keeps the link group.
@@ -167,9 +160,7 @@ private:
         return model ? Kind::find(model, name) : nullptr;
     }
 
-    // Looks the pending names up in model; with errors, each name that names
-    // nothing is reported.
-    void settle(VisibleModel* model, kelStringVector* errors)
+    void settlePendingNames(VisibleModel* model, kelStringVector* errors) override
     {
         if (isPending(mPendingName)) {
             const kelString name = mPendingName;

@@ -149,13 +149,6 @@ public:
         ParameterXML::addLinkName(this, element);
     }
 
-    void resolvePendingNames(kelValueManager* manager) { settle(lookupModel(manager), nullptr); }
-
-    void bindPendingNames(VisibleModel* model, kelStringVector& errors) override
-    {
-        settle(lookupModel(model), &errors);
-    }
-
     O* getOwner() const { return mValue.first; }
     P* getPart() const { return mValue.second; }
     Pair getPair() const { return mValue; }
@@ -235,7 +228,7 @@ private:
 
     // The pending names of the value and then of the default looked up in
     // model; with errors, each name that names nothing is reported.
-    void settle(VisibleModel* model, kelStringVector* errors)
+    void settlePendingNames(VisibleModel* model, kelStringVector* errors) override
     {
         auto report = [&](const kelString& message) {
             if (errors)

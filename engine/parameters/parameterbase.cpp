@@ -69,7 +69,17 @@ void ParameterBase::forgetSite(ModelSite*) {}
 void ParameterBase::forgetSpecies(Species*) {}
 void ParameterBase::forgetSpeciesTrait(Species*, Trait*) {}
 void ParameterBase::forgetSiteTrait(ModelSite*, Trait*) {}
-void ParameterBase::bindPendingNames(VisibleModel*, kelStringVector&) {}
+void ParameterBase::settlePendingNames(VisibleModel*, kelStringVector*) {}
+
+void ParameterBase::resolvePendingNames(kelValueManager* manager)
+{
+    settlePendingNames(lookupModel(manager), nullptr);
+}
+
+void ParameterBase::bindPendingNames(VisibleModel* model, kelStringVector& errors)
+{
+    settlePendingNames(model ? model : mModel, &errors);
+}
 
 bool ParameterBase::isPending(const kelString& name)
 {
@@ -81,11 +91,6 @@ VisibleModel* ParameterBase::lookupModel(kelValueManager* manager) const
     if (auto* model = dynamic_cast<VisibleModel*>(manager))
         return model;
     return mModel;
-}
-
-VisibleModel* ParameterBase::lookupModel(VisibleModel* model) const
-{
-    return model ? model : mModel;
 }
 
 ParameterBase* ParameterBase::of(kelValue* value)

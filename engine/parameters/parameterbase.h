@@ -63,11 +63,13 @@ public:
     virtual void forgetSpeciesTrait(Species* species, Trait* trait);
     virtual void forgetSiteTrait(ModelSite* site, Trait* trait);
 
-    // The binding after a model file is read: names kept while loading are
-    // looked up in model (the kind's own model when null), every name that
-    // names nothing is reported to errors, and nothing stays pending.
-    // Nothing in kinds without object references.
-    virtual void bindPendingNames(VisibleModel* model, kelStringVector& errors);
+    // Names kept while loading, looked up in the model behind manager (the
+    // parameter's own model when it is none); names of nothing are dropped.
+    void resolvePendingNames(kelValueManager* manager);
+    // The binding after a model file is read: the same lookup in model (the
+    // parameter's own model when null), and every name that names nothing
+    // is reported to errors. Afterwards nothing stays pending.
+    void bindPendingNames(VisibleModel* model, kelStringVector& errors);
 
     // "MODEL ERROR" or the empty text: no name is pending.
     static constexpr const char* kNothingPending = "MODEL ERROR";
@@ -77,11 +79,15 @@ public:
     static ParameterBase* of(kelValue* value);
 
 protected:
-    // The model a lookup handed a value manager uses: the model behind that
-    // manager, or the parameter's own model when it is none.
+    // The step both of the above share: every pending name is looked up in
+    // model (may be null) and the pending state cleared; with errors, each
+    // name that names nothing is reported. Nothing in kinds without object
+    // references.
+    virtual void settlePendingNames(VisibleModel* model, kelStringVector* errors);
+
+    // The model behind a value manager, or the parameter's own model when
+    // it is none.
     VisibleModel* lookupModel(kelValueManager* manager) const;
-    // model, or the parameter's own model when model is null.
-    VisibleModel* lookupModel(VisibleModel* model) const;
 
 private:
     class StepRelay;

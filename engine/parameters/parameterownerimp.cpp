@@ -233,20 +233,14 @@ SpeciesNumberMapParameter* ParameterOwnerImp::addSpeciesNumberMapParameter(kelSt
                                                                            float min, float max,
                                                                            bool hasSum, float sum)
 {
-    SpeciesNumberMapParameter* parameter = declare<SpeciesNumberMapParameter>(name, mModel);
-    if (parameter && (hasRange || hasSum))
-        parameter->setLimits(hasRange, hasSum, sum, min, max);
-    return parameter;
+    return limited(declare<SpeciesNumberMapParameter>(name, mModel), hasRange, min, max, hasSum, sum);
 }
 
 SiteNumberMapParameter* ParameterOwnerImp::addSiteNumberMapParameter(kelString name, bool hasRange,
                                                                      float min, float max, bool hasSum,
                                                                      float sum)
 {
-    SiteNumberMapParameter* parameter = declare<SiteNumberMapParameter>(name, mModel);
-    if (parameter && (hasRange || hasSum))
-        parameter->setLimits(hasRange, hasSum, sum, min, max);
-    return parameter;
+    return limited(declare<SiteNumberMapParameter>(name, mModel), hasRange, min, max, hasSum, sum);
 }
 
 DoubleVectorParameter* ParameterOwnerImp::addDoubleVectorParameter(kelString name, bool hasRange,

@@ -5,8 +5,10 @@
 // It finds parameters by display name (letter case ignored; own parameters
 // first, then each child owner's, depth first), declares them through one
 // helper per kind (a name already found is refused with null), reads and
-// writes their "Parameter" elements, and clears references to sites,
-// species and traits that the model removes.
+// writes their "Parameter" elements, binds the names its object-valued
+// parameters kept while the model file was read, and clears references to
+// sites, species and traits that the model removes (ModelParameterOwners
+// runs both over every owner a model registered).
 //
 // A "ParameterID" gives the parameter a data holder of that name in the empty
 // group, owned by the parameter; it is not entered where it would take the
@@ -132,6 +134,16 @@ protected:
         auto* parameter = new Kind(name, std::forward<Args>(args)...);
         parameter->setParameterModel(mModel);
         mParameters.push_back(parameter);
+        return parameter;
+    }
+
+    // The number-map helpers' step: puts the limit in force when one is asked
+    // for (a range wins over a sum).
+    template <typename Map>
+    static Map* limited(Map* parameter, bool hasRange, float min, float max, bool hasSum, float sum)
+    {
+        if (parameter && (hasRange || hasSum))
+            parameter->setLimits(hasRange, hasSum, sum, min, max);
         return parameter;
     }
 

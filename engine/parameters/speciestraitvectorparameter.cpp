@@ -182,16 +182,6 @@ void SpeciesTraitVectorParameter::writeXMLChildren(kelXMLElement* element)
     ParameterXML::addLinkName(this, element);
 }
 
-void SpeciesTraitVectorParameter::resolvePendingNames(kelValueManager* manager)
-{
-    settle(lookupModel(manager), nullptr);
-}
-
-void SpeciesTraitVectorParameter::bindPendingNames(VisibleModel* model, kelStringVector& errors)
-{
-    settle(lookupModel(model), &errors);
-}
-
 void SpeciesTraitVectorParameter::forgetSpecies(Species* species)
 {
     if (mDefault.species == species)
@@ -270,7 +260,7 @@ SpeciesTraitList SpeciesTraitVectorParameter::lookUp(VisibleModel* model, const 
     return found;
 }
 
-void SpeciesTraitVectorParameter::settle(VisibleModel* model, kelStringVector* errors)
+void SpeciesTraitVectorParameter::settlePendingNames(VisibleModel* model, kelStringVector* errors)
 {
     // The binding after loading also settles a species whose traits were
     // dropped with it; resolvePendingNames needs trait names to act.

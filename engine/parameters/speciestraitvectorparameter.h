@@ -54,8 +54,6 @@ public:
     // default has a species; then the link name.
     void writeXMLChildren(kelXMLElement* element) override;
 
-    void resolvePendingNames(kelValueManager* manager);
-    void bindPendingNames(VisibleModel* model, kelStringVector& errors) override;
     void forgetSpecies(Species* species) override;
     void forgetSpeciesTrait(Species* species, Trait* trait) override;
 
@@ -78,7 +76,7 @@ private:
     // The species named and the traits of it found, in order.
     SpeciesTraitList lookUp(VisibleModel* model, const kelString& speciesName,
                             const kelStringVector& traitNames) const;
-    void settle(VisibleModel* model, kelStringVector* errors);
+    void settlePendingNames(VisibleModel* model, kelStringVector* errors) override;
 
     SpeciesTraitList mValue;
     kelString mPendingSpeciesName = kNothingPending;

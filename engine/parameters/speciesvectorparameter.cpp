@@ -144,16 +144,6 @@ void SpeciesVectorParameter::writeXMLChildren(kelXMLElement* element)
     ParameterXML::addLinkName(this, element);
 }
 
-void SpeciesVectorParameter::resolvePendingNames(kelValueManager* manager)
-{
-    settle(lookupModel(manager), nullptr);
-}
-
-void SpeciesVectorParameter::bindPendingNames(VisibleModel* model, kelStringVector& errors)
-{
-    settle(lookupModel(model), &errors);
-}
-
 void SpeciesVectorParameter::forgetSpecies(Species* species)
 {
     removeAll(mDefault, species);
@@ -176,7 +166,7 @@ bool SpeciesVectorParameter::lookUp(VisibleModel* model, const kelStringVector& 
     return all;
 }
 
-void SpeciesVectorParameter::settle(VisibleModel* model, kelStringVector* errors)
+void SpeciesVectorParameter::settlePendingNames(VisibleModel* model, kelStringVector* errors)
 {
     // Names that hold nothing are passed over; every other name that names no
     // species is dropped (and reported while binding).

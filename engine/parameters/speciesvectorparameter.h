@@ -36,8 +36,6 @@ public:
     // per default species; then the link name.
     void writeXMLChildren(kelXMLElement* element) override;
 
-    void resolvePendingNames(kelValueManager* manager);
-    void bindPendingNames(VisibleModel* model, kelStringVector& errors) override;
     void forgetSpecies(Species* species) override;
 
     const std::vector<Species*>& getSpeciesList() const { return mSpecies; }
@@ -48,7 +46,7 @@ public:
 private:
     // The species of names in order; true when every name named one.
     bool lookUp(VisibleModel* model, const kelStringVector& names, std::vector<Species*>& found) const;
-    void settle(VisibleModel* model, kelStringVector* errors);
+    void settlePendingNames(VisibleModel* model, kelStringVector* errors) override;
 
     std::vector<Species*> mSpecies;
     kelStringVector mPendingNames;

@@ -209,6 +209,23 @@ TEST_F(ParameterBinding, LaterSetIsNotOverwrittenByAStaleName)
     EXPECT_EQ(traits->getTraits(), (std::vector<Trait*>{trait(&mouse, "Size")}));
 }
 
+TEST_F(ParameterBinding, TraitListOfALaterSpeciesIsBoundWithoutItsTraits)
+{
+    // The trait names of a species not yet known are not kept; the binding
+    // still settles the species, where resolvePendingNames would not.
+    TestOwner owner(&model);
+    SpeciesTraitVectorParameter* traits = owner.addSpeciesTraitVectorParameter("Traits");
+    const kelString text = "Owl:Wings";
+    traits->setValue(&text, "string");
+    TraitSpecies owl("Owl", {"Wings"});
+    model.species.push_back(&owl);
+    kelStringVector errors;
+    owner.setPtrParameterValues(errors);
+    EXPECT_EQ(traits->getSpecies(), &owl);
+    EXPECT_TRUE(traits->getTraits().empty());
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST(ModelParameterBinding, ModelBindsEveryRegisteredOwnerInOrder)
 {
     Model model;

@@ -1,0 +1,30 @@
+// ParameterFactory: makes the parameter kind for a value type name, for the
+// values that are not declared by a parameter owner (the values model
+// functions make for their roles and results). It is the only maker of the
+// "species sequence", "individual" and "individual vector" kinds.
+//
+// The table is built on first use; nothing else is kept.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+class kelValue;
+
+namespace Vantor {
+
+class VisibleModel;
+
+class ParameterFactory
+{
+public:
+    // A new value of the kind with this type name (compared exactly), named
+    // name, with the id when it is not empty. It knows model, also for the
+    // kinds that look no names up, so that its announcements during a step
+    // go through the model. A "string" value given choices is restricted to
+    // them. Null for any other type name, reporting nothing. The caller owns
+    // the result.
+    static kelValue* makeValueOfType(const kelString& type, const kelString& name, const kelString& id,
+                                     VisibleModel* model, const kelStringVector* choices = nullptr);
+};
+
+} // namespace Vantor
