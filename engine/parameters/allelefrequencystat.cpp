@@ -1,5 +1,6 @@
 #include "engine/parameters/allelefrequencystat.h"
 
+#include "engine/parameters/geneticstatparts.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/locus.h"
@@ -18,7 +19,7 @@ AlleleFrequencyStat::AlleleFrequencyStat(VisibleModel* model)
 
 Locus* AlleleFrequencyStat::getLocus()
 {
-    auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
+    auto* species = GeneticStatParts::species(*this);
     return species ? species->getLocus(mLocus->getString()) : nullptr;
 }
 
@@ -31,11 +32,9 @@ char AlleleFrequencyStat::getAlleleValue()
 void AlleleFrequencyStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
-    if (!species) {
-        errors.push_back(notFoundMessage("Species"));
+    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors);
+    if (!species)
         return;
-    }
     const kelString allele = element->getChildText("AlleleValue");
     mAllele->setValue(&allele, "string");
     Locus* locus = species->getLocus(element->getChildText("LocusName"));
@@ -46,7 +45,7 @@ void AlleleFrequencyStat::loadLegacyParameters(kelXMLElement* element, kelString
 void AlleleFrequencyStat::calculate(kelDataPacket& packet)
 {
     float frequency = 0.0f;
-    auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
+    auto* species = GeneticStatParts::species(*this);
     Locus* locus = getLocus();
     if (species && locus) {
         std::list<Individual*> individuals;

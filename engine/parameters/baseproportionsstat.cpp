@@ -1,5 +1,6 @@
 #include "engine/parameters/baseproportionsstat.h"
 
+#include "engine/parameters/geneticstatparts.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
@@ -26,21 +27,16 @@ void BaseProportionsStat::getSuggestedDataLabels(kelDataPacket& packet)
 
 Sequence* BaseProportionsStat::getSequence()
 {
-    auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
-    return species ? species->getSequence(mSequence->getString()) : nullptr;
+    return GeneticStatParts::sequence(*this, mSequence);
 }
 
 void BaseProportionsStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
-    if (!species) {
-        errors.push_back(notFoundMessage("Species"));
+    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors);
+    if (!species)
         return;
-    }
-    Sequence* sequence = species->getSequence(element->getChildText("SequenceName"));
-    const kelString name = sequence ? sequence->getName() : kelString();
-    mSequence->setValue(&name, "string");
+    GeneticStatParts::readSequenceName(species, element, mSequence);
     kelXMLElement* position = element->getChild("BasePosition");
     const int32_t index = position ? position->getIntValue() : 0;
     mBasePosition->setValue(&index, "int");

@@ -1,5 +1,6 @@
 #include "engine/parameters/geneticdistancestat.h"
 
+#include "engine/parameters/geneticstatparts.h"
 #include "engine/parameters/individualwatch.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
@@ -26,8 +27,7 @@ GeneticDistanceStat::~GeneticDistanceStat() = default;
 
 Sequence* GeneticDistanceStat::getSequence()
 {
-    auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
-    return species ? species->getSequence(mSequence->getString()) : nullptr;
+    return GeneticStatParts::sequence(*this, mSequence);
 }
 
 void GeneticDistanceStat::setIndividuals(Individual* first, Individual* second)
@@ -47,14 +47,8 @@ void GeneticDistanceStat::reset()
 void GeneticDistanceStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
-    if (!species) {
-        errors.push_back(notFoundMessage("Species"));
-        return;
-    }
-    Sequence* sequence = species->getSequence(element->getChildText("SequenceName"));
-    const kelString name = sequence ? sequence->getName() : kelString();
-    mSequence->setValue(&name, "string");
+    if (SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors))
+        GeneticStatParts::readSequenceName(species, element, mSequence);
 }
 
 void GeneticDistanceStat::calculate(kelDataPacket& packet)

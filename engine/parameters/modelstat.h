@@ -142,6 +142,8 @@ public:
     const kelString& getFactoryId() const { return mFactoryId; }
     void setFactoryId(const kelString& id) { mFactoryId = id; }
     uint32_t getLastTimestep() const { return mLastTimestep; }
+    // what + " was not found when trying to make the '" + id + "' statistic."
+    kelString notFoundMessage(const kelString& what);
     const std::vector<std::pair<uint32_t, float>>& getStoredData() const { return mStoredData; }
 
 protected:
@@ -160,8 +162,6 @@ protected:
     void setRecalculate() { mRecalculate = true; }
     bool getRecalculate() const { return mRecalculate; }
     VisibleModel* model() const { return ParameterOwnerImp::getModel(); }
-    // what + " was not found when trying to make the '" + id + "' statistic."
-    kelString notFoundMessage(const kelString& what);
     // Deletes the filters (destructors and re-loading).
     void deleteTraitFilters();
 

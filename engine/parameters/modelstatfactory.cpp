@@ -14,6 +14,7 @@
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
+#include "engine/parameters/randomindividualstat.h"
 #include "engine/parameters/sitetraitstat.h"
 #include "engine/parameters/speciestraitsummaryinobjectsstat.h"
 #include "engine/parameters/traithistogramstat.h"
@@ -68,6 +69,7 @@ const std::vector<StatEntry>& statTable()
         {"DISCRETE_SITE_TRAIT", &plain<DiscreteSiteTraitStat>},
         {"ACCUMULATE_SITE_TRAIT", &plain<AccumulateSiteTraitStat>},
         {"AVERAGE_SITE_TRAIT", &plain<AverageSiteTraitStat>},
+        {"RANDOM_INDIVIDUAL", &plain<RandomIndividualStat>},
         {"GENETIC_DISTANCE", &plain<GeneticDistanceStat>},
         {"BASE_PROPORTION", &plain<BaseProportionsStat>},
         {"ALLELE_FREQUENCY", &plain<AlleleFrequencyStat>},

@@ -3,17 +3,32 @@
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
+#include "engine/parameters/randomindividualstat.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "engine/population/discretetraitfilter.h"
 #include "engine/population/quanttraitfilter.h"
 #include "tests/engine/parameters/stat_world.h"
+#include "toolkit/base/kelcloneableobject.h"
+#include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace Vantor;
 using namespace StatTests;
 
 namespace {
+
+// An individual that copies itself, remembering whom it was copied from.
+class Copyable : public Individual, public kelCloneableObject
+{
+public:
+    explicit Copyable(int id, const Copyable* from = nullptr) : id(id), from(from) {}
+    kelCloneableObject* clone() const override { return new Copyable(id, this); }
+    int id;
+    const Copyable* from;
+};
 
 std::unique_ptr<ModelStat> statAt(StatWorld& w, const char* id)
 {
@@ -182,4 +197,41 @@ TEST(PopulationStats, AveragePosition)
     kelPosition read;
     EXPECT_TRUE(stat->getValue(&read, "position", 4));
     EXPECT_EQ(read, kelPosition(2.0f, 2.0f));
+}
+
+TEST(PopulationStats, RandomIndividualIsACopyOfOneOfThem)
+{
+    StatWorld w;
+    auto stat = makeStat("RANDOM_INDIVIDUAL", &w.model);
+    EXPECT_EQ(stat->getStatResultType(), SRT_INDIVIDUAL);
+    stat->setIndividualsForCalculation(std::vector<Individual*>{});
+    EXPECT_EQ(valuesOf(*stat).getObject(), nullptr);
+
+    Copyable first(1), second(2), third(3);
+    stat->setIndividualsForCalculation(std::vector<Individual*>{&first, &second, &third});
+    std::set<int> seen;
+    for (int seed = 1; seed < 40; ++seed) {
+        kelTools::sRandomState = -seed;
+        const float r = kelTools::randomFloat();
+        kelTools::sRandomState = -seed;
+        w.setTimestep(uint32_t(seed));
+        const kelDataPacket packet = valuesOf(*stat);
+        auto* copy = dynamic_cast<Copyable*>(packet.getObject());
+        ASSERT_TRUE(copy);
+        int index = int(3.0f * r);
+        if (index >= 3)
+            index = 0;
+        const int expected = index + 1;
+        EXPECT_EQ(copy->id, expected) << "seed " << seed;
+        EXPECT_NE(copy->from, nullptr); // a copy, not the individual itself
+        seen.insert(copy->id);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+
+    // Read as a value, the caller gets its own copy.
+    Individual* mine = nullptr;
+    EXPECT_TRUE(stat->getValue(&mine, "individual", 4));
+    ASSERT_TRUE(mine);
+    EXPECT_NE(mine, static_cast<Individual*>(&first));
+    delete mine;
 }

@@ -148,11 +148,13 @@ TEST(TraitHistogram, AValueRoundedPastTheLastBinCountsInIt)
     NumberTrait size("Size");
     auto stat = makeStat("TRAIT_HISTOGRAM", &w.model);
     setTrait(*stat, w.fish, &size);
-    setParameter(*stat, "Bin minimum value", 0.0f, "float");
-    setParameter(*stat, "Bin maximum value", 0.3f, "float");
+    setParameter(*stat, "Bin minimum value", 0.5f, "float");
+    setParameter(*stat, "Bin maximum value", 4.0f, "float");
     setParameter(*stat, "Number of bins", int32_t(3), "int");
-    const float justBelow = std::nextafter(0.3f, 0.0f);
-    ASSERT_GE(int(justBelow / (0.3f / 3.0f)), 3); // the index comes out as the count
+    const float justBelow = std::nextafter(4.0f, 0.0f);
+    volatile float width = (4.0f - 0.5f) / 3.0f;
+    volatile float index = (justBelow - 0.5f) / width;
+    ASSERT_GE(int(index), 3); // the index comes out as the count
     Crowd crowd = numbers({justBelow});
     stat->setIndividualsForCalculation(crowd.all);
     EXPECT_EQ(valuesOf(*stat).getFloats(), (std::vector<float>{0.0f, 0.0f, 1.0f}));
