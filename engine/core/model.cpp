@@ -1,9 +1,11 @@
 #include "engine/core/model.h"
 
 #include "engine/core/modelevent.h"
+#include "engine/core/modeleventmf.h"
 #include "engine/core/modelrule.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
+#include "engine/core/namedlist.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/succession.h"
 #include "engine/core/trait.h"
@@ -12,6 +14,7 @@
 #include "engine/parameters/modelstat.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/site/siterule.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/events/kelevent.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -34,16 +37,6 @@ std::map<VisibleModel*, Model*>& modelMap()
 {
     static std::map<VisibleModel*, Model*> models;
     return models;
-}
-
-template <typename T>
-T* findByName(const std::vector<T*>& items, const kelString& name)
-{
-    for (T* item : items) {
-        if (item->getName() == name)
-            return item;
-    }
-    return nullptr;
 }
 
 void resetRuleState(ParameterOwnerImp* owner)
@@ -81,7 +74,9 @@ QMutex& Model::engineLock()
     return lock;
 }
 
-Model::Model() : QObject(nullptr), ConstructableModel()
+Model::Model()
+    : QObject(nullptr), ConstructableModel(),
+      mTraitOwner([this]() -> TraitValueOwnerImp* { return mSimulationData.get(); })
 {
     QMutexLocker engine(&engineLock());
     seedRandomNumberGenerator();
@@ -105,6 +100,9 @@ Model::~Model()
     for (auto& entry : mEvents)
         delete entry.second;
     mEvents.clear();
+    for (auto& entry : mEventsMF)
+        delete entry.second;
+    mEventsMF.clear();
     for (ModelRule* rule : mSimModelRules)
         delete rule;
     mSimModelRules.clear();
@@ -140,9 +138,7 @@ void Model::createSimulationData(bool addSites)
 {
     eraseSimulationData();
     mSimulationData = std::make_unique<SimulationData>(this, mConstructingTree);
-    // The model-level trait values exist only for trait definitions.
-    if (!mTraits.empty())
-        mSimulationData->initializeTraitValues(nullptr, nullptr);
+    mTraitOwner.createValues(mSimulationData.get());
     for (SpeciesImp* species : mSpecies) {
         if (species->getVariantTrait())
             mSimulationData->addSpeciesVariant(species->getName(),
@@ -315,19 +311,6 @@ void Model::resetSimData()
     loadSimulationData(mCurrentSimulationDataFile, &errors);
 }
 
-bool Model::loadSimulationData(kelString path, kelStringVector* errors)
-{
-    createSimulationData(true);
-    if (mSimulationData->loadSimulationData(path, this, errors)) {
-        mCurrentSimulationDataFile = path;
-        return true;
-    }
-    // What a failed load left behind is not kept.
-    createSimulationData(true);
-    initialize();
-    return false;
-}
-
 bool Model::isProcessingStep()
 {
     QMutexLocker lock(&mStepMutex);
@@ -340,59 +323,10 @@ void Model::setIsProcessingStep(bool processing)
     mProcessingStep = processing;
 }
 
-bool Model::setModelName(kelString name)
-{
-    if (name.isEmpty())
-        return false;
-    mModelName = std::move(name);
-    return true;
-}
-
 kelString Model::getLabDir() const
 {
     const int slash = mExpDir.lastIndexOf("/");
     return slash < 0 ? kelString() : mExpDir.left(slash);
-}
-
-bool Model::setResetMode(ResetMode mode)
-{
-    mResetMode = mode;
-    return true;
-}
-
-bool Model::setEdgeType(EdgeType edgeType)
-{
-    mEdgeType = edgeType;
-    if (mSimulationData)
-        mSimulationData->setEdgeType(edgeType);
-    return true;
-}
-
-bool Model::setConstructingTree(bool constructing)
-{
-    mConstructingTree = constructing;
-    return true;
-}
-
-bool Model::setTransplantToEmptySitesOnly(bool emptyOnly)
-{
-    mTransplantToEmptySitesOnly = emptyOnly;
-    return true;
-}
-
-bool Model::setModelNeedsReset(bool needsReset)
-{
-    mModelNeedsReset = needsReset;
-    return true;
-}
-
-bool Model::setSelectedSite(kelString name)
-{
-    ModelSiteImp* site = findByName(mSites, name);
-    if (!site)
-        return false;
-    mSelectedSite = site;
-    return true;
 }
 
 std::vector<ModelSite*> Model::getAllModelSites()
@@ -402,7 +336,7 @@ std::vector<ModelSite*> Model::getAllModelSites()
 
 ModelSite* Model::getModelSite(kelString name)
 {
-    return findByName(mSites, name);
+    return NamedList::find(mSites, name);
 }
 
 std::vector<ModelSite*> Model::getMarkedModelSites(bool marked)
@@ -427,12 +361,12 @@ std::vector<Species*> Model::getAllSpecies()
 
 Species* Model::getSpecies(kelString name)
 {
-    return findByName(mSpecies, name);
+    return NamedList::find(mSpecies, name);
 }
 
 bool Model::modelHasSpecies(kelString name)
 {
-    return findByName(mSpecies, name) != nullptr;
+    return NamedList::find(mSpecies, name) != nullptr;
 }
 
 bool Model::modelHasSpecies(Species* species)
@@ -457,20 +391,7 @@ std::vector<Environment*> Model::getEnvironments(EnvironmentLayerType layerType)
 
 Environment* Model::getEnvironment(kelString name)
 {
-    return findByName(mEnvironments, name);
-}
-
-void Model::registerParameterOwner(ParameterOwnerImp* owner)
-{
-    if (owner &&
-        std::find(mParameterOwners.begin(), mParameterOwners.end(), owner) == mParameterOwners.end())
-        mParameterOwners.push_back(owner);
-}
-
-void Model::removeParameterOwner(ParameterOwnerImp* owner)
-{
-    mParameterOwners.erase(std::remove(mParameterOwners.begin(), mParameterOwners.end(), owner),
-                           mParameterOwners.end());
+    return NamedList::find(mEnvironments, name);
 }
 
 std::vector<ParameterOwnerImp*> Model::getAllSimulationModelRules()
@@ -485,64 +406,57 @@ std::vector<ParameterOwnerImp*> Model::getAllInitModelRules()
 
 Trait* Model::getTrait(kelString name)
 {
-    return mTraits.find(name);
+    return mTraitOwner.getTrait(name);
 }
 
 std::vector<Trait*> Model::getAllTraits()
 {
-    return mTraits.all();
+    return mTraitOwner.getAllTraits();
 }
 
-bool Model::addTraitDefinition(Trait* trait)
+int Model::getNumberOfTraits()
 {
-    return mTraits.add(trait);
+    return mTraitOwner.getNumberOfTraits();
 }
 
-bool Model::addModelSite(ModelSiteImp* site)
+bool Model::isTraitEditable(kelString name)
 {
-    if (!site || findByName(mSites, site->getName())) {
-        delete site;
-        return false;
-    }
-    mSites.push_back(site);
-    return true;
+    return mTraitOwner.isTraitEditable(name);
 }
 
-bool Model::addSpecies(SpeciesImp* species)
+bool Model::changeTraitIndex(kelString name, int index)
 {
-    if (!species || findByName(mSpecies, species->getName())) {
-        delete species;
-        return false;
-    }
-    mSpecies.push_back(species);
-    return true;
+    return mTraitOwner.changeTraitIndex(name, index);
 }
 
-bool Model::addEnvironment(Environment* environment)
+bool Model::changeTraitIndex(int from, int to)
 {
-    if (!environment || findByName(mEnvironments, environment->getName())) {
-        delete environment;
-        return false;
-    }
-    mEnvironments.push_back(environment);
-    return true;
+    return mTraitOwner.changeTraitIndex(from, to);
 }
 
-Environment* Model::placeEnvironment(Environment* environment, float cellSize, int index)
+bool Model::changeTraitName(kelString oldName, kelString newName)
 {
-    if (!environment || findByName(mEnvironments, environment->getName()))
-        return nullptr;
-    const bool append = index < 0 || size_t(index) >= mEnvironments.size();
-    mEnvironments.insert(append ? mEnvironments.end() : mEnvironments.begin() + index,
-                         environment);
-    for (ModelSiteImp* site : mSites) {
-        if (!site->addEnvironment(environment, cellSize)) {
-            mEnvironments.erase(
-                std::find(mEnvironments.begin(), mEnvironments.end(), environment));
-            throw VantorException("Error creating model element");
-        }
-    }
-    return environment;
+    return mTraitOwner.changeTraitName(oldName, newName);
+}
+
+void Model::removeTrait(int index)
+{
+    mTraitOwner.removeTrait(index);
+}
+
+void Model::removeTrait(kelString name)
+{
+    mTraitOwner.removeTrait(name);
+}
+
+bool Model::hasTrait(Trait* trait)
+{
+    return mTraitOwner.hasTrait(trait);
+}
+
+void Model::addTraitXMLElements(kelXMLElement* parent)
+{
+    mTraitOwner.addTraitXMLElements(parent);
 }
 
 void Model::addSimulationModelRule(ModelRule* rule)
@@ -570,8 +484,11 @@ kelValue* Model::getValueForId(const kelString& id)
 
 bool Model::addValueForId(const kelString& id, kelValue* value)
 {
-    if (id.isEmpty() || !value || mValuesById.count(id))
+    if (id.isEmpty() || !value)
         return false;
+    // The newer value wins; the author learns of the clash.
+    if (mValuesById.count(id))
+        kelTools::alert("MODEL ERROR", "Duplicate value ID " + id);
     mValuesById[id] = value;
     return true;
 }
@@ -590,15 +507,6 @@ kelStat* Model::loadStatistic(kelXMLElement* element, kelStringVector* errors)
     if (stat)
         stat->setPtrParameterValues(messages);
     return stat;
-}
-
-kelXMLElement* Model::makeXMLRepresentation()
-{
-    // The model file's full form comes with the model-file work; the root
-    // and the name are what a reader needs first.
-    auto* root = new kelXMLElement("FenwoldModel");
-    root->addChild(new kelXMLElement("ModelName", mModelName));
-    return root;
 }
 
 void Model::addEvent(ModelEvent* event)
@@ -621,12 +529,14 @@ ModelEvent* Model::getEvent(kelString name) const
     return found == mEvents.end() ? nullptr : found->second;
 }
 
-bool Model::doEvent(kelString eventName, kelString siteName, kelString, Individual* individual,
-                    bool)
+bool Model::doEvent(kelString eventName, kelString siteName, kelString speciesName,
+                    Individual* individual, bool forAll)
 {
     ModelSite* site = getModelSite(siteName);
     if (ModelEvent* event = getEvent(eventName))
         return event->doEvent(site, individual);
+    if (ModelEventMF* event = getEventMF(eventName))
+        return event->doEvent(site, individual, getSpecies(speciesName), forAll);
     return false;
 }
 
@@ -664,35 +574,6 @@ std::vector<ParameterOwnerImp*> Model::getEventSiteRules(ModelSite* site)
 std::vector<ParameterOwnerImp*> Model::getEventEnvironmentRules(Environment* environment)
 {
     return eventsFor(&ModelEvent::isEnvironmentEventFor, environment);
-}
-
-namespace {
-
-template <class Taken>
-kelString firstFreeName(const char* word, Taken taken)
-{
-    for (int n = 1;; ++n) {
-        const kelString candidate = kelString(word) + kelString::fromInt(n);
-        if (!taken(candidate))
-            return candidate;
-    }
-}
-
-} // namespace
-
-kelString Model::getUniqueSiteName()
-{
-    return firstFreeName("Site", [this](const kelString& n) { return getModelSite(n); });
-}
-
-kelString Model::getUniqueSpeciesName()
-{
-    return firstFreeName("Species", [this](const kelString& n) { return getSpecies(n); });
-}
-
-kelString Model::getUniqueEnvName()
-{
-    return firstFreeName("Environment", [this](const kelString& n) { return getEnvironment(n); });
 }
 
 } // namespace Vantor

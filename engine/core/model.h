@@ -20,14 +20,20 @@
 // clock (two models made in the same second seed it alike). A run that must
 // be reproducible seeds the generator itself after the last model is made.
 //
-// Trait definitions of the model are held as a plain list until the species
-// subsystem provides its trait-owner implementation. Loading, saving and
-// editing the model file come with the model-file work; the seams are
-// addModelSite, addSpecies, addEnvironment and the two addModelRule forms.
+// Trait definitions of the model live in a trait owner whose values the
+// simulation data hold. The editing operations (their own block below, in
+// modelediting.cpp) keep the run-time data in step with every change; they
+// also hold the values of removed trait definitions in check: whoever
+// deletes a definition first asks removeTraitValues. Loading and saving the
+// model file are in modelfileloader.cpp and modelfilewriter.cpp, the readers
+// of events, model rules and succession in modelsectionloader.cpp.
 #pragma once
 
 #include "engine/core/constructablemodel.h"
-#include "engine/core/traitdefinitionlist.h"
+#include "engine/core/runtimetraitowner.h"
+#include "engine/core/traitvalueholders.h"
+#include "engine/parameters/templinkedparamvalue.h"
+#include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
 #include <QMutex>
@@ -39,15 +45,28 @@
 
 namespace Vantor {
 
+class BehaviorRule;
+class BehaviorRuleMF;
+class EnvironmentRule;
+class EnvironmentRuleMF;
+class ImmigrationRule;
 class ModelEvent;
+class ModelEventMF;
 class ModelFunction;
 class ModelRule;
 class ModelSiteImp;
+class PopulationRule;
+class SiteRule;
 class SimulationData;
 class SpeciesImp;
 class Succession;
+class TempLinkedParamValue;
+struct TraitCreationInfo;
 
-class Model : public QObject, public ConstructableModel, public kelXMLSaver
+class Model : public QObject,
+              public ConstructableModel,
+              public kelXMLSaver,
+              public TraitValueHolders
 {
     Q_OBJECT
 
@@ -84,11 +103,7 @@ public:
     bool hasStepFailed() const { return mStepFailed; }
     kelString getLastStepError() const { return mLastStepError; }
 
-    // Simulation-data files.
-    bool loadSimulationData(kelString path, kelStringVector* errors) override;
-
-    // Settings.
-    bool setModelName(kelString name) override;
+    // Settings (the setters are editing operations, below).
     kelString getModelName() override { return mModelName; }
     kelString getExpDir() const { return mExpDir; }
     void setExpDir(kelString folder) { mExpDir = std::move(folder); }
@@ -104,12 +119,6 @@ public:
     kelString getCurrentSimulationDataFile() override { return mCurrentSimulationDataFile; }
     bool getLastXMLLoadOk() override { return mLastLoadOk; }
     ModelSite* getSelectedModelSite() override { return mSelectedSite; }
-    bool setResetMode(ResetMode mode) override;
-    bool setEdgeType(EdgeType edgeType) override;
-    bool setConstructingTree(bool constructing) override;
-    bool setTransplantToEmptySitesOnly(bool emptyOnly) override;
-    bool setModelNeedsReset(bool needsReset) override;
-    bool setSelectedSite(kelString name) override;
 
     // Collections (names compared exactly; the first match wins).
     std::vector<ModelSite*> getAllModelSites() override;
@@ -127,8 +136,6 @@ public:
     Environment* getEnvironment(kelString name) override;
     int getNumberOfEnvironments() override { return int(mEnvironments.size()); }
     std::vector<ParameterOwnerImp*> getParameterOwners() override { return mParameterOwners; }
-    void registerParameterOwner(ParameterOwnerImp* owner) override;
-    void removeParameterOwner(ParameterOwnerImp* owner) override;
     std::vector<ParameterOwnerImp*> getAllSimulationModelRules() override;
     int getNumberOfSimModelRules() override { return int(mSimModelRules.size()); }
     std::vector<ParameterOwnerImp*> getAllInitModelRules() override;
@@ -152,31 +159,134 @@ public:
     std::vector<ParameterOwnerImp*> getEventEnvironmentRules(Environment* environment) override;
     std::vector<ParameterOwnerImp*> getEventModelRules() override { return {}; }
 
+    // Trait definitions of the model (forwarded to its trait owner).
+    Trait* getTrait(kelString name) override;
+    std::vector<Trait*> getAllTraits() override;
+    int getNumberOfTraits() override;
+    bool isTraitEditable(kelString name) override;
+    bool changeTraitIndex(kelString name, int index) override;
+    bool changeTraitIndex(int from, int to) override;
+    bool changeTraitName(kelString oldName, kelString newName) override;
+    void removeTrait(int index) override;
+    void removeTrait(kelString name) override;
+    bool hasTrait(Trait* trait) override;
+    void addTraitXMLElements(kelXMLElement* parent) override;
+    RuntimeTraitOwner& getTraitContainer() { return mTraitOwner; }
+
+    // ---- Editing (modelediting.cpp) ----
+    // Names are compared exactly. Creation failures raise VantorException
+    // "Error creating model element", removal failures "Error removing model
+    // element"; names taken or unknown are answered with false or null and
+    // change nothing. Removing a site or a species sets the needs-reset flag.
+
+    // Settings. An empty model name and an edge type beyond the four edge
+    // rules (4 and up) are refused.
+    bool setModelName(kelString name) override;
+    bool setEdgeType(EdgeType edgeType) override;
+    bool setIntegratorType(kelTools::IntegratorType integratorType) override;
+    // "allsites" makes every site simulate, "selectedsite" only the selected
+    // one, "markedsites" keeps the sites' own flags.
+    bool setSiteSimulationMode(SiteSimulationMode mode) override;
+    bool setResetMode(ResetMode mode) override;
+    bool setConstructingTree(bool constructing) override;
+    bool setTransplantToEmptySitesOnly(bool emptyOnly) override;
+    // Turning it on under "reloadsimdata" switches the reset mode to
+    // "allsites".
+    bool setModelNeedsReset(bool needsReset) override;
+
     // "Site", "Species" or "Environment" followed by the smallest number from
     // 1 upward that no element of the list has yet.
     kelString getUniqueSiteName() override;
     kelString getUniqueSpeciesName() override;
     kelString getUniqueEnvName() override;
 
-    // Trait definitions of the model.
-    Trait* getTrait(kelString name) override;
-    std::vector<Trait*> getAllTraits() override;
-    bool addTraitDefinition(Trait* trait);
+    // Sites. An index inserts before the site there; a negative or too large
+    // one appends. The first site added becomes the selected site.
+    ModelSite* addSite(int index) override;
+    ModelSite* addSite(kelString name, kelRect& bounds, bool cooler, int index) override;
+    // The loader's form; null for a taken name, or when the simulation data
+    // would not take the site (it then stays in the model).
+    ModelSiteImp* addSite(kelString name, bool cooler, kelRect* bounds, int index,
+                          bool cellSizeGiven, float cellSize, bool simulates);
+    bool changeSiteIndex(int from, int to) override;
+    bool changeSiteIndex(kelString name, int to) override;
+    bool changeSiteName(kelString oldName, kelString newName) override;
+    // Without force the run-time site must be empty.
+    bool removeSite(kelString name, bool force) override;
+    bool setSelectedSite(kelString name) override;
+    // Only in "markedsites" mode.
+    bool setSiteCanSimulate(kelString name, bool canSimulate) override;
 
-    // Seams for the model-file loader and tests: the model takes each object
-    // over. A site, species or environment whose name is taken is refused
-    // (false) and deleted.
-    bool addModelSite(ModelSiteImp* site);
-    bool addSpecies(SpeciesImp* species);
-    bool addEnvironment(Environment* environment);
-    // Inserts the environment before the one at the index (appended for a
-    // negative or too large index) and hands it with its cell size to every
-    // model site in order. The model takes it over on success. A taken name
-    // gives null, and the caller keeps the environment. A site that refuses
-    // it takes it back out of the list and raises VantorException "Error
-    // creating model element"; the caller keeps it then too, and must keep it
-    // alive while the sites that accepted it still refer to it.
+    // Species.
+    Species* addSpecies(kelString name, int index) override;
+    bool changeSpeciesIndex(int from, int to) override;
+    bool changeSpeciesIndex(kelString name, int to) override;
+    bool changeSpeciesName(kelString oldName, kelString newName) override;
+    bool removeSpecies(kelString name) override;
+
+    // Environments. Variable type 0 makes a discrete, 1 a quantitative
+    // environment; any other gives null.
+    Environment* addEnvironment(kelString name, VariableType variableType,
+                                EnvironmentLayerType layerType, float cellSize, int index);
+    bool changeEnvironmentIndex(int from, int to) override;
+    bool changeEnvironmentIndex(kelString name, int to) override;
+    bool changeEnvironmentName(kelString oldName, kelString newName) override;
+    // Environments cannot be removed yet: always false.
+    bool removeEnvironment(kelString name) override;
+
+    // Model rules, simulation and initialisation lists. A removed rule leaves
+    // the registry of its model (when that model still exists) and is deleted;
+    // by name, the first rule made under that rule name.
+    bool changeModelRuleIndex(int from, int to) override;
+    void removeModelRule(int index) override;
+    void removeModelRule(kelString ruleName) override;
+    bool changeInitModelRuleIndex(int from, int to);
+    void removeInitModelRule(int index);
+    void removeInitModelRule(kelString ruleName);
+
+    // Traits: parameters that refer to a removed trait are cleared.
+    void cleanUpAfterRemovingSpeciesTrait(Species* species, Trait* trait) override;
+    void cleanUpAfterRemovingSiteTrait(ModelSite* site, Trait* trait) override;
+    // Every value held for the definition (by the simulation data, a
+    // simulation site or any individual, dead ones included) is taken out and
+    // deleted. The species' trait owners call it before they delete a
+    // definition (those of the model and its sites clear their one holder
+    // themselves), so that no value stays keyed by a deleted definition.
+    void removeTraitValues(Trait* trait) override;
+    // A model trait, appended; null for a position or individual trait, one
+    // the trait container refuses, or while simulation data exist (they
+    // would hold no value for it).
+    Trait* addTrait(TraitCreationInfo* info);
+
+    // Simulation data. Messages go to errors. Stored snapshots are named
+    // uniquely and live until the model is destroyed.
+    bool loadSimulationData(kelString path, kelStringVector* errors) override;
+    bool storeSimulationData(kelString name, kelStringVector* errors) override;
+    bool loadStoredSimulationData(kelString name, kelStringVector* errors) override;
+
+    // Parameter owners. Registering links every parameter whose id another
+    // registered parameter has (both ways; the registered one pushes its
+    // value), unless a link group of the model file being read has that id.
+    // A second registration only refreshes. Removing takes the owner's own
+    // ids out of the values-by-id map; links already made stay.
+    void registerParameterOwner(ParameterOwnerImp* owner) override;
+    void removeParameterOwner(ParameterOwnerImp* owner) override;
+    // Leaves the registry of the owner's model, when that model still exists.
+    static void withdrawFromModel(ParameterOwnerImp* owner);
+
+    // Seams for the model-file loader and tests, for objects made elsewhere:
+    // each runs the steps of the matching add above after the object is
+    // made, and the model takes it over. A site or species whose name is
+    // taken is refused (false) and deleted.
+    bool addModelSite(ModelSiteImp* site, int index = -1);
+    bool addSpecies(SpeciesImp* species, int index = -1);
+    // The caller keeps the environment when it is refused: null for a taken
+    // name; VantorException "Error creating model element" when a site
+    // refuses it (a cooler site, which holds no environments, does not
+    // count), after every site has let it go again.
     Environment* placeEnvironment(Environment* environment, float cellSize, int index);
+    // ---- end of editing ----
+
     void addSimulationModelRule(ModelRule* rule);
     void addInitModelRule(ModelRule* rule);
     void setSuccession(Succession* succession);
@@ -190,16 +300,111 @@ public:
     // Model functions being loaded (used by the loader only).
     static std::vector<ModelFunction*> sLoadingModelFunctions;
 
+    // ---- The model file (modelfileloader.cpp, modelfilewriter.cpp) ----
+    // Loading adds to what the model holds and never throws: every problem is
+    // a message in errors. The file's folder becomes the experiment folder
+    // when none is set.
+    bool loadModel(kelString path, kelStringVector* errors) override;
+    bool loadModel(kelXMLElement* element, kelString path, kelStringVector* errors) override;
+    bool loadModel(kelXMLElement* element, kelStringVector* errors);
+    // The "SimulationDataFile" name the model file gave ("" when none).
+    kelString getSimulationDataFileName() const { return mSimulationDataFileName; }
+    void setMaxIntegratorTimestep(float step) { mMaxIntegratorTimestep = step; }
+    kelValue* createValueFromXML(kelXMLElement* element) override;
+
+    // ---- Events, model rules, succession (modelsectionloader.cpp) ----
+    ModelEventMF* getEventMF(kelString name) const;
+    // The model takes the event over; false (and deleted) for an empty or
+    // taken name.
+    bool addEventMF(ModelEventMF* event);
+    std::vector<ModelEvent*> getAllEvents() const;
+    std::vector<ModelEventMF*> getAllEventsMF() const;
+    ParameterOwnerImp* addModelRule(kelString ruleName, int index, kelString nickname) override;
+    ParameterOwnerImp* addInitModelRule(kelString ruleName, int index, kelString nickname);
+    std::vector<SpeciesProb> getSuccessionProbabilityVector(Species* species) override;
+    bool setSuccessionProbabilityVector(Species* species,
+                                        std::vector<SpeciesProb>& probabilities) override;
+    bool addSuccession(int maxGridSquareDensity, int maxSettlers,
+                       std::map<Species*, std::vector<SpeciesProb>>& successionProbabilities,
+                       std::vector<SpeciesProb>& settlementProbabilities,
+                       std::vector<Species*>& densitySpecies);
+    bool setIndivDiscreteTraitValue(SimulationSite* site, Individual* individual,
+                                    kelString traitName, kelString state) override;
+    bool setIndivQuantTraitValue(SimulationSite* site, Individual* individual,
+                                 kelString traitName, float value) override;
+    bool setIndivSequence1(Individual* individual, Sequence* sequence,
+                           std::vector<char>& bases) override;
+    // Joins the members of each record to the pending group of the same name.
+    void addTempParameterLinks(std::vector<TempLinkedParamValue>& records,
+                               kelStringVector* errors);
+    const std::vector<TempLinkedParamValue>& getPendingLinks() const { return mPendingLinks; }
+
+protected:
+    // ---- Sections of the model file ----
+    void loadLinkedParameterValues(const std::vector<kelXMLElement*>& elements);
+    bool loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    void setPtrParameterValues(kelStringVector* errors);
+    void linkParameters(kelStringVector* errors);
+    void saveLinkedParameters(kelXMLElement* parent);
+    void saveLinkedParametersRecurse(ParameterOwnerImp* owner, std::vector<kelValue*>& kept);
+    bool loadEventPopRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventBehRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventBehMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventImmRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventSiteRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventEnvRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadEventEnvMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadModelRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadInitModelRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadSuccession(kelXMLElement* element, kelStringVector* errors);
+
+    // ---- The rule layers the readers call; test doubles give their own ----
+    virtual PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
+                                               kelStringVector* errors);
+    virtual BehaviorRule* loadBehaviorRule(kelXMLElement* element, Species* species,
+                                           kelStringVector* errors);
+    virtual ImmigrationRule* loadImmigrationRule(kelXMLElement* element, Species* species,
+                                                 bool mixMatch, kelStringVector* errors);
+    virtual SiteRule* loadSiteRule(kelXMLElement* element, ModelSiteImp* site,
+                                   kelStringVector* errors);
+    virtual EnvironmentRule* makeEnvironmentRule(Environment* environment, kelString ruleName,
+                                                 kelString nickname);
+    virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element);
+    virtual EnvironmentRuleMF* loadEnvironmentRuleMF(kelXMLElement* element);
+    virtual ModelRule* loadModelRule(kelXMLElement* element, kelStringVector* errors);
+    virtual ModelRule* makeModelRule(kelString ruleName, kelString nickname,
+                                     kelStringVector* errors);
+
 Q_SIGNALS:
     void modelStepProcessingFinished(Vantor::Model* model);
 
 private:
+    // ---- Model-file helpers ----
+    // The five old-style event families share one reader.
+    enum class EventFamily { Population, Behavior, Immigration, Site, Environment };
+    bool loadOldStyleEvents(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+                            EventFamily family);
+    bool loadFunctionEvents(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+                            bool behavior);
+    ParameterOwnerImp* insertModelRule(std::vector<ModelRule*>& rules, kelString ruleName,
+                                       int index, kelString nickname);
+    bool loadSimulationDataFile(const kelString& name, kelStringVector* errors);
     void runStep();
     void initializeEnvironments();
     void resetSiteRules(ModelSite* site, bool immigrationRules);
     void runModelRules(const std::vector<ModelRule*>& rules);
     std::vector<ParameterOwnerImp*> eventsFor(bool (ModelEvent::*query)(const void*),
                                               const void* object) const;
+
+    // Editing helpers (modelediting.cpp).
+    void updateParametersForOwner(ParameterOwnerImp* owner, bool refresh);
+    // False when the simulation data would not take the site (it stays).
+    bool insertSite(ModelSiteImp* site, int index);
+    void insertSpecies(SpeciesImp* species, int index);
+    bool isPendingLinkGroup(const kelString& id) const;
+    kelBinaryObject* findStoredSimulationData(const kelString& name) const;
 
     kelString mModelName = "Fenwold Model";
     kelString mExpDir;
@@ -219,12 +424,17 @@ private:
     std::vector<ModelSiteImp*> mSites;
     std::vector<Environment*> mEnvironments;
     std::map<kelString, ModelEvent*> mEvents;
+    std::map<kelString, ModelEventMF*> mEventsMF;
     std::vector<ModelRule*> mSimModelRules;
     std::vector<ModelRule*> mInitModelRules;
     std::vector<ParameterOwnerImp*> mParameterOwners;
     std::map<kelString, kelValue*> mValuesById;
     std::unique_ptr<Succession> mSuccession;
-    TraitDefinitionList mTraits;
+    RuntimeTraitOwner mTraitOwner;
+    // Link groups of the model file being read; empty between loads.
+    std::vector<TempLinkedParamValue> mPendingLinks;
+    kelString mSimulationDataFileName;
+    std::vector<std::unique_ptr<kelBinaryObject>> mStoredSimulationData;
     QMutex mStepMutex;
     bool mProcessingStep = false;
     bool mStepFailed = false;

@@ -1,5 +1,9 @@
 #include "engine/core/modelevent.h"
 
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <memory>
+
 namespace Vantor {
 
 ModelEvent::ModelEvent(kelString eventName, kelString nickname, VisibleModel* model)
@@ -45,6 +49,29 @@ bool ModelEvent::isSiteEventFor(const void*)
 kelXMLElement* ModelEvent::makeXMLRepresentation()
 {
     return nullptr;
+}
+
+kelXMLElement* ModelEvent::makeEventElement(const char* tag, const char* ownerTag,
+                                            const kelString& ownerName, kelXMLSaver* rule)
+{
+    auto* element = new kelXMLElement(tag);
+    if (ownerTag && *ownerTag)
+        element->addChild(new kelXMLElement(ownerTag, ownerName));
+    element->addChild(new kelXMLElement("EventName", getEventName()));
+    element->addChild(new kelXMLElement("Nickname", getNickname()));
+    std::unique_ptr<kelXMLElement> ruleElement(rule ? rule->makeXMLRepresentation() : nullptr);
+    if (!ruleElement)
+        return element;
+    kelXMLElementVector children;
+    ruleElement->getAllChildren(children);
+    for (kelXMLElement* child : children) {
+        const kelString name = child->getName();
+        if (name == "Nickname" || name == "EventName" || (ownerTag && name == ownerTag))
+            continue;
+        ruleElement->removeChild(child);
+        element->addChild(child);
+    }
+    return element;
 }
 
 void ModelEvent::adoptRule(ParameterOwnerImp* rule)

@@ -40,6 +40,12 @@ public:
 protected:
     // Takes the rule over as the event's child owner (null allowed).
     void adoptRule(ParameterOwnerImp* rule);
+    // The event's element as the model's event reader takes it: the owner's
+    // name under ownerTag (none for an empty tag), "EventName", "Nickname",
+    // then the children of the rule's own element (its nickname is the
+    // event's), so that the rule's loader finds them in the same element.
+    kelXMLElement* makeEventElement(const char* tag, const char* ownerTag,
+                                    const kelString& ownerName, kelXMLSaver* rule);
 
 private:
     ParameterOwnerImp* mRule = nullptr;

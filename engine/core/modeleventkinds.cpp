@@ -1,6 +1,8 @@
 #include "engine/core/modeleventkinds.h"
 
+#include "engine/core/environment.h"
 #include "engine/core/individual.h"
+#include "engine/core/species.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
 #include "engine/core/simulationsiteimp.h"
@@ -59,7 +61,9 @@ bool ModelBehaviorEvent::isBehaviorEventFor(const void* object)
 
 kelXMLElement* ModelBehaviorEvent::makeXMLRepresentation()
 {
-    return new kelXMLElement("EventBehaviorRule");
+    Species* species = mRule ? mRule->getSpecies() : nullptr;
+    return makeEventElement("EventBehaviorRule", "SpeciesName",
+                            species ? species->getName() : kelString(), mRule);
 }
 
 ModelPopulationEvent::ModelPopulationEvent(kelString eventName, kelString nickname,
@@ -85,9 +89,9 @@ bool ModelPopulationEvent::isPopulationEventFor(const void* object)
 
 kelXMLElement* ModelPopulationEvent::makeXMLRepresentation()
 {
-    auto* element = new kelXMLElement("EventPopulationRule");
-    addBaseXMLElements(element, "RuleName");
-    return element;
+    Species* species = mRule ? mRule->getSpecies() : nullptr;
+    return makeEventElement("EventPopulationRule", "SpeciesName",
+                            species ? species->getName() : kelString(), mRule);
 }
 
 ModelImmigrationEvent::ModelImmigrationEvent(kelString eventName, kelString nickname,
@@ -109,6 +113,13 @@ bool ModelImmigrationEvent::doEvent(ModelSite* site, Individual*)
         mRule->doImmigration(siteImp, timestep);
     mRule->resetGetters();
     return true;
+}
+
+kelXMLElement* ModelImmigrationEvent::makeXMLRepresentation()
+{
+    Species* species = mRule ? mRule->getSpecies() : nullptr;
+    return makeEventElement("EventImmigrationRule", "SpeciesName",
+                            species ? species->getName() : kelString(), mRule);
 }
 
 bool ModelImmigrationEvent::isImmigrationEventFor(const void* object)
@@ -141,7 +152,9 @@ bool ModelSiteEvent::isSiteEventFor(const void* object)
 
 kelXMLElement* ModelSiteEvent::makeXMLRepresentation()
 {
-    return new kelXMLElement("EventSiteRule");
+    ModelSiteImp* site = mRule ? mRule->getSite() : nullptr;
+    return makeEventElement("EventSiteRule", "SiteName", site ? site->getName() : kelString(),
+                            mRule);
 }
 
 ModelEnvironmentEvent::ModelEnvironmentEvent(kelString eventName, kelString nickname,
@@ -170,7 +183,11 @@ bool ModelEnvironmentEvent::isEnvironmentEventFor(const void* object)
 
 kelXMLElement* ModelEnvironmentEvent::makeXMLRepresentation()
 {
-    return new kelXMLElement("EventEnvironmentRule");
+    // The rule's owner is the environment it was made for.
+    auto* environment =
+        mRule ? static_cast<Environment*>(const_cast<void*>(mRule->getOwner())) : nullptr;
+    return makeEventElement("EventEnvironmentRule", "EnvironmentName",
+                            environment ? environment->getName() : kelString(), mRule);
 }
 
 } // namespace Vantor

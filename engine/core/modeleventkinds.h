@@ -26,7 +26,8 @@ public:
     BehaviorRule* getRule() const { return mRule; }
     bool doEvent(ModelSite* site, Individual* individual) override;
     bool isBehaviorEventFor(const void* object) override;
-    // An empty "EventBehaviorRule".
+    // "EventBehaviorRule" with "SpeciesName", "EventName", "Nickname" and the
+    // rule's own children.
     kelXMLElement* makeXMLRepresentation() override;
 
 private:
@@ -41,14 +42,13 @@ public:
     PopulationRule* getRule() const { return mRule; }
     bool doEvent(ModelSite* site, Individual* individual) override;
     bool isPopulationEventFor(const void* object) override;
-    // "EventPopulationRule" with "RuleName", "Nickname" and the parameters.
+    // "EventPopulationRule", as for behaviour events.
     kelXMLElement* makeXMLRepresentation() override;
 
 private:
     PopulationRule* mRule;
 };
 
-// Writes no element.
 class ModelImmigrationEvent : public ModelEvent
 {
 public:
@@ -57,6 +57,8 @@ public:
     ImmigrationRule* getRule() const { return mRule; }
     bool doEvent(ModelSite* site, Individual* individual) override;
     bool isImmigrationEventFor(const void* object) override;
+    // "EventImmigrationRule", as for behaviour events.
+    kelXMLElement* makeXMLRepresentation() override;
 
 private:
     ImmigrationRule* mRule;
@@ -71,7 +73,8 @@ public:
     SiteRule* getRule() const { return mRule; }
     bool doEvent(ModelSite* site, Individual* individual) override;
     bool isSiteEventFor(const void* object) override;
-    // An empty "EventSiteRule".
+    // "EventSiteRule" with "SiteName", "EventName", "Nickname" and the rule's
+    // own children.
     kelXMLElement* makeXMLRepresentation() override;
 
 private:
@@ -86,7 +89,8 @@ public:
     EnvironmentRule* getRule() const { return mRule; }
     bool doEvent(ModelSite* site, Individual* individual) override;
     bool isEnvironmentEventFor(const void* object) override;
-    // An empty "EventEnvironmentRule".
+    // "EventEnvironmentRule" with "EnvironmentName", "EventName", "Nickname"
+    // and the rule's own children.
     kelXMLElement* makeXMLRepresentation() override;
 
 private:

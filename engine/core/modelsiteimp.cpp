@@ -9,6 +9,7 @@
 #include "engine/environment/environmentbase.h"
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
+#include "engine/parameters/templinkedparamvalue.h"
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
@@ -59,18 +60,12 @@ Rule* byRuleName(const std::vector<Rule*>& rules, const kelString& name)
     return nullptr;
 }
 
-void unregister(ParameterOwnerImp* owner)
-{
-    VisibleModel* model = owner->getModel();
-    if (model && Model::modelExists(model))
-        model->removeParameterOwner(owner);
-}
-
 } // namespace
 
 ModelSiteImp::ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bool cellSizeGiven,
                            float cellSize, int integratorType, float maxIntegratorStep)
-    : mName(std::move(name)), mCanSimulate(canSimulate)
+    : mName(std::move(name)), mCanSimulate(canSimulate),
+      mTraitOwner([this]() -> TraitValueOwnerImp* { return mSimulationSite; })
 {
     if (!bounds || !(bounds->min.x < bounds->max.x) || !(bounds->min.y < bounds->max.y))
         throw VantorException(kCreateError);
@@ -86,33 +81,53 @@ ModelSiteImp::ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bo
 ModelSiteImp::~ModelSiteImp()
 {
     for (SiteRule* rule : mSiteRules) {
-        unregister(rule);
+        Model::withdrawFromModel(rule);
         delete rule;
     }
     for (SiteFunction* function : mSiteFunctions) {
-        unregister(function);
+        Model::withdrawFromModel(function);
         delete function;
     }
 }
 
 Trait* ModelSiteImp::getTrait(kelString name)
 {
-    return mTraits.find(name);
+    return mTraitOwner.getTrait(name);
 }
 
 std::vector<Trait*> ModelSiteImp::getAllTraits()
 {
-    return mTraits.all();
+    return mTraitOwner.getAllTraits();
+}
+
+bool ModelSiteImp::changeTraitIndex(kelString name, int index)
+{
+    return mTraitOwner.changeTraitIndex(name, index);
+}
+
+bool ModelSiteImp::changeTraitIndex(int from, int to)
+{
+    return mTraitOwner.changeTraitIndex(from, to);
+}
+
+bool ModelSiteImp::changeTraitName(kelString oldName, kelString newName)
+{
+    return mTraitOwner.changeTraitName(oldName, newName);
+}
+
+void ModelSiteImp::removeTrait(int index)
+{
+    mTraitOwner.removeTrait(index);
+}
+
+void ModelSiteImp::removeTrait(kelString name)
+{
+    mTraitOwner.removeTrait(name);
 }
 
 bool ModelSiteImp::hasTrait(Trait* trait)
 {
-    return mTraits.holds(trait);
-}
-
-bool ModelSiteImp::addTraitDefinition(Trait* trait)
-{
-    return mTraits.add(trait);
+    return mTraitOwner.hasTrait(trait);
 }
 
 bool ModelSiteImp::setName(kelString name)
@@ -189,7 +204,7 @@ bool ModelSiteImp::changeSiteRuleIndex(int from, int to)
 void ModelSiteImp::deleteSiteRule(std::vector<SiteRule*>::iterator it)
 {
     SiteRule* rule = *it;
-    unregister(rule);
+    Model::withdrawFromModel(rule);
     mSiteRules.erase(it);
     delete rule;
 }
@@ -211,6 +226,40 @@ void ModelSiteImp::removeSiteRule(kelString ruleName)
     }
 }
 
+bool ModelSiteImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
+                               std::vector<TempLinkedParamValue>& links, kelStringVector* errors)
+{
+    bool result = true;
+    kelXMLElementVector children;
+    element->getChildren(children, {kelString("Trait")});
+    if (!mTraitOwner.loadTraitsFromXML(model, &children, nullptr, links, errors)) {
+        errors->push_back("Error loading traits for site " + mName);
+        result = false;
+    }
+    children.clear();
+    element->getChildren(children, {kelString("SiteRule")});
+    for (kelXMLElement* ruleElement : children) {
+        if (SiteRule* rule = SiteRule::loadSiteRule(ruleElement, model, this, links, errors)) {
+            appendSiteRule(rule, model);
+        } else {
+            errors->push_back("Error loading site rule for site " + mName);
+            result = false;
+        }
+    }
+    children.clear();
+    element->getChildren(children, {kelString("SiteFunction")});
+    for (kelXMLElement* functionElement : children) {
+        if (SiteFunction* function =
+                SiteFunction::loadSiteFunction(functionElement, model, this, links, errors)) {
+            appendSiteFunction(function, model);
+        } else {
+            errors->push_back("Error loading site function for site " + mName);
+            result = false;
+        }
+    }
+    return result;
+}
+
 kelXMLElement* ModelSiteImp::makeXMLRepresentation()
 {
     auto* element = new kelXMLElement("Site");
@@ -223,7 +272,7 @@ kelXMLElement* ModelSiteImp::makeXMLRepresentation()
     element->addChild(new kelXMLElement("Simulates", mCanSimulate ? "true" : "false"));
     if (isCooler())
         element->addChild(new kelXMLElement("Cooler", "true"));
-    // The "Trait" elements come with the species subsystem's trait owner.
+    mTraitOwner.addTraitXMLElements(element);
     for (SiteRule* rule : mSiteRules)
         element->addChild(rule->makeXMLRepresentation());
     for (SiteFunction* function : mSiteFunctions)
@@ -263,10 +312,7 @@ SimulationSiteImp* ModelSiteImp::createSimulationSite(const std::vector<SpeciesI
     if (!computeGridSize(mCellSize, rows, columns))
         throw VantorException(kCreateError);
     mSimulationSite = makeSimulationSite(mCellSize, rows, columns, edgeType);
-    // The site's trait values exist only for site-trait definitions; a site
-    // without any has nothing to create or initialise.
-    if (!mTraits.empty())
-        mSimulationSite->initializeTraitValues(nullptr, nullptr);
+    mTraitOwner.createValues(mSimulationSite);
     for (SpeciesImp* s : species)
         mSimulationSite->addSpecies(s);
     for (Environment* environment : environments)
@@ -282,6 +328,13 @@ bool ModelSiteImp::addEnvironment(Environment* environment, float cellSize)
         mEnvironmentCellSizes[environment] = cellSize;
     }
     return createEnvironmentLayer(environment);
+}
+
+void ModelSiteImp::withdrawEnvironment(Environment* environment)
+{
+    mEnvironmentCellSizes.erase(environment);
+    if (mSimulationSite)
+        mSimulationSite->removeEnvironmentLayers(environment);
 }
 
 bool ModelSiteImp::createEnvironmentLayer(Environment* environment)

@@ -13,13 +13,15 @@
 // species), so a seeded run repeats exactly. Both passes run on the thread
 // that steps the model.
 //
-// Site-trait definitions are held here as a plain list until the species
-// subsystem provides its trait-owner implementation.
+// Site-trait definitions live in a trait owner whose values the run-time site
+// holds. Through the ModelSite interface the trait count, the editable check
+// and the trait writer are not offered (they raise the interface default);
+// the site's own writer uses the container directly.
 #pragma once
 
 #include "engine/core/modelenums.h"
 #include "engine/core/modelsite.h"
-#include "engine/core/traitdefinitionlist.h"
+#include "engine/core/runtimetraitowner.h"
 #include "toolkit/maths/integratortype.h"
 
 #include <map>
@@ -35,6 +37,7 @@ class SimulationSiteImp;
 class Species;
 class SpeciesImp;
 class Succession;
+class TempLinkedParamValue;
 
 class ModelSiteImp : public ModelSite
 {
@@ -47,13 +50,23 @@ public:
     ModelSiteImp& operator=(const ModelSiteImp&) = delete;
     ~ModelSiteImp() override;
 
-    // Site traits.
+    // Site traits (forwarded to the site's trait owner).
     Trait* getTrait(kelString name) override;
     std::vector<Trait*> getAllTraits() override;
+    bool changeTraitIndex(kelString name, int index) override;
+    bool changeTraitIndex(int from, int to) override;
+    bool changeTraitName(kelString oldName, kelString newName) override;
+    void removeTrait(int index) override;
+    void removeTrait(kelString name) override;
+    // True when the trait is one of this site's definitions.
     bool hasTrait(Trait* trait) override;
-    // The site takes the definition over; false for a name it already has.
-    bool addTraitDefinition(Trait* trait);
+    RuntimeTraitOwner& getTraitContainer() { return mTraitOwner; }
 
+    // Reads the site's traits, site rules and site functions from its "Site"
+    // element (the model has read the rest); false when any failed, the
+    // others are still read.
+    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
+                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
     kelXMLElement* makeXMLRepresentation() override;
     kelString getName() override { return mName; }
     bool setName(kelString name);
@@ -93,6 +106,9 @@ public:
                                             const std::vector<Environment*>& environments,
                                             EdgeType edgeType);
     virtual bool addEnvironment(Environment* environment, float cellSize);
+    // Undoes addEnvironment (the cell size and the run-time layers go), for
+    // an environment that another site refused.
+    void withdrawEnvironment(Environment* environment);
 
     virtual void doInitStep(const std::vector<Species*>& species,
                             const std::vector<Environment*>& environments,
@@ -122,7 +138,7 @@ private:
     std::vector<SiteFunction*> mSiteFunctions;
     std::map<Environment*, float> mEnvironmentCellSizes;
     std::unique_ptr<kelIntegrator> mIntegrator;
-    TraitDefinitionList mTraits;
+    RuntimeTraitOwner mTraitOwner;
 };
 
 // A holding site that never simulates.

@@ -53,31 +53,6 @@ SimulationData::~SimulationData()
     clearMovingIndividuals();
 }
 
-TraitOwner* SimulationData::getTraitOwner()
-{
-    return TraitValueOwnerImp::getTraitOwner();
-}
-
-float SimulationData::getQuantTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(name);
-}
-
-float SimulationData::getQuantTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(trait);
-}
-
-kelString SimulationData::getDiscreteTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(name);
-}
-
-kelString SimulationData::getDiscreteTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(trait);
-}
-
 bool SimulationData::hasModelTraits()
 {
     return mModel && !mModel->getAllTraits().empty();
@@ -232,7 +207,7 @@ bool SimulationData::removeSpecies(Species* species)
 {
     mVariants.erase(species->getName());
     for (auto& entry : mSites)
-        entry.second->deleteAllIndividuals(species);
+        entry.second->removeSpecies(species);
     resetTree();
     return true;
 }
@@ -359,6 +334,16 @@ SimulationData::getVariantRecord(const kelString& speciesName) const
 {
     auto it = mVariants.find(speciesName);
     return it == mVariants.end() ? nullptr : &it->second;
+}
+
+void SimulationData::renameSpeciesVariant(const kelString& oldName, const kelString& newName)
+{
+    auto it = mVariants.find(oldName);
+    if (it == mVariants.end() || mVariants.count(newName))
+        return;
+    VariantRecord record = std::move(it->second);
+    mVariants.erase(it);
+    mVariants[newName] = std::move(record);
 }
 
 bool SimulationData::updateSpeciesVariant(IndividualImp* individual)

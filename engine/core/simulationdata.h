@@ -60,12 +60,8 @@ public:
     SimulationData& operator=(const SimulationData&) = delete;
     ~SimulationData() override;
 
-    // Trait values: the TraitValueOwnerImp part.
-    TraitOwner* getTraitOwner() override;
-    float getQuantTraitValue(kelString name) override;
-    float getQuantTraitValue(Trait* trait) override;
-    kelString getDiscreteTraitValue(kelString name) override;
-    kelString getDiscreteTraitValue(Trait* trait) override;
+    // Trait values: answered by the TraitValueOwnerImp part, which shares the
+    // one TraitValueOwner base with the published interface.
 
     uint32_t getGlobalTimestep() override { return mGlobalTimestep; }
     std::vector<SimulationSiteImp*> getAllSimulationSites() override;
@@ -114,6 +110,8 @@ public:
     bool addSpeciesVariant(kelString speciesName, bool randomize, int count);
     bool updateSpeciesVariant(IndividualImp* individual);
     const VariantRecord* getVariantRecord(const kelString& speciesName) const;
+    // The record follows a renamed species; nothing when it has none.
+    void renameSpeciesVariant(const kelString& oldName, const kelString& newName);
 
     bool storeSimData(kelStreamable* out);
     bool loadSimulationData(kelString path, VisibleModel* model, kelStringVector* errors);

@@ -50,19 +50,9 @@ public:
     SimulationSiteImp& operator=(const SimulationSiteImp&) = delete;
     ~SimulationSiteImp() override;
 
-    // Trait values: the TraitValueOwnerImp part; texts always with 3 figures.
-    TraitOwner* getTraitOwner() override;
+    // Trait values: the TraitValueOwnerImp part (one TraitValueOwner base
+    // shared with the published interface); texts always with 3 figures.
     kelString getTraitValueAsString(kelString name, int precision) override;
-    float getQuantTraitValue(kelString name) override;
-    float getQuantTraitValue(Trait* trait) override;
-    kelString getDiscreteTraitValue(kelString name) override;
-    kelString getDiscreteTraitValue(Trait* trait) override;
-    std::vector<Individual*> getIndividualTraitValue(kelString name) override;
-    std::vector<Individual*> getIndividualTraitValue(Trait* trait) override;
-    kelPosition getPositionTraitValue(kelString name) override;
-    kelPosition getPositionTraitValue(Trait* trait) override;
-    std::vector<float> getQuantListTraitValue(kelString name) override;
-    std::vector<float> getQuantListTraitValue(Trait* trait) override;
     // Set the model site's trait of that name; false when it has none or the
     // value is refused.
     bool setQuantTraitValue(kelString traitName, float value) override;
@@ -144,6 +134,10 @@ public:
     const std::vector<IndividualImp*>& getDeadIndividuals() const { return mDeadIndividuals; }
     // False when the species already has a list.
     bool addSpecies(Species* species);
+    // The species leaves the site: its individuals (living and dead) are
+    // deleted at once and its list goes, so nothing here refers to it after
+    // the model deletes it.
+    void removeSpecies(Species* species);
 
     // Positions and edges.
     bool applyEdgeRule(kelPosition& position);
@@ -171,6 +165,8 @@ public:
     // Environment layers (simulationsitelayers.cpp).
     bool createGridEnvLayer(float cellSize, Environment* environment, int rows, int columns);
     bool createObjectEnvLayer(Environment* environment);
+    // Deletes the environment's layers; nothing when it has none.
+    void removeEnvironmentLayers(Environment* environment);
     // Raises VantorException "Error implementing environment" when the site
     // has no grid layer for the environment; null for a quantitative one.
     DiscreteGridEnvLayer* getDiscreteGridLayer(Environment* environment);

@@ -58,6 +58,21 @@ bool SimulationSiteImp::createObjectEnvLayer(Environment* environment)
     return true;
 }
 
+void SimulationSiteImp::removeEnvironmentLayers(Environment* environment)
+{
+    const auto grid = mGridLayers.find(environment);
+    if (grid != mGridLayers.end()) {
+        delete grid->second;
+        mGridLayers.erase(grid);
+    }
+    const auto object = mObjectLayers.find(environment);
+    if (object != mObjectLayers.end()) {
+        delete object->second;
+        mObjectLayers.erase(object);
+    }
+    mLastEnvChange.erase(environment);
+}
+
 DiscreteGridEnvLayer* SimulationSiteImp::discreteLayerOf(Environment* environment) const
 {
     const auto found = mGridLayers.find(environment);

@@ -9,6 +9,7 @@
 
 namespace Vantor {
 
+class Environment;
 class SimulationSiteImp;
 
 class EnvironmentRule : public RuleBaseOld
@@ -25,6 +26,11 @@ public:
     // compared by identity only.
     const void* getOwner() const { return mOwner; }
     void setOwner(const void* owner) { mOwner = owner; }
+
+    // A new rule of the kind with that name for the environment, or null.
+    // No kinds are built yet; the caller reports the unknown name.
+    static EnvironmentRule* makeEnvironmentRule(VisibleModel* model, Environment* environment,
+                                                kelString ruleName, kelString nickname);
 
 private:
     const void* mOwner = nullptr;

@@ -6,12 +6,16 @@
 #include "engine/parameters/rulebaseold.h"
 
 #include <cstdint>
+#include <vector>
+
+class kelXMLElement;
 
 namespace Vantor {
 
 class ModelSiteImp;
 class ModelTimer;
 class Species;
+class TempLinkedParamValue;
 
 class ImmigrationRule : public RuleBaseOld
 {
@@ -31,6 +35,17 @@ public:
     // The species the rule was made for, not owned.
     Species* getSpecies() const { return mSpecies; }
     void setSpecies(Species* species) { mSpecies = species; }
+
+    // A new rule (plain, or mix-and-match) from its element, or null with
+    // the unknown name reported. No kinds are built yet.
+    static ImmigrationRule* loadImmigrationRule(kelXMLElement* element, Species* species,
+                                                VisibleModel* model,
+                                                std::vector<TempLinkedParamValue>& links,
+                                                kelStringVector* errors);
+    static ImmigrationRule* loadMixMatchImmigrationRule(kelXMLElement* element, Species* species,
+                                                        VisibleModel* model,
+                                                        std::vector<TempLinkedParamValue>& links,
+                                                        kelStringVector* errors);
 
 private:
     ModelTimer* mTimer = nullptr;

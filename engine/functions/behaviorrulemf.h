@@ -1,33 +1,38 @@
 // BehaviorRuleMF and EnvironmentRuleMF: rules built from model functions.
-// The function networks come with the model-function subsystem; the site step
-// only binds the focal values by role ("focal individual", "focal site",
-// "focal environment", looked up by the lower-cased role name) and evaluates.
+// The function networks come with the model-function subsystem; the engine
+// core binds the focal values by role ("focal individual", "focal site",
+// "focal environment", looked up by the lower-cased role name), evaluates,
+// and makes the rules of function-based events from their elements.
+//
+// Until that subsystem provides rule kinds, the two loaders know no rule and
+// answer null; the model's event readers report the unknown rule.
 #pragma once
 
-#include "toolkit/text/kelstring.h"
+#include "engine/functions/modelfunction.h"
 
-class kelValue;
+class kelXMLElement;
 
 namespace Vantor {
 
-class BehaviorRuleMF
+class VisibleModel;
+
+class BehaviorRuleMF : public ModelFunction
 {
 public:
-    virtual ~BehaviorRuleMF() = default;
+    // Binds the rule's focal inputs; called once after loading.
+    virtual void connectFocalValues() {}
 
-    // The value bound to the role, or null.
-    virtual kelValue* getValueForRole(const kelString&) { return nullptr; }
-    virtual bool evaluate() { return true; }
+    // A new rule from its element, or null.
+    static BehaviorRuleMF* loadBehaviorRule(kelXMLElement* element, VisibleModel* model);
+    // Brings the function network back to its start when the model resets.
+    virtual void resetFunction() {}
 };
 
-class EnvironmentRuleMF
+class EnvironmentRuleMF : public ModelFunction
 {
 public:
-    virtual ~EnvironmentRuleMF() = default;
-
-    virtual kelValue* getValueForRole(const kelString&) { return nullptr; }
-    // The rule's value read as type "bool".
-    virtual bool evaluate() { return true; }
+    // A new rule from its element, or null.
+    static EnvironmentRuleMF* loadEnvironmentRule(kelXMLElement* element, VisibleModel* model);
 };
 
 } // namespace Vantor

@@ -19,18 +19,22 @@ bool TempLinkedParamValue::addParameter(kelValue* parameter, kelStringVector& er
     return true;
 }
 
+bool TempLinkedParamValue::linkBothWays(kelValue* first, kelValue* other, kelStringVector& errors)
+{
+    const bool forward = first->linkValue(other, errors, true);
+    const bool backward = other->linkValue(first, errors, true);
+    if (forward && backward)
+        first->pushToLinkedValues();
+    return forward && backward;
+}
+
 void TempLinkedParamValue::linkMembers(kelValueManager* manager, kelStringVector& errors)
 {
     if (mParameters.empty())
         return;
     kelValue* first = mParameters.front();
-    for (size_t i = 1; i < mParameters.size(); ++i) {
-        kelValue* member = mParameters[i];
-        const bool forward = first->linkValue(member, errors, true);
-        const bool backward = member->linkValue(first, errors, true);
-        if (forward && backward)
-            first->pushToLinkedValues();
-    }
+    for (size_t i = 1; i < mParameters.size(); ++i)
+        linkBothWays(first, mParameters[i], errors);
     first->setValueFromXMLText(mValueElement, manager);
 }
 

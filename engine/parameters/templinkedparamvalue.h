@@ -33,6 +33,10 @@ public:
     // member reads the group's value element (with manager, the model).
     void linkMembers(kelValueManager* manager, kelStringVector& errors);
 
+    // Links the two values in both directions (and every earlier partner of
+    // each); when both links hold, first hands its value on.
+    static bool linkBothWays(kelValue* first, kelValue* other, kelStringVector& errors);
+
     const kelString& getName() const { return mName; }
     kelXMLElement* getValueElement() const { return mValueElement; }
     const std::vector<kelValue*>& getParameters() const { return mParameters; }

@@ -190,6 +190,8 @@ void TraitOwnerImp::removeTrait(int index)
     auto it = std::next(mTraits.begin(), index);
     Trait* trait = *it;
     traitRemoved(trait);
+    if (mValueHolders)
+        mValueHolders->removeTraitValues(trait);
     // The model must not keep reaching the initialiser's parameters once the
     // definition that owns them is gone.
     if (InitializerParameterOwner* initializer = parameterInitializer(trait))

@@ -5,9 +5,12 @@
 // implementation class; a definition owns its initialiser and initialising
 // rule. Names are compared exactly (same bytes, case-sensitive).
 //
-// Removing a definition calls traitRemoved first; the holders of values for
-// it (the model walks its simulation data, sites and individuals) take their
-// values out there, so that no value outlives its definition.
+// Removing a definition calls traitRemoved first, then tells the owner's
+// value holders (the model, which walks its simulation data, sites and
+// individuals), so that no value outlives its definition.
+//
+// TraitOwner is a virtual base, so that a species (whose published face is a
+// TraitOwner too) is one trait owner answered here.
 //
 // Loading reports through the caller's list of messages and goes on with the
 // next element; a duplicate or unnamed trait is told to the user through the
@@ -15,6 +18,7 @@
 #pragma once
 
 #include "engine/core/traitowner.h"
+#include "engine/core/traitvalueholders.h"
 #include "engine/population/traitcreationinfo.h"
 
 #include <list>
@@ -27,7 +31,7 @@ class TempLinkedParamValue;
 class TraitInitializingRule;
 class VisibleModel;
 
-class TraitOwnerImp : public TraitOwner
+class TraitOwnerImp : public virtual TraitOwner
 {
 public:
     TraitOwnerImp() = default;
@@ -89,6 +93,10 @@ public:
     virtual Trait* addTrait(TraitCreationInfo* info, int index);
     // Called just before a definition is removed.
     virtual void traitRemoved(Trait* trait);
+    // Told, after traitRemoved, before a definition is deleted: the holders
+    // take its values out (see the design note). Not owned; null for none.
+    void setValueHolders(TraitValueHolders* holders) { mValueHolders = holders; }
+    TraitValueHolders* getValueHolders() const { return mValueHolders; }
     // Takes the initialisers that the loader registered with the model out of
     // its parameter owners; for whoever removes a whole species or site from
     // a model that lives on (the model's own traits go with the model).
@@ -118,6 +126,7 @@ private:
 
     std::list<Trait*> mTraits;
     bool mRestrictTraitChanges = false;
+    TraitValueHolders* mValueHolders = nullptr;
     std::vector<Trait*> mChangedTraits;
 };
 

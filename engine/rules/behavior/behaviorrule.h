@@ -8,11 +8,18 @@
 
 #include "engine/parameters/rulebaseold.h"
 
+#include <map>
+#include <vector>
+
+class kelFunction;
+class kelXMLElement;
+
 namespace Vantor {
 
 class Individual;
 class SimulationSite;
 class Species;
+class TempLinkedParamValue;
 
 class BehaviorRule : public RuleBaseOld
 {
@@ -27,6 +34,16 @@ public:
     virtual bool doRules(Individual* individual, SimulationSite* site) = 0;
     // Forgets the values the rule's info getters cached during one run.
     virtual void resetGetters() {}
+
+    // A new rule from its element with the info getters and functions it
+    // may use, or null with the unknown name reported. No kinds are built
+    // yet.
+    static BehaviorRule* loadBehaviorRule(kelXMLElement* element,
+                                          const std::vector<ParameterOwnerImp*>& infoGetters,
+                                          const std::map<kelString, kelFunction*>& functions,
+                                          VisibleModel* model, Species* species,
+                                          std::vector<TempLinkedParamValue>& links,
+                                          kelStringVector* errors);
 
 private:
     Species* mSpecies;

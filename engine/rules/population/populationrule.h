@@ -5,10 +5,15 @@
 
 #include "engine/parameters/rulebaseold.h"
 
+#include <vector>
+
+class kelXMLElement;
+
 namespace Vantor {
 
 class ModelSite;
 class Species;
+class TempLinkedParamValue;
 
 class PopulationRule : public RuleBaseOld
 {
@@ -23,6 +28,13 @@ public:
     // The species the rule was made for, not owned.
     Species* getSpecies() const { return mSpecies; }
     void setSpecies(Species* species) { mSpecies = species; }
+
+    // A new rule from its element (it reads its own parameters), or null
+    // with the unknown name reported. No kinds are built yet.
+    static PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
+                                              VisibleModel* model,
+                                              std::vector<TempLinkedParamValue>& links,
+                                              kelStringVector* errors);
 
 private:
     Species* mSpecies = nullptr;

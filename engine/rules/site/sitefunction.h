@@ -12,8 +12,12 @@
 #include <vector>
 
 class kelValue;
+class kelXMLElement;
 
 namespace Vantor {
+
+class ModelSiteImp;
+class TempLinkedParamValue;
 
 class SiteFunction : public RuleBaseOld, public kelIntegratorFunction
 {
@@ -27,6 +31,13 @@ public:
     const std::vector<int>& getVariablePositions() const { return mPositions; }
 
     void addDerivatives(const float*, float*, int) override {}
+
+    // A function read from its element, or null with the unknown name
+    // reported. No kinds are built yet.
+    static SiteFunction* loadSiteFunction(kelXMLElement* element, VisibleModel* model,
+                                          ModelSiteImp* site,
+                                          std::vector<TempLinkedParamValue>& links,
+                                          kelStringVector* errors);
 
 private:
     std::vector<int> mPositions;

@@ -1,6 +1,7 @@
 #include "engine/rules/site/siterule.h"
 
 #include "engine/core/modeltimer.h"
+#include "engine/parameters/unknownrule.h"
 #include "toolkit/base/alert.h"
 
 namespace Vantor {
@@ -29,6 +30,13 @@ void SiteRule::setTimer(ModelTimer* timer)
 SiteRule* SiteRule::makeSiteRule(kelString name, kelString, VisibleModel*, ModelSiteImp*)
 {
     kelTools::alert("Site rule", "SiteRule '" + name + "' is not a known rule.");
+    return nullptr;
+}
+
+SiteRule* SiteRule::loadSiteRule(kelXMLElement* element, VisibleModel*, ModelSiteImp*,
+                                 std::vector<TempLinkedParamValue>&, kelStringVector* errors)
+{
+    reportUnknownRule("SiteRule", element, "RuleName", errors);
     return nullptr;
 }
 

@@ -9,11 +9,15 @@
 #include "engine/parameters/rulebaseold.h"
 
 #include <cstdint>
+#include <vector>
+
+class kelXMLElement;
 
 namespace Vantor {
 
 class ModelSiteImp;
 class ModelTimer;
+class TempLinkedParamValue;
 
 class SiteRule : public RuleBaseOld
 {
@@ -35,6 +39,11 @@ public:
     // user the name is not known. No kinds are built yet.
     static SiteRule* makeSiteRule(kelString name, kelString nickname, VisibleModel* model,
                                   ModelSiteImp* site);
+    // A rule read from its element (it reads its own parameters), or null
+    // with the unknown name reported. No kinds are built yet.
+    static SiteRule* loadSiteRule(kelXMLElement* element, VisibleModel* model, ModelSiteImp* site,
+                                  std::vector<TempLinkedParamValue>& links,
+                                  kelStringVector* errors);
 
 private:
     ModelSiteImp* mSite;

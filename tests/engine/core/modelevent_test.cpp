@@ -155,8 +155,8 @@ protected:
         clock.setTimestep(7);
         site.simSite = &clock;
     }
-    TestSpecies fox{"Fox"};
-    TestSpecies hare{"Hare"};
+    SpeciesImp fox{"Fox"};
+    SpeciesImp hare{"Hare"};
     EventSite site{"Meadow"};
     EventSite other{"Ridge"};
     TestSimulationSite clock{1.0f, &site, 1, 1, EDGE_REFLECTING};
@@ -180,8 +180,8 @@ TEST_F(ModelEventTest, BehaviorEventRunsOnlyOnAnIndividualOfItsSpecies)
 {
     auto* rule = new CountingBehaviorRule(&fox, log);
     ModelBehaviorEvent event("Feed", "Feed", rule, nullptr);
-    TestIndividual foxCub(&fox);
-    TestIndividual leveret(&hare);
+    IndividualImp foxCub(&fox);
+    IndividualImp leveret(&hare);
 
     EXPECT_FALSE(event.doEvent(&site, &leveret));
     EXPECT_FALSE(event.doEvent(&site, nullptr));
@@ -203,7 +203,7 @@ TEST_F(ModelEventTest, BehaviorEventRunsOnlyOnAnIndividualOfItsSpecies)
 
 TEST_F(ModelEventTest, EventWithoutRuleDoesNothing)
 {
-    TestIndividual foxCub(&fox);
+    IndividualImp foxCub(&fox);
     ModelBehaviorEvent behaviour("A", "A", nullptr, nullptr);
     ModelPopulationEvent population("B", "B", nullptr, nullptr);
     ModelImmigrationEvent immigration("C", "C", nullptr, nullptr);
@@ -233,9 +233,10 @@ TEST_F(ModelEventTest, PopulationEventNeedsASiteAndWritesItsRuleElement)
     std::unique_ptr<kelXMLElement> element(event.makeXMLRepresentation());
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->getName(), kelString("EventPopulationRule"));
-    ASSERT_NE(element->getChild("RuleName"), nullptr);
-    EXPECT_EQ(element->getChild("RuleName")->getText(), kelString("Cull"));
-    EXPECT_EQ(element->getChild("Nickname")->getText(), kelString("Winter cull"));
+    // The form the model's event reader takes: owner, event name, nickname.
+    EXPECT_EQ(element->getChildText("SpeciesName"), fox.getName());
+    EXPECT_EQ(element->getChildText("EventName"), kelString("Cull"));
+    EXPECT_EQ(element->getChildText("Nickname"), kelString("Winter cull"));
 }
 
 TEST_F(ModelEventTest, ImmigrationEventIsCarriedOutEvenWhenItsTimerDoesNotFire)
@@ -260,7 +261,10 @@ TEST_F(ModelEventTest, ImmigrationEventIsCarriedOutEvenWhenItsTimerDoesNotFire)
 
     EXPECT_FALSE(event.doEvent(&other, nullptr)); // no run-time site yet
     EXPECT_TRUE(event.isImmigrationEventFor(&fox));
-    EXPECT_EQ(event.makeXMLRepresentation(), nullptr);
+    std::unique_ptr<kelXMLElement> element(event.makeXMLRepresentation());
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getName(), kelString("EventImmigrationRule"));
+    EXPECT_EQ(element->getChildText("EventName"), kelString("Arrive"));
 }
 
 TEST_F(ModelEventTest, SiteEventRunsOnlyOnItsOwnSite)

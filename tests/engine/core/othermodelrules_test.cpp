@@ -123,17 +123,25 @@ TEST(MoveIndivsBetweenSitesModelRule, CarriesOutTheRequestedMovesAndForgetsThem)
     EXPECT_TRUE(world.data()->getMovingIndividuals().empty());
 }
 
+Trait* addQuantTrait(ModelSiteImp* site, VisibleModel* model, const char* name)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.model = model;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.defaultValue = 0.f;
+    return site->getTraitContainer().addTrait(&info, -1);
+}
+
 struct SiteTraits : ::testing::Test {
     SiteTraits()
     {
         auto* a = static_cast<ModelSiteImp*>(world.model.getModelSite("A"));
         auto* b = static_cast<ModelSiteImp*>(world.model.getModelSite("B"));
-        auto quant = [this](const char* name) {
-            return new QuantTraitImp(name, &world.model, false, false, 0, 0, 0);
-        };
-        a->addTraitDefinition(rain = quant("Rain"));
-        b->addTraitDefinition(snow = quant("Snow"));
-        b->addTraitDefinition(total = quant("Total"));
+        rain = addQuantTrait(a, &world.model, "Rain");
+        snow = addQuantTrait(b, &world.model, "Snow");
+        total = addQuantTrait(b, &world.model, "Total");
         world.site("A")->addTraitValue(rain);
         world.site("A")->setQuantTraitValue(rain, 2.0f);
         world.site("B")->addTraitValue(snow);

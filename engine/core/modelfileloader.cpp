@@ -1,0 +1,436 @@
+// Model: reading the model file (root "FenwoldModel").
+//
+// The root's children are looked up by tag, so their order in the file does
+// not matter; the order in which the sections are read does: traits before
+// sites, sites before species (species rules name sites), environments
+// before events, and the name bindings and link groups after everything.
+// No section stops the load: every problem is a message in the caller's list
+// and the load goes on, except for a missing or refused "ModelName".
+
+#include "engine/core/model.h"
+
+#include "engine/core/modelsiteimp.h"
+#include "engine/core/simulationdata.h"
+#include "engine/core/vantorexception.h"
+#include "engine/environment/environmentbase.h"
+#include "engine/functions/modelfunction.h"
+#include "engine/parameters/parameterownerimp.h"
+#include "engine/population/speciesimp.h"
+#include "toolkit/io/kelbinaryfile.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/maths/integratortype.h"
+#include "toolkit/values/kelvalue.h"
+#include "toolkit/xml/kelxmldocument.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <exception>
+#include <memory>
+
+namespace Vantor {
+
+namespace {
+
+kelXMLElementVector childrenOf(kelXMLElement* element, const char* tag)
+{
+    kelXMLElementVector children;
+    element->getChildren(children, {kelString(tag)});
+    return children;
+}
+
+kelString folderOf(const kelString& path)
+{
+    const int slash = path.lastIndexOf("/");
+    return slash < 0 ? kelString() : path.left(slash);
+}
+
+// "MinPoint"/"MaxPoint" with "X" and "Y"; false when a part is missing.
+bool readSiteRect(kelXMLElement* rectElement, kelRect& rect)
+{
+    kelXMLElement* minPoint = rectElement->getChild("MinPoint");
+    kelXMLElement* maxPoint = rectElement->getChild("MaxPoint");
+    if (!minPoint || !maxPoint)
+        return false;
+    kelXMLElement* minX = minPoint->getChild("X");
+    kelXMLElement* minY = minPoint->getChild("Y");
+    kelXMLElement* maxX = maxPoint->getChild("X");
+    kelXMLElement* maxY = maxPoint->getChild("Y");
+    if (!minX || !minY || !maxX || !maxY)
+        return false;
+    // Taken as they are: the site itself refuses a corner order it cannot use.
+    rect.min = kelPosition(float(minX->getFloatValue()), float(minY->getFloatValue()));
+    rect.max = kelPosition(float(maxX->getFloatValue()), float(maxY->getFloatValue()));
+    return true;
+}
+
+// Which step of the load is running, for the message of an exception that
+// escapes it.
+enum class LoadStage { Reading, CreatingData, InitializingData };
+
+const char* stageMessage(LoadStage stage)
+{
+    switch (stage) {
+    case LoadStage::CreatingData:
+        return "Exception during creation of simulation data.";
+    case LoadStage::InitializingData:
+        return "Exception during initialization of simulation data.";
+    case LoadStage::Reading:
+        break;
+    }
+    return "Unknown exception occurred.";
+}
+
+} // namespace
+
+bool Model::loadModel(kelString path, kelStringVector* errors)
+{
+    kelXMLDocument document;
+    if (!document.load(path, false)) {
+        if (errors)
+            errors->push_back("Could not find or open model xml file");
+        mLastLoadOk = false;
+        return false;
+    }
+    return loadModel(document.getRootElement(), path, errors);
+}
+
+bool Model::loadModel(kelXMLElement* element, kelString path, kelStringVector* errors)
+{
+    if (!element) {
+        mLastLoadOk = false;
+        return false;
+    }
+    if (element->getName() != "FenwoldModel")
+        element = element->getChild("FenwoldModel");
+    if (!element) {
+        mLastLoadOk = false;
+        return false;
+    }
+    if (mExpDir.isEmpty() && !path.isEmpty())
+        mExpDir = folderOf(path);
+    return loadModel(element, errors);
+}
+
+bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
+{
+    kelStringVector ownErrors;
+    if (!errors)
+        errors = &ownErrors;
+    mLastLoadOk = true;
+    LoadStage stage = LoadStage::Reading;
+    const auto fail = [this]() { mLastLoadOk = false; };
+    try {
+        mPendingLinks.clear();
+        sLoadingModelFunctions.clear();
+        loadLinkedParameterValues(childrenOf(element, "LinkedParameterValue"));
+
+        kelXMLElement* nameElement = element->getChild("ModelName");
+        if (!nameElement) {
+            errors->push_back("No model name");
+            fail();
+            return false;
+        }
+        if (!setModelName(nameElement->getText())) {
+            errors->push_back("Could not set model name");
+            fail();
+            return false;
+        }
+
+        if (kelXMLElement* edge = element->getChild("EdgeType")) {
+            EdgeType edgeType;
+            if (edgeTypeFromWord(edge->getText(), edgeType))
+                setEdgeType(edgeType);
+            else
+                errors->push_back("Edge type not recognized");
+        }
+        if (kelXMLElement* integrator = element->getChild("IntegratorType")) {
+            kelTools::IntegratorType type;
+            if (integratorTypeFromKeyword(integrator->getText(), &type))
+                setIntegratorType(type);
+            else
+                errors->push_back("Integrator type not recognized");
+        }
+        if (kelXMLElement* maxStep = element->getChild("MaxIntegratorTimestep"))
+            mMaxIntegratorTimestep = float(maxStep->getFloatValue());
+        if (kelXMLElement* reset = element->getChild("ResetMode")) {
+            ResetMode mode;
+            if (resetModeFromWord(reset->getText(), mode))
+                setResetMode(mode);
+            else
+                errors->push_back("Reset mode not recognized");
+        }
+        if (kelXMLElement* simulation = element->getChild("SiteSimulationType")) {
+            SiteSimulationMode mode = SIMULATE_ALL_SITES;
+            if (!siteSimulationModeFromWord(simulation->getText(), mode))
+                errors->push_back("Site simulation type not recognized");
+            setSiteSimulationMode(mode);
+        }
+        if (kelXMLElement* transplant = element->getChild("TransplantToEmpty"))
+            setTransplantToEmptySitesOnly(transplant->getBoolValue());
+        if (kelXMLElement* tree = element->getChild("ConstructingTree"))
+            setConstructingTree(tree->getBoolValue());
+
+        kelXMLElementVector traits = childrenOf(element, "Trait");
+        if (!mTraitOwner.loadTraitsFromXML(this, &traits, nullptr, mPendingLinks, errors))
+            fail();
+        if (!loadSites(childrenOf(element, "Site"), errors))
+            fail();
+        if (kelXMLElement* selected = element->getChild("SelectedSite"))
+            setSelectedSite(selected->getText());
+        if (!loadSpecies(childrenOf(element, "Species"), errors))
+            fail();
+        if (!loadEnvironments(childrenOf(element, "Environment"), errors))
+            fail();
+
+        // Events, then the model rules, each reader with all children of its
+        // tag, in this order.
+        using Reader = bool (Model::*)(const std::vector<kelXMLElement*>&, kelStringVector*);
+        static const std::pair<const char*, Reader> kLists[] = {
+            {"EventPopulationRule", &Model::loadEventPopRules},
+            {"EventBehaviorRule", &Model::loadEventBehRules},
+            {"EventBehaviorRuleMF", &Model::loadEventBehMFs},
+            {"EventImmigrationRule", &Model::loadEventImmRules},
+            {"EventSiteRule", &Model::loadEventSiteRules},
+            {"EventEnvironmentRule", &Model::loadEventEnvRules},
+            {"EventEnvironmentRuleMF", &Model::loadEventEnvMFs},
+            {"ModelRule", &Model::loadModelRules},
+            {"InitModelRule", &Model::loadInitModelRules},
+        };
+        for (const auto& list : kLists) {
+            if (!(this->*list.second)(childrenOf(element, list.first), errors))
+                fail();
+        }
+        if (kelXMLElement* succession = element->getChild("Succession")) {
+            if (!loadSuccession(succession, errors))
+                fail();
+        }
+
+        setPtrParameterValues(errors);
+        linkParameters(errors);
+
+        mSimulationDataFileName = element->getChildText("SimulationDataFile");
+        if (element->getChild("SimulationDataFile")) {
+            if (!loadSimulationDataFile(mSimulationDataFileName, errors)) {
+                errors->push_back("Simulation data file read error");
+                fail();
+                stage = LoadStage::CreatingData;
+                createSimulationData(true);
+                stage = LoadStage::InitializingData;
+                initialize();
+            }
+        } else {
+            stage = LoadStage::CreatingData;
+            createSimulationData(true);
+            stage = LoadStage::InitializingData;
+            initialize();
+        }
+    } catch (...) {
+        errors->push_back(stageMessage(stage));
+        mPendingLinks.clear();
+        fail();
+        return false;
+    }
+    return mLastLoadOk;
+}
+
+bool Model::loadSimulationDataFile(const kelString& name, kelStringVector* errors)
+{
+    // The name comes from the model file: it may only reach files inside the
+    // module's folder (the lab folder, else the experiment folder).
+    const kelString moduleFolder = getLabDir().isEmpty() ? mExpDir : getLabDir();
+    const kelString candidates[] = {mExpDir + "/" + name, getLabDir() + "/" + name};
+    bool inside = false;
+    for (const kelString& candidate : candidates) {
+        if (moduleFolder.isEmpty() || !kelFileUtils::isPathInFolder(candidate, moduleFolder))
+            continue;
+        inside = true;
+        kelBinaryFile probe;
+        if (!probe.load(candidate))
+            continue;
+        return loadSimulationData(candidate, errors);
+    }
+    if (!inside)
+        errors->push_back("Simulation data file outside the module folder: " + name);
+    return false;
+}
+
+void Model::loadLinkedParameterValues(const std::vector<kelXMLElement*>& elements)
+{
+    for (kelXMLElement* element : elements)
+        mPendingLinks.emplace_back(element->getChildText("LinkName"), element);
+}
+
+namespace {
+
+// The shared walk of the site and species sections: an element without its
+// name child is reported and skipped; make gives the new object (null when it
+// cannot be made, reported with creationError + name), read loads the rest.
+template <typename Make, typename Read>
+bool readNamedElements(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+                       const char* nameTag, const char* noName, const char* creationError,
+                       Make make, Read read)
+{
+    bool result = true;
+    for (kelXMLElement* element : elements) {
+        kelXMLElement* nameElement = element->getChild(nameTag);
+        if (!nameElement) {
+            errors->push_back(noName);
+            result = false;
+            continue;
+        }
+        const kelString name = nameElement->getText();
+        decltype(make(element, name)) made = nullptr;
+        try {
+            made = make(element, name);
+        } catch (const std::exception&) {
+            made = nullptr;
+        }
+        if (!made) {
+            errors->push_back(creationError + name);
+            result = false;
+            continue;
+        }
+        if (!read(made, element))
+            result = false;
+    }
+    return result;
+}
+
+} // namespace
+
+bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+{
+    const auto make = [this, errors](kelXMLElement* element, const kelString& name) {
+        kelRect bounds(0.f, 50.f, 0.f, 50.f, false);
+        if (kelXMLElement* rectElement = element->getChild("SiteRect")) {
+            kelRect read;
+            if (readSiteRect(rectElement, read))
+                bounds = read;
+            else
+                errors->push_back("Improper site rect for " + name);
+        }
+        kelXMLElement* cellElement = element->getChild("CellSize");
+        const float cellSize = cellElement ? float(cellElement->getFloatValue()) : 0.f;
+        kelXMLElement* simulatesElement = element->getChild("Simulates");
+        const bool simulates = simulatesElement && simulatesElement->getBoolValue();
+        kelXMLElement* coolerElement = element->getChild("Cooler");
+        const bool cooler = coolerElement && coolerElement->getBoolValue();
+        return addSite(name, cooler, &bounds, -1, cellElement != nullptr, cellSize, simulates);
+    };
+    const auto read = [this, errors](ModelSiteImp* site, kelXMLElement* element) {
+        return site->loadFromXML(element, this, mPendingLinks, errors);
+    };
+    return readNamedElements(elements, errors, "SiteName", "One of the sites was not given a name",
+                             "Site creation error for ", make, read);
+}
+
+bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+{
+    const auto make = [this](kelXMLElement*, const kelString& name) {
+        return dynamic_cast<SpeciesImp*>(addSpecies(name, -1));
+    };
+    const auto read = [this, errors](SpeciesImp* species, kelXMLElement* element) {
+        return species->loadFromXML(element, this, mPendingLinks, errors);
+    };
+    return readNamedElements(elements, errors, "SpeciesName",
+                             "One of the species was not given a name",
+                             "Species creation error for ", make, read);
+}
+
+bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+{
+    bool result = true;
+    for (kelXMLElement* element : elements) {
+        const kelString name = element->getChildText("EnvironmentName");
+        if (!element->getChild("EnvironmentName")) {
+            errors->push_back("One of the environments was not given a name");
+            result = false;
+            continue;
+        }
+        kelXMLElement* variableElement = element->getChild("VariableType");
+        kelXMLElement* layerElement = element->getChild("LayerType");
+        VariableType variableType = VARIABLE_DISCRETE;
+        EnvironmentLayerType layerType = LAYER_GRID;
+        kelString problem;
+        if (!variableElement)
+            problem = "Variable type not specified for environment " + name;
+        else if (variableElement->getText().equals("quantitative", false))
+            variableType = VARIABLE_QUANTITATIVE;
+        else if (!variableElement->getText().equals("discrete", false))
+            problem = "Variable type not recognized for environment " + name;
+        if (problem.isEmpty()) {
+            // An unknown layer type is reported in the variable type's words.
+            if (!layerElement)
+                problem = "Layer type not specified for environment " + name;
+            else if (layerElement->getText().equals("object", false))
+                layerType = LAYER_OBJECT;
+            else if (!layerElement->getText().equals("grid", false))
+                problem = "Variable type not recognized for environment " + name;
+        }
+        if (!problem.isEmpty()) {
+            errors->push_back(problem);
+            result = false;
+            continue;
+        }
+        kelXMLElement* cellElement = element->getChild("CellSize");
+        const float cellSize = cellElement ? float(cellElement->getFloatValue()) : 1.0f;
+        try {
+            auto* environment = dynamic_cast<EnvironmentBase*>(
+                addEnvironment(name, variableType, layerType, cellSize, -1));
+            if (!environment) {
+                errors->push_back("Environment creation error for " + name);
+                result = false;
+                continue;
+            }
+            if (!environment->loadFromXML(element, this, mPendingLinks, errors))
+                result = false;
+        } catch (const std::exception&) {
+            result = false;
+        }
+    }
+    return result;
+}
+
+void Model::setPtrParameterValues(kelStringVector* errors)
+{
+    // Names of sites, species, traits and environments that were read before
+    // their objects existed are looked up now.
+    for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
+        owner->setPtrParameterValues(*errors);
+    kelValueManager* manager = this;
+    for (ModelFunction* function : std::vector<ModelFunction*>(sLoadingModelFunctions))
+        function->bindToModel(manager);
+}
+
+void Model::linkParameters(kelStringVector* errors)
+{
+    for (TempLinkedParamValue& group : mPendingLinks)
+        group.linkMembers(this, *errors);
+    mPendingLinks.clear();
+}
+
+kelValue* Model::createValueFromXML(kelXMLElement* element)
+{
+    if (!element)
+        return nullptr;
+    if (kelXMLElement* functionElement = element->getChild("ModelFunction")) {
+        kelXMLElement* type = functionElement->getChild("Type");
+        if (!type)
+            return nullptr;
+        std::unique_ptr<ModelFunction> function(
+            ModelFunction::makeModelFunction(type->getText(), this));
+        if (!function || !function->asValue())
+            return nullptr;
+        function->loadFunctionXML(functionElement);
+        return function.release()->asValue();
+    }
+    if (kelXMLElement* valueElement = element->getChild("ModelValue")) {
+        kelXMLElement* type = valueElement->getChild("Type");
+        kelValue* value = type ? ModelFunction::makeValueOfType(type->getText(), this) : nullptr;
+        if (value)
+            value->configureWithXML(valueElement, this);
+        return value;
+    }
+    return kelValueManager::createValueFromXML(element);
+}
+
+} // namespace Vantor
