@@ -9,6 +9,7 @@
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/environment/immigrationrule.h"
+#include "engine/parameters/modelstat.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/site/siterule.h"
 #include "toolkit/events/kelevent.h"
@@ -575,10 +576,20 @@ bool Model::addValueForId(const kelString& id, kelValue* value)
     return true;
 }
 
-kelStat* Model::loadStatistic(kelXMLElement*, kelStringVector*)
+kelStat* Model::loadStatistic(kelXMLElement* element, kelStringVector* errors)
 {
-    // Statistics come with the statistics subsystem.
-    return nullptr;
+    // Statistics are read after the model file: link groups a statistic
+    // element opens are linked at once, and names of sites, species and
+    // traits the model does not know are reported now.
+    kelStringVector ignored;
+    kelStringVector& messages = errors ? *errors : ignored;
+    std::vector<TempLinkedParamValue> links;
+    ModelStat* stat = ModelStat::loadStatistic(element, this, links, &messages);
+    for (TempLinkedParamValue& link : links)
+        link.linkMembers(this, messages);
+    if (stat)
+        stat->setPtrParameterValues(messages);
+    return stat;
 }
 
 kelXMLElement* Model::makeXMLRepresentation()

@@ -1,6 +1,13 @@
 #include "engine/core/modelrule.h"
 
+#include "engine/core/combinetraitvaluemodelrule.h"
 #include "engine/core/modeltimer.h"
+#include "engine/core/moveindivsbetweensitesmodelrule.h"
+#include "engine/core/setfloatparameterwithfunctionmodelrule.h"
+#include "engine/core/settlerandomsitemodelrule.h"
+#include "engine/core/transmissionrules.h"
+#include "engine/core/transplantmodelrule.h"
+#include "engine/core/treebuilderrule.h"
 #include "engine/core/vantorexception.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -9,31 +16,6 @@
 
 namespace Vantor {
 
-namespace {
-
-// A timer's parameters are integers: each "Parameter" child names one by
-// "ParameterName" and gives its "ParameterValue". False when a name is not the
-// timer's.
-bool loadTimerParameters(ModelTimer* timer, kelXMLElement* timerElement)
-{
-    kelXMLElementVector parameters;
-    timerElement->getChildren(parameters, {"Parameter"});
-    bool ok = true;
-    for (kelXMLElement* parameter : parameters) {
-        kelValue* value = timer->getParameter(parameter->getChildText("ParameterName"));
-        kelXMLElement* text = parameter->getChild("ParameterValue");
-        if (!value || !text) {
-            ok = false;
-            continue;
-        }
-        const int32_t number = text->getIntValue();
-        value->setValue(&number, "int");
-    }
-    return ok;
-}
-
-} // namespace
-
 ModelRule::ModelRule(kelString ruleName, kelString nickname, VisibleModel* model)
     : RuleBaseOld(std::move(ruleName), std::move(nickname), model)
 {
@@ -41,7 +23,10 @@ ModelRule::ModelRule(kelString ruleName, kelString nickname, VisibleModel* model
 
 ModelRule::~ModelRule()
 {
-    delete mTimer;
+    setTimer(nullptr);
+    for (kelValue* parameter : mParameters)
+        delete parameter;
+    mParameters.clear();
 }
 
 void ModelRule::doRule(SimulationData*)
@@ -81,20 +66,30 @@ kelXMLElement* ModelRule::makeXMLRepresentation()
     return element;
 }
 
+namespace {
+
+template <typename Kind>
+ModelRule::Maker maker()
+{
+    return [](kelString ruleName, kelString nickname, VisibleModel* model) -> ModelRule* {
+        return new Kind(std::move(ruleName), std::move(nickname), model);
+    };
+}
+
+} // namespace
+
 const std::vector<std::pair<const char*, ModelRule::Maker>>& ModelRule::factoryTable()
 {
-    // The kinds themselves come with the tree-builder and the other model
-    // rules; their names are already reserved here in the order they are
-    // matched.
     static const std::vector<std::pair<const char*, Maker>> table = {
-        {"Tree Builder", nullptr},
-        {"Settle Random Site", nullptr},
-        {"HIV Transmission 1", nullptr},
-        {"HIV Transmission 2", nullptr},
-        {"Combine Site Trait Values", nullptr},
-        {"Move Individuals Between Sites", nullptr},
-        {"Set Float Parameter With Function", nullptr},
-        {"Transplant", nullptr},
+        {TreeBuilderRule::kRuleName, maker<TreeBuilderRule>()},
+        {SettleRandomSiteModelRule::kRuleName, maker<SettleRandomSiteModelRule>()},
+        {HIVTransmission1Rule::kRuleName, maker<HIVTransmission1Rule>()},
+        {HIVTransmission2Rule::kRuleName, maker<HIVTransmission2Rule>()},
+        {CombineTraitValueModelRule::kRuleName, maker<CombineTraitValueModelRule>()},
+        {MoveIndivsBetweenSitesModelRule::kRuleName, maker<MoveIndivsBetweenSitesModelRule>()},
+        {SetFloatParameterWithFunctionModelRule::kRuleName,
+         maker<SetFloatParameterWithFunctionModelRule>()},
+        {TransplantModelRule::kRuleName, maker<TransplantModelRule>()},
     };
     return table;
 }
@@ -105,13 +100,8 @@ ModelRule* ModelRule::makeModelRule(kelString ruleName, kelString nickname, Visi
     for (const auto& entry : factoryTable()) {
         if (ruleName != kelString(entry.first))
             continue;
-        if (!entry.second) {
-            if (errors)
-                errors->push_back("ModelRule '" + ruleName + "' cannot be made yet.");
-            return nullptr;
-        }
         try {
-            return entry.second(nickname, model);
+            return entry.second(ruleName, nickname, model);
         } catch (...) {
             return nullptr;
         }
@@ -122,8 +112,11 @@ ModelRule* ModelRule::makeModelRule(kelString ruleName, kelString nickname, Visi
 }
 
 ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
+                                    std::vector<TempLinkedParamValue>& links,
                                     kelStringVector* errors)
 {
+    kelStringVector ignored;
+    kelStringVector& messages = errors ? *errors : ignored;
     kelXMLElement* nameElement = element->getChild("RuleName");
     const kelString ruleName = nameElement ? nameElement->getText() : kelString();
     kelXMLElement* nickElement = element->getChild("Nickname");
@@ -131,8 +124,8 @@ ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
     ModelRule* rule = makeModelRule(ruleName, nickname, model, errors);
     if (!rule)
         return nullptr;
-    // Functions, info getters, parameters and bindings are read by the rule
-    // base once the parameter subsystem provides their loaders.
+    rule->loadFunctionsAndGetters(element, model, links, messages);
+    rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages);
     if (kelXMLElement* timerElement = element->getChild("Timer")) {
         kelXMLElement* timerName = timerElement->getChild("TimerName");
         const kelString name = timerName ? timerName->getText() : kelString();
@@ -140,8 +133,8 @@ ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
         const kelString nick = timerNick ? timerNick->getText() : name;
         if (ModelTimer* timer = ModelTimer::makeTimer(name, nick, model)) {
             rule->setTimer(timer);
-            if (!loadTimerParameters(timer, timerElement) && errors)
-                errors->push_back("Error loading parameters for model rule timer: " + name);
+            if (!timer->loadParametersAndBindings(timerElement, nullptr, nullptr, links, messages))
+                messages.push_back("Error loading parameters for model rule timer: " + name);
         }
     }
     return rule;

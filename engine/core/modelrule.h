@@ -3,10 +3,11 @@
 // once at initialisation (initialisation rules). Kinds are made by display
 // name through makeModelRule, a plain table built on first use.
 //
-// Ownership: the model owns its rules; a rule owns its timer. The run-time
-// state a kind keeps is stored inside the simulation-data file by
-// storeState/loadState, one rule after another without length or name, so
-// every kind that overrides one overrides both.
+// Ownership: the model owns its rules; a rule owns its timer and the
+// parameters its kind declared. The run-time state a kind keeps is stored
+// inside the simulation-data file by storeState/loadState, one rule after
+// another without length or name, so every kind that overrides one overrides
+// both.
 #pragma once
 
 #include "engine/parameters/rulebaseold.h"
@@ -25,7 +26,8 @@ class SimulationData;
 class ModelRule : public RuleBaseOld
 {
 public:
-    using Maker = std::function<ModelRule*(kelString nickname, VisibleModel* model)>;
+    using Maker =
+        std::function<ModelRule*(kelString ruleName, kelString nickname, VisibleModel* model)>;
 
     ModelRule(kelString ruleName, kelString nickname, VisibleModel* model);
     ~ModelRule() override;
@@ -51,11 +53,13 @@ public:
     static ModelRule* makeModelRule(kelString ruleName, kelString nickname, VisibleModel* model,
                                     kelStringVector* errors);
     // A simulation model rule read from its "ModelRule" element, or null.
+    // Parameter links go to links, for the model to resolve once the whole
+    // file is read.
     static ModelRule* loadModelRule(VisibleModel* model, kelXMLElement* element,
+                                    std::vector<TempLinkedParamValue>& links,
                                     kelStringVector* errors);
 
-    // The factory's names in table order; a name with no maker yet is known
-    // but cannot be made.
+    // The factory's names in table order.
     static const std::vector<std::pair<const char*, Maker>>& factoryTable();
 
 private:

@@ -1,7 +1,15 @@
 #include "engine/population/alleletotraitmap.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/population/generalpolygenicmap.h"
+#include "engine/population/incompletedominancemap.h"
 #include "engine/population/locusimp.h"
+#include "engine/population/mapelementreader.h"
+#include "engine/population/multipleallelemap.h"
+#include "engine/population/simpledominancemap.h"
+#include "engine/population/simplehaploiddiscmap.h"
+#include "engine/population/simplepolygenicmap.h"
+#include "toolkit/base/kelexception.h"
 #include "toolkit/maths/kelnormalprobdist.h"
 #include "toolkit/maths/keluniformprobdist.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -20,6 +28,81 @@ kelString alleleToTraitMapTypeName(int type)
                                          "SimplePolygenicMap",
                                          "GeneralPolygenicMap"};
     return type >= 0 && type <= 8 ? kelString(kNames[type]) : kelString("");
+}
+
+namespace {
+
+template <typename Map>
+struct MapMaker
+{
+    const char* name;
+    Map* (*make)();
+};
+
+template <typename Map, typename Kind>
+Map* makeOne()
+{
+    return new Kind();
+}
+
+// The map named by the element's "MapType" in table, read from the element;
+// null with a message in errors when none is named or reading fails.
+template <typename Map, size_t N>
+Map* makeNamedMap(const MapMaker<Map> (&table)[N], kelXMLElement* mapElement,
+                  SpeciesImp* species, kelStringVector* errors)
+{
+    auto report = [errors](const kelString& message) {
+        if (errors)
+            errors->push_back(message);
+    };
+    const kelString type = mapElement ? mapElement->getChildText("MapType") : kelString();
+    for (const MapMaker<Map>& maker : table) {
+        if (type != maker.name)
+            continue;
+        std::unique_ptr<Map> map(maker.make());
+        try {
+            map->loadFromXMLElements(mapElement, species);
+        } catch (const VantorException& error) {
+            report(error.getMessage());
+            return nullptr;
+        } catch (const kelException& error) {
+            report(error.getMessage());
+            return nullptr;
+        }
+        return map.release();
+    }
+    report("Allele to trait map not recognized");
+    return nullptr;
+}
+
+} // namespace
+
+AlleleToDiscTraitMap* AlleleToDiscTraitMap::makeAlleleToDiscTraitMap(kelXMLElement* mapElement,
+                                                                     SpeciesImp* species,
+                                                                     kelStringVector* errors)
+{
+    using Maker = MapMaker<AlleleToDiscTraitMap>;
+    static const Maker kMakers[] = {
+        {"SimpleHaploidDiscMap", &makeOne<AlleleToDiscTraitMap, SimpleHaploidDiscMap>},
+        {"SimpleDominanceMap", &makeOne<AlleleToDiscTraitMap, SimpleDominanceMap>},
+        {"IncompleteDominanceMap", &makeOne<AlleleToDiscTraitMap, IncompleteDominanceMap>},
+        {"MultipleAlleleMap", &makeOne<AlleleToDiscTraitMap, MultipleAlleleMap>}};
+    return makeNamedMap(kMakers, mapElement, species, errors);
+}
+
+AlleleToQuantTraitMap* AlleleToQuantTraitMap::makeAlleleToQuantTraitMap(
+    kelXMLElement* mapElement, SpeciesImp* species, kelStringVector* errors)
+{
+    using Maker = MapMaker<AlleleToQuantTraitMap>;
+    static const Maker kMakers[] = {
+        {"SimplePolygenicMap", &makeOne<AlleleToQuantTraitMap, SimplePolygenicMap>},
+        {"GeneralPolygenicMap", &makeOne<AlleleToQuantTraitMap, GeneralPolygenicMap>}};
+    return makeNamedMap(kMakers, mapElement, species, errors);
+}
+
+void AlleleToDiscTraitMap::throwTraitValueError()
+{
+    throw VantorException("Error accessing or setting a trait value");
 }
 
 AlleleToDiscTraitMap::~AlleleToDiscTraitMap() = default;
@@ -55,11 +138,10 @@ void AlleleToDiscTraitMap::addMapXMLElements(kelXMLElement* mapElement)
         mapElement->addChild(new kelXMLElement("LocusName", locus->getName()));
 }
 
-// Finding the locus needs the species' locus map, which the concrete maps
-// reach through their species.
-void AlleleToDiscTraitMap::loadFromXMLElements(kelXMLElement*, SpeciesImp*)
+void AlleleToDiscTraitMap::loadFromXMLElements(kelXMLElement* mapElement, SpeciesImp* species)
 {
-    VantorException::throwIllegalBaseClassCall();
+    mLocus = MapElementReader::speciesLocus(
+        species, MapElementReader::requiredText(mapElement, "LocusName"));
 }
 
 AlleleToDiscTraitMap* AlleleToDiscTraitMap::copyMap() const
@@ -139,11 +221,9 @@ void AlleleToQuantTraitMap::setRandomEffect(int type, float mean, float variance
 
 void AlleleToQuantTraitMap::addMapXMLElements(kelXMLElement* mapElement)
 {
-    mapElement->addChild(new kelXMLElement("BaselineValue", kelString::fromFloat(mBaselineValue)));
-    mapElement->addChild(
-        new kelXMLElement("GeneticMultiplier", kelString::fromFloat(mGeneticMultiplier)));
-    mapElement->addChild(
-        new kelXMLElement("RandomEffectMultiplier", kelString::fromFloat(mRandomEffectMultiplier)));
+    MapElementReader::addFloat(mapElement, "BaselineValue", mBaselineValue);
+    MapElementReader::addFloat(mapElement, "GeneticMultiplier", mGeneticMultiplier);
+    MapElementReader::addFloat(mapElement, "RandomEffectMultiplier", mRandomEffectMultiplier);
     if (mRandomEffect) {
         auto* effect = new kelXMLElement("RandomEffect");
         effect->addChild(mRandomEffect->makeXMLRepresentation());
@@ -153,19 +233,17 @@ void AlleleToQuantTraitMap::addMapXMLElements(kelXMLElement* mapElement)
 
 void AlleleToQuantTraitMap::loadFromXMLElements(kelXMLElement* mapElement, SpeciesImp*)
 {
-    auto floatOf = [mapElement](const char* tag, float fallback) {
-        const kelXMLElement* child = mapElement->getChild(tag);
-        return child ? float(child->getFloatValue()) : fallback;
-    };
-    mBaselineValue = floatOf("BaselineValue", 0.0f);
-    mGeneticMultiplier = floatOf("GeneticMultiplier", 1.0f);
-    mRandomEffectMultiplier = floatOf("RandomEffectMultiplier", 1.0f);
+    mBaselineValue = MapElementReader::requiredFloat(mapElement, "BaselineValue");
+    mGeneticMultiplier = MapElementReader::optionalFloat(mapElement, "GeneticMultiplier", 1.0f);
+    mRandomEffectMultiplier =
+        MapElementReader::optionalFloat(mapElement, "RandomEffectMultiplier", 1.0f);
     mRandomEffect.reset();
     mRandomEffectType = 3;
     const kelXMLElement* effect = mapElement->getChild("RandomEffect");
-    const kelXMLElement* distribution = effect ? effect->getChild("ContinuousDistribution") : nullptr;
-    if (!distribution)
+    if (!effect)
         return;
+    const kelXMLElement* distribution =
+        MapElementReader::required(effect, "ContinuousDistribution");
     const kelString type = distribution->getChildText("DistributionType").toLower();
     if (type == "uniform") {
         mRandomEffect.reset(new kelUniformProbDist(distribution));

@@ -3,10 +3,17 @@
 // discrete trait, a number for a quantitative one), and the map kinds.
 //
 // The concrete maps live beside the species, which reads them from the
-// model file. A genetic initialiser keeps its own copy, made by copyMap; a
-// map that cannot copy itself raises VantorException "Error implementing
-// genetic code". Operations a base leaves to its subclasses raise
-// "Illegal call of base class method".
+// model file through the two factories below, keyed by the "MapType" text. A
+// genetic initialiser keeps its own copy, made by copyMap; a map that cannot
+// copy itself raises VantorException "Error implementing genetic code".
+// Operations a base leaves to its subclasses raise "Illegal call of base
+// class method".
+//
+// A map refers to the species' loci (and the gender map to its chromosome)
+// without owning them; the species outlives every map made for it. Reading a
+// map element that lacks a child the map cannot do without raises
+// VantorException with a message naming the child; the factories turn that
+// into a message in the caller's list and no map.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -42,6 +49,14 @@ kelString alleleToTraitMapTypeName(int type);
 class AlleleToDiscTraitMap
 {
 public:
+    // The map named by the element's "MapType" ("SimpleHaploidDiscMap",
+    // "SimpleDominanceMap", "IncompleteDominanceMap", "MultipleAlleleMap"),
+    // having read the element; owned by the caller. Null, with a message in
+    // errors, for any other name or an element the map cannot be read from.
+    static AlleleToDiscTraitMap* makeAlleleToDiscTraitMap(kelXMLElement* mapElement,
+                                                          SpeciesImp* species,
+                                                          kelStringVector* errors);
+
     AlleleToDiscTraitMap() = default;
     explicit AlleleToDiscTraitMap(LocusImp* locus) : mLocus(locus) {}
     AlleleToDiscTraitMap(const AlleleToDiscTraitMap& other) = default;
@@ -55,13 +70,32 @@ public:
     virtual bool verifyMap();
     // One "LocusName" child per locus used.
     virtual void addMapXMLElements(kelXMLElement* mapElement);
-    // Reads the map's children; the species finds the loci by name.
+    // Reads the required "LocusName"; the locus is the species' locus of
+    // that name, or none when the species has no such locus (verifyMap then
+    // fails).
     virtual void loadFromXMLElements(kelXMLElement* mapElement, SpeciesImp* species);
     // A new copy of the map of the same kind, owned by the caller.
     virtual AlleleToDiscTraitMap* copyMap() const;
 
     LocusImp* getLocus() const { return mLocus; }
     void setLocus(LocusImp* locus) { mLocus = locus; }
+
+protected:
+    // Runs a map's value look-up for an individual, raising any failure in
+    // it (no individual among them) again as VantorException "Error accessing
+    // or setting a trait value".
+    template <typename Lookup>
+    static kelString guardedValue(IndividualImp* individual, Lookup&& lookup)
+    {
+        if (!individual)
+            throwTraitValueError();
+        try {
+            return lookup();
+        } catch (...) {
+            throwTraitValueError();
+        }
+    }
+    [[noreturn]] static void throwTraitValueError();
 
 private:
     LocusImp* mLocus = nullptr;
@@ -70,6 +104,12 @@ private:
 class AlleleToQuantTraitMap
 {
 public:
+    // As makeAlleleToDiscTraitMap, for "SimplePolygenicMap" and
+    // "GeneralPolygenicMap".
+    static AlleleToQuantTraitMap* makeAlleleToQuantTraitMap(kelXMLElement* mapElement,
+                                                            SpeciesImp* species,
+                                                            kelStringVector* errors);
+
     AlleleToQuantTraitMap();
     // Copies the numbers and makes a new random effect of the same kind.
     AlleleToQuantTraitMap(const AlleleToQuantTraitMap& other);
@@ -90,7 +130,10 @@ public:
     // The common elements: "BaselineValue", "GeneticMultiplier",
     // "RandomEffectMultiplier" and, with a random effect, "RandomEffect".
     virtual void addMapXMLElements(kelXMLElement* mapElement);
-    // Reads the common elements.
+    // Reads the common elements: "BaselineValue" (required),
+    // "GeneticMultiplier" and "RandomEffectMultiplier" (default 1) and the
+    // optional "RandomEffect", whose "ContinuousDistribution" is then required
+    // (a type other than uniform or normal gives no random effect).
     virtual void loadFromXMLElements(kelXMLElement* mapElement, SpeciesImp* species);
     virtual float getGeneticValue(IndividualImp* individual);
     virtual AlleleToQuantTraitMap* copyMap() const;
@@ -99,6 +142,10 @@ public:
     float getGeneticMultiplier() const { return mGeneticMultiplier; }
     float getRandomEffectMultiplier() const { return mRandomEffectMultiplier; }
     int getRandomEffectType() const { return mRandomEffectType; }
+    kelContProbDist* getRandomEffect() const { return mRandomEffect.get(); }
+    void setBaselineValue(float value) { mBaselineValue = value; }
+    void setGeneticMultiplier(float value) { mGeneticMultiplier = value; }
+    void setRandomEffectMultiplier(float value) { mRandomEffectMultiplier = value; }
 
 protected:
     float mBaselineValue = 0.0f;

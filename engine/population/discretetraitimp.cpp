@@ -1,5 +1,7 @@
 #include "engine/population/discretetraitimp.h"
 
+#include "engine/core/vantorexception.h"
+#include "engine/population/locusimp.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -33,7 +35,28 @@ DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool cop
         new ProbabilisticDiscreteInitializer(initializerName(mName), model, distribution));
 }
 
+DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                                   kelStringVector states, const AlleleToDiscTraitMap& map)
+    : TraitDefinition(std::move(name), TRAIT_INIT_GENETIC, copyParentValues),
+      mStates(std::move(states))
+{
+    try {
+        mInitializer.reset(new GeneticDiscreteInitializer(initializerName(mName), model, map));
+    } catch (const VantorException&) {
+        throw VantorException("Error creating trait");
+    }
+}
+
 DiscreteTraitImp::~DiscreteTraitImp() = default;
+
+std::vector<Locus*> DiscreteTraitImp::getLoci()
+{
+    auto* genetic = dynamic_cast<GeneticDiscreteInitializer*>(mInitializer.get());
+    if (mInitType != TRAIT_INIT_GENETIC || !genetic)
+        return {};
+    const std::vector<LocusImp*> loci = genetic->getLociUsedInMap();
+    return std::vector<Locus*>(loci.begin(), loci.end());
+}
 
 bool DiscreteTraitImp::hasState(const kelString& state) const
 {

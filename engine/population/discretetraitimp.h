@@ -1,6 +1,7 @@
 // DiscreteTraitImp: a trait whose value is one of a list of named states.
 // The states never change after construction; a default state that is not
-// one of them joins them.
+// one of them joins them. A genetic trait takes its value from its own copy
+// of an allele-to-trait map and reports the map's loci as its own.
 #pragma once
 
 #include "engine/population/traitdefinition.h"
@@ -19,10 +20,16 @@ public:
     DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
                      kelStringVector states,
                      const std::vector<kelDiscreteProbDist::Entry>& distribution);
+    // Genetic: keeps a copy of the map (the caller keeps its own).
+    // VantorException "Error creating trait" when the map cannot be copied.
+    DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                     kelStringVector states, const AlleleToDiscTraitMap& map);
     ~DiscreteTraitImp() override;
 
     VariableType getTraitType() override { return VARIABLE_DISCRETE; }
     kelStringVector getStates() override { return mStates; }
+    // The map's loci for a genetic trait, else none.
+    std::vector<Locus*> getLoci() override;
     kelXMLElement* makeXMLRepresentation() override;
 
     bool hasState(const kelString& state) const;

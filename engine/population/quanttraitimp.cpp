@@ -1,6 +1,8 @@
 #include "engine/population/quanttraitimp.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/locusimp.h"
 #include "toolkit/base/kelexception.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -61,10 +63,50 @@ QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParen
     }
 }
 
+QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
+                             bool bounded, float min, float max, const AlleleToQuantTraitMap& map,
+                             bool genderSpecific, GenderType expressGender,
+                             float otherGenderValue)
+    : TraitDefinition(std::move(name), TRAIT_INIT_GENETIC, copyParentValues),
+      mBounded(bounded), mMinValue(min), mMaxValue(max)
+{
+    try {
+        mInitializer.reset(new GeneticQuantInitializer(initializerName(mName), model, map));
+    } catch (const VantorException&) {
+        throw VantorException("Error creating trait");
+    }
+    if (genderSpecific) {
+        mGenderExpression = expressGender;
+        mOtherGenderValue = otherGenderValue;
+    }
+}
+
 QuantTraitImp::~QuantTraitImp() = default;
+
+AlleleToQuantTraitMap* QuantTraitImp::geneticMap() const
+{
+    auto* genetic = dynamic_cast<GeneticQuantInitializer*>(mInitializer.get());
+    return mInitType == TRAIT_INIT_GENETIC && genetic ? genetic->getMap() : nullptr;
+}
+
+std::vector<LocusImp*> QuantTraitImp::getInitializerLoci()
+{
+    auto* genetic = dynamic_cast<GeneticQuantInitializer*>(mInitializer.get());
+    return mInitType == TRAIT_INIT_GENETIC && genetic ? genetic->getLociUsedInMap()
+                                                      : std::vector<LocusImp*>{};
+}
+
+std::vector<Locus*> QuantTraitImp::getLoci()
+{
+    const std::vector<LocusImp*> loci = getInitializerLoci();
+    return std::vector<Locus*>(loci.begin(), loci.end());
+}
 
 float QuantTraitImp::getInitialValue(IndividualImp* individual, SimulationSite* site)
 {
+    if (mGenderExpression != GENDER_NONE && individual
+        && individual->getGender() != mGenderExpression)
+        return mOtherGenderValue;
     float value = mInitializer->getInitialValue(individual, site);
     if (mBounded) {
         if (value < mMinValue)
@@ -77,12 +119,18 @@ float QuantTraitImp::getInitialValue(IndividualImp* individual, SimulationSite* 
 
 float QuantTraitImp::getEffectiveMinValue()
 {
-    return mBounded ? mMinValue : 1e37f;
+    if (mBounded)
+        return mMinValue;
+    AlleleToQuantTraitMap* map = geneticMap();
+    return map ? map->getMinTraitValue() : 1e37f;
 }
 
 float QuantTraitImp::getEffectiveMaxValue()
 {
-    return mBounded ? mMaxValue : 1e37f;
+    if (mBounded)
+        return mMaxValue;
+    AlleleToQuantTraitMap* map = geneticMap();
+    return map ? map->getMaxTraitValue() : 1e37f;
 }
 
 kelXMLElement* QuantTraitImp::makeXMLRepresentation()
@@ -96,6 +144,13 @@ kelXMLElement* QuantTraitImp::makeXMLRepresentation()
         kind->addChild(new kelXMLElement("TraitIsBounded", "true"));
         kind->addChild(new kelXMLElement("TraitMinValue", kelString::fromFloat(mMinValue)));
         kind->addChild(new kelXMLElement("TraitMaxValue", kelString::fromFloat(mMaxValue)));
+    }
+    if (mGenderExpression != GENDER_NONE) {
+        kind->addChild(new kelXMLElement("GenderSpecific", "true"));
+        kind->addChild(new kelXMLElement(
+            "ExpressGender", mGenderExpression == GENDER_MALE ? "males" : "females"));
+        kind->addChild(
+            new kelXMLElement("OtherGenderValue", kelString::fromFloat(mOtherGenderValue)));
     }
     kind->addChild(mInitializer->makeXMLRepresentation());
     // The initialiser's parameters (its "Default value" with any link or id)

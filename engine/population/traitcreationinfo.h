@@ -14,6 +14,8 @@
 
 namespace Vantor {
 
+class AlleleToDiscTraitMap;
+class AlleleToQuantTraitMap;
 class Individual;
 class TraitInitializingRule;
 class VisibleModel;
@@ -28,6 +30,8 @@ struct TraitCreationInfo
     kelStringVector states;
     kelString defaultState = "MODEL ERROR";
     std::vector<std::pair<kelString, float>> stateDistribution;
+    // Genetic discrete traits; still the caller's (the trait keeps a copy).
+    AlleleToDiscTraitMap* discreteMap = nullptr;
     bool bounded = false;
     float minValue = 1e37f;
     float maxValue = 1e37f;
@@ -38,6 +42,8 @@ struct TraitCreationInfo
     float distributionMin = 1e37f;
     float distributionMax = 1e37f;
     std::vector<std::pair<float, float>> customDistribution;
+    // Genetic quantitative traits; still the caller's (the trait keeps a copy).
+    AlleleToQuantTraitMap* quantMap = nullptr;
     bool genderSpecific = false;
     int expressGender = GENDER_NONE;
     float otherGenderValue = 1e37f;

@@ -2,6 +2,7 @@
 
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
+#include "engine/population/alleletotraitmap.h"
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/individualtraitimp.h"
 #include "engine/population/positiontraitimp.h"
@@ -252,6 +253,17 @@ void TraitOwnerImp::withdrawInitializersFromModel()
     }
 }
 
+bool TraitOwnerImp::makeDiscreteTraitMap(kelXMLElement*, AlleleToDiscTraitMap**,
+                                         kelStringVector*)
+{
+    throw VantorException("Error creating trait");
+}
+
+bool TraitOwnerImp::makeQuantTraitMap(kelXMLElement*, AlleleToQuantTraitMap**, kelStringVector*)
+{
+    throw VantorException("Error creating trait");
+}
+
 TraitInitializingRule* TraitOwnerImp::loadInitializingRule(kelXMLElement*, VisibleModel*,
                                                            std::vector<TempLinkedParamValue>&,
                                                            kelStringVector*)
@@ -282,6 +294,17 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
         }
         made.reset(new DiscreteTraitImp(info->name, info->model, info->copyParentValues,
                                         info->states, info->stateDistribution));
+    } else if (info->kind == VARIABLE_DISCRETE && info->initType == TRAIT_INIT_GENETIC) {
+        // Every state the map can give must be one of the trait's.
+        AlleleToDiscTraitMap* map = info->discreteMap;
+        if (!map || !map->verifyMap())
+            return nullptr;
+        for (const kelString& state : map->getTraitStates()) {
+            if (std::find(info->states.begin(), info->states.end(), state) == info->states.end())
+                return nullptr;
+        }
+        made.reset(new DiscreteTraitImp(info->name, info->model, info->copyParentValues,
+                                        info->states, *map));
     } else if (info->kind == VARIABLE_QUANTITATIVE && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
         float value = info->defaultValue;
         if (info->bounded) {
@@ -298,6 +321,19 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
                                      info->distributionType,
                                      info->mean, info->variance, info->distributionMin,
                                      info->distributionMax, info->customDistribution));
+    } else if (info->kind == VARIABLE_QUANTITATIVE && info->initType == TRAIT_INIT_GENETIC) {
+        // A bounded trait takes only a map that stays within its bounds.
+        AlleleToQuantTraitMap* map = info->quantMap;
+        if (!map || !map->verifyMap())
+            return nullptr;
+        if (info->bounded
+            && (map->getMinTraitValue() < info->minValue
+                || map->getMaxTraitValue() > info->maxValue))
+            return nullptr;
+        made.reset(new QuantTraitImp(info->name, info->model, info->copyParentValues,
+                                     info->bounded, info->minValue, info->maxValue, *map,
+                                     info->genderSpecific, GenderType(info->expressGender),
+                                     info->otherGenderValue));
     } else if (info->kind == VARIABLE_POSITION && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
         if (info->bounded && !info->range.contains(info->defaultPosition))
             throw VantorException("Error creating trait");
@@ -309,8 +345,7 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
     } else if (info->kind == VARIABLE_QUANT_LIST && info->initType == TRAIT_INIT_DEFAULT_VALUE) {
         made.reset(new QuantListTraitImp(info->name, info->listSize, info->copyParentValues));
     } else {
-        // Genetic traits need an allele-to-trait map, which only a species
-        // can make; every other combination has no definition.
+        // Every other combination of kind and initialisation has no definition.
         return nullptr;
     }
     Trait* trait = made.release();
@@ -427,6 +462,8 @@ bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,
         addError(errors, joined({"Error loading trait ", name, ": no states given"}));
         return false;
     }
+    // A map made here is the loader's; the new trait keeps a copy of it.
+    std::unique_ptr<AlleleToDiscTraitMap> map;
     bool refused = false;
     if (const kelXMLElement* initType = kind->getChild("InitializationType")) {
         refused = initType->getText().toLower() != "defaultvalue";
@@ -442,9 +479,14 @@ bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,
         for (const kelXMLElement* entry : entries)
             info.stateDistribution.emplace_back(entry->getChildText("DiscreteValue"),
                                                 floatChild(entry, "Probability", 0.0f));
+    } else if (kelXMLElement* mapElement = kind->getChild("AlleleToTraitMap")) {
+        AlleleToDiscTraitMap* made = nullptr;
+        refused = !makeDiscreteTraitMap(mapElement, &made, errors);
+        map.reset(made);
+        info.initType = TRAIT_INIT_GENETIC;
+        info.discreteMap = made;
+        refused = refused || !made;
     } else {
-        // Genetic traits ("AlleleToTraitMap") are made by species; no other
-        // owner can build their map.
         refused = true;
     }
     return finishLoading(info, refused, kind, model, links, errors);
@@ -466,6 +508,8 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, VisibleModel* model,
         info.minValue = floatChild(kind, "TraitMinValue", 0.0f);
         info.maxValue = floatChild(kind, "TraitMaxValue", 0.0f);
     }
+    // A map made here is the loader's; the new trait keeps a copy of it.
+    std::unique_ptr<AlleleToQuantTraitMap> map;
     bool refused = false;
     if (const kelXMLElement* initType = kind->getChild("InitializationType")) {
         refused = initType->getText().toLower() != "defaultvalue";
@@ -498,6 +542,21 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, VisibleModel* model,
         } else {
             addError(errors, joined({"Incorrect initialization for trait ", name}));
             return false;
+        }
+    } else if (kelXMLElement* mapElement = kind->getChild("AlleleToTraitMap")) {
+        AlleleToQuantTraitMap* made = nullptr;
+        refused = !makeQuantTraitMap(mapElement, &made, errors);
+        map.reset(made);
+        info.initType = TRAIT_INIT_GENETIC;
+        info.quantMap = made;
+        refused = refused || !made;
+        info.genderSpecific = boolChild(kind, "GenderSpecific");
+        if (info.genderSpecific) {
+            info.expressGender =
+                VantorGlobals::getGenderFromString(kind->getChildText("ExpressGender"));
+            // Without the other gender's value there is nothing to give it.
+            refused = refused || !kind->getChild("OtherGenderValue");
+            info.otherGenderValue = floatChild(kind, "OtherGenderValue", 1e37f);
         }
     } else {
         refused = true;

@@ -21,6 +21,8 @@
 
 namespace Vantor {
 
+class AlleleToDiscTraitMap;
+class AlleleToQuantTraitMap;
 class TempLinkedParamValue;
 class TraitInitializingRule;
 class VisibleModel;
@@ -72,6 +74,14 @@ public:
                                     kelXMLElement* traitElement,
                                     std::vector<TempLinkedParamValue>& links,
                                     kelStringVector* errors);
+    // The map of a genetic trait's "AlleleToTraitMap" element, owned by the
+    // caller; false (with a message in errors) when it cannot be made. Only a
+    // species has the loci a map reads: here both raise VantorException
+    // "Error creating trait".
+    virtual bool makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                                      kelStringVector* errors);
+    virtual bool makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                                   kelStringVector* errors);
     // A new definition, or null when refused (see the checks in the .cpp).
     // The new trait is inserted before index when 0 <= index < count, else
     // appended. A bounded position default outside its range raises

@@ -333,7 +333,8 @@ TEST(ModelRule, WritesTheElementItsLoaderReads)
     EXPECT_EQ(timer->getChildText("TimerName"), "Periodic");
     // The loader takes the same element; the name is no kind it can make.
     kelStringVector errors;
-    EXPECT_EQ(ModelRule::loadModelRule(&model, element.get(), &errors), nullptr);
+    std::vector<TempLinkedParamValue> links;
+    EXPECT_EQ(ModelRule::loadModelRule(&model, element.get(), links, &errors), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "ModelRule 'Counting' is not a known rule.");
 }

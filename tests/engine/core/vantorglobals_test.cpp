@@ -1,6 +1,7 @@
 #include "engine/core/vantorglobals.h"
 
 #include "engine/population/individualimp.h"
+#include "tests/engine/support/engine_doubles.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
@@ -186,22 +187,7 @@ TEST(VantorGlobalsTest, ListsAndMembership)
     EXPECT_FALSE(VantorGlobals::pointInCircle(kelPosition(3.0f, 4.0f), origin, 5.0f)); // on the rim
 }
 
-namespace {
-
-class GenderedIndividual : public IndividualImp
-{
-public:
-    GenderedIndividual(SpeciesImp* species, GenderType gender)
-        : IndividualImp(species), mGender(gender)
-    {
-    }
-    GenderType getGender() override { return mGender; }
-
-private:
-    GenderType mGender;
-};
-
-} // namespace
+using EngineDoubles::GenderedIndividual;
 
 TEST(VantorGlobalsTest, IndividualFiltersKeepInputOrder)
 {

@@ -25,6 +25,20 @@ namespace EngineDoubles {
 
 using namespace Vantor;
 
+// An individual of a fixed gender, whatever its traits say.
+class GenderedIndividual : public IndividualImp
+{
+public:
+    GenderedIndividual(SpeciesImp* species, GenderType gender)
+        : IndividualImp(species), mGender(gender)
+    {
+    }
+    GenderType getGender() override { return mGender; }
+
+private:
+    GenderType mGender;
+};
+
 // An individual whose whole stored record is its tag.
 class TestIndividual : public IndividualImp
 {

@@ -1,0 +1,28 @@
+#include "engine/core/moveindivsbetweensitesmodelrule.h"
+
+#include "engine/core/simulationdata.h"
+#include "engine/core/simulationsiteimp.h"
+
+namespace Vantor {
+
+MoveIndivsBetweenSitesModelRule::MoveIndivsBetweenSitesModelRule(kelString ruleName,
+                                                                 kelString nickname,
+                                                                 VisibleModel* model)
+    : StatelessModelRule(std::move(ruleName), std::move(nickname), model)
+{
+}
+
+MoveIndivsBetweenSitesModelRule::~MoveIndivsBetweenSitesModelRule() = default;
+
+void MoveIndivsBetweenSitesModelRule::doRule(SimulationData* data)
+{
+    for (const SimulationData::MoveIndivData& move : data->getMovingIndividuals()) {
+        auto* from = dynamic_cast<SimulationSiteImp*>(move.from);
+        auto* to = dynamic_cast<SimulationSiteImp*>(move.to);
+        if (from && to && move.individual)
+            data->transplantIndividuals(getModel(), from, to, {move.individual});
+    }
+    data->clearMovingIndividuals();
+}
+
+} // namespace Vantor

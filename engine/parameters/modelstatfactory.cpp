@@ -1,0 +1,121 @@
+// The statistic factory (ModelStat::makeStatistic) and the statistic element
+// reader (ModelStat::loadStatistic): one table from the ids stored in lab
+// content and model files to the class each makes, built on first use and
+// searched in order by exact, case-sensitive id.
+#include "engine/parameters/modelstat.h"
+
+#include "engine/core/visiblemodel.h"
+#include "engine/parameters/accumulatesitetraitstat.h"
+#include "engine/parameters/allelefrequencystat.h"
+#include "engine/parameters/averagepositionstat.h"
+#include "engine/parameters/baseproportionsstat.h"
+#include "engine/parameters/estpopsizefromobjectsstat.h"
+#include "engine/parameters/geneticdistancestat.h"
+#include "engine/parameters/popsizeinobjectsstat.h"
+#include "engine/parameters/popsizespatialstat.h"
+#include "engine/parameters/popsizestat.h"
+#include "engine/parameters/sitetraitstat.h"
+#include "engine/parameters/speciestraitsummaryinobjectsstat.h"
+#include "engine/parameters/traithistogramstat.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+
+namespace {
+
+using Maker = ModelStat* (*)(const kelString& id, VisibleModel* model);
+
+struct StatEntry
+{
+    const char* id;
+    Maker make;
+};
+
+template <typename Stat>
+ModelStat* plain(const kelString&, VisibleModel* model)
+{
+    return new Stat(model);
+}
+
+template <typename Stat>
+ModelStat* byId(const kelString& id, VisibleModel* model)
+{
+    return new Stat(id, model);
+}
+
+const std::vector<StatEntry>& statTable()
+{
+    static const std::vector<StatEntry> table = {
+        {"POP_SIZE", &plain<PopSizeStat>},
+        {"POP_SIZE_SPATIAL", &plain<PopSizeSpatialStat>},
+        {"POP_SIZE_IN_OBJECTS", &plain<PopSizeInObjectsStat>},
+        {"EST_POP_SIZE", &plain<EstPopSizeFromObjectsStat>},
+        {"TRAIT_HISTOGRAM", &plain<TraitHistogramStat>},
+        {"DISCRETE_TRAIT_FREQ", &plain<TraitHistogramStat>},
+        {"MEAN_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"MAX_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"MIN_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"SUM_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"STD_DEV_TRAIT", &byId<SpeciesTraitSummaryStat>},
+        {"MEAN_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"MAX_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"MIN_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"SUM_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"STD_DEV_TRAIT_IN_OBJECTS", &byId<SpeciesTraitSummaryInObjectsStat>},
+        {"AVG_POSITION", &plain<AveragePositionStat>},
+        {"QUANT_SITE_TRAIT", &plain<SiteTraitStat>},
+        {"DISCRETE_SITE_TRAIT", &plain<DiscreteSiteTraitStat>},
+        {"ACCUMULATE_SITE_TRAIT", &plain<AccumulateSiteTraitStat>},
+        {"AVERAGE_SITE_TRAIT", &plain<AverageSiteTraitStat>},
+        {"GENETIC_DISTANCE", &plain<GeneticDistanceStat>},
+        {"BASE_PROPORTION", &plain<BaseProportionsStat>},
+        {"ALLELE_FREQUENCY", &plain<AlleleFrequencyStat>},
+    };
+    return table;
+}
+
+} // namespace
+
+ModelStat* ModelStat::makeStatistic(const kelString& statId, VisibleModel* model, kelStringVector*)
+{
+    for (const StatEntry& entry : statTable()) {
+        if (statId == entry.id) {
+            ModelStat* stat = entry.make(statId, model);
+            stat->setFactoryId(statId);
+            return stat;
+        }
+    }
+    return nullptr;
+}
+
+ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
+                                    std::vector<TempLinkedParamValue>& links,
+                                    kelStringVector* errors)
+{
+    kelStringVector ignored;
+    kelStringVector& messages = errors ? *errors : ignored;
+    kelXMLElement* idElement = element ? element->getChild("StatisticID") : nullptr;
+    if (!idElement) {
+        messages.push_back("A statistic element has no StatisticID.");
+        return nullptr;
+    }
+    const kelString statId = idElement->getText(false);
+    ModelStat* stat = makeStatistic(statId, model, errors);
+    if (!stat) {
+        messages.push_back("'" + statId + "' is not a known statistic.");
+        return nullptr;
+    }
+    const kelString group = element->getChildText("DataHolderGroup");
+    if (kelDataHolder::isReservedGroup(group)) {
+        messages.push_back("The '" + statId + "' statistic cannot be a data holder of the group '" +
+                           group + "', which holds the application's configuration.");
+    }
+    stat->configureWithXML(element, model);
+    stat->loadParameters(element, links, messages);
+    if (model)
+        model->registerParameterOwner(stat);
+    return stat;
+}
+
+} // namespace Vantor
