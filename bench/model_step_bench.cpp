@@ -1,27 +1,69 @@
 // Cost of one model step per individual, for populations of 1,000, 10,000
-// and 100,000 individuals of one species on one site. The species and
-// individuals are the engine's test stand-ins until the real ones land, so
-// this measures the step's own machinery (dead-list sweep, action-array
-// shuffle, the behaviour and ageing passes) rather than any rule.
+// and 100,000 individuals of one real diploid species (an unlinked locus, a
+// sex chromosome, a sequence, age and energy traits, a genetic sex) on one
+// site, each individual running a small behaviour rule; and the cost of
+// setting up and crossing genomes of that species.
 #include "engine/core/model.h"
+#include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationdata.h"
-#include "tests/engine/support/model_doubles.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/parameters/templinkedparamvalue.h"
+#include "engine/population/individualimp.h"
+#include "engine/rules/behavior/behaviorrule.h"
+#include "tests/engine/support/species_fixtures.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
+
+using namespace Vantor;
+
+// Each individual spends one unit of energy a step.
+class SpendEnergy : public BehaviorRule
+{
+public:
+    explicit SpendEnergy(Species* species) : BehaviorRule("Spend", "spend", nullptr, species) {}
+    kelXMLElement* makeXMLRepresentation() override { return new kelXMLElement("BehaviorRule"); }
+    bool doRules(Individual* individual, SimulationSite*) override
+    {
+        return static_cast<IndividualImp*>(individual)->decrementQuantTraitValue("Energy");
+    }
+};
+
+SpeciesFixtures::TestableSpecies* makeSpecies()
+{
+    auto* species = new SpeciesFixtures::TestableSpecies("Fish");
+    SpeciesFixtures::addDiploidGenome(*species, true);
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(
+        "<Species><AgeTrait>true</AgeTrait><EnergyTrait>true</EnergyTrait>"
+        "<DefaultEnergyValue>1000000</DefaultEnergyValue></Species>",
+        false, false));
+    std::vector<TempLinkedParamValue> links;
+    species->loadTraitsFromXML(nullptr, nullptr, element.get(), links, nullptr);
+    species->setSimBehaviorRule(new SpendEnergy(species));
+    return species;
+}
+
+kelRect* bounds()
+{
+    static kelRect square(0.f, 10.f, 0.f, 10.f, true);
+    return &square;
+}
 
 void modelStep(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    Vantor::Model model;
-    model.addModelSite(new ModelDoubles::TestModelSiteImp("A", true));
-    auto* species = new EngineDoubles::TestSpecies("Fish");
+    Model model;
+    model.addModelSite(new ModelSiteImp("A", true, bounds(), true, 1.0f, 1, 1.0f));
+    SpeciesImp* species = makeSpecies();
     model.addSpecies(species);
     model.createSimulationData(true);
     kelTools::sRandomState = -12345;
-    Vantor::SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
+    SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
     for (int i = 0; i < count; ++i) {
         const kelPosition p(kelTools::randomFloat() * 10.f, kelTools::randomFloat() * 10.f);
         site->createIndividual(species, p, false);
@@ -32,5 +74,37 @@ void modelStep(benchmark::State& state)
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(modelStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void genomeSetUp(benchmark::State& state)
+{
+    std::unique_ptr<SpeciesImp> species(makeSpecies());
+    kelTools::sRandomState = -777;
+    for (auto _ : state) {
+        Individual* individual = new IndividualImp(species.get());
+        species->initializeGenome(individual, GENDER_NONE, nullptr);
+        benchmark::DoNotOptimize(individual);
+        delete individual;
+    }
+}
+BENCHMARK(genomeSetUp)->Unit(benchmark::kMicrosecond);
+
+void cross(benchmark::State& state)
+{
+    std::unique_ptr<SpeciesImp> species(makeSpecies());
+    kelTools::sRandomState = -778;
+    Individual* father = new IndividualImp(species.get());
+    species->initializeGenome(father, GENDER_MALE, nullptr);
+    Individual* mother = new IndividualImp(species.get());
+    species->initializeGenome(mother, GENDER_FEMALE, nullptr);
+    for (auto _ : state) {
+        for (Individual* child : species->crossIndividuals(father, mother, 10))
+            delete child;
+    }
+    state.counters["per_offspring"] = benchmark::Counter(
+        10.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    delete father;
+    delete mother;
+}
+BENCHMARK(cross)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,20 +1,30 @@
 // Individual: the published face of one organism living in a simulation site:
 // its trait values (the TraitValueOwner part), its position, its species, its
-// life and its gender.
+// life, its gender and its copy of the species' genome.
 //
 // An interface without data; the species subsystem implements it
 // (IndividualImp). Operations a class does not implement raise VantorException
-// "Illegal call of interface method".
+// "Illegal call of interface method". TraitValueOwner is a virtual base, so
+// that the implementation's trait-value part answers through this interface.
+//
+// The forms taking a name look the definition up in the species; the getters
+// return copies.
 #pragma once
 
 #include "engine/core/traitvalueowner.h"
 #include "engine/core/vantortypes.h"
 
+#include <map>
+#include <vector>
+
 namespace Vantor {
 
+class Chromosome;
+class Locus;
+class Sequence;
 class Species;
 
-class Individual : public TraitValueOwner
+class Individual : public virtual TraitValueOwner
 {
 public:
     ~Individual() override;
@@ -23,8 +33,37 @@ public:
     virtual kelPosition getPosition();
     virtual Species* getSpecies();
     virtual bool isAlive();
+    // The nucleotides of the individual's copy of the sequence; with no
+    // sequence (or an empty or unknown name) those of its first copy.
+    virtual std::vector<char> getSequence1(Sequence* sequence);
+    virtual std::vector<char> getSequence1(kelString name);
+    virtual char getAllele1(kelString name);
+    virtual char getAllele1(Locus* locus);
+    virtual std::map<Locus*, char> getCopy1AllelesOnChromosome(kelString name);
+    virtual std::map<Locus*, char> getCopy1AllelesOnChromosome(Chromosome* chromosome);
+    virtual std::map<Locus*, char> getCopy2AllelesOnChromosome(kelString name);
+    virtual std::map<Locus*, char> getCopy2AllelesOnChromosome(Chromosome* chromosome);
+    virtual std::vector<std::vector<char>> getDNAFromAlleles();
+    virtual bool getCopy1isX(kelString name);
+    virtual bool getCopy1isX(Chromosome* chromosome);
+    virtual bool getCopy2isX(kelString name);
+    virtual bool getCopy2isX(Chromosome* chromosome);
     virtual GenderType getGender();
+    virtual int getTag();
+    virtual bool setTag(int tag);
     virtual bool isGamete();
+    virtual char getAllele2(kelString name);
+    virtual char getAllele2(Locus* locus);
+    virtual kelString getGenotype(const std::vector<Locus*>& loci);
+    virtual kelString getGenotype(Locus* locus);
+    virtual bool isGenotype(kelString genotype, Locus* locus);
+    virtual void setAllele1(kelString name, char allele);
+    virtual void setAllele1(Locus* locus, char allele);
+    virtual void setAllele2(kelString name, char allele);
+    virtual void setAllele2(Locus* locus, char allele);
+    virtual bool hasSameTraitValues(Individual* other, const std::vector<kelString>& names);
+    virtual bool hasSameTraitValues(Individual* other, const std::vector<Trait*>& traits);
+    virtual bool hasSameTraitValues(Individual* other);
 
 protected:
     Individual() = default;

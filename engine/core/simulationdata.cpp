@@ -53,31 +53,6 @@ SimulationData::~SimulationData()
     clearMovingIndividuals();
 }
 
-TraitOwner* SimulationData::getTraitOwner()
-{
-    return TraitValueOwnerImp::getTraitOwner();
-}
-
-float SimulationData::getQuantTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(name);
-}
-
-float SimulationData::getQuantTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(trait);
-}
-
-kelString SimulationData::getDiscreteTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(name);
-}
-
-kelString SimulationData::getDiscreteTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(trait);
-}
-
 bool SimulationData::hasModelTraits()
 {
     return mModel && !mModel->getAllTraits().empty();

@@ -60,12 +60,8 @@ public:
     SimulationData& operator=(const SimulationData&) = delete;
     ~SimulationData() override;
 
-    // Trait values: the TraitValueOwnerImp part.
-    TraitOwner* getTraitOwner() override;
-    float getQuantTraitValue(kelString name) override;
-    float getQuantTraitValue(Trait* trait) override;
-    kelString getDiscreteTraitValue(kelString name) override;
-    kelString getDiscreteTraitValue(Trait* trait) override;
+    // Trait values: answered by the TraitValueOwnerImp part, which shares the
+    // one TraitValueOwner base with the published interface.
 
     uint32_t getGlobalTimestep() override { return mGlobalTimestep; }
     std::vector<SimulationSiteImp*> getAllSimulationSites() override;

@@ -28,7 +28,7 @@ class SpatialObject;
 class Species;
 class VisibleModel;
 
-class SimulationSite : public TraitValueOwner
+class SimulationSite : public virtual TraitValueOwner
 {
 public:
     using IndividualList = std::list<IndividualImp*>;

@@ -18,20 +18,6 @@ namespace {
 
 const kelPosition kRefusedPosition(1e37f, 1e37f);
 
-// Creation, cloning, crossing and moving report every failure as an engine
-// error: engine errors keep their text, anything else is a simulation error.
-template <typename Action>
-auto asSimulationError(Action action) -> decltype(action())
-{
-    try {
-        return action();
-    } catch (const VantorException&) {
-        throw;
-    } catch (...) {
-        throw VantorException("Simulation error");
-    }
-}
-
 // One coordinate under the edge rule; absorbing marks a clamped coordinate.
 float edgeCoordinate(float v, float lo, float hi, EdgeType edge, bool& clamped)
 {
@@ -102,65 +88,10 @@ SimulationSiteImp::~SimulationSiteImp()
 
 // --- trait values -----------------------------------------------------------
 
-TraitOwner* SimulationSiteImp::getTraitOwner()
-{
-    return TraitValueOwnerImp::getTraitOwner();
-}
-
 kelString SimulationSiteImp::getTraitValueAsString(kelString name, int)
 {
     // Site values are always shown with three significant figures.
     return TraitValueOwnerImp::getTraitValueAsString(name, 3);
-}
-
-float SimulationSiteImp::getQuantTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(name);
-}
-
-float SimulationSiteImp::getQuantTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(trait);
-}
-
-kelString SimulationSiteImp::getDiscreteTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(name);
-}
-
-kelString SimulationSiteImp::getDiscreteTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(trait);
-}
-
-std::vector<Individual*> SimulationSiteImp::getIndividualTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getIndividualTraitValue(name);
-}
-
-std::vector<Individual*> SimulationSiteImp::getIndividualTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getIndividualTraitValue(trait);
-}
-
-kelPosition SimulationSiteImp::getPositionTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getPositionTraitValue(name);
-}
-
-kelPosition SimulationSiteImp::getPositionTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getPositionTraitValue(trait);
-}
-
-std::vector<float> SimulationSiteImp::getQuantListTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getQuantListTraitValue(name);
-}
-
-std::vector<float> SimulationSiteImp::getQuantListTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getQuantListTraitValue(trait);
 }
 
 bool SimulationSiteImp::setQuantTraitValue(kelString traitName, float value)
@@ -413,18 +344,7 @@ std::vector<Individual*> SimulationSiteImp::crossIndividuals(Individual* parent1
     IndividualImp* p1 = asImp(parent1);
     if (!p1)
         return {};
-    SpeciesImp* species = speciesOf(p1);
-    const int lo = species->getMinOffspring();
-    const int hi = species->getMaxOffspring();
-    int count = 10;
-    if (lo >= 0 && hi >= 0 && hi >= lo) {
-        const int span = hi - lo;
-        int k = int(kelTools::randomFloat() * float(span));
-        if (k == span)
-            k = 0;
-        count = lo + k;
-    }
-    return crossIndividuals(parent1, parent2, count);
+    return crossIndividuals(parent1, parent2, speciesOf(p1)->drawOffspringCount());
 }
 
 Individual* SimulationSiteImp::placeAtRandom(Individual* individual)

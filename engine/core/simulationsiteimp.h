@@ -50,19 +50,9 @@ public:
     SimulationSiteImp& operator=(const SimulationSiteImp&) = delete;
     ~SimulationSiteImp() override;
 
-    // Trait values: the TraitValueOwnerImp part; texts always with 3 figures.
-    TraitOwner* getTraitOwner() override;
+    // Trait values: the TraitValueOwnerImp part (one TraitValueOwner base
+    // shared with the published interface); texts always with 3 figures.
     kelString getTraitValueAsString(kelString name, int precision) override;
-    float getQuantTraitValue(kelString name) override;
-    float getQuantTraitValue(Trait* trait) override;
-    kelString getDiscreteTraitValue(kelString name) override;
-    kelString getDiscreteTraitValue(Trait* trait) override;
-    std::vector<Individual*> getIndividualTraitValue(kelString name) override;
-    std::vector<Individual*> getIndividualTraitValue(Trait* trait) override;
-    kelPosition getPositionTraitValue(kelString name) override;
-    kelPosition getPositionTraitValue(Trait* trait) override;
-    std::vector<float> getQuantListTraitValue(kelString name) override;
-    std::vector<float> getQuantListTraitValue(Trait* trait) override;
     // Set the model site's trait of that name; false when it has none or the
     // value is refused.
     bool setQuantTraitValue(kelString traitName, float value) override;

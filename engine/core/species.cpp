@@ -16,7 +16,62 @@ kelString Species::getName()
     VantorException::throwIllegalInterfaceCall();
 }
 
+Sequence* Species::getSequence(const kelString&)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Sequence*> Species::getAllSequences()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+Locus* Species::getLocus(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Locus*> Species::getAllLoci()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+Chromosome* Species::getChromosome(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Chromosome*> Species::getAllChromosomes()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+short Species::getGeneticMultiplicity()
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+Individual* Species::copyIndividual(Individual*, bool, bool, SimulationSite*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Individual*> Species::crossIndividuals(Individual*, Individual*, int)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Individual*> Species::crossIndividuals(Individual*, Individual*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
 std::vector<Individual*> Species::makeGametes(Individual*, int)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+Individual* Species::fuseGametes(Individual*, Individual*)
 {
     VantorException::throwIllegalInterfaceCall();
 }

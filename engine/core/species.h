@@ -1,10 +1,15 @@
-// Species: the published face of a species definition, as far as the engine
-// core reaches one through the interface: its name, its trait definitions (the
-// TraitOwner part) and the gametes it makes of an individual.
+// Species: the published face of a species definition: its name, its trait
+// definitions (the TraitOwner part), its genome definitions, and the copies,
+// crosses and gametes it makes of its individuals.
 //
 // An interface without data; the species subsystem implements it (SpeciesImp).
 // Operations a class does not implement raise VantorException "Illegal call of
-// interface method".
+// interface method". TraitOwner is a virtual base, so that an implementation
+// that also mixes in a trait-owner implementation has one trait owner, whose
+// answers reach callers through this interface too.
+//
+// Individuals and gametes returned are new, belong to the caller and are not
+// placed in any site.
 #pragma once
 
 #include "engine/core/traitowner.h"
@@ -14,9 +19,13 @@
 
 namespace Vantor {
 
+class Chromosome;
 class Individual;
+class Locus;
+class Sequence;
+class SimulationSite;
 
-class Species : public TraitOwner, public kelXMLSaver
+class Species : public virtual TraitOwner, public kelXMLSaver
 {
 public:
     ~Species() override;
@@ -24,9 +33,28 @@ public:
     kelXMLElement* makeXMLRepresentation() override;
 
     virtual kelString getName();
-    // count new gametes of the individual, not yet placed in any site; the
-    // caller owns them.
+    // Genome definitions by exact name (null when none), or all in name order.
+    virtual Sequence* getSequence(const kelString& name);
+    virtual std::vector<Sequence*> getAllSequences();
+    virtual Locus* getLocus(kelString name);
+    virtual std::vector<Locus*> getAllLoci();
+    virtual Chromosome* getChromosome(kelString name);
+    virtual std::vector<Chromosome*> getAllChromosomes();
+    // 1 haploid, 2 diploid.
+    virtual short getGeneticMultiplicity();
+
+    // A clone of the parent (site may be null).
+    virtual Individual* copyIndividual(Individual* parent, bool mutate, bool copyTraitValues,
+                                       SimulationSite* site);
+    // count offspring of the two parents; without a count, as many as the
+    // species' offspring range gives.
+    virtual std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2,
+                                                      int count);
+    virtual std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2);
+    // count new gametes of the individual.
     virtual std::vector<Individual*> makeGametes(Individual* individual, int count);
+    // A diploid individual from two gametes of this species, or null.
+    virtual Individual* fuseGametes(Individual* gamete1, Individual* gamete2);
 
 protected:
     Species() = default;

@@ -34,4 +34,25 @@ private:
     kelString mMessage;
 };
 
+// Runs the action; an engine error passes with its own text, any other
+// failure becomes an engine error with the message given.
+template <typename Action>
+auto reportingFailuresAs(const char* message, Action action) -> decltype(action())
+{
+    try {
+        return action();
+    } catch (const VantorException&) {
+        throw;
+    } catch (...) {
+        throw VantorException(message);
+    }
+}
+
+// Creating, crossing and moving individuals report their failures this way.
+template <typename Action>
+auto asSimulationError(Action action) -> decltype(action())
+{
+    return reportingFailuresAs("Simulation error", action);
+}
+
 } // namespace Vantor

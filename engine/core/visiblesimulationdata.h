@@ -24,7 +24,7 @@ class SimulationSite;
 class SimulationSiteImp;
 class VisibleModel;
 
-class VisibleSimulationData : public TraitValueOwner
+class VisibleSimulationData : public virtual TraitValueOwner
 {
 public:
     virtual uint32_t getGlobalTimestep();

@@ -18,6 +18,8 @@ public:
     // The value bound to the role, or null.
     virtual kelValue* getValueForRole(const kelString&) { return nullptr; }
     virtual bool evaluate() { return true; }
+    // Brings the function network back to its start when the model resets.
+    virtual void resetFunction() {}
 };
 
 class EnvironmentRuleMF

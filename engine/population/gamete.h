@@ -18,6 +18,11 @@ public:
     ~Gamete() override;
 
     bool isGamete() override { return true; }
+    // The name forms of the base look the definition up and land here.
+    using IndividualImp::getAllele2;
+    using IndividualImp::getCopy2AllelesOnChromosome;
+    using IndividualImp::getCopy2isX;
+    using IndividualImp::setAllele2;
     char getAllele2(Locus* locus) override;
     std::map<Locus*, char> getCopy2AllelesOnChromosome(Chromosome* chromosome) override;
     bool getCopy2isX(Chromosome* chromosome) override;

@@ -9,12 +9,14 @@
 #include "engine/population/chromosome.h"
 #include "engine/population/locus.h"
 #include "engine/population/sequence.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
+#include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/base/kelexception.h"
 #include "toolkit/io/kelstreamable.h"
 
 #include <algorithm>
-
-#include <algorithm>
+#include <cmath>
 
 namespace Vantor {
 
@@ -32,6 +34,18 @@ const char* const kGeneticCodeError = "Error implementing genetic code";
 bool isStoredAllele(Locus* locus, char allele)
 {
     return allele == 'N' || locus->isAllele(allele);
+}
+
+void dropLociNotOnY(bool isX, std::map<Locus*, char>& alleles)
+{
+    if (isX)
+        return;
+    for (auto it = alleles.begin(); it != alleles.end();) {
+        if (it->first->getOnY())
+            ++it;
+        else
+            it = alleles.erase(it);
+    }
 }
 
 template <typename Map>
@@ -59,64 +73,12 @@ IndividualImp::~IndividualImp()
     mListeners.clear();
 }
 
-TraitOwner* IndividualImp::getTraitOwner()
+kelCloneableObject* IndividualImp::clone() const
 {
-    return TraitValueOwnerImp::getTraitOwner();
-}
-
-kelString IndividualImp::getTraitValueAsString(kelString name, int precision)
-{
-    return TraitValueOwnerImp::getTraitValueAsString(name, precision);
-}
-
-float IndividualImp::getQuantTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(name);
-}
-
-float IndividualImp::getQuantTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getQuantTraitValue(trait);
-}
-
-kelString IndividualImp::getDiscreteTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(name);
-}
-
-kelString IndividualImp::getDiscreteTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getDiscreteTraitValue(trait);
-}
-
-std::vector<Individual*> IndividualImp::getIndividualTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getIndividualTraitValue(name);
-}
-
-std::vector<Individual*> IndividualImp::getIndividualTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getIndividualTraitValue(trait);
-}
-
-kelPosition IndividualImp::getPositionTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getPositionTraitValue(name);
-}
-
-kelPosition IndividualImp::getPositionTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getPositionTraitValue(trait);
-}
-
-std::vector<float> IndividualImp::getQuantListTraitValue(kelString name)
-{
-    return TraitValueOwnerImp::getQuantListTraitValue(name);
-}
-
-std::vector<float> IndividualImp::getQuantListTraitValue(Trait* trait)
-{
-    return TraitValueOwnerImp::getQuantListTraitValue(trait);
+    // Copying reads the parent without changing it; the species' operations
+    // take non-const individuals only because the published faces do.
+    auto* self = const_cast<IndividualImp*>(this);
+    return dynamic_cast<IndividualImp*>(mSpecies->copyIndividual(self, false, true, nullptr));
 }
 
 kelPosition IndividualImp::getPosition()
@@ -175,6 +137,52 @@ std::vector<char> IndividualImp::getSequence1(Sequence* sequence)
     if (!copy)
         throw VantorException(kGeneticCodeError);
     return copy->nucleotides();
+}
+
+std::vector<char> IndividualImp::getSequence1(kelString name)
+{
+    // An empty or unknown name passes no sequence: the first copy answers.
+    return getSequence1(name.isEmpty() ? nullptr : mSpecies->getSequence(name));
+}
+
+char IndividualImp::getAllele1(kelString name)
+{
+    return getAllele1(mSpecies->getLocus(name));
+}
+
+char IndividualImp::getAllele2(kelString name)
+{
+    return getAllele2(mSpecies->getLocus(name));
+}
+
+std::map<Locus*, char> IndividualImp::getCopy1AllelesOnChromosome(kelString name)
+{
+    return getCopy1AllelesOnChromosome(mSpecies->getChromosome(name));
+}
+
+std::map<Locus*, char> IndividualImp::getCopy2AllelesOnChromosome(kelString name)
+{
+    return getCopy2AllelesOnChromosome(mSpecies->getChromosome(name));
+}
+
+bool IndividualImp::getCopy1isX(kelString name)
+{
+    return getCopy1isX(mSpecies->getChromosome(name));
+}
+
+bool IndividualImp::getCopy2isX(kelString name)
+{
+    return getCopy2isX(mSpecies->getChromosome(name));
+}
+
+void IndividualImp::setAllele1(kelString name, char allele)
+{
+    setAllele1(mSpecies->getLocus(name), allele);
+}
+
+void IndividualImp::setAllele2(kelString name, char allele)
+{
+    setAllele2(mSpecies->getLocus(name), allele);
 }
 
 char IndividualImp::getAllele1(Locus* locus)
@@ -591,14 +599,115 @@ bool IndividualImp::loadChromosomeItem(kelStreamable* in, bool diploid)
         }
         return true;
     };
-    if (!readAlleles(copy->copy1Alleles))
+    if (!readAlleles(copy->copy1Alleles) || (diploid && !readAlleles(second->copy2Alleles)))
         return false;
-    return !diploid || readAlleles(second->copy2Alleles);
+    // The copies the species set up before the read keep their entries where
+    // the record has none, except where the record makes a copy a Y: a Y
+    // carries no allele at the loci not on the Y.
+    dropLociNotOnY(copy->copy1isX, copy->copy1Alleles);
+    if (diploid)
+        dropLociNotOnY(second->copy2isX, second->copy2Alleles);
+    return true;
 }
 
-bool IndividualImp::doBehaviorRules(ModelSite*, bool)
+bool IndividualImp::doBehaviorRules(ModelSite* site, bool initialization)
 {
+    BehaviorRule* rule =
+        initialization ? mSpecies->getInitBehaviorRule() : mSpecies->getSimBehaviorRule();
+    if (!rule)
+        return true;
+    const bool result = rule->doRules(this, site ? site->getSimulationSite() : nullptr);
+    // Getters cache what they found for this individual; the next one starts
+    // afresh. An initialisation rule runs once per individual and keeps them.
+    if (!initialization)
+        rule->resetGetters();
+    return result;
+}
+
+namespace {
+
+bool sameQuantities(float a, float b)
+{
+    return std::fabs(a - b) <= 1e-7f;
+}
+
+bool sameAsSets(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto within = [](const std::vector<float>& values, float v) {
+        return std::find(values.begin(), values.end(), v) != values.end();
+    };
+    for (float v : a) {
+        if (!within(b, v))
+            return false;
+    }
+    for (float v : b) {
+        if (!within(a, v))
+            return false;
+    }
     return true;
+}
+
+// One trait's values compared by its kind; lists of numbers in order or as
+// sets. A kind outside the five counts as equal (it has nothing to compare).
+bool sameValue(TraitValueOwner* a, TraitValueOwner* b, Trait* trait, bool listsAsSets)
+{
+    switch (trait->getTraitType()) {
+    case VARIABLE_DISCRETE:
+        return a->getDiscreteTraitValue(trait) == b->getDiscreteTraitValue(trait);
+    case VARIABLE_QUANTITATIVE:
+        return sameQuantities(a->getQuantTraitValue(trait), b->getQuantTraitValue(trait));
+    case VARIABLE_POSITION: {
+        const kelPosition p = a->getPositionTraitValue(trait);
+        const kelPosition q = b->getPositionTraitValue(trait);
+        return p.x == q.x && p.y == q.y;
+    }
+    case VARIABLE_INDIVIDUAL:
+        return a->getIndividualTraitValue(trait) == b->getIndividualTraitValue(trait);
+    case VARIABLE_QUANT_LIST: {
+        const std::vector<float> p = a->getQuantListTraitValue(trait);
+        const std::vector<float> q = b->getQuantListTraitValue(trait);
+        return listsAsSets ? sameAsSets(p, q) : p == q;
+    }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IndividualImp::hasSameTraitValues(Individual* other)
+{
+    if (!other || other->getTraitOwner() != getTraitOwner())
+        return false;
+    for (Trait* trait : mSpecies->getAllTraits()) {
+        if (getTraitValue(trait) && !sameValue(this, other, trait, true))
+            return false;
+    }
+    return true;
+}
+
+bool IndividualImp::hasSameTraitValues(Individual* other, const std::vector<Trait*>& traits)
+{
+    if (!other || other->getTraitOwner() != getTraitOwner())
+        return false;
+    for (Trait* trait : traits) {
+        if (trait && !sameValue(this, other, trait, false))
+            return false;
+    }
+    return true;
+}
+
+bool IndividualImp::hasSameTraitValues(Individual* other, const std::vector<kelString>& names)
+{
+    std::vector<Trait*> traits;
+    for (const kelString& name : names) {
+        Trait* trait = mSpecies->getTrait(name);
+        if (!trait)
+            return false;
+        traits.push_back(trait);
+    }
+    return hasSameTraitValues(other, traits);
 }
 
 } // namespace Vantor

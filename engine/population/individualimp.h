@@ -14,6 +14,7 @@
 #include "engine/core/individual.h"
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitvalueownerimp.h"
+#include "toolkit/base/kelcloneableobject.h"
 
 #include <map>
 #include <vector>
@@ -32,26 +33,20 @@ class IndivSeq;
 class Locus;
 class Sequence;
 
-class IndividualImp : public Individual, public TraitValueOwnerImp
+class IndividualImp : public Individual, public TraitValueOwnerImp, public kelCloneableObject
 {
 public:
     // A new individual of the species, alive, not placed and in no slot.
     explicit IndividualImp(SpeciesImp* species);
     ~IndividualImp() override;
 
-    // The trait-value operations of the TraitValueOwnerImp part, unchanged.
-    TraitOwner* getTraitOwner() override;
-    kelString getTraitValueAsString(kelString name, int precision) override;
-    float getQuantTraitValue(kelString name) override;
-    float getQuantTraitValue(Trait* trait) override;
-    kelString getDiscreteTraitValue(kelString name) override;
-    kelString getDiscreteTraitValue(Trait* trait) override;
-    std::vector<Individual*> getIndividualTraitValue(kelString name) override;
-    std::vector<Individual*> getIndividualTraitValue(Trait* trait) override;
-    kelPosition getPositionTraitValue(kelString name) override;
-    kelPosition getPositionTraitValue(Trait* trait) override;
-    std::vector<float> getQuantListTraitValue(kelString name) override;
-    std::vector<float> getQuantListTraitValue(Trait* trait) override;
+    // The trait-value operations come from the TraitValueOwnerImp part, which
+    // shares the one TraitValueOwner base with Individual.
+
+    // A copy made by the species: same genome (no mutation), same position,
+    // the parent's values of the traits that copy parent values. The caller
+    // owns it; it is in no site.
+    kelCloneableObject* clone() const override;
 
     kelPosition getPosition() override;
     SpeciesImp* getSpecies() override;
@@ -62,23 +57,32 @@ public:
 
     // The quantitative trait "Tag", rounded half up after truncation toward
     // zero; setTag is false when the individual has no "Tag" value.
-    virtual int getTag();
-    virtual bool setTag(int tag);
+    int getTag() override;
+    bool setTag(int tag) override;
 
     // Genome copies. The forms taking a definition expect the individual to
-    // hold a copy of it; the getters of a copy answer null when it has none.
-    virtual std::vector<char> getSequence1(Sequence* sequence);
-    virtual char getAllele1(Locus* locus);
-    virtual char getAllele2(Locus* locus);
-    virtual std::map<Locus*, char> getCopy1AllelesOnChromosome(Chromosome* chromosome);
-    virtual std::map<Locus*, char> getCopy2AllelesOnChromosome(Chromosome* chromosome);
-    virtual bool getCopy1isX(Chromosome* chromosome);
-    virtual bool getCopy2isX(Chromosome* chromosome);
+    // hold a copy of it (VantorException "Error implementing genetic code"
+    // otherwise); the forms taking a name look the definition up in the
+    // species first. The getters of a copy answer null when it has none.
+    std::vector<char> getSequence1(Sequence* sequence) override;
+    std::vector<char> getSequence1(kelString name) override;
+    char getAllele1(kelString name) override;
+    char getAllele1(Locus* locus) override;
+    char getAllele2(kelString name) override;
+    char getAllele2(Locus* locus) override;
+    std::map<Locus*, char> getCopy1AllelesOnChromosome(kelString name) override;
+    std::map<Locus*, char> getCopy1AllelesOnChromosome(Chromosome* chromosome) override;
+    std::map<Locus*, char> getCopy2AllelesOnChromosome(kelString name) override;
+    std::map<Locus*, char> getCopy2AllelesOnChromosome(Chromosome* chromosome) override;
+    bool getCopy1isX(kelString name) override;
+    bool getCopy1isX(Chromosome* chromosome) override;
+    bool getCopy2isX(kelString name) override;
+    bool getCopy2isX(Chromosome* chromosome) override;
     // Allele 1, then in a diploid species allele 2.
-    virtual kelString getGenotype(Locus* locus);
-    kelString getGenotype(const std::vector<Locus*>& loci);
+    kelString getGenotype(Locus* locus) override;
+    kelString getGenotype(const std::vector<Locus*>& loci) override;
     // The genotype in either order of its two letters, case-sensitively.
-    bool isGenotype(kelString genotype, Locus* locus);
+    bool isGenotype(kelString genotype, Locus* locus) override;
 
     virtual IndivLocus* getLocusCopy(Locus* locus);
     virtual DiploidIndivLocus* getDiploidLocusCopy(Locus* locus);
@@ -99,10 +103,21 @@ public:
     // Nothing changes for a character that is not an allele of the locus, nor
     // on a Y copy at a locus not on the Y (it keeps its null allele);
     // otherwise the locus copy and the chromosome map both take the allele.
-    void setAllele1(Locus* locus, char allele);
-    virtual void setAllele2(Locus* locus, char allele);
+    void setAllele1(kelString name, char allele) override;
+    void setAllele1(Locus* locus, char allele) override;
+    void setAllele2(kelString name, char allele) override;
+    void setAllele2(Locus* locus, char allele) override;
     // The DNA of each allele carried, in locus-copy order, empty ones left out.
-    virtual std::vector<std::vector<char>> getDNAFromAlleles();
+    std::vector<std::vector<char>> getDNAFromAlleles() override;
+
+    // False for null or another species' individual; otherwise whether every
+    // trait value (or the named or given ones) matches: states and positions
+    // exactly, numbers within 1e-7, individual lists in order, number lists
+    // as sets (over all traits) or in order (over given traits). A name
+    // without a trait gives false.
+    bool hasSameTraitValues(Individual* other) override;
+    bool hasSameTraitValues(Individual* other, const std::vector<Trait*>& traits) override;
+    bool hasSameTraitValues(Individual* other, const std::vector<kelString>& names) override;
 
     bool isInVector(const std::vector<IndividualImp*>& individuals);
 
@@ -125,7 +140,9 @@ public:
     virtual void storeToStream(kelStreamable* out);
     virtual bool loadFromStream(kelStreamable* in, std::map<int, IndividualImp*>& ids);
     // Runs the species' initialisation or simulation behaviour rule on the
-    // individual in the site; true when the species has none (as here).
+    // individual in the model site's simulation site and answers the rule's
+    // result (true when the species has no such rule); the getters of a
+    // simulation rule are reset after each run.
     virtual bool doBehaviorRules(ModelSite* site, bool initialization);
 
 protected:

@@ -1,25 +1,22 @@
 #include "engine/population/speciesimp.h"
 
+#include "engine/core/model.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
+#include "engine/core/vantorglobals.h"
+#include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
+#include "engine/functions/behaviorrulemf.h"
+#include "engine/population/xygendermap.h"
+#include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
 
-SpeciesImp::SpeciesImp(kelString name) : mName(std::move(name)) {}
-
-SpeciesImp::~SpeciesImp() = default;
-
-kelString SpeciesImp::getName()
-{
-    return mName;
-}
-
-short SpeciesImp::getGeneticMultiplicity()
-{
-    return mGeneticMultiplicity;
-}
-
 namespace {
+
+const char* const kGeneticCodeError = "Error implementing genetic code";
 
 template <typename Base, typename Map>
 std::vector<Base*> valuesOf(const Map& map)
@@ -31,7 +28,77 @@ std::vector<Base*> valuesOf(const Map& map)
     return values;
 }
 
+// Engine errors while making a genome definition keep their text; anything
+// else is a genetic-code error.
+template <typename Action>
+bool asGeneticCodeError(Action action)
+{
+    return reportingFailuresAs(kGeneticCodeError, action);
+}
+
+// A flag child of the species element; an absent one counts as false.
+bool flag(const kelXMLElement* element, const char* tag)
+{
+    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
+    return child && child->getBoolValue();
+}
+
+// A number child of the species element; model files that set a flag but
+// leave out its default get 0.
+float number(const kelXMLElement* element, const char* tag, float fallback)
+{
+    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
+    return child ? float(child->getFloatValue()) : fallback;
+}
+
+TraitCreationInfo quantitativeInfo(const char* name, float defaultValue)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.defaultValue = defaultValue;
+    return info;
+}
+
+TraitCreationInfo positionInfo(const char* name)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_POSITION;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.defaultPosition = kelPosition(0.0f, 0.0f);
+    return info;
+}
+
+void unregister(ParameterOwnerImp* owner)
+{
+    VisibleModel* model = owner->getModel();
+    if (model && Model::modelExists(model))
+        model->removeParameterOwner(owner);
+}
+
 } // namespace
+
+SpeciesImp::SpeciesImp(kelString name) : mName(std::move(name)) {}
+
+SpeciesImp::~SpeciesImp()
+{
+    // The genome definitions go with mGenome; the trait definitions with the
+    // TraitOwnerImp part, after this body.
+    replaceRule(mSimBehaviorRule, nullptr);
+    replaceRule(mInitBehaviorRule, nullptr);
+}
+
+kelString SpeciesImp::getName()
+{
+    return mName;
+}
+
+short SpeciesImp::getGeneticMultiplicity()
+{
+    return mGeneticMultiplicity;
+}
 
 Sequence* SpeciesImp::getSequence(const kelString& name)
 {
@@ -68,15 +135,42 @@ std::vector<Locus*> SpeciesImp::getUnlinkedLoci()
     return mUnlinkedLoci;
 }
 
+bool SpeciesImp::addSequence(const kelString& name, MutationRateType type, int32_t length,
+                             const std::vector<NucleotideFrequency>* frequencies,
+                             const kelString* initialText, bool rna, float rate)
+{
+    return asGeneticCodeError([&]() {
+        return mGenome.addSequence(name, type, length, frequencies, initialText, rna, rate)
+               != nullptr;
+    });
+}
+
 bool SpeciesImp::addUnlinkedLocus(const kelString& name, MutationRateType type,
                                   const std::vector<AlleleImp>& alleles, float rate,
                                   const std::vector<float>& matrix, bool onY)
 {
-    LocusImp* locus = mGenome.addLocus(name, type, alleles, rate, matrix, onY);
-    if (!locus)
-        return false;
-    mUnlinkedLoci.push_back(locus);
-    return true;
+    return asGeneticCodeError([&]() {
+        LocusImp* locus = mGenome.addLocus(name, type, alleles, rate, matrix, onY);
+        if (!locus)
+            return false;
+        mUnlinkedLoci.push_back(locus);
+        return true;
+    });
+}
+
+bool SpeciesImp::addChromosome(const kelString& name, float length, float centromereLocation,
+                               const std::vector<LocusLocation>& loci, bool sexChromosome,
+                               float yLength)
+{
+    return asGeneticCodeError([&]() {
+        ChromosomeImp* chromosome =
+            mGenome.addChromosome(name, length, centromereLocation, loci, sexChromosome, yLength);
+        if (!chromosome)
+            return false;
+        if (chromosome->isSexChromosome() && mGeneticMultiplicity == 2)
+            createGeneticSexTrait(chromosome);
+        return true;
+    });
 }
 
 int SpeciesImp::getMinOffspring()
@@ -132,47 +226,234 @@ Trait* SpeciesImp::getLengthTrait() { return mLengthTrait; }
 Trait* SpeciesImp::getTorqueTrait() { return mTorqueTrait; }
 Trait* SpeciesImp::getOrientationTrait() { return mOrientationTrait; }
 
+// --- standard traits --------------------------------------------------------
+
+Trait** SpeciesImp::standardTraitSlot(const kelString& name)
+{
+    const std::pair<const char*, Trait**> roles[] = {
+        {"Age", &mAgeTrait},       {"Sex", &mGenderTrait},       {"Energy", &mEnergyTrait},
+        {"Tag", &mTagTrait},       {"Variant", &mVariantTrait},  {"Mass", &mMassTrait},
+        {"Radius", &mRadiusTrait}, {"Velocity", &mVelocityTrait}, {"Force", &mForceTrait},
+        {"Length", &mLengthTrait}, {"Torque", &mTorqueTrait},    {"Orientation", &mOrientationTrait},
+    };
+    for (const auto& slot : roles) {
+        if (name == slot.first)
+            return slot.second;
+    }
+    return nullptr;
+}
+
+void SpeciesImp::findStandardTraits()
+{
+    // A declared trait takes its role by name, whatever its kind.
+    for (Trait* trait : getAllTraits()) {
+        if (Trait** slot = standardTraitSlot(trait->getName()))
+            *slot = trait;
+    }
+}
+
+Trait* SpeciesImp::createTrait(TraitCreationInfo& info)
+{
+    Trait** slot = standardTraitSlot(info.name);
+    if (!slot || *slot)
+        return nullptr;
+    if (!addTrait(&info, -1))
+        return nullptr;
+    *slot = getTrait(info.name);
+    return *slot;
+}
+
+bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* errors)
+{
+    bool result = true;
+    if (flag(species, "AgeTrait") && !mAgeTrait) {
+        TraitCreationInfo info = quantitativeInfo("Age", 0.0f);
+        createTrait(info);
+    }
+    if (species && species->getChild("TimestepsPerAgeUnit"))
+        mTimestepsPerAgeUnit = number(species, "TimestepsPerAgeUnit", 1.0f);
+    if (flag(species, "GenderTrait") && !mGenderTrait) {
+        const float ratio = number(species, "MaleToFemaleSexRatio", 1.0f);
+        TraitCreationInfo info;
+        info.name = "Sex";
+        info.kind = VARIABLE_DISCRETE;
+        info.initType = TRAIT_INIT_DISTRIBUTION;
+        info.states = {"Male", "Female"};
+        info.stateDistribution = {{"Male", ratio / (ratio + 1.0f)},
+                                  {"Female", 1.0f / (ratio + 1.0f)}};
+        if (!createTrait(info))
+            result = false;
+    }
+    if (flag(species, "EnergyTrait") && !mEnergyTrait) {
+        TraitCreationInfo info =
+            quantitativeInfo("Energy", number(species, "DefaultEnergyValue", 0.0f));
+        createTrait(info);
+    }
+    if (flag(species, "VariantTrait") && !mVariantTrait) {
+        const kelXMLElement* countElement = species->getChild("VariantCount");
+        const int count = countElement ? countElement->getIntValue() : 0;
+        if (count < 1) {
+            // Bounds 0 ... count - 1 need at least one variant.
+            if (errors)
+                errors->push_back(kelString("Variant trait without a positive VariantCount for species ")
+                                      .append(mName));
+        } else {
+            TraitCreationInfo info = quantitativeInfo("Variant", 0.0f);
+            info.bounded = true;
+            info.minValue = 0.0f;
+            info.maxValue = float(count - 1);
+            info.copyParentValues = true;
+            if (createTrait(info)) {
+                mVariantMaximum = count - 1;
+                mRandomizeVariantNumbers = flag(species, "RandomizeVariantNumbers");
+            }
+        }
+    }
+    if (!mTagTrait) {
+        TraitCreationInfo info = quantitativeInfo("Tag", -1.0f);
+        createTrait(info);
+    }
+    const std::pair<const char*, const char*> quantities[] = {
+        {"MassTrait", "DefaultMassValue"},
+        {"RadiusTrait", "DefaultRadiusValue"},
+        {"LengthTrait", "DefaultLengthValue"},
+        {"TorqueTrait", "DefaultTorqueValue"},
+    };
+    const char* const quantityNames[] = {"Mass", "Radius", "Length", "Torque"};
+    for (int i = 0; i < 4; ++i) {
+        if (!flag(species, quantities[i].first))
+            continue;
+        TraitCreationInfo info =
+            quantitativeInfo(quantityNames[i], number(species, quantities[i].second, 0.0f));
+        createTrait(info);
+    }
+    for (const char* name : {"Velocity", "Force"}) {
+        if (!flag(species, kelString(name).append("Trait").constData()))
+            continue;
+        TraitCreationInfo info = positionInfo(name);
+        createTrait(info);
+    }
+    if (flag(species, "OrientationTrait")) {
+        // The orientation shares the torque's default element; stored model
+        // files rely on it.
+        TraitCreationInfo info =
+            quantitativeInfo("Orientation", number(species, "DefaultTorqueValue", 0.0f));
+        createTrait(info);
+    }
+    return result;
+}
+
+bool SpeciesImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
+                                   kelXMLElement* speciesElement,
+                                   std::vector<TempLinkedParamValue>& links,
+                                   kelStringVector* errors)
+{
+    if (!TraitOwnerImp::loadTraitsFromXML(model, traitElements, speciesElement, links, errors))
+        return false;
+    findStandardTraits();
+    return createStandardTraits(speciesElement, errors);
+}
+
+void SpeciesImp::createGeneticSexTrait(Chromosome* sexChromosome)
+{
+    // The trait keeps its own copy of the map.
+    XYGenderMap map(sexChromosome);
+    TraitCreationInfo info;
+    info.name = "Sex";
+    info.kind = VARIABLE_DISCRETE;
+    info.initType = TRAIT_INIT_GENETIC;
+    info.states = {"Male", "Female"};
+    info.discreteMap = &map;
+    if (addTrait(&info, -1))
+        mGenderTrait = getTrait("Sex");
+}
+
+namespace {
+
+// A map made by its factory into an empty result; a factory that fails
+// leaves the result empty.
+template <typename Map, typename Factory>
+bool makeMapInto(Map** result, Factory factory)
+{
+    if (!result || *result)
+        return false;
+    try {
+        *result = factory();
+    } catch (...) {
+        *result = nullptr;
+    }
+    return *result != nullptr;
+}
+
+} // namespace
+
+bool SpeciesImp::makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                                      kelStringVector* errors)
+{
+    return makeMapInto(result, [&]() {
+        return AlleleToDiscTraitMap::makeAlleleToDiscTraitMap(mapElement, this, errors);
+    });
+}
+
+bool SpeciesImp::makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                                   kelStringVector* errors)
+{
+    return makeMapInto(result, [&]() {
+        return AlleleToQuantTraitMap::makeAlleleToQuantTraitMap(mapElement, this, errors);
+    });
+}
+
+void SpeciesImp::reset()
+{
+    TraitOwnerImp::reset();
+    if (mBehaviorRuleMF)
+        mBehaviorRuleMF->resetFunction();
+}
+
 int SpeciesImp::drawOffspringCount()
 {
-    if (mMinOffspring < 0 || mMaxOffspring < 0 || mMinOffspring > mMaxOffspring)
+    const int minimum = getMinOffspring();
+    const int maximum = getMaxOffspring();
+    if (minimum < 0 || maximum < 0 || minimum > maximum)
         return 10;
-    const int span = mMaxOffspring - mMinOffspring;
+    const int span = maximum - minimum;
     int k = int(kelTools::randomFloat() * float(span));
     if (k == span)
         k = 0;
-    return mMinOffspring + k;
+    return minimum + k;
 }
 
-void SpeciesImp::initializeGenome(Individual*&, GenderType, SimulationSite*)
+// --- rules ------------------------------------------------------------------
+
+void SpeciesImp::replaceRule(BehaviorRule*& slot, BehaviorRule* rule)
 {
-    VantorException::throwIllegalInterfaceCall();
+    if (slot == rule)
+        return;
+    if (slot) {
+        unregister(slot);
+        delete slot;
+    }
+    slot = rule;
 }
 
-void SpeciesImp::initializeGameteGenome(Individual*&, GenderType, SimulationSite*)
+BehaviorRule* SpeciesImp::getSimBehaviorRule()
 {
-    VantorException::throwIllegalInterfaceCall();
+    return mSimBehaviorRule;
 }
 
-void SpeciesImp::copyGenome(Individual*, Individual*, bool, bool, SimulationSite*)
+BehaviorRule* SpeciesImp::getInitBehaviorRule()
 {
-    VantorException::throwIllegalInterfaceCall();
+    return mInitBehaviorRule;
 }
 
-void SpeciesImp::makeOffspring(Individual*, Individual*, Individual*&, SimulationSite*)
+void SpeciesImp::setSimBehaviorRule(BehaviorRule* rule)
 {
-    VantorException::throwIllegalInterfaceCall();
+    replaceRule(mSimBehaviorRule, rule);
 }
 
-Individual* SpeciesImp::makeSpecificGamete(Individual*, std::map<Locus*, int>,
-                                           std::map<Chromosome*, int>, bool)
+void SpeciesImp::setInitBehaviorRule(BehaviorRule* rule)
 {
-    VantorException::throwIllegalInterfaceCall();
-}
-
-Individual* SpeciesImp::makeIndividualFromGametes(Individual*, Individual*, bool,
-                                                  SimulationSite*)
-{
-    VantorException::throwIllegalInterfaceCall();
+    replaceRule(mInitBehaviorRule, rule);
 }
 
 std::vector<ParameterOwnerImp*> SpeciesImp::getSimPopRules(ModelSite*)
@@ -197,14 +478,49 @@ std::vector<ParameterOwnerImp*> SpeciesImp::getInitImmRules(ModelSite*)
 
 BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
 {
-    return nullptr;
+    return mBehaviorRuleMF;
 }
 
 int SpeciesImp::getVariantCount()
 {
-    return 0;
+    return mVariantTrait ? mVariantMaximum : 0;
 }
 
-void SpeciesImp::resetRunTimeState() {}
+void SpeciesImp::resetRunTimeState()
+{
+    reset();
+}
+
+// --- placing in environment states -----------------------------------------
+
+int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, int count,
+                                          ModelSite* site, Environment* environment,
+                                          const kelStringVector& allowedStates,
+                                          kelStringVector* messages)
+{
+    SimulationSite* simulation = site ? site->getSimulationSite() : nullptr;
+    if (!simulation)
+        return int(positions.size());
+    const kelRect bounds = simulation->getLandscapeBounds();
+    const int missing = count - int(positions.size());
+    if (missing <= 0)
+        return int(positions.size());
+    // Without a limit a site with no allowed state would never let go.
+    int64_t draws = int64_t(missing) * kMaxPositionDraws;
+    while (int(positions.size()) < count) {
+        if (draws-- <= 0) {
+            if (messages)
+                messages->push_back(kelString("No point in an allowed environment state found in site ")
+                                        .append(site->getName()));
+            break;
+        }
+        const float x = bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);
+        const float y = bounds.min.y + kelTools::randomFloat() * (bounds.max.y - bounds.min.y);
+        const kelString state = simulation->getDiscreteEnvironmentValueAtPoint(environment, x, y);
+        if (VantorGlobals::stringInVector(state, allowedStates))
+            positions.emplace_back(x, y);
+    }
+    return int(positions.size());
+}
 
 } // namespace Vantor

@@ -1,32 +1,39 @@
 // SpeciesImp: the species definition behind the Species interface.
 //
-// The species owns its genome definitions and rules; the standard-trait
-// references (age, gender, energy, ...) point into its own trait list and are
-// set only by the species while it loads its traits and chromosomes. Its
-// genetic multiplicity (1 haploid, 2 diploid) is asked by individuals at the
-// time of each call, never cached by them. Not locked: the code stepping the
-// model uses it one call at a time.
+// The species is its own trait owner: TraitOwner is a virtual base of both
+// Species and TraitOwnerImp, so every trait operation reached through the
+// Species interface is answered by the TraitOwnerImp part, and the species'
+// individuals have this one object as their trait owner.
 //
-// Operations whose genome or trait parts are not built yet raise
-// VantorException "Illegal call of interface method".
+// The species owns its genome definitions and its behaviour rules; the
+// standard-trait references (age, gender, energy, ...) point into its own
+// trait list and are set only by the species while it loads its traits and
+// chromosomes. Its genetic multiplicity (1 haploid, 2 diploid) is asked by
+// individuals at the time of each call, never cached by them. Not locked: the
+// code stepping the model uses it one call at a time.
 //
-// The set-up operations fill an individual the site has already constructed.
-// A species that cannot make it raises VantorException (the site then deletes
-// the half-made individual and adds nothing) or deletes it and nulls the
-// pointer.
+// Genome set-up and reproduction (speciesreproduction.cpp) fill individuals
+// the caller constructed, or return new ones the caller owns; nothing is
+// placed in a site. A failure raises VantorException: the caller deletes the
+// half-made individual and adds nothing.
 #pragma once
 
 #include "engine/core/species.h"
 #include "engine/core/vantortypes.h"
 #include "engine/population/genomedefinitions.h"
+#include "engine/population/traitownerimp.h"
+#include "toolkit/geometry/kelposition.h"
 
 #include <map>
 
 namespace Vantor {
 
+class BehaviorRule;
 class BehaviorRuleMF;
 class Chromosome;
+class Environment;
 class Individual;
+class IndividualImp;
 class ModelSite;
 class ParameterOwnerImp;
 class Locus;
@@ -34,33 +41,40 @@ class Sequence;
 class SimulationSite;
 class Trait;
 
-class SpeciesImp : public Species
+class SpeciesImp : public Species, public TraitOwnerImp
 {
 public:
     explicit SpeciesImp(kelString name);
     ~SpeciesImp() override;
 
     kelString getName() override;
+    short getGeneticMultiplicity() override;
 
-    // 1 haploid, 2 diploid.
-    virtual short getGeneticMultiplicity();
-
-    // The genome definitions, looked up by exact name (null when none) or
-    // listed in name order.
-    virtual Sequence* getSequence(const kelString& name);
-    virtual std::vector<Sequence*> getAllSequences();
-    virtual Locus* getLocus(kelString name);
-    virtual std::vector<Locus*> getAllLoci();
-    virtual Chromosome* getChromosome(kelString name);
-    virtual std::vector<Chromosome*> getAllChromosomes();
+    Sequence* getSequence(const kelString& name) override;
+    std::vector<Sequence*> getAllSequences() override;
+    Locus* getLocus(kelString name) override;
+    std::vector<Locus*> getAllLoci() override;
+    Chromosome* getChromosome(kelString name) override;
+    std::vector<Chromosome*> getAllChromosomes() override;
     // The loci declared outside any chromosome, in declaration order.
     std::vector<Locus*> getUnlinkedLoci();
     GenomeDefinitions& genome() { return mGenome; }
-    // A locus declared directly in the species (not inside a chromosome);
-    // false when the name is taken or a check fails.
+
+    // Genome parts as the species element's readers add them: false when the
+    // name is taken or a check fails. An engine error while making the
+    // definition passes on; any other failure raises VantorException "Error
+    // implementing genetic code". A sex chromosome added to a diploid species
+    // gives the species its genetic "Sex" trait.
+    bool addSequence(const kelString& name, MutationRateType type, int32_t length,
+                     const std::vector<NucleotideFrequency>* frequencies,
+                     const kelString* initialText, bool rna, float rate);
+    // A locus declared directly in the species (not inside a chromosome).
     bool addUnlinkedLocus(const kelString& name, MutationRateType type,
                           const std::vector<AlleleImp>& alleles, float rate,
                           const std::vector<float>& matrix, bool onY);
+    bool addChromosome(const kelString& name, float length, float centromereLocation,
+                       const std::vector<LocusLocation>& loci, bool sexChromosome,
+                       float yLength);
 
     // -1 when not set.
     virtual int getMinOffspring();
@@ -89,22 +103,51 @@ public:
     int getVariantMaximum() const { return mVariantMaximum; }
     bool getRandomizeVariantNumbers() const { return mRandomizeVariantNumbers; }
 
+    // The trait loader of the owner, then the standard traits: declared ones
+    // found by name, missing ones created as the species element's flags ask.
+    // False when the loader failed or the "Sex" trait of "GenderTrait" could
+    // not be made.
+    bool loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
+                           kelXMLElement* speciesElement,
+                           std::vector<TempLinkedParamValue>& links,
+                           kelStringVector* errors) override;
+    // Clears the changed traits (under the restriction), then resets the
+    // function-based behaviour rule.
+    void reset() override;
+    // The allele-to-trait map of a genetic trait of the species, read from
+    // its "AlleleToTraitMap" element over the species' loci; false (nothing
+    // made) when the trait already has a map or the map cannot be made.
+    bool makeDiscreteTraitMap(kelXMLElement* mapElement, AlleleToDiscTraitMap** result,
+                              kelStringVector* errors) override;
+    bool makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
+                           kelStringVector* errors) override;
+
     // The number of offspring of a cross without a given count: 10 when the
     // range is unset or inverted, else minimum + trunc(U * (maximum - minimum)),
     // U drawn from the process-wide generator (a result of maximum counts as
     // minimum).
     int drawOffspringCount();
 
-    // Gender 2 leaves the gender to chance.
+    // Genome set-up of an individual or gamete the caller constructed for
+    // this species; gender 2 leaves the gender to chance (for a non-genetic
+    // gender trait, to the trait's distribution).
     virtual void initializeGenome(Individual*& individual, GenderType gender,
                                   SimulationSite* site);
+    // gender is the parent's the gamete stands for.
     virtual void initializeGameteGenome(Individual*& gamete, GenderType gender,
                                         SimulationSite* site);
+    // Position, genome (mutated when asked) and trait values of a clone.
     virtual void copyGenome(Individual* parent, Individual* child, bool mutate,
                             bool copyTraitValues, SimulationSite* site);
+    // Fills child as the offspring of the two parents (diploid species only).
     virtual void makeOffspring(Individual* parent1, Individual* parent2, Individual*& child,
                                SimulationSite* site);
-    // New individuals owned by the caller, or null.
+    // New gametes or individuals owned by the caller, or null when the
+    // species or the arguments do not suit (a haploid species, a gamete
+    // where an individual is needed, or the reverse).
+    virtual Individual* makeGamete(Individual* parent, bool copyTraitValues);
+    // The copy (1 or 2) of each unlinked locus and chromosome to pass; those
+    // without an entry are drawn.
     virtual Individual* makeSpecificGamete(Individual* parent,
                                            std::map<Locus*, int> locusCopies,
                                            std::map<Chromosome*, int> chromosomeCopies,
@@ -112,25 +155,59 @@ public:
     virtual Individual* makeIndividualFromGametes(Individual* gamete1, Individual* gamete2,
                                                   bool copyTraitValues, SimulationSite* site);
 
+    Individual* copyIndividual(Individual* parent, bool mutate, bool copyTraitValues,
+                               SimulationSite* site) override;
+    std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2,
+                                              int count) override;
+    std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2) override;
+    std::vector<Individual*> makeGametes(Individual* parent, int count) override;
+    Individual* fuseGametes(Individual* gamete1, Individual* gamete2) override;
+
+    // The behaviour rule trees every individual runs each step and once when
+    // it is initialised; null when none. The species owns them: a rule set
+    // in place of another deregisters the old one from its model and deletes
+    // it.
+    virtual BehaviorRule* getSimBehaviorRule();
+    virtual BehaviorRule* getInitBehaviorRule();
+    void setSimBehaviorRule(BehaviorRule* rule);
+    void setInitBehaviorRule(BehaviorRule* rule);
+
     // What the site step and the model read. A species answers "none" until
-    // the species subsystem gives it rules and settings: no rules for any
-    // site, no function-based behaviour rule, no age or variant trait, one
-    // time step per age unit.
+    // the species subsystem gives it rules per site: no rules for any site.
     virtual std::vector<ParameterOwnerImp*> getSimPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitPopRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
+    // The function-based behaviour rule; not owned by the species.
     virtual BehaviorRuleMF* getBehaviorRuleMF();
-    // "VariantCount" of the species element; 0 until that element is read.
+    void setBehaviorRuleMF(BehaviorRuleMF* rule) { mBehaviorRuleMF = rule; }
+    // The highest variant number handed out (the variant maximum); 0 without
+    // a variant trait.
     virtual int getVariantCount();
-    // The run-time reset the model makes when it resets.
+    // The run-time reset the model makes when it resets (reset above).
     virtual void resetRunTimeState();
-protected:
 
+protected:
     // The species element sets the multiplicity while it is read.
     void setGeneticMultiplicity(short multiplicity) { mGeneticMultiplicity = multiplicity; }
 
 private:
+    // Standard traits (speciesimp.cpp).
+    void findStandardTraits();
+    bool createStandardTraits(kelXMLElement* speciesElement, kelStringVector* errors);
+    Trait* createTrait(TraitCreationInfo& info);
+    void createGeneticSexTrait(Chromosome* sexChromosome);
+    Trait** standardTraitSlot(const kelString& name);
+    void replaceRule(BehaviorRule*& slot, BehaviorRule* rule);
+
+    // Reproduction helpers (speciesreproduction.cpp).
+    IndividualImp* asOwnIndividual(Individual* individual) const;
+    void addTraitValues(IndividualImp* individual);
+    void addGenderValue(IndividualImp* gamete, bool female);
+    Individual* makeGameteWithCopies(IndividualImp* parent, std::map<Locus*, int>* locusCopies,
+                                     std::map<Chromosome*, int>* chromosomeCopies,
+                                     bool copyTraitValues);
+
     kelString mName;
     GenomeDefinitions mGenome;
     std::vector<Locus*> mUnlinkedLoci;
@@ -152,7 +229,22 @@ private:
     int mVariantMaximum = 0;
     bool mRandomizeVariantNumbers = false;
     bool mImmigrate = true;
+    BehaviorRule* mSimBehaviorRule = nullptr;
+    BehaviorRule* mInitBehaviorRule = nullptr;
+    BehaviorRuleMF* mBehaviorRuleMF = nullptr;
     short mGeneticMultiplicity = 2;
 };
+
+// Appends random points of the site whose state of the discrete environment
+// is one of the allowed states (exact comparison) until positions holds count
+// of them, and answers how many it holds. Each point is drawn x then y from
+// the site's landscape bounds. A site where no allowed state turns up stops
+// after kMaxPositionDraws draws per missing point, with a message in messages
+// (when given); a missing site or simulation site adds nothing.
+const int kMaxPositionDraws = 10000;
+int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, int count,
+                                          ModelSite* site, Environment* environment,
+                                          const kelStringVector& allowedStates,
+                                          kelStringVector* messages = nullptr);
 
 } // namespace Vantor

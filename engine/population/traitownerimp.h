@@ -9,6 +9,9 @@
 // it (the model walks its simulation data, sites and individuals) take their
 // values out there, so that no value outlives its definition.
 //
+// TraitOwner is a virtual base, so that a species (whose published face is a
+// TraitOwner too) is one trait owner answered here.
+//
 // Loading reports through the caller's list of messages and goes on with the
 // next element; a duplicate or unnamed trait is told to the user through the
 // alert instead.
@@ -27,7 +30,7 @@ class TempLinkedParamValue;
 class TraitInitializingRule;
 class VisibleModel;
 
-class TraitOwnerImp : public TraitOwner
+class TraitOwnerImp : public virtual TraitOwner
 {
 public:
     TraitOwnerImp() = default;

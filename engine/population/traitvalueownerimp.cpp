@@ -27,13 +27,7 @@ const char* const kValueError = "Error accessing or setting a trait value";
 template <typename Body>
 auto guarded(Body body) -> decltype(body())
 {
-    try {
-        return body();
-    } catch (const VantorException&) {
-        throw;
-    } catch (...) {
-        throw VantorException(kValueError);
-    }
+    return reportingFailuresAs(kValueError, body);
 }
 
 // Like guarded, but every failure becomes the value error.

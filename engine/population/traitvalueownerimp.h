@@ -11,6 +11,10 @@
 // otherwise be read through a dangling key. The stream record is written in
 // the trait owner's current order and only for its current definitions.
 //
+// TraitValueOwner is a virtual base: a class that also carries a published
+// face deriving from it (Individual, SimulationSite, the simulation data) has
+// one trait-value owner, answered here, without forwarding each operation.
+//
 // Getters of a missing value answer the engine's "not set" values (1e37,
 // "MODEL ERROR", (1e37, 1e37), empty lists); setters answer false.
 #pragma once
@@ -29,7 +33,7 @@ class SimulationSite;
 class SimulationSiteImp;
 class TraitValue;
 
-class TraitValueOwnerImp : public TraitValueOwner, public IndividualListener
+class TraitValueOwnerImp : public virtual TraitValueOwner, public IndividualListener
 {
 public:
     // The trait owner (model, model site or species) is not owned.

@@ -6,6 +6,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 #include "engine/core/simulationdata.h"
 #include "tests/engine/support/model_doubles.h"
+#include "tests/engine/support/species_fixtures.h"
 #include "toolkit/io/kelbinaryobject.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,24 @@ namespace {
 using namespace Vantor;
 using namespace ModelDoubles;
 
+// Real sites and a real diploid species (its individuals have whole genomes
+// and records), with a model rule that counts its runs.
 struct TwoSiteModel {
     explicit TwoSiteModel(bool tree = false)
     {
         model.setConstructingTree(tree);
-        model.addModelSite(a = new TestModelSiteImp("A", true));
-        model.addModelSite(b = new TestModelSiteImp("B", false));
-        model.addSpecies(species = new EngineDoubles::TestSpecies("Fish"));
+        model.addModelSite(a = new ModelSiteImp("A", true, squareBounds(), true, 1.0f, 1, 1.0f));
+        model.addModelSite(b = new ModelSiteImp("B", false, squareBounds(), true, 1.0f, 1, 1.0f));
+        model.addSpecies(species = new SpeciesFixtures::TestableSpecies("Fish"));
+        SpeciesFixtures::addDiploidGenome(*species);
         rule = new CountingModelRule(nullptr, &model);
         model.addSimulationModelRule(rule);
         model.createSimulationData(true);
     }
     Model model;
-    TestModelSiteImp* a;
-    TestModelSiteImp* b;
-    EngineDoubles::TestSpecies* species;
+    ModelSiteImp* a;
+    ModelSiteImp* b;
+    SpeciesImp* species;
     CountingModelRule* rule;
 };
 
@@ -184,10 +188,12 @@ TEST(Model, NeedsResetResetsOnceBeforeTheStep)
 TEST(SimulationData, FileStartsWithTheStepAndReadsBackIntoAFreshModel)
 {
     kelBinaryObject stream("run");
+    kelString stored;
     {
         TwoSiteModel m(true);
-        m.model.getSimulationData()->getSimulationSite("A")->createIndividual(
-            m.species, kelPosition(1.f, 1.f), false);
+        Individual* individual = m.model.getSimulationData()->getSimulationSite("A")->createIndividual(
+            m.species, kelPosition(1.f, 1.f), GENDER_MALE, false);
+        stored = individual->getGenotype(m.species->getAllLoci());
         m.model.initialize();
         for (int i = 0; i < 5; ++i)
             m.model.doStep();
@@ -209,8 +215,12 @@ TEST(SimulationData, FileStartsWithTheStepAndReadsBackIntoAFreshModel)
     SimulationData* data = fresh.model.getSimulationData();
     EXPECT_EQ(data->getGlobalTimestep(), 5u);
     EXPECT_EQ(fresh.rule->runs, 5);
-    EXPECT_FALSE(data->getSimulationSite("A")->isEmpty());
+    ASSERT_FALSE(data->getSimulationSite("A")->isEmpty());
     EXPECT_EQ(data->getTree()->getLeafNames(), (std::vector<kelString>{"A"}));
+    // The individual comes back with its genome and its traits.
+    IndividualImp* read = data->getSimulationSite("A")->getIndividuals(fresh.species)->front();
+    EXPECT_EQ(read->getGenotype(fresh.species->getAllLoci()), stored);
+    EXPECT_EQ(read->getGender(), GENDER_MALE);
 }
 
 TEST(SimulationData, TreeSectionIsSkippedByDataWithoutATree)
@@ -249,8 +259,8 @@ TEST(SimulationData, VariantNumbers)
 {
     Model model;
     SimulationData data(&model, false);
-    EngineDoubles::TestSpecies fish("Fish");
-    EngineDoubles::TestIndividual one(&fish);
+    SpeciesImp fish("Fish");
+    IndividualImp one(&fish);
     ASSERT_TRUE(data.addSpeciesVariant("Fish", false, 3));
     EXPECT_FALSE(data.addSpeciesVariant("Fish", false, 3));
     std::vector<int> seen;
@@ -260,8 +270,8 @@ TEST(SimulationData, VariantNumbers)
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1}));
 
-    EngineDoubles::TestSpecies frog("Frog");
-    EngineDoubles::TestIndividual two(&frog);
+    SpeciesImp frog("Frog");
+    IndividualImp two(&frog);
     ASSERT_TRUE(data.addSpeciesVariant("Frog", true, 3));
     std::vector<int> first, second;
     for (int i = 0; i < 3; ++i) {

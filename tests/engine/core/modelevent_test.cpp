@@ -155,8 +155,8 @@ protected:
         clock.setTimestep(7);
         site.simSite = &clock;
     }
-    TestSpecies fox{"Fox"};
-    TestSpecies hare{"Hare"};
+    SpeciesImp fox{"Fox"};
+    SpeciesImp hare{"Hare"};
     EventSite site{"Meadow"};
     EventSite other{"Ridge"};
     TestSimulationSite clock{1.0f, &site, 1, 1, EDGE_REFLECTING};
@@ -180,8 +180,8 @@ TEST_F(ModelEventTest, BehaviorEventRunsOnlyOnAnIndividualOfItsSpecies)
 {
     auto* rule = new CountingBehaviorRule(&fox, log);
     ModelBehaviorEvent event("Feed", "Feed", rule, nullptr);
-    TestIndividual foxCub(&fox);
-    TestIndividual leveret(&hare);
+    IndividualImp foxCub(&fox);
+    IndividualImp leveret(&hare);
 
     EXPECT_FALSE(event.doEvent(&site, &leveret));
     EXPECT_FALSE(event.doEvent(&site, nullptr));
@@ -203,7 +203,7 @@ TEST_F(ModelEventTest, BehaviorEventRunsOnlyOnAnIndividualOfItsSpecies)
 
 TEST_F(ModelEventTest, EventWithoutRuleDoesNothing)
 {
-    TestIndividual foxCub(&fox);
+    IndividualImp foxCub(&fox);
     ModelBehaviorEvent behaviour("A", "A", nullptr, nullptr);
     ModelPopulationEvent population("B", "B", nullptr, nullptr);
     ModelImmigrationEvent immigration("C", "C", nullptr, nullptr);

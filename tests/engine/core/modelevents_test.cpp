@@ -78,8 +78,8 @@ TEST(ModelEvents, SecondEventOfANameReplacesTheFirst)
 TEST(ModelEvents, EventQueriesListTheEventsOfAnOwnerInNameOrder)
 {
     Model model;
-    EngineDoubles::TestSpecies fox("Fox");
-    EngineDoubles::TestSpecies hare("Hare");
+    SpeciesImp fox("Fox");
+    SpeciesImp hare("Hare");
     model.addEvent(new NotingEvent("b", &fox, nullptr));
     model.addEvent(new NotingEvent("a", &fox, nullptr));
     model.addEvent(new NotingEvent("c", &hare, nullptr));
@@ -98,7 +98,7 @@ TEST(ModelEvents, UniqueNamesTakeTheFirstFreeNumber)
     model.addModelSite(new TestModelSiteImp("Site1", true));
     model.addModelSite(new TestModelSiteImp("Site3", true));
     EXPECT_EQ(model.getUniqueSiteName(), kelString("Site2"));
-    model.addSpecies(new EngineDoubles::TestSpecies("Species1"));
+    model.addSpecies(new SpeciesImp("Species1"));
     EXPECT_EQ(model.getUniqueSpeciesName(), kelString("Species2"));
     EXPECT_EQ(model.getUniqueEnvName(), kelString("Environment1"));
 }

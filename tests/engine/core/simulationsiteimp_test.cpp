@@ -1,6 +1,7 @@
 #include "engine/core/simulationsiteimp.h"
 
 #include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/species_fixtures.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
@@ -252,27 +253,6 @@ TEST_F(SimulationSiteTest, RelocationStaysInsideTheBounds)
     EXPECT_EQ(found, std::vector<IndividualImp*>{a});
 }
 
-TEST_F(SimulationSiteTest, OffspringCountsFollowTheSpeciesRange)
-{
-    const struct {
-        int min, max, low, high;
-    } cases[] = {{2, 5, 2, 4}, {3, 3, 3, 3}, {4, 2, 10, 10}, {-1, 5, 10, 10}, {0, 0, 0, 0}};
-    for (const auto& c : cases) {
-        fox.minOffspring = c.min;
-        fox.maxOffspring = c.max;
-        for (int seed = 1; seed <= 12; ++seed) {
-            kelTools::sRandomState = -seed;
-            auto site = makeSite();
-            TestIndividual* p1 = add(*site, fox, 1.0f, 1.0f);
-            TestIndividual* p2 = add(*site, fox, 2.0f, 2.0f);
-            const size_t n = site->crossIndividuals(p1, p2).size();
-            EXPECT_GE(n, size_t(c.low)) << c.min << ".." << c.max;
-            EXPECT_LE(n, size_t(c.high)) << c.min << ".." << c.max;
-            EXPECT_EQ(site->getIndividuals(&fox)->size(), n + 2);
-        }
-    }
-}
-
 TEST_F(SimulationSiteTest, GametesAreNeverClonedOrCrossed)
 {
     auto site = makeSite();
@@ -291,19 +271,6 @@ TEST_F(SimulationSiteTest, GametesAreNeverClonedOrCrossed)
     EXPECT_EQ(static_cast<TestIndividual*>(clones[0])->tag, 7);
     // More clones asked than positions given: one per position.
     EXPECT_EQ(site->cloneIndividualAtPositions(parent, 5, at, false).size(), 2u);
-}
-
-TEST_F(SimulationSiteTest, GametesMadeAndFusedArePlaced)
-{
-    auto site = makeSite();
-    TestIndividual* parent = add(*site, fox, 1.0f, 1.0f);
-    const std::vector<Individual*> gametes = site->makeGametes(parent, 2);
-    ASSERT_EQ(gametes.size(), 2u);
-    EXPECT_TRUE(site->getLandscapeBounds().contains(gametes[0]->getPosition()));
-    Individual* fused = site->fuseGametes(gametes[0], gametes[1]);
-    ASSERT_NE(fused, nullptr);
-    EXPECT_FALSE(fused->isGamete());
-    EXPECT_EQ(site->getIndividuals(&fox)->size(), 4u);
 }
 
 TEST_F(SimulationSiteTest, GeneticRecalculationQueuesAnIndividualThatDies)
@@ -326,9 +293,9 @@ TEST_F(SimulationSiteTest, ImmigrationSwitchIsTheSpeciesOwn)
 {
     auto site = makeSite();
     site->enableImmigration(&fox, false);
-    EXPECT_FALSE(fox.immigrate);
+    EXPECT_FALSE(fox.getImmigrate());
     site->enableImmigration(&fox, true);
-    EXPECT_TRUE(fox.immigrate);
+    EXPECT_TRUE(fox.getImmigrate());
 }
 
 TEST_F(SimulationSiteTest, SiteTraitsAreFoundByNameInTheModelSite)
@@ -388,4 +355,107 @@ TEST_F(SimulationSiteTest, ResetClearsIndividualsAndTimeAndReinitialisesValues)
     } catch (const VantorException& e) {
         EXPECT_EQ(e.getMessage(), kelString("Error resetting model"));
     }
+}
+
+namespace {
+
+// The site with a real diploid species: genomes set up, crossed, copied and
+// made into gametes by the species itself.
+class SiteWithSpeciesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kelTools::sRandomState = -23;
+        SpeciesFixtures::addDiploidGenome(vole);
+    }
+
+    IndividualImp* add(float x, float y, GenderType gender = GENDER_NONE)
+    {
+        return site.createNewIndividual(&vole, kelPosition(x, y), gender, false);
+    }
+
+    TestModelSite modelSite{"Meadow", kelRect(0.0f, 10.0f, 0.0f, 10.0f, true)};
+    SimulationSiteImp site{2.0f, &modelSite, 5, 5, EDGE_REFLECTING};
+    SpeciesFixtures::TestableSpecies vole{"Vole"};
+};
+
+} // namespace
+
+TEST_F(SiteWithSpeciesTest, NewIndividualsGetTheirGenomeFromTheSpecies)
+{
+    IndividualImp* male = add(1.0f, 1.0f, GENDER_MALE);
+    ASSERT_NE(male, nullptr);
+    EXPECT_EQ(male->getGender(), GENDER_MALE);
+    EXPECT_FALSE(male->getCopy2isX("XY"));
+    EXPECT_EQ(male->getGenotype(vole.getLocus("Coat")).size(), 2);
+    EXPECT_EQ(*site.getIndividuals(&vole), SimulationSite::IndividualList{male});
+}
+
+TEST_F(SiteWithSpeciesTest, GenomeThatCannotBeSetUpAddsNothing)
+{
+    SpeciesFixtures::TestableSpecies odd("Odd", 3);
+    ASSERT_TRUE(odd.addUnlinkedLocus("Coat", MUTATION_NONE, SpeciesFixtures::coatAlleles(), 0.0f,
+                                     {}, false));
+    try {
+        site.createNewIndividual(&odd, kelPosition(1.0f, 1.0f), GENDER_NONE, false);
+        ADD_FAILURE() << "a genome of multiplicity 3 was set up";
+    } catch (const VantorException& e) {
+        EXPECT_EQ(e.getMessage(), kelString("Error implementing genetic code"));
+    }
+    EXPECT_TRUE(site.isEmpty());
+    EXPECT_TRUE(site.getActionArray().getEntries().empty());
+}
+
+TEST_F(SiteWithSpeciesTest, OffspringCountsFollowTheSpeciesRange)
+{
+    const struct {
+        int min, max, low, high;
+    } cases[] = {{2, 5, 2, 4}, {3, 3, 3, 3}, {-1, -1, 10, 10}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        if (c.min < 0)
+            vole.clearOffspringRange();
+        else
+            ASSERT_TRUE(vole.setOffspringRange(c.min, c.max));
+        for (int seed = 1; seed <= 12; ++seed) {
+            kelTools::sRandomState = -seed;
+            site.killAllIndividuals();
+            IndividualImp* father = add(1.0f, 1.0f, GENDER_MALE);
+            IndividualImp* mother = add(2.0f, 2.0f, GENDER_FEMALE);
+            const std::vector<Individual*> offspring = site.crossIndividuals(father, mother);
+            EXPECT_GE(offspring.size(), size_t(c.low)) << c.min << ".." << c.max;
+            EXPECT_LE(offspring.size(), size_t(c.high)) << c.min << ".." << c.max;
+            EXPECT_EQ(site.getIndividuals(&vole)->size(), offspring.size() + 2);
+            for (Individual* child : offspring)
+                EXPECT_TRUE(site.getLandscapeBounds().contains(child->getPosition()));
+        }
+    }
+}
+
+TEST_F(SiteWithSpeciesTest, ClonesTakeTheParentsGenomeAtTheirPositions)
+{
+    IndividualImp* parent = add(1.0f, 1.0f, GENDER_FEMALE);
+    const std::vector<kelPosition> at = {kelPosition(3.0f, 3.0f), kelPosition(4.0f, 4.0f)};
+    const std::vector<IndividualImp*> clones = site.cloneIndividualAtPositions(parent, 2, at, true);
+    ASSERT_EQ(clones.size(), 2u);
+    EXPECT_EQ(clones[1]->getPosition(), kelPosition(4.0f, 4.0f));
+    EXPECT_EQ(clones[0]->getGenotype(vole.getAllLoci()), parent->getGenotype(vole.getAllLoci()));
+    EXPECT_EQ(clones[0]->getGender(), GENDER_FEMALE);
+}
+
+TEST_F(SiteWithSpeciesTest, GametesMadeAndFusedArePlaced)
+{
+    IndividualImp* parent = add(1.0f, 1.0f, GENDER_FEMALE);
+    const std::vector<Individual*> gametes = site.makeGametes(parent, 2);
+    ASSERT_EQ(gametes.size(), 2u);
+    EXPECT_TRUE(gametes[0]->isGamete());
+    EXPECT_TRUE(site.getLandscapeBounds().contains(gametes[0]->getPosition()));
+    Individual* fused = site.fuseGametes(gametes[0], gametes[1]);
+    ASSERT_NE(fused, nullptr);
+    EXPECT_FALSE(fused->isGamete());
+    EXPECT_EQ(fused->getGender(), GENDER_FEMALE);
+    EXPECT_EQ(site.getIndividuals(&vole)->size(), 4u);
+    Individual* chosen = site.makeSpecificGamete(parent, {{vole.getLocus("Coat"), 1}}, {});
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->getAllele1("Coat"), parent->getAllele1("Coat"));
 }

@@ -18,16 +18,15 @@ class SuccessionTest : public ::testing::Test
 protected:
     void SetUp() override { kelTools::sRandomState = -23; }
 
-    TestIndividual* add(TestSpecies& species, float x, float y)
+    IndividualImp* add(SpeciesImp& species, float x, float y)
     {
-        return static_cast<TestIndividual*>(
-            site.createNewIndividual(&species, kelPosition(x, y), GENDER_NONE, false));
+        return site.createNewIndividual(&species, kelPosition(x, y), GENDER_NONE, false);
     }
 
     TestModelSite meadow{"Meadow", kelRect(0.0f, 10.0f, 0.0f, 10.0f, true)};
     TestSimulationSite site{2.0f, &meadow, 5, 5, EDGE_REFLECTING};
-    TestSpecies grass{"Grass"};
-    TestSpecies shrub{"Shrub"};
+    SpeciesImp grass{"Grass"};
+    SpeciesImp shrub{"Shrub"};
 };
 
 } // namespace
@@ -80,7 +79,7 @@ TEST_F(SuccessionTest, SpeciesWithoutAVectorKeepThemselves)
 {
     Succession succession(1, 10, {});
     EXPECT_EQ(succession.pickSuccessorSpecies(&grass), &grass);
-    TestIndividual* a = add(grass, 1.0f, 1.0f);
+    IndividualImp* a = add(grass, 1.0f, 1.0f);
     EXPECT_TRUE(succession.applySpeciesSuccession(a, &site));
     EXPECT_TRUE(a->isAlive());
 }
@@ -91,11 +90,11 @@ TEST_F(SuccessionTest, ReplacedIndividualsMakeWayAtTheSamePlace)
     std::vector<SpeciesProb> probabilities = {{&grass, 0.9f}, {&shrub, 0.1f}};
     succession.setSuccessionProbabilityVector(&grass, probabilities);
 
-    std::vector<TestIndividual*> plants;
+    std::vector<IndividualImp*> plants;
     for (int i = 0; i < 200; ++i)
         plants.push_back(add(grass, 0.05f * float(i), 5.0f));
     int kept = 0;
-    for (TestIndividual* plant : plants) {
+    for (IndividualImp* plant : plants) {
         const kelPosition at = plant->getPosition();
         if (succession.applySpeciesSuccession(plant, &site)) {
             ++kept;
@@ -118,7 +117,7 @@ TEST_F(SuccessionTest, ANullSuccessorRemovesWithoutReplacement)
     Succession succession(1, 10, {});
     std::vector<SpeciesProb> probabilities = {{nullptr, 1.0f}};
     succession.setSuccessionProbabilityVector(&grass, probabilities);
-    TestIndividual* a = add(grass, 1.0f, 1.0f);
+    IndividualImp* a = add(grass, 1.0f, 1.0f);
     EXPECT_FALSE(succession.applySpeciesSuccession(a, &site));
     EXPECT_TRUE(site.isEmpty());
     EXPECT_EQ(site.getDeadIndividuals().size(), 1u);

@@ -89,18 +89,15 @@ public:
     bool isGamete() override { return true; }
 };
 
-// A species whose set-up can be told to refuse or fail.
+// A species whose set-up can be told to refuse or fail, and that records the
+// gender it was asked for; crossing, gametes and the rest are the real
+// species' (over an empty genome).
 class TestSpecies : public SpeciesImp
 {
 public:
     enum class SetUp { Keep, Refuse, RaiseEngineError, RaiseOther };
 
     using SpeciesImp::SpeciesImp;
-
-    int getMinOffspring() override { return minOffspring; }
-    int getMaxOffspring() override { return maxOffspring; }
-    bool getImmigrate() override { return immigrate; }
-    void setImmigrate(bool on) override { immigrate = on; }
 
     void initializeGenome(Individual*& individual, GenderType gender, SimulationSite*) override
     {
@@ -123,25 +120,8 @@ public:
     {
         apply(child);
     }
-    std::vector<Individual*> makeGametes(Individual*, int count) override
-    {
-        std::vector<Individual*> gametes;
-        for (int i = 0; i < count; ++i)
-            gametes.push_back(new TestGamete(this));
-        return gametes;
-    }
-    Individual* makeIndividualFromGametes(Individual* g1, Individual* g2, bool,
-                                          SimulationSite*) override
-    {
-        if (!g1->isGamete() || !g2->isGamete())
-            return nullptr;
-        return new TestIndividual(this);
-    }
 
     SetUp setUp = SetUp::Keep;
-    int minOffspring = -1;
-    int maxOffspring = -1;
-    bool immigrate = true;
     int setUps = 0;
     int32_t nextTag = 1;
     GenderType lastGender = GENDER_MALE;
