@@ -79,34 +79,44 @@ void runSearch(benchmark::State& state, Getter& getter, Population& population)
     }
 }
 
-void BM_ClosestSingleSpecies(benchmark::State& state)
+// The species parameter of a single-species search takes the species, that
+// of a several-species search a list of it.
+void setSpecies(InfoGetter& getter, Species* species, bool asList)
+{
+    if (asList)
+        set(getter, "Species to search for", std::vector<Species*>{species}, "species vector");
+    else
+        set(getter, "Species to search for", species, "species");
+}
+
+template <typename Getter>
+void runClosest(benchmark::State& state, const char* name, bool severalSpecies)
 {
     Population population(int(state.range(0)));
-    ClosestSingleSpecIndivGetter getter("Closest Individual Search (Single Species)", "b", nullptr);
-    Species* species = &population.species;
-    set(getter, "Species to search for", species, "species");
+    Getter getter(name, "b", nullptr);
+    setSpecies(getter, &population.species, severalSpecies);
     set(getter, "Maximum search distance", 30.0f, "float");
     set(getter, "Number of individuals to find", int32_t(state.range(1)), "int");
     runSearch(state, getter, population);
 }
 
+void BM_ClosestSingleSpecies(benchmark::State& state)
+{
+    runClosest<ClosestSingleSpecIndivGetter>(state, "Closest Individual Search (Single Species)",
+                                             false);
+}
+
 void BM_ClosestMultiSpecies(benchmark::State& state)
 {
-    Population population(int(state.range(0)));
-    ClosestMultiSpecIndivGetter getter("Closest Individual Search (Multiple Species)", "b", nullptr);
-    std::vector<Species*> species{&population.species};
-    set(getter, "Species to search for", species, "species vector");
-    set(getter, "Maximum search distance", 30.0f, "float");
-    set(getter, "Number of individuals to find", int32_t(state.range(1)), "int");
-    runSearch(state, getter, population);
+    runClosest<ClosestMultiSpecIndivGetter>(state, "Closest Individual Search (Multiple Species)",
+                                            true);
 }
 
 void BM_CircularSearch(benchmark::State& state)
 {
     Population population(int(state.range(0)));
     CircularSingleSpecIndivGetter getter("Circular Individual Search (Single Species)", "b", nullptr);
-    Species* species = &population.species;
-    set(getter, "Species to search for", species, "species");
+    setSpecies(getter, &population.species, false);
     set(getter, "Search distance", float(state.range(1)), "float");
     runSearch(state, getter, population);
 }
