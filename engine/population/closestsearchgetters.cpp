@@ -176,16 +176,11 @@ void ClosestSingleSpecIndivGetter::searchIndividuals(SimulationSite* site,
     if (!setUpWindow(site, from, distance,
                      VantorGlobals::getSearchLimitFromString(mLimit->getString())))
         return;
-    std::vector<Individual*> candidates;
-    for (int r = 0;; ++r) {
-        std::vector<Individual*> ring;
-        if (!listRing(r, species, ring))
-            break;
-        candidates.clear();
-        finishSearch(site, ring, candidates, focal);
-        if (int(candidates.size()) >= count)
-            break;
-    }
+    const std::vector<Individual*> candidates =
+        candidatesOfOneRing(species, count, [&](const std::vector<Individual*>& ring,
+                                                std::vector<Individual*>& kept) {
+            finishSearch(site, ring, kept, focal);
+        });
     if (!candidates.empty())
         chooseNearest(from, candidates, found, count, distance, mOrder->getBool());
 }
@@ -226,16 +221,11 @@ void SingleSpecSimilarTraitIndivGetter::searchIndividuals(SimulationSite* site,
     const kelPosition& from = fromPositions.front();
     if (!setUpWindow(site, from, distance, SEARCH_LIMIT_NONE))
         return;
-    std::vector<Individual*> candidates;
-    for (int r = 0;; ++r) {
-        std::vector<Individual*> ring;
-        if (!listRing(r, species, ring))
-            break;
-        candidates.clear();
-        finishSearch(site, ring, candidates, focal);
-        if (int(candidates.size()) >= count)
-            break;
-    }
+    const std::vector<Individual*> candidates =
+        candidatesOfOneRing(species, count, [&](const std::vector<Individual*>& ring,
+                                                std::vector<Individual*>& kept) {
+            finishSearch(site, ring, kept, focal);
+        });
     Trait* trait = mTrait->getTrait();
     if (candidates.empty() || !trait || trait->getTraitType() != VARIABLE_QUANTITATIVE)
         return;

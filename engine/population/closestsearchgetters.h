@@ -39,6 +39,26 @@ protected:
     // Appends the individuals of the species in the cells of ring r; false,
     // listing nothing, when the rings are exhausted.
     bool listRing(int r, const std::vector<Species*>& species, std::vector<Individual*>& out) const;
+    // Each ring judged on its own: finish(ring, candidates) filters a ring's
+    // individuals into the candidates, which replace those of inner rings.
+    // The candidates of the first ring that brings at least count, or of
+    // the last ring listed.
+    template <typename Finish>
+    std::vector<Individual*> candidatesOfOneRing(const std::vector<Species*>& species, int count,
+                                                 Finish finish) const
+    {
+        std::vector<Individual*> candidates;
+        for (int r = 0;; ++r) {
+            std::vector<Individual*> ring;
+            if (!listRing(r, species, ring))
+                break;
+            candidates.clear();
+            finish(ring, candidates);
+            if (int(candidates.size()) >= count)
+                break;
+        }
+        return candidates;
+    }
 
     RingWindow mWindow;
 
