@@ -617,6 +617,24 @@ void SimulationSiteImp::getIndividualsNearCell(kelPosition position, int cellRad
         return;
     int row = 0, col = 0;
     mIndividualGrid.getCellOf(position, row, col);
+    if (mEdgeType == EDGE_WRAPAROUND) {
+        // The block continues on the opposite edge: each row and column of
+        // it is folded into the grid, and a block wider than the grid takes
+        // every row or column once.
+        const int rows = mIndividualGrid.getRowCount(), cols = mIndividualGrid.getColumnCount();
+        if (rows <= 0 || cols <= 0)
+            return;
+        const int span = 2 * cellRadius - 1;
+        const int rowSpan = std::min(span, rows), colSpan = std::min(span, cols);
+        for (int i = 0; i < rowSpan; ++i) {
+            const int r = (((row - cellRadius + 1 + i) % rows) + rows) % rows;
+            for (int j = 0; j < colSpan; ++j) {
+                const int c = (((col - cellRadius + 1 + j) % cols) + cols) % cols;
+                mIndividualGrid.addIndividualsInCell(r, c, out, species);
+            }
+        }
+        return;
+    }
     int bounds[4] = {row - cellRadius + 1, row + cellRadius - 1, col - cellRadius + 1,
                      col + cellRadius - 1};
     const int counts[4] = {mIndividualGrid.getRowCount(), mIndividualGrid.getRowCount(),
@@ -628,12 +646,6 @@ void SimulationSiteImp::getIndividualsNearCell(kelPosition position, int cellRad
         case EDGE_REFLECTING:
         case EDGE_STICKY:
             b = std::max(0, std::min(b, n - 1));
-            break;
-        case EDGE_WRAPAROUND:
-            if (b < 0)
-                b += n;
-            else if (b >= n)
-                b -= n;
             break;
         default:
             // The grid itself cuts the block at its edges.

@@ -1,50 +1,65 @@
 #include "engine/population/infogetterfactory.h"
 
+#include "engine/population/areasearchgetters.h"
+#include "engine/population/closestsearchgetters.h"
+#include "engine/population/constantgetters.h"
 #include "engine/population/infogetter.h"
+#include "engine/population/positiongetters.h"
+#include "engine/population/randomsearchgetters.h"
+#include "engine/population/traitvaluegetters.h"
 #include "engine/population/salmongetterfactory.h"
 #include "toolkit/base/alert.h"
 
 namespace Vantor {
 
+namespace {
+
+template <typename Getter>
+InfoGetter* makeGetter(kelString name, kelString nickname, VisibleModel* model)
+{
+    return new Getter(std::move(name), std::move(nickname), model);
+}
+
+} // namespace
+
 const std::vector<InfoGetterFactory::Entry>& InfoGetterFactory::table()
 {
-    // The searches, position getters and value getters come with their own
-    // classes; their names are reserved here in the order they are matched.
+    // In the order the names are matched.
     static const std::vector<Entry> entries = {
-        {"Random Individual Search (Single Species)", nullptr},
-        {"Closest Individual Search NS (Single Species)", nullptr},
-        {"Circular Individual Search (Single Species)", nullptr},
-        {"Circular Individual Search (Multiple Species)", nullptr},
-        {"Fixed Rectangular Individual Search (Single Species)", nullptr},
-        {"Fixed Rectangular Individual Search (Multiple Species)", nullptr},
-        {"Floating Rectangular Individual Search 1 (Single Species)", nullptr},
-        {"Floating Rectangular Individual Search 1 (Multiple Species)", nullptr},
-        {"Floating Rectangular Individual Search 2 (Single Species)", nullptr},
-        {"Floating Rectangular Individual Search 2 (Multiple Species)", nullptr},
-        {"Closest Individual Search (Single Species)", nullptr},
-        {"Similar Trait Individual Search", nullptr},
-        {"Closest Individual Search (Multiple Species)", nullptr},
-        {"Closest Individual Search (Ordered Species)", nullptr},
-        {"Closest Preferred Individual Search", nullptr},
-        {"Pick Random From All", nullptr},
-        {"Trajectory Individual Search (Multiple Species)", nullptr},
-        {"Species Individual Trait Value", nullptr},
-        {"Closest Position in Discrete Environment Search", nullptr},
-        {"Self Position", nullptr},
-        {"Random in Rect Search", nullptr},
-        {"Species Ahead", nullptr},
-        {"Species Constant", nullptr},
-        {"Site Constant", nullptr},
-        {"String Constant", nullptr},
-        {"Number Constant", nullptr},
-        {"Current Timestep", nullptr},
-        {"Species Quant Trait Value", nullptr},
-        {"Site Quant Trait Value", nullptr},
-        {"Site Trait Value", nullptr},
-        {"Site Of Individual", nullptr},
-        {"Species Discrete Trait Value", nullptr},
-        {"Discrete Environment State Value", nullptr},
-        {"Site Discrete Trait Value", nullptr},
+        {"Random Individual Search (Single Species)", makeGetter<RandomSingleSpecIndivGetter>},
+        {"Closest Individual Search NS (Single Species)", makeGetter<ClosestSingleSpecNSIndivGetter>},
+        {"Circular Individual Search (Single Species)", makeGetter<CircularSingleSpecIndivGetter>},
+        {"Circular Individual Search (Multiple Species)", makeGetter<CircularMultiSpecIndivGetter>},
+        {"Fixed Rectangular Individual Search (Single Species)", makeGetter<FixedRectSingleSpecIndivGetter>},
+        {"Fixed Rectangular Individual Search (Multiple Species)", makeGetter<FixedRectMultiSpecIndivGetter>},
+        {"Floating Rectangular Individual Search 1 (Single Species)", makeGetter<FloatRectSingleSpecIndivGetter1>},
+        {"Floating Rectangular Individual Search 1 (Multiple Species)", makeGetter<FloatRectMultiSpecIndivGetter1>},
+        {"Floating Rectangular Individual Search 2 (Single Species)", makeGetter<FloatRectSingleSpecIndivGetter2>},
+        {"Floating Rectangular Individual Search 2 (Multiple Species)", makeGetter<FloatRectMultiSpecIndivGetter2>},
+        {"Closest Individual Search (Single Species)", makeGetter<ClosestSingleSpecIndivGetter>},
+        {"Similar Trait Individual Search", makeGetter<SingleSpecSimilarTraitIndivGetter>},
+        {"Closest Individual Search (Multiple Species)", makeGetter<ClosestMultiSpecIndivGetter>},
+        {"Closest Individual Search (Ordered Species)", makeGetter<ClosestOrderedSpecIndivGetter>},
+        {"Closest Preferred Individual Search", makeGetter<ClosestPreferredIndivGetter>},
+        {"Pick Random From All", makeGetter<RandomFromAllIndivGetter>},
+        {"Trajectory Individual Search (Multiple Species)", makeGetter<TrajectoryMultiSpecIndivGetter>},
+        {"Species Individual Trait Value", makeGetter<SpeciesIndividualTraitValueGetter>},
+        {"Closest Position in Discrete Environment Search", makeGetter<ClosestDiscreteEnvPosGetter>},
+        {"Self Position", makeGetter<SelfPosGetter>},
+        {"Random in Rect Search", makeGetter<RandomInRectPosGetter>},
+        {"Species Ahead", makeGetter<SpeciesAheadGetter>},
+        {"Species Constant", makeGetter<SpeciesConstantGetter>},
+        {"Site Constant", makeGetter<SiteConstantGetter>},
+        {"String Constant", makeGetter<StringConstantGetter>},
+        {"Number Constant", makeGetter<NumberConstantGetter>},
+        {"Current Timestep", makeGetter<CurrentTimeGetter>},
+        {"Species Quant Trait Value", makeGetter<SpeciesQuantTraitValueGetter>},
+        {"Site Quant Trait Value", makeGetter<SiteQuantTraitValueGetter>},
+        {"Site Trait Value", makeGetter<SiteTraitValueGetter>},
+        {"Site Of Individual", makeGetter<SiteOfIndividualGetter>},
+        {"Species Discrete Trait Value", makeGetter<SpeciesDiscreteTraitValueGetter>},
+        {"Discrete Environment State Value", makeGetter<DiscreteEnvironmentStateGetter>},
+        {"Site Discrete Trait Value", makeGetter<SiteDiscreteTraitValueGetter>},
     };
     return entries;
 }

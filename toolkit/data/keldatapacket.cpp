@@ -225,6 +225,16 @@ kelCloneableObject* kelDataPacket::getObject(const kelString& key) const
     return objects->front().get();
 }
 
+std::vector<kelCloneableObject*> kelDataPacket::getObjects(const kelString& key) const
+{
+    std::vector<kelCloneableObject*> out;
+    if (const ObjectList* objects = listOf(mObjects, key)) {
+        for (const auto& object : *objects)
+            out.push_back(object.get());
+    }
+    return out;
+}
+
 kelStringVector kelDataPacket::getStrings(const kelString& key) const
 {
     const kelStringVector* texts = listOf(mTexts, key);

@@ -65,6 +65,8 @@ public:
     float getFloat(const kelString& key = kDefaultKey, bool* ok = nullptr) const;
     // Still owned by the packet; null when the key has no object.
     kelCloneableObject* getObject(const kelString& key = kDefaultKey) const;
+    // Every object of the key, in order; still owned by the packet.
+    std::vector<kelCloneableObject*> getObjects(const kelString& key = kDefaultKey) const;
 
     kelStringVector getStrings(const kelString& key = kDefaultKey) const;
     // With convert, a key that has no list in the map asked for gives its

@@ -318,9 +318,9 @@ TEST_F(SimulationSiteTest, CellBlocksNearAnEdgeByEdgeType)
         {EDGE_ABSORBING, 1.0f, 1.0f, 1},  // cut at the grid, never read outside it
         {EDGE_ABSORBING, 9.0f, 9.0f, 1},
         {EDGE_WRAPAROUND, 5.0f, 5.0f, 0}, // centre block 1..3 holds neither corner
-        // A block that wraps over the edge runs from 4 up to 1, which holds
-        // no cells: the search finds nothing there.
-        {EDGE_WRAPAROUND, 1.0f, 1.0f, 0},
+        // The block of rows and columns -1..1 continues on the far edge and
+        // so reaches the far corner.
+        {EDGE_WRAPAROUND, 1.0f, 1.0f, 2},
     };
     for (const auto& c : cases) {
         auto site = makeSite(c.edge);

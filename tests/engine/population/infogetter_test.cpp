@@ -37,53 +37,66 @@ struct Crowd {
 
 } // namespace
 
-TEST(InfoGetterFactory, EveryDisplayNameIsReservedAndAnswersNotYetMade)
+TEST(InfoGetterFactory, EveryDisplayNameMakesItsClassInTableOrder)
 {
-    const char* const names[] = {
-        "Random Individual Search (Single Species)",
-        "Closest Individual Search NS (Single Species)",
-        "Circular Individual Search (Single Species)",
-        "Circular Individual Search (Multiple Species)",
-        "Fixed Rectangular Individual Search (Single Species)",
-        "Fixed Rectangular Individual Search (Multiple Species)",
-        "Floating Rectangular Individual Search 1 (Single Species)",
-        "Floating Rectangular Individual Search 1 (Multiple Species)",
-        "Floating Rectangular Individual Search 2 (Single Species)",
-        "Floating Rectangular Individual Search 2 (Multiple Species)",
-        "Closest Individual Search (Single Species)",
-        "Similar Trait Individual Search",
-        "Closest Individual Search (Multiple Species)",
-        "Closest Individual Search (Ordered Species)",
-        "Closest Preferred Individual Search",
-        "Pick Random From All",
-        "Trajectory Individual Search (Multiple Species)",
-        "Species Individual Trait Value",
-        "Closest Position in Discrete Environment Search",
-        "Self Position",
-        "Random in Rect Search",
-        "Species Ahead",
-        "Species Constant",
-        "Site Constant",
-        "String Constant",
-        "Number Constant",
-        "Current Timestep",
-        "Species Quant Trait Value",
-        "Site Quant Trait Value",
-        "Site Trait Value",
-        "Site Of Individual",
-        "Species Discrete Trait Value",
-        "Discrete Environment State Value",
-        "Site Discrete Trait Value",
+    const struct {
+        const char* name;
+        int kind;
+    } names[] = {
+        {"Random Individual Search (Single Species)", kIndividualInfo},
+        {"Closest Individual Search NS (Single Species)", kIndividualInfo},
+        {"Circular Individual Search (Single Species)", kIndividualInfo},
+        {"Circular Individual Search (Multiple Species)", kIndividualInfo},
+        {"Fixed Rectangular Individual Search (Single Species)", kIndividualInfo},
+        {"Fixed Rectangular Individual Search (Multiple Species)", kIndividualInfo},
+        {"Floating Rectangular Individual Search 1 (Single Species)", kIndividualInfo},
+        {"Floating Rectangular Individual Search 1 (Multiple Species)", kIndividualInfo},
+        {"Floating Rectangular Individual Search 2 (Single Species)", kIndividualInfo},
+        {"Floating Rectangular Individual Search 2 (Multiple Species)", kIndividualInfo},
+        {"Closest Individual Search (Single Species)", kIndividualInfo},
+        {"Similar Trait Individual Search", kIndividualInfo},
+        {"Closest Individual Search (Multiple Species)", kIndividualInfo},
+        {"Closest Individual Search (Ordered Species)", kIndividualInfo},
+        {"Closest Preferred Individual Search", kIndividualInfo},
+        {"Pick Random From All", kIndividualInfo},
+        {"Trajectory Individual Search (Multiple Species)", kIndividualInfo},
+        {"Species Individual Trait Value", kIndividualInfo},
+        {"Closest Position in Discrete Environment Search", kPositionInfo},
+        {"Self Position", kPositionInfo},
+        {"Random in Rect Search", kPositionInfo},
+        {"Species Ahead", kSpeciesInfo},
+        {"Species Constant", kSpeciesInfo},
+        {"Site Constant", kSiteInfo},
+        {"String Constant", kStringInfo},
+        {"Number Constant", kNumericalInfo},
+        {"Current Timestep", kNumericalInfo},
+        {"Species Quant Trait Value", kNumericalInfo},
+        {"Site Quant Trait Value", kNumericalInfo},
+        {"Site Trait Value", kNumericalInfo},
+        {"Site Of Individual", kSiteInfo},
+        {"Species Discrete Trait Value", kStringInfo},
+        {"Discrete Environment State Value", kStringInfo},
+        {"Site Discrete Trait Value", kStringInfo},
     };
     const auto& table = InfoGetterFactory::table();
     ASSERT_EQ(table.size(), std::size(names));
     for (size_t i = 0; i < table.size(); ++i) {
-        EXPECT_EQ(kelString(table[i].name), kelString(names[i])) << "entry " << i;
+        EXPECT_EQ(kelString(table[i].name), kelString(names[i].name)) << "entry " << i;
         AlertCapture capture;
-        EXPECT_EQ(InfoGetter::makeInfoGetter(names[i], "nick", nullptr), nullptr);
-        ASSERT_EQ(capture.alerts.size(), 1u) << names[i];
-        EXPECT_EQ(capture.alerts[0].first,
-                  "Information Getter '" + kelString(names[i]) + "' cannot be made yet.");
+        std::unique_ptr<InfoGetter> getter(InfoGetter::makeInfoGetter(names[i].name, "nick", nullptr));
+        if (!table[i].make) {
+            EXPECT_EQ(getter, nullptr);
+            ASSERT_EQ(capture.alerts.size(), 1u) << names[i].name;
+            EXPECT_EQ(capture.alerts[0].first,
+                      "Information Getter '" + kelString(names[i].name) + "' cannot be made yet.");
+            continue;
+        }
+        ASSERT_NE(getter, nullptr) << names[i].name;
+        EXPECT_TRUE(capture.alerts.empty());
+        EXPECT_EQ(getter->getName(), kelString(names[i].name));
+        EXPECT_EQ(getter->getNickname(), kelString("nick"));
+        EXPECT_EQ(getter->getInfoType(), names[i].kind) << names[i].name;
+        EXPECT_EQ(getter->getParameter("Value identifier"), getter->getIdParameter());
     }
 }
 

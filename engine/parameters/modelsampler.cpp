@@ -1,0 +1,199 @@
+#include "engine/parameters/modelsampler.h"
+
+#include "engine/core/individual.h"
+#include "engine/core/model.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/modeltimer.h"
+#include "engine/parameters/modelstat.h"
+#include "engine/parameters/siteparameter.h"
+#include "engine/population/individualgetter.h"
+#include "toolkit/base/kelcloneableobject.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace Vantor {
+
+namespace {
+
+kelString childText(kelXMLElement* element, const char* tag, const kelString& otherwise)
+{
+    kelXMLElement* child = element->getChild(tag);
+    return child ? child->getText() : otherwise;
+}
+
+} // namespace
+
+ModelSampler::ModelSampler(kelString samplerId, kelString nickname, VisibleModel* model)
+    : ParameterOwnerImp(std::move(nickname), model), mSamplerId(std::move(samplerId))
+{
+    initParameters();
+}
+
+void ModelSampler::initParameters()
+{
+    if (!mSite)
+        mSite = addSiteParameter("Site");
+}
+
+ModelSampler::~ModelSampler()
+{
+    VisibleModel* model = getModel();
+    if (model && Model::modelExists(model))
+        model->removeParameterOwner(this);
+    for (InfoGetter* getter : mGetters)
+        delete getter;
+    delete mTimer;
+    delete mStatistic;
+    delete mSite;
+    mParameters.clear();
+    mChildOwners.clear();
+}
+
+ModelSampler* ModelSampler::makeSampler(kelXMLElement* element, VisibleModel* model,
+                                        kelStringVector& errors)
+{
+    kelXMLElement* idElement = element ? element->getChild("SamplerID") : nullptr;
+    if (!idElement)
+        return nullptr;
+    const kelString id = idElement->getText();
+    auto* sampler = new ModelSampler(id, childText(element, "Nickname", id), model);
+    std::vector<TempLinkedParamValue> links;
+    if (!sampler->loadFromXML(element, model, links, errors)) {
+        // Without its getter a sampler has nothing to sample.
+        delete sampler;
+        return nullptr;
+    }
+    if (auto* kelModel = dynamic_cast<Model*>(model)) {
+        for (TempLinkedParamValue& link : links)
+            link.linkMembers(kelModel, errors);
+    }
+    sampler->setPtrParameterValues(errors);
+    if (model)
+        model->registerParameterOwner(sampler);
+    return sampler;
+}
+
+bool ModelSampler::loadFromXML(kelXMLElement* element, VisibleModel* model,
+                               std::vector<TempLinkedParamValue>& links, kelStringVector& errors)
+{
+    kelXMLElement* getterElement = element->getChild("SamplerIndividualGetter");
+    if (!getterElement) {
+        errors.push_back("Sampler construction error: no individual getter specified.");
+        return false;
+    }
+    InfoGetter* loaded = InfoGetter::loadGetter(getterElement, model, links, errors);
+    auto* individualGetter = dynamic_cast<IndividualGetter*>(loaded);
+    if (!individualGetter) {
+        delete loaded;
+        errors.push_back(
+            "Sampler construction error: individual getter not recognized or properly loaded.");
+        return false;
+    }
+    mIndividualGetter = individualGetter;
+    mGetters.push_back(individualGetter);
+    mChildOwners.push_back(individualGetter);
+
+    kelXMLElementVector getterElements;
+    element->getChildren(getterElements, {kelString("InfoGetter")});
+    for (kelXMLElement* further : getterElements) {
+        if (InfoGetter* getter = InfoGetter::loadGetter(further, model, links, errors)) {
+            mGetters.push_back(getter);
+            mChildOwners.push_back(getter);
+        }
+    }
+
+    if (kelXMLElement* timerElement = element->getChild("ModelTimer"))
+        mTimer = loadTimer(timerElement, model, links, errors);
+
+    if (kelXMLElement* statElement = element->getChild("Statistic")) {
+        mStatistic = ModelStat::loadStatistic(statElement, model, links, &errors);
+        if (mStatistic)
+            mChildOwners.push_back(mStatistic);
+    }
+
+    kelXMLElementVector parameters;
+    element->getChildren(parameters, {kelString("Parameter")});
+    if (!parameters.empty())
+        loadParameters(parameters, links, errors);
+    return true;
+}
+
+ModelTimer* ModelSampler::loadTimer(kelXMLElement* timerElement, VisibleModel* model,
+                                    std::vector<TempLinkedParamValue>& links,
+                                    kelStringVector& errors)
+{
+    const kelString name = childText(timerElement, "TimerName", kelString());
+    ModelTimer* timer = ModelTimer::makeTimer(name, childText(timerElement, "Nickname", name), model);
+    if (!timer) {
+        errors.push_back("Sampler timer name not recognized: " + name);
+        return nullptr;
+    }
+    kelXMLElementVector parameters;
+    timerElement->getChildren(parameters, {kelString("Parameter")});
+    const bool loaded = timer->loadParameters(parameters, links, errors);
+    timer->loadInfoGetterBindings(timerElement, mGetters, errors);
+    timer->loadFunctionBindings(timerElement, timer->getFunctionTable(), errors);
+    if (!loaded)
+        errors.push_back("Error loading parameters for sampler timer: " + name);
+    mChildOwners.push_back(timer);
+    return timer;
+}
+
+kelDataPacket ModelSampler::sample()
+{
+    mStored.clear();
+    ModelSite* modelSite = getSite();
+    SimulationSite* site = modelSite ? modelSite->getSimulationSite() : nullptr;
+    if (!mIndividualGetter || !site)
+        return mStored;
+    mIndividualGetter->resetGetter();
+    const std::vector<Individual*> individuals = mIndividualGetter->getIndividuals(site, {}, nullptr);
+    if (mStatistic) {
+        mStatistic->setIndividualsForCalculation(individuals);
+        mStatistic->getCurrentDataValues(mStored);
+    } else {
+        std::vector<const kelCloneableObject*> copies;
+        copies.reserve(individuals.size());
+        for (Individual* individual : individuals)
+            copies.push_back(dynamic_cast<const kelCloneableObject*>(individual));
+        if (!copies.empty())
+            mStored.addObjects(copies);
+    }
+    kelDataPacket copy;
+    copy.copyFrom(mStored);
+    return copy;
+}
+
+void ModelSampler::doStep(uint32_t timestep)
+{
+    if (mTimer && mTimer->firesAt(timestep))
+        sample();
+}
+
+void ModelSampler::getCurrentDataValues(kelDataPacket& packet)
+{
+    packet.copyFrom(mStored);
+}
+
+void ModelSampler::getSuggestedDataLabels(kelDataPacket&) {}
+
+kelXMLElement* ModelSampler::makeXMLRepresentation()
+{
+    return nullptr;
+}
+
+ModelSite* ModelSampler::getSite() const
+{
+    return mSite ? mSite->getSite() : nullptr;
+}
+
+bool ModelSampler::setSite(ModelSite* site)
+{
+    if (getSite() == site)
+        return true;
+    mSite->setValue(&site, "site");
+    if (mStatistic)
+        mStatistic->setSite(site);
+    return true;
+}
+
+} // namespace Vantor

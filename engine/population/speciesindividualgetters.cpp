@@ -1,0 +1,185 @@
+#include "engine/population/speciesindividualgetters.h"
+
+#include "engine/core/simulationsite.h"
+#include "engine/parameters/environmentparameter.h"
+#include "engine/parameters/speciesparameter.h"
+#include "engine/parameters/speciesvectorparameter.h"
+#include "engine/parameters/stringvectorparameter.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/individualsearch.h"
+#include "engine/population/traitfilter.h"
+#include "engine/population/traitfilterfactory.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <algorithm>
+
+namespace Vantor {
+
+using namespace IndividualSearch;
+
+SingleSpecIndividualGetter::SingleSpecIndividualGetter(kelString name, kelString nickname,
+                                                       VisibleModel* model)
+    : IndividualGetter(std::move(name), std::move(nickname), model)
+{
+    SingleSpecIndividualGetter::initParameters();
+}
+
+SingleSpecIndividualGetter::~SingleSpecIndividualGetter()
+{
+    // The shared parameters belong to their filter, not to this list.
+    for (kelValue* shared : mSharedFilterParameters)
+        mParameters.erase(std::remove(mParameters.begin(), mParameters.end(), shared),
+                          mParameters.end());
+    for (TraitFilter* filter : mFilters)
+        delete filter;
+}
+
+void SingleSpecIndividualGetter::initParameters()
+{
+    if (!mEnvironment)
+        mEnvironment = addEnvironmentParameter("Environment");
+    if (!mAllowedStates)
+        mAllowedStates = addStringVectorParameter("Allowed environment states");
+    if (!mSpecies)
+        mSpecies = addSpeciesParameter("Species to search for");
+}
+
+void SingleSpecIndividualGetter::configureTraitFiltersWithXML(
+    kelXMLElement* element, VisibleModel* model, std::vector<TempLinkedParamValue>& links,
+    kelStringVector& errors)
+{
+    kelXMLElementVector filterElements;
+    element->getChildren(filterElements, {kelString("TraitFilter")});
+    for (kelXMLElement* filterElement : filterElements) {
+        bool loaded = false;
+        TraitFilter* filter =
+            TraitFilterFactory::loadFilter(filterElement, model, links, errors, loaded);
+        if (filter && loaded)
+            addTraitFilter(filter);
+        else
+            delete filter;
+    }
+
+    kelXMLElement* hasFilter = element->getChild("HasTraitFilter");
+    if (!hasFilter || !hasFilter->getBoolValue())
+        return;
+    kelXMLElement* typeElement = element->getChild("TraitFilterType");
+    TraitFilter* filter =
+        typeElement ? TraitFilterFactory::createFilter(typeElement->getText(), model) : nullptr;
+    if (!filter)
+        return;
+    for (kelValue* parameter : filter->getParameters()) {
+        if (std::find(mParameters.begin(), mParameters.end(), parameter) == mParameters.end()) {
+            mParameters.push_back(parameter);
+            mSharedFilterParameters.push_back(parameter);
+        }
+    }
+    addTraitFilter(filter);
+}
+
+void SingleSpecIndividualGetter::addTraitFilter(TraitFilter* filter)
+{
+    if (filter)
+        mFilters.push_back(filter);
+}
+
+std::vector<Species*> SingleSpecIndividualGetter::speciesToSearch() const
+{
+    Species* species = mSpecies->getSpecies();
+    return species ? std::vector<Species*>{species} : std::vector<Species*>{};
+}
+
+void SingleSpecIndividualGetter::filterByEnvironment(SimulationSite* site,
+                                                     const std::vector<Individual*>& in,
+                                                     std::vector<Individual*>& out) const
+{
+    filterByEnvironmentState(mEnvironment->getEnvironment(), mAllowedStates->getStrings(), site,
+                             in, out);
+}
+
+void SingleSpecIndividualGetter::filterByTraits(const std::vector<Individual*>& in,
+                                                std::vector<Individual*>& out) const
+{
+    if (mFilters.empty()) {
+        out.insert(out.end(), in.begin(), in.end());
+        return;
+    }
+    std::vector<Individual*> passing = in;
+    for (TraitFilter* filter : mFilters) {
+        std::vector<Individual*> next;
+        filter->filterIndividuals(passing, next);
+        passing.swap(next);
+    }
+    out.insert(out.end(), passing.begin(), passing.end());
+}
+
+void SingleSpecIndividualGetter::finishSearch(SimulationSite* site,
+                                              const std::vector<Individual*>& candidates,
+                                              std::vector<Individual*>& found, Individual* focal,
+                                              bool useEnvironment)
+{
+    std::vector<Individual*> placed;
+    if (useEnvironment)
+        filterByEnvironment(site, candidates, placed);
+    else
+        placed = candidates;
+    std::vector<Individual*> passing;
+    filterByTraits(placed, passing);
+    appendWithout(passing, focal, found);
+}
+
+std::vector<Individual*> SingleSpecIndividualGetter::individualsOf(SimulationSite* site,
+                                                                   Species* species)
+{
+    std::vector<Individual*> individuals;
+    SimulationSite::IndividualList* list = site && species ? site->getIndividuals(species) : nullptr;
+    if (list)
+        individuals.assign(list->begin(), list->end());
+    return individuals;
+}
+
+MultiSpecIndividualGetter::MultiSpecIndividualGetter(kelString name, kelString nickname,
+                                                     VisibleModel* model)
+    : IndividualGetter(std::move(name), std::move(nickname), model)
+{
+    MultiSpecIndividualGetter::initParameters();
+}
+
+void MultiSpecIndividualGetter::initParameters()
+{
+    if (!mEnvironment)
+        mEnvironment = addEnvironmentParameter("Environment");
+    if (!mAllowedStates)
+        mAllowedStates = addStringVectorParameter("Allowed environment states");
+    if (!mSpecies)
+        mSpecies = addSpeciesVectorParameter("Species to search for");
+}
+
+std::vector<Species*> MultiSpecIndividualGetter::speciesToSearch() const
+{
+    return mSpecies->getSpeciesList();
+}
+
+void MultiSpecIndividualGetter::filterByEnvironment(SimulationSite* site,
+                                                    const std::vector<Individual*>& in,
+                                                    std::vector<Individual*>& out) const
+{
+    filterByEnvironmentState(mEnvironment->getEnvironment(), mAllowedStates->getStrings(), site,
+                             in, out);
+}
+
+void MultiSpecIndividualGetter::finishSearch(SimulationSite* site,
+                                             const std::vector<Individual*>& candidates,
+                                             std::vector<Individual*>& found, Individual* focal,
+                                             bool useEnvironment)
+{
+    if (!useEnvironment) {
+        appendWithout(candidates, focal, found);
+        return;
+    }
+    std::vector<Individual*> placed;
+    filterByEnvironment(site, candidates, placed);
+    appendWithout(placed, focal, found);
+}
+
+} // namespace Vantor
