@@ -7,10 +7,15 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/accumulatesitetraitstat.h"
 #include "engine/parameters/allelefrequencystat.h"
+#include "engine/parameters/averagepopdensityindiscreteenvstat.h"
 #include "engine/parameters/averagepositionstat.h"
 #include "engine/parameters/baseproportionsstat.h"
+#include "engine/parameters/biomassdensitystat.h"
+#include "engine/parameters/discreteenvareastat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
+#include "engine/parameters/popdensityindiscreteenvstat.h"
+#include "engine/parameters/popsizeindiscreteenvstat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
@@ -73,6 +78,12 @@ const std::vector<StatEntry>& statTable()
         {"GENETIC_DISTANCE", &plain<GeneticDistanceStat>},
         {"BASE_PROPORTION", &plain<BaseProportionsStat>},
         {"ALLELE_FREQUENCY", &plain<AlleleFrequencyStat>},
+        // Discrete-environment statistics.
+        {"DISCRETE_ENV_AREA", &plain<DiscreteEnvAreaStat>},
+        {"POP_SIZE_IN_DISCRETE_ENV", &plain<PopSizeInDiscreteEnvStat>},
+        {"POP_DENSITY_IN_DISCRETE_ENV", &plain<PopDensityInDiscreteEnvStat>},
+        {"AVG_POP_DENSITY_IN_DISCRETE_ENV", &plain<AveragePopDensityInDiscreteEnvStat>},
+        {"BIOMASS_DENSITY", &plain<BiomassDensityStat>},
     };
     return table;
 }
