@@ -7,6 +7,7 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/accumulatesitetraitstat.h"
 #include "engine/parameters/allelefrequencystat.h"
+#include "engine/parameters/averageobjectvaluestat.h"
 #include "engine/parameters/averagepopdensityindiscreteenvstat.h"
 #include "engine/parameters/averagepositionstat.h"
 #include "engine/parameters/baseproportionsstat.h"
@@ -14,6 +15,11 @@
 #include "engine/parameters/discreteenvareastat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
+#include "engine/parameters/nonzeroobjectstat.h"
+#include "engine/parameters/numobjectsstat.h"
+#include "engine/parameters/objectareastat.h"
+#include "engine/parameters/objectboundedareastat.h"
+#include "engine/parameters/objectpositionstat.h"
 #include "engine/parameters/popdensityindiscreteenvstat.h"
 #include "engine/parameters/popsizeindiscreteenvstat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
@@ -84,6 +90,13 @@ const std::vector<StatEntry>& statTable()
         {"POP_DENSITY_IN_DISCRETE_ENV", &plain<PopDensityInDiscreteEnvStat>},
         {"AVG_POP_DENSITY_IN_DISCRETE_ENV", &plain<AveragePopDensityInDiscreteEnvStat>},
         {"BIOMASS_DENSITY", &plain<BiomassDensityStat>},
+        // Object statistics.
+        {"OBJECT_BOUNDED_AREA", &plain<ObjectBoundedAreaStat>},
+        {"OBJECT_AREA", &plain<ObjectAreaStat>},
+        {"OBJECT_POSITION", &plain<ObjectPositionStat>},
+        {"NUM_OBJECTS", &plain<NumObjectsStat>},
+        {"NONZERO_OBJECTS", &plain<NonzeroObjectStat>},
+        {"AVG_OBJECT_VALUE", &plain<AverageObjectValueStat>},
     };
     return table;
 }
