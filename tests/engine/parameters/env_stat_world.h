@@ -65,21 +65,8 @@ class NumberedObjectLayer : public QuantObjectEnvLayer
 {
 public:
     using QuantObjectEnvLayer::QuantObjectEnvLayer;
-    std::vector<SpatialObject*> getSpatialObjects() override
-    {
-        std::vector<SpatialObject*> out;
-        for (auto& object : objects)
-            out.push_back(object.get());
-        return out;
-    }
-    SpatialObject* getSpatialObject(kelString id) override
-    {
-        for (auto& object : objects) {
-            if (object->getId() == id)
-                return object.get();
-        }
-        return nullptr;
-    }
+    std::vector<SpatialObject*> getSpatialObjects() override { return listed(objects); }
+    SpatialObject* getSpatialObject(kelString id) override { return withId(objects, id); }
     void removeAllObjects() override { objects.clear(); }
     void storeObjects(kelStreamable*) override {}
     bool loadObjects(kelStreamable*) override { return true; }
