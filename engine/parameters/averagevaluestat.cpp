@@ -1,24 +1,22 @@
 #include "engine/parameters/averagevaluestat.h"
 
-#include "engine/core/visiblemodel.h"
 #include "engine/parameters/stringvectorparameter.h"
 
 namespace Vantor {
 
 AverageValueStat::AverageValueStat(VisibleModel* model)
-    : ModelStat("AVERAGE_OF_VALUES", model, kelString())
+    : ModelValueStat("AVERAGE_OF_VALUES", model, kelString())
 {
     mValueIdentifiers = addStringVectorParameter(kValueIdentifiers);
     addLinkType("float");
 }
 
-void AverageValueStat::calculate(kelDataPacket& packet)
+void AverageValueStat::calculateValues(kelDataPacket& packet)
 {
-    VisibleModel* owner = model();
     float sum = 0.0f;
     int count = 0;
     for (const kelString& id : mValueIdentifiers->getStrings()) {
-        kelValue* value = owner ? owner->getValueForId(id) : nullptr;
+        kelValue* value = modelValue(id);
         float number = 0.0f;
         if (value && value->getValue(&number, "float", 4)) {
             sum += number;

@@ -1,18 +1,19 @@
 // AverageValueStat ("AVERAGE_OF_VALUES"): the mean of several values the
 // model registered under ids ("Value identifiers"), times "Scaling factor".
-// Ids that name no value, and values that cannot be read as a float, are
-// skipped; the mean is taken whenever at least one value was read (so
-// negative values average like any others) and is 0 with none. No memory
-// between calculations. Linkable as "float".
+// Ids that name no value, values that cannot be read as a float and value
+// statistics whose calculation led here (itself included) are skipped. The
+// mean is taken whenever at least one value was read (so negative values
+// average like any others) and is 0 with none. No memory between
+// calculations. Linkable as "float".
 #pragma once
 
-#include "engine/parameters/modelstat.h"
+#include "engine/parameters/modelvaluestat.h"
 
 namespace Vantor {
 
 class StringVectorParameter;
 
-class AverageValueStat : public ModelStat
+class AverageValueStat : public ModelValueStat
 {
 public:
     static constexpr const char* kValueIdentifiers = "Value identifiers";
@@ -22,7 +23,7 @@ public:
     kelStatResultType getStatResultType() override { return SRT_FLOAT; }
 
 protected:
-    void calculate(kelDataPacket& packet) override;
+    void calculateValues(kelDataPacket& packet) override;
 
 private:
     StringVectorParameter* mValueIdentifiers = nullptr;

@@ -1,13 +1,12 @@
 #include "engine/parameters/parametervaluestat.h"
 
-#include "engine/core/visiblemodel.h"
 #include "engine/parameters/stringparameter.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
 
 ParameterValueStat::ParameterValueStat(VisibleModel* model)
-    : ModelStat("PARAMETER_VALUE", model, kelString())
+    : ModelValueStat("PARAMETER_VALUE", model, kelString())
 {
     mParameterId = addStringParameter(kParameterId, false, nullptr, kelString());
 }
@@ -24,10 +23,9 @@ void ParameterValueStat::loadLegacyParameters(kelXMLElement* element, kelStringV
     mParameterId->setValue(&id, "string");
 }
 
-void ParameterValueStat::calculate(kelDataPacket& packet)
+void ParameterValueStat::calculateValues(kelDataPacket& packet)
 {
-    VisibleModel* owner = model();
-    kelValue* value = owner ? owner->getValueForId(mParameterId->getString()) : nullptr;
+    kelValue* value = modelValue(mParameterId->getString());
     if (!value)
         return;
     if (value->acceptsLinkType("float")) {

@@ -3,17 +3,18 @@
 // value the model file declares), so that a graph or table can show it. The
 // value goes into the float list when it can be linked as a float, else into
 // the int list when it can be linked as an int, else into the text list; an
-// id that names no value leaves the packet empty. No scaling factor; no
-// memory between calculations.
+// id that names no value, or a value statistic whose calculation led here,
+// leaves the packet empty. No scaling factor; no memory between
+// calculations.
 #pragma once
 
-#include "engine/parameters/modelstat.h"
+#include "engine/parameters/modelvaluestat.h"
 
 namespace Vantor {
 
 class StringParameter;
 
-class ParameterValueStat : public ModelStat
+class ParameterValueStat : public ModelValueStat
 {
 public:
     static constexpr const char* kParameterId = "Parameter id";
@@ -25,7 +26,7 @@ public:
     void loadLegacyParameters(kelXMLElement* element, kelStringVector& errors) override;
 
 protected:
-    void calculate(kelDataPacket& packet) override;
+    void calculateValues(kelDataPacket& packet) override;
 
 private:
     StringParameter* mParameterId = nullptr;

@@ -71,6 +71,31 @@ struct GeneWorld
     std::vector<std::unique_ptr<IndividualImp>> owned;
 };
 
+// The statistic a "Stat" element makes, loaded into the model; messages go
+// to errors.
+inline std::unique_ptr<ModelStat> loadStat(const kelString& text, VisibleModel* model,
+                                           kelStringVector& errors)
+{
+    std::vector<TempLinkedParamValue> links;
+    auto element = parseElement(text);
+    return std::unique_ptr<ModelStat>(ModelStat::loadStatistic(element.get(), model, links, &errors));
+}
+
+// The element's text without its "SpeciesName" of the vole.
+inline kelString withoutSpecies(const kelString& text)
+{
+    kelString out(text);
+    out.replace("<SpeciesName>Vole</SpeciesName>", "");
+    return out;
+}
+
+inline kelString textOf(ModelStat& stat, const char* name)
+{
+    kelString value;
+    stat.getParameter(name)->getValue(&value, "string", 4);
+    return value;
+}
+
 inline void setText(ModelStat& stat, const char* name, const char* text)
 {
     const kelString value(text);

@@ -124,24 +124,16 @@ TEST(GeneticStats, LegacyChildrenNeedTheSpecies)
     };
     for (const auto& c : cases) {
         kelStringVector errors;
-        std::vector<TempLinkedParamValue> links;
-        auto element = parseElement(c.element);
-        std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), &g.world.model, links, &errors));
+        auto stat = loadStat(c.element, &g.world.model, errors);
         ASSERT_TRUE(stat) << c.element;
         EXPECT_TRUE(errors.empty()) << c.element;
-        kelString value;
-        stat->getParameter(c.parameter)->getValue(&value, "string", 4);
-        EXPECT_EQ(value, kelString(c.value)) << c.element;
+        EXPECT_EQ(textOf(*stat, c.parameter), kelString(c.value)) << c.element;
 
         // Without the species: the message, and nothing more is read.
-        kelString withoutSpecies(c.element);
-        withoutSpecies.replace("<SpeciesName>Vole</SpeciesName>", "");
-        auto bare = parseElement(withoutSpecies);
-        std::unique_ptr<ModelStat> orphan(ModelStat::loadStatistic(bare.get(), &g.world.model, links, &errors));
+        auto orphan = loadStat(withoutSpecies(c.element), &g.world.model, errors);
         ASSERT_EQ(errors.size(), 1u) << c.element;
         EXPECT_EQ(errors[0], "Species was not found when trying to make the '" + orphan->getStatIDString() +
                                  "' statistic.");
-        orphan->getParameter(c.parameter)->getValue(&value, "string", 4);
-        EXPECT_TRUE(value.isEmpty()) << c.element;
+        EXPECT_TRUE(textOf(*orphan, c.parameter).isEmpty()) << c.element;
     }
 }

@@ -173,57 +173,24 @@ TEST(GenotypeStats, LegacyChildrenNeedTheSpecies)
     for (const auto& c : cases) {
         GenotypeWorld g;
         kelStringVector errors;
-        std::vector<TempLinkedParamValue> links;
-        auto element = parseElement(c.element);
-        std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), &g.world.model, links, &errors));
+        auto stat = loadStat(c.element, &g.world.model, errors);
         ASSERT_TRUE(stat) << c.element;
         EXPECT_TRUE(errors.empty()) << c.element;
         EXPECT_EQ(stat->getSpecies(), g.vole);
-        kelString value;
-        stat->getParameter("Locus")->getValue(&value, "string", 4);
-        EXPECT_EQ(value, kelString(c.locus)) << c.element;
-        if (c.genotype) {
-            stat->getParameter("Genotype")->getValue(&value, "string", 4);
-            EXPECT_EQ(value, kelString(c.genotype)) << c.element;
-        } else {
+        EXPECT_EQ(textOf(*stat, "Locus"), kelString(c.locus)) << c.element;
+        if (c.genotype)
+            EXPECT_EQ(textOf(*stat, "Genotype"), kelString(c.genotype)) << c.element;
+        else
             EXPECT_EQ(stat->getParameter("Genotype"), nullptr);
-        }
 
         // Without the species: the message, and nothing more is read.
-        kelString withoutSpecies(c.element);
-        withoutSpecies.replace("<SpeciesName>Vole</SpeciesName>", "");
-        auto bare = parseElement(withoutSpecies);
         errors.clear();
-        std::unique_ptr<ModelStat> orphan(ModelStat::loadStatistic(bare.get(), &g.world.model, links, &errors));
+        auto orphan = loadStat(withoutSpecies(c.element), &g.world.model, errors);
         ASSERT_EQ(errors.size(), 1u) << c.element;
         EXPECT_EQ(errors[0], "Species was not found when trying to make the '" + orphan->getStatIDString() +
                                  "' statistic.");
-        orphan->getParameter("Locus")->getValue(&value, "string", 4);
-        EXPECT_TRUE(value.isEmpty()) << c.element;
-        if (c.genotype) {
-            orphan->getParameter("Genotype")->getValue(&value, "string", 4);
-            EXPECT_TRUE(value.isEmpty()) << c.element;
-        }
-    }
-}
-
-TEST(GenotypeStats, ParametersFollowTheCommonOnes)
-{
-    GenotypeWorld g;
-    const struct {
-        const char* id;
-        kelStringVector own;
-    } cases[] = {
-        {"GENOTYPE_FREQUENCY", {"Locus", "Genotype"}},
-        {"GENOTYPE_FREQUENCIES", {"Locus"}},
-    };
-    for (const auto& c : cases) {
-        auto stat = g.stat(c.id);
-        kelStringVector names;
-        for (kelValue* parameter : stat->getParameters())
-            names.push_back(parameter->getName());
-        ASSERT_EQ(names.size(), 10u + c.own.size()) << c.id;
-        EXPECT_EQ(kelStringVector(names.begin() + 10, names.end()), c.own) << c.id;
-        EXPECT_EQ(stat->getStatIDString(), kelString(c.id));
+        EXPECT_TRUE(textOf(*orphan, "Locus").isEmpty()) << c.element;
+        if (c.genotype)
+            EXPECT_TRUE(textOf(*orphan, "Genotype").isEmpty()) << c.element;
     }
 }

@@ -206,7 +206,42 @@ TEST(ValueStats, AverageOfValuesDividesWheneverOneWasRead)
     }
 }
 
-TEST(ValueStats, ParametersFollowTheCommonOnes)
+TEST(ValueStats, ValuesThatNameThemselvesEndTheCycle)
+{
+    StatWorld world;
+    kelFloatValue two(2.0f), four(4.0f), six(6.0f);
+    world.model.addValueForId("two", &two);
+    world.model.addValueForId("four", &four);
+    world.model.addValueForId("six", &six);
+
+    // An average among its own values leaves itself out.
+    auto self = makeStat("AVERAGE_OF_VALUES", &world.model);
+    world.model.addValueForId("self", self.get());
+    setIds(*self, {"self", "two", "four"});
+    EXPECT_FLOAT_EQ(valuesOf(*self).getFloat(), 3.0f);
+
+    // Two averages that name each other: the inner one skips the outer.
+    auto first = makeStat("AVERAGE_OF_VALUES", &world.model);
+    auto second = makeStat("AVERAGE_OF_VALUES", &world.model);
+    world.model.addValueForId("first", first.get());
+    world.model.addValueForId("second", second.get());
+    setIds(*first, {"second", "two"});
+    setIds(*second, {"first", "six"});
+    EXPECT_FLOAT_EQ(valuesOf(*first).getFloat(), 4.0f);
+
+    // A parameter value that names itself finds no value.
+    auto echo = makeStat("PARAMETER_VALUE", &world.model);
+    world.model.addValueForId("echo", echo.get());
+    setParameterId(*echo, "echo");
+    const kelDataPacket packet = valuesOf(*echo);
+    EXPECT_TRUE(packet.getFloats().empty());
+    EXPECT_TRUE(packet.getInts().empty());
+    EXPECT_TRUE(packet.getStrings().empty());
+}
+
+// The genotype statistics are made by the same table; their own parameters
+// are checked here with the others'.
+TEST(ValueStats, OwnParametersFollowTheCommonOnes)
 {
     StatWorld world;
     const struct {
@@ -216,6 +251,8 @@ TEST(ValueStats, ParametersFollowTheCommonOnes)
         {"CURRENT_TIME", {}},
         {"PARAMETER_VALUE", {"Parameter id"}},
         {"AVERAGE_OF_VALUES", {"Value identifiers"}},
+        {"GENOTYPE_FREQUENCY", {"Locus", "Genotype"}},
+        {"GENOTYPE_FREQUENCIES", {"Locus"}},
     };
     for (const auto& c : cases) {
         auto stat = makeStat(c.id, &world.model);
