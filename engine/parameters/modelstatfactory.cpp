@@ -8,9 +8,14 @@
 #include "engine/parameters/accumulatesitetraitstat.h"
 #include "engine/parameters/allelefrequencystat.h"
 #include "engine/parameters/averagepositionstat.h"
+#include "engine/parameters/averagevaluestat.h"
 #include "engine/parameters/baseproportionsstat.h"
+#include "engine/parameters/currenttimestat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
+#include "engine/parameters/genotypefrequenciesstat.h"
+#include "engine/parameters/genotypefrequencystat.h"
+#include "engine/parameters/parametervaluestat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
@@ -73,6 +78,12 @@ const std::vector<StatEntry>& statTable()
         {"GENETIC_DISTANCE", &plain<GeneticDistanceStat>},
         {"BASE_PROPORTION", &plain<BaseProportionsStat>},
         {"ALLELE_FREQUENCY", &plain<AlleleFrequencyStat>},
+        // Genotype, time and value statistics.
+        {"GENOTYPE_FREQUENCY", &plain<GenotypeFrequencyStat>},
+        {"GENOTYPE_FREQUENCIES", &plain<GenotypeFrequenciesStat>},
+        {"CURRENT_TIME", &plain<CurrentTimeStat>},
+        {"PARAMETER_VALUE", &plain<ParameterValueStat>},
+        {"AVERAGE_OF_VALUES", &plain<AverageValueStat>},
     };
     return table;
 }
