@@ -14,6 +14,7 @@
 #include "engine/core/vantorexception.h"
 #include "engine/environment/environmentbase.h"
 #include "engine/functions/modelfunction.h"
+#include "engine/parameters/modelparameterowners.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "engine/population/speciesimp.h"
 #include "toolkit/io/kelbinaryfile.h"
@@ -394,8 +395,7 @@ void Model::setPtrParameterValues(kelStringVector* errors)
 {
     // Names of sites, species, traits and environments that were read before
     // their objects existed are looked up now.
-    for (ParameterOwnerImp* owner : std::vector<ParameterOwnerImp*>(mParameterOwners))
-        owner->setPtrParameterValues(*errors);
+    ModelParameterOwners::bindPendingNames(this, *errors);
     kelValueManager* manager = this;
     for (ModelFunction* function : std::vector<ModelFunction*>(sLoadingModelFunctions))
         function->bindToModel(manager);

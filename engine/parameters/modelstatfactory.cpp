@@ -10,16 +10,21 @@
 #include "engine/parameters/averageobjectvaluestat.h"
 #include "engine/parameters/averagepopdensityindiscreteenvstat.h"
 #include "engine/parameters/averagepositionstat.h"
+#include "engine/parameters/averagevaluestat.h"
 #include "engine/parameters/baseproportionsstat.h"
 #include "engine/parameters/biomassdensitystat.h"
+#include "engine/parameters/currenttimestat.h"
 #include "engine/parameters/discreteenvareastat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
+#include "engine/parameters/genotypefrequenciesstat.h"
+#include "engine/parameters/genotypefrequencystat.h"
 #include "engine/parameters/nonzeroobjectstat.h"
 #include "engine/parameters/numobjectsstat.h"
 #include "engine/parameters/objectareastat.h"
 #include "engine/parameters/objectboundedareastat.h"
 #include "engine/parameters/objectpositionstat.h"
+#include "engine/parameters/parametervaluestat.h"
 #include "engine/parameters/popdensityindiscreteenvstat.h"
 #include "engine/parameters/popsizeindiscreteenvstat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
@@ -84,6 +89,12 @@ const std::vector<StatEntry>& statTable()
         {"GENETIC_DISTANCE", &plain<GeneticDistanceStat>},
         {"BASE_PROPORTION", &plain<BaseProportionsStat>},
         {"ALLELE_FREQUENCY", &plain<AlleleFrequencyStat>},
+        // Genotype, time and value statistics.
+        {"GENOTYPE_FREQUENCY", &plain<GenotypeFrequencyStat>},
+        {"GENOTYPE_FREQUENCIES", &plain<GenotypeFrequenciesStat>},
+        {"CURRENT_TIME", &plain<CurrentTimeStat>},
+        {"PARAMETER_VALUE", &plain<ParameterValueStat>},
+        {"AVERAGE_OF_VALUES", &plain<AverageValueStat>},
         // Discrete-environment statistics.
         {"DISCRETE_ENV_AREA", &plain<DiscreteEnvAreaStat>},
         {"POP_SIZE_IN_DISCRETE_ENV", &plain<PopSizeInDiscreteEnvStat>},

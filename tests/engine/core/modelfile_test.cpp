@@ -10,6 +10,7 @@
 #include "engine/core/succession.h"
 #include "engine/functions/modelfunction.h"
 #include "engine/parameters/intparameter.h"
+#include "engine/parameters/speciesparameter.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationrule.h"
@@ -84,6 +85,7 @@ public:
     Runs runs;
 
     using Model::loadModel;
+    using Model::setPtrParameterValues;
 
 protected:
     PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
@@ -716,3 +718,35 @@ TEST(ModelFile, TraitValuesOfTheModelAndItsSitesAreStoredAndRestored)
 }
 
 } // namespace
+
+// A model rule naming its species by text: a species of the file is bound
+// once the file is read; a name that names nothing is told once, however often
+// the names are bound again.
+TEST(ModelFile, RuleSpeciesNamesAreBoundAfterReadingAndToldOnce)
+{
+    const kelString xml = "<FenwoldModel><ModelName>Binding</ModelName>"
+                          "<ModelRule><RuleName>Settle Random Site</RuleName>"
+                          "<Parameter><ParameterName>Species</ParameterName>"
+                          "<ParameterValue>Fish</ParameterValue></Parameter></ModelRule>"
+                          "<ModelRule><RuleName>Settle Random Site</RuleName><Nickname>Lost</Nickname>"
+                          "<Parameter><ParameterName>Species</ParameterName>"
+                          "<ParameterValue>Yeti</ParameterValue></Parameter></ModelRule>"
+                          "<Species><SpeciesName>Fish</SpeciesName></Species>"
+                          "</FenwoldModel>";
+    FileModel model;
+    kelStringVector errors;
+    loadText(model, xml, errors);
+    const std::string told = joined(errors);
+    EXPECT_NE(told.find("Cannot locate species for parameter value: Yeti"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Fish"), std::string::npos) << told;
+
+    ASSERT_EQ(model.getNumberOfSimModelRules(), 2);
+    auto* bound = dynamic_cast<SpeciesParameter*>(
+        model.getAllSimulationModelRules()[0]->getParameter("Species"));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->getSpecies(), model.getSpecies("Fish"));
+
+    kelStringVector again;
+    model.setPtrParameterValues(&again);
+    EXPECT_TRUE(again.empty()) << joined(again);
+}

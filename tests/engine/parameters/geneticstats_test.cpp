@@ -1,75 +1,12 @@
 #include "engine/parameters/allelefrequencystat.h"
 #include "engine/parameters/baseproportionsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
-#include "engine/population/alleleimp.h"
-#include "engine/population/locusimp.h"
-#include "engine/population/sequenceimp.h"
-#include "tests/engine/parameters/stat_world.h"
+#include "tests/engine/parameters/gene_world.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using namespace Vantor;
 using namespace StatTests;
-
-namespace {
-
-std::vector<char> letters(const char* text)
-{
-    return std::vector<char>(text, text + std::strlen(text));
-}
-
-// A diploid species "Vole" with the locus "Coat" (alleles a and b) and the
-// four-base sequence "Gene", in the stat world's model.
-struct GeneWorld
-{
-    GeneWorld()
-    {
-        world.model.addSpecies(vole = new EngineDoubles::TestSpecies("Vole"));
-        coat = vole->genome().addLocus(
-            "Coat", MUTATION_NONE, {AlleleImp('a', "dark", 0.5f, ""), AlleleImp('b', "pale", 0.5f, "")},
-            0.0f, {}, false);
-        const kelString initial("ACGT");
-        gene = vole->genome().addSequence("Gene", MUTATION_NONE, 4, nullptr, &initial, false, 0.0f);
-    }
-    IndividualImp* carrier(char first, char second, bool gamete = false)
-    {
-        auto* made = gamete ? new EngineDoubles::TestGamete(vole) : new IndividualImp(vole);
-        owned.emplace_back(made);
-        if (gamete)
-            made->addLocusCopy(coat, first);
-        else
-            made->addLocusCopy(coat, first, second);
-        return made;
-    }
-    IndividualImp* withGene(const char* bases)
-    {
-        owned.emplace_back(new IndividualImp(vole));
-        owned.back()->addSequenceCopy(gene, letters(bases));
-        return owned.back().get();
-    }
-    std::unique_ptr<ModelStat> stat(const char* id)
-    {
-        auto made = makeStat(id, &world.model);
-        made->setSpecies(vole);
-        return made;
-    }
-
-    StatWorld world;
-    EngineDoubles::TestSpecies* vole = nullptr;
-    Locus* coat = nullptr;
-    Sequence* gene = nullptr;
-    std::vector<std::unique_ptr<IndividualImp>> owned;
-};
-
-void setText(ModelStat& stat, const char* name, const char* text)
-{
-    const kelString value(text);
-    stat.getParameter(name)->setValue(&value, "string");
-}
-
-} // namespace
 
 TEST(GeneticStats, AlleleFrequencyCountsBothCopiesExceptInGametes)
 {
@@ -187,24 +124,16 @@ TEST(GeneticStats, LegacyChildrenNeedTheSpecies)
     };
     for (const auto& c : cases) {
         kelStringVector errors;
-        std::vector<TempLinkedParamValue> links;
-        auto element = parseElement(c.element);
-        std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), &g.world.model, links, &errors));
+        auto stat = loadStat(c.element, &g.world.model, errors);
         ASSERT_TRUE(stat) << c.element;
         EXPECT_TRUE(errors.empty()) << c.element;
-        kelString value;
-        stat->getParameter(c.parameter)->getValue(&value, "string", 4);
-        EXPECT_EQ(value, kelString(c.value)) << c.element;
+        EXPECT_EQ(textOf(*stat, c.parameter), kelString(c.value)) << c.element;
 
         // Without the species: the message, and nothing more is read.
-        kelString withoutSpecies(c.element);
-        withoutSpecies.replace("<SpeciesName>Vole</SpeciesName>", "");
-        auto bare = parseElement(withoutSpecies);
-        std::unique_ptr<ModelStat> orphan(ModelStat::loadStatistic(bare.get(), &g.world.model, links, &errors));
+        auto orphan = loadStat(withoutSpecies(c.element), &g.world.model, errors);
         ASSERT_EQ(errors.size(), 1u) << c.element;
         EXPECT_EQ(errors[0], "Species was not found when trying to make the '" + orphan->getStatIDString() +
                                  "' statistic.");
-        orphan->getParameter(c.parameter)->getValue(&value, "string", 4);
-        EXPECT_TRUE(value.isEmpty()) << c.element;
+        EXPECT_TRUE(textOf(*orphan, c.parameter).isEmpty()) << c.element;
     }
 }
