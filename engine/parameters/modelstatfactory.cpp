@@ -7,15 +7,26 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/accumulatesitetraitstat.h"
 #include "engine/parameters/allelefrequencystat.h"
+#include "engine/parameters/averageobjectvaluestat.h"
+#include "engine/parameters/averagepopdensityindiscreteenvstat.h"
 #include "engine/parameters/averagepositionstat.h"
 #include "engine/parameters/averagevaluestat.h"
 #include "engine/parameters/baseproportionsstat.h"
+#include "engine/parameters/biomassdensitystat.h"
 #include "engine/parameters/currenttimestat.h"
+#include "engine/parameters/discreteenvareastat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
 #include "engine/parameters/genotypefrequenciesstat.h"
 #include "engine/parameters/genotypefrequencystat.h"
+#include "engine/parameters/nonzeroobjectstat.h"
+#include "engine/parameters/numobjectsstat.h"
+#include "engine/parameters/objectareastat.h"
+#include "engine/parameters/objectboundedareastat.h"
+#include "engine/parameters/objectpositionstat.h"
 #include "engine/parameters/parametervaluestat.h"
+#include "engine/parameters/popdensityindiscreteenvstat.h"
+#include "engine/parameters/popsizeindiscreteenvstat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
@@ -84,6 +95,19 @@ const std::vector<StatEntry>& statTable()
         {"CURRENT_TIME", &plain<CurrentTimeStat>},
         {"PARAMETER_VALUE", &plain<ParameterValueStat>},
         {"AVERAGE_OF_VALUES", &plain<AverageValueStat>},
+        // Discrete-environment statistics.
+        {"DISCRETE_ENV_AREA", &plain<DiscreteEnvAreaStat>},
+        {"POP_SIZE_IN_DISCRETE_ENV", &plain<PopSizeInDiscreteEnvStat>},
+        {"POP_DENSITY_IN_DISCRETE_ENV", &plain<PopDensityInDiscreteEnvStat>},
+        {"AVG_POP_DENSITY_IN_DISCRETE_ENV", &plain<AveragePopDensityInDiscreteEnvStat>},
+        {"BIOMASS_DENSITY", &plain<BiomassDensityStat>},
+        // Object statistics.
+        {"OBJECT_BOUNDED_AREA", &plain<ObjectBoundedAreaStat>},
+        {"OBJECT_AREA", &plain<ObjectAreaStat>},
+        {"OBJECT_POSITION", &plain<ObjectPositionStat>},
+        {"NUM_OBJECTS", &plain<NumObjectsStat>},
+        {"NONZERO_OBJECTS", &plain<NonzeroObjectStat>},
+        {"AVG_OBJECT_VALUE", &plain<AverageObjectValueStat>},
     };
     return table;
 }

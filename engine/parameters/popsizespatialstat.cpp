@@ -1,20 +1,15 @@
 #include "engine/parameters/popsizespatialstat.h"
 
 #include "engine/core/individual.h"
-#include "engine/core/simulationsite.h"
-#include "engine/environment/spatialobject.h"
 #include "engine/parameters/environmentparameter.h"
+#include "engine/parameters/statobjects.h"
 #include "engine/parameters/stringparameter.h"
-#include "toolkit/geometry/kelprojectile.h"
 
 namespace Vantor {
 
 PopSizeSpatialStat::PopSizeSpatialStat(VisibleModel* model) : PopSizeStat(model)
 {
-    mEnvironment = addEnvironmentParameter(kEnvironment);
-    mObjectId = addStringParameter(kObjectId, false, nullptr, kelString());
-    const kelStringVector sides{"right", "left", "up", "down"};
-    mRelativePosition = addStringParameter(kRelativePosition, true, &sides, "right");
+    mSide = ObjectSideParameters::declare(*this);
 }
 
 void PopSizeSpatialStat::filterIndividuals(std::list<Individual*>& in, std::list<Individual*>& out)
@@ -22,15 +17,12 @@ void PopSizeSpatialStat::filterIndividuals(std::list<Individual*>& in, std::list
     std::list<Individual*> passing;
     ModelStat::filterIndividuals(in, passing);
     out.clear();
-    SimulationSite* site = chosenSimulationSite();
-    Environment* environment = mEnvironment->getEnvironment();
-    SpatialObject* object =
-        site && environment ? site->getEnvSpatialObject(environment, mObjectId->getString()) : nullptr;
-    kelProjectile* shape = object ? object->getShape() : nullptr;
-    if (!shape)
+    SpatialObject* object = StatObjects::objectWithId(
+        chosenSimulationSite(), mSide.environment->getEnvironment(), mSide.objectId->getString());
+    kelPosition at;
+    if (!StatObjects::positionOf(object, at))
         return;
-    const kelPosition at = shape->getPosition();
-    const kelString side = mRelativePosition->getString();
+    const kelString side = mSide.relativePosition->getString();
     for (Individual* individual : passing) {
         const kelPosition p = individual->getPosition();
         if ((side.equals("right", false) && p.x > at.x) || (side.equals("left", false) && p.x < at.x) ||

@@ -4,19 +4,17 @@
 // axis is not counted). No object of that id gives 0.
 #pragma once
 
+#include "engine/parameters/objectsideparameters.h"
 #include "engine/parameters/popsizestat.h"
 
 namespace Vantor {
 
-class EnvironmentParameter;
-class StringParameter;
-
 class PopSizeSpatialStat : public PopSizeStat
 {
 public:
-    static constexpr const char* kEnvironment = "Environment";
-    static constexpr const char* kObjectId = "Object id";
-    static constexpr const char* kRelativePosition = "Relative position";
+    static constexpr const char* kEnvironment = ObjectSideParameters::kEnvironment;
+    static constexpr const char* kObjectId = ObjectSideParameters::kObjectId;
+    static constexpr const char* kRelativePosition = ObjectSideParameters::kRelativePosition;
 
     explicit PopSizeSpatialStat(VisibleModel* model);
 
@@ -24,9 +22,7 @@ protected:
     void filterIndividuals(std::list<Individual*>& in, std::list<Individual*>& out) override;
 
 private:
-    EnvironmentParameter* mEnvironment = nullptr;
-    StringParameter* mObjectId = nullptr;
-    StringParameter* mRelativePosition = nullptr;
+    ObjectSideParameters mSide;
 };
 
 } // namespace Vantor

@@ -1,8 +1,9 @@
 #include "engine/parameters/statobjects.h"
 
+#include "engine/core/environment.h"
 #include "engine/core/individual.h"
 #include "engine/core/simulationsite.h"
-#include "engine/environment/spatialobject.h"
+#include "engine/environment/quantspatialobject.h"
 #include "toolkit/geometry/kelmovingcircle.h"
 #include "toolkit/geometry/kelmovingrect.h"
 #include "toolkit/geometry/kelspatialobject.h"
@@ -82,6 +83,36 @@ void keepInside(const std::list<Individual*>& in, SimulationSite* site, Environm
 {
     out.clear();
     keepInside(in, objectsOf(site, environment), out);
+}
+
+SpatialObject* objectWithId(SimulationSite* site, Environment* environment, const kelString& id)
+{
+    return site && environment ? site->getEnvSpatialObject(environment, id) : nullptr;
+}
+
+bool positionOf(SpatialObject* object, kelPosition& at)
+{
+    kelProjectile* shape = object ? object->getShape() : nullptr;
+    if (!shape)
+        return false;
+    at = shape->getPosition();
+    return true;
+}
+
+float valueOf(SpatialObject* object)
+{
+    auto* quantitative = dynamic_cast<QuantSpatialObject*>(object);
+    return quantitative ? quantitative->getValue() : 0.0f;
+}
+
+bool isObjectEnvironment(Environment* environment)
+{
+    return environment && environment->getLayerType() == LAYER_OBJECT;
+}
+
+bool isQuantitative(Environment* environment)
+{
+    return environment && environment->getEnvVariableType() == VARIABLE_QUANTITATIVE;
 }
 
 } // namespace StatObjects

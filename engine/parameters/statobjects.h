@@ -8,6 +8,7 @@
 #pragma once
 
 #include "toolkit/geometry/kelposition.h"
+#include "toolkit/text/kelstring.h"
 
 #include <list>
 #include <vector>
@@ -35,6 +36,15 @@ void keepInside(const std::list<Individual*>& in, const std::vector<SpatialObjec
 // site; nobody without a site or environment.
 void keepInside(const std::list<Individual*>& in, SimulationSite* site, Environment* environment,
                 std::list<Individual*>& out);
+// The object of that id, or null (also without a site or environment).
+SpatialObject* objectWithId(SimulationSite* site, Environment* environment, const kelString& id);
+// The current position of the object's shape; false without one.
+bool positionOf(SpatialObject* object, kelPosition& at);
+// The number of an object of a quantitative layer; 0 for any other object.
+float valueOf(SpatialObject* object);
+// Set and kept in an object layer, or set and quantitative.
+bool isObjectEnvironment(Environment* environment);
+bool isQuantitative(Environment* environment);
 
 } // namespace StatObjects
 

@@ -36,26 +36,32 @@ private:
     std::unique_ptr<kelProjectile> mShape;
 };
 
+// The objects a test layer holds, in order, and the one of an id.
+template <typename Objects>
+std::vector<SpatialObject*> listed(Objects& objects)
+{
+    std::vector<SpatialObject*> out;
+    for (auto& object : objects)
+        out.push_back(object.get());
+    return out;
+}
+template <typename Objects>
+SpatialObject* withId(Objects& objects, const kelString& id)
+{
+    for (auto& object : objects) {
+        if (object->getId() == id)
+            return object.get();
+    }
+    return nullptr;
+}
+
 // An object layer that holds the objects a test puts there, in that order.
 class StatObjectLayer : public DiscreteObjectEnvLayer
 {
 public:
     using DiscreteObjectEnvLayer::DiscreteObjectEnvLayer;
-    std::vector<SpatialObject*> getSpatialObjects() override
-    {
-        std::vector<SpatialObject*> out;
-        for (auto& object : objects)
-            out.push_back(object.get());
-        return out;
-    }
-    SpatialObject* getSpatialObject(kelString id) override
-    {
-        for (auto& object : objects) {
-            if (object->getId() == id)
-                return object.get();
-        }
-        return nullptr;
-    }
+    std::vector<SpatialObject*> getSpatialObjects() override { return listed(objects); }
+    SpatialObject* getSpatialObject(kelString id) override { return withId(objects, id); }
     void removeAllObjects() override { objects.clear(); }
     void storeObjects(kelStreamable*) override {}
     bool loadObjects(kelStreamable*) override { return true; }
