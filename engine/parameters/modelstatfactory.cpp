@@ -11,6 +11,8 @@
 #include "engine/parameters/baseproportionsstat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
+#include "engine/parameters/growthratestat.h"
+#include "engine/parameters/lambdastat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
@@ -73,6 +75,9 @@ const std::vector<StatEntry>& statTable()
         {"GENETIC_DISTANCE", &plain<GeneticDistanceStat>},
         {"BASE_PROPORTION", &plain<BaseProportionsStat>},
         {"ALLELE_FREQUENCY", &plain<AlleleFrequencyStat>},
+        // Population change, trait and diversity, sampled species.
+        {"LAMBDA", &plain<LambdaStat>},
+        {"GROWTH_RATE", &plain<GrowthRateStat>},
     };
     return table;
 }
