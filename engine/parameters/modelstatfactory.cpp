@@ -7,8 +7,10 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/accumulatesitetraitstat.h"
 #include "engine/parameters/allelefrequencystat.h"
+#include "engine/parameters/avgchainlengthstat.h"
 #include "engine/parameters/averagepositionstat.h"
 #include "engine/parameters/baseproportionsstat.h"
+#include "engine/parameters/discretetraitproportionstat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
 #include "engine/parameters/growthratestat.h"
@@ -17,9 +19,11 @@
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
 #include "engine/parameters/randomindividualstat.h"
+#include "engine/parameters/simpsonsdiversityindexstat.h"
 #include "engine/parameters/sitetraitstat.h"
 #include "engine/parameters/speciestraitsummaryinobjectsstat.h"
 #include "engine/parameters/traithistogramstat.h"
+#include "engine/parameters/traitvstraitstat.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -78,6 +82,10 @@ const std::vector<StatEntry>& statTable()
         // Population change, trait and diversity, sampled species.
         {"LAMBDA", &plain<LambdaStat>},
         {"GROWTH_RATE", &plain<GrowthRateStat>},
+        {"DISCRETE_TRAIT_PROPORTION", &plain<DiscreteTraitProportionStat>},
+        {"AVG_CHAIN_LENGTH", &plain<AvgChainLengthStat>},
+        {"TRAIT_VS_TRAIT", &plain<TraitVsTraitStat>},
+        {"SIMPSONS_DIVERSITY_INDEX", &plain<SimpsonsDiversityIndexStat>},
     };
     return table;
 }
