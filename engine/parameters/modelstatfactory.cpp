@@ -14,11 +14,13 @@
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
 #include "engine/parameters/growthratestat.h"
+#include "engine/parameters/immextratestat.h"
 #include "engine/parameters/lambdastat.h"
 #include "engine/parameters/popsizeinobjectsstat.h"
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
 #include "engine/parameters/randomindividualstat.h"
+#include "engine/parameters/sampledspeciesstat.h"
 #include "engine/parameters/simpsonsdiversityindexstat.h"
 #include "engine/parameters/sitetraitstat.h"
 #include "engine/parameters/speciestraitsummaryinobjectsstat.h"
@@ -86,6 +88,15 @@ const std::vector<StatEntry>& statTable()
         {"AVG_CHAIN_LENGTH", &plain<AvgChainLengthStat>},
         {"TRAIT_VS_TRAIT", &plain<TraitVsTraitStat>},
         {"SIMPSONS_DIVERSITY_INDEX", &plain<SimpsonsDiversityIndexStat>},
+        {"SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"NEW_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"CUMULATIVE_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"NUM_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"NUM_NEW_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"CUMULATIVE_NUM_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"IMMIGRATION_RATE", &byId<ImmExtRateStat>},
+        {"EXTINCTION_RATE", &byId<ImmExtRateStat>},
+        {"TURNOVER_RATE", &byId<ImmExtRateStat>},
     };
     return table;
 }
