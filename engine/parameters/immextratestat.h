@@ -20,6 +20,8 @@
 
 namespace Vantor {
 
+class IntParameter;
+
 class ImmExtRateStat : public SampledSpeciesBase
 {
 public:

@@ -18,7 +18,9 @@
 
 namespace Vantor {
 
+class BoolParameter;
 class EnvironmentParameter;
+class FloatParameter;
 class IndividualImp;
 class SpeciesVectorParameter;
 

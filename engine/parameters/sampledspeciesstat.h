@@ -17,6 +17,8 @@
 
 namespace Vantor {
 
+class BoolParameter;
+
 class SampledSpeciesStat : public SampledSpeciesBase
 {
 public:
