@@ -9,16 +9,21 @@
 #include "engine/parameters/allelefrequencystat.h"
 #include "engine/parameters/averageobjectvaluestat.h"
 #include "engine/parameters/averagepopdensityindiscreteenvstat.h"
+#include "engine/parameters/avgchainlengthstat.h"
 #include "engine/parameters/averagepositionstat.h"
 #include "engine/parameters/averagevaluestat.h"
 #include "engine/parameters/baseproportionsstat.h"
 #include "engine/parameters/biomassdensitystat.h"
 #include "engine/parameters/currenttimestat.h"
 #include "engine/parameters/discreteenvareastat.h"
+#include "engine/parameters/discretetraitproportionstat.h"
 #include "engine/parameters/estpopsizefromobjectsstat.h"
 #include "engine/parameters/geneticdistancestat.h"
 #include "engine/parameters/genotypefrequenciesstat.h"
 #include "engine/parameters/genotypefrequencystat.h"
+#include "engine/parameters/growthratestat.h"
+#include "engine/parameters/immextratestat.h"
+#include "engine/parameters/lambdastat.h"
 #include "engine/parameters/nonzeroobjectstat.h"
 #include "engine/parameters/numobjectsstat.h"
 #include "engine/parameters/objectareastat.h"
@@ -31,9 +36,12 @@
 #include "engine/parameters/popsizespatialstat.h"
 #include "engine/parameters/popsizestat.h"
 #include "engine/parameters/randomindividualstat.h"
+#include "engine/parameters/sampledspeciesstat.h"
+#include "engine/parameters/simpsonsdiversityindexstat.h"
 #include "engine/parameters/sitetraitstat.h"
 #include "engine/parameters/speciestraitsummaryinobjectsstat.h"
 #include "engine/parameters/traithistogramstat.h"
+#include "engine/parameters/traitvstraitstat.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -108,6 +116,22 @@ const std::vector<StatEntry>& statTable()
         {"NUM_OBJECTS", &plain<NumObjectsStat>},
         {"NONZERO_OBJECTS", &plain<NonzeroObjectStat>},
         {"AVG_OBJECT_VALUE", &plain<AverageObjectValueStat>},
+        // Population change, trait and diversity, sampled species.
+        {"LAMBDA", &plain<LambdaStat>},
+        {"GROWTH_RATE", &plain<GrowthRateStat>},
+        {"DISCRETE_TRAIT_PROPORTION", &plain<DiscreteTraitProportionStat>},
+        {"AVG_CHAIN_LENGTH", &plain<AvgChainLengthStat>},
+        {"TRAIT_VS_TRAIT", &plain<TraitVsTraitStat>},
+        {"SIMPSONS_DIVERSITY_INDEX", &plain<SimpsonsDiversityIndexStat>},
+        {"SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"NEW_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"CUMULATIVE_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"NUM_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"NUM_NEW_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"CUMULATIVE_NUM_SAMPLED_SPECIES", &byId<SampledSpeciesStat>},
+        {"IMMIGRATION_RATE", &byId<ImmExtRateStat>},
+        {"EXTINCTION_RATE", &byId<ImmExtRateStat>},
+        {"TURNOVER_RATE", &byId<ImmExtRateStat>},
     };
     return table;
 }
