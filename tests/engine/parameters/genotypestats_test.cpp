@@ -190,7 +190,8 @@ TEST(GenotypeStats, LegacyChildrenNeedTheSpecies)
         EXPECT_EQ(errors[0], "Species was not found when trying to make the '" + orphan->getStatIDString() +
                                  "' statistic.");
         EXPECT_TRUE(textOf(*orphan, "Locus").isEmpty()) << c.element;
-        if (c.genotype)
+        if (c.genotype) {
             EXPECT_TRUE(textOf(*orphan, "Genotype").isEmpty()) << c.element;
+        }
     }
 }

@@ -85,21 +85,7 @@ Crowd numbers(const std::vector<float>& values)
     return crowd;
 }
 
-// A species that knows its traits by name.
-class TraitSpecies : public EngineDoubles::TestSpecies
-{
-public:
-    using TestSpecies::TestSpecies;
-    Trait* getTrait(kelString name) override
-    {
-        for (Trait* trait : traits) {
-            if (trait->getName() == name)
-                return trait;
-        }
-        return nullptr;
-    }
-    std::vector<Trait*> traits;
-};
+using TraitSpecies = EngineDoubles::ListedTraitSpecies;
 
 void setTrait(ModelStat& stat, Species* species, Trait* trait)
 {

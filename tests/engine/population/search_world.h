@@ -33,21 +33,7 @@ public:
     kelString state;
 };
 
-// A species that knows its traits by name.
-class SearchSpecies : public TestSpecies
-{
-public:
-    using TestSpecies::TestSpecies;
-    Trait* getTrait(kelString name) override
-    {
-        for (Trait* trait : traits) {
-            if (trait->getName() == name)
-                return trait;
-        }
-        return nullptr;
-    }
-    std::vector<Trait*> traits;
-};
+using SearchSpecies = EngineDoubles::ListedTraitSpecies;
 
 class SearchSite : public EngineDoubles::TestSimulationSite
 {

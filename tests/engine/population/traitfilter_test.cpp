@@ -25,24 +25,7 @@ using namespace Vantor;
 
 namespace {
 
-class FilterSpecies : public Species
-{
-public:
-    explicit FilterSpecies(kelString name) : mName(std::move(name)) {}
-    kelString getName() override { return mName; }
-    Trait* getTrait(kelString name) override
-    {
-        for (Trait* trait : traits) {
-            if (trait->getName() == name)
-                return trait;
-        }
-        return nullptr;
-    }
-    std::vector<Trait*> traits;
-
-private:
-    kelString mName;
-};
+using FilterSpecies = EngineDoubles::ListedTraitSpecies;
 
 // An individual that answers one state and one number for every trait.
 class FilterIndividual : public Individual

@@ -144,6 +144,25 @@ private:
     }
 };
 
+// The first trait of the list with exactly that name, or null.
+inline Trait* traitNamed(const std::vector<Trait*>& traits, const kelString& name)
+{
+    for (Trait* trait : traits) {
+        if (trait->getName() == name)
+            return trait;
+    }
+    return nullptr;
+}
+
+// A species that answers, by name, the traits a test holds for it.
+class ListedTraitSpecies : public TestSpecies
+{
+public:
+    using TestSpecies::TestSpecies;
+    Trait* getTrait(kelString name) override { return traitNamed(traits, name); }
+    std::vector<Trait*> traits;
+};
+
 class TestTrait : public Trait
 {
 public:
@@ -163,14 +182,7 @@ public:
     TestModelSite(kelString name, kelRect bounds) : mName(std::move(name)), mBounds(bounds) {}
     kelString getName() override { return mName; }
     kelRect getLandscapeBounds() override { return mBounds; }
-    Trait* getTrait(kelString name) override
-    {
-        for (Trait* trait : traits) {
-            if (trait->getName() == name)
-                return trait;
-        }
-        return nullptr;
-    }
+    Trait* getTrait(kelString name) override { return traitNamed(traits, name); }
 
     std::vector<Trait*> traits;
 
