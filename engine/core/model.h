@@ -32,7 +32,7 @@
 #include "engine/core/constructablemodel.h"
 #include "engine/core/runtimetraitowner.h"
 #include "engine/core/traitvalueholders.h"
-#include "engine/parameters/templinkedparamvalue.h"
+#include "engine/parameters/loadcontext.h"
 #include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
@@ -362,17 +362,17 @@ protected:
 
     // ---- The rule layers the readers call; test doubles give their own ----
     virtual PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
-                                               kelStringVector* errors);
+                                               LoadContext& context);
     virtual BehaviorRule* loadBehaviorRule(kelXMLElement* element, Species* species,
-                                           kelStringVector* errors);
+                                           LoadContext& context);
     virtual ImmigrationRule* loadImmigrationRule(kelXMLElement* element, Species* species,
-                                                 bool mixMatch, kelStringVector* errors);
+                                                 bool mixMatch, LoadContext& context);
     virtual SiteRule* loadSiteRule(kelXMLElement* element, ModelSiteImp* site,
-                                   kelStringVector* errors);
+                                   LoadContext& context);
     virtual EnvironmentRule* makeEnvironmentRule(Environment* environment, kelString ruleName,
                                                  kelString nickname);
-    virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element);
-    virtual EnvironmentRuleMF* loadEnvironmentRuleMF(kelXMLElement* element);
+    virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element, LoadContext& context);
+    virtual EnvironmentRuleMF* loadEnvironmentRuleMF(kelXMLElement* element, LoadContext& context);
     virtual ModelRule* loadModelRule(kelXMLElement* element, kelStringVector* errors);
     virtual ModelRule* makeModelRule(kelString ruleName, kelString nickname,
                                      kelStringVector* errors);

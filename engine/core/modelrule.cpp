@@ -124,8 +124,9 @@ ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
     ModelRule* rule = makeModelRule(ruleName, nickname, model, errors);
     if (!rule)
         return nullptr;
-    rule->loadFunctionsAndGetters(element, model, links, messages);
-    rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages);
+    LoadContext context(model, links, messages);
+    rule->loadFunctionsAndGetters(element, context);
+    rule->loadParametersAndBindings(element, nullptr, nullptr, context);
     if (kelXMLElement* timerElement = element->getChild("Timer")) {
         kelXMLElement* timerName = timerElement->getChild("TimerName");
         const kelString name = timerName ? timerName->getText() : kelString();
@@ -133,7 +134,7 @@ ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
         const kelString nick = timerNick ? timerNick->getText() : name;
         if (ModelTimer* timer = ModelTimer::makeTimer(name, nick, model)) {
             rule->setTimer(timer);
-            if (!timer->loadParametersAndBindings(timerElement, nullptr, nullptr, links, messages))
+            if (!timer->loadParametersAndBindings(timerElement, nullptr, nullptr, context))
                 messages.push_back("Error loading parameters for model rule timer: " + name);
         }
     }

@@ -150,26 +150,27 @@ bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
 
         ModelEvent* event = nullptr;
         RuleBaseOld* parameterReader = nullptr;
+        LoadContext context(this, mPendingLinks, *errors);
         switch (family) {
         case EventFamily::Population:
-            if (PopulationRule* rule = loadPopulationRule(element, species, errors))
+            if (PopulationRule* rule = loadPopulationRule(element, species, context))
                 event = new ModelPopulationEvent(eventName, nickname, rule, this);
             break;
         case EventFamily::Behavior:
-            if (BehaviorRule* rule = loadBehaviorRule(element, species, errors))
+            if (BehaviorRule* rule = loadBehaviorRule(element, species, context))
                 parameterReader = event = new ModelBehaviorEvent(eventName, nickname, rule, this);
             break;
         case EventFamily::Immigration: {
             kelXMLElement* mixMatch = element->getChild("MixMatch");
             if (ImmigrationRule* rule = loadImmigrationRule(
-                    element, species, mixMatch && mixMatch->getBoolValue(), errors)) {
+                    element, species, mixMatch && mixMatch->getBoolValue(), context)) {
                 event = new ModelImmigrationEvent(eventName, nickname, rule, this);
                 parameterReader = rule;
             }
             break;
         }
         case EventFamily::Site:
-            if (SiteRule* rule = loadSiteRule(element, site, errors))
+            if (SiteRule* rule = loadSiteRule(element, site, context))
                 event = new ModelSiteEvent(eventName, nickname, rule, this);
             break;
         case EventFamily::Environment:
@@ -220,6 +221,7 @@ bool Model::loadFunctionEvents(const std::vector<kelXMLElement*>& elements,
                                kelStringVector* errors, bool behavior)
 {
     bool result = true;
+    LoadContext context(this, mPendingLinks, *errors);
     for (kelXMLElement* element : elements) {
         const kelString eventName = element->getChildText("EventName");
         if (eventName.isEmpty() || getEventMF(eventName)) {
@@ -231,12 +233,12 @@ bool Model::loadFunctionEvents(const std::vector<kelXMLElement*>& elements,
         }
         ModelFunction* function = nullptr;
         if (behavior) {
-            BehaviorRuleMF* rule = loadBehaviorRuleMF(element);
+            BehaviorRuleMF* rule = loadBehaviorRuleMF(element, context);
             if (rule)
                 rule->connectFocalValues();
             function = rule;
         } else {
-            function = loadEnvironmentRuleMF(element);
+            function = loadEnvironmentRuleMF(element, context);
         }
         if (!function) {
             errors->push_back(behavior ? "Rule name for behavior event not known."
@@ -494,29 +496,27 @@ void Model::addTempParameterLinks(std::vector<TempLinkedParamValue>& records,
 // ---- The rule layers ----
 
 PopulationRule* Model::loadPopulationRule(kelXMLElement* element, Species* species,
-                                          kelStringVector* errors)
+                                          LoadContext& context)
 {
-    return PopulationRule::loadPopulationRule(element, species, this, mPendingLinks, errors);
+    return PopulationRule::loadPopulationRule(element, species, context);
 }
 
 BehaviorRule* Model::loadBehaviorRule(kelXMLElement* element, Species* species,
-                                      kelStringVector* errors)
+                                      LoadContext& context)
 {
-    return BehaviorRule::loadBehaviorRule(element, {}, {}, this, species, mPendingLinks, errors);
+    return BehaviorRule::loadBehaviorRule(element, {}, {}, species, context);
 }
 
 ImmigrationRule* Model::loadImmigrationRule(kelXMLElement* element, Species* species,
-                                            bool mixMatch, kelStringVector* errors)
+                                            bool mixMatch, LoadContext& context)
 {
-    return mixMatch ? ImmigrationRule::loadMixMatchImmigrationRule(element, species, this,
-                                                                   mPendingLinks, errors)
-                    : ImmigrationRule::loadImmigrationRule(element, species, this, mPendingLinks,
-                                                           errors);
+    return mixMatch ? ImmigrationRule::loadMixMatchImmigrationRule(element, species, context)
+                    : ImmigrationRule::loadImmigrationRule(element, species, context);
 }
 
-SiteRule* Model::loadSiteRule(kelXMLElement* element, ModelSiteImp* site, kelStringVector* errors)
+SiteRule* Model::loadSiteRule(kelXMLElement* element, ModelSiteImp* site, LoadContext& context)
 {
-    return SiteRule::loadSiteRule(element, this, site, mPendingLinks, errors);
+    return SiteRule::loadSiteRule(element, site, context);
 }
 
 EnvironmentRule* Model::makeEnvironmentRule(Environment* environment, kelString ruleName,
@@ -525,14 +525,14 @@ EnvironmentRule* Model::makeEnvironmentRule(Environment* environment, kelString 
     return EnvironmentRule::makeEnvironmentRule(this, environment, ruleName, nickname);
 }
 
-BehaviorRuleMF* Model::loadBehaviorRuleMF(kelXMLElement* element)
+BehaviorRuleMF* Model::loadBehaviorRuleMF(kelXMLElement* element, LoadContext& context)
 {
-    return BehaviorRuleMF::loadBehaviorRule(element, this);
+    return BehaviorRuleMF::loadBehaviorRule(element, context);
 }
 
-EnvironmentRuleMF* Model::loadEnvironmentRuleMF(kelXMLElement* element)
+EnvironmentRuleMF* Model::loadEnvironmentRuleMF(kelXMLElement* element, LoadContext& context)
 {
-    return EnvironmentRuleMF::loadEnvironmentRule(element, this);
+    return EnvironmentRuleMF::loadEnvironmentRule(element, context);
 }
 
 ModelRule* Model::loadModelRule(kelXMLElement* element, kelStringVector* errors)

@@ -230,6 +230,8 @@ bool ModelSiteImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
                                std::vector<TempLinkedParamValue>& links, kelStringVector* errors)
 {
     bool result = true;
+    kelStringVector sink;
+    LoadContext context(model, links, errors ? *errors : sink);
     kelXMLElementVector children;
     element->getChildren(children, {kelString("Trait")});
     if (!mTraitOwner.loadTraitsFromXML(model, &children, nullptr, links, errors)) {
@@ -239,7 +241,7 @@ bool ModelSiteImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
     children.clear();
     element->getChildren(children, {kelString("SiteRule")});
     for (kelXMLElement* ruleElement : children) {
-        if (SiteRule* rule = SiteRule::loadSiteRule(ruleElement, model, this, links, errors)) {
+        if (SiteRule* rule = SiteRule::loadSiteRule(ruleElement, this, context)) {
             appendSiteRule(rule, model);
         } else {
             errors->push_back("Error loading site rule for site " + mName);
@@ -250,7 +252,7 @@ bool ModelSiteImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
     element->getChildren(children, {kelString("SiteFunction")});
     for (kelXMLElement* functionElement : children) {
         if (SiteFunction* function =
-                SiteFunction::loadSiteFunction(functionElement, model, this, links, errors)) {
+                SiteFunction::loadSiteFunction(functionElement, this, context)) {
             appendSiteFunction(function, model);
         } else {
             errors->push_back("Error loading site function for site " + mName);

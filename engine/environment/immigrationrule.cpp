@@ -39,29 +39,26 @@ ImmigrationRule* ImmigrationRule::makeImmigrationRule(kelString name, kelString,
 }
 
 ImmigrationRule* ImmigrationRule::loadImmigrationRule(kelXMLElement* element, Species* species,
-                                                      VisibleModel* model,
-                                                      std::vector<TempLinkedParamValue>& links,
-                                                      kelStringVector* errors)
+                                                      LoadContext& context)
 {
+    VisibleModel* model = context.model;
     auto make = [model, species](const kelString& name, const kelString& nickname) {
         return makeImmigrationRule(name, nickname, model, species);
     };
     bool parametersLoaded = true;
     ImmigrationRule* rule =
         loadFamilyRule<ImmigrationRule>(element, make, "Immigration rule name not recognized: ",
-                                        species, model, links, errors, &parametersLoaded);
-    if (rule && !parametersLoaded && errors)
-        errors->push_back("Error loading parameters for immigration rule: " + rule->getRuleName());
+                                        species, context, &parametersLoaded);
+    if (rule && !parametersLoaded)
+        context.report("Error loading parameters for immigration rule: " + rule->getRuleName());
     return rule;
 }
 
 ImmigrationRule* ImmigrationRule::loadMixMatchImmigrationRule(kelXMLElement* element,
-                                                              Species* species, VisibleModel*,
-                                                              std::vector<TempLinkedParamValue>&,
-                                                              kelStringVector* errors)
+                                                              Species* species,
+                                                              LoadContext& context)
 {
-    if (errors)
-        errors->push_back("Mix-and-match immigration rule '" +
+    context.report("Mix-and-match immigration rule '" +
                           RuleElementNames::of(element).ruleName + "' for species '" +
                           nameOf(species) + "' cannot be made yet.");
     return nullptr;

@@ -51,16 +51,12 @@ public:
     // failure appends "Error loading parameters for immigration rule: " NAME
     // and still answers the rule.
     static ImmigrationRule* loadImmigrationRule(kelXMLElement* element, Species* species,
-                                                VisibleModel* model,
-                                                std::vector<TempLinkedParamValue>& links,
-                                                kelStringVector* errors);
+                                                LoadContext& context);
     // The mix-and-match rule is not part of this build: null after appending
     // "Mix-and-match immigration rule '" NAME "' for species '" SPECIES "'
     // cannot be made yet.", so such a file is not taken for a misspelt one.
     static ImmigrationRule* loadMixMatchImmigrationRule(kelXMLElement* element, Species* species,
-                                                        VisibleModel* model,
-                                                        std::vector<TempLinkedParamValue>& links,
-                                                        kelStringVector* errors);
+                                                        LoadContext& context);
 
 private:
     ModelTimer* mTimer = nullptr;

@@ -2,12 +2,12 @@
 
 namespace Vantor {
 
-BehaviorRuleMF* BehaviorRuleMF::loadBehaviorRule(kelXMLElement*, VisibleModel*)
+BehaviorRuleMF* BehaviorRuleMF::loadBehaviorRule(kelXMLElement*, LoadContext&)
 {
     return nullptr;
 }
 
-EnvironmentRuleMF* EnvironmentRuleMF::loadEnvironmentRule(kelXMLElement*, VisibleModel*)
+EnvironmentRuleMF* EnvironmentRuleMF::loadEnvironmentRule(kelXMLElement*, LoadContext&)
 {
     return nullptr;
 }

@@ -14,6 +14,7 @@ class kelXMLElement;
 
 namespace Vantor {
 
+struct LoadContext;
 class VisibleModel;
 
 class BehaviorRuleMF : public ModelFunction
@@ -23,7 +24,7 @@ public:
     virtual void connectFocalValues() {}
 
     // A new rule from its element, or null.
-    static BehaviorRuleMF* loadBehaviorRule(kelXMLElement* element, VisibleModel* model);
+    static BehaviorRuleMF* loadBehaviorRule(kelXMLElement* element, LoadContext& context);
     // Brings the function network back to its start when the model resets.
     virtual void resetFunction() {}
 };
@@ -32,7 +33,7 @@ class EnvironmentRuleMF : public ModelFunction
 {
 public:
     // A new rule from its element, or null.
-    static EnvironmentRuleMF* loadEnvironmentRule(kelXMLElement* element, VisibleModel* model);
+    static EnvironmentRuleMF* loadEnvironmentRule(kelXMLElement* element, LoadContext& context);
 };
 
 } // namespace Vantor

@@ -93,10 +93,10 @@ kelFunction* RuleBaseOld::getFunction(const kelString& useName) const
     return it == mFunctionBindings.end() ? nullptr : it->second;
 }
 
-void RuleBaseOld::loadFunctionsAndGetters(kelXMLElement* ruleElement, VisibleModel* model,
-                                          std::vector<TempLinkedParamValue>& links,
-                                          kelStringVector& errors)
+void RuleBaseOld::loadFunctionsAndGetters(kelXMLElement* ruleElement, LoadContext& context)
 {
+    VisibleModel* model = context.model;
+    kelStringVector& errors = context.errors;
     for (kelXMLElement* element : childrenNamed(ruleElement, "Function")) {
         // Kept as read, also when it cannot be built, so that saving loses
         // nothing the author wrote.
@@ -113,7 +113,7 @@ void RuleBaseOld::loadFunctionsAndGetters(kelXMLElement* ruleElement, VisibleMod
         slot = function;
     }
     for (kelXMLElement* element : childrenNamed(ruleElement, "InfoGetter")) {
-        if (InfoGetter* getter = InfoGetter::loadGetter(element, model, links, errors))
+        if (InfoGetter* getter = InfoGetter::loadGetter(element, model, context.links, errors))
             adoptInfoGetter(getter);
     }
 }
@@ -129,10 +129,11 @@ void RuleBaseOld::adoptInfoGetter(InfoGetter* getter)
 bool RuleBaseOld::loadParametersAndBindings(kelXMLElement* ruleElement,
                                             const std::vector<InfoGetter*>* getters,
                                             const FunctionTable* functions,
-                                            std::vector<TempLinkedParamValue>& links,
-                                            kelStringVector& errors)
+                                            LoadContext& context)
 {
-    const bool result = loadParameters(childrenNamed(ruleElement, "Parameter"), links, errors);
+    kelStringVector& errors = context.errors;
+    const bool result =
+        loadParameters(childrenNamed(ruleElement, "Parameter"), context.links, errors);
     loadInfoGetterBindings(ruleElement, getters ? *getters : mInfoGetters, errors);
     loadFunctionBindings(ruleElement, functions ? *functions : mFunctions, errors);
     return result;

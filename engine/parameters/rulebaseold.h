@@ -23,6 +23,7 @@
 #pragma once
 
 #include "engine/parameters/parameterownerimp.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/text/kelstring.h"
 #include "toolkit/xml/kelxmlsaver.h"
@@ -74,15 +75,13 @@ public:
     // an earlier entry), then the "InfoGetter" children into the getter list
     // and the child owners. A part that cannot be made is reported and
     // skipped.
-    void loadFunctionsAndGetters(kelXMLElement* ruleElement, VisibleModel* model,
-                                 std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+    void loadFunctionsAndGetters(kelXMLElement* ruleElement, LoadContext& context);
     // The "Parameter" children, then the getter bindings (against getters, or
     // the rule's own getters when null) and the function bindings (against
     // functions, or the rule's own table when null): a subrule can so bind
     // what its parent defined. Answers the parameters' result only.
     bool loadParametersAndBindings(kelXMLElement* ruleElement, const std::vector<InfoGetter*>* getters,
-                                   const FunctionTable* functions,
-                                   std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+                                   const FunctionTable* functions, LoadContext& context);
     // Each "UseInfoGetter" binds its "UseName" to the first getter whose id is
     // its "InfoGetterID"; an id no getter has is reported.
     void loadInfoGetterBindings(kelXMLElement* ruleElement, const std::vector<InfoGetter*>& getters,

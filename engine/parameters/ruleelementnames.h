@@ -27,21 +27,17 @@ struct RuleElementNames {
 // parametersLoaded (when given) tells whether the parameters read.
 template <typename Rule, typename Make, typename SpeciesKind>
 Rule* loadFamilyRule(kelXMLElement* element, Make make, const char* notRecognized,
-                     SpeciesKind* species, VisibleModel* model,
-                     std::vector<TempLinkedParamValue>& links, kelStringVector* errors,
-                     bool* parametersLoaded = nullptr)
+                     SpeciesKind* species, LoadContext& context, bool* parametersLoaded = nullptr)
 {
-    kelStringVector sink;
-    kelStringVector& messages = errors ? *errors : sink;
     const RuleElementNames names = RuleElementNames::of(element);
     Rule* rule = make(names.ruleName, names.nickname);
     if (!rule) {
-        messages.push_back(notRecognized + names.ruleName);
+        context.report(notRecognized + names.ruleName);
         return nullptr;
     }
     rule->setSpecies(species);
-    rule->loadFunctionsAndGetters(element, model, links, messages);
-    const bool loaded = rule->loadParametersAndBindings(element, nullptr, nullptr, links, messages);
+    rule->loadFunctionsAndGetters(element, context);
+    const bool loaded = rule->loadParametersAndBindings(element, nullptr, nullptr, context);
     if (parametersLoaded)
         *parametersLoaded = loaded;
     return rule;

@@ -5,12 +5,10 @@
 namespace Vantor {
 
 void reportUnknownRule(const char* family, kelXMLElement* element, const char* nameTag,
-                       kelStringVector* errors)
+                       kelStringVector& errors)
 {
-    if (!errors)
-        return;
     const kelString name = element ? element->getChildText(nameTag) : kelString();
-    errors->push_back(kelString(family) + " '" + name + "' is not a known rule.");
+    errors.push_back(kelString(family) + " '" + name + "' is not a known rule.");
 }
 
 } // namespace Vantor

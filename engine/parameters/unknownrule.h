@@ -8,9 +8,9 @@ class kelXMLElement;
 
 namespace Vantor {
 
-// Appends family + " '" + name + "' is not a known rule." to errors (when
-// given); the name is the element's nameTag text, empty when missing.
+// Appends family + " '" + name + "' is not a known rule." to errors; the
+// name is the element's nameTag text, empty when missing.
 void reportUnknownRule(const char* family, kelXMLElement* element, const char* nameTag,
-                       kelStringVector* errors);
+                       kelStringVector& errors);
 
 } // namespace Vantor

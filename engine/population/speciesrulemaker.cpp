@@ -11,21 +11,17 @@ namespace Vantor {
 SpeciesRuleMaker::~SpeciesRuleMaker() = default;
 
 ParameterOwnerImp* SpeciesRuleMaker::loadImmigrationRule(kelXMLElement* element, bool mixMatch,
-                                                         Species* species, VisibleModel* model,
-                                                         std::vector<TempLinkedParamValue>& links,
-                                                         kelStringVector* errors)
+                                                         Species* species, LoadContext& context)
 {
     if (mixMatch)
-        return ImmigrationRule::loadMixMatchImmigrationRule(element, species, model, links, errors);
-    return ImmigrationRule::loadImmigrationRule(element, species, model, links, errors);
+        return ImmigrationRule::loadMixMatchImmigrationRule(element, species, context);
+    return ImmigrationRule::loadImmigrationRule(element, species, context);
 }
 
 ParameterOwnerImp* SpeciesRuleMaker::loadPopulationRule(kelXMLElement* element, Species* species,
-                                                        VisibleModel* model,
-                                                        std::vector<TempLinkedParamValue>& links,
-                                                        kelStringVector* errors)
+                                                        LoadContext& context)
 {
-    return PopulationRule::loadPopulationRule(element, species, model, links, errors);
+    return PopulationRule::loadPopulationRule(element, species, context);
 }
 
 ParameterOwnerImp* SpeciesRuleMaker::makePopulationRule(const kelString& ruleName,
@@ -35,17 +31,15 @@ ParameterOwnerImp* SpeciesRuleMaker::makePopulationRule(const kelString& ruleNam
     return PopulationRule::makePopulationRule(ruleName, nickname, model, species);
 }
 
-BehaviorRule* SpeciesRuleMaker::loadBehaviorRule(kelXMLElement* element, VisibleModel* model,
-                                                 Species* species,
-                                                 std::vector<TempLinkedParamValue>& links,
-                                                 kelStringVector* errors)
+BehaviorRule* SpeciesRuleMaker::loadBehaviorRule(kelXMLElement* element, Species* species,
+                                                 LoadContext& context)
 {
-    return BehaviorRule::loadBehaviorRule(element, {}, {}, model, species, links, errors);
+    return BehaviorRule::loadBehaviorRule(element, {}, {}, species, context);
 }
 
-BehaviorRuleMF* SpeciesRuleMaker::loadBehaviorRuleMF(kelXMLElement* element, VisibleModel* model)
+BehaviorRuleMF* SpeciesRuleMaker::loadBehaviorRuleMF(kelXMLElement* element, LoadContext& context)
 {
-    return BehaviorRuleMF::loadBehaviorRule(element, model);
+    return BehaviorRuleMF::loadBehaviorRule(element, context);
 }
 
 ParameterOwnerImp* SpeciesRuleMaker::makeSalmonParameters(const kelString& name,

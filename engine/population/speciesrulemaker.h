@@ -11,7 +11,7 @@
 // the family has reported why.
 #pragma once
 
-#include "engine/parameters/templinkedparamvalue.h"
+#include "engine/parameters/loadcontext.h"
 #include "toolkit/text/kelstring.h"
 
 #include <vector>
@@ -33,22 +33,16 @@ public:
 
     // mixMatch selects the mix-and-match immigration rule.
     virtual ParameterOwnerImp* loadImmigrationRule(kelXMLElement* element, bool mixMatch,
-                                                   Species* species, VisibleModel* model,
-                                                   std::vector<TempLinkedParamValue>& links,
-                                                   kelStringVector* errors);
+                                                   Species* species, LoadContext& context);
     virtual ParameterOwnerImp* loadPopulationRule(kelXMLElement* element, Species* species,
-                                                  VisibleModel* model,
-                                                  std::vector<TempLinkedParamValue>& links,
-                                                  kelStringVector* errors);
+                                                  LoadContext& context);
     virtual ParameterOwnerImp* makePopulationRule(const kelString& ruleName,
                                                   const kelString& nickname, VisibleModel* model,
                                                   Species* species);
     // A behaviour-rule tree that sees no inherited getters or functions.
-    virtual BehaviorRule* loadBehaviorRule(kelXMLElement* element, VisibleModel* model,
-                                           Species* species,
-                                           std::vector<TempLinkedParamValue>& links,
-                                           kelStringVector* errors);
-    virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element, VisibleModel* model);
+    virtual BehaviorRule* loadBehaviorRule(kelXMLElement* element, Species* species,
+                                           LoadContext& context);
+    virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element, LoadContext& context);
     // The salmon block named name, made from the element.
     virtual ParameterOwnerImp* makeSalmonParameters(const kelString& name, VisibleModel* model,
                                                     const kelXMLElement* element,

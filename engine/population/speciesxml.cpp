@@ -63,13 +63,12 @@ struct RuleReading {
     SpeciesImp* species;
     SpeciesRuleMaker& maker;
     VisibleModel* model;
-    std::vector<TempLinkedParamValue>& links;
-    kelStringVector* errors;
+    LoadContext& context;
 
     void immigrationRule(SpeciesRuleGroup& group, kelXMLElement* element) const
     {
         ParameterOwnerImp* rule = maker.loadImmigrationRule(element, flagOf(element, "MixMatch"),
-                                                            species, model, links, errors);
+                                                            species, context);
         if (!rule)
             return;
         group.addRule(rule);
@@ -79,12 +78,12 @@ struct RuleReading {
 
     void populationRule(SpeciesRuleGroup& group, kelXMLElement* element, bool initial) const
     {
-        ParameterOwnerImp* rule = maker.loadPopulationRule(element, species, model, links, errors);
+        ParameterOwnerImp* rule = maker.loadPopulationRule(element, species, context);
         if (!rule)
             return;
         group.addRule(rule);
         if (!element->getChild("SiteName"))
-            errors->push_back(kelString(initial ? "No sites set for init pop rule '"
+            context.report(kelString(initial ? "No sites set for init pop rule '"
                                                 : "No sites set for population rule '") +
                               ruleNameOf(rule) + "' in species '" + species->getName() + "'");
         addAtNamedSites(group, rule, element, model);
@@ -210,14 +209,15 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
         mRandomizeVariantNumbers = flagOf(element, "RandomizeVariantNumbers");
     }
 
-    const RuleReading read{this, getRuleMaker(), model, links, messages};
+    LoadContext context(model, links, *messages);
+    const RuleReading read{this, getRuleMaker(), model, context};
     for (const kelXMLElement* initialization : childrenOf(element, "InitializationRule")) {
         if (kelXMLElement* immigration = initialization->getChild("ImmigrationRule"))
             read.immigrationRule(mRuleLists.initImmigration(), immigration);
         if (kelXMLElement* population = initialization->getChild("PopulationRule"))
             read.populationRule(mRuleLists.initPopulation(), population, true);
         if (kelXMLElement* behavior = initialization->getChild("BehaviorRule")) {
-            BehaviorRule* rule = read.maker.loadBehaviorRule(behavior, model, this, links, messages);
+            BehaviorRule* rule = read.maker.loadBehaviorRule(behavior, this, context);
             if (rule) {
                 setInitBehaviorRule(rule);
                 registerWith(model, rule);
@@ -230,7 +230,7 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
         read.immigrationRule(mRuleLists.simImmigration(), immigration);
 
     if (kelXMLElement* behavior = element->getChild("BehaviorRule")) {
-        BehaviorRule* rule = read.maker.loadBehaviorRule(behavior, model, this, links, messages);
+        BehaviorRule* rule = read.maker.loadBehaviorRule(behavior, this, context);
         if (rule) {
             setSimBehaviorRule(rule);
             registerWith(model, rule);
@@ -241,7 +241,7 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
         }
     }
     if (kelXMLElement* behavior = element->getChild("BehaviorRuleMF")) {
-        BehaviorRuleMF* rule = read.maker.loadBehaviorRuleMF(behavior, model);
+        BehaviorRuleMF* rule = read.maker.loadBehaviorRuleMF(behavior, context);
         if (rule) {
             rule->connectFocalValues();
             setBehaviorRuleMF(rule);

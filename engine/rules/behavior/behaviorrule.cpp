@@ -5,13 +5,11 @@
 namespace Vantor {
 
 BehaviorRule* BehaviorRule::loadBehaviorRule(kelXMLElement* element, std::vector<InfoGetter*>,
-                                             std::map<kelString, kelFunction*>, VisibleModel*,
-                                             Species*, std::vector<TempLinkedParamValue>&,
-                                             kelStringVector* errors)
+                                             std::map<kelString, kelFunction*>, Species*,
+                                             LoadContext& context)
 {
     // No family of the factory chain is part of this build yet.
-    if (errors)
-        errors->push_back("Behavior Rule '" + RuleElementNames::of(element).ruleName +
+    context.report("Behavior Rule '" + RuleElementNames::of(element).ruleName +
                           "' is not a known rule.");
     return nullptr;
 }

@@ -43,9 +43,7 @@ public:
     static BehaviorRule* loadBehaviorRule(kelXMLElement* element,
                                           std::vector<InfoGetter*> inheritedGetters,
                                           std::map<kelString, kelFunction*> inheritedFunctions,
-                                          VisibleModel* model, Species* species,
-                                          std::vector<TempLinkedParamValue>& links,
-                                          kelStringVector* errors);
+                                          Species* species, LoadContext& context);
 
 private:
     Species* mSpecies;

@@ -16,15 +16,14 @@ PopulationRule* PopulationRule::makePopulationRule(kelString name, kelString, Vi
 }
 
 PopulationRule* PopulationRule::loadPopulationRule(kelXMLElement* element, Species* species,
-                                                   VisibleModel* model,
-                                                   std::vector<TempLinkedParamValue>& links,
-                                                   kelStringVector* errors)
+                                                   LoadContext& context)
 {
+    VisibleModel* model = context.model;
     auto make = [model, species](const kelString& name, const kelString& nickname) {
         return makePopulationRule(name, nickname, model, species);
     };
     return loadFamilyRule<PopulationRule>(element, make, "Population rule name not recognized: ",
-                                          species, model, links, errors);
+                                          species, context);
 }
 
 } // namespace Vantor

@@ -41,9 +41,7 @@ public:
     // parameters and bindings. Null after appending "Population rule name not
     // recognized: " NAME when the factory makes nothing.
     static PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
-                                              VisibleModel* model,
-                                              std::vector<TempLinkedParamValue>& links,
-                                              kelStringVector* errors);
+                                              LoadContext& context);
 
 private:
     Species* mSpecies = nullptr;

@@ -4,11 +4,10 @@
 
 namespace Vantor {
 
-SiteFunction* SiteFunction::loadSiteFunction(kelXMLElement* element, VisibleModel*, ModelSiteImp*,
-                                             std::vector<TempLinkedParamValue>&,
-                                             kelStringVector* errors)
+SiteFunction* SiteFunction::loadSiteFunction(kelXMLElement* element, ModelSiteImp*,
+                                             LoadContext& context)
 {
-    reportUnknownRule("SiteFunction", element, "FunctionName", errors);
+    reportUnknownRule("SiteFunction", element, "FunctionName", context.errors);
     return nullptr;
 }
 

@@ -34,10 +34,8 @@ public:
 
     // A function read from its element, or null with the unknown name
     // reported. No kinds are built yet.
-    static SiteFunction* loadSiteFunction(kelXMLElement* element, VisibleModel* model,
-                                          ModelSiteImp* site,
-                                          std::vector<TempLinkedParamValue>& links,
-                                          kelStringVector* errors);
+    static SiteFunction* loadSiteFunction(kelXMLElement* element, ModelSiteImp* site,
+                                          LoadContext& context);
 
 private:
     std::vector<int> mPositions;

@@ -33,10 +33,9 @@ SiteRule* SiteRule::makeSiteRule(kelString name, kelString, VisibleModel*, Model
     return nullptr;
 }
 
-SiteRule* SiteRule::loadSiteRule(kelXMLElement* element, VisibleModel*, ModelSiteImp*,
-                                 std::vector<TempLinkedParamValue>&, kelStringVector* errors)
+SiteRule* SiteRule::loadSiteRule(kelXMLElement* element, ModelSiteImp*, LoadContext& context)
 {
-    reportUnknownRule("SiteRule", element, "RuleName", errors);
+    reportUnknownRule("SiteRule", element, "RuleName", context.errors);
     return nullptr;
 }
 

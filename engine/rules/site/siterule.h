@@ -41,9 +41,8 @@ public:
                                   ModelSiteImp* site);
     // A rule read from its element (it reads its own parameters), or null
     // with the unknown name reported. No kinds are built yet.
-    static SiteRule* loadSiteRule(kelXMLElement* element, VisibleModel* model, ModelSiteImp* site,
-                                  std::vector<TempLinkedParamValue>& links,
-                                  kelStringVector* errors);
+    static SiteRule* loadSiteRule(kelXMLElement* element, ModelSiteImp* site,
+                                  LoadContext& context);
 
 private:
     ModelSiteImp* mSite;

@@ -89,18 +89,18 @@ public:
 
 protected:
     PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
-                                       kelStringVector* errors) override
+                                       LoadContext& context) override
     {
         if (element->getChildText("RuleName") == "Counting")
             return new CountingPopulationRule(&runs, species, this);
-        return Model::loadPopulationRule(element, species, errors);
+        return Model::loadPopulationRule(element, species, context);
     }
     SiteRule* loadSiteRule(kelXMLElement* element, ModelSiteImp* site,
-                           kelStringVector* errors) override
+                           LoadContext& context) override
     {
         if (element->getChildText("RuleName") == "Counting")
             return new CountingSiteRule(&runs, site, this);
-        return Model::loadSiteRule(element, site, errors);
+        return Model::loadSiteRule(element, site, context);
     }
 };
 
@@ -607,17 +607,18 @@ public:
 
 protected:
     PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
-                                       kelStringVector* errors) override
+                                       LoadContext& context) override
     {
+        kelStringVector& errors = context.errors;
         std::vector<TempLinkedParamValue> records{TempLinkedParamValue("Arrivals", nullptr),
                                                   TempLinkedParamValue("Nobody", nullptr)};
-        records[0].addParameter(shared.get(), *errors);
-        records[1].addParameter(wrongType.get(), *errors);
-        addTempParameterLinks(records, errors);
+        records[0].addParameter(shared.get(), errors);
+        records[1].addParameter(wrongType.get(), errors);
+        addTempParameterLinks(records, &errors);
         std::vector<TempLinkedParamValue> mismatched{TempLinkedParamValue("Arrivals", nullptr)};
-        mismatched[0].addParameter(wrongType.get(), *errors);
-        addTempParameterLinks(mismatched, errors);
-        return FileModel::loadPopulationRule(element, species, errors);
+        mismatched[0].addParameter(wrongType.get(), errors);
+        addTempParameterLinks(mismatched, &errors);
+        return FileModel::loadPopulationRule(element, species, context);
     }
 };
 

@@ -16,6 +16,16 @@ using namespace GetterDoubles;
 
 namespace {
 
+// A load context over a test's own link groups and error list.
+struct Context {
+    LoadContext context;
+    Context(std::vector<TempLinkedParamValue>& links, kelStringVector& errors)
+        : context(nullptr, links, errors)
+    {
+    }
+    operator LoadContext&() { return context; }
+};
+
 // A rule kind that keeps every getter binding it is given, in order, and
 // writes them back.
 class BindingRule : public RuleBaseOld
@@ -62,7 +72,7 @@ TEST(RuleBaseOld, FunctionsByIdTheLaterWinsAndUnbuildableOnesAreReported)
                          "<InfoGetter><InfoGetterName>Unknown Getter</InfoGetterName>"
                          "<InfoGetterID>g</InfoGetterID></InfoGetter>"
                          "</PopulationRule>");
-    rule.loadFunctionsAndGetters(element.get(), nullptr, links, errors);
+    rule.loadFunctionsAndGetters(element.get(), Context(links, errors));
 
     const auto& table = rule.getFunctionTable();
     ASSERT_EQ(table.size(), 2u);
@@ -101,8 +111,8 @@ TEST(RuleBaseOld, BindingsFindTheirTargetsOrSayWhatIsMissing)
               "<UseInfoGetter><UseName>Enemy</UseName><InfoGetterID>Prey</InfoGetterID></UseInfoGetter>"
               "<UseInfoGetter><InfoGetterID>mate</InfoGetterID></UseInfoGetter>"
               "</PopulationRule>");
-    rule.loadFunctionsAndGetters(element.get(), nullptr, links, errors);
-    EXPECT_TRUE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
+    rule.loadFunctionsAndGetters(element.get(), Context(links, errors));
+    EXPECT_TRUE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, Context(links, errors)));
 
     EXPECT_EQ(rule.getFunction("Rate"), rule.getFunctionTable().at("rbwave"));
     EXPECT_EQ(rule.getFunction("Decay"), nullptr);
@@ -128,7 +138,7 @@ TEST(RuleBaseOld, ASubruleBindsWhatItsParentDefined)
     parent.adoptInfoGetter(getter);
     auto parentElement = parse("<BehaviorRule><Function><Type>poly</Type><Id>rbpf</Id></Function>"
                                "</BehaviorRule>");
-    parent.loadFunctionsAndGetters(parentElement.get(), nullptr, links, errors);
+    parent.loadFunctionsAndGetters(parentElement.get(), Context(links, errors));
 
     auto subElement =
         parse("<BehaviorRule>"
@@ -136,7 +146,7 @@ TEST(RuleBaseOld, ASubruleBindsWhatItsParentDefined)
               "<UseInfoGetter><UseName>G</UseName><InfoGetterID>g1</InfoGetterID></UseInfoGetter>"
               "</BehaviorRule>");
     EXPECT_TRUE(subrule.loadParametersAndBindings(subElement.get(), &parent.getInfoGetters(),
-                                                  &parent.getFunctionTable(), links, errors));
+                                                  &parent.getFunctionTable(), Context(links, errors)));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(subrule.getFunction("F"), parent.getFunctionTable().at("rbpf"));
     ASSERT_EQ(subrule.bindings.size(), 1u);
@@ -156,7 +166,7 @@ TEST(RuleBaseOld, ResultIsTheParametersResultOnly)
         auto element = parse(
             "<R><Parameter><ParameterName>Count</ParameterName><ParameterValue>4</ParameterValue>"
             "</Parameter><UseFunction><UseName>F</UseName><FunctionID>x</FunctionID></UseFunction></R>");
-        EXPECT_TRUE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
+        EXPECT_TRUE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, Context(links, errors)));
         EXPECT_EQ(errors.size(), 1u);
         int count = 0;
         rule.getParameter("Count")->getValue(&count, "int", 0);
@@ -168,7 +178,7 @@ TEST(RuleBaseOld, ResultIsTheParametersResultOnly)
         auto element =
             parse("<R><Parameter><ParameterName>Count</ParameterName><ParameterValue>4</ParameterValue>"
                   "</Parameter></R>");
-        EXPECT_FALSE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
+        EXPECT_FALSE(rule.loadParametersAndBindings(element.get(), nullptr, nullptr, Context(links, errors)));
         EXPECT_EQ(errors, kelStringVector{"Parameter name not recognized: Count"});
     }
 }
@@ -214,8 +224,8 @@ TEST(RuleBaseOld, WritesEverythingItReadsInReadingOrder)
                         "<UseFunction><UseName>Rate</UseName><FunctionID>rbsaved</FunctionID></UseFunction>"
                         "<Function><Type>poly</Type><Id>rbsaved</Id><Name>growth</Name></Function>"
                         "</PopulationRule>");
-    rule.loadFunctionsAndGetters(source.get(), nullptr, links, errors);
-    rule.loadParametersAndBindings(source.get(), nullptr, nullptr, links, errors);
+    rule.loadFunctionsAndGetters(source.get(), Context(links, errors));
+    rule.loadParametersAndBindings(source.get(), nullptr, nullptr, Context(links, errors));
     rule.setInfoGetter("Food", getter, errors);
     std::unique_ptr<kelXMLElement> element(new kelXMLElement("PopulationRule"));
     rule.addBaseXMLElements(element.get(), "RuleName");
@@ -239,10 +249,10 @@ TEST(RuleBaseOld, WritesEverythingItReadsInReadingOrder)
         // The test getter is not one the factory makes: the copy holds the
         // one read above instead.
         AlertCapture capture;
-        copy.loadFunctionsAndGetters(element.get(), nullptr, links, errors);
+        copy.loadFunctionsAndGetters(element.get(), Context(links, errors));
         EXPECT_EQ(capture.alerts.size(), 1u);
     }
-    EXPECT_TRUE(copy.loadParametersAndBindings(element.get(), nullptr, nullptr, links, errors));
+    EXPECT_TRUE(copy.loadParametersAndBindings(element.get(), nullptr, nullptr, Context(links, errors)));
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(copy.bindings.size(), 1u);
     EXPECT_EQ(copy.bindings[0], RuleBaseOld::GetterBinding("Food", again));
@@ -278,7 +288,7 @@ TEST(RuleBaseOld, DeletesItsGettersAndFunctions)
         kelStringVector errors;
         auto element = parse("<R><Function><Type>poly</Type><Id>rbdel</Id></Function>"
                              "<Function><Type>poly</Type><Id>rbdel</Id></Function></R>");
-        rule.loadFunctionsAndGetters(element.get(), nullptr, links, errors);
+        rule.loadFunctionsAndGetters(element.get(), Context(links, errors));
         EXPECT_EQ(kelFunction::findFunction("rbdel"), rule.getFunctionTable().at("rbdel"));
     }
     EXPECT_TRUE(destroyed);

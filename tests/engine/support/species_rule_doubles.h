@@ -92,22 +92,22 @@ class TestRuleMaker : public SpeciesRuleMaker
 {
 public:
     ParameterOwnerImp* loadImmigrationRule(kelXMLElement* element, bool mixMatch, Species*,
-                                           VisibleModel* model, std::vector<TempLinkedParamValue>&,
-                                           kelStringVector* errors) override
+                                           LoadContext& context) override
     {
+        VisibleModel* model = context.model;
         const RuleElementNames names = RuleElementNames::of(element);
-        if (refused(names, errors, "Immigration rule name not recognized: Unknown"))
+        if (refused(names, &context.errors, "Immigration rule name not recognized: Unknown"))
             return nullptr;
         if (mixMatch)
             ++mixMatchRules;
         return new TestImmigrationRule(live, names, model);
     }
     ParameterOwnerImp* loadPopulationRule(kelXMLElement* element, Species* species,
-                                          VisibleModel* model, std::vector<TempLinkedParamValue>&,
-                                          kelStringVector* errors) override
+                                          LoadContext& context) override
     {
+        VisibleModel* model = context.model;
         const RuleElementNames names = RuleElementNames::of(element);
-        if (refused(names, errors, "Population rule name not recognized: Unknown"))
+        if (refused(names, &context.errors, "Population rule name not recognized: Unknown"))
             return nullptr;
         return makePopulationRule(names.ruleName, names.nickname, model, species);
     }
@@ -118,16 +118,16 @@ public:
             return nullptr;
         return new TestPopulationRule(live, RuleElementNames{ruleName, nickname}, model);
     }
-    BehaviorRule* loadBehaviorRule(kelXMLElement* element, VisibleModel* model, Species* species,
-                                   std::vector<TempLinkedParamValue>&,
-                                   kelStringVector* errors) override
+    BehaviorRule* loadBehaviorRule(kelXMLElement* element, Species* species,
+                                   LoadContext& context) override
     {
+        VisibleModel* model = context.model;
         const RuleElementNames names = RuleElementNames::of(element);
-        if (refused(names, errors, "Behavior Rule 'Unknown' is not a known rule."))
+        if (refused(names, &context.errors, "Behavior Rule 'Unknown' is not a known rule."))
             return nullptr;
         return new TestBehaviorRule(live, names, model, species);
     }
-    BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element, VisibleModel*) override
+    BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element, LoadContext&) override
     {
         if (RuleElementNames::of(element).ruleName == "Unknown")
             return nullptr;
