@@ -26,11 +26,12 @@ using namespace Vantor;
 class SpendEnergy : public BehaviorRule
 {
 public:
-    explicit SpendEnergy(Species* species) : BehaviorRule("Spend", "spend", nullptr, species) {}
-    kelXMLElement* makeXMLRepresentation() override { return new kelXMLElement("BehaviorRule"); }
-    bool doRules(Individual* individual, SimulationSite*) override
+    explicit SpendEnergy(SpeciesImp* species) : BehaviorRule("Spend", "spend", nullptr, species)
     {
-        return static_cast<IndividualImp*>(individual)->decrementQuantTraitValue("Energy");
+    }
+    bool doRule(IndividualImp* individual, SimulationSiteImp*) override
+    {
+        return individual->decrementQuantTraitValue("Energy");
     }
 };
 

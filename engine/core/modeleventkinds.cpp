@@ -8,6 +8,8 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/speciesimp.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/siterule.h"
@@ -49,7 +51,13 @@ bool ModelBehaviorEvent::doEvent(ModelSite* site, Individual* individual)
     Species* species = mRule->getSpecies();
     if (!species || species != individual->getSpecies())
         return false;
-    const bool result = mRule->doRules(individual, site->getSimulationSite());
+    // An individual of one of the engine's species is an IndividualImp, and
+    // the engine's run-time sites are SimulationSiteImp.
+    auto* focal = dynamic_cast<IndividualImp*>(individual);
+    if (!focal)
+        return false;
+    const bool result =
+        mRule->doRules(focal, static_cast<SimulationSiteImp*>(site->getSimulationSite()));
     mRule->resetGetters();
     return result;
 }

@@ -504,7 +504,8 @@ PopulationRule* Model::loadPopulationRule(kelXMLElement* element, Species* speci
 BehaviorRule* Model::loadBehaviorRule(kelXMLElement* element, Species* species,
                                       LoadContext& context)
 {
-    return BehaviorRule::loadBehaviorRule(element, {}, {}, species, context);
+    return BehaviorRule::loadBehaviorRule(element, {}, {}, dynamic_cast<SpeciesImp*>(species),
+                                          context);
 }
 
 ImmigrationRule* Model::loadImmigrationRule(kelXMLElement* element, Species* species,

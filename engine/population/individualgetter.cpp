@@ -34,6 +34,13 @@ void IndividualGetter::searchOnce(SimulationSite* site, const std::vector<kelPos
     setGotInfo(true);
 }
 
+const std::vector<Individual*>& IndividualGetter::findIndividuals(
+    SimulationSite* site, const std::vector<kelPosition>& fromPositions, Individual* focal)
+{
+    searchOnce(site, fromPositions, focal);
+    return mFound;
+}
+
 std::vector<Individual*> IndividualGetter::getIndividuals(SimulationSite* site,
                                                           const std::vector<kelPosition>& fromPositions,
                                                           Individual* focal)

@@ -33,6 +33,11 @@ public:
     virtual void searchIndividuals(SimulationSite* site, std::vector<Individual*>& found,
                                    const std::vector<kelPosition>& fromPositions, Individual* focal);
 
+    // The found list itself, valid until the next reset; for callers that
+    // only count or scan it and must not copy it.
+    const std::vector<Individual*>& findIndividuals(SimulationSite* site,
+                                                    const std::vector<kelPosition>& fromPositions,
+                                                    Individual* focal);
     // A copy of the found list.
     std::vector<Individual*> getIndividuals(SimulationSite* site,
                                             const std::vector<kelPosition>& fromPositions,

@@ -10,7 +10,7 @@
 #include "engine/population/locus.h"
 #include "engine/population/sequence.h"
 #include "engine/core/modelsite.h"
-#include "engine/core/simulationsite.h"
+#include "engine/core/simulationsiteimp.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/base/kelexception.h"
 #include "toolkit/io/kelstreamable.h"
@@ -616,7 +616,11 @@ bool IndividualImp::doBehaviorRules(ModelSite* site, bool initialization)
         initialization ? mSpecies->getInitBehaviorRule() : mSpecies->getSimBehaviorRule();
     if (!rule)
         return true;
-    const bool result = rule->doRules(this, site ? site->getSimulationSite() : nullptr);
+    // The engine's sites are all SimulationSiteImp; the cast is static so
+    // that the step pays nothing for it.
+    auto* simulationSite =
+        site ? static_cast<SimulationSiteImp*>(site->getSimulationSite()) : nullptr;
+    const bool result = rule->doRules(this, simulationSite);
     // Getters cache what they found for this individual; the next one starts
     // afresh. An initialisation rule runs once per individual and keeps them.
     if (!initialization)

@@ -24,6 +24,12 @@ void PositionGetter::searchPositions(SimulationSite*, std::vector<kelPosition>&,
 
 std::vector<kelPosition> PositionGetter::getPositions(SimulationSite* site, kelPosition focalPosition)
 {
+    return findPositions(site, focalPosition);
+}
+
+const std::vector<kelPosition>& PositionGetter::findPositions(SimulationSite* site,
+                                                              kelPosition focalPosition)
+{
     if (!gotInfo()) {
         searchPositions(site, mCandidates, focalPosition);
         const size_t count = mCandidates.size();

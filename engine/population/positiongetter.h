@@ -30,6 +30,8 @@ public:
 
     // A copy of the answer: empty, or the one chosen position.
     std::vector<kelPosition> getPositions(SimulationSite* site, kelPosition focalPosition);
+    // The answer itself, valid until the next reset (no copy).
+    const std::vector<kelPosition>& findPositions(SimulationSite* site, kelPosition focalPosition);
 
 protected:
     std::vector<kelPosition> mResults;

@@ -2,6 +2,7 @@
 
 #include "engine/environment/immigrationrule.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/population/speciesimp.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/salmon/salmonmetaparameter.h"
@@ -34,7 +35,10 @@ ParameterOwnerImp* SpeciesRuleMaker::makePopulationRule(const kelString& ruleNam
 BehaviorRule* SpeciesRuleMaker::loadBehaviorRule(kelXMLElement* element, Species* species,
                                                  LoadContext& context)
 {
-    return BehaviorRule::loadBehaviorRule(element, {}, {}, species, context);
+    // The rules act on the engine's own species; another kind of species
+    // gives rules that know no species.
+    return BehaviorRule::loadBehaviorRule(element, {}, {}, dynamic_cast<SpeciesImp*>(species),
+                                          context);
 }
 
 BehaviorRuleMF* SpeciesRuleMaker::loadBehaviorRuleMF(kelXMLElement* element, LoadContext& context)

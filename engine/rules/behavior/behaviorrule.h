@@ -1,13 +1,32 @@
-// BehaviorRule: the base of the rules that each individual of a species runs
-// in a step. The engine core only holds such rules (model events run one on
-// demand), so this is the face it calls; the rule kinds and their loaders
-// come with the behaviour rules themselves.
+// BehaviorRule: the base of every rule that acts on one individual at a time,
+// and at the same time a plain node of a rule tree. Each species owns an
+// initialisation tree and a simulation tree; model events and a trait's
+// initialising rule own further trees.
 //
-// The rule keeps the species it was made for, not owned. The loader's
-// factory chain is empty until the behaviour-rule families join it; a tree
-// it makes is owned by the caller.
+// A tree is run for one individual in one site with doRules: the rule's own
+// action (doRule), then its subrules in list order for as long as every
+// result is true. A rule that answers false therefore stops the rest of its
+// branch; a death rule that kills the individual answers false so that
+// nothing later runs for the dead individual. A BehaviorRule of no subclass
+// does nothing itself and only runs its subrules (a plain container).
+//
+// Rules are made by name through one chain of family tables
+// (behaviorrulefactory.h) and trees are read with loadBehaviorRule. A family
+// adds its rules by filling its table; nothing here changes.
+//
+// Ownership: a rule owns its subrules, the info getters and functions defined
+// inside its element (RuleBaseOld) and every parameter it declares: the
+// destructor here deletes them, so a concrete rule keeps the pointers its
+// add helpers return and deletes none of them itself. The species is only
+// referred to.
+//
+// The traversals (doRules, resetGetters, writing) keep their position in the
+// subrule list on the stack, so a tree may be entered again from inside
+// itself. Runs on the thread that steps its model; nothing is locked, and a
+// tree must not run on two threads at once (getters cache their answers).
 #pragma once
 
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/rulebaseold.h"
 #include "engine/parameters/templinkedparamvalue.h"
 
@@ -15,38 +34,107 @@
 #include <vector>
 
 class kelFunction;
+class kelXMLElement;
 
 namespace Vantor {
 
-class Individual;
-class SimulationSite;
-class Species;
+class IndividualImp;
+class SimulationSiteImp;
+class SpeciesImp;
 
 class BehaviorRule : public RuleBaseOld
 {
 public:
-    BehaviorRule(kelString ruleName, kelString nickname, VisibleModel* model, Species* species)
-        : RuleBaseOld(std::move(ruleName), std::move(nickname), model), mSpecies(species)
-    {
-    }
+    BehaviorRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
+    // Deletes the subrules (each through its own destructor), then the
+    // declared parameters; RuleBaseOld deletes the getters and functions.
+    ~BehaviorRule() override;
 
-    Species* getSpecies() const { return mSpecies; }
-    // Runs the rule and its subrules on the individual; the rule tree's result.
-    virtual bool doRules(Individual* individual, SimulationSite* site) = 0;
-    // Forgets the values the rule's info getters cached during one run.
-    virtual void resetGetters() {}
+    BehaviorRule(const BehaviorRule&) = delete;
+    BehaviorRule& operator=(const BehaviorRule&) = delete;
 
-    // Builds a rule tree from a "BehaviorRule"-style element, the getters and
-    // functions given being visible to it. Null after appending "Behavior
-    // Rule '" NAME "' is not a known rule." when no family knows the
-    // "RuleName" text (empty when missing).
+    // doRule, then the subrules in order while the result stays true; answers
+    // the last result (the doRule result when there are no subrules).
+    virtual bool doRules(IndividualImp* individual, SimulationSiteImp* site);
+    // The rule's own action; a plain container does nothing and answers true.
+    virtual bool doRule(IndividualImp* individual, SimulationSiteImp* site);
+    // The rule's own getters in definition order, then every subrule's.
+    void resetGetters() override;
+    // The common content ("RuleName", "Nickname", getters, functions,
+    // parameters, bindings), then each subrule's element in order.
+    virtual void completeXMLRepresentation(kelXMLElement* element);
+    // A "BehaviorRule" element filled by completeXMLRepresentation.
+    kelXMLElement* makeXMLRepresentation() override;
+
+    // A plain rule keeps what the model file binds, so that writing the tree
+    // gives every binding back; a kind that uses getters replaces both.
+    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
+    std::vector<GetterBinding> getInfoGetterUseNames() override;
+
+    // Appends the rule (owned from now on) to the subrules and the child
+    // parameter owners; null is ignored.
+    void addSubrule(BehaviorRule* rule);
+    // The first subrule whose rule name (not nickname) equals name exactly.
+    BehaviorRule* getSubrule(const kelString& name) const;
+    // The subrule at a zero-based index; null out of range.
+    BehaviorRule* getSubrule(int index) const;
+    int getSubRuleCount() const { return int(mSubrules.size()); }
+    const std::vector<BehaviorRule*>& getSubrules() const { return mSubrules; }
+
+    SpeciesImp* getSpecies() const { return mSpecies; }
+
+    // A new rule (owned by the caller) made by the chain of family tables,
+    // then "Condition"; null after appending "Behavior Rule '" + name + "' is
+    // not a known rule." to errors. Names match exactly.
+    static BehaviorRule* makeBehaviorRule(const kelString& name, const kelString& nickname,
+                                          VisibleModel* model, SpeciesImp* species,
+                                          kelStringVector& errors);
+    // A rule tree read from a "BehaviorRule" element (owned by the caller):
+    // the rule, the getters and functions defined in it, its subrules, a
+    // Condition's cases, then its parameters and bindings, resolved among the
+    // inherited getters and functions and its own. Null when the element's
+    // "RuleName" names no rule; every other problem is reported and the rest
+    // still loads. A getter or function is visible to the rule that defines
+    // it and to every rule below it, never to rules beside or above it.
     static BehaviorRule* loadBehaviorRule(kelXMLElement* element,
                                           std::vector<InfoGetter*> inheritedGetters,
                                           std::map<kelString, kelFunction*> inheritedFunctions,
-                                          Species* species, LoadContext& context);
+                                          SpeciesImp* species, LoadContext& context);
+
+protected:
+    // The family sub-factories, asked in this order by makeBehaviorRule: a
+    // new rule when the name is one of the family's keys, otherwise null with
+    // errors untouched. Each answers from its family's table.
+    static BehaviorRule* makeBehaviorMovementRule(const kelString& name, const kelString& nickname,
+                                                  VisibleModel* model, SpeciesImp* species,
+                                                  kelStringVector& errors);
+    static BehaviorRule* makeBehaviorDeathRule(const kelString& name, const kelString& nickname,
+                                               VisibleModel* model, SpeciesImp* species,
+                                               kelStringVector& errors);
+    static BehaviorRule* makeBehaviorReproductionRule(const kelString& name,
+                                                      const kelString& nickname,
+                                                      VisibleModel* model, SpeciesImp* species,
+                                                      kelStringVector& errors);
+    static BehaviorRule* makeBehaviorConsumptionRule(const kelString& name,
+                                                     const kelString& nickname, VisibleModel* model,
+                                                     SpeciesImp* species, kelStringVector& errors);
+    static BehaviorRule* makeBehaviorMuseumRule(const kelString& name, const kelString& nickname,
+                                                VisibleModel* model, SpeciesImp* species,
+                                                kelStringVector& errors);
+    static BehaviorRule* makeBehaviorSalmonRule(const kelString& name, const kelString& nickname,
+                                                VisibleModel* model, SpeciesImp* species,
+                                                kelStringVector& errors);
+    static BehaviorRule* makeBehaviorOtherRule(const kelString& name, const kelString& nickname,
+                                               VisibleModel* model, SpeciesImp* species,
+                                               kelStringVector& errors);
+    static BehaviorRule* makeBehaviorSaldrinRule(const kelString& name, const kelString& nickname,
+                                                 VisibleModel* model, SpeciesImp* species,
+                                                 kelStringVector& errors);
 
 private:
-    Species* mSpecies;
+    SpeciesImp* mSpecies;
+    std::vector<BehaviorRule*> mSubrules;
+    std::vector<GetterBinding> mBindings;
 };
 
 } // namespace Vantor

@@ -49,11 +49,11 @@ struct RunLog {
 class CountingBehaviorRule : public Unsaved<BehaviorRule>
 {
 public:
-    CountingBehaviorRule(Species* species, RunLog& log)
+    CountingBehaviorRule(SpeciesImp* species, RunLog& log)
         : Unsaved<BehaviorRule>("Count", "Count", nullptr, species), mLog(log)
     {
     }
-    bool doRules(Individual*, SimulationSite* site) override
+    bool doRules(IndividualImp*, SimulationSiteImp* site) override
     {
         ++mLog.runs;
         mLog.lastSite = site;

@@ -3,6 +3,7 @@
 // individuals and gametes written and read back.
 #include "engine/core/model.h"
 #include "engine/core/modelsite.h"
+#include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/gamete.h"
 #include "engine/population/indivchromosome.h"
@@ -47,7 +48,7 @@ public:
             ++*mDeletions;
     }
     kelXMLElement* makeXMLRepresentation() override { return new kelXMLElement("BehaviorRule"); }
-    bool doRules(Individual* individual, SimulationSite* site) override
+    bool doRules(IndividualImp* individual, SimulationSiteImp* site) override
     {
         ran.push_back(individual);
         sites.push_back(site);

@@ -75,10 +75,9 @@ public:
     TestBehaviorRule(LiveSet live, const RuleElementNames& names, VisibleModel* model,
                      Species* species)
         : WritingRule(std::move(live), "BehaviorRule", names.ruleName, names.nickname, model,
-                      species)
+                      dynamic_cast<SpeciesImp*>(species))
     {
     }
-    bool doRules(Individual*, SimulationSite*) override { return true; }
 };
 
 class TestRuleMF : public BehaviorRuleMF

@@ -1,0 +1,14 @@
+#include "engine/rules/behavior/behaviorrulefactory.h"
+
+namespace Vantor {
+
+// The cell-mechanics rules (eighth and last family of the chain).
+// Empty until the family's rules are built; each joins as one row
+// {"Key", makeRule<RuleClass>} in the family's own order.
+const BehaviorRuleTable& cellMechanicsRuleTable()
+{
+    static const BehaviorRuleTable table({}, kUnknownBehaviorRuleFormat);
+    return table;
+}
+
+} // namespace Vantor

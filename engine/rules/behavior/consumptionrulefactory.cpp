@@ -1,0 +1,14 @@
+#include "engine/rules/behavior/behaviorrulefactory.h"
+
+namespace Vantor {
+
+// The eating and browsing rules (fourth in the chain).
+// Empty until the family's rules are built; each joins as one row
+// {"Key", makeRule<RuleClass>} in the family's own order.
+const BehaviorRuleTable& consumptionRuleTable()
+{
+    static const BehaviorRuleTable table({}, kUnknownBehaviorRuleFormat);
+    return table;
+}
+
+} // namespace Vantor
