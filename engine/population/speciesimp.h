@@ -128,6 +128,11 @@ public:
                               kelStringVector* errors) override;
     bool makeQuantTraitMap(kelXMLElement* mapElement, AlleleToQuantTraitMap** result,
                            kelStringVector* errors) override;
+    // A trait's "InitializingBehaviorRule", read by the species' rule maker
+    // with this species as the rule's species and registered with the model.
+    TraitInitializingRule* loadInitializingRule(kelXMLElement* ruleElement, VisibleModel* model,
+                                                std::vector<TempLinkedParamValue>& links,
+                                                kelStringVector* errors) override;
 
     // The number of offspring of a cross without a given count: 10 when the
     // range is unset or inverted, else minimum + trunc(U * (maximum - minimum)),

@@ -3,7 +3,9 @@
 #include "engine/population/speciesimp.h"
 
 #include "engine/population/speciesrulemaker.h"
+#include "engine/core/visiblemodel.h"
 #include "engine/rules/behavior/behaviorrule.h"
+#include "engine/rules/behavior/initializingbehaviorrule.h"
 
 namespace Vantor {
 
@@ -62,6 +64,21 @@ ParameterOwnerImp* SpeciesImp::addSimPopRule(kelString ruleName, VisibleModel* m
 {
     ParameterOwnerImp* rule = getRuleMaker().makePopulationRule(ruleName, nickname, model, this);
     return mRuleLists.addSimPopRule(rule, model, site, index);
+}
+
+TraitInitializingRule* SpeciesImp::loadInitializingRule(kelXMLElement* ruleElement,
+                                                        VisibleModel* model,
+                                                        std::vector<TempLinkedParamValue>& links,
+                                                        kelStringVector* errors)
+{
+    kelStringVector unreported;
+    LoadContext context(model, links, errors ? *errors : unreported);
+    BehaviorRule* rule = getRuleMaker().loadBehaviorRule(ruleElement, this, context);
+    if (!rule)
+        return nullptr;
+    if (model)
+        model->registerParameterOwner(rule);
+    return new InitializingBehaviorRule(rule);
 }
 
 SpeciesRuleMaker& SpeciesImp::getRuleMaker()

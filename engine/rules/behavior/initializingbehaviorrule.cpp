@@ -1,0 +1,23 @@
+#include "engine/rules/behavior/initializingbehaviorrule.h"
+
+#include "engine/core/model.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/rules/behavior/behaviorrule.h"
+
+namespace Vantor {
+
+InitializingBehaviorRule::InitializingBehaviorRule(BehaviorRule* rule) : mRule(rule) {}
+
+InitializingBehaviorRule::~InitializingBehaviorRule()
+{
+    if (mRule)
+        Model::withdrawFromModel(mRule.get());
+}
+
+bool InitializingBehaviorRule::doRule(IndividualImp* individual, SimulationSite* site)
+{
+    // The engine's run-time sites are all SimulationSiteImp.
+    return !mRule || mRule->doRule(individual, static_cast<SimulationSiteImp*>(site));
+}
+
+} // namespace Vantor
