@@ -82,6 +82,7 @@ kelXMLElement* DiscreteTraitImp::makeXMLRepresentation()
     for (const kelString& state : mStates)
         kind->addChild(new kelXMLElement("TraitState", state));
     kind->addChild(mInitializer->makeXMLRepresentation());
+    addInitializingRuleElement(kind);
     // The initialiser's parameters (its "Default value" with any link or id)
     // go where the loader reads them.
     mInitializer->addParameterXMLElements(kind);

@@ -36,6 +36,7 @@ kelXMLElement* IndividualTraitImp::makeXMLRepresentation()
     auto* kind = new kelXMLElement("IndividualTrait");
     if (!mDescription.isEmpty())
         kind->addChild(new kelXMLElement("Description", mDescription));
+    addInitializingRuleElement(kind);
     return traitElement(mName, mCopyParentValues, kind);
 }
 
@@ -49,6 +50,7 @@ kelXMLElement* QuantListTraitImp::makeXMLRepresentation()
 {
     auto* kind = new kelXMLElement("QuantitativeListTrait");
     kind->addChild(new kelXMLElement("ListSize", kelString::fromInt(mListSize)));
+    addInitializingRuleElement(kind);
     return traitElement(mName, mCopyParentValues, kind);
 }
 

@@ -42,6 +42,7 @@ kelXMLElement* PositionTraitImp::makeXMLRepresentation()
     position->addChild(new kelXMLElement("X", kelString::fromFloat(p.x)));
     position->addChild(new kelXMLElement("Y", kelString::fromFloat(p.y)));
     kind->addChild(position);
+    addInitializingRuleElement(kind);
     element->addChild(kind);
     return element;
 }

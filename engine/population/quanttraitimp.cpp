@@ -153,6 +153,7 @@ kelXMLElement* QuantTraitImp::makeXMLRepresentation()
             new kelXMLElement("OtherGenderValue", kelString::fromFloat(mOtherGenderValue)));
     }
     kind->addChild(mInitializer->makeXMLRepresentation());
+    addInitializingRuleElement(kind);
     // The initialiser's parameters (its "Default value" with any link or id)
     // go where the loader reads them.
     mInitializer->addParameterXMLElements(kind);

@@ -8,6 +8,7 @@
 
 #include "engine/core/trait.h"
 #include "engine/population/traitinitializingrule.h"
+#include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
 #include <memory>
@@ -29,6 +30,15 @@ public:
     TraitInitializingRule* getInitializingRule() const { return mInitializingRule.get(); }
     // Takes the rule, deleting the one held before.
     void setInitializingRule(TraitInitializingRule* rule) { mInitializingRule.reset(rule); }
+    // Appends the initialising rule's element to a kind element, so that a
+    // saved trait keeps its rule.
+    void addInitializingRuleElement(kelXMLElement* kind) const
+    {
+        if (!mInitializingRule)
+            return;
+        if (kelXMLElement* rule = mInitializingRule->makeXMLRepresentation())
+            kind->addChild(rule);
+    }
 
 protected:
     TraitDefinition(kelString name, TraitInitType initType, bool copyParentValues)

@@ -7,6 +7,8 @@
 // definition owns its rule and deletes it through this face.
 #pragma once
 
+class kelXMLElement;
+
 namespace Vantor {
 
 class IndividualImp;
@@ -18,6 +20,9 @@ public:
     virtual ~TraitInitializingRule() = default;
     // The rule's own action on one individual, without its subrules.
     virtual bool doRule(IndividualImp* individual, SimulationSite* site) = 0;
+    // The "InitializingBehaviorRule" element the rule was read from, as it
+    // stands now (owned by the caller); null when there is nothing to write.
+    virtual kelXMLElement* makeXMLRepresentation() { return nullptr; }
 };
 
 } // namespace Vantor

@@ -3,6 +3,7 @@
 #include "engine/core/model.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/rules/behavior/behaviorrule.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
 
@@ -18,6 +19,16 @@ bool InitializingBehaviorRule::doRule(IndividualImp* individual, SimulationSite*
 {
     // The engine's run-time sites are all SimulationSiteImp.
     return !mRule || mRule->doRule(individual, static_cast<SimulationSiteImp*>(site));
+}
+
+kelXMLElement* InitializingBehaviorRule::makeXMLRepresentation()
+{
+    if (!mRule)
+        return nullptr;
+    kelXMLElement* element = mRule->makeXMLRepresentation();
+    if (element)
+        element->setName("InitializingBehaviorRule");
+    return element;
 }
 
 } // namespace Vantor

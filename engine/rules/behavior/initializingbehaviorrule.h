@@ -23,6 +23,8 @@ public:
     ~InitializingBehaviorRule() override;
 
     bool doRule(IndividualImp* individual, SimulationSite* site) override;
+    // The rule's element under the tag "InitializingBehaviorRule".
+    kelXMLElement* makeXMLRepresentation() override;
     BehaviorRule* getRule() const { return mRule.get(); }
 
 private:

@@ -3,10 +3,12 @@
 #include "engine/core/model.h"
 #include "engine/core/modeleventkinds.h"
 #include "engine/population/infogetter.h"
+#include "engine/population/quanttraitimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/comparison.h"
 #include "engine/rules/behavior/condition.h"
+#include "engine/rules/behavior/initializingbehaviorrule.h"
 #include "tests/engine/rules/behavior/behavior_doubles.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -89,6 +91,17 @@ void expectTrees(Model& model)
     ASSERT_EQ(hungry->getSubRuleCount(), 1);
     EXPECT_EQ(boundTo(hungry->getSubrule(0), "Hunger"), hunger);
 
+    // A trait's initialising rule is a tree of the species too.
+    auto* burrow = dynamic_cast<QuantTraitImp*>(rabbit->getTrait("Burrow"));
+    ASSERT_NE(burrow, nullptr);
+    auto* dig = dynamic_cast<InitializingBehaviorRule*>(burrow->getInitializingRule());
+    ASSERT_NE(dig, nullptr);
+    ASSERT_NE(dig->getRule(), nullptr);
+    EXPECT_EQ(dig->getRule()->getNickname(), "Dig");
+    EXPECT_EQ(dig->getRule()->getSpecies(), rabbit);
+    ASSERT_EQ(dig->getRule()->getSubRuleCount(), 1);
+    EXPECT_EQ(dig->getRule()->getSubrule(0)->getNickname(), "Deeper");
+
     auto* scare = dynamic_cast<ModelBehaviorEvent*>(model.getEvent("Scare"));
     ASSERT_NE(scare, nullptr);
     ASSERT_NE(scare->getRule(), nullptr);
@@ -120,7 +133,8 @@ TEST(BehaviorTreeFile, ThreeLevelTreesBindUpwardLeaveOutTheUnknownAndSaveStably)
     // What the trees read is in the file: getters, bindings and the case.
     for (const char* part : {"<InfoGetterID>hunger</InfoGetterID>", "<UseName>Grass</UseName>",
                              "<Case>", "<ComparisonType>more</ComparisonType>",
-                             "<Nickname>First day</Nickname>", "<Nickname>Run</Nickname>"})
+                             "<Nickname>First day</Nickname>", "<Nickname>Run</Nickname>",
+                             "<InitializingBehaviorRule>", "<Nickname>Deeper</Nickname>"})
         EXPECT_NE(text.indexOf(part), -1) << part;
 }
 
