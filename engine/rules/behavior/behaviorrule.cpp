@@ -108,14 +108,12 @@ BehaviorRule* BehaviorRule::makeBehaviorRule(const kelString& name, const kelStr
                                              VisibleModel* model, SpeciesImp* species,
                                              kelStringVector& errors)
 {
-    using SubFactory = BehaviorRule* (*)(const kelString&, const kelString&, VisibleModel*,
-                                         SpeciesImp*, kelStringVector&);
-    static const SubFactory kFamilies[] = {
+    static SubFactory* const kFamilies[] = {
         &makeBehaviorMovementRule,     &makeBehaviorDeathRule,  &makeBehaviorReproductionRule,
         &makeBehaviorConsumptionRule,  &makeBehaviorMuseumRule, &makeBehaviorSalmonRule,
         &makeBehaviorOtherRule,        &makeBehaviorSaldrinRule,
     };
-    for (SubFactory family : kFamilies) {
+    for (SubFactory* family : kFamilies) {
         if (BehaviorRule* rule = family(name, nickname, model, species, errors))
             return rule;
     }
@@ -125,65 +123,25 @@ BehaviorRule* BehaviorRule::makeBehaviorRule(const kelString& name, const kelStr
     return nullptr;
 }
 
-BehaviorRule* BehaviorRule::makeBehaviorMovementRule(const kelString& name,
-                                                     const kelString& nickname,
-                                                     VisibleModel* model, SpeciesImp* species,
-                                                     kelStringVector&)
-{
-    return makeFromTable(movementRuleTable(), name, nickname, model, species);
-}
+// Each family's sub-factory answers from its own table and reports nothing.
+#define BEHAVIOR_RULE_FAMILY(member, table)                                                     \
+    BehaviorRule* BehaviorRule::member(const kelString& name, const kelString& nickname,       \
+                                       VisibleModel* model, SpeciesImp* species,               \
+                                       kelStringVector&)                                       \
+    {                                                                                          \
+        return makeFromTable(table(), name, nickname, model, species);                         \
+    }
 
-BehaviorRule* BehaviorRule::makeBehaviorDeathRule(const kelString& name, const kelString& nickname,
-                                                  VisibleModel* model, SpeciesImp* species,
-                                                  kelStringVector&)
-{
-    return makeFromTable(deathRuleTable(), name, nickname, model, species);
-}
+BEHAVIOR_RULE_FAMILY(makeBehaviorMovementRule, movementRuleTable)
+BEHAVIOR_RULE_FAMILY(makeBehaviorDeathRule, deathRuleTable)
+BEHAVIOR_RULE_FAMILY(makeBehaviorReproductionRule, reproductionRuleTable)
+BEHAVIOR_RULE_FAMILY(makeBehaviorConsumptionRule, consumptionRuleTable)
+BEHAVIOR_RULE_FAMILY(makeBehaviorMuseumRule, collectiveMotionRuleTable)
+BEHAVIOR_RULE_FAMILY(makeBehaviorSalmonRule, salmonRuleTable)
+BEHAVIOR_RULE_FAMILY(makeBehaviorOtherRule, otherRuleTable)
+BEHAVIOR_RULE_FAMILY(makeBehaviorSaldrinRule, cellMechanicsRuleTable)
 
-BehaviorRule* BehaviorRule::makeBehaviorReproductionRule(const kelString& name,
-                                                         const kelString& nickname,
-                                                         VisibleModel* model, SpeciesImp* species,
-                                                         kelStringVector&)
-{
-    return makeFromTable(reproductionRuleTable(), name, nickname, model, species);
-}
-
-BehaviorRule* BehaviorRule::makeBehaviorConsumptionRule(const kelString& name,
-                                                        const kelString& nickname,
-                                                        VisibleModel* model, SpeciesImp* species,
-                                                        kelStringVector&)
-{
-    return makeFromTable(consumptionRuleTable(), name, nickname, model, species);
-}
-
-BehaviorRule* BehaviorRule::makeBehaviorMuseumRule(const kelString& name, const kelString& nickname,
-                                                   VisibleModel* model, SpeciesImp* species,
-                                                   kelStringVector&)
-{
-    return makeFromTable(collectiveMotionRuleTable(), name, nickname, model, species);
-}
-
-BehaviorRule* BehaviorRule::makeBehaviorSalmonRule(const kelString& name, const kelString& nickname,
-                                                   VisibleModel* model, SpeciesImp* species,
-                                                   kelStringVector&)
-{
-    return makeFromTable(salmonRuleTable(), name, nickname, model, species);
-}
-
-BehaviorRule* BehaviorRule::makeBehaviorOtherRule(const kelString& name, const kelString& nickname,
-                                                  VisibleModel* model, SpeciesImp* species,
-                                                  kelStringVector&)
-{
-    return makeFromTable(otherRuleTable(), name, nickname, model, species);
-}
-
-BehaviorRule* BehaviorRule::makeBehaviorSaldrinRule(const kelString& name,
-                                                    const kelString& nickname,
-                                                    VisibleModel* model, SpeciesImp* species,
-                                                    kelStringVector&)
-{
-    return makeFromTable(cellMechanicsRuleTable(), name, nickname, model, species);
-}
+#undef BEHAVIOR_RULE_FAMILY
 
 // ---- The tree loader ----
 

@@ -105,31 +105,12 @@ protected:
     // The family sub-factories, asked in this order by makeBehaviorRule: a
     // new rule when the name is one of the family's keys, otherwise null with
     // errors untouched. Each answers from its family's table.
-    static BehaviorRule* makeBehaviorMovementRule(const kelString& name, const kelString& nickname,
-                                                  VisibleModel* model, SpeciesImp* species,
-                                                  kelStringVector& errors);
-    static BehaviorRule* makeBehaviorDeathRule(const kelString& name, const kelString& nickname,
-                                               VisibleModel* model, SpeciesImp* species,
-                                               kelStringVector& errors);
-    static BehaviorRule* makeBehaviorReproductionRule(const kelString& name,
-                                                      const kelString& nickname,
-                                                      VisibleModel* model, SpeciesImp* species,
-                                                      kelStringVector& errors);
-    static BehaviorRule* makeBehaviorConsumptionRule(const kelString& name,
-                                                     const kelString& nickname, VisibleModel* model,
-                                                     SpeciesImp* species, kelStringVector& errors);
-    static BehaviorRule* makeBehaviorMuseumRule(const kelString& name, const kelString& nickname,
-                                                VisibleModel* model, SpeciesImp* species,
-                                                kelStringVector& errors);
-    static BehaviorRule* makeBehaviorSalmonRule(const kelString& name, const kelString& nickname,
-                                                VisibleModel* model, SpeciesImp* species,
-                                                kelStringVector& errors);
-    static BehaviorRule* makeBehaviorOtherRule(const kelString& name, const kelString& nickname,
-                                               VisibleModel* model, SpeciesImp* species,
-                                               kelStringVector& errors);
-    static BehaviorRule* makeBehaviorSaldrinRule(const kelString& name, const kelString& nickname,
-                                                 VisibleModel* model, SpeciesImp* species,
-                                                 kelStringVector& errors);
+    using SubFactory = BehaviorRule*(const kelString& name, const kelString& nickname,
+                                     VisibleModel* model, SpeciesImp* species,
+                                     kelStringVector& errors);
+    static SubFactory makeBehaviorMovementRule, makeBehaviorDeathRule,
+        makeBehaviorReproductionRule, makeBehaviorConsumptionRule, makeBehaviorMuseumRule,
+        makeBehaviorSalmonRule, makeBehaviorOtherRule, makeBehaviorSaldrinRule;
 
 private:
     SpeciesImp* mSpecies;

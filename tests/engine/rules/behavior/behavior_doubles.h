@@ -32,40 +32,41 @@ public:
     int asked = 0;
 };
 
-class FixedNumber : public Counted<NumericalGetter>
+// A getter of the kind that answers a fixed value of type Value.
+template <typename Kind, typename Value>
+class Fixed : public Counted<Kind>
 {
 public:
-    FixedNumber(const char* id, float value) : Counted(id), value(value) {}
-    float getNumber(Individual*, SimulationSite*) override
+    Fixed(const char* id, Value value) : Counted<Kind>(id), value(value) {}
+    Value value;
+
+protected:
+    Value answer()
     {
-        ++asked;
+        ++this->asked;
         return value;
     }
-    float value;
 };
 
-class FixedFlag : public Counted<BooleanGetter>
+class FixedNumber : public Fixed<NumericalGetter, float>
 {
 public:
-    FixedFlag(const char* id, bool value) : Counted(id), value(value) {}
-    bool getBoolean(Individual*, SimulationSite*) override
-    {
-        ++asked;
-        return value;
-    }
-    bool value;
+    using Fixed::Fixed;
+    float getNumber(Individual*, SimulationSite*) override { return answer(); }
 };
 
-class FixedText : public Counted<StringGetter>
+class FixedFlag : public Fixed<BooleanGetter, bool>
 {
 public:
-    FixedText(const char* id, const char* text) : Counted(id), text(text) {}
-    kelString getString(Individual*, SimulationSite*) override
-    {
-        ++asked;
-        return text;
-    }
-    kelString text;
+    using Fixed::Fixed;
+    bool getBoolean(Individual*, SimulationSite*) override { return answer(); }
+};
+
+class FixedText : public Fixed<StringGetter, kelString>
+{
+public:
+    FixedText(const char* id, const char* text) : Fixed(id, kelString(text)) {}
+    kelString getString(Individual*, SimulationSite*) override { return answer(); }
 };
 
 // Finds the individuals it is given, once per reset.

@@ -4,6 +4,7 @@
 #include "engine/population/speciesimp.h"
 #include "engine/rules/behavior/behaviorrulefactory.h"
 #include "engine/rules/behavior/condition.h"
+#include "engine/rules/behavior/initializingbehaviorrule.h"
 #include "tests/engine/rules/behavior/behavior_doubles.h"
 #include "toolkit/maths/functions/kelfunction.h"
 
@@ -54,6 +55,20 @@ TEST(BehaviorRuleTree, SubrulesRunInOrderWhileTheResultStaysTrue)
         EXPECT_EQ(root.doRules(nullptr, nullptr), row.result) << row.ran;
         EXPECT_EQ(log, row.ran);
     }
+}
+
+TEST(BehaviorRuleTree, AsATraitsInitialisingRuleOnlyTheRootsOwnActionRuns)
+{
+    std::string log;
+    auto* root = new LoggingRule("root", true, &log);
+    root->addSubrule(new LoggingRule("A", true, &log));
+    InitializingBehaviorRule holder(root);
+    EXPECT_TRUE(holder.doRule(nullptr, nullptr));
+    EXPECT_EQ(log, "root;");
+    std::unique_ptr<kelXMLElement> element(holder.makeXMLRepresentation());
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getName(), "InitializingBehaviorRule");
+    EXPECT_EQ(element->getChildText("RuleName"), "root");
 }
 
 TEST(BehaviorRuleTree, SubrulesAreFoundByRuleNameOrIndex)
