@@ -89,6 +89,11 @@ void Comparison::addCompared(InfoGetter* getter)
     case kStringInfo: value.string = dynamic_cast<StringGetter*>(getter); break;
     default: break;
     }
+    // A getter that claims a kind it is not of suits no code that reads it.
+    const bool resolved = value.numerical || value.boolean || value.individual || value.position ||
+                          value.species || value.site || value.string;
+    if (!resolved)
+        value.infoType = -1;
     mComparedGetters.push_back(value);
 }
 
