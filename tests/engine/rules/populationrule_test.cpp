@@ -19,12 +19,6 @@ namespace {
 using namespace Vantor;
 using namespace RulesFixture;
 
-void setFloat(ParameterOwnerImp& owner, const char* name, float value)
-{
-    ASSERT_TRUE(owner.getParameter(name)) << name;
-    owner.getParameter(name)->setValue(&value, "float");
-}
-
 // A population rule of the model's species read from its element text.
 std::unique_ptr<PopulationRule> loadRule(TextModel& m, const std::string& text,
                                          kelStringVector& errors)

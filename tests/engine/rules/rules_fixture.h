@@ -9,7 +9,9 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/species.h"
 #include "engine/population/individualimp.h"
+#include "engine/parameters/parameterownerimp.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,18 @@ struct TextModel {
         addFish(n, [](int) { return 1.0f; });
     }
 };
+
+inline void setFloat(ParameterOwnerImp& owner, const char* name, float value)
+{
+    ASSERT_TRUE(owner.getParameter(name)) << name;
+    owner.getParameter(name)->setValue(&value, "float");
+}
+
+inline void setSpecies(ParameterOwnerImp& owner, const char* name, Species* species)
+{
+    ASSERT_TRUE(owner.getParameter(name)) << name;
+    owner.getParameter(name)->setValue(&species, "species");
+}
 
 inline std::string joined(const kelStringVector& texts)
 {
