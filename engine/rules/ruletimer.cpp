@@ -3,6 +3,8 @@
 #include "engine/core/modeltimer.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 ModelTimer* loadRuleTimer(kelXMLElement* ruleElement, const kelString& ruleName,
@@ -25,6 +27,21 @@ ModelTimer* loadRuleTimer(kelXMLElement* ruleElement, const kelString& ruleName,
     if (!timer->loadParametersAndBindings(timerElement, nullptr, nullptr, context))
         context.report(parameterError + name);
     return timer;
+}
+
+void replaceRuleTimer(ModelTimer*& slot, ModelTimer* timer,
+                      std::vector<ParameterOwnerImp*>& childOwners)
+{
+    if (timer == slot)
+        return;
+    if (slot) {
+        childOwners.erase(std::remove(childOwners.begin(), childOwners.end(), slot),
+                          childOwners.end());
+        delete slot;
+    }
+    slot = timer;
+    if (timer)
+        childOwners.push_back(timer);
 }
 
 } // namespace Vantor

@@ -7,11 +7,14 @@
 
 #include "engine/parameters/loadcontext.h"
 
+#include <vector>
+
 class kelXMLElement;
 
 namespace Vantor {
 
 class ModelTimer;
+class ParameterOwnerImp;
 
 // The timer of ruleElement, owned by the caller, or null when the element
 // has no "Timer", its "TimerName" names no kind, or "TimerName" is missing
@@ -19,5 +22,10 @@ class ModelTimer;
 // parameterError + the timer name; the timer is still answered.
 ModelTimer* loadRuleTimer(kelXMLElement* ruleElement, const kelString& ruleName,
                           LoadContext& context, const char* parameterError);
+
+// A rule's timer slot takes timer over: the timer it held leaves the child
+// owners and is deleted, the new one (when not null) joins them.
+void replaceRuleTimer(ModelTimer*& slot, ModelTimer* timer,
+                      std::vector<ParameterOwnerImp*>& childOwners);
 
 } // namespace Vantor

@@ -13,8 +13,6 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <algorithm>
-
 namespace Vantor {
 
 PopulationRule::PopulationRule(kelString name, kelString nickname, VisibleModel* model,
@@ -32,16 +30,7 @@ PopulationRule::~PopulationRule()
 
 void PopulationRule::setTimer(ModelTimer* timer)
 {
-    if (timer == mTimer)
-        return;
-    if (mTimer) {
-        mChildOwners.erase(std::remove(mChildOwners.begin(), mChildOwners.end(), mTimer),
-                           mChildOwners.end());
-        delete mTimer;
-    }
-    mTimer = timer;
-    if (timer)
-        mChildOwners.push_back(timer);
+    replaceRuleTimer(mTimer, timer, mChildOwners);
 }
 
 void PopulationRule::addTraitFilter(TraitFilter* filter)

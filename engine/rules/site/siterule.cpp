@@ -8,8 +8,6 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <algorithm>
-
 namespace Vantor {
 
 SiteRule::SiteRule(kelString ruleName, kelString nickname, VisibleModel* model,
@@ -30,16 +28,7 @@ void SiteRule::doRule(uint32_t)
 
 void SiteRule::setTimer(ModelTimer* timer)
 {
-    if (timer == mTimer)
-        return;
-    if (mTimer) {
-        mChildOwners.erase(std::remove(mChildOwners.begin(), mChildOwners.end(), mTimer),
-                           mChildOwners.end());
-        delete mTimer;
-    }
-    mTimer = timer;
-    if (timer)
-        mChildOwners.push_back(timer);
+    replaceRuleTimer(mTimer, timer, mChildOwners);
 }
 
 SimulationSiteImp* SiteRule::getSimulationSite() const
