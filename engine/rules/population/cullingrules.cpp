@@ -87,7 +87,7 @@ bool KillRandomPopRule::doRule(IndividualVector& individuals, SimulationSite* si
         const float x = mNumber->getFloat();
         int count = 0;
         if (x >= 1.0f)
-            count = int(x);
+            count = wholePart(x);
         else if (x > kelTools::randomFloat())
             count = 1;
         else
@@ -199,7 +199,7 @@ bool SelectiveCullingPopRule::doRule(IndividualVector& individuals, SimulationSi
     auto* bounded = dynamic_cast<QuantTraitImp*>(trait);
     if (!bounded)
         return true;
-    const auto target = long(float(individuals.size()) * mFraction->getFloat());
+    const int target = wholePart(float(individuals.size()) * mFraction->getFloat());
     if (target <= 0)
         return true;
     const float lo = bounded->getEffectiveMinValue();

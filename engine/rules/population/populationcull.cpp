@@ -4,11 +4,30 @@
 #include "engine/core/vantorexception.h"
 #include "toolkit/maths/random.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Vantor {
+
+int wholePart(float x)
+{
+    // The floats next inside the range of int.
+    constexpr float kHighest = 2147483520.0f;
+    constexpr float kLowest = -2147483648.0f;
+    if (std::isnan(x))
+        return 0;
+    if (x >= kHighest)
+        return std::numeric_limits<int>::max();
+    if (x <= kLowest)
+        return std::numeric_limits<int>::min();
+    return int(x);
+}
 
 int stochasticRound(float x)
 {
-    const int whole = int(x);
+    const int whole = wholePart(x);
+    if (whole == std::numeric_limits<int>::max())
+        return whole;
     const float fraction = x - float(whole);
     if (fraction > 0.0f && fraction > kelTools::randomFloat())
         return whole + 1;

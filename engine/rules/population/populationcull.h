@@ -15,6 +15,9 @@ namespace Vantor {
 
 class SimulationSiteImp;
 
+// The integer part of x, held to the range of int (parameters may hold up
+// to 1e37, past what an int can take); 0 for a value that is not a number.
+int wholePart(float x);
 // The integer part of x, plus 1 when its fraction is above 0 and above one
 // fresh uniform draw (no draw for a whole or negative x).
 int stochasticRound(float x);

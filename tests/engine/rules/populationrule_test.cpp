@@ -230,6 +230,12 @@ TEST(CullingRules, SeededKillCounts)
         {"death rate 0.1 of 100", ruleWith<RandomDeathRatePopRule>("Death rate", 0.1f), 100,
          {{10, 1.0}}},
         {"empty list", ruleWith<KillRandomPopRule>("Number to kill", 5.0f), 0, {{0, 1.0}}},
+        // Counts past the range of int are held to it.
+        {"max size 1e37", ruleWith<CullRandomPopRule>("Max population size", 1e37f), 10,
+         {{0, 1.0}}},
+        {"number 1e37", ruleWith<KillRandomPopRule>("Number to kill", 1e37f), 10, {{10, 1.0}}},
+        {"death rate 1e37", ruleWith<RandomDeathRatePopRule>("Death rate", 1e37f), 10,
+         {{10, 1.0}}},
     };
     const int runs = 400;
     for (const Case& c : cases) {
