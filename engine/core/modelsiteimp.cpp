@@ -550,8 +550,10 @@ void ModelSiteImp::integrateSiteFunctions()
     for (SiteFunction* function : mSiteFunctions) {
         std::vector<int> positions;
         for (SiteTraitParameter* parameter : function->getVariableTraits()) {
+            // A variable a function left unset counts as naming nothing.
             Variable variable(nullptr, nullptr);
-            parameter->getValue(&variable, "site trait", 0);
+            if (parameter)
+                parameter->getValue(&variable, "site trait", 0);
             size_t at = 0;
             while (at < variables.size() && variables[at] != variable)
                 ++at;

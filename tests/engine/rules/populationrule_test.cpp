@@ -2,6 +2,7 @@
 #include "engine/rules/population/populationrule.h"
 
 #include "engine/core/modeltimer.h"
+#include "engine/core/vantorexception.h"
 #include "toolkit/values/kelvalue.h"
 #include "engine/population/traitfilter.h"
 #include "tests/engine/rules/rules_fixture.h"
@@ -179,6 +180,23 @@ TEST(PopulationRule, RunsOnAFilteredCopyOnlyWhenItsTimerFires)
     Trait* size = m.fish()->getTrait("Size");
     for (IndividualImp* individual : *m.running()->getIndividuals(m.fish()))
         EXPECT_LE(individual->getQuantTraitValue(size), 5.0f);
+}
+
+TEST(PopulationRule, ARuleWhoseSpeciesWasRemovedDoesNothing)
+{
+    TextModel m(modelText(""));
+    ASSERT_TRUE(m.loaded) << joined(m.errors);
+    m.addFish(5);
+    KillRandomPopRule rule("Kill Random Individuals", "k", &m.model, m.fish());
+    setFloat(rule, "Number to kill", 5.0f);
+    rule.cleanUpAfterRemovingSpecies(m.fish());
+    EXPECT_EQ(rule.getSpecies(), nullptr);
+    rule.doRuleForSite(m.site());
+    EXPECT_EQ(m.count(), 5u);
+    // The base class has no action of its own.
+    PopulationRule base("b", "b", &m.model, m.fish());
+    PopulationRule::IndividualVector none;
+    EXPECT_THROW(base.doRule(none, m.running()), VantorException);
 }
 
 // A cull rule's kill counts over seeded runs: how often each count came up.

@@ -2,12 +2,14 @@
 #include "engine/rules/site/traitsettingsiterules.h"
 
 #include "engine/core/modeltimer.h"
+#include "engine/core/vantorexception.h"
 #include "tests/engine/rules/rules_fixture.h"
 #include "tests/support/alert_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace {
@@ -145,6 +147,41 @@ TEST(TraitSettingSiteRules, CountsNormalNumbersAndDiscreteDraws)
         drawn.insert(state);
     }
     EXPECT_EQ(drawn, (std::set<kelString>{"dry", "wet", "snow"}));
+}
+
+// A guarded rule whose step fails in the given way.
+class FailingSiteRule : public TraitSettingSiteRule
+{
+public:
+    FailingSiteRule(ModelSiteImp* site, bool engineError)
+        : TraitSettingSiteRule("Failing", "f", nullptr, site), mEngineError(engineError)
+    {
+    }
+
+private:
+    void doGuardedRule(uint32_t) override
+    {
+        if (mEngineError)
+            throw VantorException("Trait out of reach");
+        throw std::runtime_error("other");
+    }
+    bool mEngineError;
+};
+
+TEST(TraitSettingSiteRules, GuardedStepsReportEngineErrors)
+{
+    TextModel m(modelText(""));
+    for (bool engineError : {true, false}) {
+        FailingSiteRule rule(m.site(), engineError);
+        try {
+            rule.doRule(0);
+            ADD_FAILURE() << "no exception";
+        } catch (const VantorException& error) {
+            EXPECT_EQ(error.getMessage(), engineError ? "Trait out of reach" : "Simulation error");
+        }
+    }
+    SiteRule base("b", "b", &m.model, m.site());
+    EXPECT_THROW(base.doRule(0), VantorException);
 }
 
 TEST(SiteRuleLoader, TimerAndParametersTravelAndFailuresAreReported)
