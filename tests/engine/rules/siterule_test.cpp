@@ -138,12 +138,12 @@ TEST(TraitSettingSiteRules, CountsNormalNumbersAndDiscreteDraws)
 
     std::set<kelString> drawn;
     for (uint32_t t = 0; t < 300; ++t) {
-        m.running()->setDiscreteTraitValue(m.siteTraitNamed("Weather"), "none");
         m.running()->setDiscreteTraitValue(m.siteTraitNamed("Weather"), "dry");
         rules[2]->doRule(t);
         const kelString state = m.running()->getDiscreteTraitValue(m.siteTraitNamed("Weather"));
-        if (t % 3 != 0)
+        if (t % 3 != 0) {
             EXPECT_EQ(state, "dry") << t;
+        }
         drawn.insert(state);
     }
     EXPECT_EQ(drawn, (std::set<kelString>{"dry", "wet", "snow"}));
