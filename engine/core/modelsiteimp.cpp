@@ -9,6 +9,7 @@
 #include "engine/environment/environmentbase.h"
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
+#include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/population/individualimp.h"
@@ -548,9 +549,11 @@ void ModelSiteImp::integrateSiteFunctions()
     std::vector<Variable> variables;
     for (SiteFunction* function : mSiteFunctions) {
         std::vector<int> positions;
-        for (kelValue* parameter : function->getVariableTraits()) {
+        for (SiteTraitParameter* parameter : function->getVariableTraits()) {
+            // A variable a function left unset counts as naming nothing.
             Variable variable(nullptr, nullptr);
-            parameter->getValue(&variable, "site trait", 0);
+            if (parameter)
+                parameter->getValue(&variable, "site trait", 0);
             size_t at = 0;
             while (at < variables.size() && variables[at] != variable)
                 ++at;
@@ -558,7 +561,7 @@ void ModelSiteImp::integrateSiteFunctions()
                 variables.push_back(variable);
             positions.push_back(int(at));
         }
-        function->setVariablePositions(positions);
+        function->setVariableIndices(positions.data());
     }
     const int n = int(variables.size());
     if (n == 0)
@@ -571,6 +574,9 @@ void ModelSiteImp::integrateSiteFunctions()
         if (owner)
             values[size_t(i)] = owner->getQuantTraitValue(v.second);
     }
+    // The integrator may use values as scratch; the flows added once per
+    // step are those of the state the step starts from.
+    const std::vector<float> start(values);
     kelIntegrator::FunctionList functions;
     for (SiteFunction* function : mSiteFunctions)
         functions.push_back(function);
@@ -582,6 +588,8 @@ void ModelSiteImp::integrateSiteFunctions()
         if (auto* owner = dynamic_cast<SimulationSiteImp*>(v.first->getSimulationSite()))
             owner->setQuantTraitValue(v.second, result[size_t(i)]);
     }
+    for (SiteFunction* function : mSiteFunctions)
+        function->addStepFlows(start.data());
 }
 
 CoolerModelSite::CoolerModelSite(kelString name, kelRect* bounds, bool cellSizeGiven,

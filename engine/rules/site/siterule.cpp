@@ -1,8 +1,12 @@
 #include "engine/rules/site/siterule.h"
 
+#include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
-#include "engine/parameters/unknownrule.h"
+#include "engine/core/vantorexception.h"
+#include "engine/parameters/ruleelementnames.h"
+#include "engine/rules/ruletimer.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
 
@@ -17,26 +21,69 @@ SiteRule::~SiteRule()
     delete mTimer;
 }
 
-void SiteRule::doRule(uint32_t) {}
+void SiteRule::doRule(uint32_t)
+{
+    VantorException::throwIllegalBaseClassCall();
+}
 
 void SiteRule::setTimer(ModelTimer* timer)
 {
-    if (timer == mTimer)
-        return;
-    delete mTimer;
-    mTimer = timer;
+    replaceRuleTimer(mTimer, timer, mChildOwners);
 }
 
-SiteRule* SiteRule::makeSiteRule(kelString name, kelString, VisibleModel*, ModelSiteImp*)
+SimulationSiteImp* SiteRule::getSimulationSite() const
 {
-    kelTools::alert("Site rule", "SiteRule '" + name + "' is not a known rule.");
+    return mSite ? mSite->getSimulationSiteImp() : nullptr;
+}
+
+kelXMLElement* SiteRule::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("SiteRule");
+    addBaseXMLElements(element, "RuleName");
+    if (mTimer)
+        element->addChild(mTimer->makeXMLRepresentation());
+    return element;
+}
+
+SiteRule* SiteRule::makeSiteRule(kelString name, kelString nickname, VisibleModel* model,
+                                 ModelSiteImp* site)
+{
+    if (const Maker* maker = siteRuleKinds().makerFor(name))
+        return (*maker)(name, nickname, model, site);
+    if (SiteRule* rule = makeSiteSalmonRule(name, nickname, model, site))
+        return rule;
+    kelString message = siteRuleKinds().refusal(name);
+    message.replace("%2", site ? site->getName() : kelString());
+    kelTools::alert("", message);
     return nullptr;
 }
 
-SiteRule* SiteRule::loadSiteRule(kelXMLElement* element, ModelSiteImp*, LoadContext& context)
+SiteRule* SiteRule::makeSiteSalmonRule(kelString name, kelString nickname, VisibleModel* model,
+                                       ModelSiteImp* site)
 {
-    reportUnknownRule("SiteRule", element, "RuleName", context.errors);
-    return nullptr;
+    const Maker* maker = salmonSiteRuleKinds().makerFor(name);
+    return maker ? (*maker)(name, nickname, model, site) : nullptr;
+}
+
+SiteRule* SiteRule::loadSiteRule(kelXMLElement* element, ModelSiteImp* site, LoadContext& context)
+{
+    const kelString siteName = site ? site->getName() : kelString();
+    if (!element || !element->getChild("RuleName")) {
+        context.report("A site rule of site '" + siteName + "' has no RuleName");
+        return nullptr;
+    }
+    const RuleElementNames names = RuleElementNames::of(element);
+    SiteRule* rule = makeSiteRule(names.ruleName, names.nickname, context.model, site);
+    if (!rule) {
+        context.report("Site rule name not recognized: " + names.ruleName);
+        return nullptr;
+    }
+    rule->loadFunctionsAndGetters(element, context);
+    if (!rule->loadParametersAndBindings(element, nullptr, nullptr, context))
+        context.report("Error loading parameters for site rule: " + names.ruleName);
+    rule->setTimer(loadRuleTimer(element, names.ruleName, context,
+                                 "Error loading parameters for site rule timer: "));
+    return rule;
 }
 
 } // namespace Vantor

@@ -1,0 +1,69 @@
+// The site-rule factory tables, in the order the factory tests them (the
+// order users see). A row without a maker names a rule that this build does
+// not make; the rule's own files fill it in.
+#include "engine/rules/site/siterule.h"
+
+#include "engine/rules/site/traitsettingsiterules.h"
+
+namespace Vantor {
+
+namespace {
+
+constexpr const char* kUnknown = "Site Rule '%1' for site '%2' is not a known rule.";
+
+} // namespace
+
+const SiteRule::KindTable& SiteRule::siteRuleKinds()
+{
+    static const KindTable table({
+        {"Pick Random Discrete Trait Value", &SiteRule::make<PickRandDiscreteTraitSitRule>},
+        {"Snail Score", nullptr},
+        {"Colonize Time Site Trait", nullptr},
+        {"Copy Trait", &SiteRule::make<CopyTraitSiteRule>},
+        {"Move Trait Value", &SiteRule::make<MoveTraitValueSiteRule>},
+        {"Set Trait Value", &SiteRule::make<SetTraitValueSiteRule>},
+        {"Initialize Trait Value", &SiteRule::make<InitializeTraitValueSiteRule>},
+        {"Add To Trait Value", &SiteRule::make<AddToTraitValueSiteRule>},
+        {"Set Trait Value From Species Populations", &SiteRule::make<SetTraitValueFromPopulationSiteRule>},
+        {"Add Species Count To Trait Value", &SiteRule::make<AddSpeciesCountToTraitValueSiteRule>},
+        {"Normal Random Number", &SiteRule::make<NormalRandomNumberSiteRule>},
+        {"Disturbance", nullptr},
+        {"Periodic Disturbance", nullptr},
+        {"Seasonal Progression", nullptr},
+        {"Set Speed Factor", nullptr},
+        {"Set Trait From File", nullptr},
+        {"Succession", nullptr},
+        {"Species Rate", nullptr},
+        {"Stability Disturbance", nullptr},
+        {"Black Body Temperature", nullptr},
+        {"Albedo From Temperature", nullptr},
+        {"Calculate 1 Var Function", nullptr},
+        {"Calculate Water Potentials", nullptr},
+        {"Calculate Net Heat Gain", nullptr},
+        {"Estimate Temperature", nullptr},
+        {"Estimate Future Population Size", nullptr},
+        {"Hawk Dove Etc", nullptr},
+        {"Cell Cycle Stage", nullptr},
+        {"Free E2F Level", nullptr},
+        {"Reset Cell At G1", nullptr},
+    }, kUnknown);
+    return table;
+}
+
+const SiteRule::KindTable& SiteRule::salmonSiteRuleKinds()
+{
+    static const KindTable table({
+        {"Set Climate Change Trait", nullptr},
+        {"Set Climate Change Values Array", nullptr},
+        {"Average Trait Timeperiod", nullptr},
+        {"Calculate Egg Development Time", nullptr},
+        {"Calculate Salmon Density Dependence", nullptr},
+        {"Add Trait Values", nullptr},
+        {"Set Trait From List By Time", nullptr},
+        {"Store Salmon Density", nullptr},
+        {"Calculate Spawning Ne", nullptr},
+    }, kUnknown);
+    return table;
+}
+
+} // namespace Vantor

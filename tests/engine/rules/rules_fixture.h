@@ -1,0 +1,133 @@
+// A real model read from model-file text for the rule tests: a running site
+// "A" with quantitative site traits, a species "Fish" with a quantitative
+// trait "Size", helpers to write parameter elements and to add individuals.
+#pragma once
+
+#include "engine/core/model.h"
+#include "engine/core/modelsiteimp.h"
+#include "engine/core/simulationdata.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/core/species.h"
+#include "engine/population/individualimp.h"
+#include "engine/parameters/parameterownerimp.h"
+#include "toolkit/maths/random.h"
+#include "toolkit/values/kelvalue.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace RulesFixture {
+
+using namespace Vantor;
+
+inline std::string siteTrait(const char* name, float value)
+{
+    return "<Trait><TraitName>" + std::string(name) +
+           "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
+           "</DefaultValue></QuantitativeTrait></Trait>";
+}
+
+inline std::string parameter(const char* name, const std::string& value)
+{
+    return "<Parameter><ParameterName>" + std::string(name) + "</ParameterName><ParameterValue>" +
+           value + "</ParameterValue></Parameter>";
+}
+
+inline std::string siteTraitParameter(const char* name, const char* trait, const char* site = "A")
+{
+    return "<Parameter><ParameterName>" + std::string(name) +
+           "</ParameterName><SiteTraitParameterValue><SiteName>" + site +
+           "</SiteName><TraitName>" + trait + "</TraitName></SiteTraitParameterValue></Parameter>";
+}
+
+inline std::string speciesTraitParameter(const char* name, const char* trait)
+{
+    return "<Parameter><ParameterName>" + std::string(name) +
+           "</ParameterName><SpeciesTraitParameterValue><SpeciesName>Fish</SpeciesName>"
+           "<TraitName>" +
+           trait + "</TraitName></SpeciesTraitParameterValue></Parameter>";
+}
+
+// The model text: site "A" holding siteContent after its traits, species
+// "Fish" holding speciesContent.
+inline std::string modelText(const std::string& siteContent, const std::string& speciesContent = "",
+                             const char* integrator = "RungaKutta")
+{
+    return std::string("<FenwoldModel><ModelName>Pond</ModelName><IntegratorType>") + integrator +
+           "</IntegratorType>"
+           "<Site><SiteName>A</SiteName><SiteRect><MinPoint><X>0</X><Y>0</Y></MinPoint>"
+           "<MaxPoint><X>10</X><Y>10</Y></MaxPoint></SiteRect><CellSize>1</CellSize>"
+           "<Simulates>true</Simulates>" +
+           siteTrait("Level", 0) + siteTrait("Other", 0) + siteTrait("Dead", 0) +
+           "<Trait><TraitName>Weather</TraitName><DiscreteTrait><TraitState>dry</TraitState>"
+           "<TraitState>wet</TraitState><TraitState>snow</TraitState><DefaultValue>dry</DefaultValue></DiscreteTrait></Trait>" +
+           siteContent +
+           "</Site><Species><SpeciesName>Fish</SpeciesName>"
+           "<Trait><TraitName>Size</TraitName><QuantitativeTrait><TraitIsBounded>true"
+           "</TraitIsBounded><TraitMinValue>0</TraitMinValue><TraitMaxValue>10</TraitMaxValue>"
+           "<DefaultValue>1</DefaultValue></QuantitativeTrait></Trait>" +
+           speciesContent + "</Species></FenwoldModel>";
+}
+
+struct TextModel {
+    Model model;
+    kelStringVector errors;
+    bool loaded = false;
+
+    explicit TextModel(const std::string& text)
+    {
+        std::unique_ptr<kelXMLElement> root(
+            kelXMLElement::fromText(kelString(text.c_str()), false, false));
+        loaded = root && model.loadModel(root.get(), "", &errors);
+    }
+    // Loads what another model wrote.
+    explicit TextModel(kelXMLElement* root) { loaded = model.loadModel(root, "", &errors); }
+
+    ModelSiteImp* site() { return dynamic_cast<ModelSiteImp*>(model.getModelSite("A")); }
+    SimulationSiteImp* running() { return site()->getSimulationSiteImp(); }
+    Species* fish() { return model.getSpecies("Fish"); }
+    Trait* siteTraitNamed(const char* name) { return site()->getTrait(name); }
+    float value(const char* trait) { return running()->getQuantTraitValue(kelString(trait)); }
+    void set(const char* trait, float v) { running()->setQuantTraitValue(kelString(trait), v); }
+    size_t count() { return running()->getIndividuals(fish())->size(); }
+    // n individuals of "Fish" whose "Size" is size(i).
+    template <typename Size>
+    void addFish(int n, Size size)
+    {
+        Trait* trait = fish()->getTrait("Size");
+        for (int i = 0; i < n; ++i) {
+            Individual* individual =
+                running()->createIndividual(fish(), kelPosition(1.0f, 1.0f), false);
+            static_cast<IndividualImp*>(individual)->setQuantTraitValue(trait, size(i));
+        }
+    }
+    void addFish(int n)
+    {
+        addFish(n, [](int) { return 1.0f; });
+    }
+};
+
+inline void setFloat(ParameterOwnerImp& owner, const char* name, float value)
+{
+    ASSERT_TRUE(owner.getParameter(name)) << name;
+    owner.getParameter(name)->setValue(&value, "float");
+}
+
+inline void setSpecies(ParameterOwnerImp& owner, const char* name, Species* species)
+{
+    ASSERT_TRUE(owner.getParameter(name)) << name;
+    owner.getParameter(name)->setValue(&species, "species");
+}
+
+inline std::string joined(const kelStringVector& texts)
+{
+    std::string out;
+    for (const kelString& text : texts)
+        out += std::string(text.constData()) + "; ";
+    return out;
+}
+
+} // namespace RulesFixture
