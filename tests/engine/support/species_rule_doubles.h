@@ -84,6 +84,7 @@ public:
 class TestRuleMF : public BehaviorRuleMF
 {
 public:
+    TestRuleMF() : BehaviorRuleMF("Behavior Rule", nullptr) {}
     void connectFocalValues() override { connected = true; }
     bool connected = false;
 };
