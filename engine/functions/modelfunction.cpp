@@ -155,7 +155,7 @@ void ModelFunction::addCompareTypeInput(const kelString& role, kelValue** slot, 
     auto* value = dynamic_cast<CompareTypeParameter*>(addInput(role, type, slot, false));
     if (!value)
         return;
-    value->setValue(&defaultValue, "int");
+    value->setValue(&defaultValue, type);
     value->setDefault(defaultValue);
 }
 
