@@ -20,20 +20,14 @@ const char* const kFunctionLink = "model function";
 
 using Maker = BehaviorRuleMF* (*)(const kelString& name, VisibleModel* model);
 
-template <typename Kind>
-BehaviorRuleMF* make(const kelString& name, VisibleModel* model)
-{
-    return new Kind(name, model);
-}
-
 // The rows without a maker are the movement, reproduction, feeding and
 // foraging rules, which this build does not make yet.
 const kelKindTable<Maker>& ruleTable()
 {
     static const kelKindTable<Maker> table(
         {
-            {"Probabilistic Death", &make<ProbabilisticDeathRuleMF>},
-            {"Trait Threshold Death", &make<TraitThresholdDeathRuleMF>},
+            {"Probabilistic Death", &makeNamed<BehaviorRuleMF, ProbabilisticDeathRuleMF>},
+            {"Trait Threshold Death", &makeNamed<BehaviorRuleMF, TraitThresholdDeathRuleMF>},
             {"Random Movement", nullptr},
             {"Target Movement", nullptr},
             {"Target Position Movement", nullptr},
@@ -42,10 +36,10 @@ const kelKindTable<Maker>& ruleTable()
             {"Reproduce Sexually", nullptr},
             {"Eat Food", nullptr},
             {"Eat Food and Store Fat", nullptr},
-            {"Set Quantitative Trait To", &make<SetQuantTraitRuleMF>},
-            {"Set Discrete Trait To", &make<SetDiscreteTraitRuleMF>},
-            {"Set Neighbor Trait", &make<SetNeighborTraitRuleMF>},
-            {"Cost of Living", &make<CostOfLivingRuleMF>},
+            {"Set Quantitative Trait To", &makeNamed<BehaviorRuleMF, SetQuantTraitRuleMF>},
+            {"Set Discrete Trait To", &makeNamed<BehaviorRuleMF, SetDiscreteTraitRuleMF>},
+            {"Set Neighbor Trait", &makeNamed<BehaviorRuleMF, SetNeighborTraitRuleMF>},
+            {"Cost of Living", &makeNamed<BehaviorRuleMF, CostOfLivingRuleMF>},
             {"Average Net Harvest Per Trip", nullptr},
             {"Average Distance Per Trip", nullptr},
             {"Choose Object By Distance", nullptr},

@@ -73,16 +73,14 @@ bool CompareFloats::compare(float a, float b, int kind)
 {
     switch (kind) {
     case COMPARE_GREATER:
-        return a > b;
     case COMPARE_LESS:
-        return a < b;
     case COMPARE_EQUAL:
-        return std::fabs(double(a) - double(b)) < 1e-7;
     case COMPARE_GREATER_OR_EQUAL:
-        return a >= b;
     case COMPARE_LESS_OR_EQUAL:
-        return a <= b;
+        return VantorGlobals::compareFloats(a, b, CompareType(kind));
     case COMPARE_NOT_EQUAL:
+        // Unlike the engine's comparison, a difference of exactly 1e-7
+        // counts as not equal.
         return std::fabs(double(a) - double(b)) >= 1e-7;
     default:
         return true;

@@ -7,7 +7,6 @@
 #include "engine/parameters/siteparameter.h"
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/speciesvectorparameter.h"
-#include "toolkit/values/keltypedvalue.h"
 
 namespace Vantor {
 
@@ -33,46 +32,26 @@ const T& readAs(const void* holder, T& scratch, const kelString& type)
 
 void FloatInput::bind(kelValue* data)
 {
-    if (const auto* typed = dynamic_cast<const kelTypedValue<float>*>(data)) {
-        use(typed, [](const void* holder, float&) -> const float& {
-            return static_cast<const kelTypedValue<float>*>(holder)->typedValue();
-        });
-        return;
-    }
-    use(data, VANTOR_GENERIC(float, "float"));
+    if (!useTypedValue(data))
+        use(data, VANTOR_GENERIC(float, "float"));
 }
 
 void BoolInput::bind(kelValue* data)
 {
-    if (const auto* typed = dynamic_cast<const kelTypedValue<bool>*>(data)) {
-        use(typed, [](const void* holder, bool&) -> const bool& {
-            return static_cast<const kelTypedValue<bool>*>(holder)->typedValue();
-        });
-        return;
-    }
-    use(data, VANTOR_GENERIC(bool, "bool"));
+    if (!useTypedValue(data))
+        use(data, VANTOR_GENERIC(bool, "bool"));
 }
 
 void StringInput::bind(kelValue* data)
 {
-    if (const auto* typed = dynamic_cast<const kelTypedValue<kelString>*>(data)) {
-        use(typed, [](const void* holder, kelString&) -> const kelString& {
-            return static_cast<const kelTypedValue<kelString>*>(holder)->typedValue();
-        });
-        return;
-    }
-    use(data, VANTOR_GENERIC(kelString, "string"));
+    if (!useTypedValue(data))
+        use(data, VANTOR_GENERIC(kelString, "string"));
 }
 
 void StringVectorInput::bind(kelValue* data)
 {
-    if (const auto* typed = dynamic_cast<const kelTypedValue<kelStringVector>*>(data)) {
-        use(typed, [](const void* holder, kelStringVector&) -> const kelStringVector& {
-            return static_cast<const kelTypedValue<kelStringVector>*>(holder)->typedValue();
-        });
-        return;
-    }
-    use(data, VANTOR_GENERIC(kelStringVector, "string vector"));
+    if (!useTypedValue(data))
+        use(data, VANTOR_GENERIC(kelStringVector, "string vector"));
 }
 
 void CompareTypeInput::bind(kelValue* data)

@@ -13,6 +13,7 @@
 
 #include "engine/parameters/speciestraitparameter.h"
 #include "toolkit/maths/functions/kelfunction.h"
+#include "toolkit/values/keltypedvalue.h"
 
 #include <vector>
 
@@ -68,6 +69,18 @@ protected:
     {
         mHolder = holder;
         mGet = get;
+    }
+    // The toolkit's typed kinds (and the parameters built on them) hold a T
+    // that is read as it is; false for any other kind.
+    bool useTypedValue(kelValue* data)
+    {
+        const auto* typed = dynamic_cast<const kelTypedValue<T>*>(data);
+        if (!typed)
+            return false;
+        use(typed, [](const void* holder, T&) -> const T& {
+            return static_cast<const kelTypedValue<T>*>(holder)->typedValue();
+        });
+        return true;
     }
 
 private:

@@ -24,41 +24,35 @@ const char* const kModelFunctionLink = "model function";
 
 using Maker = ModelFunction* (*)(const kelString& name, VisibleModel* model);
 
-template <typename Kind>
-ModelFunction* make(const kelString& name, VisibleModel* model)
-{
-    return new Kind(name, model);
-}
-
 const kelKindTable<Maker>& functionTable()
 {
     static const kelKindTable<Maker> table(
         {
-            {"indiv quant trait value", &make<IndivQuantTrait>},
-            {"site quant trait value", &make<SiteQuantTrait>},
-            {"site timestep", &make<SiteTimestep>},
-            {"distance between individuals", &make<DistanceBetweenIndividuals>},
-            {"add", &make<AddMF>},
-            {"subtract", &make<SubtractMF>},
-            {"multiply", &make<MultiplyMF>},
-            {"pop size in site", &make<PopInSiteMF>},
-            {"number of individuals", &make<NumIndivsMF>},
-            {"indiv discrete trait value", &make<IndivDiscreteTrait>},
-            {"site discrete trait value", &make<SiteDiscreteTrait>},
-            {"discrete environment at individual's location", &make<DiscreteEnvAtIndivLocation>},
-            {"individual's species", &make<IndivSpecies>},
-            {"find all individuals", &make<FindAllIndividualsMF>},
-            {"find closest individuals", &make<FindClosestIndividualsMF>},
-            {"find individuals in object", &make<FindIndividualsInOjbectMF>},
-            {"filter individuals by discrete trait", &make<DiscreteTraitFilterIndividualsMF>},
-            {"filter individuals by quantitative trait", &make<QuantTraitFilterIndividualsMF>},
-            {"union", &make<Union>},
-            {"intersection", &make<Intersection>},
-            {"compare floats", &make<CompareFloats>},
-            {"compare strings", &make<CompareStrings>},
-            {"string in vector", &make<StringInVector>},
-            {"individual inside object", &make<IndivInsideObject>},
-            {"individual near position", &make<IndivNearPosition>},
+            {"indiv quant trait value", &makeNamed<ModelFunction, IndivQuantTrait>},
+            {"site quant trait value", &makeNamed<ModelFunction, SiteQuantTrait>},
+            {"site timestep", &makeNamed<ModelFunction, SiteTimestep>},
+            {"distance between individuals", &makeNamed<ModelFunction, DistanceBetweenIndividuals>},
+            {"add", &makeNamed<ModelFunction, AddMF>},
+            {"subtract", &makeNamed<ModelFunction, SubtractMF>},
+            {"multiply", &makeNamed<ModelFunction, MultiplyMF>},
+            {"pop size in site", &makeNamed<ModelFunction, PopInSiteMF>},
+            {"number of individuals", &makeNamed<ModelFunction, NumIndivsMF>},
+            {"indiv discrete trait value", &makeNamed<ModelFunction, IndivDiscreteTrait>},
+            {"site discrete trait value", &makeNamed<ModelFunction, SiteDiscreteTrait>},
+            {"discrete environment at individual's location", &makeNamed<ModelFunction, DiscreteEnvAtIndivLocation>},
+            {"individual's species", &makeNamed<ModelFunction, IndivSpecies>},
+            {"find all individuals", &makeNamed<ModelFunction, FindAllIndividualsMF>},
+            {"find closest individuals", &makeNamed<ModelFunction, FindClosestIndividualsMF>},
+            {"find individuals in object", &makeNamed<ModelFunction, FindIndividualsInOjbectMF>},
+            {"filter individuals by discrete trait", &makeNamed<ModelFunction, DiscreteTraitFilterIndividualsMF>},
+            {"filter individuals by quantitative trait", &makeNamed<ModelFunction, QuantTraitFilterIndividualsMF>},
+            {"union", &makeNamed<ModelFunction, Union>},
+            {"intersection", &makeNamed<ModelFunction, Intersection>},
+            {"compare floats", &makeNamed<ModelFunction, CompareFloats>},
+            {"compare strings", &makeNamed<ModelFunction, CompareStrings>},
+            {"string in vector", &makeNamed<ModelFunction, StringInVector>},
+            {"individual inside object", &makeNamed<ModelFunction, IndivInsideObject>},
+            {"individual near position", &makeNamed<ModelFunction, IndivNearPosition>},
         },
         "Model function name %1 not recognized.", kelKindMatch::IgnoreCase);
     return table;

@@ -95,4 +95,11 @@ private:
     std::unique_ptr<kelXMLElement> mSource;
 };
 
+// The maker behind a factory row: the kind, named by the row's name.
+template <typename Base, typename Kind>
+Base* makeNamed(const kelString& name, VisibleModel* model)
+{
+    return new Kind(name, model);
+}
+
 } // namespace Vantor
