@@ -439,3 +439,79 @@ TEST(BehaviorRuleWalk, FocalValuesReachTheSubrulesOnly)
     EXPECT_NE(species->getValueForRole("focal individual"), focal);
     EXPECT_TRUE(species->isFocalRole("focal individual"));
 }
+
+TEST(DeathAndTraitRules, DrawsThresholdsAndMissingTraits)
+{
+    struct Case {
+        const char* what;
+        float probability;
+        bool forSurvival;
+    };
+    const Case cases[] = {
+        {"certain death", 1.0f, false},
+        {"never", 0.0f, false},
+        {"survival 0.3", 0.3f, true},
+        {"survival 0.3 again", 0.3f, true},
+        {"death 0.5", 0.5f, false},
+    };
+    int deaths = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Meadow m;
+        Individual* fox = m.add(m.fox, 1.0f, 1.0f);
+        ProbabilisticDeathRuleMF rule("Probabilistic Death", nullptr);
+        setRole(rule, "probability of death", c.probability, "float");
+        setRole(rule, "use probability for survival?", c.forSurvival, "bool");
+        setRole(rule, "focal individual", fox, "individual");
+        setRole(rule, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+        // A negative seed restarts the whole generator, so the rule's draw
+        // is the one read here.
+        const int32_t seed = -int32_t(31 + 7 * (&c - cases));
+        kelTools::sRandomState = seed;
+        const float draw = kelTools::randomFloat();
+        kelTools::sRandomState = seed;
+        const float p = c.forSurvival ? 1.0f - c.probability : c.probability;
+        const bool dies = !(p < draw);
+        rule.evaluate();
+        EXPECT_EQ(rule.getOutcome(), !dies) << "draw " << draw;
+        EXPECT_EQ(fox->isAlive(), !dies);
+        deaths += dies;
+    }
+    // The seeds give the drawn cases both ends.
+    EXPECT_GT(deaths, 1);
+    EXPECT_LT(deaths, 4);
+
+    // A trait of another species, and a species without "Energy": nothing
+    // happens and the rules succeed.
+    Meadow m;
+    Individual* fox = m.add(m.fox, 1.0f, 1.0f);
+    TestTrait size("Size", TRAIT_INIT_DEFAULT_VALUE);
+    TraitThresholdDeathRuleMF threshold("Trait Threshold Death", nullptr);
+    setRole(threshold, "trait", SpeciesTraitPair(&m.hare, &size), "species trait");
+    setRole(threshold, "comparison type", int(COMPARE_GREATER_OR_EQUAL), "compare type");
+    setRole(threshold, "threshold", -1e30f, "float");
+    setRole(threshold, "focal individual", fox, "individual");
+    setRole(threshold, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+    threshold.evaluate();
+    EXPECT_TRUE(threshold.getOutcome());
+    EXPECT_TRUE(fox->isAlive());
+
+    CostOfLivingRuleMF cost("Cost of Living", nullptr);
+    setRole(cost, "energy cost", 5.0f, "float");
+    setRole(cost, "dies if no energy?", true, "bool");
+    setRole(cost, "focal individual", fox, "individual");
+    setRole(cost, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+    cost.evaluate();
+    EXPECT_TRUE(cost.getOutcome());
+    EXPECT_TRUE(fox->isAlive());
+
+    // A false condition: the rule does nothing and counts as succeeded.
+    ProbabilisticDeathRuleMF never("Probabilistic Death", nullptr);
+    setRole(never, "probability of death", 1.0f, "float");
+    setRole(never, "condition", false, "bool");
+    setRole(never, "focal individual", fox, "individual");
+    setRole(never, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+    never.evaluate();
+    EXPECT_TRUE(never.getOutcome());
+    EXPECT_TRUE(fox->isAlive());
+}
