@@ -4,11 +4,13 @@
 #include "engine/functions/comparefunctions.h"
 #include "engine/functions/individualfunctions.h"
 #include "engine/functions/valuefunctions.h"
+#include "engine/parameters/boolparameter.h"
 #include "engine/parameters/comparetypeparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/parameterfactory.h"
 #include "engine/parameters/parameterxml.h"
+#include "engine/parameters/stringparameter.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -105,8 +107,11 @@ kelValue* ModelFunction::addInput(const kelString& role, const kelString& type, 
 void ModelFunction::addBoolInput(const kelString& role, kelValue** slot, bool defaultValue)
 {
     static const kelString type("bool");
-    if (kelValue* value = addInput(role, type, slot, false))
-        value->setValue(&defaultValue, type);
+    auto* value = dynamic_cast<BoolParameter*>(addInput(role, type, slot, false));
+    if (!value)
+        return;
+    value->setValue(&defaultValue, type);
+    value->setDefault(defaultValue);
 }
 
 void ModelFunction::addIntInput(const kelString& role, kelValue** slot, bool hasRange, int minimum,
@@ -117,6 +122,7 @@ void ModelFunction::addIntInput(const kelString& role, kelValue** slot, bool has
     if (!value)
         return;
     value->setValue(&defaultValue, type);
+    value->setDefault(defaultValue);
     if (hasRange && maximum >= minimum)
         value->setRange(minimum, maximum);
 }
@@ -128,19 +134,22 @@ void ModelFunction::addFloatInput(const kelString& role, kelValue** slot, bool h
     auto* value = dynamic_cast<FloatParameter*>(addInput(role, type, slot, false));
     if (!value)
         return;
+    // A reset of the value goes back to the role's own default.
     value->setValue(&defaultValue, type);
-    if (hasRange && maximum >= minimum) {
+    value->setDefault(defaultValue);
+    if (hasRange && maximum >= minimum)
         value->setRange(minimum, maximum);
-        value->setDefault(value->getFloat());
-    }
 }
 
 void ModelFunction::addStringInput(const kelString& role, kelValue** slot,
                                    const kelString& defaultValue)
 {
     static const kelString type("string");
-    if (kelValue* value = addInput(role, type, slot, false))
-        value->setValue(&defaultValue, type);
+    auto* value = dynamic_cast<StringParameter*>(addInput(role, type, slot, false));
+    if (!value)
+        return;
+    value->setValue(&defaultValue, type);
+    value->setDefaultValue(defaultValue);
 }
 
 void ModelFunction::addCompareTypeInput(const kelString& role, kelValue** slot, int defaultValue)

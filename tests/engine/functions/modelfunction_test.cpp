@@ -515,3 +515,21 @@ TEST(DeathAndTraitRules, DrawsThresholdsAndMissingTraits)
     EXPECT_TRUE(never.getOutcome());
     EXPECT_TRUE(fox->isAlive());
 }
+
+TEST(ModelFunctionRoles, DefaultsAreKeptForAResetAndRangesClampThem)
+{
+    FindClosestIndividualsMF search("find closest individuals", nullptr);
+    kelValue* maximum = search.getValueForRole("maximum individuals");
+    setRole(search, "maximum individuals", -4.0f, "float");
+    EXPECT_EQ(readFloat(*maximum), 0.0f) << "clamped into [0, 1e37]";
+    maximum->resetToDefault();
+    EXPECT_EQ(readFloat(*maximum), 1e37f);
+
+    CompareStrings strings("compare strings", nullptr);
+    kelValue* caseSensitive = strings.getValueForRole("case sensitive?");
+    setRole(strings, "case sensitive?", false, "bool");
+    caseSensitive->resetToDefault();
+    EXPECT_TRUE(readBool(*caseSensitive));
+    EXPECT_FALSE(strings.isFocalRole("focal individual"));
+    EXPECT_TRUE(search.isFocalRole("Focal Individual"));
+}
