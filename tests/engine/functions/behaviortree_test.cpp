@@ -3,6 +3,8 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
+#include "engine/functions/modelfunction.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +112,36 @@ TEST(BehaviorTree, SpeciesTreeKillsSetsTraitsInWalkOrderAndReloadsTheSame)
     ASSERT_NE(static_cast<SpeciesImp*>(second.getSpecies("Fish"))->getBehaviorRuleMF(), nullptr);
     ASSERT_NE(populate(second), nullptr);
     EXPECT_EQ(run(second, 2), steps);
+}
+
+TEST(ModelFunctionXML, RolesNamedByTheFileKeepTheirValueAndOwnedValuesWantAnId)
+{
+    std::vector<kelString> said;
+    auto previous = kelTools::setAlertHandler(
+        [&](const kelString& title, const kelString& message) { said.push_back(title + "|" + message); });
+    Model model;
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(
+        "<V><ModelFunction><Type>Individual's Species</Type><Cleanable>true</Cleanable>"
+        "<OwnedValue><ModelValue><Type>float</Type></ModelValue></OwnedValue>"
+        "<OwnedValue><ModelValue><Type>no such type</Type></ModelValue></OwnedValue>"
+        "<Role><RoleName>Focal Individual</RoleName><ModelValue><Type>individual</Type></ModelValue></Role>"
+        "<Parameter><ParameterName>nothing</ParameterName><ParameterValue>1</ParameterValue></Parameter>"
+        "</ModelFunction></V>",
+        false, false));
+    std::unique_ptr<kelValue> value(model.createValueFromXML(element.get()));
+    kelTools::setAlertHandler(previous);
+    auto* function = dynamic_cast<ModelFunction*>(value.get());
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->getName(), kelString("individual's species"));
+    EXPECT_TRUE(function->isCleanable());
+    EXPECT_EQ(said, (std::vector<kelString>{
+                        "MODEL ERROR|No Id for owned value in model function individual's species",
+                        "MODEL ERROR|Cannot construct owned value for model function individual's species"}));
+    // Bound by the file: no longer focal, and a focal connection leaves it.
+    EXPECT_FALSE(function->isFocalRole("focal individual"));
+    kelValue* fromFile = function->getValueForRole("focal individual");
+    ASSERT_NE(fromFile, nullptr);
+    std::unique_ptr<kelValue> other(ModelFunction::makeValueOfType("individual", "x", "", &model));
+    function->connectValues("model function", "focal individual", other.get());
+    EXPECT_EQ(function->getValueForRole("focal individual"), fromFile);
 }
