@@ -398,7 +398,7 @@ void Model::setPtrParameterValues(kelStringVector* errors)
     ModelParameterOwners::bindPendingNames(this, *errors);
     kelValueManager* manager = this;
     for (ModelFunction* function : std::vector<ModelFunction*>(sLoadingModelFunctions))
-        function->bindToModel(manager);
+        function->setPtrValue(manager);
 }
 
 void Model::linkParameters(kelStringVector* errors)
@@ -418,14 +418,14 @@ kelValue* Model::createValueFromXML(kelXMLElement* element)
             return nullptr;
         std::unique_ptr<ModelFunction> function(
             ModelFunction::makeModelFunction(type->getText(), this));
-        if (!function || !function->asValue())
+        if (!function)
             return nullptr;
         function->loadFunctionXML(functionElement);
-        return function.release()->asValue();
+        return function.release();
     }
     if (kelXMLElement* valueElement = element->getChild("ModelValue")) {
         kelXMLElement* type = valueElement->getChild("Type");
-        kelValue* value = type ? ModelFunction::makeValueOfType(type->getText(), this) : nullptr;
+        kelValue* value = type ? ModelFunction::makeValueOfType(type->getText(), kelString(), kelString(), this) : nullptr;
         if (value)
             value->configureWithXML(valueElement, this);
         return value;

@@ -1,21 +1,34 @@
-// ModelFunction: the face of the engine's model functions (functions whose
-// inputs are bound by role to values of the model) as the engine core uses
-// them: role lookup, evaluation, reading the function's element and the
-// binding to the model once the model file has been read.
+// ModelFunction: one node of a network of functions that a model file wires
+// together ("add", "find closest individuals", "compare floats", ...). Each
+// node computes one typed result from named, typed roles; a role is bound to
+// a constant, to a value shared under an id, to another function or to one
+// of the focal values (individual, site, species, environment) that the
+// owner of the network sets before it asks for a result.
+//
+// On top of kelFunction a model function adds: roles with a default of an
+// engine type (made by makeValueOfType), roles marked focal (they take the
+// root rule's focal value of the same name unless the file binds them), the
+// reading of "OwnedValue" and "Parameter" elements, and the model as value
+// manager that resolves names of species, sites, traits and environments.
 //
 // Every model function enters itself in Model::sLoadingModelFunctions when
 // it is made and leaves it when it is deleted, so the model's binding pass
 // after a load never meets a deleted function. The list is process-wide and
-// unguarded: models are loaded one at a time on one thread.
+// unguarded: models are loaded one at a time on one thread. A network is not
+// re-entrant: focal values, dirty flags and results are shared by every
+// evaluation.
 //
-// The function networks themselves come with the model-function rule
-// system; until then no function type is known and makeModelFunction
-// answers null. Typed values come from the parameter layer's factory.
+// The element a function was read from is kept and written back as it was
+// read, so a saved model keeps its function networks.
 #pragma once
 
-#include "toolkit/text/kelstring.h"
+#include "engine/functions/functioninputs.h"
+#include "toolkit/maths/functions/kelfunction.h"
 
-class kelValue;
+#include <map>
+#include <memory>
+#include <vector>
+
 class kelValueManager;
 class kelXMLElement;
 
@@ -23,33 +36,70 @@ namespace Vantor {
 
 class VisibleModel;
 
-class ModelFunction
+class ModelFunction : public kelFunction
 {
 public:
-    ModelFunction();
-    ModelFunction(const ModelFunction&) = delete;
-    ModelFunction& operator=(const ModelFunction&) = delete;
-    virtual ~ModelFunction();
+    ModelFunction(const kelString& name, VisibleModel* model);
+    ~ModelFunction() override;
 
-    // The value bound to the role (lower-cased role name), or null.
-    virtual kelValue* getValueForRole(const kelString& role);
-    // Runs the function on the values bound to its roles.
-    virtual bool evaluate();
-    // Reads the function's "ModelFunction" element.
-    virtual void loadFunctionXML(kelXMLElement* element);
-    // Called once after the whole model file is read; the function hands the
-    // manager on to the values of its roles.
-    virtual void bindToModel(kelValueManager* manager);
-    // The function as a typed value (model functions are values), or null
-    // for a function that cannot be read as one.
-    virtual kelValue* asValue();
-    // The function's own element (owned by the caller), or null.
+    // Binds value to every still-focal role of that name whose type it
+    // accepts (when this function accepts linkType), then hands the call on
+    // to every value bound to a role.
+    void connectValues(const kelString& linkType, const kelString& role, kelValue* value) override;
+    // With the function's own model: every owned value looks up the objects
+    // it names.
+    virtual void setPtrValue(kelValueManager* manager);
+    void setData(const kelString&) override {}
+    void loadFunctionXML(kelXMLElement* element) override;
+    // Loads each "Parameter" element into the value bound to its role; true
+    // when every element named a role.
+    bool loadParameters(const std::vector<kelXMLElement*>& elements, kelStringVector& errors);
+    virtual void connectFocalValues() {}
+    virtual void resetFunction() {}
+
+    // The element the function was read from (owned by the caller), or null
+    // for a function that was not read from a file.
     virtual kelXMLElement* makeXMLRepresentation();
+    // Keeps a copy of the element to write back.
+    void keepSourceElement(kelXMLElement* element);
 
-    // A new function of the type, or null for an unknown name.
-    static ModelFunction* makeModelFunction(const kelString& typeName, VisibleModel* model);
-    // A new typed value of the model's value factory, or null.
-    static kelValue* makeValueOfType(const kelString& typeName, VisibleModel* model);
+    VisibleModel* getModel() const { return mModel; }
+    // True while the role still takes the focal value of its name.
+    bool isFocalRole(const kelString& role) const;
+
+    // The function for a factory name (any letter case), or null after the
+    // alert "Model function name ... not recognized.".
+    static ModelFunction* makeModelFunction(const kelString& name, VisibleModel* model);
+    // A value of one of the role types (exact type name), or null.
+    static kelValue* makeValueOfType(const kelString& type, const kelString& name,
+                                     const kelString& id, VisibleModel* model);
+
+protected:
+    // Declares the role with a default made by makeValueOfType, owned and
+    // mirrored into slot; a focal role enters the focal table. The default.
+    kelValue* addInput(const kelString& role, const kelString& type, kelValue** slot, bool focal);
+    void addBoolInput(const kelString& role, kelValue** slot, bool defaultValue);
+    void addIntInput(const kelString& role, kelValue** slot, bool hasRange, int minimum,
+                     int maximum, int defaultValue);
+    void addFloatInput(const kelString& role, kelValue** slot, bool hasRange, float minimum,
+                       float maximum, float defaultValue);
+    void addStringInput(const kelString& role, kelValue** slot, const kelString& defaultValue);
+    void addCompareTypeInput(const kelString& role, kelValue** slot, int defaultValue);
+    // The result value, owned; the function also accepts each link type.
+    void setResult(kelValue* result, std::initializer_list<const char*> linkTypes);
+
+private:
+    VisibleModel* mModel;
+    // Role name (lower case) -> still takes the focal value.
+    std::map<kelString, bool> mFocalRoles;
+    std::unique_ptr<kelXMLElement> mSource;
 };
+
+// The maker behind a factory row: the kind, named by the row's name.
+template <typename Base, typename Kind>
+Base* makeNamed(const kelString& name, VisibleModel* model)
+{
+    return new Kind(name, model);
+}
 
 } // namespace Vantor

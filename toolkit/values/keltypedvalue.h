@@ -54,6 +54,10 @@ public:
 #endif
     }
 
+    // The value itself, for readers that resolved the kind once and read it
+    // many times (no type-name check, no conversion).
+    const T& typedValue() const { return value_; }
+
 protected:
     kelTypedValue(const T& value, std::initializer_list<const char*> types) : value_(value)
     {

@@ -351,8 +351,8 @@ TEST(ModelFile, SectionProblemsGiveTheirMessages)
          {"No event name given for event site rule"}, false},
         {"function-based event without a known rule",
          model(kelString(kMinimal) +
-               "<EventBehaviorRuleMF><EventName>E</EventName></EventBehaviorRuleMF>"
-               "<EventEnvironmentRuleMF></EventEnvironmentRuleMF>"),
+               "<EventBehaviorRuleMF><EventName>E</EventName><Type>Stand Still</Type>"
+               "</EventBehaviorRuleMF><EventEnvironmentRuleMF></EventEnvironmentRuleMF>"),
          {"Rule name for behavior event not known.",
           "No event name (or duplicate name) given for environment event."},
          false},
@@ -520,11 +520,9 @@ namespace {
 class CountingFunction : public ModelFunction
 {
 public:
-    CountingFunction() : focal(kelValue::createValue("int")) {}
-    ~CountingFunction() override { delete focal; }
-    kelValue* getValueForRole(const kelString& role) override
+    CountingFunction() : ModelFunction("counting", nullptr)
     {
-        return role == "focal individual" ? focal : nullptr;
+        addInput("focal individual", "individual", &focal, true);
     }
     bool evaluate() override
     {
@@ -532,7 +530,7 @@ public:
         return true;
     }
     int evaluations = 0;
-    kelValue* focal;
+    kelValue* focal = nullptr;
 };
 
 TEST(ModelFile, FunctionEventsRunUnlessAnOldStyleEventHasTheName)

@@ -97,6 +97,7 @@ double shareOf(SpeciesImp& species, Trait* trait, const char* state)
 class RecordingFunctionRule : public BehaviorRuleMF
 {
 public:
+    RecordingFunctionRule() : BehaviorRuleMF("Behavior Rule", nullptr) {}
     void resetFunction() override { ++resets; }
     int resets = 0;
 };

@@ -83,6 +83,7 @@ public:
 class TestRuleMF : public BehaviorRuleMF
 {
 public:
+    TestRuleMF() : BehaviorRuleMF("Behavior Rule", nullptr) {}
     void connectFocalValues() override { connected = true; }
     bool connected = false;
 };

@@ -1,0 +1,42 @@
+// Checks and geometry the model functions and rules share.
+#pragma once
+
+#include "engine/core/trait.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "toolkit/geometry/kelposition.h"
+
+#include <vector>
+
+namespace Vantor {
+
+class Individual;
+class ModelSite;
+class SimulationSite;
+class SimulationSiteImp;
+class SpatialObject;
+
+// The run-time site behind a model site, looked up again only when the model
+// site's simulation site is another object than last time.
+class RuntimeSite
+{
+public:
+    SimulationSiteImp* of(ModelSite* site);
+
+private:
+    SimulationSite* mSeen = nullptr;
+    SimulationSiteImp* mImp = nullptr;
+};
+
+namespace FunctionHelpers {
+
+// The trait of the pair when the individual is of the pair's species and the
+// trait is of the kind; otherwise null.
+Trait* traitFor(Individual* individual, const SpeciesTraitPair& pair, VariableType kind);
+// A rectangle contains the point when left <= x <= right and top <= y <=
+// bottom, a circle when the squared distance to its centre is at most its
+// squared radius; other shapes contain nothing.
+bool contains(SpatialObject* object, const kelPosition& point);
+
+} // namespace FunctionHelpers
+
+} // namespace Vantor
