@@ -29,6 +29,7 @@
 #pragma once
 
 #include "engine/parameters/parameterownerimp.h"
+#include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/data/kelstat.h"
 #include "toolkit/values/kelvalue.h"
@@ -73,6 +74,12 @@ public:
 
     ModelStat(const kelString& statId, VisibleModel* model, const kelString& ownerName);
     ~ModelStat() override;
+
+    // Makes a statistic for the id it is asked by (the kinds that serve
+    // several ids keep the one they were made for).
+    using Maker = ModelStat* (*)(const kelString& id, VisibleModel* model);
+    // The ids in the order lab content lists them.
+    static const kelKindTable<Maker>& kinds();
 
     // The statistic of that id (exact, case-sensitive), or null; never
     // throws. errors is not written.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/parameters/templinkedparamvalue.h"
+#include "toolkit/base/kelkindtable.h"
 #include "toolkit/text/kelstring.h"
 
 #include <vector>
@@ -22,6 +23,10 @@ class VisibleModel;
 class TraitFilterFactory
 {
 public:
+    using Maker = TraitFilter* (*)(VisibleModel*);
+    // The type words, compared without regard to letter case.
+    static const kelKindTable<Maker>& kinds();
+
     // A new filter of the kind the word names, with its parameters declared;
     // null for any other word.
     static TraitFilter* createFilter(const kelString& typeWord, VisibleModel* model);
