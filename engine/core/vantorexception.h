@@ -47,7 +47,7 @@ auto reportingFailuresAs(const char* message, Action action) -> decltype(action(
         return action();
     } catch (const VantorException&) {
         throw;
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(message);
     }
 }

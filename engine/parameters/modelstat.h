@@ -169,6 +169,8 @@ protected:
     void setRecalculate() { mRecalculate = true; }
     bool getRecalculate() const { return mRecalculate; }
     VisibleModel* model() const { return ParameterOwnerImp::getModel(); }
+    // Tells the model why a calculation a view asked for raised.
+    void recordFailure(const kelString& what);
     // Deletes the filters (destructors and re-loading).
     void deleteTraitFilters();
 

@@ -94,7 +94,7 @@ protected:
             throwTraitValueError();
         try {
             return lookup();
-        } catch (...) {
+        } catch (const std::exception&) {
             throwTraitValueError();
         }
     }
