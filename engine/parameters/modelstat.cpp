@@ -306,9 +306,10 @@ void ModelStat::filterIndividuals(std::list<Individual*>& in, std::list<Individu
     out = passing;
 }
 
-void ModelStat::loadParameters(kelXMLElement* element, std::vector<TempLinkedParamValue>& links,
-                               kelStringVector& errors)
+void ModelStat::loadParameters(kelXMLElement* element, LoadContext& context)
 {
+    std::vector<TempLinkedParamValue>& links = context.links;
+    kelStringVector& errors = context.errors;
     if (!element)
         return;
     kelXMLElementVector parameters;
@@ -321,7 +322,7 @@ void ModelStat::loadParameters(kelXMLElement* element, std::vector<TempLinkedPar
     element->getChildren(filters, {kelString("TraitFilter")});
     for (kelXMLElement* child : filters) {
         bool loaded = false;
-        TraitFilter* filter = TraitFilterFactory::loadFilter(child, model(), links, errors, loaded);
+        TraitFilter* filter = TraitFilterFactory::loadFilter(child, context, loaded);
         if (filter && loaded)
             addTraitFilter(filter);
         else

@@ -28,6 +28,7 @@
 // still exists. Used on the thread that steps and shows its model.
 #pragma once
 
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/keldatapacket.h"
@@ -103,8 +104,7 @@ public:
     // The statistic element's "Parameter" children (the legacy children when
     // there are none), then its "TraitFilter" children.
     using ParameterOwnerImp::loadParameters;
-    virtual void loadParameters(kelXMLElement* element, std::vector<TempLinkedParamValue>& links,
-                                kelStringVector& errors);
+    virtual void loadParameters(kelXMLElement* element, LoadContext& context);
     // "SiteName" and "SpeciesName"; subclasses read their own children after.
     virtual void loadLegacyParameters(kelXMLElement* element, kelStringVector& errors);
 

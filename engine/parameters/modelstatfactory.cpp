@@ -163,7 +163,8 @@ ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
                            group + "', which holds the application's configuration.");
     }
     stat->configureWithXML(element, model);
-    stat->loadParameters(element, links, messages);
+    LoadContext context(model, links, messages);
+    stat->loadParameters(element, context);
     if (model)
         model->registerParameterOwner(stat);
     return stat;

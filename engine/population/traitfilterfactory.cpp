@@ -26,22 +26,21 @@ TraitFilter* TraitFilterFactory::createFilter(const kelString& typeWord, Visible
     return maker ? (*maker)(model) : nullptr;
 }
 
-TraitFilter* TraitFilterFactory::loadFilter(kelXMLElement* element, VisibleModel* model,
-                                            std::vector<TempLinkedParamValue>& links,
-                                            kelStringVector& errors, bool& parametersLoaded)
+TraitFilter* TraitFilterFactory::loadFilter(kelXMLElement* element, LoadContext& context,
+                                            bool& parametersLoaded)
 {
     parametersLoaded = false;
     kelXMLElement* typeElement = element ? element->getChild("TraitFilterType") : nullptr;
     if (!typeElement) {
-        errors.push_back("A trait filter has no TraitFilterType");
+        context.report("A trait filter has no TraitFilterType");
         return nullptr;
     }
-    TraitFilter* filter = createFilter(typeElement->getText(), model);
+    TraitFilter* filter = createFilter(typeElement->getText(), context.model);
     if (!filter)
         return nullptr;
     kelXMLElementVector parameterElements;
     element->getChildren(parameterElements, {"Parameter"});
-    parametersLoaded = filter->loadParameters(parameterElements, links, errors);
+    parametersLoaded = filter->loadParameters(parameterElements, context.links, context.errors);
     return filter;
 }
 

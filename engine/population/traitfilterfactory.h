@@ -7,7 +7,7 @@
 // use. The caller owns every filter made.
 #pragma once
 
-#include "engine/parameters/templinkedparamvalue.h"
+#include "engine/parameters/loadcontext.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/text/kelstring.h"
 
@@ -33,12 +33,11 @@ public:
 
     // The filter its "TraitFilterType" child names, with the element's
     // "Parameter" children loaded into it. Null for an unknown type (no
-    // message) and for an element without that child (a message in
-    // errors). parametersLoaded tells whether every parameter loaded; what
+    // message) and for an element without that child (a message in the
+    // context's errors). parametersLoaded tells whether every parameter loaded; what
     // to do with a filter whose parameters failed is the reader's choice.
-    static TraitFilter* loadFilter(kelXMLElement* element, VisibleModel* model,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector& errors, bool& parametersLoaded);
+    static TraitFilter* loadFilter(kelXMLElement* element, LoadContext& context,
+                                   bool& parametersLoaded);
 };
 
 } // namespace Vantor
