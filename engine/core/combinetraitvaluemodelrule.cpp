@@ -49,7 +49,7 @@ void CombineTraitValueModelRule::doRule(SimulationData* data)
             site->setQuantTraitValue(trait, sum);
     } catch (const VantorException&) {
         throw;
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException("Simulation error");
     }
 }

@@ -201,8 +201,15 @@ VisibleModel* Model::doStep()
 {
     QMutexLocker engine(&engineLock());
     ProcessingGuard guard(this);
-    if (!mSimulationData || mStepFailed)
+    if (!mSimulationData)
         return this;
+    if (mStepFailed) {
+        // A stopped run steps no more, but each request still ends: a caller
+        // waiting for the end of the step must not be left hanging.
+        setIsProcessingStep(false);
+        Q_EMIT modelStepProcessingFinished(this);
+        return this;
+    }
     try {
         runStep();
     } catch (const VantorException& error) {
@@ -223,6 +230,12 @@ VisibleModel* Model::doStep()
     setIsProcessingStep(false);
     Q_EMIT modelStepProcessingFinished(this);
     return this;
+}
+
+void Model::recordError(const kelString& message)
+{
+    if (std::find(mRecordedErrors.begin(), mRecordedErrors.end(), message) == mRecordedErrors.end())
+        mRecordedErrors.push_back(message);
 }
 
 void Model::runStep()

@@ -102,6 +102,10 @@ public:
     // True after a step raised, until the next reset.
     bool hasStepFailed() const { return mStepFailed; }
     kelString getLastStepError() const { return mLastStepError; }
+    // Each distinct message a view's part raised, once, in the order they
+    // first arose (kept until the model is closed).
+    void recordError(const kelString& message) override;
+    const kelStringVector& getRecordedErrors() const { return mRecordedErrors; }
 
     // Settings (the setters are editing operations, below).
     kelString getModelName() override { return mModelName; }
@@ -439,6 +443,7 @@ private:
     bool mProcessingStep = false;
     bool mStepFailed = false;
     kelString mLastStepError;
+    kelStringVector mRecordedErrors;
 };
 
 } // namespace Vantor

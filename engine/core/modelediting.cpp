@@ -47,7 +47,7 @@ bool asRemoval(Work work)
 {
     try {
         return work();
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kRemoveError);
     }
 }
@@ -209,7 +209,7 @@ ModelSiteImp* Model::addSite(kelString name, bool cooler, kelRect* bounds, int i
             site = new ModelSiteImp(name, simulating, bounds, cellSizeGiven, cellSize,
                                     int(mIntegratorType), mMaxIntegratorTimestep);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         delete site;
         throw VantorException(kCreateError);
     }
@@ -241,7 +241,7 @@ bool Model::insertSite(ModelSiteImp* site, int index)
         if (!mSimulationData)
             return true;
         return mSimulationData->addSite(site, mSpecies, mEnvironments, mEdgeType) != nullptr;
-    } catch (...) {
+    } catch (const std::exception&) {
         mSites.erase(std::find(mSites.begin(), mSites.end(), site));
         if (mSelectedSite == site)
             mSelectedSite = nullptr;
@@ -335,7 +335,7 @@ Species* Model::addSpecies(kelString name, int index)
     SpeciesImp* species = nullptr;
     try {
         species = new SpeciesImp(name);
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kCreateError);
     }
     insertSpecies(species, index);
@@ -361,7 +361,7 @@ void Model::insertSpecies(SpeciesImp* species, int index)
             if (SimulationSiteImp* run = site->getSimulationSiteImp())
                 run->addSpecies(species);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         if (mSimulationData)
             mSimulationData->removeSpecies(species);
         mSpecies.erase(std::find(mSpecies.begin(), mSpecies.end(), species));

@@ -78,9 +78,9 @@ ModelRule::Maker maker()
 
 } // namespace
 
-const std::vector<std::pair<const char*, ModelRule::Maker>>& ModelRule::factoryTable()
+const kelKindTable<ModelRule::Maker>& ModelRule::factoryTable()
 {
-    static const std::vector<std::pair<const char*, Maker>> table = {
+    static const kelKindTable<Maker> table({
         {TreeBuilderRule::kRuleName, maker<TreeBuilderRule>()},
         {SettleRandomSiteModelRule::kRuleName, maker<SettleRandomSiteModelRule>()},
         {HIVTransmission1Rule::kRuleName, maker<HIVTransmission1Rule>()},
@@ -90,25 +90,24 @@ const std::vector<std::pair<const char*, ModelRule::Maker>>& ModelRule::factoryT
         {SetFloatParameterWithFunctionModelRule::kRuleName,
          maker<SetFloatParameterWithFunctionModelRule>()},
         {TransplantModelRule::kRuleName, maker<TransplantModelRule>()},
-    };
+    }, "ModelRule '%1' is not a known rule.");
     return table;
 }
 
 ModelRule* ModelRule::makeModelRule(kelString ruleName, kelString nickname, VisibleModel* model,
                                     kelStringVector* errors)
 {
-    for (const auto& entry : factoryTable()) {
-        if (ruleName != kelString(entry.first))
-            continue;
-        try {
-            return entry.second(ruleName, nickname, model);
-        } catch (...) {
-            return nullptr;
-        }
+    const Maker* make = factoryTable().makerFor(ruleName);
+    if (!make) {
+        if (errors)
+            errors->push_back(factoryTable().refusal(ruleName));
+        return nullptr;
     }
-    if (errors)
-        errors->push_back("ModelRule '" + ruleName + "' is not a known rule.");
-    return nullptr;
+    try {
+        return (*make)(ruleName, nickname, model);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,

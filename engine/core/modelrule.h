@@ -1,7 +1,7 @@
 // ModelRule: a rule that acts on the whole run-time simulation (every site at
 // once), run by the model after the sites have stepped (simulation rules) or
 // once at initialisation (initialisation rules). Kinds are made by display
-// name through makeModelRule, a plain table built on first use.
+// name through makeModelRule, a kind table built on first use.
 //
 // Ownership: the model owns its rules; a rule owns its timer and the
 // parameters its kind declared. The run-time state a kind keeps is stored
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/parameters/rulebaseold.h"
+#include "toolkit/base/kelkindtable.h"
 
 #include <functional>
 #include <vector>
@@ -60,7 +61,7 @@ public:
                                     kelStringVector* errors);
 
     // The factory's names in table order.
-    static const std::vector<std::pair<const char*, Maker>>& factoryTable();
+    static const kelKindTable<Maker>& factoryTable();
 
 private:
     ModelTimer* mTimer = nullptr;

@@ -6,42 +6,35 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <functional>
 #include <utility>
-#include <vector>
 
 namespace Vantor {
 
 namespace {
 
-using TimerMaker = std::function<ModelTimer*(kelString nickname, VisibleModel* model)>;
-
 template <typename Kind>
-std::pair<kelString, TimerMaker> kind()
+ModelTimer::Table::Entry kind()
 {
     return {Kind::kName, [](kelString nickname, VisibleModel* model) -> ModelTimer* {
                 return new Kind(std::move(nickname), model);
             }};
 }
 
-// The factory table, built on first use.
-const std::vector<std::pair<kelString, TimerMaker>>& timerKinds()
-{
-    static const std::vector<std::pair<kelString, TimerMaker>> kinds = {
-        kind<FixedTimestepTimer>(), kind<PeriodicTimer>(), kind<BlockTimer>(),
-        kind<LoosePeriodicTimer>()};
-    return kinds;
-}
-
 } // namespace
+
+const ModelTimer::Table& ModelTimer::kinds()
+{
+    static const Table table({kind<FixedTimestepTimer>(), kind<PeriodicTimer>(), kind<BlockTimer>(),
+                              kind<LoosePeriodicTimer>()},
+                             "Timer '%1' is not known.");
+    return table;
+}
 
 ModelTimer* ModelTimer::makeTimer(kelString name, kelString nickname, VisibleModel* model)
 {
-    for (const auto& entry : timerKinds()) {
-        if (entry.first.equals(name))
-            return entry.second(std::move(nickname), model);
-    }
-    kelTools::alert("", "Timer '" + name + "' is not known.");
+    if (const Maker* make = kinds().makerFor(name))
+        return (*make)(std::move(nickname), model);
+    kelTools::alert("", kinds().refusal(name));
     return nullptr;
 }
 

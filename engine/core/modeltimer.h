@@ -14,8 +14,10 @@
 #pragma once
 
 #include "engine/parameters/rulebaseold.h"
+#include "toolkit/base/kelkindtable.h"
 
 #include <cstdint>
+#include <functional>
 
 class kelStreamable;
 
@@ -26,6 +28,11 @@ class IntParameter;
 class ModelTimer : public RuleBaseOld
 {
 public:
+    using Maker = std::function<ModelTimer*(kelString nickname, VisibleModel* model)>;
+    using Table = kelKindTable<Maker>;
+    // The kinds in the order editors list them.
+    static const Table& kinds();
+
     // A new timer of the kind with that display name, owned by the caller; for
     // any other name the user is told "Timer '" + name + "' is not known." and
     // the result is null.

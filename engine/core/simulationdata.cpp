@@ -90,7 +90,7 @@ SimulationSiteImp* SimulationData::addSite(ModelSiteImp* modelSite,
         site->setTimestep(mGlobalTimestep);
         mSites[name] = site;
         return site;
-    } catch (...) {
+    } catch (const std::exception&) {
         delete modelSite->getSimulationSiteImp();
         modelSite->forgetSimulationSite();
         throw VantorException("Error creating model element");
@@ -112,7 +112,7 @@ bool SimulationData::removeSite(kelString name, bool force)
             modelSite->forgetSimulationSite();
         delete site;
         resetTree();
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException("Error removing model element");
     }
     return true;
@@ -170,7 +170,7 @@ bool SimulationData::resetSite(kelString name)
         site->reset();
         resetTree();
         resetTraits();
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kResetError);
     }
     return true;
@@ -186,7 +186,7 @@ void SimulationData::resetAllSites()
         resetTraits();
     } catch (const VantorException&) {
         throw;
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kResetError);
     }
 }

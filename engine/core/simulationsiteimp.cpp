@@ -78,7 +78,7 @@ SimulationSiteImp::~SimulationSiteImp()
 {
     try {
         killAllIndividuals();
-    } catch (...) {
+    } catch (const std::exception&) {
         // The individuals still go to the dead list below; nothing may escape.
     }
     mIndividualsBySpecies.clear();
@@ -226,7 +226,7 @@ IndividualImp* SimulationSiteImp::setUpNew(SpeciesImp* species, bool isGamete,
             species->initializeGameteGenome(individual, gender, this);
         else
             species->initializeGenome(individual, gender, this);
-    } catch (...) {
+    } catch (const std::exception&) {
         delete individual;
         throw;
     }
@@ -281,7 +281,7 @@ SimulationSiteImp::cloneIndividualAtPositions(IndividualImp* parent, int count,
             IndividualImp* clone = makeIndividualObject(species, false);
             try {
                 species->copyGenome(parent, clone, true, copyTraitValues, this);
-            } catch (...) {
+            } catch (const std::exception&) {
                 delete clone;
                 throw;
             }
@@ -307,7 +307,7 @@ SimulationSiteImp::crossIndividualsAtPositions(IndividualImp* parent1, Individua
             Individual* child = makeIndividualObject(species, false);
             try {
                 species->makeOffspring(parent1, parent2, child, this);
-            } catch (...) {
+            } catch (const std::exception&) {
                 delete child;
                 throw;
             }
@@ -401,7 +401,7 @@ bool SimulationSiteImp::relocateIndividual(Individual* individual, kelPosition p
         return false;
     try {
         moveIndividualTo(imp, position);
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
     return true;
@@ -665,7 +665,7 @@ void SimulationSiteImp::reset()
         mTimestep = 0;
         resetLayers();
         initializeTraitValues(nullptr, nullptr);
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException("Error resetting model");
     }
 }

@@ -21,7 +21,7 @@ auto asEnvironmentError(Query query) -> decltype(query())
 {
     try {
         return query();
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kEnvironmentError);
     }
 }

@@ -83,7 +83,7 @@ bool TransmissionRule::storeState(kelStreamable* out)
         for (Time time : mTransmissionTimes)
             out->writeUnsignedInts(&time, 1);
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -98,7 +98,7 @@ bool TransmissionRule::loadState(kelStreamable* in)
         mNextTransmissionTime = next;
         mTransmissionTimes = std::move(times);
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }

@@ -494,7 +494,7 @@ bool TreeBuilderRule::storeState(kelStreamable* out)
         for (Trait* trait : mChangedTraits)
             out->writeString(trait->getName());
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -544,7 +544,7 @@ bool TreeBuilderRule::loadState(kelStreamable* in)
         readTraits(mUnchangedTraits);
         readTraits(mChangedTraits);
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }

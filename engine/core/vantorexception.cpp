@@ -11,6 +11,11 @@ VantorException::VantorException(const kelString& message) : mMessage(message) {
 
 VantorException::~VantorException() = default;
 
+const char* VantorException::what() const noexcept
+{
+    return mMessage.constData();
+}
+
 void VantorException::throwIllegalInterfaceCall()
 {
     throw VantorException(kIllegalInterfaceCall);

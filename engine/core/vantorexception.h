@@ -1,7 +1,8 @@
 // VantorException: the one exception type of the simulation engine.
 //
 // Every engine part raises it for model errors; it carries one message and is
-// thrown by value and caught by reference. The two fixed texts below are the
+// thrown by value and caught by reference. It is a std::exception, so a
+// boundary that catches the standard base gets its message from what(). The two fixed texts below are the
 // answers of operations that a class was never meant to receive: an
 // unimplemented operation of a published interface, and an abstract operation
 // of a rule family's base class.
@@ -9,9 +10,11 @@
 
 #include "toolkit/text/kelstring.h"
 
+#include <exception>
+
 namespace Vantor {
 
-class VantorException
+class VantorException : public std::exception
 {
 public:
     static const char* const kIllegalInterfaceCall; // "Illegal call of interface method"
@@ -22,9 +25,10 @@ public:
     explicit VantorException(const kelString& message);
     VantorException(const VantorException& other) = default;
     VantorException& operator=(const VantorException& other) = default;
-    virtual ~VantorException();
+    ~VantorException() override;
 
     kelString getMessage() const { return mMessage; }
+    const char* what() const noexcept override;
 
     // The answers of the interface defaults and of abstract rule operations.
     [[noreturn]] static void throwIllegalInterfaceCall();
@@ -43,7 +47,7 @@ auto reportingFailuresAs(const char* message, Action action) -> decltype(action(
         return action();
     } catch (const VantorException&) {
         throw;
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(message);
     }
 }

@@ -52,6 +52,8 @@ bool VisibleModel::getTransplantToEmptySitesOnly()
     VantorException::throwIllegalInterfaceCall();
 }
 
+void VisibleModel::recordError(const kelString&) {}
+
 bool VisibleModel::getModelNeedsReset()
 {
     VantorException::throwIllegalInterfaceCall();

@@ -95,6 +95,11 @@ public:
     virtual bool loadSimulationData(kelString path, kelStringVector* errors);
     virtual bool storeSimulationData(kelString name, kelStringVector* errors);
     virtual bool loadStoredSimulationData(kelString name, kelStringVector* errors);
+    // A part that a view asked for (a statistic) raised: the model keeps the
+    // message so that the fault is not silent. Unlike the operations above,
+    // this one is called from a view's catch and must not raise: a model that
+    // keeps no record ignores it.
+    virtual void recordError(const kelString& message);
     virtual bool isProcessingStep() = 0;
     virtual void setIsProcessingStep(bool processing) = 0;
 

@@ -22,7 +22,7 @@ int compareNumbers(double a, double b)
 }
 } // namespace
 
-DoubleVectorParameter::DoubleVectorParameter(const kelString& name) : kelValue(name)
+DoubleVectorParameter::DoubleVectorParameter(const kelString& name) : TypedParameter(name)
 {
     addLinkType(kTypeName);
     addLinkType(kFloatVector);
@@ -75,11 +75,8 @@ bool DoubleVectorParameter::setValue(const void* in, const kelString& type)
     return kept;
 }
 
-int DoubleVectorParameter::compareTo(kelValue* other)
+int DoubleVectorParameter::compareWith(const std::vector<double>& theirs) const
 {
-    std::vector<double> theirs;
-    if (!other || !other->getValue(&theirs, kTypeName, 4))
-        return kNotComparable;
     return kelValueText::compareLists(mValues, theirs, &compareNumbers);
 }
 

@@ -7,14 +7,14 @@
 // default is kept inside the range as well.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelvalue.h"
 
 #include <vector>
 
 namespace Vantor {
 
-class DoubleVectorParameter : public kelValue, public ParameterBase
+class DoubleVectorParameter : public TypedParameter<std::vector<double>>
 {
 public:
     explicit DoubleVectorParameter(const kelString& name);
@@ -29,7 +29,7 @@ public:
     bool setValue(const void* in, const kelString& type) override;
     // 16 when the other gives no list; shorter 2, longer 4; lists of one
     // length are decided by the first pair of numbers more than 1e-7 apart.
-    int compareTo(kelValue* other) override;
+    int compareWith(const std::vector<double>& theirs) const override;
     kelString getTypeName() const override;
     void resetToDefault() override;
     void pushToLinkedValues() override;

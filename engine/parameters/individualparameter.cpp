@@ -7,7 +7,7 @@ const char* const kTypeName = "individual";
 }
 
 IndividualParameter::IndividualParameter(const kelString& name)
-    : kelValue(name), mWatch([this](Individual* dead) { died(dead); })
+    : TypedParameter(name), mWatch([this](Individual* dead) { died(dead); })
 {
     addLinkType(kTypeName);
 }
@@ -31,12 +31,9 @@ bool IndividualParameter::setValue(const void* in, const kelString& type)
     return true;
 }
 
-int IndividualParameter::compareTo(kelValue* other)
+int IndividualParameter::compareWith(Individual* const& theirs) const
 {
-    Individual* theirs = nullptr;
-    if (!other || !other->getValue(&theirs, kTypeName, 4))
-        return kNotComparable;
-    return theirs == mIndividual ? kEqual : 8;
+    return theirs == mIndividual ? kEqual : kNotEqual;
 }
 
 kelString IndividualParameter::getTypeName() const

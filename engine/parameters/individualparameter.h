@@ -10,14 +10,14 @@
 #pragma once
 
 #include "engine/parameters/individualwatch.h"
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelvalue.h"
 
 namespace Vantor {
 
 class Individual;
 
-class IndividualParameter : public kelValue, public ParameterBase
+class IndividualParameter : public TypedParameter<Individual*>
 {
 public:
     explicit IndividualParameter(const kelString& name);
@@ -25,7 +25,7 @@ public:
     bool getValue(void* out, const kelString& type, int precision) override;
     bool setValue(const void* in, const kelString& type) override;
     // The other's "individual": the same 1, another 8, none 16.
-    int compareTo(kelValue* other) override;
+    int compareWith(Individual* const& theirs) const override;
     kelString getTypeName() const override;
     // The default is always null.
     void resetToDefault() override;

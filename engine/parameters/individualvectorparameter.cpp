@@ -10,7 +10,7 @@ const char* const kIndividual = "individual";
 } // namespace
 
 IndividualVectorParameter::IndividualVectorParameter(const kelString& name)
-    : kelValue(name), mWatch([this](Individual* dead) { died(dead); })
+    : TypedParameter(name), mWatch([this](Individual* dead) { died(dead); })
 {
     addLinkType(kTypeName);
     addLinkType(kIndividual);
@@ -43,12 +43,9 @@ bool IndividualVectorParameter::setValue(const void* in, const kelString& type)
     return true;
 }
 
-int IndividualVectorParameter::compareTo(kelValue* other)
+int IndividualVectorParameter::compareWith(const std::vector<Individual*>& theirs) const
 {
-    std::vector<Individual*> theirs;
-    if (!other || !other->getValue(&theirs, kTypeName, 4))
-        return kNotComparable;
-    return theirs == mIndividuals ? kEqual : 8;
+    return theirs == mIndividuals ? kEqual : kNotEqual;
 }
 
 kelString IndividualVectorParameter::getTypeName() const

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/parameters/individualwatch.h"
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelvalue.h"
 
 #include <vector>
@@ -21,7 +21,7 @@ namespace Vantor {
 
 class Individual;
 
-class IndividualVectorParameter : public kelValue, public ParameterBase
+class IndividualVectorParameter : public TypedParameter<std::vector<Individual*>>
 {
 public:
     explicit IndividualVectorParameter(const kelString& name);
@@ -31,7 +31,7 @@ public:
     bool setValue(const void* in, const kelString& type) override;
     // The other's "individual vector": the same individuals in the same
     // order 1, else 8; none 16.
-    int compareTo(kelValue* other) override;
+    int compareWith(const std::vector<Individual*>& theirs) const override;
     kelString getTypeName() const override;
     // Empties the list.
     void resetToDefault() override;

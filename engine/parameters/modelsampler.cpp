@@ -80,7 +80,8 @@ bool ModelSampler::loadFromXML(kelXMLElement* element, VisibleModel* model,
         errors.push_back("Sampler construction error: no individual getter specified.");
         return false;
     }
-    InfoGetter* loaded = InfoGetter::loadGetter(getterElement, model, links, errors);
+    LoadContext context(model, links, errors);
+    InfoGetter* loaded = InfoGetter::loadGetter(getterElement, context);
     auto* individualGetter = dynamic_cast<IndividualGetter*>(loaded);
     if (!individualGetter) {
         delete loaded;
@@ -95,7 +96,7 @@ bool ModelSampler::loadFromXML(kelXMLElement* element, VisibleModel* model,
     kelXMLElementVector getterElements;
     element->getChildren(getterElements, {kelString("InfoGetter")});
     for (kelXMLElement* further : getterElements) {
-        if (InfoGetter* getter = InfoGetter::loadGetter(further, model, links, errors)) {
+        if (InfoGetter* getter = InfoGetter::loadGetter(further, context)) {
             mGetters.push_back(getter);
             mChildOwners.push_back(getter);
         }

@@ -115,13 +115,24 @@ void ModelStat::getCurrentDataValues(kelDataPacket& packet)
                 mResult.addFloat(calculateMovingAverage(timestep, window), kDefaultKey);
             else
                 calculate(mResult);
-        } catch (...) {
-            // A view asked; whatever went wrong leaves it an empty result.
+        } catch (const std::exception& error) {
+            // A view asked; whatever went wrong leaves it an empty result,
+            // and the model keeps the message.
             mResult.clear();
+            recordFailure(error.what());
+        } catch (...) {
+            mResult.clear();
+            recordFailure("unknown error");
         }
     }
     packet.copyFrom(mResult);
     mLastTimestep = timestep;
+}
+
+void ModelStat::recordFailure(const kelString& what)
+{
+    if (VisibleModel* owner = model())
+        owner->recordError("The statistic '" + mFactoryId + "' could not be calculated: " + what);
 }
 
 void ModelStat::getSuggestedDataLabels(kelDataPacket& packet)
@@ -174,7 +185,7 @@ uint32_t ModelStat::currentTimestep()
         VisibleModel* owner = model();
         VisibleSimulationData* data = owner ? owner->getVisibleSimulationData() : nullptr;
         return data ? data->getGlobalTimestep() : 0;
-    } catch (...) {
+    } catch (const std::exception&) {
         // A model without run-time data yet counts as time step 0.
         return 0;
     }
@@ -295,9 +306,10 @@ void ModelStat::filterIndividuals(std::list<Individual*>& in, std::list<Individu
     out = passing;
 }
 
-void ModelStat::loadParameters(kelXMLElement* element, std::vector<TempLinkedParamValue>& links,
-                               kelStringVector& errors)
+void ModelStat::loadParameters(kelXMLElement* element, LoadContext& context)
 {
+    std::vector<TempLinkedParamValue>& links = context.links;
+    kelStringVector& errors = context.errors;
     if (!element)
         return;
     kelXMLElementVector parameters;
@@ -310,7 +322,7 @@ void ModelStat::loadParameters(kelXMLElement* element, std::vector<TempLinkedPar
     element->getChildren(filters, {kelString("TraitFilter")});
     for (kelXMLElement* child : filters) {
         bool loaded = false;
-        TraitFilter* filter = TraitFilterFactory::loadFilter(child, model(), links, errors, loaded);
+        TraitFilter* filter = TraitFilterFactory::loadFilter(child, context, loaded);
         if (filter && loaded)
             addTraitFilter(filter);
         else

@@ -28,7 +28,9 @@
 // still exists. Used on the thread that steps and shows its model.
 #pragma once
 
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/parameterownerimp.h"
+#include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/data/kelstat.h"
 #include "toolkit/values/kelvalue.h"
@@ -74,6 +76,12 @@ public:
     ModelStat(const kelString& statId, VisibleModel* model, const kelString& ownerName);
     ~ModelStat() override;
 
+    // Makes a statistic for the id it is asked by (the kinds that serve
+    // several ids keep the one they were made for).
+    using Maker = ModelStat* (*)(const kelString& id, VisibleModel* model);
+    // The ids in the order lab content lists them.
+    static const kelKindTable<Maker>& kinds();
+
     // The statistic of that id (exact, case-sensitive), or null; never
     // throws. errors is not written.
     static ModelStat* makeStatistic(const kelString& statId, VisibleModel* model,
@@ -96,8 +104,7 @@ public:
     // The statistic element's "Parameter" children (the legacy children when
     // there are none), then its "TraitFilter" children.
     using ParameterOwnerImp::loadParameters;
-    virtual void loadParameters(kelXMLElement* element, std::vector<TempLinkedParamValue>& links,
-                                kelStringVector& errors);
+    virtual void loadParameters(kelXMLElement* element, LoadContext& context);
     // "SiteName" and "SpeciesName"; subclasses read their own children after.
     virtual void loadLegacyParameters(kelXMLElement* element, kelStringVector& errors);
 
@@ -162,6 +169,8 @@ protected:
     void setRecalculate() { mRecalculate = true; }
     bool getRecalculate() const { return mRecalculate; }
     VisibleModel* model() const { return ParameterOwnerImp::getModel(); }
+    // Tells the model why a calculation a view asked for raised.
+    void recordFailure(const kelString& what);
     // Deletes the filters (destructors and re-loading).
     void deleteTraitFilters();
 

@@ -1,7 +1,7 @@
 // The statistic factory (ModelStat::makeStatistic) and the statistic element
-// reader (ModelStat::loadStatistic): one table from the ids stored in lab
-// content and model files to the class each makes, built on first use and
-// searched in order by exact, case-sensitive id.
+// reader (ModelStat::loadStatistic): one kind table from the ids stored in
+// lab content and model files to the class each makes, built on first use
+// and searched in order by exact, case-sensitive id.
 #include "engine/parameters/modelstat.h"
 
 #include "engine/core/visiblemodel.h"
@@ -49,14 +49,6 @@ namespace Vantor {
 
 namespace {
 
-using Maker = ModelStat* (*)(const kelString& id, VisibleModel* model);
-
-struct StatEntry
-{
-    const char* id;
-    Maker make;
-};
-
 template <typename Stat>
 ModelStat* plain(const kelString&, VisibleModel* model)
 {
@@ -69,9 +61,11 @@ ModelStat* byId(const kelString& id, VisibleModel* model)
     return new Stat(id, model);
 }
 
-const std::vector<StatEntry>& statTable()
+} // namespace
+
+const kelKindTable<ModelStat::Maker>& ModelStat::kinds()
 {
-    static const std::vector<StatEntry> table = {
+    static const kelKindTable<Maker> table({
         {"POP_SIZE", &plain<PopSizeStat>},
         {"POP_SIZE_SPATIAL", &plain<PopSizeSpatialStat>},
         {"POP_SIZE_IN_OBJECTS", &plain<PopSizeInObjectsStat>},
@@ -132,22 +126,18 @@ const std::vector<StatEntry>& statTable()
         {"IMMIGRATION_RATE", &byId<ImmExtRateStat>},
         {"EXTINCTION_RATE", &byId<ImmExtRateStat>},
         {"TURNOVER_RATE", &byId<ImmExtRateStat>},
-    };
+    }, "'%1' is not a known statistic.");
     return table;
 }
 
-} // namespace
-
 ModelStat* ModelStat::makeStatistic(const kelString& statId, VisibleModel* model, kelStringVector*)
 {
-    for (const StatEntry& entry : statTable()) {
-        if (statId == entry.id) {
-            ModelStat* stat = entry.make(statId, model);
-            stat->setFactoryId(statId);
-            return stat;
-        }
-    }
-    return nullptr;
+    const Maker* maker = kinds().makerFor(statId);
+    if (!maker)
+        return nullptr;
+    ModelStat* stat = (*maker)(statId, model);
+    stat->setFactoryId(statId);
+    return stat;
 }
 
 ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
@@ -164,7 +154,7 @@ ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
     const kelString statId = idElement->getText(false);
     ModelStat* stat = makeStatistic(statId, model, errors);
     if (!stat) {
-        messages.push_back("'" + statId + "' is not a known statistic.");
+        messages.push_back(kinds().refusal(statId));
         return nullptr;
     }
     const kelString group = element->getChildText("DataHolderGroup");
@@ -173,7 +163,8 @@ ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
                            group + "', which holds the application's configuration.");
     }
     stat->configureWithXML(element, model);
-    stat->loadParameters(element, links, messages);
+    LoadContext context(model, links, messages);
+    stat->loadParameters(element, context);
     if (model)
         model->registerParameterOwner(stat);
     return stat;

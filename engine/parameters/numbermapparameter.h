@@ -18,6 +18,7 @@
 
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "engine/parameters/parameterxml.h"
 #include "toolkit/text/numberformat.h"
 #include "toolkit/values/kelvalue.h"
@@ -31,9 +32,12 @@
 namespace Vantor {
 
 template <typename T, typename Kind>
-class NumberMapParameter : public kelValue, public ParameterBase
+class NumberMapParameter : public TypedParameter<std::map<T*, float>>
 {
+    using Base = TypedParameter<std::map<T*, float>>;
+
 public:
+    USING_TYPED_PARAMETER_NAMES
     using Map = std::map<T*, float>;
     using NameMap = std::map<kelString, float>;
 
@@ -69,11 +73,8 @@ public:
 
     // 2 with fewer entries, 4 with more; with as many, 1 when every object
     // is in the other map with a number within 0.0001, else 2.
-    int compareTo(kelValue* other) override
+    int compareWith(const Map& theirs) const override
     {
-        Map theirs;
-        if (!other || !other->getValue(&theirs, Kind::typeName, 4))
-            return kNotComparable;
         if (mNumbers.size() != theirs.size())
             return mNumbers.size() < theirs.size() ? kLess : kGreater;
         for (const auto& entry : mNumbers) {
@@ -207,7 +208,7 @@ public:
 protected:
     static constexpr const char* kSum = "ParameterSumValue";
 
-    NumberMapParameter(const kelString& name, VisibleModel* model) : kelValue(name)
+    NumberMapParameter(const kelString& name, VisibleModel* model) : Base(name)
     {
         addLinkType(Kind::typeName);
         addLinkType("string");

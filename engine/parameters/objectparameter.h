@@ -20,15 +20,19 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/parameterbase.h"
 #include "engine/parameters/parameterxml.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
 
 template <typename T, typename Kind>
-class ObjectParameter : public kelValue, public ParameterBase
+class ObjectParameter : public TypedParameter<T*>
 {
+    using Base = TypedParameter<T*>;
+
 public:
+    USING_TYPED_PARAMETER_NAMES
     bool getValue(void* out, const kelString& type, int) override
     {
         if (!acceptsLinkType(type))
@@ -59,12 +63,9 @@ public:
         return true;
     }
 
-    int compareTo(kelValue* other) override
+    int compareWith(T* const& theirs) const override
     {
-        T* theirs = nullptr;
-        if (!other || !other->getValue(&theirs, Kind::typeName, 4))
-            return kNotComparable;
-        return theirs == mObject ? kEqual : 8;
+        return theirs == mObject ? kelValue::kEqual : kelValue::kNotEqual;
     }
 
     kelString getTypeName() const override { return Kind::typeName; }
@@ -134,7 +135,7 @@ public:
     void setPendingDefaultName(const kelString& name) { mPendingDefaultName = name; }
 
 protected:
-    ObjectParameter(const kelString& name, VisibleModel* model) : kelValue(name)
+    ObjectParameter(const kelString& name, VisibleModel* model) : TypedParameter<T*>(name)
     {
         addLinkType(Kind::typeName);
         addLinkType("string");

@@ -18,6 +18,7 @@
 
 #include "engine/core/visiblemodel.h"
 #include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "engine/parameters/parameterxml.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -27,9 +28,12 @@
 namespace Vantor {
 
 template <typename O, typename P, typename Kind>
-class PairParameter : public kelValue, public ParameterBase
+class PairParameter : public TypedParameter<std::pair<O*, P*>>
 {
+    using Base = TypedParameter<std::pair<O*, P*>>;
+
 public:
+    USING_TYPED_PARAMETER_NAMES
     using Pair = std::pair<O*, P*>;
 
     bool getValue(void* out, const kelString& type, int) override
@@ -67,12 +71,9 @@ public:
         return true;
     }
 
-    int compareTo(kelValue* other) override
+    int compareWith(const Pair& theirs) const override
     {
-        Pair theirs;
-        if (!other || !other->getValue(&theirs, Kind::typeName, 4))
-            return kNotComparable;
-        return theirs == mValue ? kEqual : 8;
+        return theirs == mValue ? kEqual : kNotEqual;
     }
 
     kelString getTypeName() const override { return Kind::typeName; }
@@ -170,7 +171,7 @@ public:
     }
 
 protected:
-    PairParameter(const kelString& name, VisibleModel* model) : kelValue(name)
+    PairParameter(const kelString& name, VisibleModel* model) : Base(name)
     {
         addLinkType(Kind::typeName);
         addLinkType("string");

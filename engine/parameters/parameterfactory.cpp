@@ -20,15 +20,12 @@
 #include "engine/parameters/stringparameter.h"
 #include "engine/parameters/stringvectorparameter.h"
 
-#include <functional>
-#include <map>
-#include <string>
 
 namespace Vantor {
 
 namespace {
 
-using Maker = std::function<kelValue*(const kelString& name, VisibleModel* model)>;
+using Maker = ParameterFactory::Maker;
 
 template <typename Kind>
 Maker withModel()
@@ -42,10 +39,12 @@ Maker nameOnly()
     return [](const kelString& name, VisibleModel*) { return new Kind(name); };
 }
 
-// Built on first use; the keys are the exact type names.
-const std::map<std::string, Maker>& makers()
+} // namespace
+
+// Built on first use; the type names are compared exactly.
+const kelKindTable<ParameterFactory::Maker>& ParameterFactory::kinds()
 {
-    static const std::map<std::string, Maker> table{
+    static const kelKindTable<Maker> table({
         {"float", [](const kelString& name, VisibleModel*) { return new FloatParameter(name, 0.f); }},
         {"int", [](const kelString& name, VisibleModel*) { return new IntParameter(name, 0); }},
         {"string", [](const kelString& name, VisibleModel*) { return new StringParameter(name, kelString()); }},
@@ -66,19 +65,17 @@ const std::map<std::string, Maker>& makers()
         {"species sequence", withModel<SpeciesSequenceParameter>()},
         {"individual", nameOnly<IndividualParameter>()},
         {"individual vector", nameOnly<IndividualVectorParameter>()},
-    };
+    }, "Parameter type '%1' is not known.");
     return table;
 }
-
-} // namespace
 
 kelValue* ParameterFactory::makeValueOfType(const kelString& type, const kelString& name, const kelString& id,
                                             VisibleModel* model, const kelStringVector* choices)
 {
-    const auto found = makers().find(type.toStdString());
-    if (found == makers().end())
+    const Maker* make = kinds().makerFor(type);
+    if (!make)
         return nullptr;
-    kelValue* value = found->second(name, model);
+    kelValue* value = (*make)(name, model);
     if (ParameterBase* parameter = ParameterBase::of(value))
         parameter->setParameterModel(model);
     auto* text = dynamic_cast<StringParameter*>(value);

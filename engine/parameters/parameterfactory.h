@@ -3,10 +3,13 @@
 // functions make for their roles and results). It is the only maker of the
 // "species sequence", "individual" and "individual vector" kinds.
 //
-// The table is built on first use; nothing else is kept.
+// The kind table is built on first use; nothing else is kept.
 #pragma once
 
+#include "toolkit/base/kelkindtable.h"
 #include "toolkit/text/kelstring.h"
+
+#include <functional>
 
 class kelValue;
 
@@ -17,6 +20,10 @@ class VisibleModel;
 class ParameterFactory
 {
 public:
+    using Maker = std::function<kelValue*(const kelString& name, VisibleModel* model)>;
+    // The type names, in the order editors list them.
+    static const kelKindTable<Maker>& kinds();
+
     // A new value of the kind with this type name (compared exactly), named
     // name, with the id when it is not empty. It knows model, also for the
     // kinds that look no names up, so that its announcements during a step

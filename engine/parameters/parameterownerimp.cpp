@@ -83,7 +83,7 @@ bool ParameterOwnerImp::loadParameters(const std::vector<kelXMLElement*>& parame
                 continue;
             }
             parameter->readRangeFromXML(element);
-        } catch (...) {
+        } catch (const std::exception&) {
             // Engine and toolkit errors alike: the element is reported and
             // the next one is read.
             errors.push_back("Error loading parameter " + name);

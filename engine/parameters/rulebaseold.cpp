@@ -113,7 +113,7 @@ void RuleBaseOld::loadFunctionsAndGetters(kelXMLElement* ruleElement, LoadContex
         slot = function;
     }
     for (kelXMLElement* element : childrenNamed(ruleElement, "InfoGetter")) {
-        if (InfoGetter* getter = InfoGetter::loadGetter(element, model, context.links, errors))
+        if (InfoGetter* getter = InfoGetter::loadGetter(element, context))
             adoptInfoGetter(getter);
     }
 }

@@ -43,7 +43,7 @@ void addNames(kelXMLElement* element, const SpeciesTraitList& list)
 } // namespace
 
 SpeciesTraitVectorParameter::SpeciesTraitVectorParameter(const kelString& name, VisibleModel* model)
-    : kelValue(name)
+    : TypedParameter(name)
 {
     addLinkType(kTypeName);
     addLinkType("string");
@@ -93,11 +93,8 @@ bool SpeciesTraitVectorParameter::setValue(const void* in, const kelString& type
     return true;
 }
 
-int SpeciesTraitVectorParameter::compareTo(kelValue* other)
+int SpeciesTraitVectorParameter::compareWith(const SpeciesTraitList& theirs) const
 {
-    SpeciesTraitList theirs;
-    if (!other || !other->getValue(&theirs, kTypeName, 4))
-        return kNotComparable;
     if (mValue.traits.size() != theirs.traits.size())
         return mValue.traits.size() < theirs.traits.size() ? kLess : kGreater;
     const bool same = mValue.species == theirs.species && containsAll(theirs.traits, mValue.traits) &&

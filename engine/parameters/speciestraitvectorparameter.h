@@ -11,7 +11,7 @@
 // Nothing is owned.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelvalue.h"
 
 #include <vector>
@@ -33,7 +33,7 @@ struct SpeciesTraitList
     }
 };
 
-class SpeciesTraitVectorParameter : public kelValue, public ParameterBase
+class SpeciesTraitVectorParameter : public TypedParameter<SpeciesTraitList>
 {
 public:
     SpeciesTraitVectorParameter(const kelString& name, VisibleModel* model);
@@ -43,7 +43,7 @@ public:
     // 16 when the other gives no such list; 2 with fewer traits, 4 with
     // more; with as many, 1 when the species is the same and every trait of
     // each list is in the other, else 2.
-    int compareTo(kelValue* other) override;
+    int compareWith(const SpeciesTraitList& theirs) const override;
     kelString getTypeName() const override;
     void resetToDefault() override;
     void pushToLinkedValues() override;

@@ -33,7 +33,7 @@ bool removeAll(std::vector<Species*>& list, Species* species)
 } // namespace
 
 SpeciesVectorParameter::SpeciesVectorParameter(const kelString& name, VisibleModel* model)
-    : kelValue(name)
+    : TypedParameter(name)
 {
     addLinkType(kTypeName);
     addLinkType("string");
@@ -70,11 +70,8 @@ bool SpeciesVectorParameter::setValue(const void* in, const kelString& type)
     return true;
 }
 
-int SpeciesVectorParameter::compareTo(kelValue* other)
+int SpeciesVectorParameter::compareWith(const std::vector<Species*>& theirs) const
 {
-    std::vector<Species*> theirs;
-    if (!other || !other->getValue(&theirs, kTypeName, 4))
-        return kNotComparable;
     return kelValueText::compareLists(namesOf(mSpecies), namesOf(theirs), &kelValueText::compareBytes);
 }
 

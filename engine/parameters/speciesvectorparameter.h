@@ -10,14 +10,14 @@
 // The species and the model are not owned.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelvalue.h"
 
 #include <vector>
 
 namespace Vantor {
 
-class SpeciesVectorParameter : public kelValue, public ParameterBase
+class SpeciesVectorParameter : public TypedParameter<std::vector<Species*>>
 {
 public:
     SpeciesVectorParameter(const kelString& name, VisibleModel* model);
@@ -25,7 +25,7 @@ public:
     bool getValue(void* out, const kelString& type, int precision) override;
     bool setValue(const void* in, const kelString& type) override;
     // The two lists' names compared as the toolkit compares text lists.
-    int compareTo(kelValue* other) override;
+    int compareWith(const std::vector<Species*>& theirs) const override;
     kelString getTypeName() const override;
     void resetToDefault() override;
     void pushToLinkedValues() override;

@@ -33,11 +33,7 @@ kelString alleleToTraitMapTypeName(int type)
 namespace {
 
 template <typename Map>
-struct MapMaker
-{
-    const char* name;
-    Map* (*make)();
-};
+using MapKinds = kelKindTable<Map* (*)()>;
 
 template <typename Map, typename Kind>
 Map* makeOne()
@@ -47,57 +43,68 @@ Map* makeOne()
 
 // The map named by the element's "MapType" in table, read from the element;
 // null with a message in errors when none is named or reading fails.
-template <typename Map, size_t N>
-Map* makeNamedMap(const MapMaker<Map> (&table)[N], kelXMLElement* mapElement,
-                  SpeciesImp* species, kelStringVector* errors)
+template <typename Map>
+Map* makeNamedMap(const MapKinds<Map>& kinds, kelXMLElement* mapElement, SpeciesImp* species,
+                  kelStringVector* errors)
 {
     auto report = [errors](const kelString& message) {
         if (errors)
             errors->push_back(message);
     };
     const kelString type = mapElement ? mapElement->getChildText("MapType") : kelString();
-    for (const MapMaker<Map>& maker : table) {
-        if (type != maker.name)
-            continue;
-        std::unique_ptr<Map> map(maker.make());
-        try {
-            map->loadFromXMLElements(mapElement, species);
-        } catch (const VantorException& error) {
-            report(error.getMessage());
-            return nullptr;
-        } catch (const kelException& error) {
-            report(error.getMessage());
-            return nullptr;
-        }
-        return map.release();
+    const auto* make = kinds.makerFor(type);
+    if (!make) {
+        report(kinds.refusal(type));
+        return nullptr;
     }
-    report("Allele to trait map not recognized");
-    return nullptr;
+    std::unique_ptr<Map> map((*make)());
+    try {
+        map->loadFromXMLElements(mapElement, species);
+    } catch (const VantorException& error) {
+        report(error.getMessage());
+        return nullptr;
+    } catch (const kelException& error) {
+        report(error.getMessage());
+        return nullptr;
+    }
+    return map.release();
 }
 
 } // namespace
+
+const char* const kUnknownAlleleMap = "Allele to trait map not recognized";
+
+const kelKindTable<AlleleToDiscTraitMap* (*)()>& AlleleToDiscTraitMap::discreteKinds()
+{
+    static const MapKinds<AlleleToDiscTraitMap> kinds(
+        {{"SimpleHaploidDiscMap", &makeOne<AlleleToDiscTraitMap, SimpleHaploidDiscMap>},
+         {"SimpleDominanceMap", &makeOne<AlleleToDiscTraitMap, SimpleDominanceMap>},
+         {"IncompleteDominanceMap", &makeOne<AlleleToDiscTraitMap, IncompleteDominanceMap>},
+         {"MultipleAlleleMap", &makeOne<AlleleToDiscTraitMap, MultipleAlleleMap>}},
+        kUnknownAlleleMap);
+    return kinds;
+}
+
+const kelKindTable<AlleleToQuantTraitMap* (*)()>& AlleleToQuantTraitMap::quantitativeKinds()
+{
+    static const MapKinds<AlleleToQuantTraitMap> kinds(
+        {{"SimplePolygenicMap", &makeOne<AlleleToQuantTraitMap, SimplePolygenicMap>},
+         {"GeneralPolygenicMap", &makeOne<AlleleToQuantTraitMap, GeneralPolygenicMap>}},
+        kUnknownAlleleMap);
+    return kinds;
+}
 
 AlleleToDiscTraitMap* AlleleToDiscTraitMap::makeAlleleToDiscTraitMap(kelXMLElement* mapElement,
                                                                      SpeciesImp* species,
                                                                      kelStringVector* errors)
 {
-    using Maker = MapMaker<AlleleToDiscTraitMap>;
-    static const Maker kMakers[] = {
-        {"SimpleHaploidDiscMap", &makeOne<AlleleToDiscTraitMap, SimpleHaploidDiscMap>},
-        {"SimpleDominanceMap", &makeOne<AlleleToDiscTraitMap, SimpleDominanceMap>},
-        {"IncompleteDominanceMap", &makeOne<AlleleToDiscTraitMap, IncompleteDominanceMap>},
-        {"MultipleAlleleMap", &makeOne<AlleleToDiscTraitMap, MultipleAlleleMap>}};
-    return makeNamedMap(kMakers, mapElement, species, errors);
+    return makeNamedMap(discreteKinds(), mapElement, species, errors);
 }
 
 AlleleToQuantTraitMap* AlleleToQuantTraitMap::makeAlleleToQuantTraitMap(
     kelXMLElement* mapElement, SpeciesImp* species, kelStringVector* errors)
 {
-    using Maker = MapMaker<AlleleToQuantTraitMap>;
-    static const Maker kMakers[] = {
-        {"SimplePolygenicMap", &makeOne<AlleleToQuantTraitMap, SimplePolygenicMap>},
-        {"GeneralPolygenicMap", &makeOne<AlleleToQuantTraitMap, GeneralPolygenicMap>}};
-    return makeNamedMap(kMakers, mapElement, species, errors);
+    return makeNamedMap(quantitativeKinds(), mapElement, species, errors);
 }
 
 void AlleleToDiscTraitMap::throwTraitValueError()

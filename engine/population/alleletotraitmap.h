@@ -16,6 +16,7 @@
 // into a message in the caller's list and no map.
 #pragma once
 
+#include "toolkit/base/kelkindtable.h"
 #include "toolkit/text/kelstring.h"
 
 #include <memory>
@@ -53,6 +54,8 @@ public:
     // "SimpleDominanceMap", "IncompleteDominanceMap", "MultipleAlleleMap"),
     // having read the element; owned by the caller. Null, with a message in
     // errors, for any other name or an element the map cannot be read from.
+    // The "MapType" names of the discrete maps, in the order they are tried.
+    static const kelKindTable<AlleleToDiscTraitMap* (*)()>& discreteKinds();
     static AlleleToDiscTraitMap* makeAlleleToDiscTraitMap(kelXMLElement* mapElement,
                                                           SpeciesImp* species,
                                                           kelStringVector* errors);
@@ -91,7 +94,7 @@ protected:
             throwTraitValueError();
         try {
             return lookup();
-        } catch (...) {
+        } catch (const std::exception&) {
             throwTraitValueError();
         }
     }
@@ -106,6 +109,8 @@ class AlleleToQuantTraitMap
 public:
     // As makeAlleleToDiscTraitMap, for "SimplePolygenicMap" and
     // "GeneralPolygenicMap".
+    // The "MapType" names of the quantitative maps.
+    static const kelKindTable<AlleleToQuantTraitMap* (*)()>& quantitativeKinds();
     static AlleleToQuantTraitMap* makeAlleleToQuantTraitMap(kelXMLElement* mapElement,
                                                             SpeciesImp* species,
                                                             kelStringVector* errors);

@@ -174,7 +174,7 @@ void IndividualGrid::reset(float originY, float originX, int rows, int cols, flo
         mGrid = Grid<Cell>(originY, originX, rows, cols, cellSize);
     } catch (const std::bad_alloc&) {
         throw VantorException("Error allocating memory");
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException("Error resetting model");
     }
     if (!mGrid.hasData() && rows > 0 && cols > 0)

@@ -30,10 +30,11 @@ namespace {
 const char* const kGeneticCodeError = "Error implementing genetic code";
 
 // A Y copy holds the null allele at the loci not on the Y, and its record
-// must read back.
+// must read back; a locus on the Y has no null allele, so there 'N' is
+// refused like any other stranger.
 bool isStoredAllele(Locus* locus, char allele)
 {
-    return allele == 'N' || locus->isAllele(allele);
+    return locus->isAllele(allele) || (allele == 'N' && !locus->getOnY());
 }
 
 void dropLociNotOnY(bool isX, std::map<Locus*, char>& alleles)

@@ -34,8 +34,7 @@ int InfoGetter::getInfoType()
 
 void InfoGetter::initParameters() {}
 
-void InfoGetter::configureTraitFiltersWithXML(kelXMLElement*, VisibleModel*,
-                                              std::vector<TempLinkedParamValue>&, kelStringVector&)
+void InfoGetter::configureTraitFiltersWithXML(kelXMLElement*, LoadContext&)
 {
 }
 
@@ -72,41 +71,39 @@ InfoGetter* InfoGetter::makeInfoGetter(kelString name, kelString nickname, Visib
     return InfoGetterFactory::make(name, nickname, model);
 }
 
-InfoGetter* InfoGetter::loadGetter(kelXMLElement* element, VisibleModel* model,
-                                   std::vector<TempLinkedParamValue>& links, kelStringVector& errors)
+InfoGetter* InfoGetter::loadGetter(kelXMLElement* element, LoadContext& context)
 {
     kelXMLElement* nameElement = element->getChild("InfoGetterName");
     if (!nameElement) {
         // Without a type name there is nothing to make, and an alert about
         // the empty name would not say what is wrong.
-        errors.push_back("InfoGetter element without InfoGetterName");
+        context.report("InfoGetter element without InfoGetterName");
         return nullptr;
     }
     const kelString name = nameElement->getText();
     kelXMLElement* nickElement = element->getChild("Nickname");
     const kelString nickname = nickElement ? nickElement->getText() : name;
 
-    InfoGetter* getter = makeInfoGetter(name, nickname, model);
+    InfoGetter* getter = makeInfoGetter(name, nickname, context.model);
     if (!getter)
         return nullptr;
-    getter->configureFromXML(element, model, links, errors);
+    getter->configureFromXML(element, context);
     return getter;
 }
 
-void InfoGetter::configureFromXML(kelXMLElement* element, VisibleModel* model,
-                                  std::vector<TempLinkedParamValue>& links, kelStringVector& errors)
+void InfoGetter::configureFromXML(kelXMLElement* element, LoadContext& context)
 {
     kelXMLElement* idElement = element->getChild("InfoGetterID");
     setID(idElement ? idElement->getText() : kelString(), true);
-    configureTraitFiltersWithXML(element, model, links, errors);
+    configureTraitFiltersWithXML(element, context);
     kelXMLElementVector parameters;
     element->getChildren(parameters, {kelString("Parameter")});
     if (!parameters.empty())
-        loadParameters(parameters, links, errors);
+        loadParameters(parameters, context.links, context.errors);
     // The id may also come from a "Value identifier" parameter; without
     // either no binding can reach the getter.
     if (!idElement && getID().isEmpty())
-        errors.push_back("Info getter '" + mTypeName + "' has no InfoGetterID");
+        context.report("Info getter '" + mTypeName + "' has no InfoGetterID");
 }
 
 } // namespace Vantor

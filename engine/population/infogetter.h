@@ -19,8 +19,8 @@
 // Used by the thread that steps its model; no locks.
 #pragma once
 
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/parameterownerimp.h"
-#include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/text/kelstring.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
@@ -62,9 +62,7 @@ public:
     virtual void initParameters();
     // Reads the trait filters of the getter's element; only the
     // single-species individual searches have any.
-    virtual void configureTraitFiltersWithXML(kelXMLElement* element, VisibleModel* model,
-                                              std::vector<TempLinkedParamValue>& links,
-                                              kelStringVector& errors);
+    virtual void configureTraitFiltersWithXML(kelXMLElement* element, LoadContext& context);
 
     // The type name (the factory's display name), not the nickname.
     kelString getName() const { return mTypeName; }
@@ -89,13 +87,11 @@ public:
     // null after an alert.
     static InfoGetter* makeInfoGetter(kelString name, kelString nickname, VisibleModel* model);
     // A getter made from an "InfoGetter" element, or null (reported).
-    static InfoGetter* loadGetter(kelXMLElement* element, VisibleModel* model,
-                                  std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+    static InfoGetter* loadGetter(kelXMLElement* element, LoadContext& context);
     // What loadGetter reads into a getter once it is made: the id of
     // "InfoGetterID" (also as default), the trait filters, then the
     // "Parameter" children.
-    void configureFromXML(kelXMLElement* element, VisibleModel* model,
-                          std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+    void configureFromXML(kelXMLElement* element, LoadContext& context);
 
 protected:
     void setGotInfo(bool gotInfo) { mGotInfo = gotInfo; }

@@ -22,10 +22,10 @@ InfoGetter* makeGetter(kelString name, kelString nickname, VisibleModel* model)
 
 } // namespace
 
-const std::vector<InfoGetterFactory::Entry>& InfoGetterFactory::table()
+const InfoGetterFactory::Table& InfoGetterFactory::kinds()
 {
     // In the order the names are matched.
-    static const std::vector<Entry> entries = {
+    static const Table table({
         {"Random Individual Search (Single Species)", makeGetter<RandomSingleSpecIndivGetter>},
         {"Closest Individual Search NS (Single Species)", makeGetter<ClosestSingleSpecNSIndivGetter>},
         {"Circular Individual Search (Single Species)", makeGetter<CircularSingleSpecIndivGetter>},
@@ -60,38 +60,28 @@ const std::vector<InfoGetterFactory::Entry>& InfoGetterFactory::table()
         {"Species Discrete Trait Value", makeGetter<SpeciesDiscreteTraitValueGetter>},
         {"Discrete Environment State Value", makeGetter<DiscreteEnvironmentStateGetter>},
         {"Site Discrete Trait Value", makeGetter<SiteDiscreteTraitValueGetter>},
-    };
-    return entries;
+    }, kUnknownFormat, kelKindMatch::Exact, kNotYetFormat);
+    return table;
 }
 
-const InfoGetterFactory::Entry* InfoGetterFactory::find(const std::vector<Entry>& entries,
-                                                        const kelString& name)
+const std::vector<InfoGetterFactory::Entry>& InfoGetterFactory::table()
 {
-    for (const Entry& entry : entries) {
-        if (name == kelString(entry.name))
-            return &entry;
-    }
-    return nullptr;
+    return kinds().entries();
+}
+
+const kelKindChain<InfoGetterFactory::Maker>& InfoGetterFactory::chain()
+{
+    static const kelKindChain<Maker> chain({&kinds(), &SalmonGetterFactory::kinds()});
+    return chain;
 }
 
 InfoGetter* InfoGetterFactory::make(const kelString& name, const kelString& nickname,
                                     VisibleModel* model)
 {
-    const Entry* entry = find(table(), name);
-    if (!entry) {
-        if (InfoGetter* salmon = makeInfoGetterSalmon(name, nickname, model))
-            return salmon;
-        entry = find(SalmonGetterFactory::table(), name);
-    }
-    if (!entry) {
-        kelTools::alert("Information Getter '" + name + "' is not a known rule.", "");
-        return nullptr;
-    }
-    if (!entry->make) {
-        kelTools::alert("Information Getter '" + name + "' cannot be made yet.", "");
-        return nullptr;
-    }
-    return entry->make(name, nickname, model);
+    if (const Maker* maker = chain().makerFor(name))
+        return (*maker)(name, nickname, model);
+    kelTools::alert(chain().refusal(name), "");
+    return nullptr;
 }
 
 } // namespace Vantor

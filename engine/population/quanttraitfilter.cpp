@@ -94,7 +94,7 @@ void QuantTraitFilter::filter(const Container& in, Container& out)
                     bestValue = v;
                 }
             }
-        } catch (...) {
+        } catch (const std::exception&) {
             throw VantorException("Error accessing or setting a trait value");
         }
         if (best)

@@ -2,20 +2,19 @@
 
 namespace Vantor {
 
-const std::vector<InfoGetterFactory::Entry>& SalmonGetterFactory::table()
+const InfoGetterFactory::Table& SalmonGetterFactory::kinds()
 {
-    static const std::vector<InfoGetterFactory::Entry> entries = {
-        {"Base Plus Trait", nullptr},
-    };
-    return entries;
+    static const InfoGetterFactory::Table table({{"Base Plus Trait", nullptr}},
+                                                InfoGetterFactory::kUnknownFormat,
+                                                kelKindMatch::Exact,
+                                                InfoGetterFactory::kNotYetFormat);
+    return table;
 }
 
 InfoGetter* makeInfoGetterSalmon(const kelString& name, const kelString& nickname, VisibleModel* model)
 {
-    const InfoGetterFactory::Entry* entry = InfoGetterFactory::find(SalmonGetterFactory::table(), name);
-    if (!entry || !entry->make)
-        return nullptr;
-    return entry->make(name, nickname, model);
+    const InfoGetterFactory::Maker* maker = SalmonGetterFactory::kinds().makerFor(name);
+    return maker ? (*maker)(name, nickname, model) : nullptr;
 }
 
 } // namespace Vantor

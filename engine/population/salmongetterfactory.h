@@ -13,7 +13,7 @@ namespace Vantor {
 class SalmonGetterFactory
 {
 public:
-    static const std::vector<InfoGetterFactory::Entry>& table();
+    static const InfoGetterFactory::Table& kinds();
 };
 
 // A new salmon getter for the exact display name, or null (no message).

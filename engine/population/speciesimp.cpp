@@ -372,7 +372,7 @@ bool makeMapInto(Map** result, Factory factory)
         return false;
     try {
         *result = factory();
-    } catch (...) {
+    } catch (const std::exception&) {
         *result = nullptr;
     }
     return *result != nullptr;

@@ -44,16 +44,15 @@ void SingleSpecIndividualGetter::initParameters()
         mSpecies = addSpeciesParameter("Species to search for");
 }
 
-void SingleSpecIndividualGetter::configureTraitFiltersWithXML(
-    kelXMLElement* element, VisibleModel* model, std::vector<TempLinkedParamValue>& links,
-    kelStringVector& errors)
+void SingleSpecIndividualGetter::configureTraitFiltersWithXML(kelXMLElement* element,
+                                                              LoadContext& context)
 {
     kelXMLElementVector filterElements;
     element->getChildren(filterElements, {kelString("TraitFilter")});
     for (kelXMLElement* filterElement : filterElements) {
         bool loaded = false;
         TraitFilter* filter =
-            TraitFilterFactory::loadFilter(filterElement, model, links, errors, loaded);
+            TraitFilterFactory::loadFilter(filterElement, context, loaded);
         if (filter && loaded)
             addTraitFilter(filter);
         else
@@ -65,7 +64,7 @@ void SingleSpecIndividualGetter::configureTraitFiltersWithXML(
         return;
     kelXMLElement* typeElement = element->getChild("TraitFilterType");
     TraitFilter* filter =
-        typeElement ? TraitFilterFactory::createFilter(typeElement->getText(), model) : nullptr;
+        typeElement ? TraitFilterFactory::createFilter(typeElement->getText(), context.model) : nullptr;
     if (!filter)
         return;
     for (kelValue* parameter : filter->getParameters()) {

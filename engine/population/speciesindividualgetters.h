@@ -38,9 +38,7 @@ public:
     // "TraitFilter" children, each kept when all its parameters loaded;
     // then, with "HasTraitFilter" true, one filter of the element's own
     // "TraitFilterType" whose parameters the getter's list shares.
-    void configureTraitFiltersWithXML(kelXMLElement* element, VisibleModel* model,
-                                      std::vector<TempLinkedParamValue>& links,
-                                      kelStringVector& errors) override;
+    void configureTraitFiltersWithXML(kelXMLElement* element, LoadContext& context) override;
 
     // Takes ownership.
     void addTraitFilter(TraitFilter* filter);

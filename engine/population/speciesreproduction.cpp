@@ -77,7 +77,7 @@ std::vector<Individual*> collecting(Made& made, Action action)
 {
     try {
         action();
-    } catch (...) {
+    } catch (const std::exception&) {
         for (Individual* individual : made)
             delete individual;
         throw;

@@ -168,7 +168,7 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
         try {
             if (!mGenome.loadSequence(child, mName, messages))
                 result = false;
-        } catch (...) {
+        } catch (const std::exception&) {
             result = false;
         }
     }
@@ -176,7 +176,7 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
         LocusImp* locus = nullptr;
         try {
             locus = mGenome.loadLocus(child, mName, messages);
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         if (locus)
             mUnlinkedLoci.push_back(locus);
@@ -191,7 +191,7 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
                 result = false;
             else if (chromosome->isSexChromosome() && mGeneticMultiplicity == 2)
                 createGeneticSexTrait(chromosome);
-        } catch (...) {
+        } catch (const std::exception&) {
             messages->push_back("Big oops loading chromosomes for species " + mName);
             result = false;
         }

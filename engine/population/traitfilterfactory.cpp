@@ -4,51 +4,43 @@
 #include "engine/population/quanttraitfilter.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <utility>
-
 namespace Vantor {
 
-namespace {
-
-using Maker = TraitFilter* (*)(VisibleModel*);
-
-const std::vector<std::pair<kelString, Maker>>& makers()
+const kelKindTable<TraitFilterFactory::Maker>& TraitFilterFactory::kinds()
 {
-    static const std::vector<std::pair<kelString, Maker>> table{
-        {"discrete", [](VisibleModel* model) -> TraitFilter* { return new DiscreteTraitFilter(model); }},
-        {"quantitative",
-         [](VisibleModel* model) -> TraitFilter* { return new QuantTraitFilter(model); }},
-    };
+    // A word no row names makes no filter and is not reported here.
+    static const kelKindTable<Maker> table(
+        {
+            {"discrete",
+             [](VisibleModel* model) -> TraitFilter* { return new DiscreteTraitFilter(model); }},
+            {"quantitative",
+             [](VisibleModel* model) -> TraitFilter* { return new QuantTraitFilter(model); }},
+        },
+        "Trait filter type '%1' is not known.", kelKindMatch::IgnoreCase);
     return table;
 }
 
-} // namespace
-
 TraitFilter* TraitFilterFactory::createFilter(const kelString& typeWord, VisibleModel* model)
 {
-    for (const auto& entry : makers()) {
-        if (typeWord.equals(entry.first, false))
-            return entry.second(model);
-    }
-    return nullptr;
+    const Maker* maker = kinds().makerFor(typeWord);
+    return maker ? (*maker)(model) : nullptr;
 }
 
-TraitFilter* TraitFilterFactory::loadFilter(kelXMLElement* element, VisibleModel* model,
-                                            std::vector<TempLinkedParamValue>& links,
-                                            kelStringVector& errors, bool& parametersLoaded)
+TraitFilter* TraitFilterFactory::loadFilter(kelXMLElement* element, LoadContext& context,
+                                            bool& parametersLoaded)
 {
     parametersLoaded = false;
     kelXMLElement* typeElement = element ? element->getChild("TraitFilterType") : nullptr;
     if (!typeElement) {
-        errors.push_back("A trait filter has no TraitFilterType");
+        context.report("A trait filter has no TraitFilterType");
         return nullptr;
     }
-    TraitFilter* filter = createFilter(typeElement->getText(), model);
+    TraitFilter* filter = createFilter(typeElement->getText(), context.model);
     if (!filter)
         return nullptr;
     kelXMLElementVector parameterElements;
     element->getChildren(parameterElements, {"Parameter"});
-    parametersLoaded = filter->loadParameters(parameterElements, links, errors);
+    parametersLoaded = filter->loadParameters(parameterElements, context.links, context.errors);
     return filter;
 }
 

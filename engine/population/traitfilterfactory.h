@@ -7,7 +7,8 @@
 // use. The caller owns every filter made.
 #pragma once
 
-#include "engine/parameters/templinkedparamvalue.h"
+#include "engine/parameters/loadcontext.h"
+#include "toolkit/base/kelkindtable.h"
 #include "toolkit/text/kelstring.h"
 
 #include <vector>
@@ -22,18 +23,21 @@ class VisibleModel;
 class TraitFilterFactory
 {
 public:
+    using Maker = TraitFilter* (*)(VisibleModel*);
+    // The type words, compared without regard to letter case.
+    static const kelKindTable<Maker>& kinds();
+
     // A new filter of the kind the word names, with its parameters declared;
     // null for any other word.
     static TraitFilter* createFilter(const kelString& typeWord, VisibleModel* model);
 
     // The filter its "TraitFilterType" child names, with the element's
     // "Parameter" children loaded into it. Null for an unknown type (no
-    // message) and for an element without that child (a message in
-    // errors). parametersLoaded tells whether every parameter loaded; what
+    // message) and for an element without that child (a message in the
+    // context's errors). parametersLoaded tells whether every parameter loaded; what
     // to do with a filter whose parameters failed is the reader's choice.
-    static TraitFilter* loadFilter(kelXMLElement* element, VisibleModel* model,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector& errors, bool& parametersLoaded);
+    static TraitFilter* loadFilter(kelXMLElement* element, LoadContext& context,
+                                   bool& parametersLoaded);
 };
 
 } // namespace Vantor

@@ -40,7 +40,7 @@ Map* copyOf(const Map& map, bool (*accepted)(int))
         if (!copy)
             throw VantorException(kGeneticError);
         return copy;
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kGeneticError);
     }
 }
@@ -51,7 +51,7 @@ auto geneticValue(Call call) -> decltype(call())
 {
     try {
         return call();
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kGeneticError);
     }
 }

@@ -397,7 +397,7 @@ bool TraitOwnerImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLEle
                 addError(errors, joined({"Error loading trait ", name}));
                 result = false;
             }
-        } catch (...) {
+        } catch (const std::exception&) {
             result = false;
         }
     }

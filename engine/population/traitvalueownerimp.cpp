@@ -36,7 +36,7 @@ auto sealed(Body body) -> decltype(body())
 {
     try {
         return body();
-    } catch (...) {
+    } catch (const std::exception&) {
         throw VantorException(kValueError);
     }
 }

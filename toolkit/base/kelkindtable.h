@@ -76,6 +76,7 @@ public:
     }
 
     const std::vector<Entry>& entries() const { return mEntries; }
+    size_t size() const { return mEntries.size(); }
     kelKindMatch matching() const { return mMatch; }
 
     // The family's refusal of a name: the "not yet" text for a known row

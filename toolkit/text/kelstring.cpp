@@ -318,7 +318,7 @@ int32_t kelString::toLongAt(const kelStringVector& items, int index)
         if (d <= double(std::numeric_limits<int32_t>::min()))
             return std::numeric_limits<int32_t>::min();
         return int32_t(d);
-    } catch (...) {
+    } catch (const std::exception&) {
         throw kelStringParseException(QByteArray("Unable to convert string to long:") + text);
     }
 }
@@ -328,7 +328,7 @@ float kelString::toFloatAt(const kelStringVector& items, int index)
     const kelString text = stringAt(items, index).trimmed();
     try {
         return float(text.toDouble());
-    } catch (...) {
+    } catch (const std::exception&) {
         throw kelStringParseException(QByteArray("Unable to convert string to double:") + text);
     }
 }
@@ -338,7 +338,7 @@ bool kelString::toBoolAt(const kelStringVector& items, int index)
     const kelString text = stringAt(items, index).trimmed();
     try {
         return text.toLower().charAt(0) == 't';
-    } catch (...) {
+    } catch (const std::exception&) {
         throw kelStringParseException(QByteArray("Unable to convert string to bool:") + text);
     }
 }

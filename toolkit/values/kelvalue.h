@@ -27,7 +27,8 @@ class kelValue
 {
 public:
     // Comparison results.
-    enum CompareResult { kEqual = 1, kLess = 2, kGreater = 4, kNotComparable = 16 };
+    // kNotEqual answers the kinds whose values have no order.
+    enum CompareResult { kEqual = 1, kLess = 2, kGreater = 4, kNotEqual = 8, kNotComparable = 16 };
 
     static const char* const kNativeType;
     static const char* const kNativeNoLinkType;

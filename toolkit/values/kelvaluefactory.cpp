@@ -1,8 +1,10 @@
 // kelValue::createValue: the table of the typed value kinds by type name.
 //
-// The table is built on first use; names are matched without regard to case,
+// The kind table is built on first use; names are matched without regard to case,
 // as they stand in the "Type" elements of value descriptions.
 #include "toolkit/values/kelvalue.h"
+
+#include "toolkit/base/kelkindtable.h"
 
 #include "toolkit/values/kelboolvalue.h"
 #include "toolkit/values/kelboolvectorvalue.h"
@@ -14,14 +16,12 @@
 #include "toolkit/values/kelstringvalue.h"
 #include "toolkit/values/kelstringvectorvalue.h"
 
-#include <map>
-
 namespace {
 using ValueMaker = kelValue* (*)();
 
-const std::map<kelString, ValueMaker>& valueMakers()
+const kelKindTable<ValueMaker>& valueMakers()
 {
-    static const std::map<kelString, ValueMaker> makers = {
+    static const kelKindTable<ValueMaker> makers({
         {"float", [] () -> kelValue* { return new kelFloatValue(0.f); }},
         {"int", [] () -> kelValue* { return new kelIntValue(0); }},
         {"string", [] () -> kelValue* { return new kelStringValue(kelString()); }},
@@ -31,14 +31,13 @@ const std::map<kelString, ValueMaker>& valueMakers()
         {"int vector", [] () -> kelValue* { return new kelIntVectorValue({}); }},
         {"string vector", [] () -> kelValue* { return new kelStringVectorValue(kelStringVector()); }},
         {"bool vector", [] () -> kelValue* { return new kelBoolVectorValue({}); }},
-    };
+    }, "Value type '%1' is not known.", kelKindMatch::IgnoreCase);
     return makers;
 }
 } // namespace
 
 kelValue* kelValue::createValue(const kelString& typeName)
 {
-    const auto& makers = valueMakers();
-    const auto it = makers.find(typeName.toLower());
-    return it == makers.end() ? nullptr : it->second();
+    const ValueMaker* make = valueMakers().makerFor(typeName);
+    return make ? (*make)() : nullptr;
 }

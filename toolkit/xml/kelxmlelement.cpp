@@ -133,8 +133,10 @@ void kelXMLElement::getChildren(kelXMLElementVector& out, const kelStringVector&
 void kelXMLElement::getChildrenWithTags(kelXMLElementVector& out, const kelString& tags,
                                         bool dropNamespace, bool useRegex) const
 {
-    const kelStringVector tagList = tags.isEmpty() ? kelStringVector() : kelString::split(tags, ',');
-    getChildren(out, tagList, dropNamespace, useRegex);
+    // No tag names no child (getChildren's empty list would take them all).
+    if (tags.isEmpty())
+        return;
+    getChildren(out, kelString::split(tags, ','), dropNamespace, useRegex);
 }
 
 void kelXMLElement::getAllChildren(kelXMLElementVector& out) const { out = mChildren; }

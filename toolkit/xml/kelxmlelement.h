@@ -62,7 +62,7 @@ public:
     virtual void getChildren(kelXMLElementVector& out, const kelStringVector& tags,
                              bool dropNamespace = false, bool useRegex = false) const;
     // As getChildren with the tags written as one text separated by ",";
-    // the empty text means all children.
+    // the empty text names no tag and matches no child.
     virtual void getChildrenWithTags(kelXMLElementVector& out, const kelString& tags,
                                      bool dropNamespace = false, bool useRegex = false) const;
     virtual void getAllChildren(kelXMLElementVector& out) const;

@@ -137,6 +137,8 @@ TEST(Model, FailingStepClearsTheFlagAndStopsTheRun)
     m.model.doStep();
     EXPECT_EQ(m.rule->runs, 0) << "a stopped run does not step";
     EXPECT_EQ(m.model.sendCollectedBroadcasts(), 1);
+    EXPECT_EQ(finished, 2) << "each request to a stopped run still ends";
+    EXPECT_FALSE(m.model.isProcessingStep());
     m.model.reset();
     m.model.doStep();
     EXPECT_EQ(m.rule->runs, 1);

@@ -43,7 +43,8 @@ std::unique_ptr<ModelStat> loadOld(const char* id, const kelString& children, Vi
     auto element = parseElement("<Stat><StatisticID>" + kelString(id) + "</StatisticID>" +
                                 children + "</Stat>");
     std::vector<TempLinkedParamValue> links;
-    stat->loadParameters(element.get(), links, errors);
+    LoadContext context(model, links, errors);
+    stat->loadParameters(element.get(), context);
     return stat;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using namespace Vantor;
@@ -172,6 +174,39 @@ TEST_F(IndividualParameters, ListTakesOneIndividualAndIgnoresLinkedValues)
     EXPECT_EQ(list.compareTo(&reversed), 8);
     reversed.setValue(&both, "individual vector");
     EXPECT_EQ(list.compareTo(&reversed), 1);
+}
+
+TEST_F(IndividualParameters, ComparisonsAnswerOnlyTheirEnumsValues)
+{
+    // Unordered kinds answer kNotEqual for different values, never a number
+    // outside the enum.
+    const int known[] = {kelValue::kEqual, kelValue::kLess, kelValue::kGreater,
+                         kelValue::kNotEqual, kelValue::kNotComparable};
+    IndividualParameter a("A"), b("B");
+    IndividualVectorParameter listA("LA"), listB("LB");
+    DoubleVectorParameter numbers("N");
+    Individual* one = &first;
+    Individual* two = &second;
+    a.setValue(&one, "individual");
+    b.setValue(&two, "individual");
+    const std::vector<Individual*> forwards{&first, &second};
+    const std::vector<Individual*> backwards{&second, &first};
+    listA.setValue(&forwards, "individual vector");
+    listB.setValue(&backwards, "individual vector");
+    const struct {
+        kelValue* mine;
+        kelValue* theirs;
+        int expected;
+    } cases[] = {
+        {&a, &b, kelValue::kNotEqual},         {&a, &a, kelValue::kEqual},
+        {&a, &numbers, kelValue::kNotComparable}, {&listA, &listB, kelValue::kNotEqual},
+        {&listA, nullptr, kelValue::kNotComparable}, {&numbers, &listA, kelValue::kNotComparable},
+    };
+    for (const auto& c : cases) {
+        const int result = c.mine->compareTo(c.theirs);
+        EXPECT_EQ(result, c.expected) << c.mine->getName().constData();
+        EXPECT_NE(std::find(std::begin(known), std::end(known), result), std::end(known));
+    }
 }
 
 TEST_F(IndividualParameters, DeathLetsGoOfTheIndividualEverywhere)

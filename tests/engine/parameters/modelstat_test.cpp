@@ -200,6 +200,26 @@ TEST(ModelStat, ACalculationThatRaisesGivesAnEmptyResult)
     EXPECT_TRUE(packet.getFloats().empty());
 }
 
+TEST(ModelStat, ARaisingCalculationIsRecordedOnceByTheModel)
+{
+    StatWorld w;
+    FixedStat stat(&w.model, SRT_FLOAT);
+    stat.raise = true;
+    kelDataPacket packet;
+    for (uint32_t t = 0; t < 3; ++t) {
+        w.setTimestep(t);
+        stat.getCurrentDataValues(packet);
+        stat.getCurrentDataValues(packet);
+    }
+    EXPECT_EQ(stat.calculations, 3);
+    EXPECT_EQ(w.model.getRecordedErrors(),
+              kelStringVector{"The statistic 'FIXED' could not be calculated: no layer"});
+    stat.raise = false;
+    w.setTimestep(3);
+    stat.getCurrentDataValues(packet);
+    EXPECT_EQ(w.model.getRecordedErrors().size(), 1u);
+}
+
 TEST(ModelStat, IndividualsComeFromTheChosenSiteOrEveryLastSiteFirst)
 {
     StatWorld w;

@@ -220,6 +220,7 @@ TEST(RuleBaseOld, WritesEverythingItReadsInReadingOrder)
     rule.addIntParameter("Steps", false, 0, 0, 2);
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    LoadContext context(nullptr, links, errors);
     auto source = parse("<PopulationRule>"
                         "<UseFunction><UseName>Rate</UseName><FunctionID>rbsaved</FunctionID></UseFunction>"
                         "<Function><Type>poly</Type><Id>rbsaved</Id><Name>growth</Name></Function>"
@@ -242,7 +243,7 @@ TEST(RuleBaseOld, WritesEverythingItReadsInReadingOrder)
     // Read back, the bindings find the written getter and function again.
     BindingRule copy;
     ScaleGetter* again = new ScaleGetter;
-    again->configureFromXML(element->getChild("InfoGetter"), nullptr, links, errors);
+    again->configureFromXML(element->getChild("InfoGetter"), context);
     copy.adoptInfoGetter(again);
     copy.addIntParameter("Steps", false, 0, 0, 2);
     {

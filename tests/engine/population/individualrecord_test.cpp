@@ -32,6 +32,7 @@ public:
         const std::vector<AlleleImp> alleles{AlleleImp('A', "wild", 0.5f, ""),
                                              AlleleImp('a', "pale", 0.5f, "")};
         addUnlinkedLocus("F1", MUTATION_NONE, alleles, 0.0f, {}, false);
+        addUnlinkedLocus("Y1", MUTATION_NONE, alleles, 0.0f, {}, true);
         const kelString bases("ACGU");
         genome().addSequence("S1", MUTATION_NONE, 4, nullptr, &bases, true, 0.0f);
         LocusImp* x = genome().addLocus("X1", MUTATION_NONE, alleles, 0.0f, {}, false);
@@ -56,6 +57,7 @@ protected:
             individual.getDiploidChromosomeCopy(xy)->copy2isX = false;
             individual.addLocusCopy(x, 'a', 'N');
             individual.addLocusCopy(species.getLocus("F1"), 'A', 'a');
+            individual.addLocusCopy(species.getLocus("Y1"), 'A', 'a');
         }
     }
 
@@ -121,6 +123,8 @@ TEST_F(IndividualRecordTest, BadRecordsFailAndUnknownTagsAreSkipped)
         {"no end tag", seq + "ACGT", false},
         {"unknown sequence", QByteArray("s") + QByteArray("S9", 3) + "ACGTe", false},
         {"no allele", QByteArray("l") + QByteArray("F1", 3) + "Aqe", false},
+        {"null allele at a locus on the Y", QByteArray("l") + QByteArray("Y1", 3) + "ANe", false},
+        {"null allele at a locus not on the Y", QByteArray("l") + QByteArray("F1", 3) + "aNe", true},
     };
     for (const Case& c : cases) {
         RecordIndividual individual(&species);

@@ -246,7 +246,8 @@ TEST_F(IndividualSearchTest, TraitFiltersFromTheElementChainInOrder)
         "<ParameterValue>50</ParameterValue></Parameter></InfoGetter>");
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
-    std::unique_ptr<InfoGetter> loaded(InfoGetter::loadGetter(element.get(), &w.model, links, errors));
+    LoadContext context(&w.model, links, errors);
+    std::unique_ptr<InfoGetter> loaded(InfoGetter::loadGetter(element.get(), context));
     ASSERT_NE(loaded, nullptr);
     loaded->setPtrParameterValues(errors);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].constData());
@@ -272,7 +273,8 @@ TEST_F(IndividualSearchTest, OlderSingleFilterFormSharesItsParametersWithTheGett
     f3->state = "Grey";
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
-    std::unique_ptr<InfoGetter> loaded(InfoGetter::loadGetter(element.get(), &w.model, links, errors));
+    LoadContext context(&w.model, links, errors);
+    std::unique_ptr<InfoGetter> loaded(InfoGetter::loadGetter(element.get(), context));
     ASSERT_NE(loaded, nullptr);
     loaded->setPtrParameterValues(errors);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].constData());

@@ -138,17 +138,19 @@ TEST(InfoGetterLoad, ElementsThatMakeNoGetter)
     {
         AlertCapture capture;
         kelStringVector errors;
+        LoadContext context(nullptr, links, errors);
         auto element = parse("<InfoGetter><InfoGetterID>a</InfoGetterID></InfoGetter>");
-        EXPECT_EQ(InfoGetter::loadGetter(element.get(), nullptr, links, errors), nullptr);
+        EXPECT_EQ(InfoGetter::loadGetter(element.get(), context), nullptr);
         EXPECT_EQ(errors, kelStringVector{"InfoGetter element without InfoGetterName"});
         EXPECT_TRUE(capture.alerts.empty());
     }
     {
         AlertCapture capture;
         kelStringVector errors;
+        LoadContext context(nullptr, links, errors);
         auto element = parse("<InfoGetter><InfoGetterName>self position</InfoGetterName>"
                              "<InfoGetterID>a</InfoGetterID></InfoGetter>");
-        EXPECT_EQ(InfoGetter::loadGetter(element.get(), nullptr, links, errors), nullptr);
+        EXPECT_EQ(InfoGetter::loadGetter(element.get(), context), nullptr);
         EXPECT_TRUE(errors.empty());
         ASSERT_EQ(capture.alerts.size(), 1u);
         EXPECT_EQ(capture.alerts[0].first, "Information Getter 'self position' is not a known rule.");
@@ -185,8 +187,9 @@ TEST(InfoGetterLoad, IdThenParametersAndTheValueIdentifierHasTheLastWord)
     for (const Case& c : cases) {
         ScaleGetter getter;
         kelStringVector errors;
+        LoadContext context(nullptr, links, errors);
         auto element = parse(c.xml);
-        getter.configureFromXML(element.get(), nullptr, links, errors);
+        getter.configureFromXML(element.get(), context);
         EXPECT_EQ(getter.getID(), kelString(c.id)) << c.xml;
         EXPECT_FLOAT_EQ(getter.scale->getFloat(), c.scale) << c.xml;
         EXPECT_EQ(errors, c.errors) << c.xml;
@@ -220,7 +223,8 @@ TEST(InfoGetterWrite, NamesIdThenEveryParameterAndReadsBack)
     ScaleGetter copy;
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
-    copy.configureFromXML(element.get(), nullptr, links, errors);
+    LoadContext context(nullptr, links, errors);
+    copy.configureFromXML(element.get(), context);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(copy.getID(), "prey");
     EXPECT_FLOAT_EQ(copy.scale->getFloat(), 3.0f);

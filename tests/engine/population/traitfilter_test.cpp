@@ -332,9 +332,10 @@ TEST(TraitFilters, FactoryAndElementsReadBack)
         "<ParameterValue>lessthan</ParameterValue></Parameter></TraitFilter>");
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    LoadContext context(&w.model, links, errors);
     bool loaded = false;
     std::unique_ptr<TraitFilter> filter(
-        TraitFilterFactory::loadFilter(element.get(), &w.model, links, errors, loaded));
+        TraitFilterFactory::loadFilter(element.get(), context, loaded));
     ASSERT_TRUE(filter);
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(errors.empty());
@@ -346,7 +347,7 @@ TEST(TraitFilters, FactoryAndElementsReadBack)
     EXPECT_EQ(written->getName(), kelString("TraitFilter"));
     EXPECT_EQ(written->getChildText("TraitFilterType"), kelString("quantitative"));
     std::unique_ptr<TraitFilter> again(
-        TraitFilterFactory::loadFilter(written.get(), &w.model, links, errors, loaded));
+        TraitFilterFactory::loadFilter(written.get(), context, loaded));
     ASSERT_TRUE(again);
     EXPECT_TRUE(loaded);
     EXPECT_EQ(filtered(*again, {&large, &small}), (std::vector<Individual*>{&small}));
@@ -357,7 +358,7 @@ TEST(TraitFilters, FactoryAndElementsReadBack)
     std::unique_ptr<kelXMLElement> discreteElement(discrete.makeXMLRepresentation());
     EXPECT_EQ(discreteElement->getChildText("TraitFilterType"), kelString("discrete"));
     std::unique_ptr<TraitFilter> discreteAgain(
-        TraitFilterFactory::loadFilter(discreteElement.get(), &w.model, links, errors, loaded));
+        TraitFilterFactory::loadFilter(discreteElement.get(), context, loaded));
     ASSERT_TRUE(discreteAgain);
     EXPECT_EQ(discreteAgain->getStatesText(), kelString("Red,Blue"));
     FilterIndividual red(&w.mouse, "Red"), green(&w.mouse, "Green");
@@ -369,14 +370,15 @@ TEST(TraitFilters, ElementsThatMakeNoFilter)
     World w;
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    LoadContext context(&w.model, links, errors);
     bool loaded = true;
     auto unknown = parse("<TraitFilter><TraitFilterType>position</TraitFilterType></TraitFilter>");
-    EXPECT_FALSE(TraitFilterFactory::loadFilter(unknown.get(), &w.model, links, errors, loaded));
+    EXPECT_FALSE(TraitFilterFactory::loadFilter(unknown.get(), context, loaded));
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(loaded);
 
     auto untyped = parse("<TraitFilter/>");
-    EXPECT_FALSE(TraitFilterFactory::loadFilter(untyped.get(), &w.model, links, errors, loaded));
+    EXPECT_FALSE(TraitFilterFactory::loadFilter(untyped.get(), context, loaded));
     EXPECT_EQ(errors, (kelStringVector{"A trait filter has no TraitFilterType"}));
 
     // A parameter the filter does not have: the filter is made, the reader
@@ -387,7 +389,7 @@ TEST(TraitFilters, ElementsThatMakeNoFilter)
         "<ParameterName>Filter trait threshold</ParameterName><ParameterValue>1</ParameterValue>"
         "</Parameter></TraitFilter>");
     std::unique_ptr<TraitFilter> filter(
-        TraitFilterFactory::loadFilter(wrong.get(), &w.model, links, errors, loaded));
+        TraitFilterFactory::loadFilter(wrong.get(), context, loaded));
     ASSERT_TRUE(filter);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(errors, (kelStringVector{"Parameter name not recognized: Filter trait threshold"}));

@@ -209,7 +209,7 @@ TEST(KelXMLElement, GetChildrenAddsAChildOncePerMatchingTag)
     EXPECT_EQ(names(found), vec({"A", "B", "A"}));
     found.clear();
     root->getChildrenWithTags(found, "");
-    EXPECT_EQ(found.size(), 3u);
+    EXPECT_TRUE(found.empty()) << "an empty tag text names no child";
 }
 
 TEST(KelXMLElement, CollectChildrenIsDepthFirstPreOrder)

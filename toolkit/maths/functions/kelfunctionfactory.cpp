@@ -7,11 +7,7 @@
 #include "toolkit/maths/functions/kelratefunctions.h"
 #include "toolkit/maths/functions/kelsequencefunctions.h"
 
-#include <map>
-
 namespace {
-
-using Constructor = kelFunction* (*)(kelValueManager*, kelXMLElement*);
 
 template <typename Kind>
 kelFunction* construct(kelValueManager* manager, kelXMLElement* element)
@@ -19,9 +15,11 @@ kelFunction* construct(kelValueManager* manager, kelXMLElement* element)
     return new Kind(manager, element);
 }
 
-const std::map<kelString, Constructor>& kindTable()
+} // namespace
+
+const kelKindTable<kelFunctionFactory::Constructor>& kelFunctionFactory::kinds()
 {
-    static const std::map<kelString, Constructor> table = {
+    static const kelKindTable<Constructor> table({
         {"poly", &construct<kelPolynomialFunction>},
         {"polyflex", &construct<kelPolynomialFlexFunction>},
         {"polyxy", &construct<kelPolynomialFunctionXY>},
@@ -52,9 +50,11 @@ const std::map<kelString, Constructor>& kindTable()
         {"cyca decay", &construct<kelCycADecayFunction>},
         {"random uniform", &construct<kelRandomUniformFunction>},
         {"random normal", &construct<kelRandomNormalFunction>},
-    };
+    }, "Function type '%1' is not known.");
     return table;
 }
+
+namespace {
 
 // Kinds chosen by how the type text begins, longest prefix of a family first.
 struct PrefixRule
@@ -76,7 +76,7 @@ kelString kelFunctionFactory::kindForType(const kelString& typeText)
         if (lower.startsWith(rule.prefix))
             return rule.kind;
     }
-    return kindTable().count(lower) ? lower : kelString();
+    return kinds().contains(lower) ? lower : kelString();
 }
 
 kelFunction* kelFunctionFactory::create(const kelString& typeText, kelValueManager* manager,
@@ -85,5 +85,5 @@ kelFunction* kelFunctionFactory::create(const kelString& typeText, kelValueManag
     const kelString kind = kindForType(typeText);
     if (kind.isEmpty())
         return nullptr;
-    return kindTable().at(kind)(manager, element);
+    return (*kinds().makerFor(kind))(manager, element);
 }
