@@ -116,7 +116,8 @@ Comparison* Comparison::loadComparison(kelXMLElement* element, VisibleModel* mod
         const kelString text = child->getText();
         InfoGetter* getter = nullptr;
         if (text.trimmed().isEmpty()) {
-            getter = InfoGetter::loadGetter(child, model, links, errors);
+            LoadContext context(model, links, errors);
+            getter = InfoGetter::loadGetter(child, context);
             if (getter)
                 comparison->mOwnedGetters.push_back(getter);
         } else {

@@ -164,8 +164,7 @@ PopulationRule* PopulationRule::loadPopulationRule(kelXMLElement* element, Speci
     element->getChildren(filterElements, {kelString("TraitFilter")});
     for (kelXMLElement* filterElement : filterElements) {
         bool filterLoaded = false;
-        TraitFilter* filter = TraitFilterFactory::loadFilter(filterElement, model, context.links,
-                                                             context.errors, filterLoaded);
+        TraitFilter* filter = TraitFilterFactory::loadFilter(filterElement, context, filterLoaded);
         if (filter && filterLoaded)
             rule->addTraitFilter(filter);
         else
