@@ -382,7 +382,8 @@ bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStr
                 result = false;
                 continue;
             }
-            if (!environment->loadFromXML(element, this, mPendingLinks, errors))
+            LoadContext context(this, mPendingLinks, *errors);
+            if (!environment->loadFromXML(element, context))
                 result = false;
         } catch (const std::exception&) {
             result = false;

@@ -523,7 +523,7 @@ SiteRule* Model::loadSiteRule(kelXMLElement* element, ModelSiteImp* site, LoadCo
 EnvironmentRule* Model::makeEnvironmentRule(Environment* environment, kelString ruleName,
                                             kelString nickname)
 {
-    return EnvironmentRule::makeEnvironmentRule(this, environment, ruleName, nickname);
+    return EnvironmentRule::makeEnvironmentRule(ruleName, nickname, this, environment);
 }
 
 BehaviorRuleMF* Model::loadBehaviorRuleMF(kelXMLElement* element, LoadContext& context)

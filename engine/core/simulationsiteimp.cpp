@@ -4,6 +4,11 @@
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/visiblemodel.h"
+#include "engine/environment/discreteenvironmentimp.h"
+#include "engine/environment/discretegridenvlayer.h"
+#include "engine/environment/objectenvlayer.h"
+#include "engine/environment/quantenvironmentimp.h"
+#include "engine/environment/quantgridenvlayer.h"
 #include "engine/population/gamete.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
@@ -145,15 +150,31 @@ IndividualImp* SimulationSiteImp::makeIndividualObject(SpeciesImp* species, bool
     return new IndividualImp(species);
 }
 
-GridEnvLayer* SimulationSiteImp::makeGridLayer(Environment*, float, float, int, int, float)
+GridEnvLayer* SimulationSiteImp::makeGridLayer(Environment* environment, float originY,
+                                               float originX, int rows, int columns,
+                                               float cellSize)
 {
-    // The layer kinds come with the environments that define them.
-    VantorException::throwIllegalInterfaceCall();
+    if (auto* discrete = dynamic_cast<DiscreteEnvironmentImp*>(environment)) {
+        auto* layer =
+            new DiscreteGridEnvLayer(originY, originX, rows, columns, cellSize, discrete);
+        layer->populateGrid(short(discrete->getStateIndex(discrete->getDefaultState())), true);
+        return layer;
+    }
+    if (auto* quant = dynamic_cast<QuantEnvironmentImp*>(environment)) {
+        auto* layer = new QuantGridEnvLayer(originY, originX, rows, columns, cellSize, quant);
+        layer->populateGrid(quant->getDefaultValue(), true);
+        return layer;
+    }
+    return nullptr;
 }
 
-ObjectEnvLayer* SimulationSiteImp::makeObjectLayer(Environment*)
+ObjectEnvLayer* SimulationSiteImp::makeObjectLayer(Environment* environment)
 {
-    VantorException::throwIllegalInterfaceCall();
+    if (auto* discrete = dynamic_cast<DiscreteEnvironmentImp*>(environment))
+        return new DiscreteObjectEnvLayer(discrete);
+    if (auto* quant = dynamic_cast<QuantEnvironmentImp*>(environment))
+        return new QuantObjectEnvLayer(quant);
+    return nullptr;
 }
 
 // --- individuals ------------------------------------------------------------

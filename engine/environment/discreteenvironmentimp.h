@@ -1,9 +1,15 @@
-// DiscreteEnvironmentImp: an environment whose places hold a state name. The
-// model makes it (Model::addEnvironment) and owns it; its states, default
-// state and rules come with the environment subsystem's loader.
+// DiscreteEnvironmentImp: an environment whose places hold one of its named
+// states. The model makes it (Model::addEnvironment) and owns it; its states,
+// default state and rules come from its "Environment" element.
+//
+// States get the smallest free non-negative index in the order they are
+// added, the default state first when loading; names compare exactly. -1
+// stands for no state.
 #pragma once
 
 #include "engine/environment/environmentbase.h"
+
+#include <map>
 
 namespace Vantor {
 
@@ -13,7 +19,25 @@ public:
     DiscreteEnvironmentImp(kelString name, EnvironmentLayerType layerType, float cellSize);
 
     VariableType getEnvVariableType() override { return VARIABLE_DISCRETE; }
-    kelXMLElement* makeXMLRepresentation() override { return makeSettingsElement(); }
+    kelXMLElement* makeXMLRepresentation() override;
+
+    // The state names in ascending index order.
+    kelStringVector getStates() const;
+    // False, nothing changed, when the name is a state already.
+    bool addState(kelString name);
+    int getStateIndex(const kelString& name) const;
+    // "" when no state has the index.
+    kelString getStateName(int index) const;
+    kelString getDefaultState() const { return mDefaultState; }
+
+    // "DefaultState" (also a state; none when missing), then every "State",
+    // then the rules.
+    bool loadFromXML(kelXMLElement* element, LoadContext& context) override;
+
+private:
+    std::map<short, kelString> mNamesByIndex;
+    std::map<kelString, short> mIndicesByName;
+    kelString mDefaultState = "MODEL ERROR";
 };
 
 } // namespace Vantor

@@ -1,11 +1,119 @@
 #include "engine/environment/environmentrule.h"
 
+#include "engine/core/environment.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/core/vantorexception.h"
+#include "engine/environment/clearobjectsenvrule.h"
+#include "engine/environment/discretegridenvrules.h"
+#include "engine/parameters/intparameter.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/base/kelkindtable.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <functional>
+
 namespace Vantor {
 
-EnvironmentRule* EnvironmentRule::makeEnvironmentRule(VisibleModel*, Environment*, kelString,
-                                                      kelString)
+namespace {
+
+using Maker = std::function<EnvironmentRule*(const kelString& name, const kelString& nickname,
+                                             VisibleModel* model, Environment* environment)>;
+
+template <typename Rule>
+Maker maker()
 {
+    return [](const kelString& name, const kelString& nickname, VisibleModel* model,
+              Environment* environment) -> EnvironmentRule* {
+        return new Rule(name, nickname, model, environment);
+    };
+}
+
+// The channel and moving-wall rules are known names that this build does not
+// make: a model naming them is told so rather than of a misspelling.
+const kelKindTable<Maker>& ruleTable()
+{
+    static const kelKindTable<Maker> table(
+        {
+            {"Discrete Grid Environment Load XML File", maker<LoadDiscreteGridXMLFileEnvRule>()},
+            {"Place Rectangle Discrete Patch", maker<PlaceRectangleDiscreteGridPatchEnvRule>()},
+            {"Create Square Discrete Patch", maker<CreateSquareDiscreteGridPatchEnvRule>()},
+            {"Create Vertical Discrete Patches", maker<CreateVerticalDiscretePatchesEnvRule>()},
+            {"Discrete Object Environment Load XML File",
+             maker<LoadDiscreteObjectXMLFileEnvRule>()},
+            {"Reset to Discrete Default Value", maker<ResetToDiscreteDefaultEnvRule>()},
+            {"Calculate Channel Positions", Maker()},
+            {"Specify Channel Positions", Maker()},
+            {"Move Colliding Object", Maker()},
+            {"Clear Objects", maker<ClearObjectsEnvRule>()},
+        },
+        "Environment Rule '%1' for environment '%2' is not a known rule.", kelKindMatch::Exact,
+        "Environment Rule '%1' for environment '%2' cannot be made yet.");
+    return table;
+}
+
+} // namespace
+
+EnvironmentRule::EnvironmentRule(kelString name, kelString nickname, VisibleModel* model,
+                                 Environment* environment)
+    : RuleBaseOld(std::move(name), std::move(nickname), model), mEnvironment(environment)
+{
+}
+
+void EnvironmentRule::doRule(SimulationSiteImp*)
+{
+    VantorException::throwIllegalBaseClassCall();
+}
+
+void EnvironmentRule::doRuleAtTimestep(SimulationSiteImp*, uint32_t)
+{
+    VantorException::throwIllegalBaseClassCall();
+}
+
+kelXMLElement* EnvironmentRule::makeXMLRepresentation()
+{
+    auto* element = new kelXMLElement("EnvironmentRule");
+    addBaseXMLElements(element, "RuleName");
+    return element;
+}
+
+EnvironmentRule* EnvironmentRule::makeEnvironmentRule(kelString name, kelString nickname,
+                                                      VisibleModel* model,
+                                                      Environment* environment)
+{
+    const kelKindTable<Maker>& table = ruleTable();
+    if (const Maker* make = table.makerFor(name))
+        return (*make)(table.find(name)->name, nickname, model, environment);
+    kelString message = table.refusal(name);
+    message.replace("%2", environment ? environment->getName() : kelString());
+    kelTools::alert("", message);
     return nullptr;
+}
+
+kelStringVector EnvironmentRule::getRuleNames()
+{
+    return ruleTable().names();
+}
+
+TimedEnvironmentRule::TimedEnvironmentRule(kelString name, kelString nickname,
+                                           VisibleModel* model, Environment* environment)
+    : EnvironmentRule(std::move(name), std::move(nickname), model, environment)
+{
+}
+
+TimedEnvironmentRule::~TimedEnvironmentRule()
+{
+    deleteOwnParameters();
+}
+
+void TimedEnvironmentRule::declareTimestep()
+{
+    mTimestep = addIntParameter("Timestep", true, 0, 32767, 0);
+}
+
+void TimedEnvironmentRule::doRuleAtTimestep(SimulationSiteImp* site, uint32_t)
+{
+    if (site && mTimestep && site->getTimestep() == uint32_t(mTimestep->getInt()))
+        doRule(site);
 }
 
 } // namespace Vantor

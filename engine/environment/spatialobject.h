@@ -1,13 +1,17 @@
 // SpatialObject: one object of an object environment's layer on a site: an
-// id unique in its layer and a moving shape (a rectangle, a wall line or a
-// circle) that tells the object's kind and where it is now.
+// id unique in its layer and a moving shape (a wall line, a rectangle, a
+// circle, or a plain projectile for a point) that tells the object's kind and
+// where it is now.
 //
-// Only what readers of object layers use (statistics, searches) is declared
-// here; the environment kinds implement it. The object owns its shape; the
-// layer owns the object. Used on the thread that steps the model.
+// The object owns its shape; the layer owns the object. The kinds add the
+// value that the environment gives the object and a list of parts (objects
+// of other layers attached to it, not owned), which the channel rules fill.
+// Used on the thread that steps the model.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
+
+#include <vector>
 
 class kelProjectile;
 
@@ -16,15 +20,34 @@ namespace Vantor {
 class SpatialObject
 {
 public:
-    SpatialObject() = default;
+    SpatialObject(kelProjectile* shape, kelString id);
     SpatialObject(const SpatialObject&) = delete;
     SpatialObject& operator=(const SpatialObject&) = delete;
-    virtual ~SpatialObject() = default;
+    virtual ~SpatialObject();
 
-    virtual kelString getId() = 0;
-    // A kelMovingRect, kelMovingLine or kelMovingCircle (its getShapeType
-    // tells which), or null for an object without geometry.
-    virtual kelProjectile* getShape() = 0;
+    kelString getId() const { return mId; }
+    kelProjectile* getShape() const { return mShape; }
+
+private:
+    kelProjectile* mShape;
+    kelString mId;
+};
+
+class DiscreteSpatialObject : public SpatialObject
+{
+public:
+    DiscreteSpatialObject(kelProjectile* shape, kelString id, kelString value)
+        : SpatialObject(shape, std::move(id)), mValue(std::move(value))
+    {
+    }
+
+    kelString getValue() const { return mValue; }
+    void setValue(kelString value) { mValue = std::move(value); }
+    std::vector<SpatialObject*>& getParts() { return mParts; }
+
+private:
+    kelString mValue;
+    std::vector<SpatialObject*> mParts;
 };
 
 } // namespace Vantor

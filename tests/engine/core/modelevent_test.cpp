@@ -123,10 +123,9 @@ private:
 class CountingEnvironmentRule : public Unsaved<EnvironmentRule>
 {
 public:
-    CountingEnvironmentRule(const void* owner, RunLog& log)
-        : Unsaved<EnvironmentRule>("Count", "Count", nullptr), mLog(log)
+    CountingEnvironmentRule(Environment* owner, RunLog& log)
+        : Unsaved<EnvironmentRule>("Count", "Count", nullptr, owner), mLog(log)
     {
-        setOwner(owner);
     }
     void doRule(SimulationSiteImp* site) override
     {

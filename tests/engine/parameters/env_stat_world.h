@@ -6,6 +6,7 @@
 // handed to the statistics as explicit sets.
 #pragma once
 
+#include "engine/environment/quantenvironmentimp.h"
 #include "engine/environment/quantspatialobject.h"
 #include "tests/engine/parameters/stat_world.h"
 
@@ -44,34 +45,7 @@ public:
     }
 };
 
-class NumberedObject : public QuantSpatialObject
-{
-public:
-    NumberedObject(kelString id, kelProjectile* shape, float value)
-        : mId(std::move(id)), mShape(shape), mValue(value)
-    {
-    }
-    kelString getId() override { return mId; }
-    kelProjectile* getShape() override { return mShape.get(); }
-    float getValue() override { return mValue; }
-
-private:
-    kelString mId;
-    std::unique_ptr<kelProjectile> mShape;
-    float mValue;
-};
-
-class NumberedObjectLayer : public QuantObjectEnvLayer
-{
-public:
-    using QuantObjectEnvLayer::QuantObjectEnvLayer;
-    std::vector<SpatialObject*> getSpatialObjects() override { return listed(objects); }
-    SpatialObject* getSpatialObject(kelString id) override { return withId(objects, id); }
-    void removeAllObjects() override { objects.clear(); }
-    void storeObjects(kelStreamable*) override {}
-    bool loadObjects(kelStreamable*) override { return true; }
-    std::vector<std::unique_ptr<NumberedObject>> objects;
-};
+using NumberedObjectLayer = QuantObjectEnvLayer;
 
 class EnvSimulationSite : public StatSimulationSite
 {
@@ -89,12 +63,6 @@ protected:
         auto* layer = new MeasuredGridLayer(env, originY, originX, rows, cols, cellSize);
         layer->populateGrid(env->defaultState, true);
         return layer;
-    }
-    ObjectEnvLayer* makeObjectLayer(Environment* environment) override
-    {
-        if (environment->getEnvVariableType() == VARIABLE_QUANTITATIVE)
-            return new NumberedObjectLayer(environment);
-        return StatSimulationSite::makeObjectLayer(environment);
     }
 };
 
@@ -166,7 +134,7 @@ struct EnvWorld
     void addPatch(kelString id, float value)
     {
         auto* circle = new kelMovingCircle(1.0f, 1.0f, kelPosition(1.0f, 1.0f), kelRect());
-        patchLayer()->objects.emplace_back(new NumberedObject(std::move(id), circle, value));
+        patchLayer()->addSpatialObject(new QuantSpatialObject(circle, std::move(id), value));
     }
     // The layer of "Quadrats" at the site, made on first use.
     StatObjectLayer* quadratLayer()
@@ -176,7 +144,7 @@ struct EnvWorld
     }
     void addQuadrat(kelString id, kelProjectile* shape)
     {
-        quadratLayer()->objects.emplace_back(new StatObject(std::move(id), shape));
+        quadratLayer()->addSpatialObject(new SpatialObject(shape, std::move(id)));
     }
     void addCircle(kelString id, float x, float y, float radius)
     {
@@ -200,8 +168,8 @@ struct EnvWorld
     kelRect bounds;
     EngineDoubles::TestEnvironment coverEnv{"Cover", VARIABLE_DISCRETE, LAYER_GRID,
                                             {"sand", "grass", "water"}};
-    EngineDoubles::TestEnvironment patches{"Patches", VARIABLE_QUANTITATIVE, LAYER_OBJECT};
-    EngineDoubles::TestEnvironment quadrats{"Quadrats", VARIABLE_DISCRETE, LAYER_OBJECT};
+    QuantEnvironmentImp patches{"Patches", LAYER_OBJECT, 1.0f};
+    DiscreteEnvironmentImp quadrats{"Quadrats", LAYER_OBJECT, 1.0f};
     Model model;
     EnvSiteImp* a = nullptr;
     EngineDoubles::TestSpecies* fish = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/core/model.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
 #include "engine/parameters/modelstat.h"
@@ -23,63 +24,21 @@ namespace StatTests {
 
 using namespace Vantor;
 
-// A spatial object with an id and a shape.
-class StatObject : public SpatialObject
-{
-public:
-    StatObject(kelString id, kelProjectile* shape) : mId(std::move(id)), mShape(shape) {}
-    kelString getId() override { return mId; }
-    kelProjectile* getShape() override { return mShape.get(); }
-
-private:
-    kelString mId;
-    std::unique_ptr<kelProjectile> mShape;
-};
-
-// The objects a test layer holds, in order, and the one of an id.
-template <typename Objects>
-std::vector<SpatialObject*> listed(Objects& objects)
-{
-    std::vector<SpatialObject*> out;
-    for (auto& object : objects)
-        out.push_back(object.get());
-    return out;
-}
-template <typename Objects>
-SpatialObject* withId(Objects& objects, const kelString& id)
-{
-    for (auto& object : objects) {
-        if (object->getId() == id)
-            return object.get();
-    }
-    return nullptr;
-}
-
-// An object layer that holds the objects a test puts there, in that order.
-class StatObjectLayer : public DiscreteObjectEnvLayer
-{
-public:
-    using DiscreteObjectEnvLayer::DiscreteObjectEnvLayer;
-    std::vector<SpatialObject*> getSpatialObjects() override { return listed(objects); }
-    SpatialObject* getSpatialObject(kelString id) override { return withId(objects, id); }
-    void removeAllObjects() override { objects.clear(); }
-    void storeObjects(kelStreamable*) override {}
-    bool loadObjects(kelStreamable*) override { return true; }
-    bool addLineObject(kelString, kelString, kelPosition, kelPosition, float, bool, bool,
-                       kelRect) override
-    {
-        return false;
-    }
-    std::vector<std::unique_ptr<StatObject>> objects;
-};
+// The real object layers keep the test's objects, in id order.
+using StatObjectLayer = DiscreteObjectEnvLayer;
 
 class StatSimulationSite : public EngineDoubles::TestSimulationSite
 {
 public:
     using TestSimulationSite::TestSimulationSite;
+
+protected:
+    // The real layer of a real environment (the doubles' otherwise).
     ObjectEnvLayer* makeObjectLayer(Environment* environment) override
     {
-        return new StatObjectLayer(environment);
+        if (ObjectEnvLayer* layer = SimulationSiteImp::makeObjectLayer(environment))
+            return layer;
+        return TestSimulationSite::makeObjectLayer(environment);
     }
 };
 
@@ -138,22 +97,22 @@ struct StatWorld
     }
     void addRect(ModelSiteImp* site, kelString id, float minX, float maxX, float minY, float maxY)
     {
-        layer(site)->objects.emplace_back(new StatObject(
-            std::move(id), new kelMovingRect(minX, maxX, minY, maxY, 1.0f, kelRect())));
+        layer(site)->addSpatialObject(new SpatialObject(
+            new kelMovingRect(minX, maxX, minY, maxY, 1.0f, kelRect()), std::move(id)));
     }
     void addCircle(ModelSiteImp* site, kelString id, float x, float y, float radius)
     {
         auto* circle = new kelMovingCircle(radius, 1.0f, kelPosition(x, y), kelRect());
         circle->setPosition(kelPosition(x, y));
-        layer(site)->objects.emplace_back(new StatObject(std::move(id), circle));
+        layer(site)->addSpatialObject(new SpatialObject(circle, std::move(id)));
     }
     void addLine(ModelSiteImp* site, kelString id, kelPosition from, kelPosition to)
     {
-        layer(site)->objects.emplace_back(
-            new StatObject(std::move(id), new kelMovingLine(1.0f, from, to, false, false, kelRect())));
+        layer(site)->addSpatialObject(new SpatialObject(
+            new kelMovingLine(1.0f, from, to, false, false, kelRect()), std::move(id)));
     }
 
-    EngineDoubles::TestEnvironment quadrats{"Quadrats", VARIABLE_DISCRETE, LAYER_OBJECT};
+    DiscreteEnvironmentImp quadrats{"Quadrats", LAYER_OBJECT, 1.0f};
     Model model;
     StatSiteImp* a = nullptr;
     StatSiteImp* b = nullptr;

@@ -10,8 +10,10 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
+#include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/discretegridenvlayer.h"
 #include "engine/environment/objectenvlayer.h"
+#include "engine/environment/quantenvironmentimp.h"
 #include "engine/environment/quantgridenvlayer.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
@@ -213,21 +215,34 @@ private:
     EnvironmentLayerType mLayer;
 };
 
-// Grid layers over plain grids: enough to read, write, store and reset them.
-class TestDiscreteGridLayer : public DiscreteGridEnvLayer
+// The real environment behind a double's layer: the double's states in their
+// order, so that the layer's state names read as the double's.
+struct MirroredEnvironment {
+    explicit MirroredEnvironment(Environment* environment)
+        : discrete(environment->getName(), LAYER_GRID, 1.0f),
+          quant(environment->getName(), LAYER_GRID, 1.0f)
+    {
+        if (auto* test = dynamic_cast<TestEnvironment*>(environment)) {
+            for (const kelString& state : test->states)
+                discrete.addState(state);
+        }
+    }
+    DiscreteEnvironmentImp discrete;
+    QuantEnvironmentImp quant;
+};
+
+// Grid layers over the real layers with a few answers fixed: enough to read,
+// write, store and reset them.
+class TestDiscreteGridLayer : private MirroredEnvironment, public DiscreteGridEnvLayer
 {
 public:
     TestDiscreteGridLayer(TestEnvironment* environment, float originY, float originX, int rows,
                           int cols, float cellSize)
-        : DiscreteGridEnvLayer(environment), current(originY, originX, rows, cols, cellSize),
-          initial(originY, originX, rows, cols, cellSize), mStates(environment->states)
+        : MirroredEnvironment(environment),
+          DiscreteGridEnvLayer(originY, originX, rows, cols, cellSize, &discrete),
+          current(getCurrentGrid()), initial(getInitialGrid()), mStates(environment->states)
     {
     }
-    float getGridCellSize() override { return current.getCellSize(); }
-    int getGridRowCount() override { return current.getRowCount(); }
-    int getGridColCount() override { return current.getColumnCount(); }
-    Grid<short>& getCurrentGrid() override { return current; }
-    Grid<short>& getInitialGrid() override { return initial; }
     void populateGrid(short index, bool alsoInitial) override
     {
         current.fill(index);
@@ -259,43 +274,33 @@ public:
         current[0][0] = index;
     }
 
-    Grid<short> current;
-    Grid<short> initial;
+    Grid<short>& current;
+    Grid<short>& initial;
 
 private:
     kelStringVector mStates;
 };
 
-class TestQuantGridLayer : public QuantGridEnvLayer
+class TestQuantGridLayer : private MirroredEnvironment, public QuantGridEnvLayer
 {
 public:
     TestQuantGridLayer(Environment* environment, float originY, float originX, int rows,
                        int cols, float cellSize)
-        : QuantGridEnvLayer(environment), current(originY, originX, rows, cols, cellSize),
-          initial(originY, originX, rows, cols, cellSize)
+        : MirroredEnvironment(environment),
+          QuantGridEnvLayer(originY, originX, rows, cols, cellSize, &quant),
+          current(getCurrentGrid()), initial(getInitialGrid())
     {
-    }
-    float getGridCellSize() override { return current.getCellSize(); }
-    int getGridRowCount() override { return current.getRowCount(); }
-    int getGridColCount() override { return current.getColumnCount(); }
-    Grid<float>& getCurrentGrid() override { return current; }
-    Grid<float>& getInitialGrid() override { return initial; }
-    void populateGrid(float value, bool alsoInitial) override
-    {
-        current.fill(value);
-        if (alsoInitial)
-            initial.fill(value);
     }
 
-    Grid<float> current;
-    Grid<float> initial;
+    Grid<float>& current;
+    Grid<float>& initial;
 };
 
 // An object layer whose objects are id/value pairs.
 class TestObjectLayer : public DiscreteObjectEnvLayer
 {
 public:
-    using DiscreteObjectEnvLayer::DiscreteObjectEnvLayer;
+    explicit TestObjectLayer(Environment*) : DiscreteObjectEnvLayer(nullptr) {}
 
     std::vector<SpatialObject*> getSpatialObjects() override { return {}; }
     SpatialObject* getSpatialObject(kelString) override { return nullptr; }

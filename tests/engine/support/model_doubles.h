@@ -5,7 +5,7 @@
 
 #include "engine/core/modelrule.h"
 #include "engine/core/modelsiteimp.h"
-#include "engine/environment/environmentbase.h"
+#include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
 #include "engine/rules/population/populationrule.h"
@@ -116,7 +116,7 @@ class RecordingEnvironmentRule : public EnvironmentRule
 public:
     kelXMLElement* makeXMLRepresentation() override { return new kelXMLElement("EnvironmentRule"); }
     explicit RecordingEnvironmentRule(Log* log)
-        : EnvironmentRule("Recording", "env", nullptr), mLog(log)
+        : EnvironmentRule("Recording", "env", nullptr, nullptr), mLog(log)
     {
     }
     void doRule(SimulationSiteImp*) override { mLog->push_back("env init"); }
@@ -126,20 +126,20 @@ private:
     Log* mLog;
 };
 
-class RecordingEnvironment : public EnvironmentBase
+class RecordingEnvironment : public DiscreteEnvironmentImp
 {
 public:
-    explicit RecordingEnvironment(Log* log) : rule(log) {}
-    kelString getName() override { return "Ground"; }
-    VariableType getEnvVariableType() override { return VARIABLE_DISCRETE; }
-    EnvironmentLayerType getLayerType() override { return LAYER_OBJECT; }
-    std::vector<EnvironmentRule*> getInitializationRulesForSite(ModelSiteImp*) override
+    explicit RecordingEnvironment(Log* log)
+        : DiscreteEnvironmentImp("Ground", LAYER_OBJECT, 1.0f), rule(log)
     {
-        return {&rule};
     }
-    std::vector<EnvironmentRule*> getSimulationRulesForSite(ModelSiteImp*) override
+    std::vector<EnvironmentRule*> getInitializationRulesForSite(ModelSite*) const override
     {
-        return {&rule};
+        return {const_cast<RecordingEnvironmentRule*>(&rule)};
+    }
+    std::vector<EnvironmentRule*> getSimulationRulesForSite(ModelSite*) const override
+    {
+        return {const_cast<RecordingEnvironmentRule*>(&rule)};
     }
 
     RecordingEnvironmentRule rule;
