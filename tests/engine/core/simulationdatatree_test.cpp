@@ -35,8 +35,9 @@ kelStringVector loadWithTree(const kelString& path, bool& loaded, int* depth = n
     return errors;
 }
 
-// A file holding only a tree: a chain of `depth` nodes below the tree start.
-void writeChain(const kelString& path, int depth)
+// A file holding only a tree: a chain of `depth` nodes below the tree start,
+// each ending at the time step `time`.
+void writeChain(const kelString& path, int depth, float time = 1.0f)
 {
     kelBinaryFile file;
     ASSERT_TRUE(file.openForWriting(path));
@@ -44,7 +45,6 @@ void writeChain(const kelString& path, int depth)
     file.writeInts(&timestep, 1);
     file.writeChar('r');
     file.writeChar('r');
-    const float time = 1.0f;
     for (int i = 0; i < depth; ++i) {
         file.writeChar('t');
         file.writeFloats(&time, 1);
@@ -111,20 +111,7 @@ TEST(SimulationDataTree, TimeStepsAtTheEdgesOfTheRange)
     };
     for (const Case& c : cases) {
         const kelString path = kelString::fromQString(dir.filePath("time.sim"));
-        {
-            kelBinaryFile file;
-            ASSERT_TRUE(file.openForWriting(path));
-            const int32_t timestep = 0;
-            file.writeInts(&timestep, 1);
-            file.writeChar('r');
-            file.writeChar('r');
-            file.writeChar('t');
-            file.writeFloats(&c.time, 1);
-            file.writeChar('e');
-            file.writeChar('e');
-            file.writeChar('E');
-            ASSERT_TRUE(file.close());
-        }
+        writeChain(path, 1, c.time);
         bool loaded = false;
         loadWithTree(path, loaded);
         EXPECT_EQ(loaded, c.loads) << c.time;
