@@ -4,6 +4,9 @@
 #include "toolkit/data/kelnode.h"
 #include "toolkit/io/kelstreamable.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Vantor {
 
 namespace {
@@ -169,6 +172,9 @@ bool FenTree::loadTree(kelStreamable* in)
                 break;
             if (tag != kTreeStartTag)
                 continue;
+            // A tree has one top node.
+            if (mRoot)
+                return false;
             mRoot = new kelNode();
             if (!loadNode(in, mRoot))
                 return false;
@@ -184,26 +190,45 @@ bool FenTree::loadTree(kelStreamable* in)
 
 bool FenTree::loadNode(kelStreamable* in, kelNode* node)
 {
+    // The nodes being read, outermost first, each with the children it still
+    // has to read; a loop rather than recursion, and no deeper than a tree
+    // the rest of the system can walk.
+    struct Open
+    {
+        kelNode* node;
+        int childrenLeft;
+    };
+    std::vector<Open> open{{node, 0}};
     try {
-        for (;;) {
+        while (!open.empty()) {
+            Open& current = open.back();
+            if (current.childrenLeft > 0) {
+                --current.childrenLeft;
+                if (open.size() >= size_t(kMaxStoredDepth))
+                    return false;
+                kelNode* child = new kelNode(current.node);
+                open.push_back({child, 0});
+                continue;
+            }
             const char tag = in->readChar();
-            if (tag == kEndTag)
-                return true;
-            if (tag == kTimeTag) {
-                node->intProperties()[kTimestep] = int32_t(in->readFloat());
+            if (tag == kEndTag) {
+                open.pop_back();
+            } else if (tag == kTimeTag) {
+                const float time = in->readFloat();
+                // Stored from a 32-bit time step; anything else cannot be one.
+                if (!(time >= -2147483648.0f && time < 2147483648.0f))
+                    return false;
+                current.node->intProperties()[kTimestep] = int32_t(time);
             } else if (tag == kLabelTag) {
-                node->textProperties()[kLabel] = in->readString();
+                current.node->textProperties()[kLabel] = in->readString();
             } else if (tag == kChildrenTag) {
-                const int16_t count = in->readShort();
-                for (int i = 0; i < count; ++i) {
-                    if (!loadNode(in, new kelNode(node)))
-                        return false;
-                }
+                current.childrenLeft = std::max<int>(0, in->readShort());
             }
         }
     } catch (const kelException&) {
         return false;
     }
+    return true;
 }
 
 bool FenTree::skipTree(kelStreamable* in)

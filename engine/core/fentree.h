@@ -28,6 +28,9 @@ class FenTree
 public:
     // A node stores its child count in 16 bits, read back as a signed value.
     static constexpr int kMaxStoredChildren = 32767;
+    // Reading refuses a tree deeper than this (the top node is level 1):
+    // every walk over the nodes recurses once per level.
+    static constexpr int kMaxStoredDepth = 4096;
 
     FenTree() = default;
     FenTree(const FenTree&) = delete;
@@ -49,7 +52,9 @@ public:
     // count field holds; nothing is written for that node then.
     void saveTree(kelStreamable* out);
     void saveNode(kelStreamable* out, kelNode* node);
-    // False when the tree already has a root or the stream ends inside it.
+    // False when the tree already has a root, the stream ends inside it, it
+    // holds a second top node, a node deeper than kMaxStoredDepth or a time
+    // step outside the 32-bit range.
     bool loadTree(kelStreamable* in);
     bool loadNode(kelStreamable* in, kelNode* node);
     // Reads a stored tree body and drops it (simulation data without a tree).

@@ -24,6 +24,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -301,7 +302,22 @@ bool readNamedElements(const std::vector<kelXMLElement*>& elements, kelStringVec
 bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
 {
     const auto make = [this, errors](kelXMLElement* element, const kelString& name) {
-        kelRect bounds(0.f, 50.f, 0.f, 50.f, false);
+        const kelRect defaultBounds(0.f, 50.f, 0.f, 50.f, false);
+        // A cell size that is no number or not above 0 would only fail later,
+        // when the grid is made; the site's own default is used instead.
+        kelXMLElement* cellElement = element->getChild("CellSize");
+        bool cellSizeGiven = cellElement != nullptr;
+        float cellSize = 0.f;
+        if (cellElement) {
+            bool number = false;
+            cellSize = float(cellElement->getText().toDouble(&number));
+            if (!number || !(cellSize > 0) || !std::isfinite(cellSize)) {
+                errors->push_back("Improper cell size for " + name);
+                cellSizeGiven = false;
+                cellSize = 0.f;
+            }
+        }
+        kelRect bounds = defaultBounds;
         if (kelXMLElement* rectElement = element->getChild("SiteRect")) {
             kelRect read;
             if (readSiteRect(rectElement, read))
@@ -309,13 +325,24 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVect
             else
                 errors->push_back("Improper site rect for " + name);
         }
-        kelXMLElement* cellElement = element->getChild("CellSize");
-        const float cellSize = cellElement ? float(cellElement->getFloatValue()) : 0.f;
+        // A grid too large to make: the cell size is at fault when it is too
+        // small for any landscape, otherwise the rectangle.
+        if (!ModelSiteImp::gridFitsWithinLimits(bounds, cellSizeGiven, cellSize)) {
+            if (cellSizeGiven && !ModelSiteImp::gridFitsWithinLimits(defaultBounds, true, cellSize)) {
+                errors->push_back("Improper cell size for " + name);
+                cellSizeGiven = false;
+                cellSize = 0.f;
+            }
+            if (!ModelSiteImp::gridFitsWithinLimits(bounds, cellSizeGiven, cellSize)) {
+                errors->push_back("Improper site rect for " + name);
+                bounds = defaultBounds;
+            }
+        }
         kelXMLElement* simulatesElement = element->getChild("Simulates");
         const bool simulates = simulatesElement && simulatesElement->getBoolValue();
         kelXMLElement* coolerElement = element->getChild("Cooler");
         const bool cooler = coolerElement && coolerElement->getBoolValue();
-        return addSite(name, cooler, &bounds, -1, cellElement != nullptr, cellSize, simulates);
+        return addSite(name, cooler, &bounds, -1, cellSizeGiven, cellSize, simulates);
     };
     const auto read = [this, errors](ModelSiteImp* site, kelXMLElement* element) {
         return site->loadFromXML(element, this, mPendingLinks, errors);

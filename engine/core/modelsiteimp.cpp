@@ -23,6 +23,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Vantor {
@@ -283,11 +284,43 @@ kelXMLElement* ModelSiteImp::makeXMLRepresentation()
     return element;
 }
 
+namespace {
+
+// Whether a width by height grid of cells of the given size stays within the
+// limit; the counts are taken in double so that no huge count reaches an int.
+bool withinGridLimit(float width, float height, float cellSize)
+{
+    const double rows = std::ceil(double(height / cellSize));
+    const double columns = std::ceil(double(width / cellSize));
+    return rows <= ModelSiteImp::kMaxGridCells && columns <= ModelSiteImp::kMaxGridCells
+           && rows * columns <= ModelSiteImp::kMaxGridCells;
+}
+
+} // namespace
+
+bool ModelSiteImp::gridFitsWithinLimits(const kelRect& bounds, bool cellSizeGiven, float cellSize)
+{
+    // Bounds out of order are refused by the site itself.
+    if (!(bounds.min.x < bounds.max.x) || !(bounds.min.y < bounds.max.y))
+        return true;
+    const float width = bounds.max.x - bounds.min.x;
+    const float height = bounds.max.y - bounds.min.y;
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return false;
+    const float used = cellSizeGiven ? cellSize : std::min(height, width) / 50.0f;
+    // A cell size larger than a side fails when the grid is made, as always.
+    if (!(used > 0) || used > width || used > height)
+        return true;
+    return withinGridLimit(width, height, used);
+}
+
 bool ModelSiteImp::computeGridSize(float cellSize, int& rows, int& columns) const
 {
     const float width = mBounds.max.x - mBounds.min.x;
     const float height = mBounds.max.y - mBounds.min.y;
     if (!(cellSize > 0) || cellSize > width || cellSize > height)
+        return false;
+    if (!std::isfinite(width) || !std::isfinite(height) || !withinGridLimit(width, height, cellSize))
         return false;
     rows = int(height / cellSize);
     if (float(rows) * cellSize < height)

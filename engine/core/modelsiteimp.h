@@ -98,8 +98,16 @@ public:
     void appendSiteFunction(SiteFunction* function, VisibleModel* model);
 
     // False (no rows or columns) when the cell size is not above 0 or is
-    // larger than the width or the height.
+    // larger than the width or the height, or when the grid would be larger
+    // than kMaxGridCells.
     bool computeGridSize(float cellSize, int& rows, int& columns) const;
+    // The most cells a grid of the site may have: a grid cell costs tens of
+    // bytes, and no landscape of a lab comes near this many.
+    static constexpr double kMaxGridCells = 4194304.0;
+    // False when bounds that are in order give a grid past kMaxGridCells (or
+    // a side that is no finite number) with the cell size the site would use:
+    // the given one, or the site's default when none is given.
+    static bool gridFitsWithinLimits(const kelRect& bounds, bool cellSizeGiven, float cellSize);
     // Raises VantorException "Error creating model element" when the grid
     // cannot be sized.
     SimulationSiteImp* createSimulationSite(const std::vector<SpeciesImp*>& species,

@@ -29,19 +29,12 @@ struct Level
     kelString head;  // "NUM[", "NUMc[", "BOOL[", "(" or "" for the bottom level
     char close = 0;  // the byte that closes the level; 0 for the bottom level
     kelString text;
+    // The innermost "NUM" or "BOOL" head at or below this level, so that
+    // closing a level finds the new current head without walking the stack.
+    kelString blockHead;
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The innermost open "NUM" or "BOOL" head; groups are skipped.
-kelString innermostBlockHead(const std::vector<Level>& levels)
-{
-    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
-        if (it->head.startsWith("NUM") || it->head.startsWith("BOOL"))
-            return it->head;
-    }
-    return kelString();
-}
 
 // "NUM[" writes 8 significant figures; "NUMd[" with a digit d writes d of
 // them (0: a rounded integer), any other character a rounded integer.
@@ -116,13 +109,13 @@ kelString kelString::parseEvalString(const kelString& text)
             continue;
         }
         if (c == '(' && !head.isEmpty()) {
-            levels.push_back({"(", ')', kelString()});
+            levels.push_back({"(", ')', kelString(), head});
             ++i;
             continue;
         }
         if (startsWithAt(text, i, "BOOL[")) {
             head = "BOOL[";
-            levels.push_back({head, ']', kelString()});
+            levels.push_back({head, ']', kelString(), head});
             i += 5;
             continue;
         }
@@ -130,16 +123,17 @@ kelString kelString::parseEvalString(const kelString& text)
             const int bracket = text.charAt(i + 3) == '[' ? i + 3 : (text.charAt(i + 4) == '[' ? i + 4 : -1);
             if (bracket >= 0) {
                 head = text.mid(i, bracket - i + 1);
-                levels.push_back({head, ']', kelString()});
+                levels.push_back({head, ']', kelString(), head});
                 i = bracket + 1;
                 continue;
             }
         }
         if (!levels.empty() && levels.back().close != 0 && c == levels.back().close) {
-            const Level closed = levels.back();
+            const Level closed = std::move(levels.back());
             levels.pop_back();
             const kelString replacement = evaluateLevel(head, closed.text);
-            head = innermostBlockHead(levels);
+            // Groups are skipped: the innermost remaining block's head.
+            head = levels.empty() ? kelString() : levels.back().blockHead;
             if (levels.empty())
                 return replacement;  // the block was the whole text; the rest is not read
             levels.back().text.append(replacement);
@@ -169,13 +163,7 @@ bool kelString::evaluateBoolExpression(const kelString& text)
     // Terms are cut at the connectives of the author's text; a connective
     // inside a macro, or as the very last byte, is not one.
     const std::vector<kelTools::MacroSpan> spans = kelTools::findMacroSpans(text);
-    auto insideMacro = [&spans](int at) {
-        for (const kelTools::MacroSpan& s : spans) {
-            if (at >= s.begin && at < s.end)
-                return true;
-        }
-        return false;
-    };
+    auto insideMacro = [&spans](int at) { return kelTools::overlapsMacro(spans, at, at + 1); };
 
     bool result = false;
     bool first = true;

@@ -4,6 +4,7 @@
 #include "toolkit/text/macrospans.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -15,16 +16,38 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 void removeBlanks(kelString& text) { text.QByteArray::replace(" ", ""); }
 
-// The sign-folding rules, each applied until it no longer matches.
-void foldSigns(kelString& text)
+} // namespace
+
+// Repeated replacing would take time in the square of a long run of signs;
+// each pass below gives the same text in one walk. One replacing of "--"
+// already leaves none: a run of k minus signs becomes k / 2 plus signs and at
+// most one minus sign.
+void kelInfixEvaluator::foldSigns(kelString& text)
 {
-    while (text.QByteArray::contains("--"))
-        text.QByteArray::replace("--", "+");
-    while (text.QByteArray::contains("-+"))
-        text.QByteArray::replace("-+", "-");
-    while (text.QByteArray::contains("+-"))
-        text.QByteArray::replace("+-", "-");
+    text.QByteArray::replace("--", "+");
+
+    // "-+" by "-" until none is left: every "+" that follows a "-" goes.
+    QByteArray kept;
+    kept.reserve(text.size());
+    for (const char c : std::as_const(text)) {
+        if (c == '+' && !kept.isEmpty() && kept.back() == '-')
+            continue;
+        kept.append(c);
+    }
+
+    // "+-" by "-" until none is left: every "+" that precedes a "-" goes.
+    QByteArray folded(kept.size(), '\0');
+    int at = kept.size();
+    for (int i = kept.size() - 1; i >= 0; --i) {
+        const char c = kept.at(i);
+        if (c == '+' && at < kept.size() && folded.at(at) == '-')
+            continue;
+        folded[--at] = c;
+    }
+    text = kelString(folded.mid(at));
 }
+
+namespace {
 
 kelString negated(const kelString& number)
 {

@@ -26,6 +26,9 @@ public:
     // True and the value in `out` when the expression is well formed (an
     // empty expression is 0); false otherwise, `out` unchanged.
     static bool evaluateText(const kelString& text, double& out);
+    // The sign folding of evaluateText, in this order and each until it no
+    // longer applies: "--" by "+", "-+" by "-", "+-" by "-".
+    static void foldSigns(kelString& text);
 
 private:
     struct Operator

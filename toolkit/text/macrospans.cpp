@@ -36,6 +36,14 @@ std::vector<kelTools::MacroSpan> kelTools::findMacroSpans(const kelString& text)
     return spans;
 }
 
+bool kelTools::overlapsMacro(const std::vector<MacroSpan>& spans, int begin, int end)
+{
+    // The first span that ends after begin is the only one that can overlap.
+    auto it = std::upper_bound(spans.begin(), spans.end(), begin,
+                               [](int at, const MacroSpan& s) { return at < s.end; });
+    return it != spans.end() && it->begin < end;
+}
+
 int kelTools::indexOutsideMacros(const kelString& text, const kelString& token,
                                  const std::vector<MacroSpan>& spans, int from)
 {
@@ -43,15 +51,7 @@ int kelTools::indexOutsideMacros(const kelString& text, const kelString& token,
         return -1;
     int at = text.QByteArray::indexOf(token, from);
     while (at >= 0) {
-        const int end = at + token.size();
-        bool overlaps = false;
-        for (const MacroSpan& s : spans) {
-            if (at < s.end && end > s.begin) {
-                overlaps = true;
-                break;
-            }
-        }
-        if (!overlaps)
+        if (!overlapsMacro(spans, at, at + token.size()))
             return at;
         at = text.QByteArray::indexOf(token, at + 1);
     }

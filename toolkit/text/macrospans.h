@@ -23,6 +23,10 @@ struct MacroSpan
 
 std::vector<MacroSpan> findMacroSpans(const kelString& text);
 
+// Whether the positions [begin, end) share a byte with a span. The spans are
+// those of findMacroSpans: in text order and apart, so this is a binary search.
+bool overlapsMacro(const std::vector<MacroSpan>& spans, int begin, int end);
+
 // The first index >= from where `token` starts and does not overlap a span;
 // -1 when there is none.
 int indexOutsideMacros(const kelString& text, const kelString& token,

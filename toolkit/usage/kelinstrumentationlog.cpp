@@ -10,20 +10,15 @@ namespace {
 
 constexpr const char* kContextGroup = "ContextMacroGroup";
 
-// The text of a CDATA child. A "]]>" inside the value would end the section
-// early, so it is split across two sections; the value reads back unchanged.
+// The text of a CDATA child; the writer keeps any "]]>" inside it whole.
 kelString cdataText(const kelString& value)
 {
-    static const kelString open = "<![CDATA[";
-    static const kelString close = "]]>";
-    kelString inner = value;
-    inner.replace(close, "]]]]><![CDATA[>");
-    // Text that itself opens a section is written as it stands, so it gets
-    // its own section around it.
-    if (inner.startsWith(open))
-        inner = open + inner + close;
-    return open + inner + close;
+    return kelString("<![CDATA[") + value + "]]>";
 }
+
+// Attribute values are written as held, and these records go to readers of
+// standard XML, so values from actions are held escaped.
+kelString attributeValue(const kelString& value) { return kelXMLElement::escapeEntities(value); }
 
 kelString contextValue(const char* name)
 {
@@ -124,7 +119,7 @@ kelXMLElement* kelInstrumentationLog::buildEventData(const kelInstrumentationEve
                                                      const kelInstrumentationEvent* previous)
 {
     auto* element = new kelXMLElement("EventData");
-    element->setAttribute("sceneId", sceneName);
+    element->setAttribute("sceneId", attributeValue(sceneName));
     element->addChild(new kelXMLElement("Time", event.time.getText()));
     const qint64 duration = previous ? event.time.toSeconds() - previous->time.toSeconds() : 0;
     element->addChild(new kelXMLElement("Duration", kelString(QByteArray::number(duration))));
@@ -139,11 +134,11 @@ kelXMLElement* kelInstrumentationLog::buildEventData(const kelInstrumentationEve
         const kelString key = argument.left(equals);
         const kelString value = argument.mid(equals + 1);
         if (key == "action") {
-            action->setAttribute("actionId", value);
+            action->setAttribute("actionId", attributeValue(value));
             continue;
         }
         auto* child = new kelXMLElement("Argument");
-        child->setAttribute("argumentName", key);
+        child->setAttribute("argumentName", attributeValue(key));
         child->setText(cdataText(value));
         action->addChild(child);
     }
@@ -160,7 +155,7 @@ kelXMLElement* kelInstrumentationLog::buildEventDataBlock(const kelStringVector&
         return nullptr;
     auto block = std::make_unique<kelXMLElement>("EventDataBlock");
     for (size_t i = 0; i < names.size() && i < values.size(); ++i)
-        block->setAttribute(names[i], values[i]);
+        block->setAttribute(names[i], attributeValue(values[i]));
 
     // Durations count from the event before, selected or not, across scenes.
     const kelInstrumentationEvent* previous = nullptr;

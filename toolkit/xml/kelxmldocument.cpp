@@ -27,6 +27,18 @@ enum TokenKind
 
 constexpr const char* kDeclarationLine = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
 
+// Every walk over a tree (destruction, clone, writing, the loaders) recurses
+// once per level, so a tree deeper than this would overflow the stack; no
+// real content comes near it.
+constexpr size_t kMaxNestingDepth = 1000;
+
+// The writer's form of an element with an empty name, "< ></ >": the blank
+// keeps the tags from being empty, which the reader skips.
+bool closesNamelessElement(const kelXMLElement* open, const kelString& token)
+{
+    return open->getName().isEmpty() && !token.isEmpty() && token.trimmed().isEmpty();
+}
+
 // Cuts a byte stream into tags, collecting the bytes between tags as text.
 class TokenReader
 {
@@ -156,6 +168,8 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
         case kStartTag:
         case kEmptyTag:
         case kComment: {
+            if (mTokenKind == kStartTag && mOpenElements.size() >= kMaxNestingDepth)
+                return fail("Malformed XML structure");
             auto* element = new kelXMLElement(token);
             mPendingText.clear();
             if (mOpenElements.empty())
@@ -170,7 +184,7 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
         }
         case kEndTag: {
             kelXMLElement* open = mOpenElements.empty() ? nullptr : mOpenElements.back();
-            if (!open || open->getName() != token) {
+            if (!open || (open->getName() != token && !closesNamelessElement(open, token))) {
                 const kelString message = "Mismatched XML tags '" + (open ? open->getName() : kelString())
                                           + "' and '" + token + "'";
                 if (verbose)

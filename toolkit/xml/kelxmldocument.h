@@ -8,7 +8,11 @@
 // - a backslash followed by "n" in a text becomes a line feed;
 // - texts are entity-decoded twice ("&amp;amp;" reads as "&");
 // - declarations and processing instructions are skipped, comments kept as
-//   elements.
+//   elements;
+// - elements nested more than 1000 deep make the file "Malformed XML
+//   structure" (every walk over a tree recurses once per level);
+// - "</ >" closes an element without a name, which the writer writes as
+//   "< >" or "< />".
 // It reports exactly three errors through "XML_LOAD_ERROR" (see kelXMLHooks):
 // "Bad data stream", "Mismatched XML tags 'a' and 'b'" and "Malformed XML
 // structure"; a failed parse leaves the document empty.

@@ -232,20 +232,46 @@ bool kelXMLElement::getXMLLines(QIODevice* stream, int level, kelStringVector* c
         bool ok = true;
         for (const kelXMLElement* child : mChildren)
             ok = child->getXMLLines(stream, level + 1, chunks, expandEmpty) && ok;
-        sink.put(tabs + "</" + mName + ">\n");
+        // The reader takes the text after the last child as the element's own.
+        const bool hasText = !mText.isEmpty() || mIsCData;
+        sink.put(tabs + (hasText ? textForm() : kelString()) + closeTag() + "\n");
         return ok && sink.ok();
     }
     if (mName.startsWith(kCommentStart))
         sink.put(tabs + openTag() + ">\n");
-    else if (mText.isEmpty() && !expandEmpty)
+    else if (mText.isEmpty() && !mIsCData && !expandEmpty)
         sink.put(tabs + openTag() + "/>\n");
-    else if (mIsCData)
-        sink.put(tabs + openTag() + ">"
-                 + (mText.startsWith(kCDataOpen) ? mText : kelString(kCDataOpen + mText + kCDataClose))
-                 + "</" + mName + ">\n");
     else
-        sink.put(tabs + openTag() + ">" + escapeEntities(mText) + "</" + mName + ">\n");
+        sink.put(tabs + openTag() + ">" + textForm() + closeTag() + "\n");
     return sink.ok();
+}
+
+kelString kelXMLElement::textForm() const
+{
+    if (!mIsCData) {
+        // The reader turns a backslash and "n" into a line feed and drops raw
+        // line breaks.
+        kelString escaped = escapeEntities(mText);
+        escaped.replace("\n", "\\n");
+        return escaped;
+    }
+    // A section ends at its first "]]>", so a text holding one is cut after
+    // the "]]" of it: the head as a section, the rest as plain text after it,
+    // which the reader appends to the section's text (and so does any XML
+    // reader). The reader unwraps a joined text that is itself a whole
+    // section once more; such a text is therefore wrapped once more first.
+    const int cut = mText.indexOf(kelString(kCDataClose));
+    if (cut < 0)
+        return kCDataOpen + mText + kCDataClose;
+    const bool looksWrapped = mText.startsWith(kCDataOpen) && mText.endsWith(kCDataClose);
+    const kelString whole = looksWrapped ? kelString(kCDataOpen + mText + kCDataClose) : mText;
+    const int end = (looksWrapped ? kCDataOpenLength : 0) + cut + 2;
+    kelString rest = whole.mid(end);
+    rest.replace("&", "&amp;");
+    rest.replace("<", "&lt;");
+    rest.replace(">", "&gt;");
+    rest.replace("\n", "\\n");
+    return kCDataOpen + whole.left(end) + kCDataClose + rest;
 }
 
 bool kelXMLElement::insertChild(kelXMLElement* child, kelXMLElement* reference, bool before)
@@ -583,10 +609,22 @@ bool kelXMLElement::matchesTag(const kelString& wanted, bool dropNamespace, bool
 
 kelString kelXMLElement::openTag() const
 {
+    // Attribute values are held as they stood in the file, so they are
+    // written as they are; only a double quote or ">" (set in code) would end
+    // the value or the tag early.
     kelString tag = "<" + mName;
-    for (const auto& attribute : mAttributes)
-        tag.append(" " + escapeEntities(attribute.first) + "=\"" + escapeEntities(attribute.second)
-                   + "\"");
+    for (const auto& attribute : mAttributes) {
+        kelString value = attribute.second;
+        value.replace("\"", "&quot;");
+        value.replace(">", "&gt;");
+        tag.append(" " + attribute.first + "=\"" + value + "\"");
+    }
+    if (mName.isEmpty() && mAttributes.empty())
+        tag.append(" ");
     return tag;
 }
 
+kelString kelXMLElement::closeTag() const
+{
+    return "</" + (mName.isEmpty() ? kelString(" ") : mName) + ">";
+}

@@ -14,6 +14,10 @@
 //   platform variant that content uses;
 // - the writer leaves "&amp;", "&lt;", "&gt;", "&apos;" and "&quot;" alone
 //   rather than escaping their "&" again.
+// What the reader reads, the writer writes back so that it reads the same:
+// line feeds as a backslash and "n", an element's own text after its
+// children, attribute values as held, a CDATA text holding "]]>" cut in two,
+// an empty CDATA section kept, an element without a name as "< >".
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -156,6 +160,9 @@ private:
     bool matchesTag(const kelString& wanted, bool dropNamespace, bool useRegex) const;
     bool moveChildOnePlace(kelXMLElement* child, bool forward, bool sameTagOnly);
     kelString openTag() const;
+    kelString closeTag() const;
+    // The text as written between the tags: escaped, or as CDATA.
+    kelString textForm() const;
 
     kelString mName;
     kelString mText;

@@ -264,7 +264,7 @@ TEST(KelXMLDocument, RoundTripOfTextsAndAttributes)
         {"&amp;", "&"},           // the writer keeps "&amp;", the reader decodes twice
         {"&lt;tag&gt;", "<tag>"},
         {"C:\\new", "C:\new"},    // backslash + n becomes a line feed
-        {"two\nlines\tand tab", "twolinesand tab"},  // line breaks and tabs are dropped
+        {"two\nlines\tand tab", "two\nlinesand tab"},  // a line feed survives, a tab is dropped
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -283,9 +283,10 @@ TEST(KelXMLDocument, RoundTripOfTextsAndAttributes)
 
     const Case attributes[] = {
         {"plain", "plain"},
-        {"x&amp;y", "x&amp;y"},   // as read from a file: kept
-        {"x&y", "x&amp;y"},       // set in code: comes back escaped
-        {"it's", "it&apos;s"},
+        {"x&amp;y", "x&amp;y"},   // values are kept as they stood in the file
+        {"x&y", "x&y"},
+        {"a<b", "a<b"},
+        {"it's", "it's"},
     };
     for (const Case& c : attributes) {
         kelXMLDocument source;
