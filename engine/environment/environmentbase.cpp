@@ -1,5 +1,6 @@
 #include "engine/environment/environmentbase.h"
 
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -30,7 +31,7 @@ kelXMLElement* EnvironmentBase::makeSettingsElement()
     element->addChild(new kelXMLElement(
         "VariableType", getEnvVariableType() == VARIABLE_DISCRETE ? "discrete" : "quantitative"));
     element->addChild(new kelXMLElement("LayerType", mLayerType == LAYER_GRID ? "grid" : "object"));
-    element->addChild(new kelXMLElement("CellSize", kelString::fromFloat(mCellSize)));
+    element->addChild(new kelXMLElement("CellSize", kelTools::formatShortest(mCellSize)));
     return element;
 }
 
