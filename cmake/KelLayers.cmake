@@ -55,13 +55,17 @@ function(kel_enable_automoc target sources)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# kel_add_tests(<target> DIR <folder> LINKS <targets>... [GUI])
+# kel_add_tests(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>... [GUI])
 #
-# One test executable for every test source below <folder>. Tests are listed
+# One test executable for every test source below <folder>, leaving out the
+# sub-folders that have test executables of their own. Tests are listed
 # when ctest runs (not at build time), so a build never runs test binaries.
 function(kel_add_tests target)
-  cmake_parse_arguments(ARG "GUI" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DIR" "EXCLUDE;LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
