@@ -10,6 +10,20 @@ function(kel_existing_targets out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers: the Qt Core and standard headers nearly every source
+# includes, and GoogleTest for the test executables. ccache keeps hitting with
+# them when its sloppiness allows pch_defines and time_macros (scripts/build.sh).
+set(KEL_PCH_HEADERS
+    <QByteArray> <QList> <QMap> <QObject> <QString> <QStringList> <QVector>
+    <algorithm> <functional> <map> <memory> <set> <string> <utility> <vector>)
+
+function(kel_use_precompiled_headers target)
+  if(KEL_NO_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${KEL_PCH_HEADERS} ${ARGN})
+endfunction()
+
 # kel_add_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>...)
 #
 # Layers that have no sources yet are skipped, and so are links to them, so the
@@ -35,6 +49,7 @@ function(kel_add_layer target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${links})
+  kel_use_precompiled_headers(${target})
   kel_enable_automoc(${target} "${sources}")
 endfunction()
 
@@ -55,13 +70,17 @@ function(kel_enable_automoc target sources)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# kel_add_tests(<target> DIR <folder> LINKS <targets>... [GUI])
+# kel_add_tests(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>... [GUI])
 #
-# One test executable for every test source below <folder>. Tests are listed
+# One test executable for every test source below <folder>, leaving out the
+# sub-folders that have test executables of their own. Tests are listed
 # when ctest runs (not at build time), so a build never runs test binaries.
 function(kel_add_tests target)
-  cmake_parse_arguments(ARG "GUI" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DIR" "EXCLUDE;LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -75,6 +94,7 @@ function(kel_add_tests target)
     target_link_libraries(${target} PRIVATE Qt5::Widgets)
     target_compile_definitions(${target} PRIVATE KEL_TEST_GUI=1)
   endif()
+  kel_use_precompiled_headers(${target} <gtest/gtest.h>)
   kel_enable_automoc(${target} "${sources}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -14,6 +14,7 @@
 #include "engine/core/succession.h"
 #include "engine/population/speciesimp.h"
 #include "toolkit/maths/integratortype.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -44,7 +45,7 @@ kelXMLElement* Model::makeXMLRepresentation()
     addKeyword(root, "EdgeType", edgeTypeWord(mEdgeType));
     addKeyword(root, "IntegratorType", kelTools::integratorTypeKeyword(mIntegratorType));
     root->addChild(
-        new kelXMLElement("MaxIntegratorTimestep", kelString::fromFloat(mMaxIntegratorTimestep)));
+        new kelXMLElement("MaxIntegratorTimestep", kelTools::formatShortest(mMaxIntegratorTimestep)));
     addKeyword(root, "ResetMode", resetModeWord(mResetMode));
     addKeyword(root, "SiteSimulationType", siteSimulationModeWord(mSiteSimulationMode));
     addBool(root, "TransplantToEmpty", mTransplantToEmptySitesOnly);

@@ -10,8 +10,8 @@
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
 #include "engine/parameters/sitetraitparameter.h"
-#include "engine/parameters/templinkedparamvalue.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationrule.h"
@@ -19,6 +19,7 @@
 #include "engine/rules/site/siterule.h"
 #include "toolkit/maths/kelintegrator.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -272,7 +273,7 @@ kelXMLElement* ModelSiteImp::makeXMLRepresentation()
     rect->setName("SiteRect");
     element->addChild(rect);
     if (mCellSize > 0)
-        element->addChild(new kelXMLElement("CellSize", kelString::fromFloat(mCellSize)));
+        element->addChild(new kelXMLElement("CellSize", kelTools::formatShortest(mCellSize)));
     element->addChild(new kelXMLElement("Simulates", mCanSimulate ? "true" : "false"));
     if (isCooler())
         element->addChild(new kelXMLElement("Cooler", "true"));

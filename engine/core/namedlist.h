@@ -5,6 +5,8 @@
 
 #include "toolkit/text/kelstring.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Vantor {
@@ -51,6 +53,22 @@ bool move(std::vector<T>& items, int from, int to)
     items.erase(items.begin() + from);
     items.insert(items.begin() + to, std::move(item));
     return true;
+}
+
+// The entries of a map keyed by named elements, in the order of the names.
+// Such maps are ordered by address, which differs from run to run: whatever
+// is written from them (stored simulation data) takes this order instead.
+template <typename Map>
+std::vector<std::pair<typename Map::key_type, typename Map::mapped_type*>> byName(Map& entries)
+{
+    std::vector<std::pair<typename Map::key_type, typename Map::mapped_type*>> ordered;
+    ordered.reserve(entries.size());
+    for (auto& entry : entries)
+        ordered.emplace_back(entry.first, &entry.second);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.first->getName() < b.first->getName();
+    });
+    return ordered;
 }
 
 } // namespace NamedList

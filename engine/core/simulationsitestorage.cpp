@@ -8,6 +8,7 @@
 #include "engine/core/simulationsiteimp.h"
 
 #include "engine/core/environment.h"
+#include "engine/core/namedlist.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/environment/discretegridenvlayer.h"
@@ -76,11 +77,11 @@ void SimulationSiteImp::storeSiteData(kelStreamable* out)
     out->writeChar(kTimestepTag);
     out->writeUnsignedInts(&mTimestep, 1);
 
-    for (auto& entry : mIndividualsBySpecies) {
+    for (auto& entry : NamedList::byName(mIndividualsBySpecies)) {
         out->writeChar(kIndividualsTag);
         out->writeString(entry.first->getName());
-        writeInt(out, int32_t(entry.second.size()));
-        for (IndividualImp* individual : entry.second) {
+        writeInt(out, int32_t(entry.second->size()));
+        for (IndividualImp* individual : *entry.second) {
             const kelPosition position = individual->getPosition();
             const float xy[2] = {position.x, position.y};
             out->writeFloats(xy, 2);
@@ -90,10 +91,10 @@ void SimulationSiteImp::storeSiteData(kelStreamable* out)
     }
 
     for (const char tag : {kCurrentGridTag, kInitialGridTag}) {
-        for (auto& entry : mGridLayers) {
+        for (auto& entry : NamedList::byName(mGridLayers)) {
             out->writeChar(tag);
             out->writeString(entry.first->getName());
-            auto* discrete = dynamic_cast<DiscreteGridEnvLayer*>(entry.second);
+            auto* discrete = dynamic_cast<DiscreteGridEnvLayer*>(*entry.second);
             if (!discrete)
                 continue; // a quantitative grid travels in the extra record
             Grid<short>& grid =
@@ -104,7 +105,7 @@ void SimulationSiteImp::storeSiteData(kelStreamable* out)
         }
     }
 
-    for (auto& entry : mObjectLayers) {
+    for (auto& entry : NamedList::byName(mObjectLayers)) {
         out->writeChar(kObjectLayerTag);
         out->writeString(entry.first->getName());
     }
@@ -203,8 +204,8 @@ bool SimulationSiteImp::loadSiteData(kelStreamable* in, VisibleModel* model)
 
 void SimulationSiteImp::storeSiteExtras(kelStreamable* out)
 {
-    for (auto& entry : mGridLayers) {
-        auto* quant = dynamic_cast<QuantGridEnvLayer*>(entry.second);
+    for (auto& entry : NamedList::byName(mGridLayers)) {
+        auto* quant = dynamic_cast<QuantGridEnvLayer*>(*entry.second);
         if (!quant)
             continue;
         out->writeChar(kQuantGridTag);
@@ -215,10 +216,10 @@ void SimulationSiteImp::storeSiteExtras(kelStreamable* out)
             writeGrid(*grid, [&](const float* row, int n) { out->writeFloats(row, n); });
         }
     }
-    for (auto& entry : mObjectLayers) {
+    for (auto& entry : NamedList::byName(mObjectLayers)) {
         out->writeChar(kObjectLayerTag);
         out->writeString(entry.first->getName());
-        entry.second->storeObjects(out);
+        (*entry.second)->storeObjects(out);
     }
     out->writeChar(kEndTag);
 }

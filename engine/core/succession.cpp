@@ -5,6 +5,7 @@
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -20,7 +21,7 @@ kelXMLElement* probabilityElement(const char* tag, const SpeciesProb& entry)
 {
     auto* element = new kelXMLElement(tag);
     element->addChild(new kelXMLElement("Species", nameOf(entry.species)));
-    element->addChild(new kelXMLElement("Probability", kelString::fromFloat(entry.probability)));
+    element->addChild(new kelXMLElement("Probability", kelTools::formatShortest(entry.probability)));
     return element;
 }
 

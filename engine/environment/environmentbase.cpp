@@ -6,6 +6,7 @@
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/parameters/ruleelementnames.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
@@ -228,7 +229,7 @@ kelXMLElement* EnvironmentBase::makeSettingsElement()
     element->addChild(new kelXMLElement(
         "VariableType", getEnvVariableType() == VARIABLE_DISCRETE ? "discrete" : "quantitative"));
     element->addChild(new kelXMLElement("LayerType", mLayerType == LAYER_GRID ? "grid" : "object"));
-    element->addChild(new kelXMLElement("CellSize", kelString::fromFloat(mCellSize)));
+    element->addChild(new kelXMLElement("CellSize", kelTools::formatShortest(mCellSize)));
     return element;
 }
 

@@ -120,13 +120,15 @@ void DoubleVectorParameter::readRangeFromXML(kelXMLElement* element)
 
 void DoubleVectorParameter::writeXMLChildren(kelXMLElement* element)
 {
+    // The numbers are read as doubles and written as doubles; the range is
+    // read narrowed to floats, so it is written as the floats it holds.
     for (double value : mValues)
-        ParameterXML::addText(element, ParameterXML::kValue, kelString::fromFloat(float(value)));
+        ParameterXML::addText(element, ParameterXML::kValue, kelTools::formatShortest(value));
     for (double value : mDefault)
-        ParameterXML::addText(element, ParameterXML::kDefault, kelString::fromFloat(float(value)));
+        ParameterXML::addText(element, ParameterXML::kDefault, kelTools::formatShortest(value));
     if (hasRange()) {
-        ParameterXML::addText(element, ParameterXML::kMin, kelString::fromFloat(float(mMinimum)));
-        ParameterXML::addText(element, ParameterXML::kMax, kelString::fromFloat(float(mMaximum)));
+        ParameterXML::addText(element, ParameterXML::kMin, kelTools::formatShortest(float(mMinimum)));
+        ParameterXML::addText(element, ParameterXML::kMax, kelTools::formatShortest(float(mMaximum)));
     }
     ParameterXML::addLinkName(this, element);
 }

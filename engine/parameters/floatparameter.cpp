@@ -1,4 +1,5 @@
 #include "engine/parameters/floatparameter.h"
+#include "toolkit/text/numberformat.h"
 
 namespace Vantor {
 
@@ -14,7 +15,7 @@ float FloatParameter::read(const kelXMLElement* element) const
 
 kelString FloatParameter::text(float value) const
 {
-    return kelString::fromFloat(value);
+    return kelTools::formatShortest(value);
 }
 
 } // namespace Vantor

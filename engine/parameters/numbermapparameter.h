@@ -158,11 +158,11 @@ public:
         if (!mNumbers.empty())
             addEntries(element, ParameterXML::kDefault, mDefault);
         if (hasRange()) {
-            ParameterXML::addText(element, ParameterXML::kMin, kelString::fromFloat(mMinimum));
+            ParameterXML::addText(element, ParameterXML::kMin, kelTools::formatShortest(mMinimum));
             if (mMaximum != FLT_MAX)
-                ParameterXML::addText(element, ParameterXML::kMax, kelString::fromFloat(mMaximum));
+                ParameterXML::addText(element, ParameterXML::kMax, kelTools::formatShortest(mMaximum));
         } else if (mHasSum) {
-            ParameterXML::addText(element, kSum, kelString::fromFloat(mSumTarget));
+            ParameterXML::addText(element, kSum, kelTools::formatShortest(mSumTarget));
         }
         ParameterXML::addLinkName(this, element);
     }
@@ -288,7 +288,7 @@ private:
         for (const auto& entry : numbers) {
             auto* child = new kelXMLElement(tag);
             ParameterXML::addText(child, Kind::nameTag, Kind::nameOf(entry.first));
-            ParameterXML::addText(child, kNumber, kelString::fromFloat(entry.second));
+            ParameterXML::addText(child, kNumber, kelTools::formatShortest(entry.second));
             element->addChild(child);
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/population/chromosomeimp.h"
 
 #include "engine/population/locus.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -18,19 +19,19 @@ kelXMLElement* ChromosomeImp::makeXMLRepresentation()
 {
     auto* element = new kelXMLElement("Chromosome");
     element->addChild(new kelXMLElement("ChromosomeName", mName));
-    element->addChild(new kelXMLElement("ChromosomeLength", kelString::fromFloat(mLength)));
+    element->addChild(new kelXMLElement("ChromosomeLength", kelTools::formatShortest(mLength)));
     element->addChild(
-        new kelXMLElement("CentromereLocation", kelString::fromFloat(mCentromereLocation)));
+        new kelXMLElement("CentromereLocation", kelTools::formatShortest(mCentromereLocation)));
     if (mSexChromosome) {
         element->addChild(new kelXMLElement("SexChromosome", "true"));
-        element->addChild(new kelXMLElement("YChromosomeLength", kelString::fromFloat(mYLength)));
+        element->addChild(new kelXMLElement("YChromosomeLength", kelTools::formatShortest(mYLength)));
     }
     for (const LocusLocation& entry : mLoci) {
         auto* saver = dynamic_cast<kelXMLSaver*>(entry.locus);
         if (!saver)
             continue;
         auto* child = new kelXMLElement("LocusOnChromosome");
-        child->addChild(new kelXMLElement("Location", kelString::fromFloat(entry.location)));
+        child->addChild(new kelXMLElement("Location", kelTools::formatShortest(entry.location)));
         child->addChild(saver->makeXMLRepresentation());
         element->addChild(child);
     }

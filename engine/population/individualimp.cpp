@@ -1,5 +1,6 @@
 #include "engine/population/individualimp.h"
 
+#include "engine/core/namedlist.h"
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
@@ -477,33 +478,34 @@ void IndividualImp::storeToStream(kelStreamable* out)
 
 void IndividualImp::storeGenome(kelStreamable* out, short multiplicity)
 {
-    for (const auto& entry : mSequenceCopies) {
+    // In the order of the names: the copies are kept by address.
+    for (const auto& entry : NamedList::byName(mSequenceCopies)) {
         out->writeChar('s');
         out->writeString(entry.first->getName());
-        const std::vector<char>& bases = entry.second->nucleotides();
+        const std::vector<char>& bases = (*entry.second)->nucleotides();
         out->writeCharData(bases.data(), int(bases.size()));
     }
-    for (const auto& entry : mLocusCopies) {
+    for (const auto& entry : NamedList::byName(mLocusCopies)) {
         out->writeChar('l');
         out->writeString(entry.first->getName());
-        out->writeChar(entry.second->allele1);
+        out->writeChar((*entry.second)->allele1);
         if (multiplicity == 2) {
-            auto* diploid = dynamic_cast<DiploidIndivLocus*>(entry.second);
+            auto* diploid = dynamic_cast<DiploidIndivLocus*>(*entry.second);
             out->writeChar(diploid ? diploid->allele2 : 'N');
         }
     }
-    auto writeAlleles = [out](const std::map<Locus*, char>& alleles) {
+    auto writeAlleles = [out](std::map<Locus*, char>& alleles) {
         const int32_t count = int32_t(alleles.size());
         out->writeLongs(&count, 1);
-        for (const auto& allele : alleles) {
+        for (const auto& allele : NamedList::byName(alleles)) {
             out->writeString(allele.first->getName());
-            out->writeChar(allele.second);
+            out->writeChar(*allele.second);
         }
     };
-    for (const auto& entry : mChromosomeCopies) {
+    for (const auto& entry : NamedList::byName(mChromosomeCopies)) {
         out->writeChar('c');
         out->writeString(entry.first->getName());
-        IndivChromosome* copy = entry.second;
+        IndivChromosome* copy = *entry.second;
         auto* diploid = dynamic_cast<DiploidIndivChromosome*>(copy);
         if (multiplicity == 1 || (multiplicity == 2 && !diploid)) {
             out->writeChar(copy->copy1isX ? 'x' : 'y');

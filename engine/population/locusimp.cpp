@@ -3,6 +3,7 @@
 #include "engine/core/vantorexception.h"
 #include "toolkit/maths/probabilitywalk.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ kelXMLElement* LocusImp::makeXMLRepresentation()
         const int n = int(mAlleles.size());
         const float rate = n > 1 ? getMutationOdds(0, 1) * float(n - 1) : 0.0f;
         element->addChild(new kelXMLElement("MutationType", "singlerate"));
-        element->addChild(new kelXMLElement("MutationRate", kelString::fromFloat(rate)));
+        element->addChild(new kelXMLElement("MutationRate", kelTools::formatShortest(rate)));
     }
     for (size_t i = 0; i < mAlleles.size(); ++i) {
         AlleleImp& allele = mAlleles[i];
@@ -213,7 +214,7 @@ kelXMLElement* LocusImp::makeXMLRepresentation()
             child->addChild(new kelXMLElement("AlleleDescription", description));
         if (allele.getInitialFrequency() != 1.0f)
             child->addChild(new kelXMLElement("InitialFrequency",
-                                              kelString::fromFloat(allele.getInitialFrequency())));
+                                              kelTools::formatShortest(allele.getInitialFrequency())));
         const std::vector<char> dna = allele.getDNASequence();
         if (!dna.empty())
             child->addChild(new kelXMLElement("DNASequence", kelString::fromCharVector(dna)));

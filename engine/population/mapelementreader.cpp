@@ -3,6 +3,7 @@
 #include "engine/core/vantorexception.h"
 #include "engine/population/locusimp.h"
 #include "engine/population/speciesimp.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -58,7 +59,7 @@ void MapElementReader::addText(kelXMLElement* parent, const char* tag, const kel
 
 void MapElementReader::addFloat(kelXMLElement* parent, const char* tag, float value)
 {
-    addText(parent, tag, kelString::fromFloat(value));
+    addText(parent, tag, kelTools::formatShortest(value));
 }
 
 void MapElementReader::addChar(kelXMLElement* parent, const char* tag, char value)

@@ -1,5 +1,6 @@
 #include "engine/population/positiontraitimp.h"
 
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
@@ -32,15 +33,15 @@ kelXMLElement* PositionTraitImp::makeXMLRepresentation()
     auto* kind = new kelXMLElement("PositionTrait");
     if (mBounded) {
         kind->addChild(new kelXMLElement("TraitIsBounded", "true"));
-        kind->addChild(new kelXMLElement("TraitMinXValue", kelString::fromFloat(mRange.min.x)));
-        kind->addChild(new kelXMLElement("TraitMaxXValue", kelString::fromFloat(mRange.max.x)));
-        kind->addChild(new kelXMLElement("TraitMinYValue", kelString::fromFloat(mRange.min.y)));
-        kind->addChild(new kelXMLElement("TraitMaxYValue", kelString::fromFloat(mRange.max.y)));
+        kind->addChild(new kelXMLElement("TraitMinXValue", kelTools::formatShortest(mRange.min.x)));
+        kind->addChild(new kelXMLElement("TraitMaxXValue", kelTools::formatShortest(mRange.max.x)));
+        kind->addChild(new kelXMLElement("TraitMinYValue", kelTools::formatShortest(mRange.min.y)));
+        kind->addChild(new kelXMLElement("TraitMaxYValue", kelTools::formatShortest(mRange.max.y)));
     }
     const kelPosition p = mInitializer.getInitialValue(nullptr, nullptr);
     auto* position = new kelXMLElement("DefaultValue");
-    position->addChild(new kelXMLElement("X", kelString::fromFloat(p.x)));
-    position->addChild(new kelXMLElement("Y", kelString::fromFloat(p.y)));
+    position->addChild(new kelXMLElement("X", kelTools::formatShortest(p.x)));
+    position->addChild(new kelXMLElement("Y", kelTools::formatShortest(p.y)));
     kind->addChild(position);
     addInitializingRuleElement(kind);
     element->addChild(kind);

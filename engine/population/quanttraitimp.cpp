@@ -4,6 +4,7 @@
 #include "engine/population/individualimp.h"
 #include "engine/population/locusimp.h"
 #include "toolkit/base/kelexception.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -142,15 +143,15 @@ kelXMLElement* QuantTraitImp::makeXMLRepresentation()
     auto* kind = new kelXMLElement("QuantitativeTrait");
     if (mBounded) {
         kind->addChild(new kelXMLElement("TraitIsBounded", "true"));
-        kind->addChild(new kelXMLElement("TraitMinValue", kelString::fromFloat(mMinValue)));
-        kind->addChild(new kelXMLElement("TraitMaxValue", kelString::fromFloat(mMaxValue)));
+        kind->addChild(new kelXMLElement("TraitMinValue", kelTools::formatShortest(mMinValue)));
+        kind->addChild(new kelXMLElement("TraitMaxValue", kelTools::formatShortest(mMaxValue)));
     }
     if (mGenderExpression != GENDER_NONE) {
         kind->addChild(new kelXMLElement("GenderSpecific", "true"));
         kind->addChild(new kelXMLElement(
             "ExpressGender", mGenderExpression == GENDER_MALE ? "males" : "females"));
         kind->addChild(
-            new kelXMLElement("OtherGenderValue", kelString::fromFloat(mOtherGenderValue)));
+            new kelXMLElement("OtherGenderValue", kelTools::formatShortest(mOtherGenderValue)));
     }
     kind->addChild(mInitializer->makeXMLRepresentation());
     addInitializingRuleElement(kind);

@@ -3,6 +3,7 @@
 #include "engine/core/vantorexception.h"
 #include "toolkit/maths/probabilitywalk.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -108,7 +109,7 @@ kelXMLElement* SequenceImp::makeXMLRepresentation()
     element->addChild(new kelXMLElement("SequenceLength", kelString::fromLong(mLength)));
     if (mMutationRateType == MUTATION_SINGLE_RATE) {
         element->addChild(new kelXMLElement("MutationType", "singlerate"));
-        element->addChild(new kelXMLElement("MutationRate", kelString::fromFloat(mMutationRate)));
+        element->addChild(new kelXMLElement("MutationRate", kelTools::formatShortest(mMutationRate)));
     }
     if (mRna)
         element->addChild(new kelXMLElement("IsRNA", "true"));
@@ -120,7 +121,7 @@ kelXMLElement* SequenceImp::makeXMLRepresentation()
         for (const NucleotideFrequency& f : mNucleotideFrequencies) {
             kelString tag("Frequency");
             tag.append(kelString::fromChar(f.nucleotide));
-            frequencies->addChild(new kelXMLElement(tag, kelString::fromFloat(f.frequency)));
+            frequencies->addChild(new kelXMLElement(tag, kelTools::formatShortest(f.frequency)));
         }
         element->addChild(frequencies);
     }

@@ -16,6 +16,7 @@
 #include "engine/population/speciesrulemaker.h"
 #include "engine/population/traitinitializers.h"
 #include "engine/rules/behavior/behaviorrule.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -305,11 +306,11 @@ kelXMLElement* SpeciesImp::makeXMLRepresentation()
     auto addDefault = [element](Trait* trait, const char* tag) {
         float value = 0.0f;
         if (trait && defaultValueOf(trait, value))
-            element->addChild(new kelXMLElement(tag, kelString::fromFloat(value)));
+            element->addChild(new kelXMLElement(tag, kelTools::formatShortest(value)));
     };
     addFlag(mAgeTrait, "AgeTrait");
     element->addChild(
-        new kelXMLElement("TimestepsPerAgeUnit", kelString::fromFloat(mTimestepsPerAgeUnit)));
+        new kelXMLElement("TimestepsPerAgeUnit", kelTools::formatShortest(mTimestepsPerAgeUnit)));
     addFlag(mGenderTrait == chromosomeSex ? nullptr : mGenderTrait, "GenderTrait");
     addFlag(mEnergyTrait, "EnergyTrait");
     addDefault(mEnergyTrait, "DefaultEnergyValue");

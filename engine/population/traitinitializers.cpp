@@ -8,6 +8,7 @@
 #include "toolkit/maths/kelcustomprobdist.h"
 #include "toolkit/maths/kelnormalprobdist.h"
 #include "toolkit/maths/keluniformprobdist.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
@@ -194,7 +195,7 @@ float DefaultValQuantInitializer::getInitialValue(IndividualImp*, SimulationSite
 
 kelXMLElement* DefaultValQuantInitializer::makeXMLRepresentation()
 {
-    return new kelXMLElement("DefaultValue", kelString::fromFloat(mDefault->getFloat()));
+    return new kelXMLElement("DefaultValue", kelTools::formatShortest(mDefault->getFloat()));
 }
 
 ProbabilisticQuantInitializer::ProbabilisticQuantInitializer(kelString name, VisibleModel* model)

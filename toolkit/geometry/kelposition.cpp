@@ -1,5 +1,6 @@
 #include "toolkit/geometry/kelposition.h"
 
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
@@ -34,8 +35,8 @@ kelPosition::kelPosition(const kelXMLElement* element)
 kelXMLElement* kelPosition::makePointElement(const kelString& tag) const
 {
     auto* element = new kelXMLElement(tag);
-    element->addChild(new kelXMLElement("X", kelString::fromFloat(x)));
-    element->addChild(new kelXMLElement("Y", kelString::fromFloat(y)));
+    element->addChild(new kelXMLElement("X", kelTools::formatShortest(x)));
+    element->addChild(new kelXMLElement("Y", kelTools::formatShortest(y)));
     return element;
 }
 

@@ -3,6 +3,7 @@
 #include "toolkit/base/kelexception.h"
 #include "toolkit/maths/probabilitywalk.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <cmath>
@@ -30,8 +31,8 @@ kelXMLElement* kelCustomProbDist::makeXMLRepresentation()
     kelXMLElement* element = makeTypedElement("custom");
     for (const Entry& entry : mEntries) {
         auto* probability = new kelXMLElement("CustomProbability");
-        probability->addChild(new kelXMLElement("QuantValue", kelString::fromFloat(entry.first)));
-        probability->addChild(new kelXMLElement("Probability", kelString::fromFloat(entry.second)));
+        probability->addChild(new kelXMLElement("QuantValue", kelTools::formatShortest(entry.first)));
+        probability->addChild(new kelXMLElement("Probability", kelTools::formatShortest(entry.second)));
         element->addChild(probability);
     }
     return element;

@@ -2,6 +2,7 @@
 
 #include "toolkit/maths/probabilitywalk.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 kelDiscreteProbDist::kelDiscreteProbDist(const std::vector<Entry>& entries) : mEntries(entries)
@@ -34,7 +35,7 @@ kelXMLElement* kelDiscreteProbDist::makeXMLRepresentation()
     for (const Entry& entry : mEntries) {
         auto* probability = new kelXMLElement("DiscreteProbability");
         probability->addChild(new kelXMLElement("DiscreteValue", entry.first));
-        probability->addChild(new kelXMLElement("Probability", kelString::fromFloat(entry.second)));
+        probability->addChild(new kelXMLElement("Probability", kelTools::formatShortest(entry.second)));
         element->addChild(probability);
     }
     return element;

@@ -2,6 +2,7 @@
 
 #include "toolkit/base/kelexception.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 kelNormalProbDist::kelNormalProbDist(float mean, float variance)
@@ -27,8 +28,8 @@ void kelNormalProbDist::setParameters(float mean, float variance)
 kelXMLElement* kelNormalProbDist::makeXMLRepresentation()
 {
     kelXMLElement* element = makeTypedElement("normal");
-    element->addChild(new kelXMLElement("Mean", kelString::fromFloat(mMean)));
-    element->addChild(new kelXMLElement("Variance", kelString::fromFloat(mVariance)));
+    element->addChild(new kelXMLElement("Mean", kelTools::formatShortest(mMean)));
+    element->addChild(new kelXMLElement("Variance", kelTools::formatShortest(mVariance)));
     return element;
 }
 

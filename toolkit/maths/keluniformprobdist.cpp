@@ -2,6 +2,7 @@
 
 #include "toolkit/base/kelexception.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <utility>
@@ -31,8 +32,8 @@ void kelUniformProbDist::setBounds(float min, float max)
 kelXMLElement* kelUniformProbDist::makeXMLRepresentation()
 {
     kelXMLElement* element = makeTypedElement("uniform");
-    element->addChild(new kelXMLElement("DistributionMinValue", kelString::fromFloat(mMin)));
-    element->addChild(new kelXMLElement("DistributionMaxValue", kelString::fromFloat(mMax)));
+    element->addChild(new kelXMLElement("DistributionMinValue", kelTools::formatShortest(mMin)));
+    element->addChild(new kelXMLElement("DistributionMaxValue", kelTools::formatShortest(mMax)));
     return element;
 }
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,65 @@ constexpr int kMaxSignificantFigures = 9;
 constexpr int kPowersOfTen[kMaxSignificantFigures + 1] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
+// The shortest round-trip digits of value, laid out as printf's "%g" does
+// with max(6, digit count) significant figures.
+template <typename T>
+kelString shortestText(T value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    char scientific[64];
+    const std::to_chars_result result =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    const char* const end = result.ptr;
+    // "[-]d[.ddd]e(+|-)XX"
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    QByteArray digits;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits.append(*p);
+    }
+    // The text is not NUL-terminated: the exponent is read up to its end.
+    int exponent = 0;
+    if (p < end) {
+        const char* digitsStart = p + 1;
+        if (digitsStart < end && *digitsStart == '+')
+            ++digitsStart;
+        std::from_chars(digitsStart, end, exponent);
+    }
+    const int figures = std::max(digits.size(), 6);
+    if (exponent < -4 || exponent >= figures)
+        return kelString(QByteArray(scientific, int(end - scientific)));
+
+    QByteArray text;
+    if (negative)
+        text.append('-');
+    if (exponent < 0) {
+        text.append("0.");
+        text.append(QByteArray(-exponent - 1, '0'));
+        text.append(digits);
+    } else {
+        const int whole = exponent + 1;
+        text.append(digits.left(whole));
+        if (digits.size() < whole)
+            text.append(QByteArray(whole - digits.size(), '0'));
+        if (digits.size() > whole) {
+            text.append('.');
+            text.append(digits.mid(whole));
+        }
+    }
+    return kelString(std::move(text));
+}
+
 } // namespace
+
+kelString formatShortest(float value) { return shortestText(value); }
+kelString formatShortest(double value) { return shortestText(value); }
 
 kelString formatFixed(int decimals, float value)
 {

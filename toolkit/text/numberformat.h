@@ -16,6 +16,16 @@ namespace kelTools {
 // count 0 the rounded integer. NaN gives "NaN", infinities "inf" / "-inf".
 kelString formatSignificant(float value, int count);
 
+// The shortest text that reads back as the same number: the form files are
+// written in, so a saved value reloads equal (0.1 gives "0.1", 0.123456789f
+// "0.12345679"). Laid out as the six-figure 'g' form of kelString::fromFloat
+// is, with as many figures as the value needs: every value that form wrote
+// exactly is written the same, others no longer lose their last figures.
+// NaN gives "nan", infinities "inf" / "-inf". A float is written with the
+// figures a float needs, a double with those a double needs.
+kelString formatShortest(float value);
+kelString formatShortest(double value);
+
 // value printed as printf's "%.<decimals>f" would print it (in full, no
 // exponent). Negative decimals count as 0.
 kelString formatFixed(int decimals, float value);

@@ -9,6 +9,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/succession.h"
 #include "engine/functions/modelfunction.h"
+#include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/speciesparameter.h"
 #include "engine/population/individualimp.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -212,6 +214,61 @@ void expectFixtureContent(FileModel& model)
     EXPECT_TRUE(model.getPendingLinks().empty());
 }
 
+// Figures of a number's text, leading zeros, sign, point and exponent aside.
+int significantFigures(const kelString& text)
+{
+    int figures = 0;
+    bool leading = true;
+    for (char c : text) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c < '0' || c > '9')
+            continue;
+        if (c == '0' && leading)
+            continue;
+        leading = false;
+        ++figures;
+    }
+    return figures;
+}
+
+// The number texts of a tree by their place: from the root, each element's tag
+// with the text of its first "...Name" child when it has one, else with its
+// index among the siblings of that tag ("FenwoldModel/Site[North]/CellSize#0").
+void numbersByPlace(const kelXMLElement* element, const std::string& place,
+                    std::map<std::string, kelString>& out)
+{
+    kelXMLElementVector children;
+    element->getAllChildren(children);
+    if (children.empty()) {
+        bool number = false;
+        element->getText(false).toDouble(&number);
+        if (number)
+            out[place] = element->getText(false);
+        return;
+    }
+    std::map<std::string, int> seen;
+    for (const kelXMLElement* child : children) {
+        const std::string tag = child->getName().constData();
+        std::string key = tag + "#" + std::to_string(seen[tag]++);
+        kelXMLElementVector grandchildren;
+        child->getAllChildren(grandchildren);
+        for (const kelXMLElement* grandchild : grandchildren) {
+            if (grandchild->getName().endsWith("Name")) {
+                key = tag + "[" + grandchild->getText(false).constData() + "]";
+                break;
+            }
+        }
+        numbersByPlace(child, place + "/" + key, out);
+    }
+}
+
+std::vector<double> doubles(ParameterOwnerImp* owner, const char* name)
+{
+    auto* parameter = dynamic_cast<DoubleVectorParameter*>(owner->getParameter(name));
+    return parameter ? parameter->getValues() : std::vector<double>();
+}
+
 const char* const kMinimal = "<ModelName>M</ModelName>";
 
 kelString model(const kelString& body)
@@ -237,6 +294,52 @@ TEST(ModelFile, FixtureLoadsSavesAndReloadsToAnEqualModel)
     expectFixtureContent(second);
 
     // Written again, the reloaded model gives the same file.
+    std::unique_ptr<kelXMLElement> savedAgain(second.makeXMLRepresentation());
+    EXPECT_EQ(text(saved.get()), text(savedAgain.get()));
+}
+
+TEST(ModelFile, NineFigureValuesSaveAndReloadEqual)
+{
+    const kelString path = fixture("nine_figure_values.xml");
+    std::unique_ptr<kelXMLElement> source(kelXMLElement::fromFile(path));
+    ASSERT_NE(source, nullptr);
+    FileModel first;
+    kelStringVector errors;
+    ASSERT_TRUE(first.loadModel(path, &errors)) << joined(errors);
+    EXPECT_TRUE(errors.empty()) << joined(errors);
+
+    std::unique_ptr<kelXMLElement> saved(first.makeXMLRepresentation());
+    std::map<std::string, kelString> written;
+    numbersByPlace(saved.get(), "", written);
+    std::map<std::string, kelString> given;
+    numbersByPlace(source.get(), "", given);
+
+    // Every nine-figure number of the fixture is written where it was read
+    // and reads back as the same float.
+    int checked = 0;
+    for (const auto& entry : given) {
+        if (significantFigures(entry.second) < 9)
+            continue;
+        ++checked;
+        SCOPED_TRACE(entry.first);
+        ASSERT_EQ(written.count(entry.first), 1u);
+        EXPECT_EQ(float(written[entry.first].toDouble()), float(entry.second.toDouble()))
+            << entry.second.constData() << " written as " << written[entry.first].constData();
+    }
+    EXPECT_EQ(checked, 22);
+
+    FileModel second;
+    kelStringVector secondErrors;
+    ASSERT_TRUE(second.loadModel(saved.get(), "", &secondErrors)) << joined(secondErrors);
+    EXPECT_EQ(second.getMaxIntegratorTimestep(), 0.123456789f);
+    ASSERT_NE(second.getModelSite("North"), nullptr);
+    EXPECT_EQ(second.getModelSite("North")->getIndivGridCellSize(), 2.34567891f);
+    EXPECT_EQ(second.getModelSite("North")->getLandscapeBounds().max.y, 10.9876543f);
+    // Numbers held as doubles keep a double's figures.
+    ASSERT_EQ(second.getAllSimulationModelRules().size(), 2u);
+    EXPECT_EQ(doubles(second.getAllSimulationModelRules()[1], "Split times"),
+              (std::vector<double>{12.3456789, 98.7654321012}));
+
     std::unique_ptr<kelXMLElement> savedAgain(second.makeXMLRepresentation());
     EXPECT_EQ(text(saved.get()), text(savedAgain.get()));
 }

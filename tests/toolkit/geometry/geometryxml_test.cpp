@@ -34,9 +34,10 @@ TEST(KelGeometryXml, WrittenForms)
                           "\t<EndPoint>\n\t\t<X>3</X>\n\t\t<Y>4</Y>\n\t</EndPoint>\n"
                           "</Line>\n");
 
+    // Written numbers keep every figure the float holds.
     kelCircle c(0.5f, kelPosition(1234567.f, 0.f));
     EXPECT_EQ(written(c), "<Circle>\n"
-                          "\t<Center>\n\t\t<X>1.23457e+06</X>\n\t\t<Y>0</Y>\n\t</Center>\n"
+                          "\t<Center>\n\t\t<X>1234567</X>\n\t\t<Y>0</Y>\n\t</Center>\n"
                           "\t<Radius>0.5</Radius>\n"
                           "</Circle>\n");
 }

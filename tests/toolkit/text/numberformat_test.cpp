@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -111,6 +113,57 @@ TEST(NumberFormat, FloorAndLogarithmAndPlatform)
     EXPECT_EQ(kelTools::log10Float(1000.0f), 3.0f);
     EXPECT_EQ(kelTools::log10Float(0.01f), -2.0f);
     EXPECT_EQ(kelTools::platformTag(), "win");
+}
+
+TEST(NumberFormat, FormatShortestFloatTable)
+{
+    // Values the six-figure form wrote exactly keep their text; the others
+    // get the figures a float needs to read back equal.
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.1f, "0.1"},          {0.5f, "0.5"},          {100.f, "100"},
+        {0.f, "0"},             {-0.f, "-0"},           {-2.25f, "-2.25"},
+        {1e6f, "1e+06"},        {0.00001f, "1e-05"},    {0.0001f, "0.0001"},
+        {123456.f, "123456"},   {1234567.f, "1234567"}, {0.123456789f, "0.12345679"},
+        {16777216.f, "16777216"}, {123456789.f, "1.2345679e+08"},
+        {1.0f / 3.0f, "0.33333334"}, {-0.000123456789f, "-0.00012345679"},
+        {3.4028235e38f, "3.4028235e+38"}, {1.4e-45f, "1e-45"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kelTools::formatShortest(c.value), c.text) << c.text;
+    EXPECT_EQ(kelTools::formatShortest(std::numeric_limits<float>::quiet_NaN()), "nan");
+    EXPECT_EQ(kelTools::formatShortest(std::numeric_limits<float>::infinity()), "inf");
+    EXPECT_EQ(kelTools::formatShortest(-std::numeric_limits<float>::infinity()), "-inf");
+}
+
+TEST(NumberFormat, FormatShortestDoubleTakesTheFiguresADoubleNeeds)
+{
+    EXPECT_EQ(kelTools::formatShortest(0.1), "0.1");
+    EXPECT_EQ(kelTools::formatShortest(0.123456789), "0.123456789");
+    EXPECT_EQ(kelTools::formatShortest(1.0 / 3.0), "0.3333333333333333");
+    EXPECT_EQ(kelTools::formatShortest(double(0.1f)), "0.10000000149011612");
+    EXPECT_EQ(kelTools::formatShortest(1e300), "1e+300");
+}
+
+TEST(NumberFormat, FormatShortestReadsBackEqual)
+{
+    // A spread of floats over the whole range, and doubles that need all
+    // seventeen figures: each text is read back as the reader of files does.
+    uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        const kelString text = kelTools::formatShortest(value);
+        EXPECT_EQ(float(text.toDouble()), value) << text.constData();
+        const double wide = double(value) * (1.0 + 1e-12);
+        const kelString wideText = kelTools::formatShortest(wide);
+        EXPECT_EQ(wideText.toDouble(), wide) << wideText.constData();
+    }
 }
 
 TEST(NumberFormat, PauseBrieflyProcessesPendingEvents)

@@ -1,4 +1,4 @@
-#include "toolkit/events/kelqteventbroadcaster.h"
+#include "toolkit/qtevents/kelqteventbroadcaster.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
-#include "toolkit/events/kelqteventbroadcaster.h"
-#include "toolkit/events/keltimer.h"
+#include "toolkit/qtevents/kelqteventbroadcaster.h"
+#include "toolkit/qtevents/keltimer.h"
 
-#include "tests/toolkit/events/signalemitter.h"
+#include "tests/toolkit/qtevents/signalemitter.h"
 #include "toolkit/events/listener.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "toolkit/events/keltimer.h"
+#include "toolkit/qtevents/keltimer.h"
 
 #include "toolkit/events/kelevent.h"
 

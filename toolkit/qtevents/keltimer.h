@@ -7,7 +7,7 @@
 // the interval on timer() directly. Owns its QTimer and bridge; main thread.
 #pragma once
 
-#include "toolkit/events/kelqteventbroadcaster.h"
+#include "toolkit/qtevents/kelqteventbroadcaster.h"
 #include "toolkit/events/listener.h"
 
 #include <QTimer>
