@@ -1,7 +1,8 @@
 // A real model for the tests of the per-individual rule families: site "A"
 // (10 x 10) with the site traits of the rules fixture, species "Fish" with
 // "Energy", "Age", "Mark" (states a, b), "Parasites" (individuals), "Recent"
-// (a list of 3), "Fat" and "Size"; and species "Worm". Rules are made through
+// (a list of 3), "Fat", "Size" and the diploid locus "L" (A, B); and the
+// haploid species "Worm" with "Size" and "L". Rules are made through
 // the behaviour-rule chain and set by parameter text.
 #pragma once
 
@@ -25,9 +26,16 @@ inline std::string quant(const char* name, float value)
            "</DefaultValue></QuantitativeTrait></Trait>";
 }
 
+// The locus "L" with the alleles A and B, equally frequent.
+inline std::string locusAB()
+{
+    return "<Locus><LocusName>L</LocusName><Allele><AlleleValue>A</AlleleValue></Allele>"
+           "<Allele><AlleleValue>B</AlleleValue></Allele></Locus>";
+}
+
 inline std::string fishTraits()
 {
-    return quant("Energy", 10) + quant("Age", 0) + quant("Fat", 0) +
+    return "<GeneticMultiplicity>2</GeneticMultiplicity>" + locusAB() + quant("Energy", 10) + quant("Age", 0) + quant("Fat", 0) +
            "<Trait><TraitName>Mark</TraitName><DiscreteTrait><TraitState>a</TraitState>"
            "<TraitState>b</TraitState><DefaultValue>a</DefaultValue></DiscreteTrait></Trait>"
            "<Trait><TraitName>Parasites</TraitName><IndividualTrait></IndividualTrait></Trait>"
@@ -38,7 +46,8 @@ inline std::string fishTraits()
 inline std::string worldText()
 {
     std::string text = RulesFixture::modelText("", fishTraits());
-    const std::string worm = "<Species><SpeciesName>Worm</SpeciesName>" + quant("Size", 2) +
+    const std::string worm = "<Species><SpeciesName>Worm</SpeciesName><GeneticMultiplicity>1</GeneticMultiplicity>" +
+                             locusAB() + quant("Size", 2) +
                              "</Species>";
     text.insert(text.rfind("</FenwoldModel>"), worm);
     return text;
