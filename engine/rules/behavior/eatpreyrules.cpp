@@ -322,23 +322,55 @@ bool ProbEatByTraitBehRule2::doRule(IndividualImp* predator, SimulationSiteImp* 
     });
 }
 
+// ---- The own search ----
+
+SingleSpeciesSearch::SingleSpeciesSearch(VisibleModel* model)
+    : mGetter(InfoGetter::makeInfoGetter("Closest Individual Search (Single Species)", "", model)),
+      mFrom(1)
+{
+    if (mGetter && mGetter->getInfoType() == kIndividualInfo) {
+        mSpecies = mGetter->getParameter("Species to search for");
+        mDistance = mGetter->getParameter("Maximum search distance");
+    }
+}
+
+SingleSpeciesSearch::~SingleSpeciesSearch()
+{
+    delete mGetter;
+}
+
+IndividualImp* SingleSpeciesSearch::find(IndividualImp* predator, SimulationSiteImp* site,
+                                         Species* species, float distance)
+{
+    if (!mSpecies || !mDistance)
+        return nullptr;
+    mSpecies->setValue(&species, "species");
+    mDistance->setValue(&distance, "float");
+    mFrom[0] = predator->getPosition();
+    auto* prey = static_cast<IndividualImp*>(
+        static_cast<IndividualGetter*>(mGetter)->getIndividual(site, mFrom, nullptr));
+    return prey && prey->isAlive() ? prey : nullptr;
+}
+
+void SingleSpeciesSearch::clearPick()
+{
+    if (mSpecies)
+        static_cast<IndividualGetter*>(mGetter)->clearPickedIndividual();
+}
+
+void SingleSpeciesSearch::reset()
+{
+    if (mGetter)
+        mGetter->resetGetter();
+}
+
 // ---- Eat Prey No IG ----
 
 EatPreyNoIGBehRule::EatPreyNoIGBehRule(kelString name, kelString nickname, VisibleModel* model,
                                        SpeciesImp* species)
-    : EatPreyBehRule(std::move(name), std::move(nickname), model, species),
-      mSearch(InfoGetter::makeInfoGetter("Closest Individual Search (Single Species)", "", model))
+    : EatPreyBehRule(std::move(name), std::move(nickname), model, species), mSearch(model)
 {
     EatPreyNoIGBehRule::initParameters();
-    if (mSearch) {
-        mSearchSpeciesValue = mSearch->getParameter("Species to search for");
-        mSearchDistanceValue = mSearch->getParameter("Maximum search distance");
-    }
-}
-
-EatPreyNoIGBehRule::~EatPreyNoIGBehRule()
-{
-    delete mSearch;
 }
 
 void EatPreyNoIGBehRule::initParameters()
@@ -349,22 +381,15 @@ void EatPreyNoIGBehRule::initParameters()
 bool EatPreyNoIGBehRule::doRule(IndividualImp* predator, SimulationSiteImp* site)
 {
     return guarded([&] {
-        if (!mSearch || !mSearchSpeciesValue || !mSearchDistanceValue)
-            return true;
-        Species* species = mSearchSpecies->getSpecies();
-        mSearchSpeciesValue->setValue(&species, "species");
-        const float distance = mDistance->getFloat();
-        mSearchDistanceValue->setValue(&distance, "float");
-        auto* search = static_cast<IndividualGetter*>(mSearch);
-        mFrom[0] = predator->getPosition();
-        auto* prey = static_cast<IndividualImp*>(search->getIndividual(site, mFrom, nullptr));
-        if (prey && prey->isAlive() && nearEnough(predator, prey)) {
+        IndividualImp* prey =
+            mSearch.find(predator, site, mSearchSpecies->getSpecies(), mDistance->getFloat());
+        if (prey && nearEnough(predator, prey)) {
             gainEnergy(predator, mEnergyValue->getFloat());
             recordEating(site, 1.0f, predator, prey);
             site->killIndividual(prey);
-            search->clearPickedIndividual();
+            mSearch.clearPick();
         }
-        mSearch->resetGetter();
+        mSearch.reset();
         return true;
     });
 }

@@ -25,7 +25,35 @@ class SpeciesNumberMapParameter;
 class SpeciesParameter;
 class SpeciesTraitParameter;
 class StringParameter;
+class Species;
 class Trait;
+
+// The closest-individual search of the rules that search without a bound
+// getter: made with the rule, deleted with it; its two settings are bound
+// once and set before each search.
+class SingleSpeciesSearch
+{
+public:
+    explicit SingleSpeciesSearch(VisibleModel* model);
+    ~SingleSpeciesSearch();
+    SingleSpeciesSearch(const SingleSpeciesSearch&) = delete;
+    SingleSpeciesSearch& operator=(const SingleSpeciesSearch&) = delete;
+
+    // The closest living individual of the species within the distance of
+    // the predator, or null.
+    IndividualImp* find(IndividualImp* predator, SimulationSiteImp* site, Species* species,
+                        float distance);
+    // The prey was killed: the pick is forgotten.
+    void clearPick();
+    // The next predator searches afresh.
+    void reset();
+
+private:
+    InfoGetter* mGetter = nullptr;
+    kelValue* mSpecies = nullptr;
+    kelValue* mDistance = nullptr;
+    std::vector<kelPosition> mFrom;
+};
 
 // "Eat Prey".
 class EatPreyBehRule : public BehaviorRule
@@ -144,15 +172,12 @@ class EatPreyNoIGBehRule : public EatPreyBehRule
 public:
     EatPreyNoIGBehRule(kelString name, kelString nickname, VisibleModel* model,
                        SpeciesImp* species);
-    ~EatPreyNoIGBehRule() override;
     void initParameters() override;
     bool doRule(IndividualImp* predator, SimulationSiteImp* site) override;
 
 private:
     SpeciesParameter* mSearchSpecies = nullptr;
-    InfoGetter* mSearch = nullptr;
-    kelValue* mSearchSpeciesValue = nullptr;
-    kelValue* mSearchDistanceValue = nullptr;
+    SingleSpeciesSearch mSearch;
 };
 
 // "Eat Prey and Store Fat": the scaled intake of the last steps, kept in a

@@ -204,13 +204,8 @@ void ReproductionBehRule::recordBirths(Offspring& offspring, SimulationSiteImp* 
     Trait* counter = mBirthCount->getTrait();
     ModelSite* countSite = mBirthCount->getSite();
     if (counter && countSite && counter->getTraitType() == VARIABLE_QUANTITATIVE) {
-        SimulationSite* running = countSite->getSimulationSite();
-        if (running != mBirthSite) {
-            mBirthSite = running;
-            mBirthSiteImp = dynamic_cast<SimulationSiteImp*>(running);
-        }
-        if (mBirthSiteImp)
-            mBirthSiteImp->addToQuantTraitValue(counter, float(offspring.size()));
+        if (SimulationSiteImp* running = mBirthSite.of(countSite))
+            running->addToQuantTraitValue(counter, float(offspring.size()));
     }
     if (!mMortality->getBool())
         return;

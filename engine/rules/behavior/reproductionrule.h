@@ -23,7 +23,6 @@ namespace Vantor {
 class BoolParameter;
 class FloatParameter;
 class Locus;
-class SimulationSite;
 class SiteTraitParameter;
 class SpeciesTraitParameter;
 class StringParameter;
@@ -105,9 +104,7 @@ private:
     Locus* mLocusFound = nullptr;
     bool mLocusKnown = false;
     std::vector<char> mAlleles;
-    // The running site last seen behind "Birth count site trait".
-    SimulationSite* mBirthSite = nullptr;
-    SimulationSiteImp* mBirthSiteImp = nullptr;
+    RuleActs::RunningSite mBirthSite;
 };
 
 } // namespace Vantor

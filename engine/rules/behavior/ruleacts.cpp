@@ -58,6 +58,8 @@ float quantValue(Individual* individual, Trait* trait)
 } // namespace RuleActs
 } // namespace Vantor
 
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsiteimp.h"
 #include "engine/core/traitowner.h"
 
 namespace Vantor {
@@ -74,6 +76,16 @@ Trait* NamedTrait::find(TraitOwner* owner, const kelString& name)
         mKnown = true;
     }
     return mTrait;
+}
+
+SimulationSiteImp* RunningSite::of(ModelSite* site)
+{
+    SimulationSite* running = site ? site->getSimulationSite() : nullptr;
+    if (running != mSeen) {
+        mSeen = running;
+        mSite = dynamic_cast<SimulationSiteImp*>(running);
+    }
+    return mSite;
 }
 
 } // namespace RuleActs

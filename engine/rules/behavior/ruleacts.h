@@ -53,6 +53,9 @@ auto guarded(Action action) -> decltype(action())
 
 namespace Vantor {
 
+class ModelSite;
+class SimulationSite;
+class SimulationSiteImp;
 class TraitOwner;
 
 namespace RuleActs {
@@ -72,6 +75,18 @@ private:
     kelString mName;
     Trait* mTrait = nullptr;
     bool mKnown = false;
+};
+
+// The running site of a model site, looked up again only when the model
+// site hands out another one.
+class RunningSite
+{
+public:
+    SimulationSiteImp* of(ModelSite* site);
+
+private:
+    SimulationSite* mSeen = nullptr;
+    SimulationSiteImp* mSite = nullptr;
 };
 
 } // namespace RuleActs
