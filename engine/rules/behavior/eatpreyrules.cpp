@@ -151,6 +151,12 @@ int EatPreyBehRule::eatPrey(SimulationSiteImp* site, IndividualImp* predator, In
     if (checkDistance && !nearEnough(predator, prey))
         return kTooFar;
     gainEnergy(predator, mEnergyValue->getFloat());
+    return recordAndConsume(site, predator, prey);
+}
+
+int EatPreyBehRule::recordAndConsume(SimulationSiteImp* site, IndividualImp* predator,
+                                     IndividualImp* prey)
+{
     recordEating(site, 1.0f, predator, prey);
     if (mBrowseOnly->getBool()) {
         browsePrey(prey);
@@ -230,13 +236,7 @@ int EatDifferentValuePreyBehRule::eatPrey(SimulationSiteImp* site, IndividualImp
     const auto entry = values.find(prey->getSpecies());
     if (entry != values.end())
         gainEnergy(predator, entry->second);
-    recordEating(site, 1.0f, predator, prey);
-    if (mBrowseOnly->getBool()) {
-        browsePrey(prey);
-        return kBrowsed;
-    }
-    killPrey(prey, site);
-    return kEaten;
+    return recordAndConsume(site, predator, prey);
 }
 
 // ---- Probabilistic Eat By Trait ----

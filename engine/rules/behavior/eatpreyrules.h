@@ -83,6 +83,9 @@ protected:
     // The getter's pick for the predator's position; null without a getter.
     IndividualImp* pickedPrey(IndividualImp* predator, SimulationSiteImp* site, bool asFocal);
     bool nearEnough(IndividualImp* predator, IndividualImp* prey) const;
+    // The steps after the energy gain: the eating recorded, then the prey
+    // browsed (kBrowsed) or killed (kEaten).
+    int recordAndConsume(SimulationSiteImp* site, IndividualImp* predator, IndividualImp* prey);
     // The site kills the prey; the getter forgets its pick.
     void killPrey(IndividualImp* prey, SimulationSiteImp* site);
     // Adds amount to the predator's energy when its species has an energy
