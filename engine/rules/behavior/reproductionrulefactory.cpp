@@ -1,5 +1,6 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 #include "engine/rules/behavior/clonerules.h"
+#include "engine/rules/behavior/sexrules.h"
 
 namespace Vantor {
 
@@ -13,6 +14,7 @@ const BehaviorRuleTable& reproductionRuleTable()
             {"Density Dependent Clone", makeRule<DensityDependentCloneBehRule>},
             {"Age-Specific Clone", makeRule<AgeSpecificCloneBehRule>},
             {"Trait Threshold Clone", makeRule<ThresholdCloneBehRule>},
+            {"Simple Sex", makeRule<SimpleSexBehRule>},
         },
         kUnknownBehaviorRuleFormat);
     return table;

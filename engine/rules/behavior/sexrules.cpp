@@ -1,0 +1,128 @@
+#include "engine/rules/behavior/sexrules.h"
+
+#include "engine/core/simulationsiteimp.h"
+#include "engine/parameters/boolparameter.h"
+#include "engine/parameters/floatparameter.h"
+#include "engine/population/individualgetter.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/positiongetter.h"
+#include "engine/population/speciesimp.h"
+
+namespace Vantor {
+
+using RuleActs::guarded;
+
+SimpleSexBehRule::SimpleSexBehRule(kelString name, kelString nickname, VisibleModel* model,
+                                   SpeciesImp* species)
+    : ReproductionBehRule(std::move(name), std::move(nickname), model, species), mFrom(1)
+{
+    SimpleSexBehRule::initParameters();
+}
+
+void SimpleSexBehRule::initParameters()
+{
+    mMateDistance = addFloatParameter("Maximum mate distance", false, 0.0f, 0.0f, 1.0f);
+    mNumber = addFloatParameter("Number of offspring", true, 0.0f, float(RuleActs::kMaxCount), 0.0f);
+    mDistance = addFloatParameter("Offspring distance", false, 0.0f, 0.0f, 1.0f);
+}
+
+void SimpleSexBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
+                                     kelStringVector& errors)
+{
+    if (useName == kelString("Mate getter")) {
+        if (getter && getter->getInfoType() == kIndividualInfo)
+            mMateGetter = static_cast<IndividualGetter*>(getter);
+        else
+            errors.push_back("Incorrect Mate getter type for Simple Sex behavior rule");
+    } else if (useName == kelString("Location getter")) {
+        if (getter && getter->getInfoType() == kPositionInfo)
+            mLocationGetter = static_cast<PositionGetter*>(getter);
+        else
+            errors.push_back("Incorrect position getter type for Simple Sex behavior rule");
+    } else {
+        errors.push_back("Incorrect info getter use name for Simple Sex behavior rule");
+    }
+}
+
+std::vector<RuleBaseOld::GetterBinding> SimpleSexBehRule::getInfoGetterUseNames()
+{
+    return {GetterBinding("Mate getter", mMateGetter),
+            GetterBinding("Location getter", mLocationGetter)};
+}
+
+IndividualImp* SimpleSexBehRule::mateInRange(IndividualImp* individual, SimulationSiteImp* site)
+{
+    if (!mMateGetter)
+        return nullptr;
+    mFrom[0] = individual->getPosition();
+    auto* mate =
+        static_cast<IndividualImp*>(mMateGetter->getIndividual(site, mFrom, individual));
+    if (!mate || !mate->isAlive()
+        || !RuleActs::withinDistance(individual->getPosition(), mate->getPosition(),
+                                     mMateDistance->getFloat()))
+        return nullptr;
+    return mate;
+}
+
+int SimpleSexBehRule::offspringCount()
+{
+    return RuleActs::drawnCount(mNumber->getFloat());
+}
+
+void SimpleSexBehRule::positionsAround(IndividualImp* individual, SimulationSiteImp* site,
+                                       int count)
+{
+    mPositions.clear();
+    const float d = mDistance->getFloat();
+    const kelPosition from = individual->getPosition();
+    for (int i = 0; i < count; ++i) {
+        const kelPosition at = site->getRandomPositionAtDistance(d, from);
+        if (!RuleActs::isUnset(at.x) && !RuleActs::isUnset(at.y))
+            mPositions.push_back(at);
+    }
+}
+
+void SimpleSexBehRule::cross(IndividualImp* individual, IndividualImp* mate,
+                             SimulationSiteImp* site)
+{
+    mOffspring = site->crossIndividualsAtPositions(individual, mate, int(mPositions.size()),
+                                                   mPositions);
+    recordBirths(mOffspring, site);
+}
+
+bool SimpleSexBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return guarded([&] {
+        IndividualImp* mate = mateInRange(individual, site);
+        if (!mate)
+            return true;
+        if (!checkAge(individual) || !checkAge(mate) || !checkEnergy(individual)
+            || !checkEnergy(mate))
+            return true;
+        const int n = offspringCount();
+        if (mLocationGetter) {
+            mPositions.clear();
+            for (int attempt = 0; attempt < 10 * n && int(mPositions.size()) < n; ++attempt) {
+                const std::vector<kelPosition>& found =
+                    mLocationGetter->findPositions(site, individual->getPosition());
+                if (!found.empty())
+                    mPositions.push_back(found.front());
+            }
+        } else {
+            positionsAround(individual, site, n);
+        }
+        cross(individual, mate, site);
+        if (Trait* energy = individual->getSpecies()->getEnergyTrait())
+            splitTraitValue(individual->getQuantTraitValue(energy), mOffspring, energy, site,
+                            individual);
+        if (mParentDies->getBool()) {
+            site->killIndividual(individual);
+            site->deleteIndividual(mate);
+            mMateGetter->resetGetter();
+            return false;
+        }
+        return true;
+    });
+}
+
+} // namespace Vantor

@@ -1,0 +1,50 @@
+// The sexual reproduction rules built on "Simple Sex": the individual finds
+// a mate through its bound "Mate getter" and crosses with it at new
+// positions (from the "Location getter" when one is bound, otherwise around
+// the individual); births are counted with offspring mortality and the
+// individual's energy is split with the offspring. A rule without a bound
+// mate getter does nothing.
+#pragma once
+
+#include "engine/rules/behavior/reproductionrule.h"
+
+namespace Vantor {
+
+class IndividualGetter;
+class PositionGetter;
+
+// "Simple Sex".
+class SimpleSexBehRule : public ReproductionBehRule
+{
+public:
+    SimpleSexBehRule(kelString name, kelString nickname, VisibleModel* model,
+                     SpeciesImp* species);
+    void initParameters() override;
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+    // "Mate getter" (individuals) and "Location getter" (positions); wrong
+    // kinds and other use names are reported and bind nothing.
+    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
+    std::vector<GetterBinding> getInfoGetterUseNames() override;
+
+protected:
+    // The mate the getter picked, when it is within "Maximum mate distance";
+    // otherwise null.
+    IndividualImp* mateInRange(IndividualImp* individual, SimulationSiteImp* site);
+    // "Number of offspring" made whole by a draw.
+    int offspringCount();
+    // count positions at "Offspring distance" around the individual (the
+    // refused ones left out) into mPositions.
+    void positionsAround(IndividualImp* individual, SimulationSiteImp* site, int count);
+    // The cross at mPositions, then the births recorded.
+    void cross(IndividualImp* individual, IndividualImp* mate, SimulationSiteImp* site);
+
+    FloatParameter* mMateDistance = nullptr;
+    FloatParameter* mNumber = nullptr;
+    FloatParameter* mDistance = nullptr;
+    IndividualGetter* mMateGetter = nullptr;
+    PositionGetter* mLocationGetter = nullptr;
+    Offspring mOffspring;
+    std::vector<kelPosition> mFrom;
+};
+
+} // namespace Vantor

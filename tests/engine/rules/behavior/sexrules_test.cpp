@@ -1,0 +1,97 @@
+#include "engine/rules/behavior/sexrules.h"
+
+#include "tests/engine/rules/behavior/behavior_doubles.h"
+#include "tests/engine/rules/behavior/family_world.h"
+#include "tests/engine/support/getter_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Vantor;
+using namespace FamilyWorld;
+
+struct Mating {
+    World w;
+    std::unique_ptr<BehaviorRule> rule = w.make("Simple Sex");
+    GetterDoubles::ListIndividualGetter mates;
+    IndividualImp* individual = nullptr;
+
+    Mating()
+    {
+        individual = w.addFish(5.0f, 5.0f);
+        kelStringVector errors;
+        rule->setInfoGetter("Mate getter", &mates, errors);
+        EXPECT_TRUE(errors.empty());
+        set(*rule, "Number of offspring", "2");
+        set(*rule, "Maximum mate distance", "2");
+    }
+    bool run()
+    {
+        mates.resetGetter();
+        return w.run(*rule, individual);
+    }
+};
+
+TEST(SimpleSex, AMateExactlyAtTheMaximumDistanceReproducesJustBeyondNot)
+{
+    struct Case { float x; size_t offspring; };
+    for (const Case& c : {Case{7.0f, 2}, Case{7.01f, 0}}) {
+        Mating m;
+        IndividualImp* mate = m.w.addFish(c.x, 5.0f);
+        m.mates.answer = {mate};
+        EXPECT_TRUE(m.run());
+        EXPECT_EQ(m.w.count() - 2, c.offspring) << c.x;
+    }
+}
+
+TEST(SimpleSex, ALocationGetterPlacesEveryOffspringOnItsFirstPositionOrNobody)
+{
+    for (bool hasPlace : {true, false}) {
+        Mating m;
+        GetterDoubles::ListPositionGetter places;
+        if (hasPlace)
+            places.answer = {kelPosition(3.0f, 4.0f)};
+        kelStringVector errors;
+        m.rule->setInfoGetter("Location getter", &places, errors);
+        m.mates.answer = {m.w.addFish(5.0f, 5.0f)};
+        EXPECT_TRUE(m.run());
+        ASSERT_EQ(m.w.count() - 2, hasPlace ? 2u : 0u);
+        for (IndividualImp* child : *m.w.running()->getIndividuals(m.w.fish())) {
+            if (child != m.individual && child != m.mates.answer.front()) {
+                EXPECT_FLOAT_EQ(child->getPosition().x, 3.0f);
+                EXPECT_FLOAT_EQ(child->getPosition().y, 4.0f);
+            }
+        }
+    }
+}
+
+TEST(SimpleSex, ParentDiesTakesBothParents)
+{
+    Mating m;
+    set(*m.rule, "Parent dies?", "true");
+    IndividualImp* mate = m.w.addFish(5.0f, 5.0f);
+    m.mates.answer = {mate};
+    EXPECT_FALSE(m.run());
+    EXPECT_FALSE(m.individual->isAlive());
+    EXPECT_FALSE(mate->isAlive());
+}
+
+TEST(SimpleSex, BindingMessagesAndNoMateDoesNothing)
+{
+    World w;
+    std::unique_ptr<BehaviorRule> rule = w.make("Simple Sex");
+    BehaviorDoubles::FixedNumber number("N", 1.0f);
+    kelStringVector errors;
+    rule->setInfoGetter("Mate getter", &number, errors);
+    rule->setInfoGetter("Location getter", &number, errors);
+    rule->setInfoGetter("Partner", &number, errors);
+    EXPECT_EQ(errors, (kelStringVector{"Incorrect Mate getter type for Simple Sex behavior rule",
+                                       "Incorrect position getter type for Simple Sex behavior rule",
+                                       "Incorrect info getter use name for Simple Sex behavior rule"}));
+    EXPECT_EQ(rule->getInfoGetterUseNames().size(), 2u);
+    EXPECT_TRUE(w.run(*rule, w.addFish()));
+    EXPECT_EQ(w.count(), 1u);
+}
+
+} // namespace
