@@ -15,6 +15,7 @@ const BehaviorRuleTable& reproductionRuleTable()
             {"Age-Specific Clone", makeRule<AgeSpecificCloneBehRule>},
             {"Trait Threshold Clone", makeRule<ThresholdCloneBehRule>},
             {"Simple Sex", makeRule<SimpleSexBehRule>},
+            {"Probabilistic Sex By Trait 2", makeRule<ProbSexByTrait2>},
         },
         kUnknownBehaviorRuleFormat);
     return table;

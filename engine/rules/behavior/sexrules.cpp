@@ -3,6 +3,12 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
+#include "engine/parameters/intparameter.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/population/quanttraitimp.h"
+#include "toolkit/maths/random.h"
+
+#include <cmath>
 #include "engine/population/individualgetter.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/positiongetter.h"
@@ -119,6 +125,53 @@ bool SimpleSexBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site
             site->killIndividual(individual);
             site->deleteIndividual(mate);
             mMateGetter->resetGetter();
+            return false;
+        }
+        return true;
+    });
+}
+
+// ---- Probabilistic Sex By Trait 2 ----
+
+ProbSexByTrait2::ProbSexByTrait2(kelString name, kelString nickname, VisibleModel* model,
+                                 SpeciesImp* species)
+    : SimpleSexBehRule(std::move(name), std::move(nickname), model, species)
+{
+    ProbSexByTrait2::initParameters();
+}
+
+void ProbSexByTrait2::initParameters()
+{
+    mTrait = addSpeciesTraitParameter("Trait for selective sex");
+    mSelectivity = addFloatParameter("Mate selectivity", false, 0.0f, 0.0f, 0.0f);
+    mPeriod = addIntParameter("Reproduction period", false, 0, 0, 1);
+    mLastTrait = addSpeciesTraitParameter("Trait for last reproduction");
+}
+
+bool ProbSexByTrait2::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return guarded([&] {
+        Trait* trait = mTrait->getTrait();
+        if (!trait || trait->getTraitType() != VARIABLE_QUANTITATIVE)
+            return true;
+        IndividualImp* mate = mateInRange(individual, site);
+        if (!mate)
+            return true;
+        auto* quant = static_cast<QuantTraitImp*>(trait);
+        const float lo = quant->getEffectiveMinValue();
+        const float hi = quant->getEffectiveMaxValue();
+        const float y = mate->getQuantTraitValue(trait);
+        if (RuleActs::isUnset(y))
+            return true;
+        const float x = hi != lo ? (y - lo) / (hi - lo) : 0.0f;
+        const float p = std::pow(x, mSelectivity->getFloat());
+        if (!(p >= kelTools::randomFloat()))
+            return true;
+        mPositions.clear();
+        site->getRandomPositions(mPositions, offspringCount());
+        cross(individual, mate, site);
+        if (mParentDies->getBool()) {
+            site->killIndividual(individual);
             return false;
         }
         return true;

@@ -11,6 +11,7 @@
 namespace Vantor {
 
 class IndividualGetter;
+class IntParameter;
 class PositionGetter;
 
 // "Simple Sex".
@@ -45,6 +46,25 @@ protected:
     PositionGetter* mLocationGetter = nullptr;
     Offspring mOffspring;
     std::vector<kelPosition> mFrom;
+};
+
+// "Probabilistic Sex By Trait 2": no age or energy test; the mate is taken
+// when its place in the trait's range, raised to "Mate selectivity", is at
+// least U; the offspring are placed anywhere in the site and no energy is
+// split. "Reproduction period" and "Trait for last reproduction" are kept
+// for the model file only. A trait that is not quantitative mates nobody.
+class ProbSexByTrait2 : public SimpleSexBehRule
+{
+public:
+    ProbSexByTrait2(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
+    void initParameters() override;
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    SpeciesTraitParameter* mTrait = nullptr;
+    FloatParameter* mSelectivity = nullptr;
+    IntParameter* mPeriod = nullptr;
+    SpeciesTraitParameter* mLastTrait = nullptr;
 };
 
 } // namespace Vantor

@@ -94,4 +94,29 @@ TEST(SimpleSex, BindingMessagesAndNoMateDoesNothing)
     EXPECT_EQ(w.count(), 1u);
 }
 
+TEST(ProbSexByTrait2, TheMatesPlaceInTheRangeIsTheChance)
+{
+    // "Size" of Fish is bounded 0..10; selectivity 1.
+    struct Case { float mateSize; size_t offspring; };
+    for (const Case& c : {Case{10.0f, 2}, Case{0.0f, 0}}) {
+        World w;
+        std::unique_ptr<BehaviorRule> rule = w.make("Probabilistic Sex By Trait 2");
+        GetterDoubles::ListIndividualGetter mates;
+        kelStringVector errors;
+        rule->setInfoGetter("Mate getter", &mates, errors);
+        set(*rule, "Trait for selective sex", "Fish.Size");
+        set(*rule, "Mate selectivity", "1");
+        set(*rule, "Number of offspring", "2");
+        IndividualImp* individual = w.addFish(5.0f, 5.0f);
+        IndividualImp* mate = w.addFish(5.0f, 5.0f);
+        w.setTrait(mate, "Size", c.mateSize);
+        mates.answer = {mate};
+        for (int i = 0; i < 20; ++i) {
+            mates.resetGetter();
+            EXPECT_TRUE(w.run(*rule, individual));
+        }
+        EXPECT_EQ(w.count() - 2, 20 * c.offspring) << c.mateSize;
+    }
+}
+
 } // namespace
