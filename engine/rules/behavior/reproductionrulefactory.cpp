@@ -16,6 +16,7 @@ const BehaviorRuleTable& reproductionRuleTable()
             {"Trait Threshold Clone", makeRule<ThresholdCloneBehRule>},
             {"Simple Sex", makeRule<SimpleSexBehRule>},
             {"Probabilistic Sex By Trait 2", makeRule<ProbSexByTrait2>},
+            {"Fuse Gametes", makeRule<FuseGametesKuruRule>},
         },
         kUnknownBehaviorRuleFormat);
     return table;

@@ -4,6 +4,9 @@
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
+#include "engine/parameters/stringparameter.h"
+#include "engine/core/modelsite.h"
+#include "engine/population/locus.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/population/quanttraitimp.h"
 #include "toolkit/maths/random.h"
@@ -172,6 +175,97 @@ bool ProbSexByTrait2::doRule(IndividualImp* individual, SimulationSiteImp* site)
         cross(individual, mate, site);
         if (mParentDies->getBool()) {
             site->killIndividual(individual);
+            return false;
+        }
+        return true;
+    });
+}
+
+// ---- Fuse Gametes ----
+
+FuseGametesKuruRule::FuseGametesKuruRule(kelString name, kelString nickname, VisibleModel* model,
+                                         SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species), mFrom(1)
+{
+    FuseGametesKuruRule::initParameters();
+}
+
+void FuseGametesKuruRule::initParameters()
+{
+    mGreenLight = addStringParameter("Green light site trait", false, nullptr, "");
+    mOnValue = addStringParameter("On trait value", false, nullptr, "");
+    mLifeStage = addSpeciesTraitParameter("Life stage trait");
+    mZygoteState = addStringParameter("Zygote trait value", false, nullptr, "");
+    mLocusName = addStringParameter("Locus name", false, nullptr, "");
+    mReplacement = addBoolParameter("Sample with replacement", true);
+    mDensity = addBoolParameter("Use density dependence", false);
+    mMaxZygotes = addIntParameter("Maximum number of zygotes", true, 0, RuleActs::kMaxCount,
+                                  RuleActs::kMaxCount);
+}
+
+void FuseGametesKuruRule::setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector&)
+{
+    if (useName == kelString("Mate getter") && getter && getter->getInfoType() == kIndividualInfo)
+        mMateGetter = static_cast<IndividualGetter*>(getter);
+}
+
+std::vector<RuleBaseOld::GetterBinding> FuseGametesKuruRule::getInfoGetterUseNames()
+{
+    return {GetterBinding("Mate getter", mMateGetter)};
+}
+
+bool FuseGametesKuruRule::canAddZygote(SpeciesImp* zygoteSpecies, SimulationSiteImp* site)
+{
+    SimulationSite::IndividualList* list = site->getIndividuals(zygoteSpecies);
+    const size_t present = list ? list->size() : 0;
+    return present < size_t(std::max(0, mMaxZygotes->getInt()));
+}
+
+bool FuseGametesKuruRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return guarded([&] {
+        const kelString greenLight = mGreenLight->getString();
+        if (!greenLight.isEmpty()) {
+            Trait* trait = mGreenLightTrait.find(site->getModelSite(), greenLight);
+            if (!trait || site->getDiscreteTraitValue(trait) != mOnValue->getString())
+                return true;
+        }
+        if (!mMateGetter)
+            return true;
+        mFrom[0] = individual->getPosition();
+        auto* mate =
+            static_cast<IndividualImp*>(mMateGetter->getIndividual(site, mFrom, individual));
+        if (!mate || !mate->isAlive() || mate == individual)
+            return true;
+        auto* zygoteSpecies = static_cast<SpeciesImp*>(mLifeStage->getSpecies());
+        if (!zygoteSpecies)
+            return true;
+        if (mDensity->getBool() && !canAddZygote(zygoteSpecies, site))
+            return true;
+        const kelString locusName = mLocusName->getString();
+        SpeciesImp* own = individual->getSpecies();
+        Locus* gameteLocus = own->getLocus(locusName);
+        Locus* zygoteLocus = zygoteSpecies->getLocus(locusName);
+        if (!gameteLocus || !zygoteLocus || own->getGeneticMultiplicity() != 1
+            || zygoteSpecies->getGeneticMultiplicity() != 2)
+            return true;
+        const kelPosition a = individual->getPosition();
+        const kelPosition b = mate->getPosition();
+        IndividualImp* zygote = site->createNewIndividual(
+            zygoteSpecies, kelPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), GENDER_NONE, false);
+        if (zygote) {
+            const char mine = individual->getAllele1(gameteLocus);
+            const char theirs = mate->getAllele1(gameteLocus);
+            const bool mineFirst = kelTools::randomFloat() < 0.5f;
+            zygote->setAllele1(zygoteLocus, mineFirst ? mine : theirs);
+            zygote->setAllele2(zygoteLocus, mineFirst ? theirs : mine);
+            zygote->initializeTraitValues(zygote, site);
+            if (!mZygoteState->getString().isEmpty() && mLifeStage->getTrait())
+                zygote->setDiscreteTraitValue(mLifeStage->getTrait(), mZygoteState->getString());
+        }
+        if (!mReplacement->getBool()) {
+            site->killIndividual(individual);
+            site->deleteIndividual(mate);
             return false;
         }
         return true;

@@ -13,6 +13,7 @@ namespace Vantor {
 class IndividualGetter;
 class IntParameter;
 class PositionGetter;
+class StringParameter;
 
 // "Simple Sex".
 class SimpleSexBehRule : public ReproductionBehRule
@@ -65,6 +66,39 @@ private:
     FloatParameter* mSelectivity = nullptr;
     IntParameter* mPeriod = nullptr;
     SpeciesTraitParameter* mLastTrait = nullptr;
+};
+
+// "Fuse Gametes": two haploid gametes (the individual and the mate its
+// getter picks) make one diploid zygote of the species of "Life stage trait"
+// halfway between them; without "Sample with replacement" both gametes are
+// used up.
+class FuseGametesKuruRule : public BehaviorRule
+{
+public:
+    FuseGametesKuruRule(kelString name, kelString nickname, VisibleModel* model,
+                        SpeciesImp* species);
+    virtual void initParameters();
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+    // "Mate getter" binds a getter that answers with individuals; anything
+    // else is ignored.
+    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
+    std::vector<GetterBinding> getInfoGetterUseNames() override;
+    // Whether the site holds fewer individuals of the zygote species than
+    // "Maximum number of zygotes".
+    bool canAddZygote(SpeciesImp* zygoteSpecies, SimulationSiteImp* site);
+
+private:
+    StringParameter* mGreenLight = nullptr;
+    StringParameter* mOnValue = nullptr;
+    SpeciesTraitParameter* mLifeStage = nullptr;
+    StringParameter* mZygoteState = nullptr;
+    StringParameter* mLocusName = nullptr;
+    BoolParameter* mReplacement = nullptr;
+    BoolParameter* mDensity = nullptr;
+    IntParameter* mMaxZygotes = nullptr;
+    IndividualGetter* mMateGetter = nullptr;
+    std::vector<kelPosition> mFrom;
+    RuleActs::NamedTrait mGreenLightTrait;
 };
 
 } // namespace Vantor

@@ -119,4 +119,41 @@ TEST(ProbSexByTrait2, TheMatesPlaceInTheRangeIsTheChance)
     }
 }
 
+TEST(FuseGametes, TwoHaploidGametesMakeOneDiploidZygote)
+{
+    struct Case { bool replacement; bool density; const char* maximum; size_t zygotes; bool gametesLive; };
+    for (const Case& c : {Case{true, false, "32767", 1, true}, Case{false, false, "32767", 1, false},
+                          Case{false, true, "0", 0, true}}) {
+        World w;
+        std::unique_ptr<BehaviorRule> rule = w.make("Fuse Gametes", w.worm());
+        GetterDoubles::ListIndividualGetter mates;
+        kelStringVector errors;
+        rule->setInfoGetter("Mate getter", &mates, errors);
+        set(*rule, "Life stage trait", "Fish.Mark");
+        set(*rule, "Zygote trait value", "b");
+        set(*rule, "Locus name", "L");
+        set(*rule, "Sample with replacement", c.replacement ? "true" : "false");
+        set(*rule, "Use density dependence", c.density ? "true" : "false");
+        set(*rule, "Maximum number of zygotes", c.maximum);
+        Locus* wormLocus = w.worm()->getLocus("L");
+        IndividualImp* gamete = w.add(w.worm(), 2.0f, 2.0f);
+        IndividualImp* mate = w.add(w.worm(), 4.0f, 6.0f);
+        gamete->setAllele1(wormLocus, 'A');
+        mate->setAllele1(wormLocus, 'B');
+        mates.answer = {mate};
+        EXPECT_EQ(w.run(*rule, gamete), c.gametesLive);
+        EXPECT_EQ(mate->isAlive(), c.gametesLive);
+        ASSERT_EQ(w.count(), c.zygotes);
+        if (c.zygotes == 1) {
+            IndividualImp* zygote = w.running()->getIndividuals(w.fish())->front();
+            Locus* locus = w.fish()->getLocus("L");
+            const std::string pair{zygote->getAllele1(locus), zygote->getAllele2(locus)};
+            EXPECT_TRUE(pair == "AB" || pair == "BA") << pair;
+            EXPECT_FLOAT_EQ(zygote->getPosition().x, 3.0f);
+            EXPECT_FLOAT_EQ(zygote->getPosition().y, 4.0f);
+            EXPECT_EQ(zygote->getDiscreteTraitValue(w.fish()->getTrait("Mark")), kelString("b"));
+        }
+    }
+}
+
 } // namespace
