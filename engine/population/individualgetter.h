@@ -48,6 +48,9 @@ public:
     // Picks one of the found individuals: index trunc(u * n) of a uniform
     // draw, n itself counting as 0; no draw for fewer than two.
     void pickRandomIndividual();
+    // Forgets the picked individual (an eating rule killed it), so that the
+    // later rules of the same pass find none; the found list stays.
+    void clearPickedIndividual() { mPicked = nullptr; }
 
 protected:
     Individual* mPicked = nullptr;

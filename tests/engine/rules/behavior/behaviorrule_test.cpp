@@ -101,7 +101,7 @@ TEST(BehaviorRuleChain, OnlyTheExactNameConditionIsKnownAndUnknownNamesAreReport
     EXPECT_EQ(condition->getNickname(), "Choice");
     EXPECT_TRUE(errors.empty());
 
-    for (const char* name : {"condition", "Condition ", "", "Eat Prey"}) {
+    for (const char* name : {"condition", "Condition ", "", "Eat prey"}) {
         errors.clear();
         EXPECT_EQ(BehaviorRule::makeBehaviorRule(name, name, nullptr, nullptr, errors), nullptr);
         ASSERT_EQ(errors.size(), 1u) << name;

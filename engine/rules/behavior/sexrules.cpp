@@ -1,0 +1,275 @@
+#include "engine/rules/behavior/sexrules.h"
+
+#include "engine/core/simulationsiteimp.h"
+#include "engine/parameters/boolparameter.h"
+#include "engine/parameters/floatparameter.h"
+#include "engine/parameters/intparameter.h"
+#include "engine/parameters/stringparameter.h"
+#include "engine/core/modelsite.h"
+#include "engine/population/locus.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/population/quanttraitimp.h"
+#include "toolkit/maths/random.h"
+
+#include <cmath>
+#include "engine/population/individualgetter.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/positiongetter.h"
+#include "engine/population/speciesimp.h"
+
+namespace Vantor {
+
+using RuleActs::guarded;
+
+SimpleSexBehRule::SimpleSexBehRule(kelString name, kelString nickname, VisibleModel* model,
+                                   SpeciesImp* species)
+    : ReproductionBehRule(std::move(name), std::move(nickname), model, species), mFrom(1)
+{
+    SimpleSexBehRule::initParameters();
+}
+
+void SimpleSexBehRule::initParameters()
+{
+    mMateDistance = addFloatParameter("Maximum mate distance", false, 0.0f, 0.0f, 1.0f);
+    mNumber = addFloatParameter("Number of offspring", true, 0.0f, float(RuleActs::kMaxCount), 0.0f);
+    mDistance = addFloatParameter("Offspring distance", false, 0.0f, 0.0f, 1.0f);
+}
+
+void SimpleSexBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
+                                     kelStringVector& errors)
+{
+    if (useName == kelString("Mate getter")) {
+        if (getter && getter->getInfoType() == kIndividualInfo)
+            mMateGetter = static_cast<IndividualGetter*>(getter);
+        else
+            errors.push_back("Incorrect Mate getter type for Simple Sex behavior rule");
+    } else if (useName == kelString("Location getter")) {
+        if (getter && getter->getInfoType() == kPositionInfo)
+            mLocationGetter = static_cast<PositionGetter*>(getter);
+        else
+            errors.push_back("Incorrect position getter type for Simple Sex behavior rule");
+    } else {
+        errors.push_back("Incorrect info getter use name for Simple Sex behavior rule");
+    }
+}
+
+std::vector<RuleBaseOld::GetterBinding> SimpleSexBehRule::getInfoGetterUseNames()
+{
+    return {GetterBinding("Mate getter", mMateGetter),
+            GetterBinding("Location getter", mLocationGetter)};
+}
+
+IndividualImp* SimpleSexBehRule::mateInRange(IndividualImp* individual, SimulationSiteImp* site)
+{
+    if (!mMateGetter)
+        return nullptr;
+    mFrom[0] = individual->getPosition();
+    auto* mate =
+        static_cast<IndividualImp*>(mMateGetter->getIndividual(site, mFrom, individual));
+    if (!mate || !mate->isAlive()
+        || !RuleActs::withinDistance(individual->getPosition(), mate->getPosition(),
+                                     mMateDistance->getFloat()))
+        return nullptr;
+    return mate;
+}
+
+int SimpleSexBehRule::offspringCount()
+{
+    return RuleActs::drawnCount(mNumber->getFloat());
+}
+
+void SimpleSexBehRule::positionsAround(IndividualImp* individual, SimulationSiteImp* site,
+                                       int count)
+{
+    mPositions.clear();
+    const float d = mDistance->getFloat();
+    const kelPosition from = individual->getPosition();
+    for (int i = 0; i < count; ++i) {
+        const kelPosition at = site->getRandomPositionAtDistance(d, from);
+        if (!RuleActs::isUnset(at.x) && !RuleActs::isUnset(at.y))
+            mPositions.push_back(at);
+    }
+}
+
+void SimpleSexBehRule::cross(IndividualImp* individual, IndividualImp* mate,
+                             SimulationSiteImp* site)
+{
+    mOffspring = site->crossIndividualsAtPositions(individual, mate, int(mPositions.size()),
+                                                   mPositions);
+    recordBirths(mOffspring, site);
+}
+
+bool SimpleSexBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return guarded([&] {
+        IndividualImp* mate = mateInRange(individual, site);
+        if (!mate)
+            return true;
+        if (!checkAge(individual) || !checkAge(mate) || !checkEnergy(individual)
+            || !checkEnergy(mate))
+            return true;
+        const int n = offspringCount();
+        if (mLocationGetter) {
+            mPositions.clear();
+            for (int attempt = 0; attempt < 10 * n && int(mPositions.size()) < n; ++attempt) {
+                const std::vector<kelPosition>& found =
+                    mLocationGetter->findPositions(site, individual->getPosition());
+                if (!found.empty())
+                    mPositions.push_back(found.front());
+            }
+        } else {
+            positionsAround(individual, site, n);
+        }
+        cross(individual, mate, site);
+        if (Trait* energy = individual->getSpecies()->getEnergyTrait())
+            splitTraitValue(individual->getQuantTraitValue(energy), mOffspring, energy, site,
+                            individual);
+        if (mParentDies->getBool()) {
+            site->killIndividual(individual);
+            site->deleteIndividual(mate);
+            mMateGetter->resetGetter();
+            return false;
+        }
+        return true;
+    });
+}
+
+// ---- Probabilistic Sex By Trait 2 ----
+
+ProbSexByTrait2::ProbSexByTrait2(kelString name, kelString nickname, VisibleModel* model,
+                                 SpeciesImp* species)
+    : SimpleSexBehRule(std::move(name), std::move(nickname), model, species)
+{
+    ProbSexByTrait2::initParameters();
+}
+
+void ProbSexByTrait2::initParameters()
+{
+    mTrait = addSpeciesTraitParameter("Trait for selective sex");
+    mSelectivity = addFloatParameter("Mate selectivity", false, 0.0f, 0.0f, 0.0f);
+    mPeriod = addIntParameter("Reproduction period", false, 0, 0, 1);
+    mLastTrait = addSpeciesTraitParameter("Trait for last reproduction");
+}
+
+bool ProbSexByTrait2::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return guarded([&] {
+        Trait* trait = mTrait->getTrait();
+        if (!trait || trait->getTraitType() != VARIABLE_QUANTITATIVE)
+            return true;
+        IndividualImp* mate = mateInRange(individual, site);
+        if (!mate)
+            return true;
+        auto* quant = static_cast<QuantTraitImp*>(trait);
+        const float lo = quant->getEffectiveMinValue();
+        const float hi = quant->getEffectiveMaxValue();
+        const float y = mate->getQuantTraitValue(trait);
+        if (RuleActs::isUnset(y))
+            return true;
+        const float x = hi != lo ? (y - lo) / (hi - lo) : 0.0f;
+        const float p = std::pow(x, mSelectivity->getFloat());
+        if (!(p >= kelTools::randomFloat()))
+            return true;
+        mPositions.clear();
+        site->getRandomPositions(mPositions, offspringCount());
+        cross(individual, mate, site);
+        if (mParentDies->getBool()) {
+            site->killIndividual(individual);
+            return false;
+        }
+        return true;
+    });
+}
+
+// ---- Fuse Gametes ----
+
+FuseGametesKuruRule::FuseGametesKuruRule(kelString name, kelString nickname, VisibleModel* model,
+                                         SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species), mFrom(1)
+{
+    FuseGametesKuruRule::initParameters();
+}
+
+void FuseGametesKuruRule::initParameters()
+{
+    mGreenLight = addStringParameter("Green light site trait", false, nullptr, "");
+    mOnValue = addStringParameter("On trait value", false, nullptr, "");
+    mLifeStage = addSpeciesTraitParameter("Life stage trait");
+    mZygoteState = addStringParameter("Zygote trait value", false, nullptr, "");
+    mLocusName = addStringParameter("Locus name", false, nullptr, "");
+    mReplacement = addBoolParameter("Sample with replacement", true);
+    mDensity = addBoolParameter("Use density dependence", false);
+    mMaxZygotes = addIntParameter("Maximum number of zygotes", true, 0, RuleActs::kMaxCount,
+                                  RuleActs::kMaxCount);
+}
+
+void FuseGametesKuruRule::setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector&)
+{
+    if (useName == kelString("Mate getter") && getter && getter->getInfoType() == kIndividualInfo)
+        mMateGetter = static_cast<IndividualGetter*>(getter);
+}
+
+std::vector<RuleBaseOld::GetterBinding> FuseGametesKuruRule::getInfoGetterUseNames()
+{
+    return {GetterBinding("Mate getter", mMateGetter)};
+}
+
+bool FuseGametesKuruRule::canAddZygote(SpeciesImp* zygoteSpecies, SimulationSiteImp* site)
+{
+    SimulationSite::IndividualList* list = site->getIndividuals(zygoteSpecies);
+    const size_t present = list ? list->size() : 0;
+    return present < size_t(std::max(0, mMaxZygotes->getInt()));
+}
+
+bool FuseGametesKuruRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return guarded([&] {
+        const kelString greenLight = mGreenLight->getString();
+        if (!greenLight.isEmpty()) {
+            Trait* trait = mGreenLightTrait.find(site->getModelSite(), greenLight);
+            if (!trait || site->getDiscreteTraitValue(trait) != mOnValue->getString())
+                return true;
+        }
+        if (!mMateGetter)
+            return true;
+        mFrom[0] = individual->getPosition();
+        auto* mate =
+            static_cast<IndividualImp*>(mMateGetter->getIndividual(site, mFrom, individual));
+        if (!mate || !mate->isAlive() || mate == individual)
+            return true;
+        auto* zygoteSpecies = static_cast<SpeciesImp*>(mLifeStage->getSpecies());
+        if (!zygoteSpecies)
+            return true;
+        if (mDensity->getBool() && !canAddZygote(zygoteSpecies, site))
+            return true;
+        const kelString locusName = mLocusName->getString();
+        SpeciesImp* own = individual->getSpecies();
+        Locus* gameteLocus = own->getLocus(locusName);
+        Locus* zygoteLocus = zygoteSpecies->getLocus(locusName);
+        if (!gameteLocus || !zygoteLocus || own->getGeneticMultiplicity() != 1
+            || zygoteSpecies->getGeneticMultiplicity() != 2)
+            return true;
+        const kelPosition a = individual->getPosition();
+        const kelPosition b = mate->getPosition();
+        IndividualImp* zygote = site->createNewIndividual(
+            zygoteSpecies, kelPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), GENDER_NONE, false);
+        if (zygote) {
+            const char mine = individual->getAllele1(gameteLocus);
+            const char theirs = mate->getAllele1(gameteLocus);
+            const bool mineFirst = kelTools::randomFloat() < 0.5f;
+            zygote->setAllele1(zygoteLocus, mineFirst ? mine : theirs);
+            zygote->setAllele2(zygoteLocus, mineFirst ? theirs : mine);
+            zygote->initializeTraitValues(zygote, site);
+            if (!mZygoteState->getString().isEmpty() && mLifeStage->getTrait())
+                zygote->setDiscreteTraitValue(mLifeStage->getTrait(), mZygoteState->getString());
+        }
+        if (!mReplacement->getBool()) {
+            site->killIndividual(individual);
+            site->deleteIndividual(mate);
+            return false;
+        }
+        return true;
+    });
+}
+
+} // namespace Vantor
