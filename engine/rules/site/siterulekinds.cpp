@@ -3,6 +3,8 @@
 // not make; the rule's own files fill it in.
 #include "engine/rules/site/siterule.h"
 
+#include "engine/rules/site/climatesiterules.h"
+#include "engine/rules/site/gamesiterules.h"
 #include "engine/rules/site/traitsettingsiterules.h"
 
 namespace Vantor {
@@ -35,17 +37,17 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Succession", nullptr},
         {"Species Rate", nullptr},
         {"Stability Disturbance", nullptr},
-        {"Black Body Temperature", nullptr},
-        {"Albedo From Temperature", nullptr},
-        {"Calculate 1 Var Function", nullptr},
-        {"Calculate Water Potentials", nullptr},
-        {"Calculate Net Heat Gain", nullptr},
-        {"Estimate Temperature", nullptr},
+        {"Black Body Temperature", &SiteRule::make<BlackbodySiteRule>},
+        {"Albedo From Temperature", &SiteRule::make<AlbedoSiteRule>},
+        {"Calculate 1 Var Function", &SiteRule::make<Calculate1VarFunctionSiteRule>},
+        {"Calculate Water Potentials", &SiteRule::make<CalculateWaterPotentialsSiteRule>},
+        {"Calculate Net Heat Gain", &SiteRule::make<CalculateNetHeatGainSiteRule>},
+        {"Estimate Temperature", &SiteRule::make<EstimateTemperatureSiteRule>},
         {"Estimate Future Population Size", nullptr},
-        {"Hawk Dove Etc", nullptr},
-        {"Cell Cycle Stage", nullptr},
-        {"Free E2F Level", nullptr},
-        {"Reset Cell At G1", nullptr},
+        {"Hawk Dove Etc", &SiteRule::make<HawkDoveEtcSiteRule>},
+        {"Cell Cycle Stage", &SiteRule::make<CellCycleStageSiteRule>},
+        {"Free E2F Level", &SiteRule::make<FreeE2FLevelSiteRule>},
+        {"Reset Cell At G1", &SiteRule::make<ResetCellAtG1SiteRule>},
     }, kUnknown);
     return table;
 }
