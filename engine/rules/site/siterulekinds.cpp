@@ -4,6 +4,7 @@
 #include "engine/rules/site/siterule.h"
 
 #include "engine/rules/site/climatesiterules.h"
+#include "engine/rules/site/filesiterules.h"
 #include "engine/rules/site/gamesiterules.h"
 #include "engine/rules/site/traitsettingsiterules.h"
 
@@ -19,8 +20,8 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
 {
     static const KindTable table({
         {"Pick Random Discrete Trait Value", &SiteRule::make<PickRandDiscreteTraitSitRule>},
-        {"Snail Score", nullptr},
-        {"Colonize Time Site Trait", nullptr},
+        {"Snail Score", &SiteRule::make<SnailScoreSiteRule>},
+        {"Colonize Time Site Trait", &SiteRule::make<ColonizeTimeSiteRule>},
         {"Copy Trait", &SiteRule::make<CopyTraitSiteRule>},
         {"Move Trait Value", &SiteRule::make<MoveTraitValueSiteRule>},
         {"Set Trait Value", &SiteRule::make<SetTraitValueSiteRule>},
@@ -33,7 +34,7 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Periodic Disturbance", nullptr},
         {"Seasonal Progression", nullptr},
         {"Set Speed Factor", nullptr},
-        {"Set Trait From File", nullptr},
+        {"Set Trait From File", &SiteRule::make<SetTraitFromFileSiteRule>},
         {"Succession", nullptr},
         {"Species Rate", nullptr},
         {"Stability Disturbance", nullptr},
@@ -43,7 +44,7 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Calculate Water Potentials", &SiteRule::make<CalculateWaterPotentialsSiteRule>},
         {"Calculate Net Heat Gain", &SiteRule::make<CalculateNetHeatGainSiteRule>},
         {"Estimate Temperature", &SiteRule::make<EstimateTemperatureSiteRule>},
-        {"Estimate Future Population Size", nullptr},
+        {"Estimate Future Population Size", &SiteRule::make<EstimateFuturePopulationSizeSiteRule>},
         {"Hawk Dove Etc", &SiteRule::make<HawkDoveEtcSiteRule>},
         {"Cell Cycle Stage", &SiteRule::make<CellCycleStageSiteRule>},
         {"Free E2F Level", &SiteRule::make<FreeE2FLevelSiteRule>},
