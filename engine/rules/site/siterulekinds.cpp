@@ -4,6 +4,7 @@
 #include "engine/rules/site/siterule.h"
 
 #include "engine/rules/site/climatesiterules.h"
+#include "engine/rules/site/disturbancesiterules.h"
 #include "engine/rules/site/filesiterules.h"
 #include "engine/rules/site/gamesiterules.h"
 #include "engine/rules/site/traitsettingsiterules.h"
@@ -30,10 +31,10 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Set Trait Value From Species Populations", &SiteRule::make<SetTraitValueFromPopulationSiteRule>},
         {"Add Species Count To Trait Value", &SiteRule::make<AddSpeciesCountToTraitValueSiteRule>},
         {"Normal Random Number", &SiteRule::make<NormalRandomNumberSiteRule>},
-        {"Disturbance", nullptr},
-        {"Periodic Disturbance", nullptr},
-        {"Seasonal Progression", nullptr},
-        {"Set Speed Factor", nullptr},
+        {"Disturbance", &SiteRule::make<DisturbanceSiteRule>},
+        {"Periodic Disturbance", &SiteRule::make<PeriodicDisturbanceSiteRule>},
+        {"Seasonal Progression", &SiteRule::make<SeasonalProgressionSiteRule>},
+        {"Set Speed Factor", &SiteRule::make<SetSpeedFactorSiteRule>},
         {"Set Trait From File", &SiteRule::make<SetTraitFromFileSiteRule>},
         {"Succession", nullptr},
         {"Species Rate", nullptr},
