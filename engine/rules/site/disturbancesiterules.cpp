@@ -9,10 +9,16 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/speciesvectorparameter.h"
+#include "engine/parameters/parameterxml.h"
+#include "engine/parameters/stringparameter.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "engine/population/individualimp.h"
 #include "engine/rules/sitetraitref.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <cmath>
 
@@ -47,6 +53,23 @@ void placeIndicator(SimulationSiteImp* site, SpeciesParameter* indicator)
     const float x = kelTools::randomFloat() * (bounds.max.x - bounds.min.x) + bounds.min.x;
     const float y = kelTools::randomFloat() * (bounds.max.y - bounds.min.y) + bounds.min.y;
     site->createIndividual(species, kelPosition(x, y), false);
+}
+
+// Takes a random member out of the group: index = the integer part of
+// u times the size in single precision, the size itself counting as 0.
+FloatParameter* takeRandom(std::vector<FloatParameter*>& group)
+{
+    auto j = size_t(kelTools::randomFloat() * float(group.size()));
+    if (j >= group.size())
+        j = 0;
+    FloatParameter* taken = group[j];
+    group.erase(group.begin() + std::ptrdiff_t(j));
+    return taken;
+}
+
+void setTarget(FloatParameter* target, float value)
+{
+    target->setValue(&value, "float");
 }
 
 } // namespace
@@ -177,6 +200,116 @@ void SetSpeedFactorSiteRule::doRule(uint32_t)
         }
     }
     stored.set(factor);
+}
+
+StabilityDisturbanceSiteRule::StabilityDisturbanceSiteRule(kelString name, kelString nickname,
+                                                           VisibleModel* model, ModelSiteImp* site)
+    : OwningSiteRule(std::move(name), std::move(nickname), model, site)
+{
+    static const kelStringVector kLevels{"low", "medium", "high"};
+    mChange = addBoolParameter("Change densities?", true);
+    mSpecies = addSpeciesVectorParameter("Species");
+    mTotal = addFloatParameter("Total density of individuals", true, 0.0f, 1e37f, 0.0f);
+    mResilience = addStringParameter("Resilience level", true, &kLevels, "low");
+    mCount = addIntParameter("Number of species in community", true, 0, 32767, 0);
+}
+
+bool StabilityDisturbanceSiteRule::loadParameters(const std::vector<kelXMLElement*>& elements,
+                                                  std::vector<TempLinkedParamValue>& links,
+                                                  kelStringVector& errors)
+{
+    const size_t before = errors.size();
+    bool result = OwningSiteRule::loadParameters(elements, links, errors);
+    // The target densities are declared below, so the first pass cannot know
+    // their name; that one complaint is no error.
+    const kelString known = kelString("Parameter name not recognized: ") + kTargetName;
+    const auto firstNew = errors.begin() + std::ptrdiff_t(before);
+    const auto removed = std::remove(firstNew, errors.end(), known);
+    if (removed == firstNew)
+        result = true;
+    errors.erase(removed, errors.end());
+    for (kelXMLElement* element : elements) {
+        if (element->getChildText(ParameterXML::kName) != kelString(kTargetName))
+            continue;
+        const kelString id = element->getChildText(ParameterXML::kId);
+        FloatParameter* target = id.isEmpty() ? nullptr : addFloatParameter(id, true, 0.0f, 1e37f, 0.0f);
+        if (!target) {
+            errors.push_back("Target density of site rule " + getNickname() +
+                             " needs a ParameterID of its own: '" + id + "'");
+            result = false;
+            continue;
+        }
+        // Read as a parameter of the id's name, so that the id registers.
+        std::unique_ptr<kelXMLElement> renamed(element->clone());
+        if (kelXMLElement* nameElement = renamed->getChild(ParameterXML::kName))
+            nameElement->setText(id);
+        if (!ParameterOwnerImp::loadParameters({renamed.get()}, links, errors))
+            result = false;
+        mTargets.push_back(target);
+    }
+    return result;
+}
+
+kelXMLElement* StabilityDisturbanceSiteRule::makeXMLRepresentation()
+{
+    kelXMLElement* element = OwningSiteRule::makeXMLRepresentation();
+    kelXMLElementVector parameters;
+    element->getChildrenWithTags(parameters, ParameterXML::kParameter);
+    for (kelXMLElement* parameter : parameters) {
+        kelXMLElement* nameElement = parameter->getChild(ParameterXML::kName);
+        for (FloatParameter* target : mTargets) {
+            if (nameElement && nameElement->getText() == target->getName())
+                nameElement->setText(kTargetName);
+        }
+    }
+    return element;
+}
+
+void StabilityDisturbanceSiteRule::doRule(uint32_t)
+{
+    if (!mChange->getBool())
+        return;
+    const float total = mTotal->getFloat();
+    auto n = size_t(std::max(0, mCount->getInt()));
+    if (total <= 0.0f || n == 0 || mTargets.empty())
+        return;
+    n = std::min(n, mTargets.size());
+    std::vector<FloatParameter*> chosen;
+    std::vector<FloatParameter*> others;
+    const kelString level = mResilience->getString().toLower();
+    if (level == kelString("medium")) {
+        for (FloatParameter* target : mTargets)
+            (std::fabs(target->getFloat()) >= 1e-7f ? chosen : others).push_back(target);
+        while (chosen.size() < n) {
+            chosen.push_back(others.front());
+            others.erase(others.begin());
+        }
+        while (chosen.size() > n) {
+            others.push_back(chosen.front());
+            chosen.erase(chosen.begin());
+        }
+    } else if (level == kelString("low")) {
+        others = mTargets;
+        for (size_t k = 0; k < n; ++k)
+            chosen.push_back(takeRandom(others));
+    } else {
+        return;
+    }
+    float rest = total;
+    while (!chosen.empty()) {
+        const bool last = chosen.size() == 1;
+        FloatParameter* target = takeRandom(chosen);
+        float value = rest;
+        if (!last) {
+            const auto low = float(0.1 * double(rest));
+            const auto high = float(0.9 * double(rest));
+            value = (high - low) * kelTools::randomFloat() + low;
+        }
+        setTarget(target, value);
+        rest -= value;
+    }
+    for (FloatParameter* target : others)
+        setTarget(target, 0.0f);
 }
 
 } // namespace Vantor

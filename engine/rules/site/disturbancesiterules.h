@@ -15,6 +15,7 @@ class IntParameter;
 class SiteTraitParameter;
 class SpeciesParameter;
 class SpeciesVectorParameter;
+class StringParameter;
 class StringVectorParameter;
 
 // "Disturbance": with probability "Disturbance frequency" a step kills each
@@ -85,6 +86,35 @@ private:
     FloatParameter* mFactor;
     SiteTraitParameter* mTrait;
     SpeciesVectorParameter* mSpecies;
+};
+
+// "Stability Disturbance": shares "Total density of individuals" out among
+// target densities (parameters other rules link to by id): at "low"
+// resilience among randomly chosen targets, at "medium" among those already
+// non-zero; the rest become 0. The targets are the "Parameter" elements
+// named "Target density", each declared under its "ParameterID" as it is
+// read, and written back under that name.
+class StabilityDisturbanceSiteRule : public OwningSiteRule
+{
+public:
+    static constexpr const char* kTargetName = "Target density";
+
+    StabilityDisturbanceSiteRule(kelString name, kelString nickname, VisibleModel* model,
+                                 ModelSiteImp* site);
+    bool loadParameters(const std::vector<kelXMLElement*>& parameterElements,
+                        std::vector<TempLinkedParamValue>& links,
+                        kelStringVector& errors) override;
+    kelXMLElement* makeXMLRepresentation() override;
+    void doRule(uint32_t timestep) override;
+    const std::vector<FloatParameter*>& getTargets() const { return mTargets; }
+
+private:
+    BoolParameter* mChange;
+    SpeciesVectorParameter* mSpecies;
+    FloatParameter* mTotal;
+    StringParameter* mResilience;
+    IntParameter* mCount;
+    std::vector<FloatParameter*> mTargets;
 };
 
 } // namespace Vantor

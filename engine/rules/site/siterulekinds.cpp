@@ -38,7 +38,7 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Set Trait From File", &SiteRule::make<SetTraitFromFileSiteRule>},
         {"Succession", nullptr},
         {"Species Rate", nullptr},
-        {"Stability Disturbance", nullptr},
+        {"Stability Disturbance", &SiteRule::make<StabilityDisturbanceSiteRule>},
         {"Black Body Temperature", &SiteRule::make<BlackbodySiteRule>},
         {"Albedo From Temperature", &SiteRule::make<AlbedoSiteRule>},
         {"Calculate 1 Var Function", &SiteRule::make<Calculate1VarFunctionSiteRule>},

@@ -1,6 +1,7 @@
 #include "engine/rules/site/disturbancesiterules.h"
 
 #include "tests/engine/rules/site/site_rule_test_support.h"
+#include "engine/parameters/floatparameter.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,86 @@ TEST(SetSpeedFactorSiteRule, RescalesOnceAndNeverFromZero)
             EXPECT_EQ(v.y, c.after.y) << c.stored;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string target(const char* id, const char* value)
+{
+    return std::string("<Parameter><ParameterName>Target density</ParameterName><ParameterID>") +
+           id + "</ParameterID><ParameterValue>" + value + "</ParameterValue></Parameter>";
+}
+
+std::string stability(const char* level, const std::string& values)
+{
+    return siteRule("Stability Disturbance",
+                    parameter("Total density of individuals", "100") +
+                        parameter("Resilience level", level) +
+                        parameter("Number of species in community", "2") + values);
+}
+
+TEST(StabilityDisturbanceSiteRule, LowSharesTheTotalAmongNRandomTargets)
+{
+    RuleModel m(stability("low", target("sdT1", "0") + target("sdT2", "0") + target("sdT3", "0")));
+    ASSERT_TRUE(m.loaded) << joined(m.errors);
+    auto* rule = dynamic_cast<StabilityDisturbanceSiteRule*>(m.rule());
+    ASSERT_TRUE(rule);
+    ASSERT_EQ(rule->getTargets().size(), 3u);
+    kelTools::sRandomState = -11;
+    for (int round = 0; round < 5; ++round) {
+        rule->doRule(0);
+        int positive = 0;
+        float sum = 0;
+        for (FloatParameter* t : rule->getTargets()) {
+            positive += t->getFloat() > 0 ? 1 : 0;
+            sum += t->getFloat();
+        }
+        EXPECT_EQ(positive, 2);
+        EXPECT_NEAR(sum, 100.0f, 1e-3);
+    }
+}
+
+TEST(StabilityDisturbanceSiteRule, MediumKeepsTheNonZeroTargetsAndHighDoesNothing)
+{
+    for (const char* level : {"Medium", "high"}) {
+        RuleModel m(stability(level, target("sdM1", "0") + target("sdM2", "5") +
+                                         target("sdM3", "7")));
+        ASSERT_TRUE(m.loaded) << joined(m.errors);
+        auto* rule = dynamic_cast<StabilityDisturbanceSiteRule*>(m.rule());
+        rule->doRule(0);
+        const auto& t = rule->getTargets();
+        if (kelString(level) == kelString("high")) {
+            EXPECT_EQ(t[1]->getFloat(), 5.0f);
+            continue;
+        }
+        EXPECT_EQ(t[0]->getFloat(), 0.0f);
+        EXPECT_GT(t[1]->getFloat(), 0.0f);
+        EXPECT_NEAR(t[1]->getFloat() + t[2]->getFloat(), 100.0f, 1e-3);
+    }
+}
+
+TEST(StabilityDisturbanceSiteRule, TargetsRoundTripAndRealTyposAreReported)
+{
+    RuleModel m(stability("low", target("sdR1", "4") + target("sdR2", "6") +
+                                     parameter("Totl density", "3")));
+    ASSERT_TRUE(m.loaded);
+    EXPECT_EQ(joined(m.errors),
+              "Parameter name not recognized: Totl density; "
+              "Error loading parameters for site rule: Stability Disturbance; ");
+    std::unique_ptr<kelXMLElement> written(m.rule()->makeXMLRepresentation());
+    kelXMLElementVector parameters;
+    written->getChildrenWithTags(parameters, "Parameter");
+    std::vector<std::pair<kelString, kelString>> targets;
+    for (kelXMLElement* p : parameters) {
+        if (p->getChildText("ParameterName") == kelString("Target density"))
+            targets.emplace_back(p->getChildText("ParameterID"), p->getChildText("ParameterValue"));
+    }
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].first, kelString("sdR1"));
+    EXPECT_EQ(targets[1].first, kelString("sdR2"));
+    EXPECT_EQ(targets[1].second.toFloat(), 6.0f);
 }
 
 } // namespace
