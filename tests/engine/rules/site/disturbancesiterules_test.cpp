@@ -169,7 +169,7 @@ TEST(StabilityDisturbanceSiteRule, LowSharesTheTotalAmongNRandomTargets)
 
 TEST(StabilityDisturbanceSiteRule, MediumKeepsTheNonZeroTargetsAndHighDoesNothing)
 {
-    for (const char* level : {"Medium", "high"}) {
+    for (const char* level : {"medium", "high"}) {
         RuleModel m(stability(level, target("sdM1", "0") + target("sdM2", "5") +
                                          target("sdM3", "7")));
         ASSERT_TRUE(m.loaded) << joined(m.errors);
