@@ -5,6 +5,7 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/rules/functionvalue.h"
+#include "engine/rules/site/unrangedfloat.h"
 #include "engine/rules/sitetraitref.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace Vantor {
 namespace {
 
 constexpr float kHuge = 1e37f;
-
-FloatParameter* addPlainFloat(ParameterOwnerImp& owner, const char* name, float defaultValue)
-{
-    return owner.addFloatParameter(name, false, 0.0f, 0.0f, defaultValue);
-}
 
 FloatParameter* addRangedFloat(ParameterOwnerImp& owner, const char* name, float max,
                                float defaultValue)
@@ -54,7 +50,7 @@ BlackbodySiteRule::BlackbodySiteRule(kelString name, kelString nickname, Visible
     mSolarOutput = addRangedFloat(*this, "Solar output", kHuge, 100.0f);
     mDistance = addRangedFloat(*this, "Distance to planet", kHuge, 1.0f);
     mAlbedo = addRangedFloat(*this, "Planetary albedo", 1.0f, 0.0f);
-    mAbsorption = addPlainFloat(*this, "Atmospheric absorption", 0.0f);
+    mAbsorption = addUnrangedFloat(*this, "Atmospheric absorption", 0.0f);
     mTemperatureTrait = addSiteTraitParameter("Temperature site trait");
     mAlbedoTrait = addSiteTraitParameter("Albedo site trait");
     mAbsorptionTrait = addSiteTraitParameter("Absorption site trait");
@@ -146,13 +142,13 @@ CalculateWaterPotentialsSiteRule::CalculateWaterPotentialsSiteRule(kelString nam
     mHumidity = addRangedFloat(*this, "Humidity", 1.0f, 0.5f);
     mSoilMoisture = addRangedFloat(*this, "Soil moisture", 1.0f, 0.5f);
     mOsmolarity = addRangedFloat(*this, "Osmolarity", kHuge, 0.0f);
-    mPsiPerSegment = addPlainFloat(*this, "Psi per segment", 0.0f);
+    mPsiPerSegment = addUnrangedFloat(*this, "Psi per segment", 0.0f);
     mSegments = addIntParameter("Number segments", true, 2, 5, 3);
     mSoilType = addStringParameter("Soil type", false, nullptr, "Pure water");
-    mSlope = addPlainFloat(*this, "Humidity gradient slope", 1.0f);
-    mOffset = addPlainFloat(*this, "Humidity gradient offset", 0.0f);
+    mSlope = addUnrangedFloat(*this, "Humidity gradient slope", 1.0f);
+    mOffset = addUnrangedFloat(*this, "Humidity gradient offset", 0.0f);
     mPoreOpening = addRangedFloat(*this, "Pore opening proportion", 1.0f, 1.0f);
-    mConductivity = addPlainFloat(*this, "Conductivity", 2.0f);
+    mConductivity = addUnrangedFloat(*this, "Conductivity", 2.0f);
     static const char* const kOutputs[9] = {
         "Psi soil trait", "Psi atmosphere trait", "Psi seg 1 trait",
         "Psi seg 2 trait", "Psi seg 3 trait", "Psi seg 4 trait",
@@ -217,14 +213,14 @@ CalculateNetHeatGainSiteRule::CalculateNetHeatGainSiteRule(kelString name, kelSt
     : OwningSiteRule(std::move(name), std::move(nickname), model, site)
 {
     mSolar = addRangedFloat(*this, "Solar radiation", 1000.0f, 10.0f);
-    mActivity = addPlainFloat(*this, "Activity level", 1.0f);
-    mActivityCoeff = addPlainFloat(*this, "Activity level coeff", 1.0f);
+    mActivity = addUnrangedFloat(*this, "Activity level", 1.0f);
+    mActivityCoeff = addUnrangedFloat(*this, "Activity level coeff", 1.0f);
     mWind = addRangedFloat(*this, "Wind speed", kHuge, 10.0f);
     mTemperature = addRangedFloat(*this, "Temperature", kHuge, 298.0f);
     mDiameter = addRangedFloat(*this, "Object diameter", kHuge, 10.0f);
     mConductance = addRangedFloat(*this, "Conductance", kHuge, 10.0f);
     mConvection = addRangedFloat(*this, "Convection coefficient", kHuge, 10.0f);
-    mObjectTemperature = addPlainFloat(*this, "Object temperature", 311.0f);
+    mObjectTemperature = addUnrangedFloat(*this, "Object temperature", 311.0f);
     mOutput = addSiteTraitParameter("Output trait");
 }
 
@@ -258,11 +254,11 @@ EstimateTemperatureSiteRule::EstimateTemperatureSiteRule(kelString name, kelStri
     mTemperature = addSiteTraitParameter("Temperature trait");
     mCO2 = addSiteTraitParameter("CO2 trait");
     mTSI = addSiteTraitParameter("TSI trait");
-    mOffset = addPlainFloat(*this, "Offset", 0.0f);
-    mSensitivity = addPlainFloat(*this, "Climate sensitivity", 1.0f);
-    mCO2Multiplier = addPlainFloat(*this, "CO2 forcing multiplier", 1.0f);
-    mBenchmark = addPlainFloat(*this, "Benchmark CO2 concentration", 1.0f);
-    mSolarMultiplier = addPlainFloat(*this, "Solar forcing multiplier", 1.0f);
+    mOffset = addUnrangedFloat(*this, "Offset", 0.0f);
+    mSensitivity = addUnrangedFloat(*this, "Climate sensitivity", 1.0f);
+    mCO2Multiplier = addUnrangedFloat(*this, "CO2 forcing multiplier", 1.0f);
+    mBenchmark = addUnrangedFloat(*this, "Benchmark CO2 concentration", 1.0f);
+    mSolarMultiplier = addUnrangedFloat(*this, "Solar forcing multiplier", 1.0f);
 }
 
 void EstimateTemperatureSiteRule::resetRule()

@@ -5,16 +5,12 @@
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/rules/site/unrangedfloat.h"
 #include "engine/rules/sitetraitref.h"
 
 namespace Vantor {
 
 namespace {
-
-FloatParameter* addPlainFloat(ParameterOwnerImp& owner, const char* name, float defaultValue)
-{
-    return owner.addFloatParameter(name, false, 0.0f, 0.0f, defaultValue);
-}
 
 bool passes(SiteTraitParameter* trait, FloatParameter* threshold, CompareTypeParameter* compare,
             bool& missing)
@@ -43,7 +39,7 @@ HawkDoveEtcSiteRule::HawkDoveEtcSiteRule(kelString name, kelString nickname, Vis
                                                {"E(EH)", "E(ED)", "E(EE)"}};
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            mPayoffs[i][j] = addPlainFloat(*this, kPayoffs[i][j], 0.0f);
+            mPayoffs[i][j] = addUnrangedFloat(*this, kPayoffs[i][j], 0.0f);
     }
 }
 
@@ -87,13 +83,13 @@ CellCycleStageSiteRule::CellCycleStageSiteRule(kelString name, kelString nicknam
     mTarget = addStringParameter("Target stage", false, nullptr, kelString());
     mNext = addStringParameter("Next stage", false, nullptr, kelString());
     mTrait1 = addSiteTraitParameter("Trait 1");
-    mThreshold1 = addPlainFloat(*this, "Threshold 1", 1.0f);
+    mThreshold1 = addUnrangedFloat(*this, "Threshold 1", 1.0f);
     mCompare1 = addCompareTypeParameter("Comparison 1", COMPARE_EQUAL);
     mTrait2 = addSiteTraitParameter("Trait 2");
-    mThreshold2 = addPlainFloat(*this, "Threshold 2", 1.0f);
+    mThreshold2 = addUnrangedFloat(*this, "Threshold 2", 1.0f);
     mCompare2 = addCompareTypeParameter("Comparison 2", COMPARE_EQUAL);
     mTraitToSet = addSiteTraitParameter("Trait to set");
-    mTraitValue = addPlainFloat(*this, "Trait value", 1.0f);
+    mTraitValue = addUnrangedFloat(*this, "Trait value", 1.0f);
 }
 
 void CellCycleStageSiteRule::doRule(uint32_t)
@@ -136,10 +132,10 @@ ResetCellAtG1SiteRule::ResetCellAtG1SiteRule(kelString name, kelString nickname,
     mStage = addSiteTraitParameter("Stage trait");
     mTarget = addStringParameter("Target stage", false, nullptr, kelString());
     mCycA = addSiteTraitParameter("CycA trait");
-    mThreshold = addPlainFloat(*this, "Threshold 1", 1.0f);
+    mThreshold = addUnrangedFloat(*this, "Threshold 1", 1.0f);
     mMPhase = addSiteTraitParameter("MPhase trait");
     mTrait = addSiteTraitParameter("Trait");
-    mValue = addPlainFloat(*this, "Value", 1.0f);
+    mValue = addUnrangedFloat(*this, "Value", 1.0f);
 }
 
 void ResetCellAtG1SiteRule::doRule(uint32_t)

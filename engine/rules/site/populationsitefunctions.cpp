@@ -6,6 +6,7 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/rules/functionvalue.h"
+#include "engine/rules/site/unrangedfloat.h"
 #include "engine/rules/sitetraitref.h"
 #include "toolkit/maths/random.h"
 
@@ -15,11 +16,6 @@
 namespace Vantor {
 
 namespace {
-
-FloatParameter* addConstant(ParameterOwnerImp& owner, const char* name, float defaultValue)
-{
-    return owner.addFloatParameter(name, false, 0.0f, 0.0f, defaultValue);
-}
 
 FloatParameter* addNonNegative(ParameterOwnerImp& owner, const char* name, float defaultValue)
 {
@@ -44,7 +40,7 @@ ExponentialGrowthFunction::ExponentialGrowthFunction(kelString name, kelString n
 
 void ExponentialGrowthFunction::initParameters()
 {
-    mRate = addConstant(*this, "Growth rate", 1.0f);
+    mRate = addUnrangedFloat(*this, "Growth rate", 1.0f);
     addFunctionVariable("Population size", 0);
 }
 
@@ -63,9 +59,9 @@ LogisticGrowthFunction::LogisticGrowthFunction(kelString name, kelString nicknam
 
 void LogisticGrowthFunction::initParameters()
 {
-    mRate = addConstant(*this, "Growth rate", 1.0f);
-    mCapacity = addConstant(*this, "Carrying capacity", 1.0f);
-    mCompetition = addConstant(*this, "Competition coefficient", 0.0f);
+    mRate = addUnrangedFloat(*this, "Growth rate", 1.0f);
+    mCapacity = addUnrangedFloat(*this, "Carrying capacity", 1.0f);
+    mCompetition = addUnrangedFloat(*this, "Competition coefficient", 0.0f);
     addFunctionVariable("Population size", 0);
     addFunctionVariable("Population 2 size", 1);
     addFunctionVariable("Flow site trait", 2);
@@ -91,9 +87,9 @@ LV_PredatorFunction::LV_PredatorFunction(kelString name, kelString nickname, Vis
 
 void LV_PredatorFunction::initParameters()
 {
-    mPredation = addConstant(*this, "Predation rate", 1.0f);
-    mConversion = addConstant(*this, "Conversion factor", 1.0f);
-    mDeath = addConstant(*this, "Predator death rate", 1.0f);
+    mPredation = addUnrangedFloat(*this, "Predation rate", 1.0f);
+    mConversion = addUnrangedFloat(*this, "Conversion factor", 1.0f);
+    mDeath = addUnrangedFloat(*this, "Predator death rate", 1.0f);
     addFunctionVariable("Predator abundance trait", 0);
     addFunctionVariable("Prey abundance trait", 1);
 }
@@ -117,8 +113,8 @@ LV_PreyFunction::LV_PreyFunction(kelString name, kelString nickname, VisibleMode
 
 void LV_PreyFunction::initParameters()
 {
-    mPredation = addConstant(*this, "Predation rate", 1.0f);
-    mGrowth = addConstant(*this, "Prey growth rate", 1.0f);
+    mPredation = addUnrangedFloat(*this, "Predation rate", 1.0f);
+    mGrowth = addUnrangedFloat(*this, "Prey growth rate", 1.0f);
     mDensityDependent = addBoolParameter("Use density dependence?", false);
     mCapacity = addNonNegative(*this, "Carrying capacity", 1.0f);
     addFunctionVariable("Prey abundance trait", 0);
@@ -144,12 +140,12 @@ GrassGrowthFunction::GrassGrowthFunction(kelString name, kelString nickname, Vis
 
 void GrassGrowthFunction::initParameters()
 {
-    mA = addConstant(*this, "A", 1.0f);
-    mB = addConstant(*this, "B", 1.0f);
-    mC = addConstant(*this, "C", 1.0f);
-    mD = addConstant(*this, "D", 1.0f);
-    mTemperature = addConstant(*this, "Temperature", 1.0f);
-    mNoise = addConstant(*this, "Noise", 1.0f);
+    mA = addUnrangedFloat(*this, "A", 1.0f);
+    mB = addUnrangedFloat(*this, "B", 1.0f);
+    mC = addUnrangedFloat(*this, "C", 1.0f);
+    mD = addUnrangedFloat(*this, "D", 1.0f);
+    mTemperature = addUnrangedFloat(*this, "Temperature", 1.0f);
+    mNoise = addUnrangedFloat(*this, "Noise", 1.0f);
     addFunctionVariable("Trait", 0);
 }
 
@@ -259,14 +255,14 @@ AlleleFrequencyFunction::AlleleFrequencyFunction(kelString name, kelString nickn
 
 void AlleleFrequencyFunction::initParameters()
 {
-    mW11 = addConstant(*this, "Fitness A1_A1", 1.0f);
-    mW12 = addConstant(*this, "Fitness A1_A2", 1.0f);
-    mW22 = addConstant(*this, "Fitness A2_A2", 1.0f);
-    mMigrationRate = addConstant(*this, "Migration rate", 1.0f);
-    mMigrationSource = addConstant(*this, "Migration source", 1.0f);
+    mW11 = addUnrangedFloat(*this, "Fitness A1_A1", 1.0f);
+    mW12 = addUnrangedFloat(*this, "Fitness A1_A2", 1.0f);
+    mW22 = addUnrangedFloat(*this, "Fitness A2_A2", 1.0f);
+    mMigrationRate = addUnrangedFloat(*this, "Migration rate", 1.0f);
+    mMigrationSource = addUnrangedFloat(*this, "Migration source", 1.0f);
     mMigrationType = addStringParameter("Migration type", false, nullptr, "Island");
-    mMutation12 = addConstant(*this, "Mutation A1_A2", 1.0f);
-    mMutation21 = addConstant(*this, "Mutation A2_A1", 1.0f);
+    mMutation12 = addUnrangedFloat(*this, "Mutation A1_A2", 1.0f);
+    mMutation21 = addUnrangedFloat(*this, "Mutation A2_A1", 1.0f);
     mPopulation = addIntParameter("Population size", false, 0, 0, 1);
     addFunctionVariable("Frequency A1", 0);
     addFunctionVariable("Frequency A2", 1);
@@ -347,7 +343,7 @@ void UpdateCompartmentFunction::initParameters()
                                                    "gspreadR", "vk",  "vna",   "vleak", "C",
                                                    "ts",       "th",  "tm",    "tn"};
     for (int i = 0; i < kConstants; ++i)
-        mConstants[i] = addConstant(*this, kNames[i], 1.0f);
+        mConstants[i] = addUnrangedFloat(*this, kNames[i], 1.0f);
     static const char* const kVariables[6] = {"V", "Vleft", "Vright", "Hgate", "Mgate", "Ngate"};
     for (int i = 0; i < 6; ++i)
         addFunctionVariable(kVariables[i], i);
