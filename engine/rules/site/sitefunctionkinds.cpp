@@ -4,6 +4,7 @@
 #include "engine/rules/site/sitefunction.h"
 
 #include "engine/rules/site/flowsitefunctions.h"
+#include "engine/rules/site/populationsitefunctions.h"
 
 namespace Vantor {
 
@@ -21,21 +22,21 @@ const SiteFunction::KindTable& SiteFunction::siteFunctionKinds()
         {"Nutrient Uptake", &SiteFunction::make<NutrientUptakeFunction>},
         {"Nutrient Recycling", &SiteFunction::make<NutrientRecyclingFunction>},
         {"Multi Nutrient Uptake Stoichiometry", &SiteFunction::make<MultiNutrientUptakeStoichiometryFunction>},
-        {"Allele Frequencies", nullptr},
-        {"Exponential Growth", nullptr},
-        {"Logistic Growth", nullptr},
-        {"Site 0 Variable Kel Function", nullptr},
-        {"Site 1 Variable Kel Function", nullptr},
-        {"Site 2 Variable Kel Function", nullptr},
-        {"Site 3 Variable Kel Function", nullptr},
+        {"Allele Frequencies", &SiteFunction::make<AlleleFrequencyFunction>},
+        {"Exponential Growth", &SiteFunction::make<ExponentialGrowthFunction>},
+        {"Logistic Growth", &SiteFunction::make<LogisticGrowthFunction>},
+        {"Site 0 Variable Kel Function", &SiteFunction::make<Site0VarKelFunction>},
+        {"Site 1 Variable Kel Function", &SiteFunction::make<Site1VarKelFunction>},
+        {"Site 2 Variable Kel Function", &SiteFunction::make<Site2VarKelFunction>},
+        {"Site 3 Variable Kel Function", &SiteFunction::make<Site3VarKelFunction>},
         {"Global Carbon Cycle", &SiteFunction::make<CarbonCycleFunction>},
-        {"Lotka-Volterra Predator", nullptr},
-        {"Lotka-Volterra Prey", nullptr},
-        {"Grass Growth", nullptr},
-        {"Susceptibles", nullptr},
-        {"Infecteds", nullptr},
-        {"Recovereds", nullptr},
-        {"UpdateCompartmentFunction", nullptr},
+        {"Lotka-Volterra Predator", &SiteFunction::make<LV_PredatorFunction>},
+        {"Lotka-Volterra Prey", &SiteFunction::make<LV_PreyFunction>},
+        {"Grass Growth", &SiteFunction::make<GrassGrowthFunction>},
+        {"Susceptibles", &SiteFunction::make<SusceptibleFunction>},
+        {"Infecteds", &SiteFunction::make<InfectedFunction>},
+        {"Recovereds", &SiteFunction::make<RecoveredFunction>},
+        {"UpdateCompartmentFunction", &SiteFunction::make<UpdateCompartmentFunction>},
     }, "Function '%1' for site '%2' is not a known rule.");
     return table;
 }

@@ -88,4 +88,15 @@ private:
     ModelTimer* mTimer = nullptr;
 };
 
+// The base of the rule classes that own every parameter they declare: the
+// parameters go with the rule.
+class OwningSiteRule : public SiteRule
+{
+public:
+    ~OwningSiteRule() override { deleteOwnParameters(); }
+
+protected:
+    using SiteRule::SiteRule;
+};
+
 } // namespace Vantor

@@ -3,6 +3,10 @@
 // not make; the rule's own files fill it in.
 #include "engine/rules/site/siterule.h"
 
+#include "engine/rules/site/climatesiterules.h"
+#include "engine/rules/site/disturbancesiterules.h"
+#include "engine/rules/site/filesiterules.h"
+#include "engine/rules/site/gamesiterules.h"
 #include "engine/rules/site/traitsettingsiterules.h"
 
 namespace Vantor {
@@ -17,8 +21,8 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
 {
     static const KindTable table({
         {"Pick Random Discrete Trait Value", &SiteRule::make<PickRandDiscreteTraitSitRule>},
-        {"Snail Score", nullptr},
-        {"Colonize Time Site Trait", nullptr},
+        {"Snail Score", &SiteRule::make<SnailScoreSiteRule>},
+        {"Colonize Time Site Trait", &SiteRule::make<ColonizeTimeSiteRule>},
         {"Copy Trait", &SiteRule::make<CopyTraitSiteRule>},
         {"Move Trait Value", &SiteRule::make<MoveTraitValueSiteRule>},
         {"Set Trait Value", &SiteRule::make<SetTraitValueSiteRule>},
@@ -27,25 +31,25 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Set Trait Value From Species Populations", &SiteRule::make<SetTraitValueFromPopulationSiteRule>},
         {"Add Species Count To Trait Value", &SiteRule::make<AddSpeciesCountToTraitValueSiteRule>},
         {"Normal Random Number", &SiteRule::make<NormalRandomNumberSiteRule>},
-        {"Disturbance", nullptr},
-        {"Periodic Disturbance", nullptr},
-        {"Seasonal Progression", nullptr},
-        {"Set Speed Factor", nullptr},
-        {"Set Trait From File", nullptr},
+        {"Disturbance", &SiteRule::make<DisturbanceSiteRule>},
+        {"Periodic Disturbance", &SiteRule::make<PeriodicDisturbanceSiteRule>},
+        {"Seasonal Progression", &SiteRule::make<SeasonalProgressionSiteRule>},
+        {"Set Speed Factor", &SiteRule::make<SetSpeedFactorSiteRule>},
+        {"Set Trait From File", &SiteRule::make<SetTraitFromFileSiteRule>},
         {"Succession", nullptr},
         {"Species Rate", nullptr},
-        {"Stability Disturbance", nullptr},
-        {"Black Body Temperature", nullptr},
-        {"Albedo From Temperature", nullptr},
-        {"Calculate 1 Var Function", nullptr},
-        {"Calculate Water Potentials", nullptr},
-        {"Calculate Net Heat Gain", nullptr},
-        {"Estimate Temperature", nullptr},
-        {"Estimate Future Population Size", nullptr},
-        {"Hawk Dove Etc", nullptr},
-        {"Cell Cycle Stage", nullptr},
-        {"Free E2F Level", nullptr},
-        {"Reset Cell At G1", nullptr},
+        {"Stability Disturbance", &SiteRule::make<StabilityDisturbanceSiteRule>},
+        {"Black Body Temperature", &SiteRule::make<BlackbodySiteRule>},
+        {"Albedo From Temperature", &SiteRule::make<AlbedoSiteRule>},
+        {"Calculate 1 Var Function", &SiteRule::make<Calculate1VarFunctionSiteRule>},
+        {"Calculate Water Potentials", &SiteRule::make<CalculateWaterPotentialsSiteRule>},
+        {"Calculate Net Heat Gain", &SiteRule::make<CalculateNetHeatGainSiteRule>},
+        {"Estimate Temperature", &SiteRule::make<EstimateTemperatureSiteRule>},
+        {"Estimate Future Population Size", &SiteRule::make<EstimateFuturePopulationSizeSiteRule>},
+        {"Hawk Dove Etc", &SiteRule::make<HawkDoveEtcSiteRule>},
+        {"Cell Cycle Stage", &SiteRule::make<CellCycleStageSiteRule>},
+        {"Free E2F Level", &SiteRule::make<FreeE2FLevelSiteRule>},
+        {"Reset Cell At G1", &SiteRule::make<ResetCellAtG1SiteRule>},
     }, kUnknown);
     return table;
 }
