@@ -1,13 +1,54 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
+#include "engine/rules/behavior/settraitrules.h"
+
 namespace Vantor {
 
-// Physiology, traits, disease, nests and the other rules (seventh in the chain).
-// Empty until the family's rules are built; each joins as one row
-// {"Key", makeRule<RuleClass>} in the family's own order.
+// Physiology, traits, disease, nests and the other rules (seventh in the
+// chain), in the family's menu order. A row without a maker names a rule
+// this build does not make yet.
 const BehaviorRuleTable& otherRuleTable()
 {
-    static const BehaviorRuleTable table({}, kUnknownBehaviorRuleFormat);
+    static const BehaviorRuleTable table(
+        {
+            {"Cost of Living", nullptr},
+            {"Boost Energy", nullptr},
+            {"Custom Increment Trait", nullptr},
+            {"Constant Trait Change", nullptr},
+            {"Change Site Trait Value", nullptr},
+            {"Limit Trait", nullptr},
+            {"Flap", nullptr},
+            {"Nutrient Uptake", nullptr},
+            {"Multi Nutrient Uptake", nullptr},
+            {"Enforce Stoichiometry", nullptr},
+            {"Grow With Sunlight", nullptr},
+            {"Animate", nullptr},
+            {"Proportional Trait Change", nullptr},
+            {"Set Trait From Other Trait", makeRule<SetTraitFromOtherTraitBehRule>},
+            {"Set Trait from Population Density", makeRule<SetTraitFromPopulationBehRule>},
+            {"Change Species", nullptr},
+            {"Trait Threshold Change Species", nullptr},
+            {"Disease Spread", nullptr},
+            {"Trait Spread to Neighbors", nullptr},
+            {"Calculate Individual Distance", makeRule<CalculateIndivDistanceBehRule>},
+            {"Find Unoccupied Nest", nullptr},
+            {"Set Discrete Trait To", makeRule<SetDiscreteTraitToBehRule>},
+            {"Set Quantitative Trait To", makeRule<SetQuantitativeTraitToBehRule>},
+            {"Set Slider Trait", makeRule<SetSliderTraitBehRule>},
+            {"Set Trait From Distribution", makeRule<SetTraitFromDistributionBehRule>},
+            {"Set Trait Ratio", makeRule<SetTraitRatioBehRule>},
+            {"Fire Spread", nullptr},
+            {"Set Position Trait", makeRule<SetPositionTraitBehRule>},
+            {"Set Position Trait To", makeRule<SetPositionTraitToBehRule>},
+            {"Correlate Traits", nullptr},
+            {"Probabilistic Change Stage", nullptr},
+            {"Set Encounter Rate", nullptr},
+            {"Infect With Parasite", nullptr},
+            {"Parasite Reproduction", nullptr},
+            {"Set Boundary Layer Velocity", nullptr},
+            {"Acclimate Trait", nullptr},
+        },
+        kUnknownBehaviorRuleFormat);
     return table;
 }
 

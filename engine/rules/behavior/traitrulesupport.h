@@ -1,0 +1,51 @@
+// Small pieces the trait, energy, plant and species-change rules share:
+// reading a quantitative value that may be missing, testing a trait's kind
+// and owner, and finding a trait by name once instead of on every call.
+#pragma once
+
+#include "engine/core/species.h"
+#include "engine/core/trait.h"
+#include "engine/core/traitowner.h"
+#include "engine/core/traitvalueowner.h"
+#include "engine/rules/sitetraitref.h"
+
+namespace Vantor {
+
+class SimulationSiteImp;
+class SpeciesTraitParameter;
+
+// The value of the trait on the owner; false when the trait is unset or the
+// owner holds no value of it (the value then reads as the missing marker),
+// so that a rule does nothing instead of computing with the marker.
+inline bool readQuant(TraitValueOwner* owner, Trait* trait, float& value)
+{
+    if (!owner || !trait)
+        return false;
+    value = owner->getQuantTraitValue(trait);
+    return value != SiteTraitRef::kMissing;
+}
+
+inline bool isKind(Trait* trait, VariableType kind) { return trait && trait->getTraitType() == kind; }
+
+// The parameter's trait when it belongs to species and is of the kind;
+// otherwise null.
+Trait* traitOfSpecies(SpeciesTraitParameter* parameter, Species* species, VariableType kind);
+
+// A trait found by name in a trait owner, looked up again only when the
+// owner or the name changes (names are compared, never searched).
+class TraitByName
+{
+public:
+    Trait* in(TraitOwner* owner, const kelString& name);
+
+private:
+    TraitOwner* mOwner = nullptr;
+    kelString mName;
+    Trait* mTrait = nullptr;
+};
+
+// The current site's value of a site trait named by text, through a cache.
+bool readSiteQuant(SimulationSiteImp* site, TraitByName& cache, const kelString& name,
+                   float& value);
+
+} // namespace Vantor

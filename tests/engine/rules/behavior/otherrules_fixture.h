@@ -1,0 +1,99 @@
+// A real model for the tests of the trait, energy, plant and species-change
+// rules: the pond of RulesFixture, its species "Fish" carrying, besides the
+// bounded "Size" (0 .. 10, default 1), an unbounded "Energy" (default 0.5),
+// "Mass" (default 2), a discrete "Color" (red, blue), a position "Spot" and
+// an individual trait "Friends"; and a second species "Frog" with "Mass".
+#pragma once
+
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/speciesimp.h"
+#include "engine/rules/behavior/behaviorrule.h"
+#include "tests/engine/rules/rules_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace OtherRulesFixture {
+
+using namespace Vantor;
+using RulesFixture::setFloat;
+
+inline std::string quantTrait(const char* name, float value)
+{
+    return "<Trait><TraitName>" + std::string(name) +
+           "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
+           "</DefaultValue></QuantitativeTrait></Trait>";
+}
+
+inline std::string fishTraits()
+{
+    return quantTrait("Energy", 0.5f) + quantTrait("Mass", 2.0f) +
+           "<Trait><TraitName>Color</TraitName><DiscreteTrait><TraitState>red</TraitState>"
+           "<TraitState>blue</TraitState><DefaultValue>red</DefaultValue></DiscreteTrait></Trait>"
+           "<Trait><TraitName>Spot</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
+           "</DefaultValue></PositionTrait></Trait>"
+           "<Trait><TraitName>Friends</TraitName><IndividualTrait></IndividualTrait></Trait>";
+}
+
+inline std::string pondText(const std::string& siteContent = "")
+{
+    std::string text = RulesFixture::modelText(siteContent, fishTraits());
+    const std::string frog = "<Species><SpeciesName>Frog</SpeciesName>" +
+                             quantTrait("Mass", 3.0f) + "</Species>";
+    text.insert(text.rfind("</FenwoldModel>"), frog);
+    return text;
+}
+
+struct Pond : RulesFixture::TextModel
+{
+    explicit Pond(const std::string& siteContent = "") : TextModel(pondText(siteContent))
+    {
+        EXPECT_TRUE(loaded) << RulesFixture::joined(errors);
+    }
+
+    SpeciesImp* fishImp() { return dynamic_cast<SpeciesImp*>(fish()); }
+    Species* frog() { return model.getSpecies("Frog"); }
+    Trait* trait(const char* name) { return fish()->getTrait(name); }
+
+    // A new fish at (x, y) in site "A".
+    IndividualImp* addOne(float x = 1.0f, float y = 1.0f)
+    {
+        return static_cast<IndividualImp*>(
+            running()->createIndividual(fish(), kelPosition(x, y), false));
+    }
+
+    // A rule made through the chain for the species "Fish".
+    std::unique_ptr<BehaviorRule> make(const char* key)
+    {
+        kelStringVector failures;
+        std::unique_ptr<BehaviorRule> rule(
+            BehaviorRule::makeBehaviorRule(key, key, &model, fishImp(), failures));
+        EXPECT_TRUE(rule) << key << ": " << RulesFixture::joined(failures);
+        return rule;
+    }
+};
+
+inline void setTrait(ParameterOwnerImp& owner, const char* name, Species* species, Trait* trait)
+{
+    ASSERT_TRUE(owner.getParameter(name)) << name;
+    SpeciesTraitPair pair(species, trait);
+    owner.getParameter(name)->setValue(&pair, "species trait");
+}
+
+inline void setText(ParameterOwnerImp& owner, const char* name, const char* text)
+{
+    ASSERT_TRUE(owner.getParameter(name)) << name;
+    const kelString value(text);
+    owner.getParameter(name)->setValue(&value, "string");
+}
+
+inline void setBool(ParameterOwnerImp& owner, const char* name, bool value)
+{
+    ASSERT_TRUE(owner.getParameter(name)) << name;
+    owner.getParameter(name)->setValue(&value, "bool");
+}
+
+} // namespace OtherRulesFixture
