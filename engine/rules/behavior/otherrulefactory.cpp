@@ -1,6 +1,7 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
 #include "engine/rules/behavior/settraitrules.h"
+#include "engine/rules/behavior/traitchangerules.h"
 
 namespace Vantor {
 
@@ -11,19 +12,19 @@ const BehaviorRuleTable& otherRuleTable()
 {
     static const BehaviorRuleTable table(
         {
-            {"Cost of Living", nullptr},
-            {"Boost Energy", nullptr},
+            {"Cost of Living", makeRule<CostOfLivingBehRule>},
+            {"Boost Energy", makeRule<BoostEnergyBehRule>},
             {"Custom Increment Trait", nullptr},
-            {"Constant Trait Change", nullptr},
-            {"Change Site Trait Value", nullptr},
-            {"Limit Trait", nullptr},
+            {"Constant Trait Change", makeRule<ConstantTraitChangeBehRule>},
+            {"Change Site Trait Value", makeRule<ChangeSiteTraitValueBehRule>},
+            {"Limit Trait", makeRule<LimitTraitBehRule>},
             {"Flap", nullptr},
             {"Nutrient Uptake", nullptr},
             {"Multi Nutrient Uptake", nullptr},
             {"Enforce Stoichiometry", nullptr},
             {"Grow With Sunlight", nullptr},
             {"Animate", nullptr},
-            {"Proportional Trait Change", nullptr},
+            {"Proportional Trait Change", makeRule<ProportionalTraitChangeBehRule>},
             {"Set Trait From Other Trait", makeRule<SetTraitFromOtherTraitBehRule>},
             {"Set Trait from Population Density", makeRule<SetTraitFromPopulationBehRule>},
             {"Change Species", nullptr},

@@ -100,15 +100,6 @@ bool SetTraitFromDistributionBehRule::doRule(IndividualImp* individual, Simulati
     return true;
 }
 
-namespace {
-
-FloatParameter* addPlainFloat(ParameterOwnerImp& owner, const char* name, float value)
-{
-    return owner.addFloatParameter(name, false, 0.0f, 0.0f, value);
-}
-
-} // namespace
-
 TraitFunction traitFunctionNamed(const kelString& name)
 {
     struct Row {

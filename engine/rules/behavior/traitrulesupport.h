@@ -7,6 +7,7 @@
 #include "engine/core/trait.h"
 #include "engine/core/traitowner.h"
 #include "engine/core/traitvalueowner.h"
+#include "engine/parameters/parameterownerimp.h"
 #include "engine/rules/sitetraitref.h"
 
 namespace Vantor {
@@ -23,6 +24,12 @@ inline bool readQuant(TraitValueOwner* owner, Trait* trait, float& value)
         return false;
     value = owner->getQuantTraitValue(trait);
     return value != SiteTraitRef::kMissing;
+}
+
+// A float setting without a range, as most of these rules declare them.
+inline FloatParameter* addPlainFloat(ParameterOwnerImp& owner, const char* name, float value)
+{
+    return owner.addFloatParameter(name, false, 0.0f, 0.0f, value);
 }
 
 inline bool isKind(Trait* trait, VariableType kind) { return trait && trait->getTraitType() == kind; }
