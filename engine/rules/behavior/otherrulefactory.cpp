@@ -1,5 +1,6 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
+#include "engine/rules/behavior/countingrules.h"
 #include "engine/rules/behavior/settraitrules.h"
 #include "engine/rules/behavior/traitchangerules.h"
 
@@ -14,21 +15,21 @@ const BehaviorRuleTable& otherRuleTable()
         {
             {"Cost of Living", makeRule<CostOfLivingBehRule>},
             {"Boost Energy", makeRule<BoostEnergyBehRule>},
-            {"Custom Increment Trait", nullptr},
+            {"Custom Increment Trait", makeRule<CustomIncTraitValBehRule>},
             {"Constant Trait Change", makeRule<ConstantTraitChangeBehRule>},
             {"Change Site Trait Value", makeRule<ChangeSiteTraitValueBehRule>},
             {"Limit Trait", makeRule<LimitTraitBehRule>},
-            {"Flap", nullptr},
+            {"Flap", makeRule<FlapBehRule>},
             {"Nutrient Uptake", nullptr},
             {"Multi Nutrient Uptake", nullptr},
             {"Enforce Stoichiometry", nullptr},
             {"Grow With Sunlight", nullptr},
-            {"Animate", nullptr},
+            {"Animate", makeRule<AnimateTraitBehRule>},
             {"Proportional Trait Change", makeRule<ProportionalTraitChangeBehRule>},
             {"Set Trait From Other Trait", makeRule<SetTraitFromOtherTraitBehRule>},
             {"Set Trait from Population Density", makeRule<SetTraitFromPopulationBehRule>},
-            {"Change Species", nullptr},
-            {"Trait Threshold Change Species", nullptr},
+            {"Change Species", makeRule<ChangeSpeciesRule>},
+            {"Trait Threshold Change Species", makeRule<TraitThresholdChangeSpeciesRule>},
             {"Disease Spread", nullptr},
             {"Trait Spread to Neighbors", nullptr},
             {"Calculate Individual Distance", makeRule<CalculateIndivDistanceBehRule>},

@@ -2,7 +2,8 @@
 // rules: the pond of RulesFixture, its species "Fish" carrying, besides the
 // bounded "Size" (0 .. 10, default 1), an unbounded "Energy" (default 0.5),
 // "Mass" (default 2), a discrete "Color" (red, blue), a position "Spot" and
-// an individual trait "Friends"; and a second species "Frog" with "Mass".
+// an individual trait "Friends", the discrete "Wing" (1, 2, 3, 4, up) and
+// "Stub" (1, 2); and a second species "Frog" with "Mass".
 #pragma once
 
 #include "engine/parameters/speciestraitparameter.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace OtherRulesFixture {
 
@@ -28,6 +30,14 @@ inline std::string quantTrait(const char* name, float value)
            "</DefaultValue></QuantitativeTrait></Trait>";
 }
 
+inline std::string discreteTrait(const char* name, std::vector<std::string> states)
+{
+    std::string text = "<Trait><TraitName>" + std::string(name) + "</TraitName><DiscreteTrait>";
+    for (const std::string& state : states)
+        text += "<TraitState>" + state + "</TraitState>";
+    return text + "<DefaultValue>" + states.front() + "</DefaultValue></DiscreteTrait></Trait>";
+}
+
 inline std::string fishTraits()
 {
     return quantTrait("Energy", 0.5f) + quantTrait("Mass", 2.0f) +
@@ -35,7 +45,8 @@ inline std::string fishTraits()
            "<TraitState>blue</TraitState><DefaultValue>red</DefaultValue></DiscreteTrait></Trait>"
            "<Trait><TraitName>Spot</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
            "</DefaultValue></PositionTrait></Trait>"
-           "<Trait><TraitName>Friends</TraitName><IndividualTrait></IndividualTrait></Trait>";
+           "<Trait><TraitName>Friends</TraitName><IndividualTrait></IndividualTrait></Trait>" +
+           discreteTrait("Wing", {"1", "2", "3", "4", "up"}) + discreteTrait("Stub", {"1", "2"});
 }
 
 inline std::string pondText(const std::string& siteContent = "")
