@@ -1,6 +1,7 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
 #include "engine/rules/behavior/countingrules.h"
+#include "engine/rules/behavior/plantrules.h"
 #include "engine/rules/behavior/settraitrules.h"
 #include "engine/rules/behavior/traitchangerules.h"
 
@@ -20,10 +21,10 @@ const BehaviorRuleTable& otherRuleTable()
             {"Change Site Trait Value", makeRule<ChangeSiteTraitValueBehRule>},
             {"Limit Trait", makeRule<LimitTraitBehRule>},
             {"Flap", makeRule<FlapBehRule>},
-            {"Nutrient Uptake", nullptr},
-            {"Multi Nutrient Uptake", nullptr},
-            {"Enforce Stoichiometry", nullptr},
-            {"Grow With Sunlight", nullptr},
+            {"Nutrient Uptake", makeRule<NutrientUptakeBehaviorRule>},
+            {"Multi Nutrient Uptake", makeRule<MultiNutrientUptakeBehaviorRule>},
+            {"Enforce Stoichiometry", makeRule<EnforceStoichiometryBehaviorRule>},
+            {"Grow With Sunlight", makeRule<GrowWithSunlightBehaviorRule>},
             {"Animate", makeRule<AnimateTraitBehRule>},
             {"Proportional Trait Change", makeRule<ProportionalTraitChangeBehRule>},
             {"Set Trait From Other Trait", makeRule<SetTraitFromOtherTraitBehRule>},

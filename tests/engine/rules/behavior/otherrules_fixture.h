@@ -3,7 +3,7 @@
 // bounded "Size" (0 .. 10, default 1), an unbounded "Energy" (default 0.5),
 // "Mass" (default 2), a discrete "Color" (red, blue), a position "Spot" and
 // an individual trait "Friends", the discrete "Wing" (1, 2, 3, 4, up) and
-// "Stub" (1, 2); and a second species "Frog" with "Mass".
+// "Stub" (1, 2), "Carbon" and "Nitrogen" (0); and a second species "Frog" with "Mass".
 #pragma once
 
 #include "engine/parameters/speciestraitparameter.h"
@@ -46,7 +46,8 @@ inline std::string fishTraits()
            "<Trait><TraitName>Spot</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
            "</DefaultValue></PositionTrait></Trait>"
            "<Trait><TraitName>Friends</TraitName><IndividualTrait></IndividualTrait></Trait>" +
-           discreteTrait("Wing", {"1", "2", "3", "4", "up"}) + discreteTrait("Stub", {"1", "2"});
+           discreteTrait("Wing", {"1", "2", "3", "4", "up"}) + discreteTrait("Stub", {"1", "2"}) +
+           quantTrait("Carbon", 0.0f) + quantTrait("Nitrogen", 0.0f);
 }
 
 inline std::string pondText(const std::string& siteContent = "")
