@@ -1,6 +1,7 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
 #include "engine/rules/behavior/countingrules.h"
+#include "engine/rules/behavior/neighborrules.h"
 #include "engine/rules/behavior/plantrules.h"
 #include "engine/rules/behavior/settraitrules.h"
 #include "engine/rules/behavior/traitchangerules.h"
@@ -31,10 +32,10 @@ const BehaviorRuleTable& otherRuleTable()
             {"Set Trait from Population Density", makeRule<SetTraitFromPopulationBehRule>},
             {"Change Species", makeRule<ChangeSpeciesRule>},
             {"Trait Threshold Change Species", makeRule<TraitThresholdChangeSpeciesRule>},
-            {"Disease Spread", nullptr},
-            {"Trait Spread to Neighbors", nullptr},
+            {"Disease Spread", makeRule<DiseaseSpreadBehRule>},
+            {"Trait Spread to Neighbors", makeRule<TraitSpreadBehRule>},
             {"Calculate Individual Distance", makeRule<CalculateIndivDistanceBehRule>},
-            {"Find Unoccupied Nest", nullptr},
+            {"Find Unoccupied Nest", makeRule<FindUnoccupiedNestBehRule>},
             {"Set Discrete Trait To", makeRule<SetDiscreteTraitToBehRule>},
             {"Set Quantitative Trait To", makeRule<SetQuantitativeTraitToBehRule>},
             {"Set Slider Trait", makeRule<SetSliderTraitBehRule>},

@@ -3,7 +3,9 @@
 // bounded "Size" (0 .. 10, default 1), an unbounded "Energy" (default 0.5),
 // "Mass" (default 2), a discrete "Color" (red, blue), a position "Spot" and
 // an individual trait "Friends", the discrete "Wing" (1, 2, 3, 4, up) and
-// "Stub" (1, 2), "Carbon" and "Nitrogen" (0); and a second species "Frog" with "Mass".
+// "Stub" (1, 2), "Carbon" and "Nitrogen" (0),
+// the disease states "Health" and the chain links "Minus Neighbor" and
+// "Plus Neighbor"; and a second species "Frog" with "Mass".
 #pragma once
 
 #include "engine/parameters/speciestraitparameter.h"
@@ -47,7 +49,10 @@ inline std::string fishTraits()
            "</DefaultValue></PositionTrait></Trait>"
            "<Trait><TraitName>Friends</TraitName><IndividualTrait></IndividualTrait></Trait>" +
            discreteTrait("Wing", {"1", "2", "3", "4", "up"}) + discreteTrait("Stub", {"1", "2"}) +
-           quantTrait("Carbon", 0.0f) + quantTrait("Nitrogen", 0.0f);
+           quantTrait("Carbon", 0.0f) + quantTrait("Nitrogen", 0.0f) +
+           discreteTrait("Health", {"Susceptible", "Infected", "Recovered", "Carrier"}) +
+           "<Trait><TraitName>Minus Neighbor</TraitName><IndividualTrait></IndividualTrait></Trait>"
+           "<Trait><TraitName>Plus Neighbor</TraitName><IndividualTrait></IndividualTrait></Trait>";
 }
 
 inline std::string pondText(const std::string& siteContent = "")
