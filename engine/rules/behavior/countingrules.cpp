@@ -120,15 +120,11 @@ bool SpeciesChanger::change(SpeciesParameter* target, IndividualImp* individual,
     Species* species = target->getSpecies();
     if (individual->getSpecies() == species)
         return true;
-    // Resolved again only when the parameter names another species.
-    if (species != mTarget) {
-        mTarget = species;
-        mTargetImp = dynamic_cast<SpeciesImp*>(species);
-    }
+    SpeciesImp* targetImp = mTarget.of(species);
     const kelPosition position = individual->getPosition();
     site->killIndividual(individual);
-    if (mTargetImp)
-        site->createNewIndividual(mTargetImp, position, GENDER_NONE, false);
+    if (targetImp)
+        site->createNewIndividual(targetImp, position, GENDER_NONE, false);
     return false;
 }
 

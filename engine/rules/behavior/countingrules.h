@@ -72,8 +72,7 @@ public:
     bool change(SpeciesParameter* target, IndividualImp* individual, SimulationSiteImp* site);
 
 private:
-    Species* mTarget = nullptr;
-    SpeciesImp* mTargetImp = nullptr;
+    SpeciesImpCache mTarget;
 };
 
 // "Change Species": with probability "Transition probability" (above 1 acts

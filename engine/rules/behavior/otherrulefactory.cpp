@@ -1,6 +1,7 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
 #include "engine/rules/behavior/countingrules.h"
+#include "engine/rules/behavior/firespreadrule.h"
 #include "engine/rules/behavior/neighborrules.h"
 #include "engine/rules/behavior/plantrules.h"
 #include "engine/rules/behavior/settraitrules.h"
@@ -41,7 +42,7 @@ const BehaviorRuleTable& otherRuleTable()
             {"Set Slider Trait", makeRule<SetSliderTraitBehRule>},
             {"Set Trait From Distribution", makeRule<SetTraitFromDistributionBehRule>},
             {"Set Trait Ratio", makeRule<SetTraitRatioBehRule>},
-            {"Fire Spread", nullptr},
+            {"Fire Spread", makeRule<FireSpreadBehRule>},
             {"Set Position Trait", makeRule<SetPositionTraitBehRule>},
             {"Set Position Trait To", makeRule<SetPositionTraitToBehRule>},
             {"Correlate Traits", nullptr},

@@ -2,6 +2,7 @@
 
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/speciestraitparameter.h"
+#include "engine/population/speciesimp.h"
 
 namespace Vantor {
 
@@ -21,6 +22,15 @@ Trait* TraitByName::in(TraitOwner* owner, const kelString& name)
         mTrait = owner && !name.isEmpty() ? owner->getTrait(name) : nullptr;
     }
     return mTrait;
+}
+
+SpeciesImp* SpeciesImpCache::of(Species* species)
+{
+    if (species != mSpecies) {
+        mSpecies = species;
+        mImp = dynamic_cast<SpeciesImp*>(species);
+    }
+    return mImp;
 }
 
 bool readSiteQuant(SimulationSiteImp* site, TraitByName& cache, const kelString& name,

@@ -13,6 +13,7 @@
 namespace Vantor {
 
 class SimulationSiteImp;
+class SpeciesImp;
 class SpeciesTraitParameter;
 
 // The value of the trait on the owner; false when the trait is unset or the
@@ -49,6 +50,18 @@ private:
     TraitOwner* mOwner = nullptr;
     kelString mName;
     Trait* mTrait = nullptr;
+};
+
+// The species implementation behind a species a parameter names, resolved
+// again only when the parameter names another species (null for none).
+class SpeciesImpCache
+{
+public:
+    SpeciesImp* of(Species* species);
+
+private:
+    Species* mSpecies = nullptr;
+    SpeciesImp* mImp = nullptr;
 };
 
 // The current site's value of a site trait named by text, through a cache.
