@@ -6,6 +6,7 @@
 #include "engine/rules/behavior/plantrules.h"
 #include "engine/rules/behavior/settraitrules.h"
 #include "engine/rules/behavior/traitchangerules.h"
+#include "engine/rules/behavior/traitcouplingrules.h"
 
 namespace Vantor {
 
@@ -45,13 +46,13 @@ const BehaviorRuleTable& otherRuleTable()
             {"Fire Spread", makeRule<FireSpreadBehRule>},
             {"Set Position Trait", makeRule<SetPositionTraitBehRule>},
             {"Set Position Trait To", makeRule<SetPositionTraitToBehRule>},
-            {"Correlate Traits", nullptr},
-            {"Probabilistic Change Stage", nullptr},
+            {"Correlate Traits", makeRule<CorrelateTraitsBehRule>},
+            {"Probabilistic Change Stage", makeRule<ProbabilisticChangeStageBehRule>},
             {"Set Encounter Rate", nullptr},
             {"Infect With Parasite", nullptr},
             {"Parasite Reproduction", nullptr},
-            {"Set Boundary Layer Velocity", nullptr},
-            {"Acclimate Trait", nullptr},
+            {"Set Boundary Layer Velocity", makeRule<SetBoundaryLayerVelocityBehRule>},
+            {"Acclimate Trait", makeRule<AcclimateTraitBehRule>},
         },
         kUnknownBehaviorRuleFormat);
     return table;
