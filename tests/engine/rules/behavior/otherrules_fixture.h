@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,26 @@ struct Pond : RulesFixture::TextModel
         return rule;
     }
 };
+
+// Runs the rule n times on the individual (after reset, when given) and
+// expects the trait's values to have the mean and standard deviation.
+template <typename Reset>
+void expectNormalValues(BehaviorRule& rule, IndividualImp* individual, SimulationSiteImp* site,
+                        Trait* trait, double mean, double deviation, Reset reset)
+{
+    const int n = 4000;
+    double sum = 0.0, squares = 0.0;
+    for (int i = 0; i < n; ++i) {
+        reset();
+        rule.doRules(individual, site);
+        const double v = individual->getQuantTraitValue(trait);
+        sum += v;
+        squares += v * v;
+    }
+    const double found = sum / n;
+    EXPECT_NEAR(found, mean, 0.05);
+    EXPECT_NEAR(std::sqrt(squares / n - found * found), deviation, 0.05);
+}
 
 inline void setTrait(ParameterOwnerImp& owner, const char* name, Species* species, Trait* trait)
 {

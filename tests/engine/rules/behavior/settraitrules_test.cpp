@@ -142,18 +142,7 @@ TEST(SetTraitFromDistribution, TheStandardDeviationIsValue2)
     setFloat(*rule, "Value 1", 5.0f);
     setFloat(*rule, "Value 2", 0.5f);
     seed(7);
-    const int n = 4000;
-    double sum = 0.0, squares = 0.0;
-    IndividualImp* fish = pond.addOne();
-    for (int i = 0; i < n; ++i) {
-        rule->doRules(fish, pond.running());
-        const double v = fish->getQuantTraitValue(mass);
-        sum += v;
-        squares += v * v;
-    }
-    const double mean = sum / n;
-    EXPECT_NEAR(mean, 5.0, 0.05);
-    EXPECT_NEAR(std::sqrt(squares / n - mean * mean), 0.5, 0.05);
+    expectNormalValues(*rule, pond.addOne(), pond.running(), mass, 5.0, 0.5, [] {});
 }
 
 TEST(SetTraitFromDistribution, AnUnsetTraitDrawsNothing)

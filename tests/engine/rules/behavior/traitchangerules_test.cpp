@@ -88,18 +88,8 @@ TEST(ConstantTraitChange, DrawsOnlyAboveTheVarianceThreshold)
     EXPECT_FLOAT_EQ(kelTools::randomFloat(), first) << "no draw at the threshold";
 
     setFloat(*rule, "Variance", 0.5f);
-    const int n = 4000;
-    double sum = 0.0, squares = 0.0;
-    for (int i = 0; i < n; ++i) {
-        fish->setQuantTraitValue(mass, 0.0f);
-        rule->doRules(fish, pond.running());
-        const double v = fish->getQuantTraitValue(mass);
-        sum += v;
-        squares += v * v;
-    }
-    const double mean = sum / n;
-    EXPECT_NEAR(mean, 1.5, 0.05);
-    EXPECT_NEAR(std::sqrt(squares / n - mean * mean), 0.5, 0.05);
+    expectNormalValues(*rule, fish, pond.running(), mass, 1.5, 0.5,
+                       [&] { fish->setQuantTraitValue(mass, 0.0f); });
 }
 
 TEST(ConstantTraitChange, OnlyAQuantitativeTraitOfTheIndividualsSpecies)
