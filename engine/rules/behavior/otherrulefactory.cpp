@@ -3,6 +3,7 @@
 #include "engine/rules/behavior/countingrules.h"
 #include "engine/rules/behavior/firespreadrule.h"
 #include "engine/rules/behavior/neighborrules.h"
+#include "engine/rules/behavior/parasiterules.h"
 #include "engine/rules/behavior/plantrules.h"
 #include "engine/rules/behavior/settraitrules.h"
 #include "engine/rules/behavior/traitchangerules.h"
@@ -49,7 +50,7 @@ const BehaviorRuleTable& otherRuleTable()
             {"Correlate Traits", makeRule<CorrelateTraitsBehRule>},
             {"Probabilistic Change Stage", makeRule<ProbabilisticChangeStageBehRule>},
             {"Set Encounter Rate", nullptr},
-            {"Infect With Parasite", nullptr},
+            {"Infect With Parasite", makeRule<InfectWithParasiteBehRule>},
             {"Parasite Reproduction", nullptr},
             {"Set Boundary Layer Velocity", makeRule<SetBoundaryLayerVelocityBehRule>},
             {"Acclimate Trait", makeRule<AcclimateTraitBehRule>},
