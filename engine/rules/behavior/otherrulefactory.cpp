@@ -49,7 +49,7 @@ const BehaviorRuleTable& otherRuleTable()
             {"Set Position Trait To", makeRule<SetPositionTraitToBehRule>},
             {"Correlate Traits", makeRule<CorrelateTraitsBehRule>},
             {"Probabilistic Change Stage", makeRule<ProbabilisticChangeStageBehRule>},
-            {"Set Encounter Rate", nullptr},
+            {"Set Encounter Rate", makeRule<SetEncounterRateBehRule>},
             {"Infect With Parasite", makeRule<InfectWithParasiteBehRule>},
             {"Parasite Reproduction", nullptr},
             {"Set Boundary Layer Velocity", makeRule<SetBoundaryLayerVelocityBehRule>},

@@ -6,7 +6,9 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/population/individualgetter.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/traitkinds.h"
 #include "toolkit/maths/random.h"
 
 #include <algorithm>
@@ -84,6 +86,60 @@ bool ProbabilisticChangeStageBehRule::doRule(IndividualImp* individual, Simulati
     }
     if (kelTools::randomFloat() <= p)
         individual->setDiscreteTraitValue(stage, mTo->getString());
+    return true;
+}
+
+SetEncounterRateBehRule::SetEncounterRateBehRule(kelString name, kelString nickname,
+                                                 VisibleModel* model, SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species), mFrom(1)
+{
+    mEncounters = addSpeciesTraitParameter("Encounters trait");
+    mRate = addSpeciesTraitParameter("Encounter rate trait");
+}
+
+void SetEncounterRateBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
+                                            kelStringVector& errors)
+{
+    if (useName != "Individual getter") {
+        errors.push_back("Unrecognized name '" + useName + "' for the info getter in a behavior rule");
+        return;
+    }
+    auto* individuals =
+        getter && getter->getInfoType() == 0 ? dynamic_cast<IndividualGetter*>(getter) : nullptr;
+    if (!individuals) {
+        errors.push_back("Individual getter for encounter rate rule was not of correct type.");
+        return;
+    }
+    mGetter = individuals;
+}
+
+std::vector<RuleBaseOld::GetterBinding> SetEncounterRateBehRule::getInfoGetterUseNames()
+{
+    return {{"Individual getter", mGetter}};
+}
+
+bool SetEncounterRateBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    Trait* encounters = traitOfSpecies(mEncounters, getSpecies(), VARIABLE_QUANT_LIST);
+    Trait* rate = traitOfSpecies(mRate, getSpecies(), VARIABLE_QUANTITATIVE);
+    if (!encounters || !rate)
+        return true;
+    size_t found = 0;
+    if (mGetter) {
+        mFrom[0] = individual->getPosition();
+        found = mGetter->findIndividuals(site, mFrom, individual).size();
+    }
+    std::vector<float> list = individual->getQuantListTraitValue(encounters);
+    list.push_back(float(found));
+    if (list.size() > size_t(std::max(0, static_cast<QuantListTrait*>(encounters)->getListSize())))
+        list.erase(list.begin());
+    individual->setQuantListTraitValue(encounters, list);
+    if (list.empty())
+        return true;
+    float sum = 0.0f;
+    for (float count : list)
+        sum += count;
+    individual->setQuantTraitValue(rate, sum / float(list.size()));
     return true;
 }
 

@@ -6,10 +6,14 @@
 
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/traitrulesupport.h"
+#include "toolkit/geometry/kelposition.h"
+
+#include <vector>
 
 namespace Vantor {
 
 class FloatParameter;
+class IndividualGetter;
 class SiteTraitParameter;
 class SpeciesTraitParameter;
 class StringParameter;
@@ -47,6 +51,26 @@ private:
     StringParameter* mTo;
     FloatParameter* mProbability;
     SiteTraitParameter* mSiteTrait;
+};
+
+// "Set Encounter Rate": appends the number of individuals the getter finds
+// to the encounters list (dropping the oldest beyond the trait's list size)
+// and sets the rate to the list's mean. An unbound getter finds nobody; a
+// list size of 0 keeps the list empty and leaves the rate as it is.
+class SetEncounterRateBehRule : public BehaviorRule
+{
+public:
+    SetEncounterRateBehRule(kelString name, kelString nickname, VisibleModel* model,
+                            SpeciesImp* species);
+    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
+    std::vector<GetterBinding> getInfoGetterUseNames() override;
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    SpeciesTraitParameter* mEncounters;
+    SpeciesTraitParameter* mRate;
+    IndividualGetter* mGetter = nullptr;
+    std::vector<kelPosition> mFrom;
 };
 
 // "Set Boundary Layer Velocity": the speed falls linearly from "Normal

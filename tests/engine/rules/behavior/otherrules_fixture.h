@@ -5,7 +5,7 @@
 // an individual trait "Friends", the discrete "Wing" (1, 2, 3, 4, up) and
 // "Stub" (1, 2), "Carbon" and "Nitrogen" (0),
 // the disease states "Health" and the chain links "Minus Neighbor" and
-// "Plus Neighbor"; and a second species "Frog" with "Mass".
+// "Plus Neighbor"; the list "Meetings" of size 3; and a second species "Frog" with "Mass".
 #pragma once
 
 #include "engine/parameters/speciestraitparameter.h"
@@ -53,7 +53,9 @@ inline std::string fishTraits()
            quantTrait("Carbon", 0.0f) + quantTrait("Nitrogen", 0.0f) +
            discreteTrait("Health", {"Susceptible", "Infected", "Recovered", "Carrier"}) +
            "<Trait><TraitName>Minus Neighbor</TraitName><IndividualTrait></IndividualTrait></Trait>"
-           "<Trait><TraitName>Plus Neighbor</TraitName><IndividualTrait></IndividualTrait></Trait>";
+           "<Trait><TraitName>Plus Neighbor</TraitName><IndividualTrait></IndividualTrait></Trait>"
+           "<Trait><TraitName>Meetings</TraitName><QuantitativeListTrait><ListSize>3</ListSize>"
+           "</QuantitativeListTrait></Trait>";
 }
 
 inline std::string pondText(const std::string& siteContent = "")

@@ -2,6 +2,7 @@
 
 #include "engine/parameters/sitetraitparameter.h"
 #include "tests/engine/rules/behavior/otherrules_fixture.h"
+#include "tests/engine/support/getter_doubles.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,36 @@ TEST(ProbabilisticChangeStage, ExactFromStageAndTheDraw)
     rule->getParameter("Site trait")->setValue(&pair, "site trait");
     rule->doRules(fish, pond.running());
     EXPECT_EQ(fish->getDiscreteTraitValue(color), "red");
+}
+
+TEST(SetEncounterRate, AMovingMeanOverTheListSize)
+{
+    Pond pond;
+    IndividualImp* fish = pond.addOne();
+    GetterDoubles::ListIndividualGetter met;
+    auto rule = pond.make("Set Encounter Rate");
+    kelStringVector errors;
+    rule->setInfoGetter("Individual getter", &met, errors);
+    EXPECT_TRUE(errors.empty());
+    setTrait(*rule, "Encounters trait", pond.fish(), pond.trait("Meetings"));
+    setTrait(*rule, "Encounter rate trait", pond.fish(), pond.trait("Mass"));
+    std::vector<IndividualImp*> others;
+    for (int i = 0; i < 8; ++i)
+        others.push_back(pond.addOne());
+    for (int n : {4, 2, 6, 8}) {
+        met.answer.assign(others.begin(), others.begin() + n);
+        met.resetGetter();
+        EXPECT_TRUE(rule->doRules(fish, pond.running()));
+    }
+    EXPECT_EQ(fish->getQuantListTraitValue(pond.trait("Meetings")),
+              (std::vector<float>{2.0f, 6.0f, 8.0f}));
+    EXPECT_FLOAT_EQ(fish->getQuantTraitValue(pond.trait("Mass")), 16.0f / 3.0f);
+    GetterDoubles::ListPositionGetter places;
+    rule->setInfoGetter("Individual getter", &places, errors);
+    rule->setInfoGetter("Finder", &met, errors);
+    EXPECT_EQ(errors, (kelStringVector{
+                          "Individual getter for encounter rate rule was not of correct type.",
+                          "Unrecognized name 'Finder' for the info getter in a behavior rule"}));
 }
 
 TEST(SetBoundaryLayerVelocity, SpeedByDistanceFromTheBoundary)
