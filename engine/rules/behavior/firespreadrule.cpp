@@ -41,8 +41,7 @@ void FireSpreadBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
         errors.push_back("Unrecognized name '" + useName + "' for the info getter in a behavior rule");
         return;
     }
-    auto* individuals =
-        getter && getter->getInfoType() == 0 ? dynamic_cast<IndividualGetter*>(getter) : nullptr;
+    IndividualGetter* individuals = asIndividualGetter(getter);
     if (!individuals) {
         errors.push_back("Fuel getter for a behavior rule was not of correct type.");
         return;

@@ -15,7 +15,6 @@ namespace Vantor {
 
 namespace {
 
-constexpr int kIndividualGetter = 0;
 constexpr int kPositionGetter = 1;
 
 FloatParameter* addRate(ParameterOwnerImp& owner, const char* name)
@@ -33,9 +32,7 @@ void bindNeighborGetter(const char* ruleWords, const kelString& useName, InfoGet
                          ruleWords + " rule. The getter with ID '" + id + "' was not used.");
         return;
     }
-    auto* individuals = getter && getter->getInfoType() == kIndividualGetter
-                            ? dynamic_cast<IndividualGetter*>(getter)
-                            : nullptr;
+    IndividualGetter* individuals = asIndividualGetter(getter);
     if (!individuals) {
         errors.push_back("The info getter with ID '" + id + "' is the wrong type for the " +
                          ruleWords + " rule. Must be an Individual getter");
@@ -182,8 +179,7 @@ void FindUnoccupiedNestBehRule::setInfoGetter(kelString useName, InfoGetter* get
 {
     const int type = getter ? getter->getInfoType() : -1;
     if (useName == "Nest getter") {
-        auto* individuals = type == kIndividualGetter ? dynamic_cast<IndividualGetter*>(getter)
-                                                      : nullptr;
+        IndividualGetter* individuals = asIndividualGetter(getter);
         auto* positions =
             type == kPositionGetter ? dynamic_cast<PositionGetter*>(getter) : nullptr;
         if (!individuals && !positions) {
@@ -194,8 +190,7 @@ void FindUnoccupiedNestBehRule::setInfoGetter(kelString useName, InfoGetter* get
         mNestIndividuals = individuals;
         mNestPositions = positions;
     } else if (useName == "Nest occupant getter") {
-        auto* individuals = type == kIndividualGetter ? dynamic_cast<IndividualGetter*>(getter)
-                                                      : nullptr;
+        IndividualGetter* individuals = asIndividualGetter(getter);
         if (!individuals) {
             errors.push_back(
                 "Nest occupant getter for a behavior rule was not the right kind of info getter");

@@ -104,8 +104,7 @@ void SetEncounterRateBehRule::setInfoGetter(kelString useName, InfoGetter* gette
         errors.push_back("Unrecognized name '" + useName + "' for the info getter in a behavior rule");
         return;
     }
-    auto* individuals =
-        getter && getter->getInfoType() == 0 ? dynamic_cast<IndividualGetter*>(getter) : nullptr;
+    IndividualGetter* individuals = asIndividualGetter(getter);
     if (!individuals) {
         errors.push_back("Individual getter for encounter rate rule was not of correct type.");
         return;

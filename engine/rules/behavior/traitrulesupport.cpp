@@ -2,6 +2,7 @@
 
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/speciestraitparameter.h"
+#include "engine/population/individualgetter.h"
 #include "engine/population/speciesimp.h"
 
 namespace Vantor {
@@ -22,6 +23,12 @@ Trait* TraitByName::in(TraitOwner* owner, const kelString& name)
         mTrait = owner && !name.isEmpty() ? owner->getTrait(name) : nullptr;
     }
     return mTrait;
+}
+
+IndividualGetter* asIndividualGetter(InfoGetter* getter)
+{
+    return getter && getter->getInfoType() == 0 ? dynamic_cast<IndividualGetter*>(getter)
+                                                : nullptr;
 }
 
 SpeciesImp* SpeciesImpCache::of(Species* species)

@@ -12,6 +12,8 @@
 
 namespace Vantor {
 
+class IndividualGetter;
+class InfoGetter;
 class SimulationSiteImp;
 class SpeciesImp;
 class SpeciesTraitParameter;
@@ -51,6 +53,10 @@ private:
     kelString mName;
     Trait* mTrait = nullptr;
 };
+
+// The getter as an individual getter when it answers individuals (info
+// type 0), else null. Used when a rule is bound, never per individual.
+IndividualGetter* asIndividualGetter(InfoGetter* getter);
 
 // The species implementation behind a species a parameter names, resolved
 // again only when the parameter names another species (null for none).
