@@ -8,6 +8,7 @@
 #include "engine/rules/population/cullingrules.h"
 #include "engine/rules/population/popsizerules.h"
 #include "engine/rules/population/reproducesexuallyrule.h"
+#include "engine/rules/population/traitspreaderrule.h"
 
 namespace Vantor {
 
@@ -35,7 +36,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Clone in Nest", nullptr},
         {"Set Population Size by Site Trait", nullptr},
         {"Population Wiggle", nullptr},
-        {"Trait Spreader", nullptr},
+        {"Trait Spreader", &PopulationRule::make<TraitSpreaderPopRule>},
         {"Kill Random Individuals", &PopulationRule::make<KillRandomPopRule>},
         {"Random Death Rate", &PopulationRule::make<RandomDeathRatePopRule>},
         {"Nucleotide Select", nullptr},
