@@ -20,14 +20,6 @@ namespace {
 
 constexpr float kNoLimit = 1e37f;
 
-SimulationSiteImp* runningSite(SimulationSite* site)
-{
-    auto* imp = dynamic_cast<SimulationSiteImp*>(site);
-    if (!imp)
-        throw VantorException("A population rule can only clone in a running site");
-    return imp;
-}
-
 // Stochastic rounding that draws only for a fraction above 1e-7.
 int roundedOffspring(float x)
 {
@@ -83,7 +75,7 @@ void CloneAllPopRule::initParameters()
 bool CloneAllPopRule::doRule(IndividualVector&, SimulationSite* site)
 {
     return asSimulationError([&] {
-        SimulationSiteImp* imp = runningSite(site);
+        SimulationSiteImp* imp = runningSiteOf(site);
         const int k = roundedOffspring(mOffspring->getFloat());
         const float distance = mDistance->getFloat();
         const bool copy = mCopyTraits->getBool();
@@ -93,13 +85,8 @@ bool CloneAllPopRule::doRule(IndividualVector&, SimulationSite* site)
         for (IndividualImp* parent : parentsIn(site)) {
             if (anywhere) {
                 mPositions.clear();
-                for (int i = 0; i < k; ++i) {
-                    const float x =
-                        bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);
-                    const float y =
-                        bounds.min.y + kelTools::randomFloat() * (bounds.max.y - bounds.min.y);
-                    mPositions.emplace_back(x, y);
-                }
+                for (int i = 0; i < k; ++i)
+                    mPositions.push_back(uniformPointIn(bounds));
             } else {
                 positionsAround(parent, k, distance, imp);
             }
@@ -131,7 +118,7 @@ void CloneAllTraitIncDecPopRule::initParameters()
 bool CloneAllTraitIncDecPopRule::doRule(IndividualVector&, SimulationSite* site)
 {
     return asSimulationError([&] {
-        SimulationSiteImp* imp = runningSite(site);
+        SimulationSiteImp* imp = runningSiteOf(site);
         const int k = wholePart(mOffspring->getFloat());
         const float distance = mDistance->getFloat();
         const float buffer = mBuffer->getFloat();
@@ -198,7 +185,7 @@ void CloneDensDep1PopRule::initParameters()
 bool CloneDensDep1PopRule::doRule(IndividualVector&, SimulationSite* site)
 {
     return asSimulationError([&] {
-        SimulationSiteImp* imp = runningSite(site);
+        SimulationSiteImp* imp = runningSiteOf(site);
         IndividualVector& parents = parentsIn(site);
         const int k = int(parents.size()) < mTarget->getInt() ? 2 : 1;
         const float distance = mDistance->getFloat();
@@ -230,7 +217,7 @@ void DensDepClonePopRule::initParameters()
 
 bool DensDepClonePopRule::doRule(IndividualVector&, SimulationSite* site)
 {
-    SimulationSiteImp* imp = runningSite(site);
+    SimulationSiteImp* imp = runningSiteOf(site);
     Species* species = getSpecies();
     SimulationSite::IndividualList* all = species ? site->getIndividuals(species) : nullptr;
     if (!all)

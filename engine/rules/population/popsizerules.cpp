@@ -21,14 +21,6 @@ namespace {
 
 constexpr float kNoLimit = 1e37f;
 
-SimulationSiteImp* runningSite(SimulationSite* site)
-{
-    auto* imp = dynamic_cast<SimulationSiteImp*>(site);
-    if (!imp)
-        throw VantorException("A population rule can only add individuals in a running site");
-    return imp;
-}
-
 // True when the site keeps a non-empty list of the species.
 bool siteHolds(SimulationSite* site, Species* species)
 {
@@ -64,7 +56,7 @@ void PopSizeRule::addAtPositions(const std::vector<kelPosition>& positions,
                                  const IndividualVector& parents, bool cloning, bool copyTraits,
                                  SimulationSite* site)
 {
-    SimulationSiteImp* imp = runningSite(site);
+    SimulationSiteImp* imp = runningSiteOf(site);
     auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
     if (!species)
         return;
@@ -101,7 +93,7 @@ bool ConstantPopSizeRule::doRule(IndividualVector& individuals, SimulationSite* 
         int change = 0;
         if (n < target) {
             change = target - n;
-            runningSite(site)->getRandomPositions(mPositions, change);
+            runningSiteOf(site)->getRandomPositions(mPositions, change);
             addAtPositions(mPositions, individuals, mCloning->getBool(), mCopyTraits->getBool(),
                            site);
         } else if (n > target) {
@@ -142,7 +134,7 @@ bool ConstantPopDensityRule::doRule(IndividualVector& individuals, SimulationSit
     Environment* environment = discreteEnvironment(mEnvironment);
     if (!environment)
         return true;
-    SimulationSiteImp* imp = runningSite(site);
+    SimulationSiteImp* imp = runningSiteOf(site);
     DiscreteGridEnvLayer* layer = imp->getDiscreteGridLayer(environment);
     float area = 0.0f;
     for (const kelString& state : mStates->getStrings())
@@ -166,10 +158,9 @@ bool ConstantPopDensityRule::doRule(IndividualVector& individuals, SimulationSit
         mPositions.clear();
         const long most = long(want) * kDrawsPerPoint;
         for (long draw = 0; draw < most && int(mPositions.size()) < want; ++draw) {
-            const float x = bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);
-            const float y = bounds.min.y + kelTools::randomFloat() * (bounds.max.y - bounds.min.y);
-            if (allowed(site->getDiscreteEnvironmentValueAtPoint(environment, x, y)))
-                mPositions.emplace_back(x, y);
+            const kelPosition point = uniformPointIn(bounds);
+            if (allowed(site->getDiscreteEnvironmentValueAtPoint(environment, point.x, point.y)))
+                mPositions.push_back(point);
         }
         addAtPositions(mPositions, mHabitat, mCloning->getBool(), mCopyTraits->getBool(), site);
     } else if (density < current) {
@@ -200,14 +191,14 @@ bool HabitatDependentPopSizeRule::doRule(IndividualVector& individuals, Simulati
         Environment* environment = discreteEnvironment(mEnvironment);
         if (!environment)
             return true;
-        DiscreteGridEnvLayer* layer = runningSite(site)->getDiscreteGridLayer(environment);
+        DiscreteGridEnvLayer* layer = runningSiteOf(site)->getDiscreteGridLayer(environment);
         for (const kelString& state : mStates->getStrings())
             habitat = float(wholePart(habitat + layer->getAreaOfValue(state)));
     }
     const int target = wholePart(habitat * mScaling->getFloat());
     const int n = int(individuals.size());
     if (n < target) {
-        runningSite(site)->getRandomPositions(mPositions, target - n);
+        runningSiteOf(site)->getRandomPositions(mPositions, target - n);
         addAtPositions(mPositions, individuals, mCloning->getBool(), mCopyTraits->getBool(), site);
     } else if (n > target) {
         killSurplus(individuals, n - target, site);

@@ -83,9 +83,7 @@ void ReproduceSexuallyPopRule::killAll(IndividualVector& individuals, Simulation
 
 bool ReproduceSexuallyPopRule::doRule(IndividualVector& individuals, SimulationSite* site)
 {
-    auto* imp = dynamic_cast<SimulationSiteImp*>(site);
-    if (!imp)
-        throw VantorException("A population rule can only cross in a running site");
+    SimulationSiteImp* imp = runningSiteOf(site);
     mFemales.clear();
     mMales.clear();
     mMated.clear();

@@ -52,9 +52,7 @@ bool TraitSpreaderPopRule::isTargetType(IndividualImp* individual)
 bool TraitSpreaderPopRule::doRule(IndividualVector&, SimulationSite* site)
 {
     return asSimulationError([&] {
-        auto* imp = dynamic_cast<SimulationSiteImp*>(site);
-        if (!imp)
-            throw VantorException("A population rule can only clone in a running site");
+        SimulationSiteImp* imp = runningSiteOf(site);
         Species* species = getSpecies();
         IndividualVector& parents = parentsIn(site);
         if (parents.empty())
