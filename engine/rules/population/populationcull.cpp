@@ -2,6 +2,7 @@
 
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/vantorexception.h"
+#include "toolkit/geometry/kelrect.h"
 #include "toolkit/maths/random.h"
 
 #include <cmath>
@@ -32,6 +33,21 @@ int stochasticRound(float x)
     if (fraction > 0.0f && fraction > kelTools::randomFloat())
         return whole + 1;
     return whole;
+}
+
+SimulationSiteImp* runningSiteOf(SimulationSite* site)
+{
+    auto* imp = dynamic_cast<SimulationSiteImp*>(site);
+    if (!imp)
+        throw VantorException("A population rule can only change individuals in a running site");
+    return imp;
+}
+
+kelPosition uniformPointIn(const kelRect& bounds)
+{
+    const float x = bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);
+    const float y = bounds.min.y + kelTools::randomFloat() * (bounds.max.y - bounds.min.y);
+    return kelPosition(x, y);
 }
 
 size_t randomPickIndex(size_t n)

@@ -9,6 +9,9 @@
 
 #include "engine/rules/population/populationrule.h"
 
+#include "toolkit/geometry/kelposition.h"
+#include "toolkit/geometry/kelrect.h"
+
 #include <cstddef>
 
 namespace Vantor {
@@ -21,6 +24,12 @@ int wholePart(float x);
 // The integer part of x, plus 1 when its fraction is above 0 and above one
 // fresh uniform draw (no draw for a whole or negative x).
 int stochasticRound(float x);
+
+// The running site a rule changes individuals in; VantorException for a
+// site that is not running.
+SimulationSiteImp* runningSiteOf(SimulationSite* site);
+// A uniform point of the rectangle: x first, then y, one draw each.
+kelPosition uniformPointIn(const kelRect& bounds);
 
 // The random-pick index into a list of n (n above 0).
 size_t randomPickIndex(size_t n);

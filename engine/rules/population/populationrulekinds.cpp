@@ -4,7 +4,11 @@
 // Size by Site Trait" row is never reached: the first one matches first.
 #include "engine/rules/population/populationrule.h"
 
+#include "engine/rules/population/cloningrules.h"
 #include "engine/rules/population/cullingrules.h"
+#include "engine/rules/population/popsizerules.h"
+#include "engine/rules/population/reproducesexuallyrule.h"
+#include "engine/rules/population/traitspreaderrule.h"
 
 namespace Vantor {
 
@@ -19,20 +23,20 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
     static const KindTable table({
         {"Cull Population at Random", &PopulationRule::make<CullRandomPopRule>},
         {"Cull Proportion at Random", &PopulationRule::make<CullRandomProportionPopRule>},
-        {"Constant Population Size", nullptr},
-        {"Constant Population Density in Environment", nullptr},
-        {"Habitat Dependent Population Size", nullptr},
+        {"Constant Population Size", &PopulationRule::make<ConstantPopSizeRule>},
+        {"Constant Population Density in Environment", &PopulationRule::make<ConstantPopDensityRule>},
+        {"Habitat Dependent Population Size", &PopulationRule::make<HabitatDependentPopSizeRule>},
         {"Set Population Size by Site Trait", nullptr},
         {"Population Genetics Selection by Site", nullptr},
         {"Center of Mass Adjustment", nullptr},
-        {"Clone All", nullptr},
-        {"Clone Density Dependent 1", nullptr},
-        {"Density Dependent Clone", nullptr},
-        {"Clone All and Increment/Decrement Trait", nullptr},
+        {"Clone All", &PopulationRule::make<CloneAllPopRule>},
+        {"Clone Density Dependent 1", &PopulationRule::make<CloneDensDep1PopRule>},
+        {"Density Dependent Clone", &PopulationRule::make<DensDepClonePopRule>},
+        {"Clone All and Increment/Decrement Trait", &PopulationRule::make<CloneAllTraitIncDecPopRule>},
         {"Clone in Nest", nullptr},
         {"Set Population Size by Site Trait", nullptr},
         {"Population Wiggle", nullptr},
-        {"Trait Spreader", nullptr},
+        {"Trait Spreader", &PopulationRule::make<TraitSpreaderPopRule>},
         {"Kill Random Individuals", &PopulationRule::make<KillRandomPopRule>},
         {"Random Death Rate", &PopulationRule::make<RandomDeathRatePopRule>},
         {"Nucleotide Select", nullptr},
@@ -64,7 +68,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Population Monitor", nullptr},
         {"Death Rate by Quantitative Trait", &PopulationRule::make<DeathRateByQuantTraitPopRule>},
         {"Selective Culling", &PopulationRule::make<SelectiveCullingPopRule>},
-        {"Reproduce Sexually", nullptr},
+        {"Reproduce Sexually", &PopulationRule::make<ReproduceSexuallyPopRule>},
         {"Set Trait From Distribution", nullptr},
         {"Migrate", nullptr},
         {"Mutate Alleles", nullptr},
