@@ -1,5 +1,6 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 #include "engine/rules/behavior/movement/randommoverules.h"
+#include "engine/rules/behavior/movement/traittargetmoverules.h"
 
 namespace Vantor {
 
@@ -13,8 +14,10 @@ const BehaviorRuleTable& movementRuleTable()
             {"Random Movement No Overlap", makeRule<RandomMoveNoOverlapBehRule>},
             {"Random Movement with Tether", makeRule<RandomMoveTetherBehRule>},
             {"Directional Movement", nullptr},
-            {"Directional Movement Toward Individual via Trait", nullptr},
-            {"Directional Movement Toward Position via Trait", nullptr},
+            {"Directional Movement Toward Individual via Trait",
+             makeRule<DirMoveTowardIndivTraitBehRule>},
+            {"Directional Movement Toward Position via Trait",
+             makeRule<DirMoveTowardPosTraitBehRule>},
             {"Path Movement", nullptr},
             {"Path Turn Toward", nullptr},
             {"Path Movement with Home Environment", nullptr},
