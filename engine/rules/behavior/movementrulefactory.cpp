@@ -1,6 +1,7 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 #include "engine/rules/behavior/movement/randommoverules.h"
 #include "engine/rules/behavior/movement/traittargetmoverules.h"
+#include "engine/rules/behavior/movement/turnbehrule.h"
 
 namespace Vantor {
 
@@ -26,7 +27,7 @@ const BehaviorRuleTable& movementRuleTable()
             {"Vertical Circulation", nullptr},
             {"Biased Random Walk", makeRule<BiasedRandomWalkBehRule>},
             {"Dart From Home Environment", nullptr},
-            {"Turn", nullptr},
+            {"Turn", makeRule<TurnBehRule>},
             {"Velocity Movement", nullptr},
             {"Collision Movement", nullptr},
             {"Transplant To Site", nullptr},

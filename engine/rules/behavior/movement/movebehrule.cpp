@@ -37,12 +37,16 @@ bool MoveBehRule::isInAllowedEnvironment(const kelPosition& from, const kelPosit
     Environment* environment = mEnvironment->getEnvironment();
     if (!environment)
         return true;
-    const kelStringVector& allowed = mAllowedStates->typedValue();
     DiscreteGridEnvLayer* layer = site->getDiscreteGridLayer(environment);
     if (!layer)
         throw VantorException("Error implementing environment");
-    return VantorGlobals::stringInVector(layer->getStringValueAtPoint(from.x, from.y), allowed) &&
-           VantorGlobals::stringInVector(layer->getStringValueAtPoint(to.x, to.y), allowed);
+    return isAllowedState(layer, from) && isAllowedState(layer, to);
+}
+
+bool MoveBehRule::isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point) const
+{
+    return VantorGlobals::stringInVector(layer->getStringValueAtPoint(point.x, point.y),
+                                         mAllowedStates->typedValue());
 }
 
 bool MoveBehRule::isNoPosition(const kelPosition& position)

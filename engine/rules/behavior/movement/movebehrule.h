@@ -16,6 +16,7 @@
 
 namespace Vantor {
 
+class DiscreteGridEnvLayer;
 class EnvironmentParameter;
 class FloatParameter;
 class SpeciesTraitParameter;
@@ -44,6 +45,10 @@ public:
     static float wrapAngle(float angle);
 
 protected:
+    // Whether the state of the layer's cell at the point is one of "Allowed
+    // environment states".
+    bool isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point) const;
+
     FloatParameter* mSpeed;
     SpeciesTraitParameter* mSpeedTrait;
     EnvironmentParameter* mEnvironment;

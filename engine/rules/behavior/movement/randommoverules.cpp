@@ -198,12 +198,7 @@ bool BiasedRandomWalkBehRule::doRule(IndividualImp* individual, SimulationSiteIm
     DiscreteGridEnvLayer* layer = site->getDiscreteGridLayer(environment);
     if (!layer)
         throw VantorException("Error implementing environment");
-    const kelStringVector& allowed = mAllowedStates->typedValue();
-    const bool fromAllowed =
-        VantorGlobals::stringInVector(layer->getStringValueAtPoint(from.x, from.y), allowed);
-    const bool endAllowed =
-        VantorGlobals::stringInVector(layer->getStringValueAtPoint(end.x, end.y), allowed);
-    if (fromAllowed && !endAllowed) {
+    if (isAllowedState(layer, from) && !isAllowedState(layer, end)) {
         storeHeading(individual, headingTrait, randomHeading());
         return true;
     }
