@@ -2,6 +2,7 @@
 #include "engine/rules/behavior/movement/randommoverules.h"
 #include "engine/rules/behavior/movement/traittargetmoverules.h"
 #include "engine/rules/behavior/movement/turnbehrule.h"
+#include "engine/rules/behavior/movement/verticalmoverules.h"
 
 namespace Vantor {
 
@@ -22,9 +23,9 @@ const BehaviorRuleTable& movementRuleTable()
             {"Path Movement", nullptr},
             {"Path Turn Toward", nullptr},
             {"Path Movement with Home Environment", nullptr},
-            {"Sink", nullptr},
-            {"Jump", nullptr},
-            {"Vertical Circulation", nullptr},
+            {"Sink", makeRule<SinkBehRule>},
+            {"Jump", makeRule<JumpMoveBehRule>},
+            {"Vertical Circulation", makeRule<VerticalCirculationBehRule>},
             {"Biased Random Walk", makeRule<BiasedRandomWalkBehRule>},
             {"Dart From Home Environment", nullptr},
             {"Turn", makeRule<TurnBehRule>},
