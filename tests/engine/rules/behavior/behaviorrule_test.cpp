@@ -117,7 +117,7 @@ TEST(BehaviorRuleLoader, PlainContainersKeepTheirNamesAndUnknownChildrenAreLeftO
     OwnedLoadContext owned(nullptr);
     std::unique_ptr<BehaviorRule> root = loadTree(
         "<BehaviorRule><BehaviorRule><Nickname>one</Nickname></BehaviorRule>"
-        "<BehaviorRule><RuleName>Jump</RuleName><BehaviorRule/></BehaviorRule>"
+        "<BehaviorRule><RuleName>Leap Frog</RuleName><BehaviorRule/></BehaviorRule>"
         "<BehaviorRule><RuleName>Condition</RuleName></BehaviorRule></BehaviorRule>",
         owned.context);
     ASSERT_NE(root, nullptr);
@@ -128,7 +128,7 @@ TEST(BehaviorRuleLoader, PlainContainersKeepTheirNamesAndUnknownChildrenAreLeftO
     // Without "Nickname" the nickname is the rule name, and is written so.
     EXPECT_EQ(root->getSubrule(1)->getNickname(), "Condition");
     ASSERT_EQ(owned.errors.size(), 1u) << joined(owned.errors);
-    EXPECT_EQ(owned.errors[0], "Behavior Rule 'Jump' is not a known rule.");
+    EXPECT_EQ(owned.errors[0], "Behavior Rule 'Leap Frog' is not a known rule.");
     EXPECT_EQ(written(*root),
               parse("<BehaviorRule><BehaviorRule><Nickname>one</Nickname></BehaviorRule>"
                     "<BehaviorRule><RuleName>Condition</RuleName><Nickname>Condition"
@@ -136,7 +136,7 @@ TEST(BehaviorRuleLoader, PlainContainersKeepTheirNamesAndUnknownChildrenAreLeftO
                   ->toXMLString());
 
     OwnedLoadContext failing(nullptr);
-    EXPECT_EQ(loadTree("<BehaviorRule><RuleName>Jump</RuleName></BehaviorRule>", failing.context),
+    EXPECT_EQ(loadTree("<BehaviorRule><RuleName>Leap Frog</RuleName></BehaviorRule>", failing.context),
               nullptr);
     EXPECT_EQ(failing.errors.size(), 1u);
 }

@@ -1,0 +1,59 @@
+// Cost of one model step per individual when every individual of one species
+// runs "Random Movement" (speed 0.5) on a 100 x 100 "wraparound" site, for
+// 1,000, 10,000 and 100,000 walkers, and 1,000,000 as the larger case (pick
+// with --benchmark_filter). A move goes through the site's individual grid, so
+// the cost per individual-step should not grow with the population.
+#include "engine/core/model.h"
+#include "engine/core/modelsiteimp.h"
+#include "engine/core/simulationdata.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/parameters/parameterownerimp.h"
+#include "engine/rules/behavior/movement/randommoverules.h"
+#include "tests/engine/support/species_fixtures.h"
+#include "toolkit/maths/random.h"
+#include "toolkit/values/kelvalue.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace Vantor;
+
+kelRect* bounds()
+{
+    static kelRect square(0.f, 100.f, 0.f, 100.f, true);
+    return &square;
+}
+
+void randomWalkers(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Model model;
+    model.addModelSite(new ModelSiteImp("A", true, bounds(), true, 1.0f, 1, 1.0f));
+    auto* species = new SpeciesFixtures::TestableSpecies("Walker");
+    auto* walk = new RandomMoveBehRule("Random Movement", "walk", &model, species);
+    float speed = 0.5f;
+    walk->getParameter("Speed")->setValue(&speed, "float");
+    species->setSimBehaviorRule(walk);
+    model.addSpecies(species);
+    model.createSimulationData(true);
+    kelTools::sRandomState = -2026;
+    SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
+    site->setEdgeType(EDGE_WRAPAROUND);
+    for (int i = 0; i < count; ++i) {
+        const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
+        site->createIndividual(species, p, false);
+    }
+    for (auto _ : state)
+        model.doStep();
+    state.counters["per_individual_step"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(randomWalkers)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "engine/rules/behavior/movement/movebehrule.h"
+
+#include "engine/core/simulationsiteimp.h"
+#include "engine/core/vantorexception.h"
+#include "engine/core/vantorglobals.h"
+#include "engine/environment/discretegridenvlayer.h"
+#include "engine/parameters/environmentparameter.h"
+#include "engine/parameters/floatparameter.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/parameters/stringvectorparameter.h"
+#include "engine/population/individualimp.h"
+#include "toolkit/maths/random.h"
+
+namespace Vantor {
+
+MoveBehRule::MoveBehRule(kelString name, kelString nickname, VisibleModel* model,
+                         SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species)
+{
+    mSpeed = addFloatParameter("Speed", false, 0.0f, 0.0f, 0.0f);
+    mSpeedTrait = addSpeciesTraitParameter("Speed trait");
+    mEnvironment = addEnvironmentParameter("Environment");
+    mAllowedStates = addStringVectorParameter("Allowed environment states");
+}
+
+float MoveBehRule::getSpeed(IndividualImp* individual)
+{
+    Trait* trait = mSpeedTrait->getTrait();
+    if (trait)
+        return individual->getQuantTraitValue(trait);
+    return mSpeed->getFloat();
+}
+
+bool MoveBehRule::isInAllowedEnvironment(const kelPosition& from, const kelPosition& to,
+                                         SimulationSiteImp* site)
+{
+    Environment* environment = mEnvironment->getEnvironment();
+    if (!environment)
+        return true;
+    DiscreteGridEnvLayer* layer = site->getDiscreteGridLayer(environment);
+    if (!layer)
+        throw VantorException("Error implementing environment");
+    return isAllowedState(layer, from) && isAllowedState(layer, to);
+}
+
+bool MoveBehRule::isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point) const
+{
+    return VantorGlobals::stringInVector(layer->getStringValueAtPoint(point.x, point.y),
+                                         mAllowedStates->typedValue());
+}
+
+bool MoveBehRule::isNoPosition(const kelPosition& position)
+{
+    return isMissing(position.x) || isMissing(position.y);
+}
+
+bool MoveBehRule::isMissing(float value)
+{
+    return value >= 1e37f || value <= -1e37f;
+}
+
+float MoveBehRule::randomHeading()
+{
+    return float(2.0 * VantorGlobals::kPi * double(kelTools::randomFloat()));
+}
+
+float MoveBehRule::wrapAngle(float angle)
+{
+    if (angle > VantorGlobals::kPi)
+        return float(double(angle) - VantorGlobals::kTwoPi);
+    if (angle < -VantorGlobals::kPi)
+        return float(double(angle) + VantorGlobals::kTwoPi);
+    return angle;
+}
+
+} // namespace Vantor

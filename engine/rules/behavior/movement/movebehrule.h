@@ -1,0 +1,58 @@
+// MoveBehRule: the base of the movement rules that move an individual by a
+// speed, optionally only between listed states of a discrete environment.
+//
+// The speed of one move is the individual's value of "Speed trait" when that
+// trait is set, otherwise "Speed". The four parameters are declared here in
+// their display order and deleted by BehaviorRule with the rule.
+//
+// Conventions the movement rules share: angles in radians from +x toward +y,
+// wrapped with kPi/kTwoPi once; (1e37, 1e37) stands for no position, and a
+// rule never moves an individual there; a speed that reads as the missing
+// value (an unset trait) moves nobody. doRule always answers true.
+#pragma once
+
+#include "engine/rules/behavior/behaviorrule.h"
+#include "toolkit/geometry/kelposition.h"
+
+namespace Vantor {
+
+class DiscreteGridEnvLayer;
+class EnvironmentParameter;
+class FloatParameter;
+class SpeciesTraitParameter;
+class StringVectorParameter;
+
+class MoveBehRule : public BehaviorRule
+{
+public:
+    MoveBehRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
+
+    float getSpeed(IndividualImp* individual);
+    // Whether a move from `from` to `to` respects "Environment" and "Allowed
+    // environment states": true when no environment is set, otherwise both
+    // ends must stand in an allowed state. Raises VantorException "Error
+    // implementing environment" when the site has no grid layer for it.
+    bool isInAllowedEnvironment(const kelPosition& from, const kelPosition& to,
+                                SimulationSiteImp* site);
+
+    // The marker of a refused candidate or a missing position.
+    static bool isNoPosition(const kelPosition& position);
+    // A value an owner does not hold (an unset trait reads 1e37).
+    static bool isMissing(float value);
+    // A random direction as the movement rules draw it: 2 * pi * U.
+    static float randomHeading();
+    // The angle brought once into -pi..pi.
+    static float wrapAngle(float angle);
+
+protected:
+    // Whether the state of the layer's cell at the point is one of "Allowed
+    // environment states".
+    bool isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point) const;
+
+    FloatParameter* mSpeed;
+    SpeciesTraitParameter* mSpeedTrait;
+    EnvironmentParameter* mEnvironment;
+    StringVectorParameter* mAllowedStates;
+};
+
+} // namespace Vantor
