@@ -11,7 +11,7 @@
 #include "engine/population/simplepolygenicmap.h"
 #include "engine/population/traitownerimp.h"
 #include "tests/engine/population/genetic_species.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>

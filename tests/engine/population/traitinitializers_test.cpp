@@ -8,7 +8,8 @@
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/quanttraitimp.h"
 #include "engine/population/traitownerimp.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
+#include "tests/engine/support/testmodel_doubles.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
 
