@@ -7,6 +7,7 @@
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/individualimp.h"
 #include "engine/rules/behavior/behaviorrule.h"
@@ -43,8 +44,8 @@ SpeciesFixtures::TestableSpecies* makeSpecies()
         "<Species><AgeTrait>true</AgeTrait><EnergyTrait>true</EnergyTrait>"
         "<DefaultEnergyValue>1000000</DefaultEnergyValue></Species>",
         false, false));
-    std::vector<TempLinkedParamValue> links;
-    species->loadTraitsFromXML(nullptr, nullptr, element.get(), links, nullptr);
+    OwnedLoadContext loading(nullptr);
+    species->loadTraitsFromXML(nullptr, element.get(), loading.context);
     species->setSimBehaviorRule(new SpendEnergy(species));
     return species;
 }

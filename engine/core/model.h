@@ -346,23 +346,23 @@ public:
 protected:
     // ---- Sections of the model file ----
     void loadLinkedParameterValues(const std::vector<kelXMLElement*>& elements);
-    bool loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
+    bool loadSites(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadSpecies(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadEnvironments(const std::vector<kelXMLElement*>& elements, LoadContext& context);
     void setPtrParameterValues(kelStringVector* errors);
     void linkParameters(kelStringVector* errors);
     void saveLinkedParameters(kelXMLElement* parent);
     void saveLinkedParametersRecurse(ParameterOwnerImp* owner, std::vector<kelValue*>& kept);
-    bool loadEventPopRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadEventBehRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadEventBehMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadEventImmRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadEventSiteRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadEventEnvRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadEventEnvMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadModelRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadInitModelRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors);
-    bool loadSuccession(kelXMLElement* element, kelStringVector* errors);
+    bool loadEventPopRules(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadEventBehRules(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadEventBehMFs(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadEventImmRules(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadEventSiteRules(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadEventEnvRules(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadEventEnvMFs(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadModelRules(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadInitModelRules(const std::vector<kelXMLElement*>& elements, LoadContext& context);
+    bool loadSuccession(kelXMLElement* element, LoadContext& context);
 
     // ---- The rule layers the readers call; test doubles give their own ----
     virtual PopulationRule* loadPopulationRule(kelXMLElement* element, Species* species,
@@ -377,7 +377,7 @@ protected:
                                                  kelString nickname);
     virtual BehaviorRuleMF* loadBehaviorRuleMF(kelXMLElement* element, LoadContext& context);
     virtual EnvironmentRuleMF* loadEnvironmentRuleMF(kelXMLElement* element, LoadContext& context);
-    virtual ModelRule* loadModelRule(kelXMLElement* element, kelStringVector* errors);
+    virtual ModelRule* loadModelRule(kelXMLElement* element, LoadContext& context);
     virtual ModelRule* makeModelRule(kelString ruleName, kelString nickname,
                                      kelStringVector* errors);
 
@@ -388,13 +388,13 @@ private:
     // ---- Model-file helpers ----
     // The five old-style event families share one reader.
     enum class EventFamily { Population, Behavior, Immigration, Site, Environment };
-    bool loadOldStyleEvents(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+    bool loadOldStyleEvents(const std::vector<kelXMLElement*>& elements, LoadContext& context,
                             EventFamily family);
-    bool loadFunctionEvents(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+    bool loadFunctionEvents(const std::vector<kelXMLElement*>& elements, LoadContext& context,
                             bool behavior);
     ParameterOwnerImp* insertModelRule(std::vector<ModelRule*>& rules, kelString ruleName,
                                        int index, kelString nickname);
-    bool loadSimulationDataFile(const kelString& name, kelStringVector* errors);
+    bool loadSimulationDataFile(const kelString& name, LoadContext& context);
     void runStep();
     void initializeEnvironments();
     void resetSiteRules(ModelSite* site, bool immigrationRules);

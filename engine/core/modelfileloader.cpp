@@ -117,6 +117,9 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
     kelStringVector ownErrors;
     if (!errors)
         errors = &ownErrors;
+    // One context for the whole read: every section's messages and link
+    // groups go through it.
+    LoadContext context(this, mPendingLinks, *errors);
     mLastLoadOk = true;
     LoadStage stage = LoadStage::Reading;
     const auto fail = [this]() { mLastLoadOk = false; };
@@ -127,12 +130,12 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
 
         kelXMLElement* nameElement = element->getChild("ModelName");
         if (!nameElement) {
-            errors->push_back("No model name");
+            context.report("No model name");
             fail();
             return false;
         }
         if (!setModelName(nameElement->getText())) {
-            errors->push_back("Could not set model name");
+            context.report("Could not set model name");
             fail();
             return false;
         }
@@ -142,14 +145,14 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
             if (edgeTypeFromWord(edge->getText(), edgeType))
                 setEdgeType(edgeType);
             else
-                errors->push_back("Edge type not recognized");
+                context.report("Edge type not recognized");
         }
         if (kelXMLElement* integrator = element->getChild("IntegratorType")) {
             kelTools::IntegratorType type;
             if (integratorTypeFromKeyword(integrator->getText(), &type))
                 setIntegratorType(type);
             else
-                errors->push_back("Integrator type not recognized");
+                context.report("Integrator type not recognized");
         }
         if (kelXMLElement* maxStep = element->getChild("MaxIntegratorTimestep"))
             mMaxIntegratorTimestep = float(maxStep->getFloatValue());
@@ -158,12 +161,12 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
             if (resetModeFromWord(reset->getText(), mode))
                 setResetMode(mode);
             else
-                errors->push_back("Reset mode not recognized");
+                context.report("Reset mode not recognized");
         }
         if (kelXMLElement* simulation = element->getChild("SiteSimulationType")) {
             SiteSimulationMode mode = SIMULATE_ALL_SITES;
             if (!siteSimulationModeFromWord(simulation->getText(), mode))
-                errors->push_back("Site simulation type not recognized");
+                context.report("Site simulation type not recognized");
             setSiteSimulationMode(mode);
         }
         if (kelXMLElement* transplant = element->getChild("TransplantToEmpty"))
@@ -172,20 +175,20 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
             setConstructingTree(tree->getBoolValue());
 
         kelXMLElementVector traits = childrenOf(element, "Trait");
-        if (!mTraitOwner.loadTraitsFromXML(this, &traits, nullptr, mPendingLinks, errors))
+        if (!mTraitOwner.loadTraitsFromXML(&traits, nullptr, context))
             fail();
-        if (!loadSites(childrenOf(element, "Site"), errors))
+        if (!loadSites(childrenOf(element, "Site"), context))
             fail();
         if (kelXMLElement* selected = element->getChild("SelectedSite"))
             setSelectedSite(selected->getText());
-        if (!loadSpecies(childrenOf(element, "Species"), errors))
+        if (!loadSpecies(childrenOf(element, "Species"), context))
             fail();
-        if (!loadEnvironments(childrenOf(element, "Environment"), errors))
+        if (!loadEnvironments(childrenOf(element, "Environment"), context))
             fail();
 
         // Events, then the model rules, each reader with all children of its
         // tag, in this order.
-        using Reader = bool (Model::*)(const std::vector<kelXMLElement*>&, kelStringVector*);
+        using Reader = bool (Model::*)(const std::vector<kelXMLElement*>&, LoadContext&);
         static const std::pair<const char*, Reader> kLists[] = {
             {"EventPopulationRule", &Model::loadEventPopRules},
             {"EventBehaviorRule", &Model::loadEventBehRules},
@@ -198,21 +201,21 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
             {"InitModelRule", &Model::loadInitModelRules},
         };
         for (const auto& list : kLists) {
-            if (!(this->*list.second)(childrenOf(element, list.first), errors))
+            if (!(this->*list.second)(childrenOf(element, list.first), context))
                 fail();
         }
         if (kelXMLElement* succession = element->getChild("Succession")) {
-            if (!loadSuccession(succession, errors))
+            if (!loadSuccession(succession, context))
                 fail();
         }
 
-        setPtrParameterValues(errors);
-        linkParameters(errors);
+        setPtrParameterValues(&context.errors);
+        linkParameters(&context.errors);
 
         mSimulationDataFileName = element->getChildText("SimulationDataFile");
         if (element->getChild("SimulationDataFile")) {
-            if (!loadSimulationDataFile(mSimulationDataFileName, errors)) {
-                errors->push_back("Simulation data file read error");
+            if (!loadSimulationDataFile(mSimulationDataFileName, context)) {
+                context.report("Simulation data file read error");
                 fail();
                 stage = LoadStage::CreatingData;
                 createSimulationData(true);
@@ -226,7 +229,7 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
             initialize();
         }
     } catch (...) {
-        errors->push_back(stageMessage(stage));
+        context.report(stageMessage(stage));
         mPendingLinks.clear();
         fail();
         return false;
@@ -234,7 +237,7 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
     return mLastLoadOk;
 }
 
-bool Model::loadSimulationDataFile(const kelString& name, kelStringVector* errors)
+bool Model::loadSimulationDataFile(const kelString& name, LoadContext& context)
 {
     // The name comes from the model file: it may only reach files inside the
     // module's folder (the lab folder, else the experiment folder).
@@ -248,10 +251,10 @@ bool Model::loadSimulationDataFile(const kelString& name, kelStringVector* error
         kelBinaryFile probe;
         if (!probe.load(candidate))
             continue;
-        return loadSimulationData(candidate, errors);
+        return loadSimulationData(candidate, &context.errors);
     }
     if (!inside)
-        errors->push_back("Simulation data file outside the module folder: " + name);
+        context.report("Simulation data file outside the module folder: " + name);
     return false;
 }
 
@@ -267,7 +270,7 @@ namespace {
 // name child is reported and skipped; make gives the new object (null when it
 // cannot be made, reported with creationError + name), read loads the rest.
 template <typename Make, typename Read>
-bool readNamedElements(const std::vector<kelXMLElement*>& elements, kelStringVector* errors,
+bool readNamedElements(const std::vector<kelXMLElement*>& elements, LoadContext& context,
                        const char* nameTag, const char* noName, const char* creationError,
                        Make make, Read read)
 {
@@ -275,7 +278,7 @@ bool readNamedElements(const std::vector<kelXMLElement*>& elements, kelStringVec
     for (kelXMLElement* element : elements) {
         kelXMLElement* nameElement = element->getChild(nameTag);
         if (!nameElement) {
-            errors->push_back(noName);
+            context.report(noName);
             result = false;
             continue;
         }
@@ -287,7 +290,7 @@ bool readNamedElements(const std::vector<kelXMLElement*>& elements, kelStringVec
             made = nullptr;
         }
         if (!made) {
-            errors->push_back(creationError + name);
+            context.report(creationError + name);
             result = false;
             continue;
         }
@@ -299,9 +302,9 @@ bool readNamedElements(const std::vector<kelXMLElement*>& elements, kelStringVec
 
 } // namespace
 
-bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadSites(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
-    const auto make = [this, errors](kelXMLElement* element, const kelString& name) {
+    const auto make = [this, &context](kelXMLElement* element, const kelString& name) {
         const kelRect defaultBounds(0.f, 50.f, 0.f, 50.f, false);
         // A cell size that is no number or not above 0 would only fail later,
         // when the grid is made; the site's own default is used instead.
@@ -312,7 +315,7 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVect
             bool number = false;
             cellSize = float(cellElement->getText().toDouble(&number));
             if (!number || !(cellSize > 0) || !std::isfinite(cellSize)) {
-                errors->push_back("Improper cell size for " + name);
+                context.report("Improper cell size for " + name);
                 cellSizeGiven = false;
                 cellSize = 0.f;
             }
@@ -323,18 +326,19 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVect
             if (readSiteRect(rectElement, read))
                 bounds = read;
             else
-                errors->push_back("Improper site rect for " + name);
+                context.report("Improper site rect for " + name);
         }
         // A grid too large to make: the cell size is at fault when it is too
         // small for any landscape, otherwise the rectangle.
         if (!ModelSiteImp::gridFitsWithinLimits(bounds, cellSizeGiven, cellSize)) {
-            if (cellSizeGiven && !ModelSiteImp::gridFitsWithinLimits(defaultBounds, true, cellSize)) {
-                errors->push_back("Improper cell size for " + name);
+            if (cellSizeGiven &&
+                !ModelSiteImp::gridFitsWithinLimits(defaultBounds, true, cellSize)) {
+                context.report("Improper cell size for " + name);
                 cellSizeGiven = false;
                 cellSize = 0.f;
             }
             if (!ModelSiteImp::gridFitsWithinLimits(bounds, cellSizeGiven, cellSize)) {
-                errors->push_back("Improper site rect for " + name);
+                context.report("Improper site rect for " + name);
                 bounds = defaultBounds;
             }
         }
@@ -344,33 +348,33 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, kelStringVect
         const bool cooler = coolerElement && coolerElement->getBoolValue();
         return addSite(name, cooler, &bounds, -1, cellSizeGiven, cellSize, simulates);
     };
-    const auto read = [this, errors](ModelSiteImp* site, kelXMLElement* element) {
-        return site->loadFromXML(element, this, mPendingLinks, errors);
+    const auto read = [&context](ModelSiteImp* site, kelXMLElement* element) {
+        return site->loadFromXML(element, context);
     };
-    return readNamedElements(elements, errors, "SiteName", "One of the sites was not given a name",
+    return readNamedElements(elements, context, "SiteName", "One of the sites was not given a name",
                              "Site creation error for ", make, read);
 }
 
-bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
     const auto make = [this](kelXMLElement*, const kelString& name) {
         return dynamic_cast<SpeciesImp*>(addSpecies(name, -1));
     };
-    const auto read = [this, errors](SpeciesImp* species, kelXMLElement* element) {
-        return species->loadFromXML(element, this, mPendingLinks, errors);
+    const auto read = [&context](SpeciesImp* species, kelXMLElement* element) {
+        return species->loadFromXML(element, context);
     };
-    return readNamedElements(elements, errors, "SpeciesName",
+    return readNamedElements(elements, context, "SpeciesName",
                              "One of the species was not given a name",
                              "Species creation error for ", make, read);
 }
 
-bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
     bool result = true;
     for (kelXMLElement* element : elements) {
         const kelString name = element->getChildText("EnvironmentName");
         if (!element->getChild("EnvironmentName")) {
-            errors->push_back("One of the environments was not given a name");
+            context.report("One of the environments was not given a name");
             result = false;
             continue;
         }
@@ -395,7 +399,7 @@ bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStr
                 problem = "Variable type not recognized for environment " + name;
         }
         if (!problem.isEmpty()) {
-            errors->push_back(problem);
+            context.report(problem);
             result = false;
             continue;
         }
@@ -405,11 +409,10 @@ bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, kelStr
             auto* environment = dynamic_cast<EnvironmentBase*>(
                 addEnvironment(name, variableType, layerType, cellSize, -1));
             if (!environment) {
-                errors->push_back("Environment creation error for " + name);
+                context.report("Environment creation error for " + name);
                 result = false;
                 continue;
             }
-            LoadContext context(this, mPendingLinks, *errors);
             if (!environment->loadFromXML(element, context))
                 result = false;
         } catch (const std::exception&) {
@@ -453,7 +456,9 @@ kelValue* Model::createValueFromXML(kelXMLElement* element)
     }
     if (kelXMLElement* valueElement = element->getChild("ModelValue")) {
         kelXMLElement* type = valueElement->getChild("Type");
-        kelValue* value = type ? ModelFunction::makeValueOfType(type->getText(), kelString(), kelString(), this) : nullptr;
+        kelValue* value =
+            type ? ModelFunction::makeValueOfType(type->getText(), kelString(), kelString(), this)
+                 : nullptr;
         if (value)
             value->configureWithXML(valueElement, this);
         return value;

@@ -110,20 +110,17 @@ ModelRule* ModelRule::makeModelRule(kelString ruleName, kelString nickname, Visi
     }
 }
 
-ModelRule* ModelRule::loadModelRule(VisibleModel* model, kelXMLElement* element,
-                                    std::vector<TempLinkedParamValue>& links,
-                                    kelStringVector* errors)
+ModelRule* ModelRule::loadModelRule(kelXMLElement* element, LoadContext& context)
 {
-    kelStringVector ignored;
-    kelStringVector& messages = errors ? *errors : ignored;
+    VisibleModel* model = context.model;
+    kelStringVector& messages = context.errors;
     kelXMLElement* nameElement = element->getChild("RuleName");
     const kelString ruleName = nameElement ? nameElement->getText() : kelString();
     kelXMLElement* nickElement = element->getChild("Nickname");
     const kelString nickname = nickElement ? nickElement->getText() : ruleName;
-    ModelRule* rule = makeModelRule(ruleName, nickname, model, errors);
+    ModelRule* rule = makeModelRule(ruleName, nickname, model, &messages);
     if (!rule)
         return nullptr;
-    LoadContext context(model, links, messages);
     rule->loadFunctionsAndGetters(element, context);
     rule->loadParametersAndBindings(element, nullptr, nullptr, context);
     if (kelXMLElement* timerElement = element->getChild("Timer")) {

@@ -54,11 +54,9 @@ public:
     static ModelRule* makeModelRule(kelString ruleName, kelString nickname, VisibleModel* model,
                                     kelStringVector* errors);
     // A simulation model rule read from its "ModelRule" element, or null.
-    // Parameter links go to links, for the model to resolve once the whole
+    // Parameter links go to the context's link groups, for the model to resolve once the whole
     // file is read.
-    static ModelRule* loadModelRule(VisibleModel* model, kelXMLElement* element,
-                                    std::vector<TempLinkedParamValue>& links,
-                                    kelStringVector* errors);
+    static ModelRule* loadModelRule(kelXMLElement* element, LoadContext& context);
 
     // The factory's names in table order.
     static const kelKindTable<Maker>& factoryTable();

@@ -81,34 +81,34 @@ kelString textOr(kelXMLElement* element, const char* tag, const kelString& fallb
 
 } // namespace
 
-bool Model::loadEventPopRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadEventPopRules(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
-    return loadOldStyleEvents(elements, errors, EventFamily::Population);
+    return loadOldStyleEvents(elements, context, EventFamily::Population);
 }
 
-bool Model::loadEventBehRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadEventBehRules(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
-    return loadOldStyleEvents(elements, errors, EventFamily::Behavior);
+    return loadOldStyleEvents(elements, context, EventFamily::Behavior);
 }
 
-bool Model::loadEventImmRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadEventImmRules(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
-    return loadOldStyleEvents(elements, errors, EventFamily::Immigration);
+    return loadOldStyleEvents(elements, context, EventFamily::Immigration);
 }
 
 bool Model::loadEventSiteRules(const std::vector<kelXMLElement*>& elements,
-                               kelStringVector* errors)
+                               LoadContext& context)
 {
-    return loadOldStyleEvents(elements, errors, EventFamily::Site);
+    return loadOldStyleEvents(elements, context, EventFamily::Site);
 }
 
-bool Model::loadEventEnvRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadEventEnvRules(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
-    return loadOldStyleEvents(elements, errors, EventFamily::Environment);
+    return loadOldStyleEvents(elements, context, EventFamily::Environment);
 }
 
 bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
-                               kelStringVector* errors, EventFamily family)
+                               LoadContext& context, EventFamily family)
 {
     const EventMessages& text = messagesFor(int(family));
     bool result = true;
@@ -136,13 +136,13 @@ bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
             break;
         }
         if (!ownerFound) {
-            errors->push_back(text.noOwner);
+            context.report(text.noOwner);
             result = false;
             continue;
         }
         const kelString eventName = element->getChildText("EventName");
         if (eventName.isEmpty()) {
-            errors->push_back(text.noName);
+            context.report(text.noName);
             result = false;
             continue;
         }
@@ -150,7 +150,6 @@ bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
 
         ModelEvent* event = nullptr;
         RuleBaseOld* parameterReader = nullptr;
-        LoadContext context(this, mPendingLinks, *errors);
         switch (family) {
         case EventFamily::Population:
             if (PopulationRule* rule = loadPopulationRule(element, species, context))
@@ -188,17 +187,17 @@ bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
                 message += eventName;
             else if (family == EventFamily::Environment)
                 message += ruleName;
-            errors->push_back(message);
+            context.report(message);
             result = false;
             continue;
         }
         addEvent(event);
-        if (parameterReader &&
-            !parameterReader->loadParameters(parameterElements(element), mPendingLinks, *errors)) {
+        if (parameterReader && !parameterReader->loadParameters(parameterElements(element),
+                                                                context.links, context.errors)) {
             kelString message = text.badParameters;
             if (family != EventFamily::Immigration)
                 message += eventName;
-            errors->push_back(message);
+            context.report(message);
             result = false;
         }
         // Again now that the parameters (and their ids) are read.
@@ -207,27 +206,26 @@ bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
     return result;
 }
 
-bool Model::loadEventBehMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadEventBehMFs(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
-    return loadFunctionEvents(elements, errors, true);
+    return loadFunctionEvents(elements, context, true);
 }
 
-bool Model::loadEventEnvMFs(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadEventEnvMFs(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
-    return loadFunctionEvents(elements, errors, false);
+    return loadFunctionEvents(elements, context, false);
 }
 
 bool Model::loadFunctionEvents(const std::vector<kelXMLElement*>& elements,
-                               kelStringVector* errors, bool behavior)
+                               LoadContext& context, bool behavior)
 {
     bool result = true;
-    LoadContext context(this, mPendingLinks, *errors);
     for (kelXMLElement* element : elements) {
         const kelString eventName = element->getChildText("EventName");
         if (eventName.isEmpty() || getEventMF(eventName)) {
-            errors->push_back(behavior
-                                  ? "No event name (or duplicate name) given for behavior event."
-                                  : "No event name (or duplicate name) given for environment event.");
+            context.report(behavior
+                               ? "No event name (or duplicate name) given for behavior event."
+                               : "No event name (or duplicate name) given for environment event.");
             result = false;
             continue;
         }
@@ -241,7 +239,7 @@ bool Model::loadFunctionEvents(const std::vector<kelXMLElement*>& elements,
             function = loadEnvironmentRuleMF(element, context);
         }
         if (!function) {
-            errors->push_back(behavior ? "Rule name for behavior event not known."
+            context.report(behavior ? "Rule name for behavior event not known."
                                        : "Rule name for environment event not known.");
             result = false;
             continue;
@@ -283,19 +281,19 @@ std::vector<ModelEventMF*> Model::getAllEventsMF() const
     return events;
 }
 
-bool Model::loadModelRules(const std::vector<kelXMLElement*>& elements, kelStringVector* errors)
+bool Model::loadModelRules(const std::vector<kelXMLElement*>& elements, LoadContext& context)
 {
     for (kelXMLElement* element : elements) {
         // A rule that cannot be made has been reported by the rule factory
         // and does not make the load fail.
-        if (ModelRule* rule = loadModelRule(element, errors))
+        if (ModelRule* rule = loadModelRule(element, context))
             addSimulationModelRule(rule);
     }
     return true;
 }
 
 bool Model::loadInitModelRules(const std::vector<kelXMLElement*>& elements,
-                               kelStringVector* errors)
+                               LoadContext& context)
 {
     bool result = true;
     for (kelXMLElement* element : elements) {
@@ -303,12 +301,12 @@ bool Model::loadInitModelRules(const std::vector<kelXMLElement*>& elements,
         const kelString nickname = textOr(element, "Nickname", ruleName);
         ParameterOwnerImp* rule = addInitModelRule(ruleName, -1, nickname);
         if (!rule) {
-            errors->push_back("Initialization model rule name not recognized: " + ruleName);
+            context.report("Initialization model rule name not recognized: " + ruleName);
             result = false;
             continue;
         }
-        if (!rule->loadParameters(parameterElements(element), mPendingLinks, *errors)) {
-            errors->push_back("Parameter load error for init. model rule " + ruleName);
+        if (!rule->loadParameters(parameterElements(element), context.links, context.errors)) {
+            context.report("Parameter load error for init. model rule " + ruleName);
             result = false;
         }
         registerParameterOwner(rule);
@@ -338,7 +336,7 @@ ParameterOwnerImp* Model::insertModelRule(std::vector<ModelRule*>& rules, kelStr
     return rule;
 }
 
-bool Model::loadSuccession(kelXMLElement* element, kelStringVector* errors)
+bool Model::loadSuccession(kelXMLElement* element, LoadContext& context)
 {
     const int maxSettlers = element->getChild("MaxSettlers")
                                 ? element->getChild("MaxSettlers")->getIntValue()
@@ -374,7 +372,7 @@ bool Model::loadSuccession(kelXMLElement* element, kelStringVector* errors)
         const kelString name = child->getChildText("Species");
         Species* species = getSpecies(name);
         if (!species) {
-            errors->push_back("Succession species not recognized: " + name);
+            context.report("Succession species not recognized: " + name);
             continue;
         }
         std::vector<SpeciesProb>& vector = succession[species];
@@ -385,12 +383,12 @@ bool Model::loadSuccession(kelXMLElement* element, kelStringVector* errors)
             if (readEntry(entryElement, entry))
                 vector.push_back(entry);
             else
-                errors->push_back("Succession species not recognized: " +
+                context.report("Succession species not recognized: " +
                                   entryElement->getChildText("Species"));
         }
     }
     if (!addSuccession(maxDensity, maxSettlers, succession, settlement, densitySpecies)) {
-        errors->push_back("Succession creation error");
+        context.report("Succession creation error");
         return false;
     }
     return true;
@@ -403,7 +401,8 @@ bool Model::addSuccession(int maxGridSquareDensity, int maxSettlers,
 {
     if (maxGridSquareDensity <= 0 || maxSettlers < 0)
         return false;
-    auto succession = std::make_unique<Succession>(maxGridSquareDensity, maxSettlers, densitySpecies);
+    auto succession =
+        std::make_unique<Succession>(maxGridSquareDensity, maxSettlers, densitySpecies);
     succession->setSettlementProbabilities(settlementProbabilities);
     for (auto& entry : successionProbabilities)
         succession->setSuccessionProbabilityVector(entry.first, entry.second);
@@ -536,9 +535,9 @@ EnvironmentRuleMF* Model::loadEnvironmentRuleMF(kelXMLElement* element, LoadCont
     return EnvironmentRuleMF::loadEnvironmentRule(element, context);
 }
 
-ModelRule* Model::loadModelRule(kelXMLElement* element, kelStringVector* errors)
+ModelRule* Model::loadModelRule(kelXMLElement* element, LoadContext& context)
 {
-    return ModelRule::loadModelRule(this, element, mPendingLinks, errors);
+    return ModelRule::loadModelRule(element, context);
 }
 
 ModelRule* Model::makeModelRule(kelString ruleName, kelString nickname, kelStringVector* errors)

@@ -9,8 +9,9 @@
 #include "engine/environment/environmentbase.h"
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
-#include "engine/parameters/sitetraitparameter.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/parameters/loadcontext.h"
+#include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
@@ -229,16 +230,14 @@ void ModelSiteImp::removeSiteRule(kelString ruleName)
     }
 }
 
-bool ModelSiteImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
-                               std::vector<TempLinkedParamValue>& links, kelStringVector* errors)
+bool ModelSiteImp::loadFromXML(kelXMLElement* element, LoadContext& context)
 {
     bool result = true;
-    kelStringVector sink;
-    LoadContext context(model, links, errors ? *errors : sink);
+    VisibleModel* model = context.model;
     kelXMLElementVector children;
     element->getChildren(children, {kelString("Trait")});
-    if (!mTraitOwner.loadTraitsFromXML(model, &children, nullptr, links, errors)) {
-        errors->push_back("Error loading traits for site " + mName);
+    if (!mTraitOwner.loadTraitsFromXML(&children, nullptr, context)) {
+        context.report("Error loading traits for site " + mName);
         result = false;
     }
     children.clear();
@@ -247,7 +246,7 @@ bool ModelSiteImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
         if (SiteRule* rule = SiteRule::loadSiteRule(ruleElement, this, context)) {
             appendSiteRule(rule, model);
         } else {
-            errors->push_back("Error loading site rule for site " + mName);
+            context.report("Error loading site rule for site " + mName);
             result = false;
         }
     }
@@ -258,7 +257,7 @@ bool ModelSiteImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
                 SiteFunction::loadSiteFunction(functionElement, this, context)) {
             appendSiteFunction(function, model);
         } else {
-            errors->push_back("Error loading site function for site " + mName);
+            context.report("Error loading site function for site " + mName);
             result = false;
         }
     }
@@ -321,7 +320,8 @@ bool ModelSiteImp::computeGridSize(float cellSize, int& rows, int& columns) cons
     const float height = mBounds.max.y - mBounds.min.y;
     if (!(cellSize > 0) || cellSize > width || cellSize > height)
         return false;
-    if (!std::isfinite(width) || !std::isfinite(height) || !withinGridLimit(width, height, cellSize))
+    if (!std::isfinite(width) || !std::isfinite(height) ||
+        !withinGridLimit(width, height, cellSize))
         return false;
     rows = int(height / cellSize);
     if (float(rows) * cellSize < height)

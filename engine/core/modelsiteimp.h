@@ -33,6 +33,7 @@ class kelIntegrator;
 namespace Vantor {
 
 class Environment;
+struct LoadContext;
 class SimulationSiteImp;
 class Species;
 class SpeciesImp;
@@ -65,8 +66,7 @@ public:
     // Reads the site's traits, site rules and site functions from its "Site"
     // element (the model has read the rest); false when any failed, the
     // others are still read.
-    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
-                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    virtual bool loadFromXML(kelXMLElement* element, LoadContext& context);
     kelXMLElement* makeXMLRepresentation() override;
     kelString getName() override { return mName; }
     bool setName(kelString name);

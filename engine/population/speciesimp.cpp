@@ -3,10 +3,11 @@
 #include "engine/core/model.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
-#include "engine/core/vantorglobals.h"
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
+#include "engine/core/vantorglobals.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/population/xygendermap.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/maths/random.h"
@@ -224,10 +225,12 @@ Trait* SpeciesImp::getOrientationTrait() { return mOrientationTrait; }
 Trait** SpeciesImp::standardTraitSlot(const kelString& name)
 {
     const std::pair<const char*, Trait**> roles[] = {
-        {"Age", &mAgeTrait},       {"Sex", &mGenderTrait},       {"Energy", &mEnergyTrait},
-        {"Tag", &mTagTrait},       {"Variant", &mVariantTrait},  {"Mass", &mMassTrait},
-        {"Radius", &mRadiusTrait}, {"Velocity", &mVelocityTrait}, {"Force", &mForceTrait},
-        {"Length", &mLengthTrait}, {"Torque", &mTorqueTrait},    {"Orientation", &mOrientationTrait},
+        {"Age", &mAgeTrait},         {"Sex", &mGenderTrait},
+        {"Energy", &mEnergyTrait},   {"Tag", &mTagTrait},
+        {"Variant", &mVariantTrait}, {"Mass", &mMassTrait},
+        {"Radius", &mRadiusTrait},   {"Velocity", &mVelocityTrait},
+        {"Force", &mForceTrait},     {"Length", &mLengthTrait},
+        {"Torque", &mTorqueTrait},   {"Orientation", &mOrientationTrait},
     };
     for (const auto& slot : roles) {
         if (name == slot.first)
@@ -288,8 +291,9 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
         if (count < 1) {
             // Bounds 0 ... count - 1 need at least one variant.
             if (errors)
-                errors->push_back(kelString("Variant trait without a positive VariantCount for species ")
-                                      .append(mName));
+                errors->push_back(
+                    kelString("Variant trait without a positive VariantCount for species ")
+                        .append(mName));
         } else {
             TraitCreationInfo info = quantitativeInfo("Variant", 0.0f);
             info.bounded = true;
@@ -336,15 +340,13 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
     return result;
 }
 
-bool SpeciesImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
-                                   kelXMLElement* speciesElement,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector* errors)
+bool SpeciesImp::loadTraitsFromXML(std::vector<kelXMLElement*>* traitElements,
+                                   kelXMLElement* speciesElement, LoadContext& context)
 {
-    if (!TraitOwnerImp::loadTraitsFromXML(model, traitElements, speciesElement, links, errors))
+    if (!TraitOwnerImp::loadTraitsFromXML(traitElements, speciesElement, context))
         return false;
     findStandardTraits();
-    return createStandardTraits(speciesElement, errors);
+    return createStandardTraits(speciesElement, &context.errors);
 }
 
 void SpeciesImp::createGeneticSexTrait(Chromosome* sexChromosome)
@@ -491,8 +493,9 @@ int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, i
     while (int(positions.size()) < count) {
         if (draws-- <= 0) {
             if (messages)
-                messages->push_back(kelString("No point in an allowed environment state found in site ")
-                                        .append(site->getName()));
+                messages->push_back(
+                    kelString("No point in an allowed environment state found in site ")
+                        .append(site->getName()));
             break;
         }
         const float x = bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);

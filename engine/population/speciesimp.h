@@ -41,6 +41,7 @@ class IndividualImp;
 class ModelSite;
 class ParameterOwnerImp;
 class Locus;
+struct LoadContext;
 class Sequence;
 class SimulationSite;
 class SpeciesRuleMaker;
@@ -114,10 +115,8 @@ public:
     // found by name, missing ones created as the species element's flags ask.
     // False when the loader failed or the "Sex" trait of "GenderTrait" could
     // not be made.
-    bool loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
-                           kelXMLElement* speciesElement,
-                           std::vector<TempLinkedParamValue>& links,
-                           kelStringVector* errors) override;
+    bool loadTraitsFromXML(std::vector<kelXMLElement*>* traitElements,
+                           kelXMLElement* speciesElement, LoadContext& context) override;
     // Clears the changed traits (under the restriction), then resets the
     // function-based behaviour rule.
     void reset() override;
@@ -130,9 +129,8 @@ public:
                            kelStringVector* errors) override;
     // A trait's "InitializingBehaviorRule", read by the species' rule maker
     // with this species as the rule's species and registered with the model.
-    TraitInitializingRule* loadInitializingRule(kelXMLElement* ruleElement, VisibleModel* model,
-                                                std::vector<TempLinkedParamValue>& links,
-                                                kelStringVector* errors) override;
+    TraitInitializingRule* loadInitializingRule(kelXMLElement* ruleElement,
+                                                LoadContext& context) override;
 
     // The number of offspring of a cross without a given count: 10 when the
     // range is unset or inverted, else minimum + trunc(U * (maximum - minimum)),
@@ -222,10 +220,9 @@ public:
     // The salmon trait parameters ("SMP"), or null.
     ParameterOwnerImp* getSalmonTraitParameters() const { return mSalmonTraitParameters.get(); }
     // Reads the rest of the "Species" element once the model made the
-    // species by its "SpeciesName"; messages go to errors. True when every
+    // species by its "SpeciesName"; messages go to the context. True when every
     // step succeeded; later steps run after a failed one.
-    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
-                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
+    virtual bool loadFromXML(kelXMLElement* element, LoadContext& context);
     // The "Species" element, written so that loadFromXML reads it back.
     kelXMLElement* makeXMLRepresentation() override;
 protected:

@@ -67,12 +67,9 @@ ParameterOwnerImp* SpeciesImp::addSimPopRule(kelString ruleName, VisibleModel* m
 }
 
 TraitInitializingRule* SpeciesImp::loadInitializingRule(kelXMLElement* ruleElement,
-                                                        VisibleModel* model,
-                                                        std::vector<TempLinkedParamValue>& links,
-                                                        kelStringVector* errors)
+                                                        LoadContext& context)
 {
-    kelStringVector unreported;
-    LoadContext context(model, links, errors ? *errors : unreported);
+    VisibleModel* model = context.model;
     BehaviorRule* rule = getRuleMaker().loadBehaviorRule(ruleElement, this, context);
     if (!rule)
         return nullptr;

@@ -142,13 +142,12 @@ bool defaultValueOf(Trait* trait, float& value)
 
 } // namespace
 
-bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
-                             std::vector<TempLinkedParamValue>& links, kelStringVector* errors)
+bool SpeciesImp::loadFromXML(kelXMLElement* element, LoadContext& context)
 {
     if (!element)
         return false;
-    kelStringVector sink;
-    kelStringVector* messages = errors ? errors : &sink;
+    VisibleModel* model = context.model;
+    kelStringVector* messages = &context.errors;
     bool result = true;
 
     const kelXMLElement* minimum = element->getChild("MinOffspring");
@@ -160,7 +159,8 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
     if (const kelXMLElement* multiplicity = element->getChild("GeneticMultiplicity"))
         mGeneticMultiplicity = short(multiplicity->getIntValue());
     if (const kelXMLElement* salmon = element->getChild("SalmonTraitParameters")) {
-        mSalmonTraitParameters.reset(getRuleMaker().makeSalmonParameters("SMP", model, salmon, this));
+        mSalmonTraitParameters.reset(
+            getRuleMaker().makeSalmonParameters("SMP", model, salmon, this));
         registerWith(model, mSalmonTraitParameters.get());
     }
 
@@ -199,7 +199,7 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
     }
 
     kelXMLElementVector traitElements = childrenOf(element, "Trait");
-    if (!loadTraitsFromXML(model, &traitElements, element, links, messages))
+    if (!loadTraitsFromXML(&traitElements, element, context))
         result = false;
     // A saved model declares its variant trait; the settings still come from
     // the flag's elements, as for a variant trait the flag creates.
@@ -210,7 +210,6 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
         mRandomizeVariantNumbers = flagOf(element, "RandomizeVariantNumbers");
     }
 
-    LoadContext context(model, links, *messages);
     const RuleReading read{this, getRuleMaker(), model, context};
     for (const kelXMLElement* initialization : childrenOf(element, "InitializationRule")) {
         if (kelXMLElement* immigration = initialization->getChild("ImmigrationRule"))
@@ -236,8 +235,8 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
             setSimBehaviorRule(rule);
             registerWith(model, rule);
         } else {
-            messages->push_back("Error loading behavior rule " + behavior->getChildText("RuleName") +
-                                " for species " + mName);
+            messages->push_back("Error loading behavior rule " +
+                                behavior->getChildText("RuleName") + " for species " + mName);
             result = false;
         }
     }
@@ -248,8 +247,8 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, VisibleModel* model,
             setBehaviorRuleMF(rule);
             mBehaviorRuleMFElement.reset(behavior->clone());
         } else {
-            messages->push_back("Error loading behavior rule " + behavior->getChildText("RuleName") +
-                                " for species " + mName);
+            messages->push_back("Error loading behavior rule " +
+                                behavior->getChildText("RuleName") + " for species " + mName);
             result = false;
         }
     }
@@ -267,7 +266,8 @@ kelXMLElement* SpeciesImp::makeXMLRepresentation()
         element->addChild(new kelXMLElement("MinOffspring", kelString::fromInt(mMinOffspring)));
         element->addChild(new kelXMLElement("MaxOffspring", kelString::fromInt(mMaxOffspring)));
     }
-    element->addChild(new kelXMLElement("RestrictTraitChanges", boolText(getRestrictTraitChanges())));
+    element->addChild(
+        new kelXMLElement("RestrictTraitChanges", boolText(getRestrictTraitChanges())));
     if (mGeneticMultiplicity != 2)
         element->addChild(
             new kelXMLElement("GeneticMultiplicity", kelString::fromInt(mGeneticMultiplicity)));
@@ -316,7 +316,8 @@ kelXMLElement* SpeciesImp::makeXMLRepresentation()
     addDefault(mEnergyTrait, "DefaultEnergyValue");
     if (mVariantTrait) {
         addFlag(mVariantTrait, "VariantTrait");
-        element->addChild(new kelXMLElement("VariantCount", kelString::fromInt(mVariantMaximum + 1)));
+        element->addChild(
+            new kelXMLElement("VariantCount", kelString::fromInt(mVariantMaximum + 1)));
         element->addChild(
             new kelXMLElement("RandomizeVariantNumbers", boolText(mRandomizeVariantNumbers)));
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/population/alleletotraitmap.h"
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/individualtraitimp.h"
@@ -25,12 +26,6 @@ kelString joined(std::initializer_list<kelString> parts)
     for (const kelString& part : parts)
         out.append(part);
     return out;
-}
-
-void addError(kelStringVector* errors, const kelString& message)
-{
-    if (errors)
-        errors->push_back(message);
 }
 
 float floatChild(const kelXMLElement* parent, const char* tag, float fallback)
@@ -266,9 +261,7 @@ bool TraitOwnerImp::makeQuantTraitMap(kelXMLElement*, AlleleToQuantTraitMap**, k
     throw VantorException("Error creating trait");
 }
 
-TraitInitializingRule* TraitOwnerImp::loadInitializingRule(kelXMLElement*, VisibleModel*,
-                                                           std::vector<TempLinkedParamValue>&,
-                                                           kelStringVector*)
+TraitInitializingRule* TraitOwnerImp::loadInitializingRule(kelXMLElement*, LoadContext& context)
 {
     return nullptr;
 }
@@ -366,9 +359,8 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
     return trait;
 }
 
-bool TraitOwnerImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
-                                      kelXMLElement*, std::vector<TempLinkedParamValue>& links,
-                                      kelStringVector* errors)
+bool TraitOwnerImp::loadTraitsFromXML(std::vector<kelXMLElement*>* traitElements, kelXMLElement*,
+                                      LoadContext& context)
 {
     if (!traitElements)
         return true;
@@ -376,7 +368,7 @@ bool TraitOwnerImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLEle
     for (kelXMLElement* element : *traitElements) {
         const kelXMLElement* nameElement = element->getChild("TraitName");
         if (!nameElement) {
-            addError(errors, "One of the traits has no name");
+            context.report("One of the traits has no name");
             result = false;
             continue;
         }
@@ -384,17 +376,17 @@ bool TraitOwnerImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLEle
         try {
             bool loaded = false;
             if (element->getChild("DiscreteTrait"))
-                loaded = loadDiscreteTrait(name, model, element, links, errors);
+                loaded = loadDiscreteTrait(name, element, context);
             else if (element->getChild("QuantitativeTrait"))
-                loaded = loadQuantTrait(name, model, element, links, errors);
+                loaded = loadQuantTrait(name, element, context);
             else if (element->getChild("IndividualTrait"))
-                loaded = loadIndividualTrait(name, model, element, links, errors);
+                loaded = loadIndividualTrait(name, element, context);
             else if (element->getChild("PositionTrait"))
-                loaded = loadPositionTrait(name, model, element, links, errors);
+                loaded = loadPositionTrait(name, element, context);
             else if (element->getChild("QuantitativeListTrait"))
-                loaded = loadQuantListTrait(name, model, element, links, errors);
+                loaded = loadQuantListTrait(name, element, context);
             if (!loaded) {
-                addError(errors, joined({"Error loading trait ", name}));
+                context.report(joined({"Error loading trait ", name}));
                 result = false;
             }
         } catch (const std::exception&) {
@@ -404,35 +396,32 @@ bool TraitOwnerImp::loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLEle
     return result;
 }
 
-bool TraitOwnerImp::finishLoading(TraitCreationInfo& info, bool refused,
-                                  kelXMLElement* kindElement, VisibleModel* model,
-                                  std::vector<TempLinkedParamValue>& links,
-                                  kelStringVector* errors)
+bool TraitOwnerImp::finishLoading(TraitCreationInfo& info, bool refused, kelXMLElement* kindElement,
+                                  LoadContext& context)
 {
     if (kelXMLElement* ruleElement = kindElement->getChild("InitializingBehaviorRule")) {
-        info.initializingRule = loadInitializingRule(ruleElement, model, links, errors);
+        info.initializingRule = loadInitializingRule(ruleElement, context);
         if (!info.initializingRule)
-            addError(errors, "Trait init behavior rule load error");
+            context.report("Trait init behavior rule load error");
     }
     // A rule that no trait takes is the loader's to delete.
     std::unique_ptr<TraitInitializingRule> unused(info.initializingRule);
     if (refused) {
-        addError(errors, joined({"Incorrect initialization for trait ", info.name}));
+        context.report(joined({"Incorrect initialization for trait ", info.name}));
         return false;
     }
     Trait* trait = addTrait(&info, -1);
     if (!trait) {
-        addError(errors, joined({"Error creating trait ", info.name}));
+        context.report(joined({"Error creating trait ", info.name}));
         return false;
     }
     unused.release();
-    loadInitializerParameters(trait, kindElement, links, errors);
+    loadInitializerParameters(trait, kindElement, context);
     return true;
 }
 
 void TraitOwnerImp::loadInitializerParameters(Trait* trait, kelXMLElement* kindElement,
-                                              std::vector<TempLinkedParamValue>& links,
-                                              kelStringVector* errors)
+                                              LoadContext& context)
 {
     InitializerParameterOwner* initializer = parameterInitializer(trait);
     if (!initializer)
@@ -442,26 +431,23 @@ void TraitOwnerImp::loadInitializerParameters(Trait* trait, kelXMLElement* kindE
     kelStringVector messages;
     // A trait whose parameters fail keeps its initialiser with the defaults
     // it was made with; the trait itself still counts as loaded.
-    if (!initializer->loadParameters(parameterElements, links, messages))
+    if (!initializer->loadParameters(parameterElements, context.links, messages))
         messages.push_back(joined({"Error loading parameters for trait: ", trait->getName()}));
-    if (errors)
-        errors->insert(errors->end(), messages.begin(), messages.end());
+    context.errors.insert(context.errors.end(), messages.begin(), messages.end());
     initializer->registerWithModel();
 }
 
-bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,
-                                      kelXMLElement* traitElement,
-                                      std::vector<TempLinkedParamValue>& links,
-                                      kelStringVector* errors)
+bool TraitOwnerImp::loadDiscreteTrait(kelString name, kelXMLElement* traitElement,
+                                      LoadContext& context)
 {
     kelXMLElement* kind = traitElement->getChild("DiscreteTrait");
-    TraitCreationInfo info = newInfo(name, VARIABLE_DISCRETE, model, traitElement);
+    TraitCreationInfo info = newInfo(name, VARIABLE_DISCRETE, context.model, traitElement);
     kelXMLElementVector stateElements;
     kind->getChildren(stateElements, {"TraitState"});
     for (const kelXMLElement* state : stateElements)
         info.states.push_back(state->getText());
     if (info.states.empty()) {
-        addError(errors, joined({"Error loading trait ", name, ": no states given"}));
+        context.report(joined({"Error loading trait ", name, ": no states given"}));
         return false;
     }
     // A map made here is the loader's; the new trait keeps a copy of it.
@@ -483,7 +469,7 @@ bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,
                                                 floatChild(entry, "Probability", 0.0f));
     } else if (kelXMLElement* mapElement = kind->getChild("AlleleToTraitMap")) {
         AlleleToDiscTraitMap* made = nullptr;
-        refused = !makeDiscreteTraitMap(mapElement, &made, errors);
+        refused = !makeDiscreteTraitMap(mapElement, &made, &context.errors);
         map.reset(made);
         info.initType = TRAIT_INIT_GENETIC;
         info.discreteMap = made;
@@ -491,20 +477,18 @@ bool TraitOwnerImp::loadDiscreteTrait(kelString name, VisibleModel* model,
     } else {
         refused = true;
     }
-    return finishLoading(info, refused, kind, model, links, errors);
+    return finishLoading(info, refused, kind, context);
 }
 
-bool TraitOwnerImp::loadQuantTrait(kelString name, VisibleModel* model,
-                                   kelXMLElement* traitElement,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector* errors)
+bool TraitOwnerImp::loadQuantTrait(kelString name, kelXMLElement* traitElement,
+                                   LoadContext& context)
 {
     kelXMLElement* kind = traitElement->getChild("QuantitativeTrait");
-    TraitCreationInfo info = newInfo(name, VARIABLE_QUANTITATIVE, model, traitElement);
+    TraitCreationInfo info = newInfo(name, VARIABLE_QUANTITATIVE, context.model, traitElement);
     info.bounded = boolChild(kind, "TraitIsBounded");
     if (info.bounded) {
         if (!kind->getChild("TraitMinValue") || !kind->getChild("TraitMaxValue")) {
-            addError(errors, joined({"Incorrect initialization for trait ", name}));
+            context.report(joined({"Incorrect initialization for trait ", name}));
             return false;
         }
         info.minValue = floatChild(kind, "TraitMinValue", 0.0f);
@@ -542,12 +526,12 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, VisibleModel* model,
                 info.customDistribution.emplace_back(floatChild(entry, "QuantValue", 0.0f),
                                                      floatChild(entry, "Probability", 0.0f));
         } else {
-            addError(errors, joined({"Incorrect initialization for trait ", name}));
+            context.report(joined({"Incorrect initialization for trait ", name}));
             return false;
         }
     } else if (kelXMLElement* mapElement = kind->getChild("AlleleToTraitMap")) {
         AlleleToQuantTraitMap* made = nullptr;
-        refused = !makeQuantTraitMap(mapElement, &made, errors);
+        refused = !makeQuantTraitMap(mapElement, &made, &context.errors);
         map.reset(made);
         info.initType = TRAIT_INIT_GENETIC;
         info.quantMap = made;
@@ -563,28 +547,24 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, VisibleModel* model,
     } else {
         refused = true;
     }
-    return finishLoading(info, refused, kind, model, links, errors);
+    return finishLoading(info, refused, kind, context);
 }
 
-bool TraitOwnerImp::loadIndividualTrait(kelString name, VisibleModel* model,
-                                        kelXMLElement* traitElement,
-                                        std::vector<TempLinkedParamValue>& links,
-                                        kelStringVector* errors)
+bool TraitOwnerImp::loadIndividualTrait(kelString name, kelXMLElement* traitElement,
+                                        LoadContext& context)
 {
     kelXMLElement* kind = traitElement->getChild("IndividualTrait");
-    TraitCreationInfo info = newInfo(name, VARIABLE_INDIVIDUAL, model, traitElement);
+    TraitCreationInfo info = newInfo(name, VARIABLE_INDIVIDUAL, context.model, traitElement);
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
     info.description = kind->getChildText("Description");
-    return finishLoading(info, false, kind, model, links, errors);
+    return finishLoading(info, false, kind, context);
 }
 
-bool TraitOwnerImp::loadPositionTrait(kelString name, VisibleModel* model,
-                                      kelXMLElement* traitElement,
-                                      std::vector<TempLinkedParamValue>& links,
-                                      kelStringVector* errors)
+bool TraitOwnerImp::loadPositionTrait(kelString name, kelXMLElement* traitElement,
+                                      LoadContext& context)
 {
     kelXMLElement* kind = traitElement->getChild("PositionTrait");
-    TraitCreationInfo info = newInfo(name, VARIABLE_POSITION, model, traitElement);
+    TraitCreationInfo info = newInfo(name, VARIABLE_POSITION, context.model, traitElement);
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
     info.bounded = boolChild(kind, "TraitIsBounded");
     if (info.bounded)
@@ -595,22 +575,21 @@ bool TraitOwnerImp::loadPositionTrait(kelString name, VisibleModel* model,
     const kelXMLElement* value = kind->getChild("DefaultValue");
     const bool refused = !value || !value->getChild("X") || !value->getChild("Y");
     if (!refused)
-        info.defaultPosition = kelPosition(floatChild(value, "X", 0.0f), floatChild(value, "Y", 0.0f));
-    return finishLoading(info, refused, kind, model, links, errors);
+        info.defaultPosition =
+            kelPosition(floatChild(value, "X", 0.0f), floatChild(value, "Y", 0.0f));
+    return finishLoading(info, refused, kind, context);
 }
 
-bool TraitOwnerImp::loadQuantListTrait(kelString name, VisibleModel* model,
-                                       kelXMLElement* traitElement,
-                                       std::vector<TempLinkedParamValue>& links,
-                                       kelStringVector* errors)
+bool TraitOwnerImp::loadQuantListTrait(kelString name, kelXMLElement* traitElement,
+                                       LoadContext& context)
 {
     kelXMLElement* kind = traitElement->getChild("QuantitativeListTrait");
-    TraitCreationInfo info = newInfo(name, VARIABLE_QUANT_LIST, model, traitElement);
+    TraitCreationInfo info = newInfo(name, VARIABLE_QUANT_LIST, context.model, traitElement);
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
     // Without "ListSize" the list has no declared size.
     const kelXMLElement* size = kind->getChild("ListSize");
     info.listSize = size ? size->getIntValue() : 0;
-    return finishLoading(info, false, kind, model, links, errors);
+    return finishLoading(info, false, kind, context);
 }
 
 } // namespace Vantor

@@ -27,6 +27,7 @@ namespace Vantor {
 
 class AlleleToDiscTraitMap;
 class AlleleToQuantTraitMap;
+struct LoadContext;
 class TempLinkedParamValue;
 class TraitInitializingRule;
 class VisibleModel;
@@ -54,30 +55,20 @@ public:
 
     // Reads "Trait" elements; false when any of them failed. ownerElement is
     // for owners that read more of their own element (may be null).
-    virtual bool loadTraitsFromXML(VisibleModel* model, std::vector<kelXMLElement*>* traitElements,
-                                   kelXMLElement* ownerElement,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector* errors);
+    virtual bool loadTraitsFromXML(std::vector<kelXMLElement*>* traitElements,
+                                   kelXMLElement* ownerElement, LoadContext& context);
     virtual void markTraitChanged(kelString name);
     virtual void markTraitChanged(Trait* trait);
     virtual void reset();
-    virtual bool loadDiscreteTrait(kelString name, VisibleModel* model, kelXMLElement* traitElement,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector* errors);
-    virtual bool loadQuantTrait(kelString name, VisibleModel* model, kelXMLElement* traitElement,
-                                std::vector<TempLinkedParamValue>& links, kelStringVector* errors);
-    virtual bool loadIndividualTrait(kelString name, VisibleModel* model,
-                                     kelXMLElement* traitElement,
-                                     std::vector<TempLinkedParamValue>& links,
-                                     kelStringVector* errors);
-    virtual bool loadPositionTrait(kelString name, VisibleModel* model,
-                                   kelXMLElement* traitElement,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector* errors);
-    virtual bool loadQuantListTrait(kelString name, VisibleModel* model,
-                                    kelXMLElement* traitElement,
-                                    std::vector<TempLinkedParamValue>& links,
-                                    kelStringVector* errors);
+    virtual bool loadDiscreteTrait(kelString name, kelXMLElement* traitElement,
+                                   LoadContext& context);
+    virtual bool loadQuantTrait(kelString name, kelXMLElement* traitElement, LoadContext& context);
+    virtual bool loadIndividualTrait(kelString name, kelXMLElement* traitElement,
+                                     LoadContext& context);
+    virtual bool loadPositionTrait(kelString name, kelXMLElement* traitElement,
+                                   LoadContext& context);
+    virtual bool loadQuantListTrait(kelString name, kelXMLElement* traitElement,
+                                    LoadContext& context);
     // The map of a genetic trait's "AlleleToTraitMap" element, owned by the
     // caller; false (with a message in errors) when it cannot be made. Only a
     // species has the loci a map reads: here both raise VantorException
@@ -105,9 +96,7 @@ public:
     // the rule layer that the owner belongs to; null here (no rule layer),
     // which the loader reports as a rule load error.
     virtual TraitInitializingRule* loadInitializingRule(kelXMLElement* ruleElement,
-                                                        VisibleModel* model,
-                                                        std::vector<TempLinkedParamValue>& links,
-                                                        kelStringVector* errors);
+                                                        LoadContext& context);
 
     bool getRestrictTraitChanges() const { return mRestrictTraitChanges; }
     void setRestrictTraitChanges(bool restrict) { mRestrictTraitChanges = restrict; }
@@ -115,13 +104,10 @@ public:
 private:
     // The shared tail of the kind loaders (rule, refusal, addTrait).
     bool finishLoading(TraitCreationInfo& info, bool refused, kelXMLElement* kindElement,
-                       VisibleModel* model, std::vector<TempLinkedParamValue>& links,
-                       kelStringVector* errors);
+                       LoadContext& context);
     // Reads the kind element's "Parameter" children into the initialiser of
     // a discrete or quantitative trait and registers it with its model.
-    void loadInitializerParameters(Trait* trait, kelXMLElement* kindElement,
-                                   std::vector<TempLinkedParamValue>& links,
-                                   kelStringVector* errors);
+    void loadInitializerParameters(Trait* trait, kelXMLElement* kindElement, LoadContext& context);
     static void deleteTrait(Trait* trait);
 
     std::list<Trait*> mTraits;

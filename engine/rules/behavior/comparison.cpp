@@ -97,14 +97,14 @@ void Comparison::addCompared(InfoGetter* getter)
     mComparedGetters.push_back(value);
 }
 
-Comparison* Comparison::loadComparison(kelXMLElement* element, VisibleModel* model,
-                                       std::vector<TempLinkedParamValue>& links,
-                                       kelStringVector& errors,
+Comparison* Comparison::loadComparison(kelXMLElement* element, LoadContext& context,
                                        const std::vector<InfoGetter*>& visibleGetters,
                                        const std::map<kelString, kelFunction*>&)
 {
     if (!element)
         return nullptr;
+    VisibleModel* model = context.model;
+    kelStringVector& errors = context.errors;
     // The nickname is written back when it is not empty, so it is read too.
     std::unique_ptr<Comparison> comparison(
         new Comparison("Comparison", element->getChildText("Nickname"), model));
@@ -116,7 +116,6 @@ Comparison* Comparison::loadComparison(kelXMLElement* element, VisibleModel* mod
         const kelString text = child->getText();
         InfoGetter* getter = nullptr;
         if (text.trimmed().isEmpty()) {
-            LoadContext context(model, links, errors);
             getter = InfoGetter::loadGetter(child, context);
             if (getter)
                 comparison->mOwnedGetters.push_back(getter);

@@ -24,6 +24,7 @@ class kelFunction;
 namespace Vantor {
 
 class IndividualGetter;
+struct LoadContext;
 class PositionGetter;
 
 class Comparison : public BooleanGetter
@@ -51,9 +52,7 @@ public:
     // and its "ComparisonType" word. Null, after reporting, when a getter
     // cannot be found or made, none is given, or their kinds do not suit the
     // code. The functions are accepted for symmetry with the rule loader.
-    static Comparison* loadComparison(kelXMLElement* element, VisibleModel* model,
-                                      std::vector<TempLinkedParamValue>& links,
-                                      kelStringVector& errors,
+    static Comparison* loadComparison(kelXMLElement* element, LoadContext& context,
                                       const std::vector<InfoGetter*>& visibleGetters,
                                       const std::map<kelString, kelFunction*>& visibleFunctions);
 

@@ -49,8 +49,8 @@ void Condition::loadCases(kelXMLElement* element, const std::vector<InfoGetter*>
             continue;
         }
         std::unique_ptr<Comparison> comparison(
-            Comparison::loadComparison(comparisonElement, context.model, context.links,
-                                       context.errors, visibleGetters, visibleFunctions));
+            Comparison::loadComparison(comparisonElement, context, visibleGetters,
+                                       visibleFunctions));
         std::unique_ptr<BehaviorRule> rule(
             loadBehaviorRule(ruleElement, visibleGetters, visibleFunctions, species, context));
         if (!comparison || !rule) {

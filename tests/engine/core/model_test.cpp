@@ -3,6 +3,7 @@
 #include "engine/core/fentree.h"
 #include "engine/core/modeltimer.h"
 #include "engine/core/timerkinds.h"
+#include "engine/parameters/loadcontext.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "engine/core/simulationdata.h"
 #include "tests/engine/support/model_doubles.h"
@@ -346,7 +347,8 @@ TEST(ModelRule, WritesTheElementItsLoaderReads)
     // The loader takes the same element; the name is no kind it can make.
     kelStringVector errors;
     std::vector<TempLinkedParamValue> links;
-    EXPECT_EQ(ModelRule::loadModelRule(&model, element.get(), links, &errors), nullptr);
+    LoadContext context(&model, links, errors);
+    EXPECT_EQ(ModelRule::loadModelRule(element.get(), context), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "ModelRule 'Counting' is not a known rule.");
 }

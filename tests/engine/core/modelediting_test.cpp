@@ -11,7 +11,8 @@
 #include "engine/population/quanttraitimp.h"
 #include "engine/population/traitownerimp.h"
 #include "tests/support/alert_capture.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/environment_doubles.h"
+#include "tests/engine/support/population_doubles.h"
 #include "tests/engine/support/model_doubles.h"
 
 #include <gtest/gtest.h>

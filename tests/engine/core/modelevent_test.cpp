@@ -7,7 +7,7 @@
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/siterule.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
 #include "tests/engine/support/model_doubles.h"
 #include "toolkit/xml/kelxmlelement.h"
 

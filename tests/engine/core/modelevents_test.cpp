@@ -2,7 +2,7 @@
 
 #include "engine/core/modelevent.h"
 #include "engine/core/vantorexception.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/environment_doubles.h"
 #include "tests/engine/support/model_doubles.h"
 
 #include <gtest/gtest.h>

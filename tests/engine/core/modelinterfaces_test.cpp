@@ -5,7 +5,7 @@
 #include "engine/core/simulationsite.h"
 #include "engine/core/species.h"
 #include "engine/core/vantorexception.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "engine/core/transplantmodelrule.h"
 #include "engine/core/treebuilderrule.h"
 
+#include "engine/parameters/loadcontext.h"
 #include "tests/engine/support/modelrule_doubles.h"
 #include "tests/support/alert_capture.h"
 #include "toolkit/values/kelvalue.h"
@@ -39,7 +40,8 @@ Loaded load(VisibleModel* model, const char* text)
 {
     Loaded loaded;
     auto element = parse(text);
-    loaded.rule.reset(ModelRule::loadModelRule(model, element.get(), loaded.links, &loaded.errors));
+    LoadContext context(model, loaded.links, loaded.errors);
+    loaded.rule.reset(ModelRule::loadModelRule(element.get(), context));
     return loaded;
 }
 
@@ -242,8 +244,8 @@ TEST(ModelRuleLoader, ARuleWritesTheElementItsLoaderReadsBack)
     EXPECT_EQ(element->getName(), "ModelRule");
 
     std::vector<TempLinkedParamValue> links;
-    std::unique_ptr<ModelRule> again(
-        ModelRule::loadModelRule(&world.model, element.get(), links, &errors));
+    LoadContext context(&world.model, links, errors);
+    std::unique_ptr<ModelRule> again(ModelRule::loadModelRule(element.get(), context));
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(again->getRuleName(), "HIV Transmission 2");

@@ -1,6 +1,7 @@
 #include "engine/core/simulationsiteimp.h"
 
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
+#include "tests/engine/support/testmodel_doubles.h"
 #include "tests/engine/support/species_fixtures.h"
 #include "toolkit/maths/random.h"
 

@@ -1,6 +1,6 @@
 #include "engine/core/simulationsiteimp.h"
 
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/core/succession.h"
 
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
 

@@ -1,7 +1,7 @@
 #include "engine/core/vantorglobals.h"
 
 #include "engine/population/individualimp.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "engine/parameters/individualparameter.h"
 #include "engine/parameters/individualvectorparameter.h"
 #include "tests/engine/parameters/parameter_test_support.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
 
 #include <gtest/gtest.h>
 

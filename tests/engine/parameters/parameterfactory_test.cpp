@@ -2,7 +2,8 @@
 
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/stringparameter.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
+#include "tests/engine/support/testmodel_doubles.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "engine/parameters/siteparameter.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "tests/engine/parameters/parameter_test_support.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
+#include "tests/engine/support/testmodel_doubles.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelvaluedataholder.h"
 

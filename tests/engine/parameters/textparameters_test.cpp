@@ -3,7 +3,8 @@
 #include "engine/parameters/stringparameter.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "tests/engine/parameters/parameter_test_support.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
+#include "tests/engine/support/testmodel_doubles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/population/speciesimp.h"
 
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>

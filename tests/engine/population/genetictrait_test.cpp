@@ -2,6 +2,7 @@
 // owner's checks for them, and their "Trait" elements read, written and read
 // again.
 #include "engine/core/vantorexception.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/incompletedominancemap.h"
@@ -10,7 +11,7 @@
 #include "engine/population/simplepolygenicmap.h"
 #include "engine/population/traitownerimp.h"
 #include "tests/engine/population/genetic_species.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ bool load(TraitOwnerImp& owner, kelXMLElement* root, kelStringVector& errors)
     std::vector<kelXMLElement*> elements;
     root->getChildren(elements, {"Trait"});
     std::vector<TempLinkedParamValue> links;
-    return owner.loadTraitsFromXML(nullptr, &elements, nullptr, links, &errors);
+    LoadContext context(nullptr, links, errors);
+    return owner.loadTraitsFromXML(&elements, nullptr, context);
 }
 
 std::unique_ptr<kelXMLElement> parse(const kelString& text)

@@ -4,6 +4,7 @@
 #include "engine/core/model.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/gamete.h"
 #include "engine/population/indivchromosome.h"
@@ -130,7 +131,9 @@ TEST(IndividualGenderTest, OnlyTheExactTextMaleIsMale)
     std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(
         "<Species><GenderTrait>true</GenderTrait></Species>", false, false));
     std::vector<TempLinkedParamValue> links;
-    ASSERT_TRUE(species.loadTraitsFromXML(nullptr, nullptr, element.get(), links, nullptr));
+    kelStringVector unreported;
+    LoadContext context(nullptr, links, unreported);
+    ASSERT_TRUE(species.loadTraitsFromXML(nullptr, element.get(), context));
     IndividualImp individual(&species);
     individual.addTraitValue(species.getGenderTrait());
     ASSERT_TRUE(individual.setDiscreteTraitValue("Sex", "Male"));

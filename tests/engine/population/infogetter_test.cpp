@@ -5,7 +5,7 @@
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/infogetterfactory.h"
 #include "engine/population/salmongetterfactory.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
 #include "tests/engine/support/getter_doubles.h"
 #include "tests/support/alert_capture.h"
 #include "toolkit/maths/random.h"

@@ -1,7 +1,7 @@
 #include "engine/population/positiongetters.h"
 
 #include "engine/population/ringwindow.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/values/kelvalue.h"
 

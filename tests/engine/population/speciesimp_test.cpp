@@ -2,6 +2,7 @@
 
 #include "engine/core/traitowner.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/alleletotraitmap.h"
 #include "engine/population/individualimp.h"
@@ -77,7 +78,9 @@ bool loadTraits(SpeciesImp& species, const char* speciesText, kelStringVector* e
     std::vector<kelXMLElement*> traits;
     root->getChildren(traits, {"Trait"});
     std::vector<TempLinkedParamValue> links;
-    return species.loadTraitsFromXML(nullptr, &traits, root.get(), links, errors);
+    kelStringVector unreported;
+    LoadContext context(nullptr, links, errors ? *errors : unreported);
+    return species.loadTraitsFromXML(&traits, root.get(), context);
 }
 
 // The share of new values of the trait that are the state.

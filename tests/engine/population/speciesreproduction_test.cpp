@@ -1,4 +1,5 @@
 #include "engine/core/vantorexception.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/gamete.h"
 #include "engine/population/indivchromosome.h"
@@ -164,7 +165,9 @@ TEST_F(ReproductionTest, DrawnGenderFollowsTheSexRatioUnlessTheCallerChooses)
         false, false));
     TestableSpecies drawn("Mole");
     std::vector<TempLinkedParamValue> links;
-    ASSERT_TRUE(drawn.loadTraitsFromXML(nullptr, nullptr, element.get(), links, nullptr));
+    kelStringVector unreported;
+    LoadContext context(nullptr, links, unreported);
+    ASSERT_TRUE(drawn.loadTraitsFromXML(nullptr, element.get(), context));
     int males = 0;
     for (int i = 0; i < kDraws; ++i) {
         Individual* individual = new IndividualImp(&drawn);

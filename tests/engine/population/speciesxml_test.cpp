@@ -1,6 +1,7 @@
 #include "engine/population/speciesimp.h"
 
 #include "engine/core/model.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/population/chromosome.h"
 #include "engine/population/locus.h"
 #include "engine/population/sequence.h"
@@ -43,7 +44,11 @@ struct LoadedSpecies {
         model.addSpecies(species);
     }
 
-    bool load(kelXMLElement* element) { return species->loadFromXML(element, &model, links, &errors); }
+    bool load(kelXMLElement* element)
+    {
+        LoadContext context(&model, links, errors);
+        return species->loadFromXML(element, context);
+    }
     bool load(const kelString& text)
     {
         auto element = parse(text);
@@ -237,7 +242,8 @@ TEST(SpeciesXML, FixtureSavedAndReloadedIsTheSame)
     auto* copy = new RuleTestSpecies("Vole copy", &f.maker);
     ASSERT_TRUE(f.model.addSpecies(copy));
     kelStringVector errors;
-    EXPECT_TRUE(copy->loadFromXML(saved.get(), &f.model, f.links, &errors));
+    LoadContext context(&f.model, f.links, errors);
+    EXPECT_TRUE(copy->loadFromXML(saved.get(), context));
     EXPECT_EQ(errors, kelStringVector());
     EXPECT_EQ(describe(*copy, f.meadow, f.wood), describe(*f.species, f.meadow, f.wood));
     std::unique_ptr<kelXMLElement> savedAgain(copy->makeXMLRepresentation());

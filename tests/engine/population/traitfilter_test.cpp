@@ -13,7 +13,8 @@
 #include "engine/population/quanttraitfilter.h"
 #include "engine/population/quanttraitimp.h"
 #include "engine/population/traitfilterfactory.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
+#include "tests/engine/support/testmodel_doubles.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>

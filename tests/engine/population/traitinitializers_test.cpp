@@ -2,12 +2,14 @@
 
 #include "engine/core/vantorexception.h"
 #include "engine/parameters/floatparameter.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/quanttraitimp.h"
 #include "engine/population/traitownerimp.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/population_doubles.h"
+#include "tests/engine/support/testmodel_doubles.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -45,7 +47,8 @@ bool load(TraitOwnerImp& owner, VisibleModel* model, const kelString& xml, kelSt
     std::vector<kelXMLElement*> elements;
     root->getChildren(elements, {"Trait"});
     std::vector<TempLinkedParamValue> links;
-    return owner.loadTraitsFromXML(model, &elements, nullptr, links, &errors);
+    LoadContext context(model, links, errors);
+    return owner.loadTraitsFromXML(&elements, nullptr, context);
 }
 
 kelString parameter(const char* name, const char* value)
@@ -235,7 +238,8 @@ TEST(TraitInitializers, LinkedDefaultValuesShareOneGroup)
     root->getChildren(elements, {"Trait"});
     std::vector<TempLinkedParamValue> links;
     links.emplace_back("start", nullptr);
-    ASSERT_TRUE(owner.loadTraitsFromXML(nullptr, &elements, nullptr, links, &errors));
+    LoadContext context(nullptr, links, errors);
+    ASSERT_TRUE(owner.loadTraitsFromXML(&elements, nullptr, context));
     ASSERT_EQ(links.front().getParameters().size(), 2u);
     links.front().linkMembers(nullptr, errors);
     const float nine = 9.0f;

@@ -1,6 +1,7 @@
 #include "engine/population/traitownerimp.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/parameters/loadcontext.h"
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/quanttraitimp.h"
 #include "engine/population/traitvalueownerimp.h"
@@ -59,7 +60,8 @@ bool load(TraitOwnerImp& owner, const kelString& xml, kelStringVector& errors)
     std::vector<kelXMLElement*> elements;
     root->getChildren(elements, {"Trait"});
     std::vector<TempLinkedParamValue> links;
-    return owner.loadTraitsFromXML(nullptr, &elements, nullptr, links, &errors);
+    LoadContext context(nullptr, links, errors);
+    return owner.loadTraitsFromXML(&elements, nullptr, context);
 }
 
 

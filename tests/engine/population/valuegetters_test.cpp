@@ -8,7 +8,7 @@
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/quanttraitimp.h"
-#include "tests/engine/support/engine_doubles.h"
+#include "tests/engine/support/site_doubles.h"
 #include "toolkit/values/kelvalue.h"
 
 #include <gtest/gtest.h>

@@ -180,6 +180,7 @@ struct Cases {
     std::vector<InfoGetter*> visible;
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    LoadContext comparisonContext{nullptr, links, errors};
     Condition condition{"Condition", "", nullptr, nullptr};
 
     Comparison* holds(bool value)
@@ -191,7 +192,7 @@ struct Cases {
             "<Comparison><ComparisonType>or</ComparisonType><InfoGetter>" + id +
             "</InfoGetter><InfoGetter>" + id + "</InfoGetter></Comparison>";
         auto element = parse(xml.c_str());
-        return Comparison::loadComparison(element.get(), nullptr, links, errors, visible, {});
+        return Comparison::loadComparison(element.get(), comparisonContext, visible, {});
     }
 };
 
@@ -285,6 +286,7 @@ TEST(BehaviorRuleTree, ResettingTheRootReachesEveryGetterIncludingThoseUnderCase
 {
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    LoadContext comparisonContext{nullptr, links, errors};
     auto* rootGetter = new FixedNumber("root", 1);
     auto* caseGetter = new FixedNumber("case", 2);
     auto* deepGetter = new FixedNumber("deep", 3);
@@ -304,7 +306,7 @@ TEST(BehaviorRuleTree, ResettingTheRootReachesEveryGetterIncludingThoseUnderCase
                          "</InfoGetterName><InfoGetterID>zero</InfoGetterID></InfoGetter>"
                          "</Comparison>");
     condition->addCase(
-        Comparison::loadComparison(element.get(), nullptr, links, errors, visible, {}), caseRule);
+        Comparison::loadComparison(element.get(), comparisonContext, visible, {}), caseRule);
     ASSERT_EQ(condition->getComparisons().size(), 1u) << joined(errors);
 
     root.resetGetters();
@@ -336,6 +338,7 @@ TEST(BehaviorRuleTree, EachIndividualOfTheSimulationTreeStartsWithFreshGetters)
     std::vector<float> initSeen;
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    LoadContext comparisonContext{nullptr, links, errors};
     // Simulation tree: root -> Condition -> case rule that owns and reads
     // the getter.
     auto* simRoot = new BehaviorRule("", "", nullptr, &species);
@@ -350,7 +353,7 @@ TEST(BehaviorRuleTree, EachIndividualOfTheSimulationTreeStartsWithFreshGetters)
     auto element = parse("<Comparison><ComparisonType>and</ComparisonType>"
                          "<InfoGetter>always</InfoGetter></Comparison>");
     condition->addCase(
-        Comparison::loadComparison(element.get(), nullptr, links, errors, visible, {}), reader);
+        Comparison::loadComparison(element.get(), comparisonContext, visible, {}), reader);
     species.setSimBehaviorRule(simRoot);
     // Initialisation tree: a reader directly.
     auto* initGetter = new Searches;

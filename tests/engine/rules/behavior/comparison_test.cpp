@@ -61,7 +61,7 @@ protected:
         xml += "</Comparison>";
         auto element = parse(xml.c_str());
         return std::unique_ptr<Comparison>(
-            Comparison::loadComparison(element.get(), nullptr, links, errors, visible, {}));
+            Comparison::loadComparison(element.get(), comparisonContext, visible, {}));
     }
 
     SpeciesImp species{"Lagomorph"};
@@ -71,6 +71,7 @@ protected:
     std::vector<InfoGetter*> visible;
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
+    LoadContext comparisonContext{nullptr, links, errors};
 };
 
 TEST_F(ComparisonTest, EveryCodeOverItsValues)
@@ -179,7 +180,7 @@ TEST_F(ComparisonTest, UnknownOrMissingWordsCompareForEquality)
     auto element = parse("<Comparison><InfoGetter>n1</InfoGetter><InfoGetter>n2</InfoGetter>"
                          "</Comparison>");
     std::unique_ptr<Comparison> untyped(
-        Comparison::loadComparison(element.get(), nullptr, links, errors, visible, {}));
+        Comparison::loadComparison(element.get(), comparisonContext, visible, {}));
     ASSERT_NE(untyped, nullptr);
     EXPECT_EQ(untyped->getComparisonType(), Comparison::kEqual);
     EXPECT_FALSE(untyped->getBoolean(&rabbit, nullptr));
@@ -208,7 +209,7 @@ TEST_F(ComparisonTest, OwnedGettersAreWrittenWholeAndReferencesByIdAndOnlyOwnedO
                          "</ParameterName><ParameterValue>3</ParameterValue></Parameter>"
                          "</InfoGetter></Comparison>");
     std::unique_ptr<Comparison> comparison(
-        Comparison::loadComparison(element.get(), nullptr, links, errors, visible, {}));
+        Comparison::loadComparison(element.get(), comparisonContext, visible, {}));
     ASSERT_NE(comparison, nullptr) << joined(errors);
     EXPECT_TRUE(errors.empty()) << joined(errors);
     EXPECT_TRUE(comparison->getBoolean(&rabbit, nullptr));
@@ -221,7 +222,7 @@ TEST_F(ComparisonTest, OwnedGettersAreWrittenWholeAndReferencesByIdAndOnlyOwnedO
     EXPECT_NE(text.indexOf("<InfoGetterID>limit</InfoGetterID>"), -1) << text.constData();
     // Read back, it writes the same.
     std::unique_ptr<Comparison> again(
-        Comparison::loadComparison(written.get(), nullptr, links, errors, visible, {}));
+        Comparison::loadComparison(written.get(), comparisonContext, visible, {}));
     ASSERT_NE(again, nullptr);
     std::unique_ptr<kelXMLElement> rewritten(again->makeXMLRepresentation());
     EXPECT_EQ(rewritten->toXMLString(), text);
