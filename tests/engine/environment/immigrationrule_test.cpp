@@ -287,3 +287,49 @@ TEST(ImmRuleNumber, Formulas)
     setFloat(*linear, "Intercept", 25.0f);
     EXPECT_EQ(linear->getNumber(0, world.running(), world.fish()), -5);
 }
+
+TEST(ImmigrationRuleLoader, MisspeltSiteNameIsReported)
+{
+    TextModel world(modelText("", "<ImmigrationRule><MixMatch>true</MixMatch><RuleName>Arrive"
+                                  "</RuleName><Number><NumberName>Fixed Number</NumberName></Number>"
+                                  "<Placer><PlacerName>Random Placement</PlacerName></Placer>"
+                                  "<SiteName>A</SiteName><SiteName>Aa</SiteName></ImmigrationRule>"));
+    bool found = false;
+    for (const kelString& error : world.errors)
+        found = found || error == kelString("Immigration rule 'Arrive' of species 'Fish' names no "
+                                            "model site 'Aa'");
+    EXPECT_TRUE(found) << joined(world.errors);
+}
+
+TEST(ImmRulePlacer, RectangleEdgeCases)
+{
+    TextModel world(modelText(""));
+    ASSERT_TRUE(world.loaded);
+    kelTools::sRandomState = 5;
+    // Default rectangle: the strict test excludes nothing, the inclusive one
+    // admits only (0, 0).
+    std::unique_ptr<ImmRulePlacer> notNear(
+        ImmRulePlacer::makePlacer("Random Not Near Neighbors Placement", "p", &world.model));
+    std::unique_ptr<ImmRulePlacer> inRect(
+        ImmRulePlacer::makePlacer("Random Not Near Neighbors In Rect Placement", "p", &world.model));
+    std::unique_ptr<ImmRulePlacer> outside(
+        ImmRulePlacer::makePlacer("Random In Rect Placement", "p", &world.model));
+    setFloat(*outside, "Min X", 150.0f);
+    setFloat(*outside, "Max X", 200.0f);
+    for (int i = 0; i < 50; ++i) {
+        kelPosition p(-1.0f, -1.0f);
+        EXPECT_TRUE(notNear->getPosition(p, world.running()));
+        EXPECT_FALSE(inRect->getPosition(p, world.running()));
+        EXPECT_TRUE(outside->getPosition(p, world.running()));
+        EXPECT_FLOAT_EQ(p.x, 10.0f);
+    }
+    // A clump needs a member: without neighbours it fails.
+    std::unique_ptr<ImmRulePlacer> clumped(
+        ImmRulePlacer::makePlacer("Clumped Placement", "p", &world.model));
+    kelPosition p;
+    EXPECT_FALSE(clumped->getPosition(p, world.running()));
+    kelStringVector errors;
+    clumped->setInfoGetter("Neighbour getter", nullptr, errors);
+    EXPECT_EQ(errors, (kelStringVector{"There is no info getter used in the immigration rule p "
+                                       "with the tag Neighbour getter"}));
+}
