@@ -243,20 +243,24 @@ bool NeighborGetters::noNeighbors(IndividualGetter* getter, SimulationSite* site
     return getter->findIndividuals(site, {point}, nullptr).empty();
 }
 
-RandomNotNearPlacer::RandomNotNearPlacer(kelString name, kelString nickname, VisibleModel* model)
-    : ImmRulePlacer(std::move(name), std::move(nickname), model), mRect(*this)
-{
-}
-
-void RandomNotNearPlacer::setInfoGetter(kelString useName, InfoGetter* getter,
-                                        kelStringVector& errors)
+void NeighborPlacer::setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors)
 {
     mNeighbors.bind(*this, useName, getter, errors);
 }
 
-std::vector<RuleBaseOld::GetterBinding> RandomNotNearPlacer::getInfoGetterUseNames()
+std::vector<RuleBaseOld::GetterBinding> NeighborPlacer::getInfoGetterUseNames()
 {
     return mNeighbors.useNames();
+}
+
+IndividualGetter* NeighborPlacer::firstGetter() const
+{
+    return mNeighbors.getters().empty() ? nullptr : mNeighbors.getters()[0];
+}
+
+RandomNotNearPlacer::RandomNotNearPlacer(kelString name, kelString nickname, VisibleModel* model)
+    : NeighborPlacer(std::move(name), std::move(nickname), model, false), mRect(*this)
+{
 }
 
 bool RandomNotNearPlacer::getPosition(kelPosition& position, SimulationSite* site)
@@ -265,7 +269,7 @@ bool RandomNotNearPlacer::getPosition(kelPosition& position, SimulationSite* sit
     if (mRect.holdsStrictly(position))
         return false;
     // Without a bound getter nobody counts as near.
-    IndividualGetter* getter = mNeighbors.getters().empty() ? nullptr : mNeighbors.getters()[0];
+    IndividualGetter* getter = firstGetter();
     return NeighborGetters::noNeighbors(getter, site, position);
 }
 
@@ -274,19 +278,8 @@ bool RandomNotNearInRectPlacer::getPosition(kelPosition& position, SimulationSit
     position = uniformPoint(site);
     if (!mRect.holds(position))
         return false;
-    IndividualGetter* getter = mNeighbors.getters().empty() ? nullptr : mNeighbors.getters()[0];
+    IndividualGetter* getter = firstGetter();
     return NeighborGetters::noNeighbors(getter, site, position);
-}
-
-void RandomNotNearMultiSpeciesPlacer::setInfoGetter(kelString useName, InfoGetter* getter,
-                                                    kelStringVector& errors)
-{
-    mNeighbors.bind(*this, useName, getter, errors);
-}
-
-std::vector<RuleBaseOld::GetterBinding> RandomNotNearMultiSpeciesPlacer::getInfoGetterUseNames()
-{
-    return mNeighbors.useNames();
 }
 
 bool RandomNotNearMultiSpeciesPlacer::getPosition(kelPosition& position, SimulationSite* site)
@@ -300,7 +293,7 @@ bool RandomNotNearMultiSpeciesPlacer::getPosition(kelPosition& position, Simulat
 }
 
 ClumpedPlacer::ClumpedPlacer(kelString name, kelString nickname, VisibleModel* model)
-    : ImmRulePlacer(std::move(name), std::move(nickname), model),
+    : NeighborPlacer(std::move(name), std::move(nickname), model, false),
       mMinimum(addFloatParameter("Minimum distance between individuals", true, 0.0f, kLargest,
                                  0.0f)),
       mMaximum(addFloatParameter("Maximum distance between individuals", true, 0.0f, kLargest,
@@ -308,20 +301,10 @@ ClumpedPlacer::ClumpedPlacer(kelString name, kelString nickname, VisibleModel* m
 {
 }
 
-void ClumpedPlacer::setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors)
-{
-    mNeighbors.bind(*this, useName, getter, errors);
-}
-
-std::vector<RuleBaseOld::GetterBinding> ClumpedPlacer::getInfoGetterUseNames()
-{
-    return mNeighbors.useNames();
-}
-
 bool ClumpedPlacer::getPosition(kelPosition& position, SimulationSite* site)
 {
     position = uniformPoint(site);
-    IndividualGetter* getter = mNeighbors.getters().empty() ? nullptr : mNeighbors.getters()[0];
+    IndividualGetter* getter = firstGetter();
     // A clump needs a member; with no getter there is none to find.
     if (!getter)
         return false;

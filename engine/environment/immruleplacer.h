@@ -154,18 +154,32 @@ private:
     std::vector<IndividualGetter*> mGetters;
 };
 
-// A uniform point outside the strict rectangle with no neighbours.
-class RandomNotNearPlacer : public ImmRulePlacer
+// A placer that binds "Neighbor getter": one getter, or a list when many.
+class NeighborPlacer : public ImmRulePlacer
 {
 public:
-    RandomNotNearPlacer(kelString name, kelString nickname, VisibleModel* model);
-    bool getPosition(kelPosition& position, SimulationSite* site) override;
+    NeighborPlacer(kelString name, kelString nickname, VisibleModel* model, bool many)
+        : ImmRulePlacer(std::move(name), std::move(nickname), model), mNeighbors(many)
+    {
+    }
     void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
     std::vector<GetterBinding> getInfoGetterUseNames() override;
 
 protected:
+    // The single getter, or null when none is bound.
+    IndividualGetter* firstGetter() const;
+    NeighborGetters mNeighbors;
+};
+
+// A uniform point outside the strict rectangle with no neighbours.
+class RandomNotNearPlacer : public NeighborPlacer
+{
+public:
+    RandomNotNearPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+protected:
     RectParameters mRect;
-    NeighborGetters mNeighbors{false};
 };
 
 // A uniform point inside the rectangle (borders included) with no neighbours.
@@ -177,31 +191,26 @@ public:
 };
 
 // A uniform point that no bound getter finds neighbours at.
-class RandomNotNearMultiSpeciesPlacer : public ImmRulePlacer
+class RandomNotNearMultiSpeciesPlacer : public NeighborPlacer
 {
 public:
-    using ImmRulePlacer::ImmRulePlacer;
+    RandomNotNearMultiSpeciesPlacer(kelString name, kelString nickname, VisibleModel* model)
+        : NeighborPlacer(std::move(name), std::move(nickname), model, true)
+    {
+    }
     bool getPosition(kelPosition& position, SimulationSite* site) override;
-    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
-    std::vector<GetterBinding> getInfoGetterUseNames() override;
-
-private:
-    NeighborGetters mNeighbors{true};
 };
 
 // A uniform point whose neighbours all lie within the two distances.
-class ClumpedPlacer : public ImmRulePlacer
+class ClumpedPlacer : public NeighborPlacer
 {
 public:
     ClumpedPlacer(kelString name, kelString nickname, VisibleModel* model);
     bool getPosition(kelPosition& position, SimulationSite* site) override;
-    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
-    std::vector<GetterBinding> getInfoGetterUseNames() override;
 
 private:
     FloatParameter* mMinimum;
     FloatParameter* mMaximum;
-    NeighborGetters mNeighbors{false};
 };
 
 } // namespace Vantor

@@ -5,28 +5,12 @@
 #include "engine/environment/immrulenumber.h"
 #include "engine/environment/immruleplacer.h"
 #include "engine/population/infogetter.h"
+#include "engine/rules/ruletimer.h"
 #include "toolkit/xml/kelxmlelement.h"
-
-#include <algorithm>
 
 namespace Vantor {
 
 namespace {
-
-template <typename Part>
-void replacePart(Part*& slot, Part* part, std::vector<ParameterOwnerImp*>& childOwners)
-{
-    if (part == slot)
-        return;
-    if (slot) {
-        childOwners.erase(std::remove(childOwners.begin(), childOwners.end(), slot),
-                          childOwners.end());
-        delete slot;
-    }
-    slot = part;
-    if (part)
-        childOwners.push_back(part);
-}
 
 // The number rule or placer of the child tag: made by name, then its
 // parameters and bindings read against the rule's own getters and functions.
@@ -60,12 +44,12 @@ MixMatchImmigrationRule::~MixMatchImmigrationRule()
 
 void MixMatchImmigrationRule::setNumber(ImmRuleNumber* number)
 {
-    replacePart(mNumber, number, mChildOwners);
+    replaceOwnedChild(mNumber, number, mChildOwners);
 }
 
 void MixMatchImmigrationRule::setPlacer(ImmRulePlacer* placer)
 {
-    replacePart(mPlacer, placer, mChildOwners);
+    replaceOwnedChild(mPlacer, placer, mChildOwners);
 }
 
 void MixMatchImmigrationRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)
