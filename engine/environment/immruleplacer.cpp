@@ -3,7 +3,12 @@
 #include "engine/core/individual.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/vantorexception.h"
+#include "engine/core/environment.h"
+#include "engine/core/trait.h"
+#include "engine/core/vantorglobals.h"
+#include "engine/parameters/environmentparameter.h"
 #include "engine/parameters/floatparameter.h"
+#include "engine/parameters/stringvectorparameter.h"
 #include "engine/population/individualgetter.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/geometry/kelrect.h"
@@ -64,7 +69,7 @@ const ImmRulePlacer::KindTable& ImmRulePlacer::placerKinds()
             {"Random Not Near Neighbors Placement", &make<RandomNotNearPlacer>},
             {"Random Not Near Mulitple Species Placement", &make<RandomNotNearMultiSpeciesPlacer>},
             {"Random Not Near Neighbors In Rect Placement", &make<RandomNotNearInRectPlacer>},
-            {"Random In Discrete Environment Placement", nullptr},
+            {"Random In Discrete Environment Placement", &make<RandomInDiscreteEnvPlacer>},
             {"Random Not Near Neighbors In Discrete Environment Placement", nullptr},
             {"Fixed Position", &make<FixedPositionPlacer>},
             {"Displacement Placement", nullptr},
@@ -206,6 +211,25 @@ bool RandomPerimeterPlacer::getPosition(kelPosition& position, SimulationSite* s
     position = perimeterPoint(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y, s,
                               valueOf(mBuffer));
     return true;
+}
+
+RandomInDiscreteEnvPlacer::RandomInDiscreteEnvPlacer(kelString name, kelString nickname,
+                                                     VisibleModel* model)
+    : ImmRulePlacer(std::move(name), std::move(nickname), model),
+      mEnvironment(addEnvironmentParameter("Environment")),
+      mStates(addStringVectorParameter("Environment states for placement"))
+{
+}
+
+bool RandomInDiscreteEnvPlacer::getPosition(kelPosition& position, SimulationSite* site)
+{
+    Environment* environment = mEnvironment ? mEnvironment->getEnvironment() : nullptr;
+    if (!environment || environment->getEnvVariableType() != VARIABLE_DISCRETE || !mStates)
+        return false;
+    position = uniformPoint(site);
+    const kelString state =
+        site->getDiscreteEnvironmentValueAtPoint(environment, position.x, position.y);
+    return VantorGlobals::stringInVector(state, mStates->typedValue());
 }
 
 void NeighborGetters::bind(RuleBaseOld& owner, const kelString& useName, InfoGetter* getter,

@@ -15,7 +15,9 @@
 
 namespace Vantor {
 
+class EnvironmentParameter;
 class FloatParameter;
+class StringVectorParameter;
 class IndividualGetter;
 class SimulationSite;
 
@@ -133,6 +135,20 @@ public:
 
 private:
     FloatParameter* mBuffer;
+};
+
+// A uniform point whose state of the discrete "Environment" is one of
+// "Environment states for placement"; false for an unset or quantitative
+// environment.
+class RandomInDiscreteEnvPlacer : public ImmRulePlacer
+{
+public:
+    RandomInDiscreteEnvPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    EnvironmentParameter* mEnvironment;
+    StringVectorParameter* mStates;
 };
 
 // The binding of "Neighbor getter": one getter (a later binding replaces an

@@ -333,3 +333,16 @@ TEST(ImmRulePlacer, RectangleEdgeCases)
     EXPECT_EQ(errors, (kelStringVector{"There is no info getter used in the immigration rule p "
                                        "with the tag Neighbour getter"}));
 }
+
+TEST(ImmRulePlacer, DiscreteEnvironmentPlacerFailsWithoutAnEnvironment)
+{
+    TextModel world(modelText(""));
+    ASSERT_TRUE(world.loaded);
+    std::unique_ptr<ImmRulePlacer> placer(
+        ImmRulePlacer::makePlacer("Random In Discrete Environment Placement", "p", &world.model));
+    ASSERT_TRUE(placer);
+    const int32_t before = kelTools::sRandomState;
+    kelPosition p;
+    EXPECT_FALSE(placer->getPosition(p, world.running()));
+    EXPECT_EQ(kelTools::sRandomState, before); // no draw before the environment check
+}
