@@ -1,6 +1,11 @@
 #include "engine/environment/immrulenumber.h"
 
-#include "engine/core/simulationsite.h"
+#include "engine/core/environment.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/core/trait.h"
+#include "engine/environment/discretegridenvlayer.h"
+#include "engine/parameters/environmentparameter.h"
+#include "engine/parameters/stringvectorparameter.h"
 #include "engine/core/vantorexception.h"
 #include "engine/environment/immigrationrule.h"
 #include "engine/parameters/floatparameter.h"
@@ -61,7 +66,7 @@ const ImmRuleNumber::KindTable& ImmRuleNumber::numberKinds()
             {"Density Dependent Number", &make<DensityDependentNumber>},
             {"Constant Density Number", &make<ConstantDensityNumber>},
             {"Logistic Number", &make<LogisticNumber>},
-            {"Environment Density Number", nullptr},
+            {"Environment Density Number", &make<EnvironmentDensityNumber>},
             {"Threshold Population Number", &make<ThresholdPopulationNumber>},
             {"Linear Function of Other Species Number", &make<LinearOtherSpeciesNumber>},
         },
@@ -192,6 +197,31 @@ int LogisticNumber::getNumber(int, SimulationSite* site, Species* species)
     if (v < 0.0f)
         return 0;
     return ImmigrationRule::stochasticRound(v);
+}
+
+EnvironmentDensityNumber::EnvironmentDensityNumber(kelString name, kelString nickname,
+                                                   VisibleModel* model)
+    : ImmRuleNumber(std::move(name), std::move(nickname), model),
+      mDensity(addFloatParameter("Density", true, 0.0f, kLargest, 1.0f)),
+      mEnvironment(addEnvironmentParameter("Environment")),
+      mStates(addStringVectorParameter("Environment states"))
+{
+}
+
+int EnvironmentDensityNumber::getNumber(int, SimulationSite* site, Species*)
+{
+    Environment* environment = mEnvironment ? mEnvironment->getEnvironment() : nullptr;
+    if (!environment || environment->getEnvVariableType() != VARIABLE_DISCRETE || !mStates)
+        return 0;
+    auto* running = dynamic_cast<SimulationSiteImp*>(site);
+    DiscreteGridEnvLayer* layer = running ? running->getDiscreteGridLayer(environment) : nullptr;
+    if (!layer)
+        throw VantorException("Error implementing environment");
+    std::vector<RowCol> cells;
+    for (const kelString& state : mStates->typedValue())
+        layer->getRowColVecOfValue(state, cells);
+    const float size = layer->getGridCellSize();
+    return ImmigrationRule::stochasticRound(valueOf(mDensity) * float(cells.size()) * size * size);
 }
 
 ThresholdPopulationNumber::ThresholdPopulationNumber(kelString name, kelString nickname,

@@ -13,7 +13,9 @@
 
 namespace Vantor {
 
+class EnvironmentParameter;
 class FloatParameter;
+class StringVectorParameter;
 class IntParameter;
 class SimulationSite;
 class Species;
@@ -120,6 +122,21 @@ public:
 private:
     FloatParameter* mGrowthRate;
     FloatParameter* mThreshold;
+};
+
+// "Density" times the area of the cells whose state of the discrete
+// "Environment" is listed (a state listed twice counts twice); VantorException
+// "Error implementing environment" for a site without its grid layer.
+class EnvironmentDensityNumber : public ImmRuleNumber
+{
+public:
+    EnvironmentDensityNumber(kelString name, kelString nickname, VisibleModel* model);
+    int getNumber(int timestep, SimulationSite* site, Species* species) override;
+
+private:
+    FloatParameter* mDensity;
+    EnvironmentParameter* mEnvironment;
+    StringVectorParameter* mStates;
 };
 
 class ThresholdPopulationNumber : public ImmRuleNumber

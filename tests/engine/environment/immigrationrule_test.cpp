@@ -346,3 +346,14 @@ TEST(ImmRulePlacer, DiscreteEnvironmentPlacerFailsWithoutAnEnvironment)
     EXPECT_FALSE(placer->getPosition(p, world.running()));
     EXPECT_EQ(kelTools::sRandomState, before); // no draw before the environment check
 }
+
+TEST(ImmRuleNumber, EnvironmentDensityWithoutAnEnvironmentGivesNone)
+{
+    TextModel world(modelText(""));
+    ASSERT_TRUE(world.loaded);
+    std::unique_ptr<ImmRuleNumber> number(
+        ImmRuleNumber::makeNumber("Environment Density Number", "e", &world.model));
+    ASSERT_TRUE(number);
+    setFloat(*number, "Density", 3.0f);
+    EXPECT_EQ(number->getNumber(0, world.running(), world.fish()), 0);
+}
