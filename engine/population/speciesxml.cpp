@@ -75,6 +75,15 @@ struct RuleReading {
         group.addRule(rule);
         registerWith(model, rule);
         addAtNamedSites(group, rule, element, model);
+        // A misspelt site would silently leave the rule unused there.
+        if (model) {
+            for (const kelXMLElement* siteElement : childrenOf(element, "SiteName")) {
+                if (!model->getModelSite(siteElement->getText()))
+                    context.report("Immigration rule '" + ruleNameOf(rule) + "' of species '" +
+                                   species->getName() + "' names no model site '" +
+                                   siteElement->getText() + "'");
+            }
+        }
     }
 
     void populationRule(SpeciesRuleGroup& group, kelXMLElement* element, bool initial) const

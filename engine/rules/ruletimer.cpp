@@ -32,16 +32,7 @@ ModelTimer* loadRuleTimer(kelXMLElement* ruleElement, const kelString& ruleName,
 void replaceRuleTimer(ModelTimer*& slot, ModelTimer* timer,
                       std::vector<ParameterOwnerImp*>& childOwners)
 {
-    if (timer == slot)
-        return;
-    if (slot) {
-        childOwners.erase(std::remove(childOwners.begin(), childOwners.end(), slot),
-                          childOwners.end());
-        delete slot;
-    }
-    slot = timer;
-    if (timer)
-        childOwners.push_back(timer);
+    replaceOwnedChild(slot, timer, childOwners);
 }
 
 } // namespace Vantor

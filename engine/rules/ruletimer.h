@@ -7,6 +7,7 @@
 
 #include "engine/parameters/loadcontext.h"
 
+#include <algorithm>
 #include <vector>
 
 class kelXMLElement;
@@ -27,5 +28,22 @@ ModelTimer* loadRuleTimer(kelXMLElement* ruleElement, const kelString& ruleName,
 // owners and is deleted, the new one (when not null) joins them.
 void replaceRuleTimer(ModelTimer*& slot, ModelTimer* timer,
                       std::vector<ParameterOwnerImp*>& childOwners);
+
+// The same for any owned part that is also a child owner (a timer, a number
+// rule, a placer).
+template <typename Part>
+void replaceOwnedChild(Part*& slot, Part* part, std::vector<ParameterOwnerImp*>& childOwners)
+{
+    if (part == slot)
+        return;
+    if (slot) {
+        childOwners.erase(std::remove(childOwners.begin(), childOwners.end(), slot),
+                          childOwners.end());
+        delete slot;
+    }
+    slot = part;
+    if (part)
+        childOwners.push_back(part);
+}
 
 } // namespace Vantor

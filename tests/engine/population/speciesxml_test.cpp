@@ -454,7 +454,7 @@ TEST(SpeciesXML, RuleFamiliesReportNamesTheyDoNotKnow)
                                          "Error loading behavior rule Forage for species Vole",
                                          "Population rule name not recognized: Cull Anything"}));
     ASSERT_EQ(alerts.alerts.size(), 2u);
-    EXPECT_EQ(alerts.alerts[0].first,
+    EXPECT_EQ(alerts.alerts[0].second,
               kelString("Immigration Rule 'Arrive' for species 'Vole' is not a known rule."));
     EXPECT_EQ(alerts.alerts[1].second,
               kelString("Population Rule 'Cull Anything' for species 'Vole' is not a known rule."));

@@ -1,0 +1,232 @@
+// ImmRulePlacer: where one immigrant of a mix-and-match immigration rule
+// goes. getPosition answers one attempt: true with the place written into
+// the position, false when the draw does not suit (the rule retries).
+//
+// The factory is a table of display names matched byte for byte (the
+// misspelt "Mulitple" key included), in menu order; kinds this build does
+// not make keep their row with an empty maker. The placers that look for
+// neighbours use the getters bound under "Neighbor getter", which belong to
+// the immigration rule and are reset by it after every attempt.
+#pragma once
+
+#include "engine/parameters/rulebaseold.h"
+#include "toolkit/base/kelkindtable.h"
+#include "toolkit/geometry/kelposition.h"
+
+namespace Vantor {
+
+class EnvironmentParameter;
+class FloatParameter;
+class StringVectorParameter;
+class IndividualGetter;
+class SimulationSite;
+
+class ImmRulePlacer : public RuleBaseOld
+{
+public:
+    using Maker = ImmRulePlacer* (*)(kelString name, kelString nickname, VisibleModel* model);
+    using KindTable = kelKindTable<Maker>;
+
+    using RuleBaseOld::RuleBaseOld;
+    // Deletes the parameters the placer declared.
+    ~ImmRulePlacer() override;
+
+    // VantorException "Illegal call of base class method" here.
+    virtual bool getPosition(kelPosition& position, SimulationSite* site);
+
+    // "Placer": the base elements with "PlacerName" as the name's tag.
+    kelXMLElement* makeXMLRepresentation() override;
+
+    static const KindTable& placerKinds();
+    // A new placer of that display name with its parameters at their
+    // defaults, or null after the alert "Immigration Placer Rule '" NAME "'
+    // is not a known rule.".
+    static ImmRulePlacer* makePlacer(kelString name, kelString nickname, VisibleModel* model);
+
+    template <typename Placer>
+    static ImmRulePlacer* make(kelString name, kelString nickname, VisibleModel* model)
+    {
+        return new Placer(std::move(name), std::move(nickname), model);
+    }
+
+    // A uniform point of the site's landscape, x drawn before y.
+    static kelPosition uniformPoint(SimulationSite* site);
+    // Half away from zero through a whole number, each coordinate.
+    static kelPosition roundedToGrid(kelPosition position);
+};
+
+class RandomPlacer : public ImmRulePlacer
+{
+public:
+    using ImmRulePlacer::ImmRulePlacer;
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+};
+
+// The four float parameters "Min X", "Max X", "Min Y", "Max Y" (default 0).
+class RectParameters
+{
+public:
+    explicit RectParameters(ParameterOwnerImp& owner);
+    RectParameters(const RectParameters&) = delete;
+    RectParameters& operator=(const RectParameters&) = delete;
+
+    // Borders included.
+    bool holds(const kelPosition& point) const;
+    // Borders excluded.
+    bool holdsStrictly(const kelPosition& point) const;
+    float minX() const;
+    float maxX() const;
+    float minY() const;
+    float maxY() const;
+
+private:
+    FloatParameter* mMinX;
+    FloatParameter* mMaxX;
+    FloatParameter* mMinY;
+    FloatParameter* mMaxY;
+};
+
+class RandomInRectPlacer : public ImmRulePlacer
+{
+public:
+    RandomInRectPlacer(kelString name, kelString nickname, VisibleModel* model);
+    // The rectangle clamped into the site, then a uniform point of it.
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    RectParameters mRect;
+};
+
+class FixedPositionPlacer : public ImmRulePlacer
+{
+public:
+    FixedPositionPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    FloatParameter* mX;
+    FloatParameter* mY;
+};
+
+class RandomOnGridPlacer : public ImmRulePlacer
+{
+public:
+    using ImmRulePlacer::ImmRulePlacer;
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+};
+
+class RandomInRectOnGridPlacer : public RandomInRectPlacer
+{
+public:
+    using RandomInRectPlacer::RandomInRectPlacer;
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+};
+
+// A point on the site's border, "Buffer" inside it, walked counter-clockwise
+// from the origin; the bottom and left edges are measured from 0.
+class RandomPerimeterPlacer : public ImmRulePlacer
+{
+public:
+    RandomPerimeterPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+    // The point at distance s along the border of bounds with buffer b.
+    static kelPosition perimeterPoint(float minX, float minY, float maxX, float maxY, float s,
+                                      float b);
+
+private:
+    FloatParameter* mBuffer;
+};
+
+// A uniform point whose state of the discrete "Environment" is one of
+// "Environment states for placement"; false for an unset or quantitative
+// environment.
+class RandomInDiscreteEnvPlacer : public ImmRulePlacer
+{
+public:
+    RandomInDiscreteEnvPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    EnvironmentParameter* mEnvironment;
+    StringVectorParameter* mStates;
+};
+
+// The binding of "Neighbor getter": one getter (a later binding replaces an
+// earlier) or a list (every binding appends).
+class NeighborGetters
+{
+public:
+    explicit NeighborGetters(bool many) : mMany(many) {}
+    void bind(RuleBaseOld& owner, const kelString& useName, InfoGetter* getter,
+              kelStringVector& errors);
+    std::vector<RuleBaseOld::GetterBinding> useNames() const;
+    const std::vector<IndividualGetter*>& getters() const { return mGetters; }
+    // True when the getter finds nobody at the point (and when it is null).
+    static bool noNeighbors(IndividualGetter* getter, SimulationSite* site,
+                            const kelPosition& point);
+
+private:
+    bool mMany;
+    std::vector<IndividualGetter*> mGetters;
+};
+
+// A placer that binds "Neighbor getter": one getter, or a list when many.
+class NeighborPlacer : public ImmRulePlacer
+{
+public:
+    NeighborPlacer(kelString name, kelString nickname, VisibleModel* model, bool many)
+        : ImmRulePlacer(std::move(name), std::move(nickname), model), mNeighbors(many)
+    {
+    }
+    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
+    std::vector<GetterBinding> getInfoGetterUseNames() override;
+
+protected:
+    // The single getter, or null when none is bound.
+    IndividualGetter* firstGetter() const;
+    NeighborGetters mNeighbors;
+};
+
+// A uniform point outside the strict rectangle with no neighbours.
+class RandomNotNearPlacer : public NeighborPlacer
+{
+public:
+    RandomNotNearPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+protected:
+    RectParameters mRect;
+};
+
+// A uniform point inside the rectangle (borders included) with no neighbours.
+class RandomNotNearInRectPlacer : public RandomNotNearPlacer
+{
+public:
+    using RandomNotNearPlacer::RandomNotNearPlacer;
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+};
+
+// A uniform point that no bound getter finds neighbours at.
+class RandomNotNearMultiSpeciesPlacer : public NeighborPlacer
+{
+public:
+    RandomNotNearMultiSpeciesPlacer(kelString name, kelString nickname, VisibleModel* model)
+        : NeighborPlacer(std::move(name), std::move(nickname), model, true)
+    {
+    }
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+};
+
+// A uniform point whose neighbours all lie within the two distances.
+class ClumpedPlacer : public NeighborPlacer
+{
+public:
+    ClumpedPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    FloatParameter* mMinimum;
+    FloatParameter* mMaximum;
+};
+
+} // namespace Vantor
