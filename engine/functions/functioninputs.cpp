@@ -1,6 +1,7 @@
 #include "engine/functions/functioninputs.h"
 
 #include "engine/parameters/comparetypeparameter.h"
+#include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/environmentparameter.h"
 #include "engine/parameters/individualparameter.h"
 #include "engine/parameters/individualvectorparameter.h"
@@ -52,6 +53,28 @@ void StringVectorInput::bind(kelValue* data)
 {
     if (!useTypedValue(data))
         use(data, VANTOR_GENERIC(kelStringVector, "string vector"));
+}
+
+void DoubleVectorInput::bind(kelValue* data)
+{
+    if (const auto* list = dynamic_cast<const DoubleVectorParameter*>(data)) {
+        use(list, [](const void* holder, std::vector<double>&) -> const std::vector<double>& {
+            return static_cast<const DoubleVectorParameter*>(holder)->getValues();
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(std::vector<double>, "double vector"));
+}
+
+void SpeciesTraitListInput::bind(kelValue* data)
+{
+    if (const auto* list = dynamic_cast<const SpeciesTraitVectorParameter*>(data)) {
+        use(list, [](const void* holder, SpeciesTraitList&) -> const SpeciesTraitList& {
+            return static_cast<const SpeciesTraitVectorParameter*>(holder)->getList();
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(SpeciesTraitList, "species trait vector"));
 }
 
 void CompareTypeInput::bind(kelValue* data)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/parameters/speciestraitparameter.h"
+#include "engine/parameters/speciestraitvectorparameter.h"
 #include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/values/keltypedvalue.h"
 
@@ -121,6 +122,18 @@ protected:
 };
 
 class StringVectorInput : public RoleInput<kelStringVector>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class DoubleVectorInput : public RoleInput<std::vector<double>>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class SpeciesTraitListInput : public RoleInput<SpeciesTraitList>
 {
 protected:
     void bind(kelValue* data) override;
