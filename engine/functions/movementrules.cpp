@@ -7,7 +7,6 @@
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/quantspatialobject.h"
 #include "engine/environment/spatialobject.h"
-#include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
 #include "toolkit/geometry/kelmovingcircle.h"
@@ -55,12 +54,8 @@ MoveRuleMF::MoveRuleMF(const kelString& name, VisibleModel* model) : BehaviorRul
     addInput("environment", "environment", &mEnvironment.bound, false);
     addInput("environment states", "string vector", &mStates.bound, false);
     addInput("restricted states", "string vector", &mRestricted.bound, false);
-    if (auto* probabilities = dynamic_cast<DoubleVectorParameter*>(
-            addInput("restricted probabilities", "double vector", &mProbabilities.bound, false))) {
-        probabilities->setDefaultValues({});
-        probabilities->resetToDefault();
-        probabilities->setRange(true, 0.0, 1.0);
-    }
+    FunctionHelpers::makeFractionList(
+        addInput("restricted probabilities", "double vector", &mProbabilities.bound, false));
     addBoolInput("stay in object?", &mStayIn.bound, false);
     addBoolInput("stay out of object?", &mStayOut.bound, false);
     addInput("distance trait", kSpeciesTrait, &mDistanceTrait.bound, false);

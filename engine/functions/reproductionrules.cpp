@@ -1,7 +1,6 @@
 #include "engine/functions/reproductionrules.h"
 
 #include "engine/core/simulationsiteimp.h"
-#include "engine/parameters/doublevectorparameter.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "toolkit/maths/random.h"
@@ -52,12 +51,8 @@ ReproduceRuleMF::ReproduceRuleMF(const kelString& name, VisibleModel* model)
     addFloatInput("minimum energy", &mMinimumEnergy.bound, true, 0.0f, kMarker, 0.0f);
     addBoolInput("parent dies?", &mParentDies.bound, false);
     addInput("share traits", "species trait vector", &mShareTraits.bound, false);
-    if (auto* fractions = dynamic_cast<DoubleVectorParameter*>(
-            addInput("share fractions", "double vector", &mShareFractions.bound, false))) {
-        fractions->setDefaultValues({});
-        fractions->resetToDefault();
-        fractions->setRange(true, 0.0, 1.0);
-    }
+    FunctionHelpers::makeFractionList(
+        addInput("share fractions", "double vector", &mShareFractions.bound, false));
 }
 
 bool ReproduceRuleMF::hasEnoughEnergy(Individual* individual)

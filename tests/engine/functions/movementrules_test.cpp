@@ -2,6 +2,7 @@
 #include "engine/environment/discretegridenvlayer.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
+#include "tests/engine/functions/rule_fixtures.h"
 #include "tests/engine/support/engine_doubles.h"
 #include "toolkit/geometry/kelmovingcircle.h"
 #include "toolkit/maths/random.h"
@@ -12,24 +13,9 @@
 
 using namespace Vantor;
 using namespace EngineDoubles;
+using namespace RuleFixtures;
 
 namespace {
-
-template <typename T>
-void setRole(ModelFunction& function, const char* role, T value, const char* type)
-{
-    kelValue* bound = function.getValueForRole(role);
-    ASSERT_NE(bound, nullptr) << role;
-    ASSERT_TRUE(bound->setValue(&value, type)) << role;
-}
-
-class RunModelSite : public TestModelSite
-{
-public:
-    using TestModelSite::TestModelSite;
-    SimulationSite* getSimulationSite() override { return runtime; }
-    SimulationSite* runtime = nullptr;
-};
 
 // A test site whose object layers are real ones, so that rules see the
 // objects' shapes.

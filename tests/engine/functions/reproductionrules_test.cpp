@@ -1,5 +1,6 @@
 #include "engine/functions/reproductionrules.h"
 #include "engine/parameters/speciestraitvectorparameter.h"
+#include "tests/engine/functions/rule_fixtures.h"
 #include "tests/engine/support/engine_doubles.h"
 #include "toolkit/maths/random.h"
 
@@ -7,24 +8,9 @@
 
 using namespace Vantor;
 using namespace EngineDoubles;
+using namespace RuleFixtures;
 
 namespace {
-
-template <typename T>
-void setRole(ModelFunction& function, const char* role, T value, const char* type)
-{
-    kelValue* bound = function.getValueForRole(role);
-    ASSERT_NE(bound, nullptr) << role;
-    ASSERT_TRUE(bound->setValue(&value, type)) << role;
-}
-
-class RunModelSite : public TestModelSite
-{
-public:
-    using TestModelSite::TestModelSite;
-    SimulationSite* getSimulationSite() override { return runtime; }
-    SimulationSite* runtime = nullptr;
-};
 
 // A species whose new individuals carry the traits of the list.
 class TraitedSpecies : public TestSpecies
