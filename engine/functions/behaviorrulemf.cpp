@@ -22,8 +22,8 @@ const char* const kFunctionLink = "model function";
 
 using Maker = BehaviorRuleMF* (*)(const kelString& name, VisibleModel* model);
 
-// The rows without a maker are the feeding and foraging rules, which this
-// build does not make yet.
+// The rows without a maker are the fat-storing and foraging rules, which
+// this build does not make yet.
 const kelKindTable<Maker>& ruleTable()
 {
     static const kelKindTable<Maker> table(
@@ -36,7 +36,7 @@ const kelKindTable<Maker>& ruleTable()
             {"Path Movement", &makeNamed<BehaviorRuleMF, PathMoveRuleMF>},
             {"Clone", &makeNamed<BehaviorRuleMF, CloneRuleMF>},
             {"Reproduce Sexually", &makeNamed<BehaviorRuleMF, SexRuleMF>},
-            {"Eat Food", nullptr},
+            {"Eat Food", &makeNamed<BehaviorRuleMF, EatFoodRuleMF>},
             {"Eat Food and Store Fat", nullptr},
             {"Set Quantitative Trait To", &makeNamed<BehaviorRuleMF, SetQuantTraitRuleMF>},
             {"Set Discrete Trait To", &makeNamed<BehaviorRuleMF, SetDiscreteTraitRuleMF>},

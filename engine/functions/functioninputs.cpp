@@ -6,6 +6,7 @@
 #include "engine/parameters/individualparameter.h"
 #include "engine/parameters/individualvectorparameter.h"
 #include "engine/parameters/siteparameter.h"
+#include "engine/parameters/speciesnumbermapparameter.h"
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/speciesvectorparameter.h"
 
@@ -75,6 +76,31 @@ void SpeciesTraitListInput::bind(kelValue* data)
         return;
     }
     use(data, VANTOR_GENERIC(SpeciesTraitList, "species trait vector"));
+}
+
+void SpeciesNumberMapInput::bind(kelValue* data)
+{
+    using Map = std::map<Species*, float>;
+    if (const auto* map = dynamic_cast<const SpeciesNumberMapParameter*>(data)) {
+        use(map, [](const void* holder, Map&) -> const Map& {
+            return static_cast<const SpeciesNumberMapParameter*>(holder)->getNumbers();
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(Map, "species number map"));
+}
+
+void SiteTraitInput::bind(kelValue* data)
+{
+    if (const auto* pair = dynamic_cast<const SiteTraitParameter*>(data)) {
+        use(pair, [](const void* holder, SiteTraitPair& scratch) -> const SiteTraitPair& {
+            const auto* parameter = static_cast<const SiteTraitParameter*>(holder);
+            scratch = SiteTraitPair(parameter->getSite(), parameter->getTrait());
+            return scratch;
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(SiteTraitPair, "site trait"));
 }
 
 void CompareTypeInput::bind(kelValue* data)

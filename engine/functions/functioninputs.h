@@ -11,11 +11,13 @@
 // under the role's type name.
 #pragma once
 
+#include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/speciestraitvectorparameter.h"
 #include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/values/keltypedvalue.h"
 
+#include <map>
 #include <vector>
 
 namespace Vantor {
@@ -134,6 +136,18 @@ protected:
 };
 
 class SpeciesTraitListInput : public RoleInput<SpeciesTraitList>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class SpeciesNumberMapInput : public RoleInput<std::map<Species*, float>>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class SiteTraitInput : public RoleInput<SiteTraitPair>
 {
 protected:
     void bind(kelValue* data) override;

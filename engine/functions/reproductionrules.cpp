@@ -175,4 +175,79 @@ bool SexRuleMF::doBehavior()
     return false;
 }
 
+EatFoodRuleMF::EatFoodRuleMF(const kelString& name, VisibleModel* model) : BehaviorRuleMF(name, model)
+{
+    addInput("food", "individual vector", &mFood.bound, false);
+    addFloatInput("maximum food distance", &mReach.bound, true, 0.0f, kMarker, kMarker);
+    addInput("food energy value", "species number map", &mEnergyValues.bound, false);
+    addFloatInput("maximum number to eat", &mMaximumEaten.bound, true, 0.0f, kMarker, 1.0f);
+    addInput("food species trait", "species trait", &mFoodSpeciesTrait.bound, false);
+    addInput("number eaten trait", "site trait", &mEatenTrait.bound, false);
+}
+
+bool EatFoodRuleMF::doBehavior()
+{
+    Individual* eater = getIndiv();
+    if (!eater)
+        return true;
+    const int most = realiseCount(mMaximumEaten.read());
+    // A food list that holds the eaten one drops it when it dies, so the
+    // meal is chosen from a copy of the list's start.
+    const std::vector<Individual*>& listed = mFood.read();
+    const size_t count = std::min(size_t(std::max(most, 0)), listed.size());
+    std::vector<Individual*>& food = mMeal;
+    food.assign(listed.begin(), listed.begin() + std::ptrdiff_t(count));
+    const float reach = mReach.read();
+    const kelPosition here = eater->getPosition();
+    bool ate = false;
+    for (size_t i = 0; i < count; ++i) {
+        Individual* item = food[i];
+        if (!item)
+            continue;
+        const kelPosition there = item->getPosition();
+        const float dx = there.x - here.x;
+        const float dy = there.y - here.y;
+        if (dx * dx + dy * dy > reach * reach)
+            continue;
+        eatFood(item);
+        ate = true;
+    }
+    if (!ate)
+        eatFood(nullptr);
+    return true;
+}
+
+float EatFoodRuleMF::energyValueOf(Individual* food)
+{
+    if (!food)
+        return 0.0f;
+    const std::map<Species*, float>& values = mEnergyValues.read();
+    const auto found = values.find(food->getSpecies());
+    return found == values.end() ? 0.0f : found->second;
+}
+
+void EatFoodRuleMF::eatFood(Individual* food)
+{
+    if (!food)
+        return;
+    Individual* eater = getIndiv();
+    if (Trait* energy = energyTrait(eater))
+        implementation(eater)->addToQuantTraitValue(energy, energyValueOf(food));
+    SimulationSiteImp* site = getSite();
+    recordMeal(site, 1.0f, eater, food);
+    if (site)
+        site->killIndividual(implementation(food));
+}
+
+void EatFoodRuleMF::recordMeal(SimulationSiteImp* site, float amount, Individual* eater,
+                               Individual* food)
+{
+    Trait* counted = mEatenTrait.read().second;
+    if (site && counted && counted->getTraitType() == VARIABLE_QUANTITATIVE)
+        site->addToQuantTraitValue(counted, amount);
+    Trait* named = mFoodSpeciesTrait.read().second;
+    if (eater && food && named && named->getTraitType() == VARIABLE_DISCRETE && food->getSpecies())
+        implementation(eater)->setDiscreteTraitValue(named, food->getSpecies()->getName());
+}
+
 } // namespace Vantor

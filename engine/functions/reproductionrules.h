@@ -67,6 +67,32 @@ private:
     BoolInput mShareMate;
 };
 
+// Eats up to "maximum number to eat" of the food list, in order, skipping
+// (not replacing) food out of reach: each meal adds the food species'
+// energy value to the eater's energy, is counted and recorded, and kills
+// the food.
+class EatFoodRuleMF : public BehaviorRuleMF
+{
+public:
+    EatFoodRuleMF(const kelString& name, VisibleModel* model);
+
+protected:
+    bool doBehavior() override;
+    virtual void eatFood(Individual* food);
+    virtual void recordMeal(SimulationSiteImp* site, float amount, Individual* eater, Individual* food);
+    // The energy value of the food's species; 0 without food or entry.
+    float energyValueOf(Individual* food);
+
+private:
+    IndividualVectorInput mFood;
+    FloatInput mReach;
+    SpeciesNumberMapInput mEnergyValues;
+    FloatInput mMaximumEaten;
+    SpeciesTraitInput mFoodSpeciesTrait;
+    SiteTraitInput mEatenTrait;
+    std::vector<Individual*> mMeal;
+};
+
 // Realises an expected count: its whole part, plus one with the probability
 // of its fraction (one draw, only when there is a fraction).
 int realiseCount(float expected);

@@ -147,6 +147,7 @@ TEST(BehaviorRuleFactory, DisplayNamesMatchWithoutCase)
         {"Path Movement", typeid(PathMoveRuleMF).name()},
         {"clone", typeid(CloneRuleMF).name()},
         {"Reproduce Sexually", typeid(SexRuleMF).name()},
+        {"EAT FOOD", typeid(EatFoodRuleMF).name()},
         {"Clone ", ""},
         {"Cost of Living ", ""},
         {"Walk", ""},

@@ -173,3 +173,37 @@ TEST(ReproduceRules, NoOffspringAtAPlaceAnAbsorbingBorderRefuses)
     EXPECT_TRUE(rule.getOutcome());
     EXPECT_EQ(burrow.living(), std::vector<IndividualImp*>{parent});
 }
+
+TEST(EatFoodRule, FoodIsEatenInOrderWithinReachAndNotReplaced)
+{
+    struct Case {
+        const char* what;
+        float most;
+        float reach;
+        std::vector<bool> eaten; // of the food at 9, 1 and 2 away
+    };
+    const Case cases[] = {
+        {"one, the first out of reach", 1.0f, 3.0f, {false, false, false}},
+        {"two, the first out of reach", 2.0f, 3.0f, {false, true, false}},
+        {"all within reach", 5.0f, 3.0f, {false, true, true}},
+        {"all, any distance", 3.0f, 1e37f, {true, true, true}},
+        {"none", 0.0f, 1e37f, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Burrow burrow;
+        IndividualImp* owl = burrow.add(0.5f, 0.5f, 0.0f);
+        const std::vector<Individual*> food = {burrow.add(9.5f, 0.5f, 0.0f), burrow.add(1.5f, 0.5f, 0.0f),
+                                               burrow.add(0.5f, 2.5f, 0.0f)};
+        EatFoodRuleMF rule("Eat Food", nullptr);
+        burrow.focus(rule, owl);
+        setRole(rule, "food", food, "individual vector");
+        setRole(rule, "maximum number to eat", c.most, "float");
+        setRole(rule, "maximum food distance", c.reach, "float");
+        rule.evaluate();
+        EXPECT_TRUE(rule.getOutcome());
+        EXPECT_TRUE(owl->isAlive());
+        for (size_t i = 0; i < food.size(); ++i)
+            EXPECT_EQ(!food[i]->isAlive(), c.eaten[i]) << i;
+    }
+}
