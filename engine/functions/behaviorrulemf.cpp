@@ -22,8 +22,8 @@ const char* const kFunctionLink = "model function";
 
 using Maker = BehaviorRuleMF* (*)(const kelString& name, VisibleModel* model);
 
-// The rows without a maker are the fat-storing and foraging rules, which
-// this build does not make yet.
+// The rows without a maker are the foraging rules, which this build does
+// not make yet.
 const kelKindTable<Maker>& ruleTable()
 {
     static const kelKindTable<Maker> table(
@@ -37,7 +37,7 @@ const kelKindTable<Maker>& ruleTable()
             {"Clone", &makeNamed<BehaviorRuleMF, CloneRuleMF>},
             {"Reproduce Sexually", &makeNamed<BehaviorRuleMF, SexRuleMF>},
             {"Eat Food", &makeNamed<BehaviorRuleMF, EatFoodRuleMF>},
-            {"Eat Food and Store Fat", nullptr},
+            {"Eat Food and Store Fat", &makeNamed<BehaviorRuleMF, EatFoodStoreFatRuleMF>},
             {"Set Quantitative Trait To", &makeNamed<BehaviorRuleMF, SetQuantTraitRuleMF>},
             {"Set Discrete Trait To", &makeNamed<BehaviorRuleMF, SetDiscreteTraitRuleMF>},
             {"Set Neighbor Trait", &makeNamed<BehaviorRuleMF, SetNeighborTraitRuleMF>},

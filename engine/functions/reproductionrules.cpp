@@ -3,6 +3,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
+#include "engine/population/traitkinds.h"
 #include "toolkit/maths/random.h"
 
 #include <algorithm>
@@ -248,6 +249,36 @@ void EatFoodRuleMF::recordMeal(SimulationSiteImp* site, float amount, Individual
     Trait* named = mFoodSpeciesTrait.read().second;
     if (eater && food && named && named->getTraitType() == VARIABLE_DISCRETE && food->getSpecies())
         implementation(eater)->setDiscreteTraitValue(named, food->getSpecies()->getName());
+}
+
+EatFoodStoreFatRuleMF::EatFoodStoreFatRuleMF(const kelString& name, VisibleModel* model)
+    : EatFoodRuleMF(name, model)
+{
+    addFloatInput("conversion factor", &mConversion.bound, false, 0, 0, 1.0f);
+    addInput("fat storage trait", "species trait", &mFatTrait.bound, false);
+    addInput("recent intake trait", "species trait", &mIntakeTrait.bound, false);
+    addBoolInput("fat is cumulative?", &mCumulative.bound, false);
+}
+
+void EatFoodStoreFatRuleMF::eatFood(Individual* food)
+{
+    Individual* eater = getIndiv();
+    Trait* fat = FunctionHelpers::traitFor(eater, mFatTrait.read(), VARIABLE_QUANTITATIVE);
+    Trait* intake = FunctionHelpers::traitFor(eater, mIntakeTrait.read(), VARIABLE_QUANT_LIST);
+    if (fat && intake) {
+        IndividualImp* imp = implementation(eater);
+        std::vector<float> window = imp->getQuantListTraitValue(intake);
+        window.push_back(energyValueOf(food) * mConversion.read());
+        const int size = static_cast<QuantListTrait*>(intake)->getListSize();
+        if (int(window.size()) > size && !window.empty())
+            window.erase(window.begin());
+        float stored = mCumulative.read() ? imp->getQuantTraitValue(fat) : 0.0f;
+        for (float part : window)
+            stored += part;
+        imp->setQuantListTraitValue(intake, std::move(window));
+        imp->setQuantTraitValue(fat, stored);
+    }
+    EatFoodRuleMF::eatFood(food);
 }
 
 } // namespace Vantor

@@ -93,6 +93,24 @@ private:
     std::vector<Individual*> mMeal;
 };
 
+// Also keeps a window of recent intake (energy value times the conversion
+// factor, the oldest dropped when the window is full) and stores its sum as
+// fat, added to the fat already stored when fat is cumulative.
+class EatFoodStoreFatRuleMF : public EatFoodRuleMF
+{
+public:
+    EatFoodStoreFatRuleMF(const kelString& name, VisibleModel* model);
+
+protected:
+    void eatFood(Individual* food) override;
+
+private:
+    FloatInput mConversion;
+    SpeciesTraitInput mFatTrait;
+    SpeciesTraitInput mIntakeTrait;
+    BoolInput mCumulative;
+};
+
 // Realises an expected count: its whole part, plus one with the probability
 // of its fraction (one draw, only when there is a fraction).
 int realiseCount(float expected);

@@ -147,6 +147,7 @@ TEST(BehaviorRuleFactory, DisplayNamesMatchWithoutCase)
         {"Path Movement", typeid(PathMoveRuleMF).name()},
         {"clone", typeid(CloneRuleMF).name()},
         {"Reproduce Sexually", typeid(SexRuleMF).name()},
+        {"eat food and store fat", typeid(EatFoodStoreFatRuleMF).name()},
         {"EAT FOOD", typeid(EatFoodRuleMF).name()},
         {"Clone ", ""},
         {"Cost of Living ", ""},

@@ -1,5 +1,6 @@
 #include "engine/functions/reproductionrules.h"
 #include "engine/parameters/speciestraitvectorparameter.h"
+#include "engine/population/individualtraitimp.h"
 #include "tests/engine/functions/rule_fixtures.h"
 #include "tests/engine/support/engine_doubles.h"
 #include "toolkit/maths/random.h"
@@ -205,5 +206,46 @@ TEST(EatFoodRule, FoodIsEatenInOrderWithinReachAndNotReplaced)
         EXPECT_TRUE(owl->isAlive());
         for (size_t i = 0; i < food.size(); ++i)
             EXPECT_EQ(!food[i]->isAlive(), c.eaten[i]) << i;
+    }
+}
+
+TEST(EatFoodStoreFatRule, FatIsTheSumOfTheIntakeWindow)
+{
+    struct Case {
+        const char* what;
+        bool cumulative;
+        std::vector<float> meals; // energy values, one meal a step; 0 for a step without food
+        float fat;
+    };
+    const Case cases[] = {
+        {"window of three", false, {1, 2, 3, 4}, 9.0f},
+        {"window not yet full", false, {1, 2}, 3.0f},
+        {"cumulative, window full", true, {1, 2, 3, 4}, 1.0f + 3.0f + 6.0f + 9.0f},
+        {"cumulative adds every window", true, {1, 2, 3}, 1.0f + 3.0f + 6.0f},
+        {"cumulative without food", true, {2, 0}, 2.0f + 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Burrow burrow;
+        QuantListTraitImp intake("Intake", 3, false);
+        TestTrait fat("Stored", TRAIT_INIT_DEFAULT_VALUE);
+        burrow.vole.traits = {&burrow.fat, &intake, &fat};
+        IndividualImp* owl = burrow.add(0.5f, 0.5f, 0.0f);
+        owl->setQuantTraitValue(&fat, 0.0f);
+        EatFoodStoreFatRuleMF rule("Eat Food and Store Fat", nullptr);
+        burrow.focus(rule, owl);
+        setRole(rule, "fat storage trait", SpeciesTraitPair(&burrow.vole, &fat), "species trait");
+        setRole(rule, "recent intake trait", SpeciesTraitPair(&burrow.vole, &intake), "species trait");
+        setRole(rule, "fat is cumulative?", c.cumulative, "bool");
+        for (float meal : c.meals) {
+            std::map<Species*, float> values{{&burrow.vole, meal}};
+            setRole(rule, "food energy value", values, "species number map");
+            std::vector<Individual*> food;
+            if (meal > 0.0f)
+                food.push_back(burrow.add(0.5f, 1.0f, 0.0f));
+            setRole(rule, "food", food, "individual vector");
+            rule.evaluate();
+        }
+        EXPECT_FLOAT_EQ(owl->getQuantTraitValue(&fat), c.fat);
     }
 }
