@@ -78,18 +78,20 @@ public:
     // Removed objects whose deletion event has not gone out yet.
     size_t getRetiredCount() const { return mRetired.size(); }
 
+    struct ByteOrder {
+        bool operator()(const kelString& a, const kelString& b) const;
+    };
+    using ObjectMap = std::map<kelString, SpatialObject*, ByteOrder>;
+    // The objects by id, without the copy getSpatialObjects makes (a rule
+    // that tests every step of every individual reads them here).
+    const ObjectMap& objects() const { return mObjects; }
+
 protected:
     // The kind's value of an object, written after its shape, and the object
     // made from a stored shape and value; null when the record is malformed.
     virtual void storeValue(SpatialObject* object, kelStreamable* out);
     virtual SpatialObject* loadObject(kelProjectile* shape, const kelString& id,
                                       kelStreamable* in);
-
-    struct ByteOrder {
-        bool operator()(const kelString& a, const kelString& b) const;
-    };
-    using ObjectMap = std::map<kelString, SpatialObject*, ByteOrder>;
-    const ObjectMap& objects() const { return mObjects; }
 
 private:
     struct Retired {

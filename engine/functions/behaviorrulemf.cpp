@@ -3,6 +3,8 @@
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/functions/deathtraitrules.h"
+#include "engine/functions/movementrules.h"
+#include "engine/functions/reproductionrules.h"
 #include "engine/parameters/loadcontext.h"
 #include "engine/population/individualimp.h"
 #include "toolkit/base/alert.h"
@@ -20,22 +22,22 @@ const char* const kFunctionLink = "model function";
 
 using Maker = BehaviorRuleMF* (*)(const kelString& name, VisibleModel* model);
 
-// The rows without a maker are the movement, reproduction, feeding and
-// foraging rules, which this build does not make yet.
+// The rows without a maker are the foraging rules, which this build does
+// not make yet.
 const kelKindTable<Maker>& ruleTable()
 {
     static const kelKindTable<Maker> table(
         {
             {"Probabilistic Death", &makeNamed<BehaviorRuleMF, ProbabilisticDeathRuleMF>},
             {"Trait Threshold Death", &makeNamed<BehaviorRuleMF, TraitThresholdDeathRuleMF>},
-            {"Random Movement", nullptr},
-            {"Target Movement", nullptr},
-            {"Target Position Movement", nullptr},
-            {"Path Movement", nullptr},
-            {"Clone", nullptr},
-            {"Reproduce Sexually", nullptr},
-            {"Eat Food", nullptr},
-            {"Eat Food and Store Fat", nullptr},
+            {"Random Movement", &makeNamed<BehaviorRuleMF, RandomMoveRuleMF>},
+            {"Target Movement", &makeNamed<BehaviorRuleMF, TargetMoveRuleMF>},
+            {"Target Position Movement", &makeNamed<BehaviorRuleMF, TargetPositionMoveRuleMF>},
+            {"Path Movement", &makeNamed<BehaviorRuleMF, PathMoveRuleMF>},
+            {"Clone", &makeNamed<BehaviorRuleMF, CloneRuleMF>},
+            {"Reproduce Sexually", &makeNamed<BehaviorRuleMF, SexRuleMF>},
+            {"Eat Food", &makeNamed<BehaviorRuleMF, EatFoodRuleMF>},
+            {"Eat Food and Store Fat", &makeNamed<BehaviorRuleMF, EatFoodStoreFatRuleMF>},
             {"Set Quantitative Trait To", &makeNamed<BehaviorRuleMF, SetQuantTraitRuleMF>},
             {"Set Discrete Trait To", &makeNamed<BehaviorRuleMF, SetDiscreteTraitRuleMF>},
             {"Set Neighbor Trait", &makeNamed<BehaviorRuleMF, SetNeighborTraitRuleMF>},

@@ -2,6 +2,7 @@
 
 #include "engine/core/individual.h"
 #include "engine/core/modelsite.h"
+#include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/statobjects.h"
 #include "engine/population/individualsearch.h"
 
@@ -29,6 +30,16 @@ Trait* traitFor(Individual* individual, const SpeciesTraitPair& pair, VariableTy
 bool contains(SpatialObject* object, const kelPosition& point)
 {
     return StatObjects::isInside(object, point);
+}
+
+void makeFractionList(kelValue* value)
+{
+    auto* list = dynamic_cast<DoubleVectorParameter*>(value);
+    if (!list)
+        return;
+    list->setDefaultValues({});
+    list->resetToDefault();
+    list->setRange(true, 0.0, 1.0);
 }
 
 } // namespace FunctionHelpers

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class kelValue;
+
 namespace Vantor {
 
 class Individual;
@@ -36,6 +38,9 @@ Trait* traitFor(Individual* individual, const SpeciesTraitPair& pair, VariableTy
 // bottom, a circle when the squared distance to its centre is at most its
 // squared radius; other shapes contain nothing.
 bool contains(SpatialObject* object, const kelPosition& point);
+// Makes a "double vector" role's value an empty list of fractions: empty by
+// default, each number kept in [0, 1].
+void makeFractionList(kelValue* value);
 
 } // namespace FunctionHelpers
 

@@ -1,10 +1,12 @@
 #include "engine/functions/functioninputs.h"
 
 #include "engine/parameters/comparetypeparameter.h"
+#include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/environmentparameter.h"
 #include "engine/parameters/individualparameter.h"
 #include "engine/parameters/individualvectorparameter.h"
 #include "engine/parameters/siteparameter.h"
+#include "engine/parameters/speciesnumbermapparameter.h"
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/speciesvectorparameter.h"
 
@@ -52,6 +54,53 @@ void StringVectorInput::bind(kelValue* data)
 {
     if (!useTypedValue(data))
         use(data, VANTOR_GENERIC(kelStringVector, "string vector"));
+}
+
+void DoubleVectorInput::bind(kelValue* data)
+{
+    if (const auto* list = dynamic_cast<const DoubleVectorParameter*>(data)) {
+        use(list, [](const void* holder, std::vector<double>&) -> const std::vector<double>& {
+            return static_cast<const DoubleVectorParameter*>(holder)->getValues();
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(std::vector<double>, "double vector"));
+}
+
+void SpeciesTraitListInput::bind(kelValue* data)
+{
+    if (const auto* list = dynamic_cast<const SpeciesTraitVectorParameter*>(data)) {
+        use(list, [](const void* holder, SpeciesTraitList&) -> const SpeciesTraitList& {
+            return static_cast<const SpeciesTraitVectorParameter*>(holder)->getList();
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(SpeciesTraitList, "species trait vector"));
+}
+
+void SpeciesNumberMapInput::bind(kelValue* data)
+{
+    using Map = std::map<Species*, float>;
+    if (const auto* map = dynamic_cast<const SpeciesNumberMapParameter*>(data)) {
+        use(map, [](const void* holder, Map&) -> const Map& {
+            return static_cast<const SpeciesNumberMapParameter*>(holder)->getNumbers();
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(Map, "species number map"));
+}
+
+void SiteTraitInput::bind(kelValue* data)
+{
+    if (const auto* pair = dynamic_cast<const SiteTraitParameter*>(data)) {
+        use(pair, [](const void* holder, SiteTraitPair& scratch) -> const SiteTraitPair& {
+            const auto* parameter = static_cast<const SiteTraitParameter*>(holder);
+            scratch = SiteTraitPair(parameter->getSite(), parameter->getTrait());
+            return scratch;
+        });
+        return;
+    }
+    use(data, VANTOR_GENERIC(SiteTraitPair, "site trait"));
 }
 
 void CompareTypeInput::bind(kelValue* data)

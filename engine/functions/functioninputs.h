@@ -11,10 +11,13 @@
 // under the role's type name.
 #pragma once
 
+#include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
+#include "engine/parameters/speciestraitvectorparameter.h"
 #include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/values/keltypedvalue.h"
 
+#include <map>
 #include <vector>
 
 namespace Vantor {
@@ -121,6 +124,30 @@ protected:
 };
 
 class StringVectorInput : public RoleInput<kelStringVector>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class DoubleVectorInput : public RoleInput<std::vector<double>>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class SpeciesTraitListInput : public RoleInput<SpeciesTraitList>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class SpeciesNumberMapInput : public RoleInput<std::map<Species*, float>>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
+class SiteTraitInput : public RoleInput<SiteTraitPair>
 {
 protected:
     void bind(kelValue* data) override;

@@ -59,6 +59,7 @@ public:
 
     Species* getSpecies() const { return mValue.species; }
     const std::vector<Trait*>& getTraits() const { return mValue.traits; }
+    const SpeciesTraitList& getList() const { return mValue; }
     const SpeciesTraitList& getDefault() const { return mDefault; }
     void setDefault(Species* species, const std::vector<Trait*>& traits);
     kelString getPendingSpeciesName() const { return mPendingSpeciesName; }

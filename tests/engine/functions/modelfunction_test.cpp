@@ -2,6 +2,8 @@
 #include "engine/functions/comparefunctions.h"
 #include "engine/functions/deathtraitrules.h"
 #include "engine/functions/individualfunctions.h"
+#include "engine/functions/movementrules.h"
+#include "engine/functions/reproductionrules.h"
 #include "engine/functions/valuefunctions.h"
 #include "engine/parameters/individualvectorparameter.h"
 #include "tests/engine/support/engine_doubles.h"
@@ -139,6 +141,15 @@ TEST(BehaviorRuleFactory, DisplayNamesMatchWithoutCase)
         {"COST OF LIVING", typeid(CostOfLivingRuleMF).name()},
         {"trait threshold death", typeid(TraitThresholdDeathRuleMF).name()},
         {"Set Quantitative Trait To", typeid(SetQuantTraitRuleMF).name()},
+        {"random movement", typeid(RandomMoveRuleMF).name()},
+        {"Target Movement", typeid(TargetMoveRuleMF).name()},
+        {"TARGET POSITION MOVEMENT", typeid(TargetPositionMoveRuleMF).name()},
+        {"Path Movement", typeid(PathMoveRuleMF).name()},
+        {"clone", typeid(CloneRuleMF).name()},
+        {"Reproduce Sexually", typeid(SexRuleMF).name()},
+        {"eat food and store fat", typeid(EatFoodStoreFatRuleMF).name()},
+        {"EAT FOOD", typeid(EatFoodRuleMF).name()},
+        {"Clone ", ""},
         {"Cost of Living ", ""},
         {"Walk", ""},
     };
