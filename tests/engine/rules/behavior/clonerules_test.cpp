@@ -190,16 +190,19 @@ TEST(CloneRules, ProbabilisticCloneWithZeroNeverClones)
 
 TEST(CloneRules, AgeSpecificRatesByClass)
 {
-    struct Case { float age; size_t clones; };
-    for (const Case& c : {Case{15.0f, 2}, Case{35.0f, 0}, Case{5.0f, 0}, Case{25.0f, 1}}) {
+    // A timestep factor of 0 makes nothing, whatever the rate.
+    struct Case { float age; const char* factor; size_t clones; };
+    for (const Case& c : {Case{15.0f, "1", 2}, Case{35.0f, "1", 0}, Case{5.0f, "1", 0},
+                          Case{25.0f, "1", 1}, Case{15.0f, "0", 0}, Case{15.0f, "0.5", 4}}) {
         World w;
         std::unique_ptr<BehaviorRule> rule = w.make("Age-Specific Clone");
         set(*rule, "Fertility rates", "0,2,1");
         set(*rule, "Age class size", "10");
+        set(*rule, "Timestep factor", c.factor);
         IndividualImp* fish = w.addFish(5.0f, 5.0f);
         w.setTrait(fish, "Age", c.age);
         EXPECT_TRUE(w.run(*rule, fish));
-        EXPECT_EQ(w.count() - 1, c.clones) << c.age;
+        EXPECT_EQ(w.count() - 1, c.clones) << c.age << " / " << c.factor;
     }
 }
 
