@@ -253,3 +253,35 @@ TEST(CloneRules, ThresholdCloneHalvesTheParentsTraitAndGivesEachCloneAQuarter)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CloneRules, AnOffspringPlacedAtTheNoPositionMarkerIsNotAdded)
+{
+    // An absorbing edge refuses every point off the 10 x 10 site; the
+    // distance from the corner makes most draws fall off it.
+    struct Case { EdgeType edge; bool allPlaced; };
+    for (const Case& c : {Case{EDGE_ABSORBING, false}, Case{EDGE_REFLECTING, true}}) {
+        World w;
+        ASSERT_TRUE(w.model.setEdgeType(c.edge));
+        std::unique_ptr<BehaviorRule> rule = w.make("Simple Clone");
+        set(*rule, "Number of offspring", "20");
+        set(*rule, "Offspring distance", "9");
+        IndividualImp* parent = w.addFish(0.5f, 0.5f);
+        EXPECT_TRUE(w.run(*rule, parent));
+        const size_t made = w.count() - 1;
+        if (c.allPlaced) {
+            EXPECT_EQ(made, 20u);
+        } else {
+            EXPECT_LT(made, 20u);
+        }
+        for (IndividualImp* fish : *w.running()->getIndividuals(w.fish())) {
+            EXPECT_GE(fish->getPosition().x, 0.0f);
+            EXPECT_LE(fish->getPosition().x, 10.0f);
+            EXPECT_GE(fish->getPosition().y, 0.0f);
+            EXPECT_LE(fish->getPosition().y, 10.0f);
+        }
+    }
+}
+
+} // namespace
