@@ -15,8 +15,10 @@ const BehaviorRuleTable& reproductionRuleTable()
             {"Age-Specific Clone", makeRule<AgeSpecificCloneBehRule>},
             {"Trait Threshold Clone", makeRule<ThresholdCloneBehRule>},
             {"Simple Sex", makeRule<SimpleSexBehRule>},
+            {"Probabilistic Sex By Trait 1", makeRule<ProbSexByTrait1>},
             {"Probabilistic Sex By Trait 2", makeRule<ProbSexByTrait2>},
             {"Fuse Gametes", makeRule<FuseGametesKuruRule>},
+            {"Snail Sex", makeRule<SnailSex>},
         },
         kUnknownBehaviorRuleFormat);
     return table;

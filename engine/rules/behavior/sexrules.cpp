@@ -4,6 +4,9 @@
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
+#include "engine/parameters/popsizestat.h"
+#include "engine/parameters/speciestraitsummarystat.h"
+#include "engine/parameters/speciesvectorparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/core/modelsite.h"
 #include "engine/population/locus.h"
@@ -59,18 +62,26 @@ std::vector<RuleBaseOld::GetterBinding> SimpleSexBehRule::getInfoGetterUseNames(
             GetterBinding("Location getter", mLocationGetter)};
 }
 
-IndividualImp* SimpleSexBehRule::mateInRange(IndividualImp* individual, SimulationSiteImp* site)
+IndividualImp* SimpleSexBehRule::findMate(IndividualImp* individual, SimulationSiteImp* site)
 {
     if (!mMateGetter)
         return nullptr;
     mFrom[0] = individual->getPosition();
     auto* mate =
         static_cast<IndividualImp*>(mMateGetter->getIndividual(site, mFrom, individual));
-    if (!mate || !mate->isAlive()
-        || !RuleActs::withinDistance(individual->getPosition(), mate->getPosition(),
-                                     mMateDistance->getFloat()))
-        return nullptr;
-    return mate;
+    return mate && mate->isAlive() ? mate : nullptr;
+}
+
+bool SimpleSexBehRule::inRange(IndividualImp* individual, IndividualImp* mate) const
+{
+    return RuleActs::withinDistance(individual->getPosition(), mate->getPosition(),
+                                    mMateDistance->getFloat());
+}
+
+IndividualImp* SimpleSexBehRule::mateInRange(IndividualImp* individual, SimulationSiteImp* site)
+{
+    IndividualImp* mate = findMate(individual, site);
+    return mate && inRange(individual, mate) ? mate : nullptr;
 }
 
 int SimpleSexBehRule::offspringCount()
@@ -99,6 +110,13 @@ void SimpleSexBehRule::cross(IndividualImp* individual, IndividualImp* mate,
     recordBirths(mOffspring, site);
 }
 
+void SimpleSexBehRule::splitEnergyWithOffspring(IndividualImp* individual, SimulationSiteImp* site)
+{
+    if (Trait* energy = individual->getSpecies()->getEnergyTrait())
+        splitTraitValue(individual->getQuantTraitValue(energy), mOffspring, energy, site,
+                        individual);
+}
+
 bool SimpleSexBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
 {
     return guarded([&] {
@@ -121,13 +139,76 @@ bool SimpleSexBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site
             positionsAround(individual, site, n);
         }
         cross(individual, mate, site);
-        if (Trait* energy = individual->getSpecies()->getEnergyTrait())
-            splitTraitValue(individual->getQuantTraitValue(energy), mOffspring, energy, site,
-                            individual);
+        splitEnergyWithOffspring(individual, site);
         if (mParentDies->getBool()) {
             site->killIndividual(individual);
             site->deleteIndividual(mate);
             mMateGetter->resetGetter();
+            return false;
+        }
+        return true;
+    });
+}
+
+// ---- Probabilistic Sex By Trait 1 ----
+
+ProbSexByTrait1::ProbSexByTrait1(kelString name, kelString nickname, VisibleModel* model,
+                                 SpeciesImp* species)
+    : SimpleSexBehRule(std::move(name), std::move(nickname), model, species),
+      mMaximum(std::make_unique<SpeciesTraitSummaryStat>("MAX_TRAIT", model)),
+      mMinimum(std::make_unique<SpeciesTraitSummaryStat>("MIN_TRAIT", model))
+{
+    ProbSexByTrait1::initParameters();
+}
+
+ProbSexByTrait1::~ProbSexByTrait1() = default;
+
+void ProbSexByTrait1::initParameters()
+{
+    mTrait = addSpeciesTraitParameter("Trait for selective sex");
+    mSelectivity = addFloatParameter("Mate selectivity", false, 0.0f, 0.0f, 0.0f);
+}
+
+float ProbSexByTrait1::summary(SpeciesTraitSummaryStat& stat, ModelSite* site, Species* species,
+                               Trait* trait)
+{
+    stat.setSite(site);
+    if (stat.getSpecies() != species || stat.getTrait() != trait) {
+        stat.setSpecies(species);
+        stat.setTrait(trait);
+    }
+    mPacket.clear();
+    stat.getCurrentDataValues(mPacket);
+    return mPacket.getFloat(kelDataPacket::kDefaultKey);
+}
+
+bool ProbSexByTrait1::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return guarded([&] {
+        if (!checkEnergy(individual) || !checkAge(individual))
+            return true;
+        IndividualImp* mate = mateInRange(individual, site);
+        if (!mate || !checkAge(mate))
+            return true;
+        Trait* trait = mTrait->getTrait();
+        if (!trait || trait->getTraitType() != VARIABLE_QUANTITATIVE)
+            return true;
+        ModelSite* here = site->getModelSite();
+        SpeciesImp* species = individual->getSpecies();
+        const float hi = summary(*mMaximum, here, species, trait);
+        const float lo = summary(*mMinimum, here, species, trait);
+        const float y = mate->getQuantTraitValue(trait);
+        if (RuleActs::isUnset(y))
+            return true;
+        const float x = hi != lo ? (y - lo) / (hi - lo) : 1.0f;
+        const float p = std::pow(x, mSelectivity->getFloat());
+        if (!(p >= kelTools::randomFloat()))
+            return true;
+        positionsAround(individual, site, offspringCount());
+        cross(individual, mate, site);
+        splitEnergyWithOffspring(individual, site);
+        if (mParentDies->getBool()) {
+            site->killIndividual(individual);
             return false;
         }
         return true;
@@ -179,6 +260,113 @@ bool ProbSexByTrait2::doRule(IndividualImp* individual, SimulationSiteImp* site)
         }
         return true;
     });
+}
+
+// ---- Snail Sex ----
+
+SnailSex::SnailSex(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species)
+    : SimpleSexBehRule(std::move(name), std::move(nickname), model, species),
+      mPopulation(std::make_unique<PopSizeStat>(model)),
+      mPredatorCount(std::make_unique<PopSizeStat>(model))
+{
+    SnailSex::initParameters();
+}
+
+SnailSex::~SnailSex() = default;
+
+void SnailSex::initParameters()
+{
+    mThreshold = addIntParameter("Threshold population size", false, 0, 0, 0);
+    mMaturity = addSpeciesTraitParameter("Trait for age of maturity");
+    mCoefficient = addFloatParameter("Maturity coefficient", false, 0.0f, 0.0f, 0.0f);
+    mPeriod = addIntParameter("Reproduction period", true, 1, RuleActs::kMaxCount, 1);
+    mLastTrait = addSpeciesTraitParameter("Trait for last reproduction");
+    mPredators = addSpeciesVectorParameter("Predator species");
+    mIncrement = addSpeciesTraitParameter("Increment trait");
+    mLifeStage = addSpeciesTraitParameter("Life stage trait");
+    mMatureState = addStringParameter("Mature stage trait state", false, nullptr, "");
+}
+
+int32_t SnailSex::count(PopSizeStat& stat, ModelSite* site, Species* species)
+{
+    stat.setSite(site);
+    stat.setSpecies(species);
+    mPacket.clear();
+    stat.getCurrentDataValues(mPacket);
+    return mPacket.getInt(kelDataPacket::kDefaultKey);
+}
+
+bool SnailSex::checkAge(IndividualImp* individual)
+{
+    Trait* age = individual->getSpecies()->getAgeTrait();
+    if (!age)
+        return true;
+    const float value = individual->getQuantTraitValue(age);
+    const float minimum = mMinAge->getFloat();
+    if (RuleActs::isUnset(value) || minimum > value)
+        return false;
+    // Without a value of the maturity trait it reads as the missing value,
+    // which only a coefficient of 0 (or below) lets pass.
+    const float maturity = RuleActs::quantValue(individual, mMaturity->getTrait());
+    if (maturity * mCoefficient->getFloat() + minimum > value)
+        return false;
+    if (Trait* stage = mLifeStage->getTrait())
+        individual->setDiscreteTraitValue(stage, mMatureState->getString());
+    return true;
+}
+
+bool SnailSex::periodOver(IndividualImp* individual, SimulationSiteImp* site)
+{
+    const float last = RuleActs::quantValue(individual, mLastTrait->getTrait());
+    if (RuleActs::isUnset(last))
+        return false;
+    // Rounded half up for a positive value, only truncated for a negative
+    // one; worked in double so that no value overflows an integer.
+    double r = std::trunc(double(last));
+    if (last >= 0.0f && double(last) - r >= 0.5)
+        r += 1.0;
+    return double(site->getTimestep()) - r >= double(mPeriod->getInt());
+}
+
+bool SnailSex::predatorPresent(ModelSite* site)
+{
+    for (Species* predator : mPredators->getSpeciesList()) {
+        if (count(*mPredatorCount, site, predator) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool SnailSex::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    if (!checkEnergy(individual) || !checkAge(individual))
+        return true;
+    ModelSite* here = site->getModelSite();
+    if (count(*mPopulation, here, individual->getSpecies()) >= mThreshold->getInt())
+        return true;
+    if (!periodOver(individual, site))
+        return true;
+    IndividualImp* mate = findMate(individual, site);
+    if (!mate || !checkEnergy(mate) || !checkAge(mate) || !inRange(individual, mate))
+        return true;
+    positionsAround(individual, site, offspringCount());
+    cross(individual, mate, site);
+    const float now = float(site->getTimestep());
+    if (Trait* last = mLastTrait->getTrait()) {
+        individual->setQuantTraitValue(last, now);
+        mate->setQuantTraitValue(last, now);
+    }
+    // Every offspring sees the same predators, so they are counted once.
+    Trait* increment = mIncrement->getTrait();
+    if (increment && !mOffspring.empty() && predatorPresent(here)) {
+        for (IndividualImp* child : mOffspring)
+            child->incrementQuantTraitValue(increment);
+    }
+    if (mParentDies->getBool()) {
+        site->killIndividual(individual);
+        return false;
+    }
+    return true;
 }
 
 // ---- Fuse Gametes ----

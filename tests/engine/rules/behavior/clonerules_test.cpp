@@ -190,16 +190,19 @@ TEST(CloneRules, ProbabilisticCloneWithZeroNeverClones)
 
 TEST(CloneRules, AgeSpecificRatesByClass)
 {
-    struct Case { float age; size_t clones; };
-    for (const Case& c : {Case{15.0f, 2}, Case{35.0f, 0}, Case{5.0f, 0}, Case{25.0f, 1}}) {
+    // A timestep factor of 0 makes nothing, whatever the rate.
+    struct Case { float age; const char* factor; size_t clones; };
+    for (const Case& c : {Case{15.0f, "1", 2}, Case{35.0f, "1", 0}, Case{5.0f, "1", 0},
+                          Case{25.0f, "1", 1}, Case{15.0f, "0", 0}, Case{15.0f, "0.5", 4}}) {
         World w;
         std::unique_ptr<BehaviorRule> rule = w.make("Age-Specific Clone");
         set(*rule, "Fertility rates", "0,2,1");
         set(*rule, "Age class size", "10");
+        set(*rule, "Timestep factor", c.factor);
         IndividualImp* fish = w.addFish(5.0f, 5.0f);
         w.setTrait(fish, "Age", c.age);
         EXPECT_TRUE(w.run(*rule, fish));
-        EXPECT_EQ(w.count() - 1, c.clones) << c.age;
+        EXPECT_EQ(w.count() - 1, c.clones) << c.age << " / " << c.factor;
     }
 }
 
@@ -247,6 +250,38 @@ TEST(CloneRules, ThresholdCloneHalvesTheParentsTraitAndGivesEachCloneAQuarter)
     set(*rule, "Clone trait", "Worm.Size");
     EXPECT_TRUE(w.run(*rule, parent));
     EXPECT_EQ(w.count(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CloneRules, AnOffspringPlacedAtTheNoPositionMarkerIsNotAdded)
+{
+    // An absorbing edge refuses every point off the 10 x 10 site; the
+    // distance from the corner makes most draws fall off it.
+    struct Case { EdgeType edge; bool allPlaced; };
+    for (const Case& c : {Case{EDGE_ABSORBING, false}, Case{EDGE_REFLECTING, true}}) {
+        World w;
+        ASSERT_TRUE(w.model.setEdgeType(c.edge));
+        std::unique_ptr<BehaviorRule> rule = w.make("Simple Clone");
+        set(*rule, "Number of offspring", "20");
+        set(*rule, "Offspring distance", "9");
+        IndividualImp* parent = w.addFish(0.5f, 0.5f);
+        EXPECT_TRUE(w.run(*rule, parent));
+        const size_t made = w.count() - 1;
+        if (c.allPlaced) {
+            EXPECT_EQ(made, 20u);
+        } else {
+            EXPECT_LT(made, 20u);
+        }
+        for (IndividualImp* fish : *w.running()->getIndividuals(w.fish())) {
+            EXPECT_GE(fish->getPosition().x, 0.0f);
+            EXPECT_LE(fish->getPosition().x, 10.0f);
+            EXPECT_GE(fish->getPosition().y, 0.0f);
+            EXPECT_LE(fish->getPosition().y, 10.0f);
+        }
+    }
 }
 
 } // namespace

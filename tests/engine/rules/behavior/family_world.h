@@ -43,9 +43,10 @@ inline std::string fishTraits()
            "</QuantitativeListTrait></Trait>";
 }
 
-inline std::string worldText()
+// extraFish: further trait elements of "Fish".
+inline std::string worldText(const std::string& extraFish = std::string())
 {
-    std::string text = RulesFixture::modelText("", fishTraits());
+    std::string text = RulesFixture::modelText("", fishTraits() + extraFish);
     const std::string worm = "<Species><SpeciesName>Worm</SpeciesName><GeneticMultiplicity>1</GeneticMultiplicity>" +
                              locusAB() + quant("Size", 2) +
                              "</Species>";
@@ -54,7 +55,8 @@ inline std::string worldText()
 }
 
 struct World : RulesFixture::TextModel {
-    World() : TextModel(worldText()) { kelTools::sRandomState = -7; }
+    World() : World(worldText()) {}
+    explicit World(const std::string& text) : TextModel(text) { kelTools::sRandomState = -7; }
 
     SpeciesImp* fishImp() { return static_cast<SpeciesImp*>(fish()); }
     SpeciesImp* worm() { return static_cast<SpeciesImp*>(model.getSpecies("Worm")); }
