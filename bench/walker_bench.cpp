@@ -1,5 +1,6 @@
 // Cost of one model step per individual when every individual of one species
-// runs "Random Movement" (speed 0.5) on a 100 x 100 "wraparound" site, for
+// runs "Random Movement" (speed 0.5), then "Probabilistic Death" (0.01) and
+// "Probabilistic Clone" (0.01), on a 100 x 100 "wraparound" site, for
 // 1,000, 10,000 and 100,000 walkers, and 1,000,000 as the larger case (pick
 // with --benchmark_filter). A move goes through the site's individual grid, so
 // the cost per individual-step should not grow with the population.
@@ -8,6 +9,8 @@
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/parameterownerimp.h"
+#include "engine/rules/behavior/clonerules.h"
+#include "engine/rules/behavior/deathrules.h"
 #include "engine/rules/behavior/movement/randommoverules.h"
 #include "tests/engine/support/species_fixtures.h"
 #include "toolkit/maths/random.h"
@@ -34,6 +37,14 @@ void randomWalkers(benchmark::State& state)
     auto* walk = new RandomMoveBehRule("Random Movement", "walk", &model, species);
     float speed = 0.5f;
     walk->getParameter("Speed")->setValue(&speed, "float");
+    // Births and deaths at the same rate keep the population near its start.
+    float chance = 0.01f;
+    auto* death = new ChanceDeathBehRule("Probabilistic Death", "die", &model, species);
+    death->getParameter("Probability of death")->setValue(&chance, "float");
+    auto* clone = new ChanceCloneBehRule("Probabilistic Clone", "clone", &model, species);
+    clone->getParameter("Probability of reproducing")->setValue(&chance, "float");
+    walk->addSubrule(death);
+    walk->addSubrule(clone);
     species->setSimBehaviorRule(walk);
     model.addSpecies(species);
     model.createSimulationData(true);
@@ -46,6 +57,7 @@ void randomWalkers(benchmark::State& state)
     }
     for (auto _ : state)
         model.doStep();
+    state.counters["individuals_at_end"] = double(site->getIndividuals(species)->size());
     state.counters["per_individual_step"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
