@@ -1,7 +1,8 @@
-// "Chance Death in Discrete Environment" on a site whose left half is "Land"
-// and right half "Water".
+// The death rules that read a discrete environment, on a site whose left half
+// is "Land" and right half "Water".
 #include "engine/core/environment.h"
 #include "engine/parameters/stringvectorparameter.h"
+#include "tests/engine/rules/behavior/behavior_doubles.h"
 #include "tests/engine/rules/behavior/family_world.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,19 @@ struct Ground : World {
             running()->setDiscreteEnvValueForRect(ground, kelRect(10.0f, 20.0f, 0.0f, 10.0f, true),
                                                   1, true);
     }
+    void setStatesAndGround(BehaviorRule& rule, kelStringVector states)
+    {
+        rule.getParameter("Death states")->setValue(&states, "string vector");
+        Environment* environment = ground;
+        rule.getParameter("Environment")->setValue(&environment, "environment");
+    }
     std::unique_ptr<BehaviorRule> deathIn(kelStringVector states, const char* probability)
     {
         std::unique_ptr<BehaviorRule> rule = make("Chance Death in Discrete Environment");
         if (!rule)
             return rule;
         FamilyWorld::set(*rule, "Probability of death", probability);
-        rule->getParameter("Death states")->setValue(&states, "string vector");
-        Environment* environment = ground;
-        rule->getParameter("Environment")->setValue(&environment, "environment");
+        setStatesAndGround(*rule, states);
         return rule;
     }
 };
@@ -80,6 +85,61 @@ TEST(ChanceDeathInDiscreteEnvironment, WithoutEnvironmentOrAtChanceZeroNobodyDie
         EXPECT_TRUE(world.run(*never, fish)) << x;
         EXPECT_TRUE(world.run(*unset, fish)) << x;
         EXPECT_TRUE(fish->isAlive()) << x;
+    }
+}
+
+// Selection towards the nearest optimum: far from it in a death state the
+// individual dies at once (p1 = 1 - e^(-s d^2) is 1 in float); at the optimum
+// it dies only through better-adapted neighbours.
+TEST(EnvironmentDependentTraitDeath, SelectsTowardTheNearestOptimumInDeathStates)
+{
+    struct Case {
+        const char* what;
+        float x;              // the individual's position
+        float fat;            // its trait value
+        const char* optima;
+        const char* strength;
+        std::vector<float> neighbourFat;
+        const char* scale; // "Neighbor scale factor"
+        bool lives;
+    };
+    const Case cases[] = {
+        {"far from every optimum, in water", 15.0f, 5.0f, "0,20", "100", {}, "1", false},
+        {"far from the optimum, on land", 5.0f, 5.0f, "0", "100", {}, "1", true},
+        {"at the nearer optimum, no neighbours", 15.0f, 20.0f, "0,20", "100", {}, "1", true},
+        {"no optima", 15.0f, 5.0f, "", "100", {}, "1", true},
+        {"strength below 1e-7", 15.0f, 5.0f, "0", "0.00000001", {}, "1", true},
+        // 0.5 from optimum 6 with s = 2e-7: p1 is about 5e-8. Two neighbours
+        // nearer to 6 than 0.5 make p2 = 1 - e^(-s k 4) certain for a large
+        // k; neighbours farther away count for nothing.
+        {"better neighbours", 15.0f, 6.5f, "6", "0.0000002", {6.0f, 6.1f}, "1000000000", false},
+        {"worse neighbours", 15.0f, 6.5f, "6", "0.0000002", {8.0f, 9.0f}, "1000000000", true},
+    };
+    for (const Case& c : cases) {
+        Ground world;
+        ASSERT_TRUE(world.loaded) << RulesFixture::joined(world.errors);
+        std::unique_ptr<BehaviorRule> rule = world.make("Environment Dependent Trait Death");
+        ASSERT_TRUE(rule);
+        std::vector<Individual*> neighbours;
+        for (float fat : c.neighbourFat) {
+            IndividualImp* other = world.addFish(15.0f, 2.0f);
+            world.setTrait(other, "Fat", fat);
+            neighbours.push_back(other);
+        }
+        BehaviorDoubles::FixedCrowd getter("N", neighbours);
+        kelStringVector errors;
+        rule->setInfoGetter("Neighbor getter", &getter, errors);
+        ASSERT_TRUE(errors.empty()) << c.what;
+        FamilyWorld::set(*rule, "Trait", "Fish.Fat");
+        FamilyWorld::set(*rule, "Selection strength", c.strength);
+        FamilyWorld::set(*rule, "Neighbor scale factor", c.scale);
+        if (*c.optima)
+            FamilyWorld::set(*rule, "Optimal values", c.optima);
+        world.setStatesAndGround(*rule, {"Water"});
+        IndividualImp* fish = world.addFish(c.x, 5.0f);
+        world.setTrait(fish, "Fat", c.fat);
+        EXPECT_EQ(world.run(*rule, fish), c.lives) << c.what;
+        EXPECT_EQ(fish->isAlive(), c.lives) << c.what;
     }
 }
 
