@@ -255,22 +255,9 @@ void ImmigrationRule::loadCommonParts(ImmigrationRule* rule, kelXMLElement* elem
         }
     }
 
-    kelXMLElementVector filterElements;
-    element->getChildren(filterElements, {kelString("TraitFilter")});
-    for (kelXMLElement* filterElement : filterElements) {
-        const kelString type = filterElement->getChildText("TraitFilterType");
-        if (!TraitFilterFactory::kinds().contains(type)) {
-            context.report("Unknown trait filter type '" + type + "' in immigration rule " +
-                           ruleName);
-            continue;
-        }
-        bool filterLoaded = false;
-        TraitFilter* filter = TraitFilterFactory::loadFilter(filterElement, context, filterLoaded);
-        if (filter && filterLoaded)
-            rule->addTraitFilter(filter);
-        else
-            delete filter;
-    }
+    for (TraitFilter* filter :
+         TraitFilterFactory::loadFilters(element, context, "immigration rule " + ruleName))
+        rule->addTraitFilter(filter);
 
     rule->loadTimer(element, context);
 }

@@ -318,16 +318,8 @@ void ModelStat::loadParameters(kelXMLElement* element, LoadContext& context)
         ParameterOwnerImp::loadParameters(parameters, links, errors);
     else
         loadLegacyParameters(element, errors);
-    kelXMLElementVector filters;
-    element->getChildren(filters, {kelString("TraitFilter")});
-    for (kelXMLElement* child : filters) {
-        bool loaded = false;
-        TraitFilter* filter = TraitFilterFactory::loadFilter(child, context, loaded);
-        if (filter && loaded)
-            addTraitFilter(filter);
-        else
-            delete filter;
-    }
+    for (TraitFilter* filter : TraitFilterFactory::loadFilters(element, context))
+        addTraitFilter(filter);
 }
 
 void ModelStat::loadLegacyParameters(kelXMLElement* element, kelStringVector&)

@@ -47,17 +47,8 @@ void SingleSpecIndividualGetter::initParameters()
 void SingleSpecIndividualGetter::configureTraitFiltersWithXML(kelXMLElement* element,
                                                               LoadContext& context)
 {
-    kelXMLElementVector filterElements;
-    element->getChildren(filterElements, {kelString("TraitFilter")});
-    for (kelXMLElement* filterElement : filterElements) {
-        bool loaded = false;
-        TraitFilter* filter =
-            TraitFilterFactory::loadFilter(filterElement, context, loaded);
-        if (filter && loaded)
-            addTraitFilter(filter);
-        else
-            delete filter;
-    }
+    for (TraitFilter* filter : TraitFilterFactory::loadFilters(element, context))
+        addTraitFilter(filter);
 
     kelXMLElement* hasFilter = element->getChild("HasTraitFilter");
     if (!hasFilter || !hasFilter->getBoolValue())

@@ -44,4 +44,30 @@ TraitFilter* TraitFilterFactory::loadFilter(kelXMLElement* element, LoadContext&
     return filter;
 }
 
+std::vector<TraitFilter*> TraitFilterFactory::loadFilters(kelXMLElement* owner,
+                                                          LoadContext& context,
+                                                          const kelString& reporter)
+{
+    std::vector<TraitFilter*> filters;
+    kelXMLElementVector elements;
+    if (owner)
+        owner->getChildren(elements, {kelString("TraitFilter")});
+    for (kelXMLElement* element : elements) {
+        if (!reporter.isEmpty()) {
+            const kelString type = element->getChildText("TraitFilterType");
+            if (!kinds().contains(type)) {
+                context.report("Unknown trait filter type '" + type + "' in " + reporter);
+                continue;
+            }
+        }
+        bool loaded = false;
+        TraitFilter* filter = loadFilter(element, context, loaded);
+        if (filter && loaded)
+            filters.push_back(filter);
+        else
+            delete filter;
+    }
+    return filters;
+}
+
 } // namespace Vantor

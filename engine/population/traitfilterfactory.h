@@ -38,6 +38,14 @@ public:
     // to do with a filter whose parameters failed is the reader's choice.
     static TraitFilter* loadFilter(kelXMLElement* element, LoadContext& context,
                                    bool& parametersLoaded);
+
+    // The filters of every "TraitFilter" child of owner, in order; a filter
+    // whose parameters failed is dropped. With a reporter name (such as
+    // "immigration rule X"), a child of a type no filter has is reported as
+    // "Unknown trait filter type '" TYPE "' in " REPORTER and skipped;
+    // without one it is skipped silently. The caller owns the filters.
+    static std::vector<TraitFilter*> loadFilters(kelXMLElement* owner, LoadContext& context,
+                                                 const kelString& reporter = kelString());
 };
 
 } // namespace Vantor

@@ -160,16 +160,8 @@ PopulationRule* PopulationRule::loadPopulationRule(kelXMLElement* element, Speci
     if (!parametersLoaded)
         context.report("Error loading parameters for population rule: " + ruleName);
 
-    kelXMLElementVector filterElements;
-    element->getChildren(filterElements, {kelString("TraitFilter")});
-    for (kelXMLElement* filterElement : filterElements) {
-        bool filterLoaded = false;
-        TraitFilter* filter = TraitFilterFactory::loadFilter(filterElement, context, filterLoaded);
-        if (filter && filterLoaded)
-            rule->addTraitFilter(filter);
-        else
-            delete filter;
-    }
+    for (TraitFilter* filter : TraitFilterFactory::loadFilters(element, context))
+        rule->addTraitFilter(filter);
 
     rule->setTimer(loadRuleTimer(element, ruleName, context,
                                  "Error loading parameters for population rule timer: "));
