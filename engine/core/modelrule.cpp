@@ -46,15 +46,7 @@ bool ModelRule::loadState(kelStreamable*)
 
 void ModelRule::setTimer(ModelTimer* timer)
 {
-    if (timer == mTimer)
-        return;
-    if (mTimer)
-        mChildOwners.erase(std::remove(mChildOwners.begin(), mChildOwners.end(), mTimer),
-                           mChildOwners.end());
-    delete mTimer;
-    mTimer = timer;
-    if (timer)
-        mChildOwners.push_back(timer);
+    replaceChildOwner(mTimer, timer);
 }
 
 kelXMLElement* ModelRule::makeXMLRepresentation()

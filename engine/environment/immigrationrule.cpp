@@ -92,7 +92,7 @@ bool ImmigrationRule::passesSiteTraitFilters()
 
 void ImmigrationRule::setTimer(ModelTimer* timer)
 {
-    replaceRuleTimer(mTimer, timer, mChildOwners);
+    replaceChildOwner(mTimer, timer);
 }
 
 void ImmigrationRule::addTraitFilter(TraitFilter* filter)

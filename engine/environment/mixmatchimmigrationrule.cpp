@@ -44,12 +44,12 @@ MixMatchImmigrationRule::~MixMatchImmigrationRule()
 
 void MixMatchImmigrationRule::setNumber(ImmRuleNumber* number)
 {
-    replaceOwnedChild(mNumber, number, mChildOwners);
+    replaceChildOwner(mNumber, number);
 }
 
 void MixMatchImmigrationRule::setPlacer(ImmRulePlacer* placer)
 {
-    replaceOwnedChild(mPlacer, placer, mChildOwners);
+    replaceChildOwner(mPlacer, placer);
 }
 
 void MixMatchImmigrationRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)

@@ -23,6 +23,7 @@
 #include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/text/kelstring.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,25 @@ protected:
     // For owners that own what they declare: deletes every own parameter and
     // empties the list.
     void deleteOwnParameters();
+
+    // An owned part that is also a child owner (a timer, a number rule, a
+    // placer) takes the slot over: the part it held leaves the child owners
+    // and is deleted, the new one (when not null) joins them.
+    template <typename Part>
+    void replaceChildOwner(Part*& slot, Part* part)
+    {
+        if (part == slot)
+            return;
+        if (slot) {
+            mChildOwners.erase(std::remove(mChildOwners.begin(), mChildOwners.end(),
+                                           static_cast<ParameterOwnerImp*>(slot)),
+                               mChildOwners.end());
+            delete slot;
+        }
+        slot = part;
+        if (part)
+            mChildOwners.push_back(part);
+    }
 
     std::vector<kelValue*> mParameters;
     std::vector<ParameterOwnerImp*> mChildOwners;

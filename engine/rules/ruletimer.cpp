@@ -3,7 +3,6 @@
 #include "engine/core/modeltimer.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <algorithm>
 
 namespace Vantor {
 
@@ -27,12 +26,6 @@ ModelTimer* loadRuleTimer(kelXMLElement* ruleElement, const kelString& ruleName,
     if (!timer->loadParametersAndBindings(timerElement, nullptr, nullptr, context))
         context.report(parameterError + name);
     return timer;
-}
-
-void replaceRuleTimer(ModelTimer*& slot, ModelTimer* timer,
-                      std::vector<ParameterOwnerImp*>& childOwners)
-{
-    replaceOwnedChild(slot, timer, childOwners);
 }
 
 } // namespace Vantor

@@ -30,7 +30,7 @@ PopulationRule::~PopulationRule()
 
 void PopulationRule::setTimer(ModelTimer* timer)
 {
-    replaceRuleTimer(mTimer, timer, mChildOwners);
+    replaceChildOwner(mTimer, timer);
 }
 
 void PopulationRule::addTraitFilter(TraitFilter* filter)

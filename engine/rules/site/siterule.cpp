@@ -28,7 +28,7 @@ void SiteRule::doRule(uint32_t)
 
 void SiteRule::setTimer(ModelTimer* timer)
 {
-    replaceRuleTimer(mTimer, timer, mChildOwners);
+    replaceChildOwner(mTimer, timer);
 }
 
 SimulationSiteImp* SiteRule::getSimulationSite() const
