@@ -43,6 +43,8 @@ void randomWalkers(benchmark::State& state)
     death->getParameter("Probability of death")->setValue(&chance, "float");
     auto* clone = new ChanceCloneBehRule("Probabilistic Clone", "clone", &model, species);
     clone->getParameter("Probability of reproducing")->setValue(&chance, "float");
+    float oneOffspring = 1.0f;
+    clone->getParameter("Number of offspring")->setValue(&oneOffspring, "float");
     walk->addSubrule(death);
     walk->addSubrule(clone);
     species->setSimBehaviorRule(walk);
@@ -61,7 +63,10 @@ void randomWalkers(benchmark::State& state)
     state.counters["per_individual_step"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+// A fixed, small number of steps: births and deaths balance only on average,
+// and a long run would drift far from the population it is measured at.
 BENCHMARK(randomWalkers)
+    ->Iterations(10)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
