@@ -2,6 +2,7 @@
 
 #include "engine/core/environment.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/discretegridenvlayer.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/environmentparameter.h"
@@ -74,6 +75,21 @@ bool FireSpreadBehRule::canSpread(SimulationSiteImp* site)
     return true;
 }
 
+short FireSpreadBehRule::scorchState()
+{
+    Environment* environment = mCoEnvironment->getEnvironment();
+    const kelString name = mBurnedState->getString();
+    if (environment == mScorchEnvironment && name == mScorchName)
+        return mScorchIndex;
+    mScorchEnvironment = environment;
+    mScorchName = name;
+    auto* discrete = environment && environment->getEnvVariableType() == VARIABLE_DISCRETE
+                         ? dynamic_cast<DiscreteEnvironmentImp*>(environment)
+                         : nullptr;
+    mScorchIndex = discrete ? short(discrete->getStateIndex(name)) : short(-1);
+    return mScorchIndex;
+}
+
 void FireSpreadBehRule::burnAround(IndividualImp* fire, SimulationSiteImp* site, int depth,
                                    std::vector<IndividualImp*>& fires)
 {
@@ -91,6 +107,8 @@ void FireSpreadBehRule::burnAround(IndividualImp* fire, SimulationSiteImp* site,
     const auto& flammabilities = mFlammabilities->getNumbers();
     const bool burnAll = mBurnAll->getBool();
     SpeciesImp* coSpecies = mCoSpeciesImp.of(mCoSpecies->getSpecies());
+    const short burned = scorchState();
+    Environment* scorched = mScorchEnvironment;
     for (Individual* candidate : mFuel->findIndividuals(site, mFrom, fire)) {
         const auto entry = flammabilities.find(candidate->getSpecies());
         if (entry == flammabilities.end())
@@ -99,8 +117,9 @@ void FireSpreadBehRule::burnAround(IndividualImp* fire, SimulationSiteImp* site,
         const double dx = double(fuelAt.x) - at.x, dy = double(fuelAt.y) - at.y;
         if (dx * dx + dy * dy > reachSquared)
             continue;
-        // Scorching the co-created environment's cell waits for the
-        // environment layer's state lookup (see the merge notes).
+        // Every candidate in reach scorches its cell, burning or not.
+        if (burned >= 0)
+            site->setDiscreteEnvValueAtPoint(scorched, burned, false, fuelAt.x, fuelAt.y);
         if (!(entry->second > kelTools::randomFloat()))
             continue;
         site->killIndividual(static_cast<IndividualImp*>(candidate));

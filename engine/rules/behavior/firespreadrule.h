@@ -23,6 +23,7 @@
 namespace Vantor {
 
 class BoolParameter;
+class Environment;
 class EnvironmentParameter;
 class FloatParameter;
 class IndividualGetter;
@@ -51,6 +52,10 @@ private:
     // the new fires are appended to fires.
     void burnAround(IndividualImp* fire, SimulationSiteImp* site, int depth,
                     std::vector<IndividualImp*>& fires);
+    // The state index of "Burned environment state" in the co-created
+    // environment, or -1 when the environment is unset, not discrete or has
+    // no such state; worked out again only when either setting changes.
+    short scorchState();
 
     FloatParameter* mProbability;
     FloatParameter* mFuelDistance;
@@ -65,6 +70,9 @@ private:
     FloatParameter* mMaxCoArea;
     IndividualGetter* mFuel = nullptr;
     SpeciesImpCache mCoSpeciesImp;
+    Environment* mScorchEnvironment = nullptr;
+    kelString mScorchName;
+    short mScorchIndex = -1;
     std::vector<kelPosition> mFrom;
     int mLastDepth = 0;
 };

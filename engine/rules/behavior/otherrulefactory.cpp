@@ -51,7 +51,7 @@ const BehaviorRuleTable& otherRuleTable()
             {"Probabilistic Change Stage", makeRule<ProbabilisticChangeStageBehRule>},
             {"Set Encounter Rate", makeRule<SetEncounterRateBehRule>},
             {"Infect With Parasite", makeRule<InfectWithParasiteBehRule>},
-            {"Parasite Reproduction", nullptr},
+            {"Parasite Reproduction", makeRule<ParasiteReproductionBehRule>},
             {"Set Boundary Layer Velocity", makeRule<SetBoundaryLayerVelocityBehRule>},
             {"Acclimate Trait", makeRule<AcclimateTraitBehRule>},
         },

@@ -1,7 +1,11 @@
-// "Infect With Parasite": a host makes one parasite individual where it
-// stands; when host and parasite match (or no match traits are set) the two
-// are linked through individual traits and the host is marked infected,
-// otherwise the parasite dies at once. Answers true; not guarded.
+// The parasite rules. "Infect With Parasite": a host makes one parasite
+// individual where it stands; when host and parasite match (or no match
+// traits are set) the two are linked through individual traits and the host
+// is marked infected, otherwise the parasite dies at once. "Parasite
+// Reproduction": a parasite copies itself onto each new host its getter
+// finds, the copy possibly mutated at one locus, and each copy that matches
+// and passes the infection draw is linked the same way. Both answer true;
+// neither is guarded.
 #pragma once
 
 #include "engine/rules/behavior/behaviorrule.h"
@@ -9,6 +13,9 @@
 
 namespace Vantor {
 
+class FloatParameter;
+class IndividualGetter;
+class Locus;
 class SpeciesParameter;
 class SpeciesTraitParameter;
 class StringParameter;
@@ -43,6 +50,41 @@ private:
     SpeciesParameter* mParasiteSpecies;
     ParasiteLinks mLinks;
     SpeciesImpCache mParasiteImp;
+};
+
+class ParasiteReproductionBehRule : public BehaviorRule
+{
+public:
+    ParasiteReproductionBehRule(kelString name, kelString nickname, VisibleModel* model,
+                                SpeciesImp* species);
+    // Without a bound "New host getter" a parasite finds no new host.
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
+    std::vector<GetterBinding> getInfoGetterUseNames() override;
+
+private:
+    // The copy onto one host: mutated, re-initialised, matched, drawn, linked.
+    void infect(IndividualImp* host, IndividualImp* copy, SimulationSiteImp* site);
+    // The rule species' locus named by "Locus", found again only when the
+    // name changes; its allele values are kept with it.
+    Locus* boundLocus();
+    // One copy of the allele mutated on the draw u, picking uniformly among
+    // the alleles left after removing the copy's own; with none left the
+    // copy keeps its allele.
+    char mutated(char allele, float u, float m);
+
+    FloatParameter* mInfectionProbability;
+    ParasiteLinks mLinks;
+    StringParameter* mLocusName;
+    FloatParameter* mMutationProbability;
+    IndividualGetter* mNewHostGetter = nullptr;
+
+    kelString mBoundName;
+    Locus* mLocus = nullptr;
+    std::vector<char> mAlleles;
+    std::vector<char> mRemaining;
+    std::vector<kelPosition> mFrom;
+    std::vector<kelPosition> mAt;
 };
 
 } // namespace Vantor

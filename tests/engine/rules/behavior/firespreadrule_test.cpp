@@ -1,11 +1,14 @@
 #include "engine/rules/behavior/firespreadrule.h"
 
+#include "engine/core/simulationsiteimp.h"
+#include "engine/environment/discretegridenvlayer.h"
 #include "engine/parameters/speciesnumbermapparameter.h"
 #include "tests/engine/rules/behavior/otherrules_fixture.h"
 #include "tests/engine/support/getter_doubles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Vantor;
@@ -51,7 +54,8 @@ struct Field
     LatticeFuel fuel;
     std::unique_ptr<BehaviorRule> rule = pond.make("Fire Spread");
 
-    Field(int columns, int rows, float spacing) : fuel(columns, rows, spacing)
+    Field(int columns, int rows, float spacing, const std::string& modelContent = "")
+        : pond("", modelContent), fuel(columns, rows, spacing)
     {
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
@@ -131,6 +135,48 @@ TEST(FireSpread, OnlyFuelWithinReachBurnsAndOnlyOnePerCallWithoutBurnAll)
     setBool(*field.rule, "Burn all fuel?", true);
     EXPECT_TRUE(field.rule->doRules(fire, field.pond.running()));
     EXPECT_EQ(field.left(), 6u) << "nothing within reach";
+}
+
+// The co-created environment "Ground": every cell "Green" until scorched.
+const char* const kGround =
+    "<Environment><EnvironmentName>Ground</EnvironmentName><VariableType>discrete"
+    "</VariableType><LayerType>grid</LayerType><CellSize>1</CellSize>"
+    "<State>Green</State><State>Burnt</State><DefaultState>Green</DefaultState></Environment>";
+
+TEST(FireSpread, FuelInReachScorchesItsCellInTheCurrentGridWhetherOrNotItBurns)
+{
+    struct Row {
+        const char* what;
+        const char* state;
+        float flammability;
+        std::vector<int> burntColumns;
+    };
+    const Row rows[] = {
+        {"everything burns and scorches", "Burnt", 1.0f, {1, 2, 3, 4, 5}},
+        {"nothing burns: only the first fire's neighbour scorches", "Burnt", 0.0f, {1}},
+        {"not a state of the environment", "Ash", 1.0f, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Field field(6, 1, 1.0f, kGround);
+        ASSERT_TRUE(field.pond.loaded);
+        Environment* ground = field.pond.model.getEnvironment("Ground");
+        ASSERT_TRUE(ground);
+        ASSERT_TRUE(field.rule->getParameter("Co-created environment")->setValue(&ground, "environment"));
+        setText(*field.rule, "Burned environment state", row.state);
+        field.flammable(field.pond.frog(), row.flammability);
+        IndividualImp* first = field.pond.addOne(0.0f, 0.0f);
+        EXPECT_TRUE(field.rule->doRules(first, field.pond.running()));
+
+        DiscreteGridEnvLayer* layer = field.pond.running()->getDiscreteGridLayer(ground);
+        ASSERT_TRUE(layer);
+        for (int column = 0; column < 6; ++column) {
+            const bool burnt = std::find(row.burntColumns.begin(), row.burntColumns.end(),
+                                         column) != row.burntColumns.end();
+            EXPECT_EQ(layer->getValueAtPoint(column + 0.5f, 0.5f), burnt ? 1 : 0) << column;
+            EXPECT_EQ(layer->getInitialValueAtRowCol(0, column), 0) << "initial grid kept";
+        }
+    }
 }
 
 TEST(FireSpread, ALargeFuelFieldBurnsToTheEnd)

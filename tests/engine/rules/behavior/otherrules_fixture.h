@@ -58,18 +58,21 @@ inline std::string fishTraits()
            "</QuantitativeListTrait></Trait>";
 }
 
-inline std::string pondText(const std::string& siteContent = "")
+// modelContent: further model-level elements (environments, for example).
+inline std::string pondText(const std::string& siteContent = "",
+                            const std::string& modelContent = "")
 {
     std::string text = RulesFixture::modelText(siteContent, fishTraits());
     const std::string frog = "<Species><SpeciesName>Frog</SpeciesName>" +
                              quantTrait("Mass", 3.0f) + "</Species>";
-    text.insert(text.rfind("</FenwoldModel>"), frog);
+    text.insert(text.rfind("</FenwoldModel>"), frog + modelContent);
     return text;
 }
 
 struct Pond : RulesFixture::TextModel
 {
-    explicit Pond(const std::string& siteContent = "") : TextModel(pondText(siteContent))
+    explicit Pond(const std::string& siteContent = "", const std::string& modelContent = "")
+        : TextModel(pondText(siteContent, modelContent))
     {
         EXPECT_TRUE(loaded) << RulesFixture::joined(errors);
     }
