@@ -25,15 +25,11 @@ void DirectionalMoveBehRule::setInfoGetter(kelString useName, InfoGetter* getter
                                            kelStringVector& errors)
 {
     const kelString id = getter ? getter->getID() : kelString();
+    const char* const rule = "Directional Movement rule";
     bindMoveGetter(useName, getter,
                    {{"Location getter", &mLocation,
-                     "The info getter with ID '" + id +
-                         "' is the wrong type for the Directional Movement rule. Must be either "
-                         "Position or Individual getter"}},
-                   "There is no info getter with a Use Name of '" + useName +
-                       "' for the Directional Movement rule. The getter with ID '" + id +
-                       "' was not used.",
-                   errors);
+                     wrongGetterTypeMessage(id, rule, "either Position or Individual getter")}},
+                   unusedGetterMessage(useName, id, rule), errors);
 }
 
 std::vector<RuleBaseOld::GetterBinding> DirectionalMoveBehRule::getInfoGetterUseNames()

@@ -74,4 +74,16 @@ void bindMoveGetter(const kelString& useName, InfoGetter* getter,
     errors.push_back(unknownName);
 }
 
+kelString wrongGetterTypeMessage(const kelString& id, const char* rule, const char* kinds)
+{
+    return "The info getter with ID '" + id + "' is the wrong type for the " + rule +
+           ". Must be " + kinds;
+}
+
+kelString unusedGetterMessage(const kelString& useName, const kelString& id, const char* rule)
+{
+    return "There is no info getter with a Use Name of '" + useName + "' for the " + rule +
+           ". The getter with ID '" + id + "' was not used.";
+}
+
 } // namespace Vantor

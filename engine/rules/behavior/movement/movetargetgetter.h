@@ -69,4 +69,11 @@ void bindMoveGetter(const kelString& useName, InfoGetter* getter,
                     std::initializer_list<MoveGetterSlot> useNames, const kelString& unknownName,
                     kelStringVector& errors);
 
+// The messages the movement rules that name getters by id report: "The info
+// getter with ID '<id>' is the wrong type for the <rule>. Must be <kinds>"
+// and "There is no info getter with a Use Name of '<use name>' for the
+// <rule>. The getter with ID '<id>' was not used."
+kelString wrongGetterTypeMessage(const kelString& id, const char* rule, const char* kinds);
+kelString unusedGetterMessage(const kelString& useName, const kelString& id, const char* rule);
+
 } // namespace Vantor

@@ -114,16 +114,13 @@ void PathTurnTowardBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
                                           kelStringVector& errors)
 {
     const kelString id = getter ? getter->getID() : kelString();
-    const kelString wrongKind = "The info getter with ID '" + id +
-                                "' is the wrong type for the Path Turn Toward rule. Must be "
-                                "either Position or Individual getter";
+    const char* const rule = "Path Turn Toward rule";
+    const kelString wrongKind =
+        wrongGetterTypeMessage(id, rule, "either Position or Individual getter");
     bindMoveGetter(useName, getter,
                    {{"Location getter", &mLocation, wrongKind},
                     {"Neighbor getter", &mNeighbor, wrongKind}},
-                   "There is no info getter with a Use Name of '" + useName +
-                       "' for the Path Turn Toward rule. The getter with ID '" + id +
-                       "' was not used.",
-                   errors);
+                   unusedGetterMessage(useName, id, rule), errors);
 }
 
 std::vector<RuleBaseOld::GetterBinding> PathTurnTowardBehRule::getInfoGetterUseNames()

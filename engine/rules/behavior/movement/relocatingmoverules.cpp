@@ -23,15 +23,11 @@ void MoveToLocationRule::setInfoGetter(kelString useName, InfoGetter* getter,
                                        kelStringVector& errors)
 {
     const kelString id = getter ? getter->getID() : kelString();
+    const char* const rule = "change location rule";
     bindMoveGetter(useName, getter,
                    {{"New location getter", &mLocation,
-                     "The info getter with ID '" + id +
-                         "' is the wrong type for the change location rule. Must be a Position "
-                         "getter"}},
-                   "There is no info getter with a Use Name of '" + useName +
-                       "' for the change location rule. The getter with ID '" + id +
-                       "' was not used.",
-                   errors);
+                     wrongGetterTypeMessage(id, rule, "a Position getter")}},
+                   unusedGetterMessage(useName, id, rule), errors);
 }
 
 std::vector<RuleBaseOld::GetterBinding> MoveToLocationRule::getInfoGetterUseNames()
