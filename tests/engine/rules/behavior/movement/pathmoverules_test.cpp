@@ -248,7 +248,8 @@ TEST(PathMovementWithHomeEnvironment, WithoutAHomeEnvironmentTheStepFails)
     }
 }
 
-// A few hundred seeded steps of every path move under each edge type: nobody
+// A few hundred seeded steps of every path move, and of a directional move
+// away from the centre, under each edge type: nobody
 // ever stands outside the landscape.
 TEST(PathMoves, NoIndividualEverLeavesTheSiteUnderAnyEdgeType)
 {
@@ -267,6 +268,14 @@ TEST(PathMoves, NoIndividualEverLeavesTheSiteUnderAnyEdgeType)
         setFloat(*rules[2], "Heading change amount", 0.9f);
         setFloat(*rules[2], "Probability of leaving home environment", 0.5f);
         world.flood(3.5f);
+        // Away from a fixed point, which drives the walkers into the edges.
+        FixedPlace centre("centre", kelPosition(5.0f, 5.0f));
+        rules.push_back(world.make<MoveBehRule>("Directional Movement"));
+        setFloat(*rules[3], "Speed", 1.7f);
+        setBool(*rules[3], "Move toward? (false = away)", false);
+        kelStringVector errors;
+        rules[3]->setInfoGetter("Location getter", &centre, errors);
+        ASSERT_TRUE(errors.empty());
         std::vector<IndividualImp*> walkers;
         for (int i = 0; i < 12; ++i) {
             walkers.push_back(world.add(0.8f * float(i), 9.9f - 0.8f * float(i)));
@@ -275,6 +284,7 @@ TEST(PathMoves, NoIndividualEverLeavesTheSiteUnderAnyEdgeType)
         kelTools::sRandomState = -5150;
         for (int step = 0; step < 300; ++step) {
             for (size_t i = 0; i < walkers.size(); ++i) {
+                centre.resetGetter();
                 rules[i % rules.size()]->doRule(walkers[i], world.site());
                 ASSERT_TRUE(inside(walkers[i]->getPosition()))
                     << "edge " << edge << " step " << step << " walker " << i;
