@@ -158,6 +158,43 @@ TEST(DartFromHomeEnvironment, BindingMessagesAreTheBlueJayOnes)
     EXPECT_EQ(bindings[1], RuleBaseOld::GetterBinding("Home environment getter", &jay.homeGetter));
 }
 
+// Read from its element with its two getters, written back and read again:
+// the same bindings, by getter id.
+TEST(DartFromHomeEnvironment, ItsGetterBindingsSurviveWritingAndReading)
+{
+    World world;
+    const char* const text =
+        "<BehaviorRule><RuleName>Dart From Home Environment</RuleName><Nickname>jay</Nickname>"
+        "<InfoGetter><InfoGetterName>Pick Random From All</InfoGetterName>"
+        "<InfoGetterID>food</InfoGetterID></InfoGetter>"
+        "<InfoGetter><InfoGetterName>Self Position</InfoGetterName>"
+        "<InfoGetterID>home</InfoGetterID></InfoGetter>"
+        "<UseInfoGetter><UseName>Food getter</UseName><InfoGetterID>food</InfoGetterID>"
+        "</UseInfoGetter>"
+        "<UseInfoGetter><UseName>Home environment getter</UseName><InfoGetterID>home"
+        "</InfoGetterID></UseInfoGetter></BehaviorRule>";
+    auto load = [&](kelXMLElement* element) {
+        OwnedLoadContext owned(&world.text.model);
+        std::unique_ptr<BehaviorRule> rule(
+            BehaviorRule::loadBehaviorRule(element, {}, {}, world.species(), owned.context));
+        EXPECT_TRUE(owned.errors.empty()) << BehaviorDoubles::joined(owned.errors);
+        return rule;
+    };
+    auto element = BehaviorDoubles::parse(text);
+    std::unique_ptr<BehaviorRule> first = load(element.get());
+    ASSERT_TRUE(dynamic_cast<DartFromHomeEnvRule*>(first.get()));
+    std::unique_ptr<kelXMLElement> written(first->makeXMLRepresentation());
+    std::unique_ptr<BehaviorRule> second = load(written.get());
+    ASSERT_TRUE(second);
+    for (BehaviorRule* rule : {first.get(), second.get()}) {
+        const auto bindings = rule->getInfoGetterUseNames();
+        ASSERT_EQ(bindings.size(), 2u);
+        ASSERT_TRUE(bindings[0].second && bindings[1].second);
+        EXPECT_EQ(bindings[0].second->getID(), kelString("food"));
+        EXPECT_EQ(bindings[1].second->getID(), kelString("home"));
+    }
+}
+
 TEST(DartFromHomeEnvironment, NoJayEverLeavesTheSiteUnderAnyEdgeType)
 {
     for (EdgeType edge : {EDGE_REFLECTING, EDGE_ABSORBING, EDGE_WRAPAROUND, EDGE_STICKY}) {
