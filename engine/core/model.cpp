@@ -188,8 +188,8 @@ void Model::initialize()
     if (!mSimulationData)
         return;
     initializeEnvironments();
-    // Requests to move individuals between sites hold for one step: the
-    // sites delete the individuals that died in the last one from now on.
+    // Requests to move individuals between sites from before the reset name
+    // individuals the sites may no longer hold.
     mSimulationData->clearMovingIndividuals();
     const std::vector<Species*> species = getAllSpecies();
     const std::vector<Environment*> environments = getAllEnvironments();
