@@ -188,6 +188,9 @@ void Model::initialize()
     if (!mSimulationData)
         return;
     initializeEnvironments();
+    // Requests to move individuals between sites from before the reset name
+    // individuals the sites may no longer hold.
+    mSimulationData->clearMovingIndividuals();
     const std::vector<Species*> species = getAllSpecies();
     const std::vector<Environment*> environments = getAllEnvironments();
     for (ModelSiteImp* site : mSites)
@@ -244,6 +247,9 @@ void Model::runStep()
         reset();
         mModelNeedsReset = false;
     }
+    // Requests to move individuals between sites hold for one step: the
+    // sites delete the individuals that died in the last one from now on.
+    mSimulationData->clearMovingIndividuals();
     const std::vector<Species*> species = getAllSpecies();
     const std::vector<Environment*> environments = getAllEnvironments();
     for (ModelSiteImp* site : mSites)

@@ -2,6 +2,7 @@
 
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/population/individualimp.h"
 
 namespace Vantor {
 
@@ -19,8 +20,12 @@ void MoveIndivsBetweenSitesModelRule::doRule(SimulationData* data)
     for (const SimulationData::MoveIndivData& move : data->getMovingIndividuals()) {
         auto* from = dynamic_cast<SimulationSiteImp*>(move.from);
         auto* to = dynamic_cast<SimulationSiteImp*>(move.to);
-        if (from && to && move.individual)
-            data->transplantIndividuals(getModel(), from, to, {move.individual});
+        // A later rule of the step may have killed the individual or moved
+        // it elsewhere; moving it then would leave it in two sites.
+        if (!from || !to || !move.individual || !move.individual->isAlive() ||
+            !from->getActionArray().holds(move.individual))
+            continue;
+        data->transplantIndividuals(getModel(), from, to, {move.individual});
     }
     data->clearMovingIndividuals();
 }

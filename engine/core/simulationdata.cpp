@@ -272,7 +272,8 @@ bool SimulationData::addTransplantToTree(VisibleModel* model, SimulationSiteImp*
 void SimulationData::moveIndividualBetweenSites(IndividualImp* individual, SimulationSite* from,
                                                 SimulationSite* to)
 {
-    mMovingIndividuals.push_back({individual, from, to});
+    if (mMovingSet.insert(individual).second)
+        mMovingIndividuals.push_back({individual, from, to});
 }
 
 std::vector<SimulationData::MoveIndivData> SimulationData::getMovingIndividuals() const
@@ -283,6 +284,7 @@ std::vector<SimulationData::MoveIndivData> SimulationData::getMovingIndividuals(
 void SimulationData::clearMovingIndividuals()
 {
     mMovingIndividuals.clear();
+    mMovingSet.clear();
 }
 
 void SimulationData::setTreeRoot()

@@ -26,6 +26,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class kelBinaryObject;
@@ -97,6 +98,10 @@ public:
     bool removeSpecies(Species* species);
 
     bool addTransplantToTree(VisibleModel* model, SimulationSiteImp* from, SimulationSiteImp* to);
+    // Records a request to move the individual at the end of the step; an
+    // individual that already has a request keeps its first one, so that no
+    // individual is moved twice. The model forgets the requests at the start
+    // of each step: they name individuals that a site may delete then.
     void moveIndividualBetweenSites(IndividualImp* individual, SimulationSite* from,
                                     SimulationSite* to);
     std::vector<MoveIndivData> getMovingIndividuals() const;
@@ -133,6 +138,7 @@ private:
     std::unique_ptr<FenTree> mTree;
     std::map<kelString, VariantRecord> mVariants;
     std::vector<MoveIndivData> mMovingIndividuals;
+    std::unordered_set<IndividualImp*> mMovingSet;
 };
 
 } // namespace Vantor

@@ -11,6 +11,8 @@
 #include "engine/population/individualimp.h"
 #include "toolkit/maths/random.h"
 
+#include <cmath>
+
 namespace Vantor {
 
 MoveBehRule::MoveBehRule(kelString name, kelString nickname, VisibleModel* model,
@@ -71,6 +73,38 @@ float MoveBehRule::wrapAngle(float angle)
     if (angle < -VantorGlobals::kPi)
         return float(double(angle) + VantorGlobals::kTwoPi);
     return angle;
+}
+
+bool MoveBehRule::bounceOffEdge(float& dx, float& dy, const kelPosition& target,
+                                const kelPosition& end)
+{
+    if (end == target)
+        return false;
+    if (std::fabs(end.x - target.x) > 1e-7f)
+        dx = -dx;
+    if (std::fabs(end.y - target.y) > 1e-7f)
+        dy = -dy;
+    return true;
+}
+
+HeadingStep MoveBehRule::stepAlongHeading(const kelPosition& from, float heading, float distance,
+                                          SimulationSiteImp* site)
+{
+    HeadingStep step;
+    step.dx = distance * std::cos(heading);
+    step.dy = distance * std::sin(heading);
+    step.target = kelPosition(from.x + step.dx, from.y + step.dy);
+    step.end = step.target;
+    site->applyEdgeRule(step.end);
+    return step;
+}
+
+void MoveBehRule::storeBouncedHeading(IndividualImp* individual, Trait* headingTrait,
+                                      HeadingStep& step)
+{
+    if (bounceOffEdge(step.dx, step.dy, step.target, step.end))
+        individual->setQuantTraitValue(headingTrait,
+                                       VantorGlobals::getAngleWithXAxis(step.dx, step.dy));
 }
 
 } // namespace Vantor

@@ -21,6 +21,16 @@ class EnvironmentParameter;
 class FloatParameter;
 class SpeciesTraitParameter;
 class StringVectorParameter;
+class Trait;
+
+// One step along a heading: the displacement, its unclamped end and the end
+// after the site's edge rule.
+struct HeadingStep {
+    float dx = 0.0f;
+    float dy = 0.0f;
+    kelPosition target;
+    kelPosition end;
+};
 
 class MoveBehRule : public BehaviorRule
 {
@@ -43,6 +53,21 @@ public:
     static float randomHeading();
     // The angle brought once into -pi..pi.
     static float wrapAngle(float angle);
+    // The bounce of a move by (dx, dy) off the landscape's edge: `target` is
+    // the unclamped end of the move, `end` the same point after the edge
+    // rule. When they differ, each component whose coordinate the edge rule
+    // changed by more than 1e-7 is negated and true is answered, so that the
+    // caller stores the new direction; when they are equal nothing changes.
+    static bool bounceOffEdge(float& dx, float& dy, const kelPosition& target,
+                              const kelPosition& end);
+    // The step of `distance` from `from` along `heading`, its end passed
+    // through the edge rule (whose answer is not looked at).
+    static HeadingStep stepAlongHeading(const kelPosition& from, float heading, float distance,
+                                        SimulationSiteImp* site);
+    // The edge bounce of a step that was taken: when the edge rule changed
+    // its end, the bounced direction goes into the heading trait.
+    static void storeBouncedHeading(IndividualImp* individual, Trait* headingTrait,
+                                    HeadingStep& step);
 
 protected:
     // Whether the state of the layer's cell at the point is one of "Allowed

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace Vantor;
@@ -328,6 +331,71 @@ TEST(DeathRulesBound, WrongGetterKindOrUseNameIsReportedAndTheBindingKept)
     const auto bindings = rule->getInfoGetterUseNames();
     ASSERT_EQ(bindings.size(), 1u);
     EXPECT_EQ(bindings[0].second, &crowd);
+}
+
+// "Survival Function" bound to S(x) = x, x read from the parameters given.
+std::unique_ptr<BehaviorRule> survivalRule(World& w, const std::string& parameters,
+                                           kelStringVector& errors)
+{
+    const std::string text =
+        "<BehaviorRule><RuleName>Survival Function</RuleName>"
+        "<Function><Type>poly</Type><Id>s</Id><Poly.Coefficients>1,0</Poly.Coefficients>"
+        "</Function><UseFunction><UseName>Survival function</UseName><FunctionID>s</FunctionID>"
+        "</UseFunction>" +
+        parameters + "</BehaviorRule>";
+    auto element = BehaviorDoubles::parse(text.c_str());
+    OwnedLoadContext owned(&w.model);
+    std::unique_ptr<BehaviorRule> rule(
+        BehaviorRule::loadBehaviorRule(element.get(), {}, {}, w.fishImp(), owned.context));
+    errors = owned.errors;
+    return rule;
+}
+
+TEST(SurvivalFunction, KillsWhenTheDrawExceedsTheSurvivalChance)
+{
+    struct Case {
+        const char* what;
+        std::string parameters;
+        float survival; // S for every individual
+    };
+    const Case cases[] = {
+        {"constant 1 never kills", RulesFixture::parameter("Constant", "1"), 1.0f},
+        {"constant 0 always kills", RulesFixture::parameter("Constant", "0"), 0.0f},
+        {"constant 0.5 kills above the draw", RulesFixture::parameter("Constant", "0.5"), 0.5f},
+        {"the individual's trait", RulesFixture::speciesTraitParameter("Trait", "Energy"), 10.0f},
+        {"a site trait by name", RulesFixture::parameter("Site trait name", "Level"), 0.25f},
+        {"a chosen site trait", RulesFixture::siteTraitParameter("Site trait", "Other"), 0.75f},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.set("Level", 0.25f);
+        w.set("Other", 0.75f);
+        kelStringVector errors;
+        std::unique_ptr<BehaviorRule> rule = survivalRule(w, c.parameters, errors);
+        ASSERT_TRUE(rule) << c.what;
+        EXPECT_TRUE(errors.empty()) << c.what << RulesFixture::joined(errors);
+        std::vector<IndividualImp*> fish;
+        for (int i = 0; i < 40; ++i)
+            fish.push_back(w.addFish());
+        kelTools::sRandomState = -2026;
+        std::vector<float> draws;
+        for (size_t i = 0; i < fish.size(); ++i)
+            draws.push_back(kelTools::randomFloat());
+        kelTools::sRandomState = -2026;
+        int deaths = 0;
+        for (size_t i = 0; i < fish.size(); ++i) {
+            const bool dies = draws[i] > c.survival;
+            EXPECT_EQ(w.run(*rule, fish[i]), !dies) << c.what << " " << i;
+            EXPECT_EQ(fish[i]->isAlive(), !dies) << c.what << " " << i;
+            deaths += dies ? 1 : 0;
+        }
+        if (c.survival >= 1.0f)
+            EXPECT_EQ(deaths, 0) << c.what;
+        else if (c.survival <= 0.0f)
+            EXPECT_EQ(deaths, 40) << c.what;
+        else
+            EXPECT_GT(deaths, 0) << c.what;
+    }
 }
 
 TEST(DeathRulesBound, UnboundGetterOrFunctionLetsLive)

@@ -3,7 +3,7 @@
 #include "engine/core/environment.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "tests/engine/rules/behavior/behavior_doubles.h"
-#include "tests/engine/rules/behavior/family_world.h"
+#include "tests/engine/rules/behavior/ground_world.h"
 
 #include <gtest/gtest.h>
 
@@ -13,48 +13,6 @@ namespace {
 
 using namespace Vantor;
 using namespace FamilyWorld;
-
-std::string groundWorld()
-{
-    std::string text = worldText();
-    const std::string corner = "<X>10</X><Y>10</Y>";
-    text.replace(text.find(corner), corner.size(), "<X>20</X><Y>10</Y>");
-    const std::string end = "</FenwoldModel>";
-    text.replace(text.rfind(end), end.size(),
-                 "<Environment><EnvironmentName>Ground</EnvironmentName><VariableType>discrete"
-                 "</VariableType><LayerType>grid</LayerType><CellSize>1</CellSize>"
-                 "<State>Land</State><State>Water</State><DefaultState>Land</DefaultState>"
-                 "</Environment>" +
-                     end);
-    return text;
-}
-
-struct Ground : World {
-    Environment* ground = nullptr;
-
-    Ground() : World(groundWorld())
-    {
-        ground = model.getEnvironment("Ground");
-        if (ground)
-            running()->setDiscreteEnvValueForRect(ground, kelRect(10.0f, 20.0f, 0.0f, 10.0f, true),
-                                                  1, true);
-    }
-    void setStatesAndGround(BehaviorRule& rule, kelStringVector states)
-    {
-        rule.getParameter("Death states")->setValue(&states, "string vector");
-        Environment* environment = ground;
-        rule.getParameter("Environment")->setValue(&environment, "environment");
-    }
-    std::unique_ptr<BehaviorRule> deathIn(kelStringVector states, const char* probability)
-    {
-        std::unique_ptr<BehaviorRule> rule = make("Chance Death in Discrete Environment");
-        if (!rule)
-            return rule;
-        FamilyWorld::set(*rule, "Probability of death", probability);
-        setStatesAndGround(*rule, states);
-        return rule;
-    }
-};
 
 TEST(ChanceDeathInDiscreteEnvironment, KillsOnlyInTheListedStates)
 {

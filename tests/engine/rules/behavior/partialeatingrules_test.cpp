@@ -1,7 +1,7 @@
 #include "engine/rules/behavior/partialeatingrules.h"
 
 #include "tests/engine/rules/behavior/behavior_doubles.h"
-#include "tests/engine/rules/behavior/family_world.h"
+#include "tests/engine/rules/behavior/ground_world.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +89,49 @@ TEST(BlueJayEat, WithoutAnEnvironmentLayerItFeedsButCountsNothing)
     EXPECT_TRUE(g.w.run(*rule, g.predator));
     EXPECT_FLOAT_EQ(g.w.trait(g.predator, "Fat"), 1.0f);
     EXPECT_FLOAT_EQ(g.w.value("Dead"), 0.0f);
+}
+
+// Each meal is counted in the site trait of the first listed state that
+// the prey's cell shows; the jay is fed whatever the count.
+TEST(BlueJayEat, CountsEachMealUnderTheStateAtThePreysPlace)
+{
+    struct Case {
+        const char* states;
+        float preyX; // 5 is on land, 15 in water
+        float level, other, dead;
+    };
+    const Case cases[] = {
+        {"Water,Land", 15.0f, 1.0f, 0.0f, 0.0f},
+        {"Water,Land", 5.0f, 0.0f, 1.0f, 0.0f},
+        {"snow,dry,Water", 15.0f, 0.0f, 0.0f, 1.0f},
+        {"Land", 15.0f, 0.0f, 0.0f, 0.0f},
+        {"Land,Land,Land,Water", 15.0f, 0.0f, 0.0f, 0.0f}, // a fourth entry counts nothing
+    };
+    for (const Case& c : cases) {
+        Ground world;
+        ASSERT_TRUE(world.loaded) << RulesFixture::joined(world.errors);
+        IndividualImp* predator = world.addFish(1.0f, 1.0f);
+        IndividualImp* prey = world.add(world.worm(), c.preyX, 5.0f);
+        FixedCrowd getter("F", {prey});
+        std::unique_ptr<BehaviorRule> rule = world.make("Blue Jay Eat");
+        kelStringVector errors;
+        rule->setInfoGetter("Food getter", &getter, errors);
+        ASSERT_TRUE(errors.empty());
+        set(*rule, "Maximum prey distance", "20");
+        set(*rule, "Prey nutrient trait", "Worm.Size");
+        set(*rule, "Individual Nutrient Trait", "Fish.Fat");
+        set(*rule, "Number eaten trait 1", "A.Level");
+        set(*rule, "Number eaten trait 2", "A.Other");
+        set(*rule, "Number eaten trait 3", "A.Dead");
+        set(*rule, "Environment", "Ground");
+        set(*rule, "Environment states for placement", c.states);
+        EXPECT_TRUE(world.run(*rule, predator));
+        EXPECT_FLOAT_EQ(world.trait(predator, "Fat"), 1.0f) << c.states;
+        EXPECT_FLOAT_EQ(prey->getQuantTraitValue(world.worm()->getTrait("Size")), 1.0f);
+        EXPECT_FLOAT_EQ(world.value("Level"), c.level) << c.states << " " << c.preyX;
+        EXPECT_FLOAT_EQ(world.value("Other"), c.other) << c.states << " " << c.preyX;
+        EXPECT_FLOAT_EQ(world.value("Dead"), c.dead) << c.states << " " << c.preyX;
+    }
 }
 
 TEST(BrowsePrey, AddsTheUptakeWhateverThePreyHolds)

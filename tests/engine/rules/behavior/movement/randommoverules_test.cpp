@@ -5,7 +5,7 @@
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/behaviorrulefactory.h"
-#include "tests/engine/rules/rules_fixture.h"
+#include "tests/engine/rules/behavior/movement/move_world.h"
 
 #include <cmath>
 #include <memory>
@@ -16,76 +16,20 @@ namespace {
 
 using namespace Vantor;
 using namespace RulesFixture;
-
-const char* const kHeadingTrait =
-    "<Trait><TraitName>Heading</TraitName><QuantitativeTrait><DefaultValue>0</DefaultValue>"
-    "</QuantitativeTrait></Trait>";
-
-// A discrete grid environment "Ground" of states "Land" and "Water"; the
-// model's landscape is 10 x 10 with cells of 1.
-const char* const kGround =
-    "<Environment><EnvironmentName>Ground</EnvironmentName><VariableType>discrete"
-    "</VariableType><LayerType>grid</LayerType><CellSize>1</CellSize>"
-    "<State>Land</State><State>Water</State><DefaultState>Land</DefaultState></Environment>";
-
-std::string withGround(std::string text)
-{
-    const std::string siteEnd = "</Site>";
-    text.insert(text.find(siteEnd) + siteEnd.size(), kGround);
-    return text;
-}
-
-struct World {
-    TextModel text;
-    explicit World(const std::string& model = modelText("", kHeadingTrait)) : text(model)
-    {
-        EXPECT_TRUE(text.loaded) << joined(text.errors);
-    }
-    SpeciesImp* species() { return dynamic_cast<SpeciesImp*>(text.fish()); }
-    SimulationSiteImp* site() { return text.running(); }
-    IndividualImp* add(float x, float y)
-    {
-        return static_cast<IndividualImp*>(
-            site()->createIndividual(text.fish(), kelPosition(x, y), false));
-    }
-    template <typename Rule>
-    std::unique_ptr<Rule> make(const char* key)
-    {
-        kelStringVector errors;
-        BehaviorRule* rule = BehaviorRule::makeBehaviorRule(key, "N", &text.model, species(),
-                                                            errors);
-        auto* typed = dynamic_cast<Rule*>(rule);
-        EXPECT_NE(typed, nullptr) << key;
-        if (!typed)
-            delete rule;
-        return std::unique_ptr<Rule>(typed);
-    }
-    void setTrait(ParameterOwnerImp& rule, const char* parameter, const char* trait)
-    {
-        SpeciesTraitPair pair(text.fish(), text.fish()->getTrait(trait));
-        ASSERT_TRUE(rule.getParameter(parameter)->setValue(&pair, "species trait"));
-    }
-};
-
-void setBool(ParameterOwnerImp& owner, const char* name, bool value)
-{
-    ASSERT_TRUE(owner.getParameter(name)->setValue(&value, "bool"));
-}
-
-bool inside(const kelPosition& p)
-{
-    return p.x >= 0.0f && p.x <= 10.0f && p.y >= 0.0f && p.y <= 10.0f;
-}
+using namespace MoveWorld;
 
 TEST(MovementRuleTable, KeysInOrderBuiltOnesMakeTheirClassUnbuiltAndMiscasedOnesDoNot)
 {
     World world;
     const char* const built[] = {"Random Movement", "Random Movement No Overlap",
-                                 "Random Movement with Tether",
+                                 "Random Movement with Tether", "Directional Movement",
                                  "Directional Movement Toward Individual via Trait",
                                  "Directional Movement Toward Position via Trait",
-                                 "Sink", "Jump", "Vertical Circulation",
-                                 "Biased Random Walk", "Turn"};
+                                 "Path Movement", "Path Turn Toward",
+                                 "Path Movement with Home Environment", "Sink", "Jump",
+                                 "Vertical Circulation", "Biased Random Walk",
+                                 "Dart From Home Environment", "Turn", "Transplant To Site",
+                                 "Move To Location"};
     for (const char* key : built) {
         kelStringVector errors;
         std::unique_ptr<BehaviorRule> rule(BehaviorRule::makeBehaviorRule(
