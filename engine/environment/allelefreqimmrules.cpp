@@ -114,6 +114,20 @@ void addGroupAtOwnPositions(ImmigrationRule& rule, SimulationSiteImp* site, int 
     addGenotypeGroup(rule, site, positions, 0, count, locus, genotype, true, stage);
 }
 
+// The three diploid groups of a two-allele locus, each at points of its
+// own: low/low, high/high, then the heterozygotes (low/high first), low and
+// high being the smallest and the largest allele value.
+void addLowHighGroups(ImmigrationRule& rule, SimulationSiteImp* site, LocusImp* locus,
+                      int lowCount, int highCount, int heterozygousCount,
+                      const LifeStage& stage = LifeStage())
+{
+    const char low = locus->getLowestAlleleValue();
+    const char high = locus->getHighestAlleleValue();
+    addGroupAtOwnPositions(rule, site, lowCount, locus, {low, low, false}, stage);
+    addGroupAtOwnPositions(rule, site, highCount, locus, {high, high, false}, stage);
+    addGroupAtOwnPositions(rule, site, heterozygousCount, locus, {low, high, true}, stage);
+}
+
 // The index of the first frequency whose running sum is not below one draw;
 // the last when rounding leaves the draw above the total.
 size_t drawIndex(const std::vector<double>& frequencies)
@@ -287,17 +301,12 @@ void LifeStageGenotypeFreqImmRule::doImmigration(ModelSiteImp* modelSite, uint32
         LocusImp* locus = diploidTwoAlleleLocus(speciesImp(), mLocusName);
         if (!locus)
             return;
-        const char low = locus->getLowestAlleleValue();
-        const char high = locus->getHighestAlleleValue();
         LifeStage stage;
         stage.trait = mStageTrait->getTrait();
         if (stage.trait)
             stage.state = mStage->getString();
-        addGroupAtOwnPositions(*this, site, mLow->typedValue(), locus, {low, low, false}, stage);
-        addGroupAtOwnPositions(*this, site, mHigh->typedValue(), locus, {high, high, false},
-                               stage);
-        addGroupAtOwnPositions(*this, site, mHeterozygous->typedValue(), locus,
-                               {low, high, true}, stage);
+        addLowHighGroups(*this, site, locus, mLow->typedValue(), mHigh->typedValue(),
+                         mHeterozygous->typedValue(), stage);
     });
 }
 
@@ -328,8 +337,6 @@ void Kuru7ImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)
         LocusImp* locus = diploidTwoAlleleLocus(speciesImp(), mLocusName);
         if (!locus)
             return;
-        const char low = locus->getLowestAlleleValue();
-        const char high = locus->getHighestAlleleValue();
         const float wL = mLowSurvival->typedValue();
         const float wH = mHeterozygousSurvival->typedValue();
         const float wB = mHighSurvival->typedValue();
@@ -346,9 +353,7 @@ void Kuru7ImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)
         const int nL = roundedHalfUp(float(n) * wL * p * p / w);
         const int nH = roundedHalfUp(2.0f * float(n) * wH * p * q / w);
         const int nB = n - nH - nL;
-        addGroupAtOwnPositions(*this, site, nL, locus, {low, low, false});
-        addGroupAtOwnPositions(*this, site, nB, locus, {high, high, false});
-        addGroupAtOwnPositions(*this, site, nH, locus, {low, high, true});
+        addLowHighGroups(*this, site, locus, nL, nB, nH);
     });
 }
 
