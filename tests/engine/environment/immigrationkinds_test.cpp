@@ -11,6 +11,8 @@
 #include "engine/environment/immruleplacer.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
+#include "engine/parameters/loadcontext.h"
+#include "engine/parameters/speciesnumbermapparameter.h"
 #include "tests/engine/rules/behavior/family_world.h"
 #include "toolkit/geometry/kelmovingcircle.h"
 #include "toolkit/geometry/kelmovingline.h"
@@ -653,4 +655,43 @@ TEST(DisplacementPlacer, DisplacesOnlyWhenEveryNeighbourGivesWay)
         EXPECT_EQ(world.count(), c.fishLeft) << c.map;
         EXPECT_TRUE(displacement->displaceNeighbors({}, world.running()));
     }
+}
+
+TEST(ImmigrationRuleLoader, FactoryRuleWithFilterAndTimerSavedAndReloadedEqual)
+{
+    World world;
+    const std::string text =
+        "<ImmigrationRule><MixMatch>false</MixMatch><RuleName>Fire Starter</RuleName>"
+        "<Nickname>Lightning</Nickname>" +
+        RulesFixture::parameter("Number of fires", "2.5") +
+        RulesFixture::parameter("Flammabilities", "<Species>Fish</Species><Number>0.5</Number>") +
+        RulesFixture::parameter("Burn environment", "Ground") +
+        RulesFixture::parameter("Burned environment states", "Land,Burnt") +
+        "<TraitFilter><TraitFilterType>quantitative</TraitFilterType></TraitFilter>"
+        "<Timer><TimerName>Periodic</TimerName>" +
+        RulesFixture::parameter("Timestep period", "3") + "</Timer></ImmigrationRule>";
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(kelString(text.c_str()), false, false));
+    OwnedLoadContext owned(&world.model);
+    std::unique_ptr<ImmigrationRule> rule(
+        ImmigrationRule::loadImmigrationRule(element.get(), world.worm(), owned.context));
+    ASSERT_TRUE(rule);
+    rule->setPtrParameterValues(owned.errors); // as the model does after the whole file
+    EXPECT_TRUE(owned.errors.empty()) << RulesFixture::joined(owned.errors);
+    EXPECT_EQ(rule->getTraitFilters().size(), 1u);
+    EXPECT_TRUE(rule->getTimer());
+    std::unique_ptr<kelXMLElement> saved(rule->makeXMLRepresentation());
+    OwnedLoadContext again(&world.model);
+    std::unique_ptr<ImmigrationRule> reloaded(
+        ImmigrationRule::loadImmigrationRule(saved.get(), world.worm(), again.context));
+    ASSERT_TRUE(reloaded);
+    reloaded->setPtrParameterValues(again.errors);
+    EXPECT_TRUE(again.errors.empty()) << RulesFixture::joined(again.errors);
+    std::unique_ptr<kelXMLElement> resaved(reloaded->makeXMLRepresentation());
+    EXPECT_EQ(resaved->toXMLString(), saved->toXMLString());
+    auto* map = dynamic_cast<SpeciesNumberMapParameter*>(reloaded->getParameter("Flammabilities"));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getNumbers(), (std::map<Species*, float>{{world.fish(), 0.5f}}));
+    for (kelValue* parameter : rule->getParameters())
+        EXPECT_EQ(parameter->compareTo(reloaded->getParameter(parameter->getName())), kelValue::kEqual)
+            << parameter->getName().constData();
 }
