@@ -695,3 +695,35 @@ TEST(ImmigrationRuleLoader, FactoryRuleWithFilterAndTimerSavedAndReloadedEqual)
         EXPECT_EQ(parameter->compareTo(reloaded->getParameter(parameter->getName())), kelValue::kEqual)
             << parameter->getName().constData();
 }
+
+// The draws one call makes, counted by replaying the generator.
+static int drawsOfFireStarter(const char* map, const char* attempts)
+{
+    World world;
+    world.addFish(1.0f, 1.0f);
+    auto rule = world.make("Fire Starter", world.worm());
+    set(*rule, "Number of fires", "1");
+    set(*rule, "Placement attempts", attempts);
+    set(*rule, "Flammabilities", map);
+    kelTools::sRandomState = 99;
+    rule->doImmigration(world.site(), 0);
+    EXPECT_EQ(world.count(world.worm()), 0u);
+    const int32_t after = kelTools::sRandomState;
+    kelTools::sRandomState = 99;
+    for (int draws = 0; draws < 100; ++draws) {
+        if (kelTools::sRandomState == after)
+            return draws;
+        kelTools::randomFloat();
+    }
+    return -1;
+}
+
+TEST(FireStarterImmRule, DrawsOnePickPerTryAndAFlammabilityDrawOnlyForListedSpecies)
+{
+    const int absentOnce = drawsOfFireStarter("Worm=1", "1");
+    const int absentThrice = drawsOfFireStarter("Worm=1", "3");
+    const int listedThrice = drawsOfFireStarter("Fish=0", "3");
+    ASSERT_GT(absentOnce, 0);
+    EXPECT_EQ(absentThrice - absentOnce, 2) << "one pick per further try";
+    EXPECT_EQ(listedThrice - absentThrice, 3) << "one flammability draw per try";
+}
