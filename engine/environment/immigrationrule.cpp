@@ -1,11 +1,16 @@
 #include "engine/environment/immigrationrule.h"
 
+#include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/species.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantortypes.h"
+#include "engine/environment/allelefreqimmrules.h"
+#include "engine/environment/fireimmrules.h"
 #include "engine/environment/mixmatchimmigrationrule.h"
+#include "engine/environment/patternimmrules.h"
+#include "engine/environment/settraitimmrules.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/ruleelementnames.h"
@@ -128,6 +133,21 @@ IndividualImp* ImmigrationRule::createImmigrant(SimulationSiteImp* site, kelPosi
     return individual;
 }
 
+IntParameter* ImmigrationRule::declareTimestepParameter()
+{
+    return addIntParameter("Timestep", true, 0, 32767, 0);
+}
+
+bool ImmigrationRule::isChosenTimestep(const IntParameter* timestep, uint32_t step)
+{
+    return timestep && timestep->typedValue() >= 0 && uint32_t(timestep->typedValue()) == step;
+}
+
+SimulationSiteImp* ImmigrationRule::simulationSiteOf(ModelSiteImp* site)
+{
+    return site ? site->getSimulationSiteImp() : nullptr;
+}
+
 float ImmigrationRule::clampedCount(float x)
 {
     if (std::isnan(x))
@@ -175,28 +195,29 @@ kelXMLElement* ImmigrationRule::makeXMLRepresentation()
 
 const ImmigrationRule::KindTable& ImmigrationRule::immigrationRuleKinds()
 {
-    // Rows without a maker are kinds this build does not make yet.
+    // The rows without a maker belong to kinds made elsewhere (cell mechanics,
+    // salmon), which fill them in.
     static const KindTable table(
         {
-            {"Fixed at Timestep and Set Trait", nullptr},
-            {"Set Distributed Quantitative Trait", nullptr},
-            {"Fixed at Timestep with Allele Frequencies", nullptr},
-            {"Fixed at Timestep with Allele Frequencies 2", nullptr},
-            {"Fixed at Timestep with Random Allele Frequencies", nullptr},
-            {"Life Stage with Genotype Frequencies", nullptr},
-            {"Kuru 7 Immigration", nullptr},
-            {"Random In Discrete Environment Density-Based", nullptr},
-            {"Fixed Square Settlement", nullptr},
-            {"Fire Starter", nullptr},
-            {"Fire Starter 2", nullptr},
-            {"Burn Discrete Environment", nullptr},
+            {"Fixed at Timestep and Set Trait", &make<SetTraitImmRule>},
+            {"Set Distributed Quantitative Trait", &make<SetDistributedQuantitativeTraitImmRule>},
+            {"Fixed at Timestep with Allele Frequencies", &make<AlleleFreqImmRule>},
+            {"Fixed at Timestep with Allele Frequencies 2", &make<AlleleFreqImmRule2>},
+            {"Fixed at Timestep with Random Allele Frequencies", &make<AlleleRandFreqImmRule>},
+            {"Life Stage with Genotype Frequencies", &make<LifeStageGenotypeFreqImmRule>},
+            {"Kuru 7 Immigration", &make<Kuru7ImmRule>},
+            {"Random In Discrete Environment Density-Based", &make<EnvironmentDensityImmRule>},
+            {"Fixed Square Settlement", &make<FixedSquareImmRule>},
+            {"Fire Starter", &make<FireStarterImmRule>},
+            {"Fire Starter 2", &make<FireStarter2ImmRule>},
+            {"Burn Discrete Environment", &make<BurnDiscEnvImmRule>},
             {"Salmon Immigration", nullptr},
             {"Create Linked Strand", nullptr},
             {"Create Motor Dimer", nullptr},
             {"Spawn Nearby", nullptr},
             {"Repeated Nucleation", nullptr},
-            {"Ring of Patches Immigration", nullptr},
-            {"Pika Forage", nullptr},
+            {"Ring of Patches Immigration", &make<RingOfRoundPatchesImmRule>},
+            {"Pika Forage", &make<PikaForageImmRule>},
         },
         "Immigration Rule '%1' for species '%2' is not a known rule.");
     return table;

@@ -120,6 +120,16 @@ public:
     }
 
 protected:
+    // The engine's own species behind getSpecies(), or null.
+    SpeciesImp* speciesImp() const { return mSpeciesImp; }
+    // "Timestep" (int, 0 to 32767, default 0), for the rules that act at one
+    // chosen step only.
+    IntParameter* declareTimestepParameter();
+    // True when the parameter is declared and its value is the step.
+    static bool isChosenTimestep(const IntParameter* timestep, uint32_t step);
+    // The site that a model site runs, or null.
+    static SimulationSiteImp* simulationSiteOf(ModelSiteImp* site);
+
     // Steps shared by both loaders after the rule exists: functions and
     // getters, parameters, bindings, "PlacementAttempts", filters, timer.
     // parameterError + rule name is reported when the parameters fail.

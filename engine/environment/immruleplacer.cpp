@@ -7,10 +7,16 @@
 #include "engine/core/trait.h"
 #include "engine/core/vantorglobals.h"
 #include "engine/parameters/environmentparameter.h"
+#include "engine/environment/spatialobject.h"
+#include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
+#include "engine/parameters/speciesnumbermapparameter.h"
+#include "engine/parameters/statobjects.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "engine/population/individualgetter.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/geometry/kelmovingcircle.h"
+#include "toolkit/geometry/kelmovingrect.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -59,20 +65,20 @@ kelXMLElement* ImmRulePlacer::makeXMLRepresentation()
 
 const ImmRulePlacer::KindTable& ImmRulePlacer::placerKinds()
 {
-    // Rows without a maker are kinds this build does not make yet.
     static const KindTable table(
         {
             {"Random Placement", &make<RandomPlacer>},
             {"Random In Rect Placement", &make<RandomInRectPlacer>},
-            {"Random In Object Placement", nullptr},
-            {"Random In First Object Placement", nullptr},
+            {"Random In Object Placement", &make<RandomInObjectPlacer>},
+            {"Random In First Object Placement", &make<RandomInFirstObjectPlacer>},
             {"Random Not Near Neighbors Placement", &make<RandomNotNearPlacer>},
             {"Random Not Near Mulitple Species Placement", &make<RandomNotNearMultiSpeciesPlacer>},
             {"Random Not Near Neighbors In Rect Placement", &make<RandomNotNearInRectPlacer>},
             {"Random In Discrete Environment Placement", &make<RandomInDiscreteEnvPlacer>},
-            {"Random Not Near Neighbors In Discrete Environment Placement", nullptr},
+            {"Random Not Near Neighbors In Discrete Environment Placement",
+             &make<RandomNotNearInDiscreteEnvPlacer>},
             {"Fixed Position", &make<FixedPositionPlacer>},
-            {"Displacement Placement", nullptr},
+            {"Displacement Placement", &make<DisplacementPlacer>},
             {"Random On Grid Placement", &make<RandomOnGridPlacer>},
             {"Random In Rect On Grid Placement", &make<RandomInRectOnGridPlacer>},
             {"Random Perimeter Placement", &make<RandomPerimeterPlacer>},
@@ -101,6 +107,22 @@ kelPosition ImmRulePlacer::uniformPoint(SimulationSite* site)
 kelPosition ImmRulePlacer::roundedToGrid(kelPosition position)
 {
     return kelPosition(roundedHalfAway(position.x), roundedHalfAway(position.y));
+}
+
+bool ImmRulePlacer::pointInDisc(const kelPosition& centre, float radius, kelPosition& point)
+{
+    const float radiusSquared = radius * radius;
+    for (int draw = 0; draw < kDiscDraws; ++draw) {
+        const float x = centre.x - radius + kelTools::randomFloat() * (2.0f * radius);
+        const float y = centre.y - radius + kelTools::randomFloat() * (2.0f * radius);
+        const float dx = x - centre.x;
+        const float dy = y - centre.y;
+        if (dx * dx + dy * dy <= radiusSquared) {
+            point = kelPosition(x, y);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool RandomPlacer::getPosition(kelPosition& position, SimulationSite* site)
@@ -213,23 +235,102 @@ bool RandomPerimeterPlacer::getPosition(kelPosition& position, SimulationSite* s
     return true;
 }
 
+DiscreteEnvParameters::DiscreteEnvParameters(ParameterOwnerImp& owner)
+    : mEnvironment(owner.addEnvironmentParameter("Environment")),
+      mStates(owner.addStringVectorParameter("Environment states for placement"))
+{
+}
+
+Environment* DiscreteEnvParameters::discreteEnvironment() const
+{
+    Environment* environment = mEnvironment ? mEnvironment->getEnvironment() : nullptr;
+    if (!environment || environment->getEnvVariableType() != VARIABLE_DISCRETE || !mStates)
+        return nullptr;
+    return environment;
+}
+
+bool DiscreteEnvParameters::isListedStateAt(Environment* environment, SimulationSite* site,
+                                            const kelPosition& point) const
+{
+    const kelString state = site->getDiscreteEnvironmentValueAtPoint(environment, point.x, point.y);
+    return VantorGlobals::stringInVector(state, mStates->typedValue());
+}
+
 RandomInDiscreteEnvPlacer::RandomInDiscreteEnvPlacer(kelString name, kelString nickname,
                                                      VisibleModel* model)
-    : ImmRulePlacer(std::move(name), std::move(nickname), model),
-      mEnvironment(addEnvironmentParameter("Environment")),
-      mStates(addStringVectorParameter("Environment states for placement"))
+    : ImmRulePlacer(std::move(name), std::move(nickname), model), mEnvironment(*this)
 {
 }
 
 bool RandomInDiscreteEnvPlacer::getPosition(kelPosition& position, SimulationSite* site)
 {
-    Environment* environment = mEnvironment ? mEnvironment->getEnvironment() : nullptr;
-    if (!environment || environment->getEnvVariableType() != VARIABLE_DISCRETE || !mStates)
+    Environment* environment = mEnvironment.discreteEnvironment();
+    if (!environment)
         return false;
     position = uniformPoint(site);
-    const kelString state =
-        site->getDiscreteEnvironmentValueAtPoint(environment, position.x, position.y);
-    return VantorGlobals::stringInVector(state, mStates->typedValue());
+    return mEnvironment.isListedStateAt(environment, site, position);
+}
+
+ObjectEnvParameter::ObjectEnvParameter(ParameterOwnerImp& owner)
+    : mEnvironment(owner.addEnvironmentParameter("Environment"))
+{
+}
+
+Environment* ObjectEnvParameter::objectEnvironment() const
+{
+    Environment* environment = mEnvironment ? mEnvironment->getEnvironment() : nullptr;
+    return environment && environment->getLayerType() == LAYER_OBJECT ? environment : nullptr;
+}
+
+RandomInObjectPlacer::RandomInObjectPlacer(kelString name, kelString nickname, VisibleModel* model)
+    : ImmRulePlacer(std::move(name), std::move(nickname), model), mEnvironment(*this)
+{
+}
+
+bool RandomInObjectPlacer::getPosition(kelPosition& position, SimulationSite* site)
+{
+    Environment* environment = mEnvironment.objectEnvironment();
+    if (!environment)
+        return false;
+    position = uniformPoint(site);
+    // A site without the environment's layer has no objects to hold the point.
+    return StatObjects::isInsideAny(site->getEnvSpatialObjects(environment), position);
+}
+
+RandomInFirstObjectPlacer::RandomInFirstObjectPlacer(kelString name, kelString nickname,
+                                                     VisibleModel* model)
+    : ImmRulePlacer(std::move(name), std::move(nickname), model), mEnvironment(*this),
+      mBuffer(addFloatParameter("Buffer", true, 0.0f, 1.0f, 0.0f))
+{
+}
+
+bool RandomInFirstObjectPlacer::getPosition(kelPosition& position, SimulationSite* site)
+{
+    Environment* environment = mEnvironment.objectEnvironment();
+    if (!environment)
+        return false;
+    const float buffer = valueOf(mBuffer);
+    const std::vector<SpatialObject*> objects = site->getEnvSpatialObjects(environment);
+    kelProjectile* shape = objects.empty() ? nullptr : objects.front()->getShape();
+    if (!shape)
+        return false;
+    if (shape->getShapeType() == kelSpatialObject::kCircle) {
+        auto* circle = dynamic_cast<kelMovingCircle*>(shape);
+        if (!circle)
+            return false;
+        const float radius = float(double(circle->getRadius()) * (1.0 - double(buffer)));
+        return pointInDisc(circle->getCenter(), radius, position);
+    }
+    if (shape->getShapeType() == kelSpatialObject::kRect) {
+        auto* rect = dynamic_cast<kelMovingRect*>(shape);
+        if (!rect)
+            return false;
+        const float x = rect->min.x + kelTools::randomFloat() * (rect->max.x - rect->min.x);
+        const float y = rect->min.y + kelTools::randomFloat() * (rect->max.y - rect->min.y);
+        position = kelPosition(x, y);
+        return true;
+    }
+    return false;
 }
 
 void NeighborGetters::bind(RuleBaseOld& owner, const kelString& useName, InfoGetter* getter,
@@ -313,6 +414,74 @@ bool RandomNotNearMultiSpeciesPlacer::getPosition(kelPosition& position, Simulat
         if (!NeighborGetters::noNeighbors(getter, site, position))
             return false;
     }
+    return true;
+}
+
+RandomNotNearInDiscreteEnvPlacer::RandomNotNearInDiscreteEnvPlacer(kelString name,
+                                                                   kelString nickname,
+                                                                   VisibleModel* model)
+    : NeighborPlacer(std::move(name), std::move(nickname), model, false), mEnvironment(*this)
+{
+}
+
+bool RandomNotNearInDiscreteEnvPlacer::getPosition(kelPosition& position, SimulationSite* site)
+{
+    Environment* environment = mEnvironment.discreteEnvironment();
+    if (!environment)
+        return false;
+    position = uniformPoint(site);
+    const bool listed = mEnvironment.isListedStateAt(environment, site, position);
+    const bool alone = NeighborGetters::noNeighbors(firstGetter(), site, position);
+    return alone && listed;
+}
+
+DisplacementPlacer::DisplacementPlacer(kelString name, kelString nickname, VisibleModel* model)
+    : NeighborPlacer(std::move(name), std::move(nickname), model, true),
+      mRestrict(addBoolParameter("Restrict to rect?", false)), mRect(*this),
+      mProbabilities(
+          addSpeciesNumberMapParameter("Displacement probabilities", true, 0.0f, 1.0f, false, 0.0f))
+{
+}
+
+bool DisplacementPlacer::getPosition(kelPosition& position, SimulationSite* site)
+{
+    position = uniformPoint(site);
+    // The rectangle restricts only when asked to: its default (all 0) would
+    // otherwise refuse every point.
+    if (mRestrict && mRestrict->typedValue() && !mRect.holds(position))
+        return false;
+    for (IndividualGetter* getter : mNeighbors.getters()) {
+        if (!getter)
+            continue;
+        const std::vector<Individual*>& neighbors = getter->findIndividuals(site, {position}, nullptr);
+        if (!neighbors.empty())
+            return displaceNeighbors(neighbors, site);
+    }
+    return true;
+}
+
+bool DisplacementPlacer::displaceNeighbors(const std::vector<Individual*>& neighbors,
+                                           SimulationSite* site)
+{
+    if (neighbors.empty())
+        return true;
+    if (!mProbabilities)
+        return false;
+    const auto& probabilities = mProbabilities->getNumbers();
+    for (Individual* neighbor : neighbors) {
+        const auto found = probabilities.find(neighbor->getSpecies());
+        if (found == probabilities.end())
+            return false;
+        const float p = found->second;
+        if (std::fabs(p) < 1e-7f)
+            return false;
+        if (kelTools::randomFloat() >= p)
+            return false;
+    }
+    // The copy: removing may change what the getter holds.
+    const std::vector<Individual*> displaced = neighbors;
+    for (Individual* neighbor : displaced)
+        site->deleteIndividual(neighbor);
     return true;
 }
 

@@ -3,8 +3,7 @@
 // the position, false when the draw does not suit (the rule retries).
 //
 // The factory is a table of display names matched byte for byte (the
-// misspelt "Mulitple" key included), in menu order; kinds this build does
-// not make keep their row with an empty maker. The placers that look for
+// misspelt "Mulitple" key included), in menu order. The placers that look for
 // neighbours use the getters bound under "Neighbor getter", which belong to
 // the immigration rule and are reset by it after every attempt.
 #pragma once
@@ -15,8 +14,12 @@
 
 namespace Vantor {
 
+class BoolParameter;
+class Environment;
 class EnvironmentParameter;
 class FloatParameter;
+class Individual;
+class SpeciesNumberMapParameter;
 class StringVectorParameter;
 class IndividualGetter;
 class SimulationSite;
@@ -53,6 +56,12 @@ public:
     static kelPosition uniformPoint(SimulationSite* site);
     // Half away from zero through a whole number, each coordinate.
     static kelPosition roundedToGrid(kelPosition position);
+    // A uniform point of the closed disc: x, then y, drawn in the disc's own
+    // square until the point lies in the disc. False, the point unset, after
+    // kDiscDraws misses (a radius that is not a number never hits), so the
+    // circle placers and the rules that fill round patches always end.
+    static constexpr int kDiscDraws = 1000;
+    static bool pointInDisc(const kelPosition& centre, float radius, kelPosition& point);
 };
 
 class RandomPlacer : public ImmRulePlacer
@@ -137,6 +146,27 @@ private:
     FloatParameter* mBuffer;
 };
 
+// "Environment" and "Environment states for placement" of the placers that
+// look at the state of a discrete environment.
+class DiscreteEnvParameters
+{
+public:
+    explicit DiscreteEnvParameters(ParameterOwnerImp& owner);
+    DiscreteEnvParameters(const DiscreteEnvParameters&) = delete;
+    DiscreteEnvParameters& operator=(const DiscreteEnvParameters&) = delete;
+
+    // The environment when it is set and discrete, else null.
+    Environment* discreteEnvironment() const;
+    // Whether the state of the environment at the point is a listed one
+    // (exact comparison).
+    bool isListedStateAt(Environment* environment, SimulationSite* site,
+                         const kelPosition& point) const;
+
+private:
+    EnvironmentParameter* mEnvironment;
+    StringVectorParameter* mStates;
+};
+
 // A uniform point whose state of the discrete "Environment" is one of
 // "Environment states for placement"; false for an unset or quantitative
 // environment.
@@ -147,8 +177,44 @@ public:
     bool getPosition(kelPosition& position, SimulationSite* site) override;
 
 private:
+    DiscreteEnvParameters mEnvironment;
+};
+
+// The environment of the object placers: set and held in an object layer.
+class ObjectEnvParameter
+{
+public:
+    explicit ObjectEnvParameter(ParameterOwnerImp& owner);
+    // Null when unset or not kept in an object layer.
+    Environment* objectEnvironment() const;
+
+private:
     EnvironmentParameter* mEnvironment;
-    StringVectorParameter* mStates;
+};
+
+// A uniform point inside any rectangle or circle of the object environment
+// (walls hold nothing).
+class RandomInObjectPlacer : public ImmRulePlacer
+{
+public:
+    RandomInObjectPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    ObjectEnvParameter mEnvironment;
+};
+
+// A uniform point inside the first object of the object environment: a
+// circle shrunk by the fraction "Buffer" of its radius, or a rectangle.
+class RandomInFirstObjectPlacer : public ImmRulePlacer
+{
+public:
+    RandomInFirstObjectPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    ObjectEnvParameter mEnvironment;
+    FloatParameter* mBuffer;
 };
 
 // The binding of "Neighbor getter": one getter (a later binding replaces an
@@ -215,6 +281,39 @@ public:
     {
     }
     bool getPosition(kelPosition& position, SimulationSite* site) override;
+};
+
+// A uniform point with no neighbours whose state of the discrete environment
+// is a listed one.
+class RandomNotNearInDiscreteEnvPlacer : public NeighborPlacer
+{
+public:
+    RandomNotNearInDiscreteEnvPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+
+private:
+    DiscreteEnvParameters mEnvironment;
+};
+
+// A uniform point (inside the rectangle when "Restrict to rect?" is set)
+// where no bound getter finds neighbours, or where the first getter that
+// finds some finds only neighbours that all give way: each is displaced
+// with its species' "Displacement probabilities" and all of them are then
+// removed from the site.
+class DisplacementPlacer : public NeighborPlacer
+{
+public:
+    DisplacementPlacer(kelString name, kelString nickname, VisibleModel* model);
+    bool getPosition(kelPosition& position, SimulationSite* site) override;
+    // True for an empty list. False, removing nobody, at the first neighbour
+    // whose species has no probability, a probability below 1e-7 in size,
+    // or a fresh draw not below it; otherwise every neighbour is removed.
+    bool displaceNeighbors(const std::vector<Individual*>& neighbors, SimulationSite* site);
+
+private:
+    BoolParameter* mRestrict;
+    RectParameters mRect;
+    SpeciesNumberMapParameter* mProbabilities;
 };
 
 // A uniform point whose neighbours all lie within the two distances.
