@@ -3,6 +3,7 @@
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/functions/deathtraitrules.h"
+#include "engine/functions/foragingrules.h"
 #include "engine/functions/movementrules.h"
 #include "engine/functions/reproductionrules.h"
 #include "engine/parameters/loadcontext.h"
@@ -22,8 +23,6 @@ const char* const kFunctionLink = "model function";
 
 using Maker = BehaviorRuleMF* (*)(const kelString& name, VisibleModel* model);
 
-// The rows without a maker are the foraging rules, which this build does
-// not make yet.
 const kelKindTable<Maker>& ruleTable()
 {
     static const kelKindTable<Maker> table(
@@ -42,10 +41,10 @@ const kelKindTable<Maker>& ruleTable()
             {"Set Discrete Trait To", &makeNamed<BehaviorRuleMF, SetDiscreteTraitRuleMF>},
             {"Set Neighbor Trait", &makeNamed<BehaviorRuleMF, SetNeighborTraitRuleMF>},
             {"Cost of Living", &makeNamed<BehaviorRuleMF, CostOfLivingRuleMF>},
-            {"Average Net Harvest Per Trip", nullptr},
-            {"Average Distance Per Trip", nullptr},
-            {"Choose Object By Distance", nullptr},
-            {"Choose Hiding Place", nullptr},
+            {"Average Net Harvest Per Trip", &makeNamed<BehaviorRuleMF, AverageNetHarvestPerTripRuleMF>},
+            {"Average Distance Per Trip", &makeNamed<BehaviorRuleMF, AverageDistancePerTripRuleMF>},
+            {"Choose Object By Distance", &makeNamed<BehaviorRuleMF, ChooseObjectByDistanceRuleMF>},
+            {"Choose Hiding Place", &makeNamed<BehaviorRuleMF, ChooseHidingPlaceRuleMF>},
         },
         "Behavior Rule '%1' is not a known rule.", kelKindMatch::IgnoreCase);
     return table;

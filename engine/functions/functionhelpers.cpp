@@ -4,7 +4,12 @@
 #include "engine/core/modelsite.h"
 #include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/statobjects.h"
+#include "engine/environment/spatialobject.h"
 #include "engine/population/individualsearch.h"
+#include "toolkit/geometry/kelmovingcircle.h"
+#include "toolkit/geometry/kelmovingrect.h"
+
+#include <cmath>
 
 namespace Vantor {
 
@@ -30,6 +35,37 @@ Trait* traitFor(Individual* individual, const SpeciesTraitPair& pair, VariableTy
 bool contains(SpatialObject* object, const kelPosition& point)
 {
     return StatObjects::isInside(object, point);
+}
+
+bool centreOf(SpatialObject* object, kelPosition& centre)
+{
+    kelProjectile* shape = object ? object->getShape() : nullptr;
+    if (!shape)
+        return false;
+    // The layers make circles and rectangles of these two kinds only.
+    switch (shape->getShapeType()) {
+    case kelSpatialObject::kCircle:
+        centre = static_cast<kelMovingCircle*>(shape)->getCenter();
+        return true;
+    case kelSpatialObject::kRect:
+        centre = static_cast<kelMovingRect*>(shape)->getCenter();
+        return true;
+    default:
+        return false;
+    }
+}
+
+kelMovingCircle* circleOf(SpatialObject* object)
+{
+    kelProjectile* shape = object ? object->getShape() : nullptr;
+    return shape && shape->getShapeType() == kelSpatialObject::kCircle
+               ? static_cast<kelMovingCircle*>(shape)
+               : nullptr;
+}
+
+kelString idText(float number)
+{
+    return kelString::fromByteArray(QByteArray::number(qlonglong(std::llround(double(number)))));
 }
 
 void makeFractionList(kelValue* value)

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class kelMovingCircle;
 class kelValue;
 
 namespace Vantor {
@@ -38,6 +39,14 @@ Trait* traitFor(Individual* individual, const SpeciesTraitPair& pair, VariableTy
 // bottom, a circle when the squared distance to its centre is at most its
 // squared radius; other shapes contain nothing.
 bool contains(SpatialObject* object, const kelPosition& point);
+// The centre of a circle or of a rectangle; false, centre unchanged, for
+// other shapes.
+bool centreOf(SpatialObject* object, kelPosition& centre);
+// The object's shape when it is a circle; otherwise null.
+kelMovingCircle* circleOf(SpatialObject* object);
+// An object id as the text an id is written in: the number rounded half
+// away from zero, as a whole number (no exponent, so large ids still match).
+kelString idText(float number);
 // Makes a "double vector" role's value an empty list of fractions: empty by
 // default, each number kept in [0, 1].
 void makeFractionList(kelValue* value);

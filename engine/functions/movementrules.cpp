@@ -287,12 +287,8 @@ bool TargetPositionMoveRuleMF::findTarget(Individual* individual, SimulationSite
     }
     if (!found)
         return false;
-    kelProjectile* shape = found->getShape();
     target = kelPosition(kMarker, kMarker);
-    if (shape && shape->getShapeType() == kelSpatialObject::kCircle)
-        target = static_cast<kelMovingCircle*>(shape)->getCenter();
-    else if (shape && shape->getShapeType() == kelSpatialObject::kRect)
-        target = static_cast<kelMovingRect*>(shape)->getCenter();
+    FunctionHelpers::centreOf(found, target);
     return hasTarget;
 }
 
