@@ -165,8 +165,9 @@ TEST(ParasiteReproduction, MutationPicksAmongTheOtherAllelesWithTheDrawThatDecid
         auto* copy = static_cast<IndividualImp*>(all->back());
         ASSERT_NE(copy, s.parasite);
         EXPECT_EQ(copy->getAllele1(kelString(locusName)), c.copy1);
-        if (!c.haploid)
+        if (!c.haploid) {
             EXPECT_EQ(copy->getAllele2(kelString(locusName)), c.copy2);
+        }
     }
 }
 
