@@ -6,6 +6,8 @@
 
 #include "engine/rules/population/cloningrules.h"
 #include "engine/rules/population/cullingrules.h"
+#include "engine/rules/population/gameterules.h"
+#include "engine/rules/population/lifestagerules.h"
 #include "engine/rules/population/popsizerules.h"
 #include "engine/rules/population/reproducesexuallyrule.h"
 #include "engine/rules/population/traitspreaderrule.h"
@@ -46,17 +48,17 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Sequence Mutation", nullptr},
         {"Trait Mutation", nullptr},
         {"HIV Exercise 1 Rule", nullptr},
-        {"Zygotes To Juveniles", nullptr},
-        {"Stage Change", nullptr},
-        {"Juveniles To Adults", nullptr},
-        {"Adults To Gametes", nullptr},
-        {"Adults to Gametes Gradual", nullptr},
-        {"Gametes To Zygotes (Ideal)", nullptr},
-        {"Gametes To Zygotes (Random)", nullptr},
-        {"Green Light On", nullptr},
-        {"Gamete Green Light Off", nullptr},
-        {"Switch On Quantitative Site Trait", nullptr},
-        {"Move Zygotes Out of Womb", nullptr},
+        {"Zygotes To Juveniles", &PopulationRule::make<ZygotesToJuvenilesPopRule>},
+        {"Stage Change", &PopulationRule::make<StageChangePopRule>},
+        {"Juveniles To Adults", &PopulationRule::make<JuvenilesToAdultsPopRule>},
+        {"Adults To Gametes", &PopulationRule::make<AdultsToGametesPopRule>},
+        {"Adults to Gametes Gradual", &PopulationRule::make<AdultsToGametesGradualPopRule>},
+        {"Gametes To Zygotes (Ideal)", &PopulationRule::make<GametesToZygotesIdealPopRule>},
+        {"Gametes To Zygotes (Random)", &PopulationRule::make<GametesToZygotesRandomPopRule>},
+        {"Green Light On", &PopulationRule::make<GreenLightOnPopRule>},
+        {"Gamete Green Light Off", &PopulationRule::make<GameteGreenLightOffPopRule>},
+        {"Switch On Quantitative Site Trait", &PopulationRule::make<SwitchOnQuantSiteTraitPopRule>},
+        {"Move Zygotes Out of Womb", &PopulationRule::make<MoveZygotesOutOfWombPopRule>},
         {"Increment Average Age", nullptr},
         {"Wipe Out Population", nullptr},
         {"Add Individuals in Rect", nullptr},
