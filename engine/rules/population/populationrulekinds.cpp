@@ -8,8 +8,10 @@
 #include "engine/rules/population/cullingrules.h"
 #include "engine/rules/population/gameterules.h"
 #include "engine/rules/population/lifestagerules.h"
+#include "engine/rules/population/mutationrules.h"
 #include "engine/rules/population/popsizerules.h"
 #include "engine/rules/population/reproducesexuallyrule.h"
+#include "engine/rules/population/selectionrules.h"
 #include "engine/rules/population/traitspreaderrule.h"
 
 namespace Vantor {
@@ -29,7 +31,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Constant Population Density in Environment", &PopulationRule::make<ConstantPopDensityRule>},
         {"Habitat Dependent Population Size", &PopulationRule::make<HabitatDependentPopSizeRule>},
         {"Set Population Size by Site Trait", nullptr},
-        {"Population Genetics Selection by Site", nullptr},
+        {"Population Genetics Selection by Site", &PopulationRule::make<PopGenSelectBySiteRule>},
         {"Center of Mass Adjustment", nullptr},
         {"Clone All", &PopulationRule::make<CloneAllPopRule>},
         {"Clone Density Dependent 1", &PopulationRule::make<CloneDensDep1PopRule>},
@@ -41,12 +43,12 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Trait Spreader", &PopulationRule::make<TraitSpreaderPopRule>},
         {"Kill Random Individuals", &PopulationRule::make<KillRandomPopRule>},
         {"Random Death Rate", &PopulationRule::make<RandomDeathRatePopRule>},
-        {"Nucleotide Select", nullptr},
-        {"Generation Redistribute Sequence", nullptr},
-        {"Clone By Fitness", nullptr},
-        {"Kill By Discrete Trait", nullptr},
-        {"Sequence Mutation", nullptr},
-        {"Trait Mutation", nullptr},
+        {"Nucleotide Select", &PopulationRule::make<NucleotideSelectPopRule>},
+        {"Generation Redistribute Sequence", &PopulationRule::make<GenerationRedistributeSeqRule>},
+        {"Clone By Fitness", &PopulationRule::make<CloneByFitnessPopRule>},
+        {"Kill By Discrete Trait", &PopulationRule::make<KillByDiscreteTraitPopRule>},
+        {"Sequence Mutation", &PopulationRule::make<SequenceMutationPopRule>},
+        {"Trait Mutation", &PopulationRule::make<TraitMutationPopRule>},
         {"HIV Exercise 1 Rule", nullptr},
         {"Zygotes To Juveniles", &PopulationRule::make<ZygotesToJuvenilesPopRule>},
         {"Stage Change", &PopulationRule::make<StageChangePopRule>},

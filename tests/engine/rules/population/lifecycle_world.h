@@ -38,6 +38,8 @@ struct Options {
     bool fishGender = false;
     bool gameteGender = true;
     int gameteMultiplicity = 1;
+    // Further elements of "Fish".
+    std::string extraFish;
 };
 
 inline std::string worldText(const Options& options)
@@ -50,6 +52,7 @@ inline std::string worldText(const Options& options)
                        "</DefaultValue></QuantitativeTrait></Trait>";
     if (options.fishGender)
         fish += "<GenderTrait>true</GenderTrait>";
+    fish += options.extraFish;
     std::string text = RulesFixture::modelText(light, fish);
     std::string gam = "<Species><SpeciesName>Gam</SpeciesName><GeneticMultiplicity>" +
                       std::to_string(options.gameteMultiplicity) + "</GeneticMultiplicity>" +
