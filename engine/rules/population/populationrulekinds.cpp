@@ -7,6 +7,7 @@
 #include "engine/rules/population/cloningrules.h"
 #include "engine/rules/population/cullingrules.h"
 #include "engine/rules/population/gameterules.h"
+#include "engine/rules/population/geneticinitrules.h"
 #include "engine/rules/population/lifestagerules.h"
 #include "engine/rules/population/mutationrules.h"
 #include "engine/rules/population/popsizerules.h"
@@ -73,13 +74,13 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Death Rate by Quantitative Trait", &PopulationRule::make<DeathRateByQuantTraitPopRule>},
         {"Selective Culling", &PopulationRule::make<SelectiveCullingPopRule>},
         {"Reproduce Sexually", &PopulationRule::make<ReproduceSexuallyPopRule>},
-        {"Set Trait From Distribution", nullptr},
+        {"Set Trait From Distribution", &PopulationRule::make<SetTraitFromDistributionPopRule>},
         {"Migrate", nullptr},
-        {"Mutate Alleles", nullptr},
-        {"Set Initial Allele Frequencies", nullptr},
-        {"Set Genetic Trait Initializer", nullptr},
-        {"Set Initial Probabilities for Discrete Trait", nullptr},
-        {"Set Locus Mutation Probability", nullptr},
+        {"Mutate Alleles", &PopulationRule::make<MutateAllelesPopRule>},
+        {"Set Initial Allele Frequencies", &PopulationRule::make<SetInitAlleleFreqsPopRule>},
+        {"Set Genetic Trait Initializer", &PopulationRule::make<SetGeneticTraitInitPopRule>},
+        {"Set Initial Probabilities for Discrete Trait", &PopulationRule::make<SetInitProbsForDiscreteTraitPopRule>},
+        {"Set Locus Mutation Probability", &PopulationRule::make<SetLocusMutationProbPopRule>},
         {"Infect With Parasite", nullptr},
         {"Set Proportion To Discrete Trait", nullptr},
         {"Butterfly Survival", nullptr},
