@@ -6,6 +6,7 @@
 
 #include "engine/rules/population/cloningrules.h"
 #include "engine/rules/population/cullingrules.h"
+#include "engine/rules/population/epidemicrules.h"
 #include "engine/rules/population/gameterules.h"
 #include "engine/rules/population/geneticinitrules.h"
 #include "engine/rules/population/lifestagerules.h"
@@ -83,9 +84,9 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Set Locus Mutation Probability", &PopulationRule::make<SetLocusMutationProbPopRule>},
         {"Infect With Parasite", nullptr},
         {"Set Proportion To Discrete Trait", nullptr},
-        {"Butterfly Survival", nullptr},
-        {"SIR", nullptr},
-        {"SIR2", nullptr},
+        {"Butterfly Survival", &PopulationRule::make<ButterflySurvivalPopRule>},
+        {"SIR", &PopulationRule::make<SIRPopRule>},
+        {"SIR2", &PopulationRule::make<SIRPopRule2>},
         {"Transplant", nullptr},
         {"Estimate Future Population Size", nullptr},
         {"Population Growth Tutorial", nullptr},

@@ -46,6 +46,18 @@ std::unique_ptr<PopulationRule> gametesToZygotes(World& w, const char* name, int
     return rule;
 }
 
+std::unique_ptr<PopulationRule> greenLightOff(World& w, int wanted)
+{
+    std::unique_ptr<PopulationRule> rule = w.make("Gamete Green Light Off");
+    set(*rule, "Green light site trait", "Light");
+    set(*rule, "Off trait value", "off");
+    set(*rule, "Life stage trait", "Fish.Stage");
+    set(*rule, "Zygote trait value", "zygote");
+    set(*rule, "Gamete species", "Gam");
+    set(*rule, "Number of zygotes", std::to_string(wanted));
+    return rule;
+}
+
 } // namespace
 
 TEST(GameteRules, ParametersInTheirOrder)
@@ -261,13 +273,7 @@ TEST(GameteRules, GreenLightOffOnceTheZygotesAreComplete)
     w.addFish(2, "adult");
     w.addGamete('A', "Female");
     w.addGamete('A', "Male");
-    std::unique_ptr<PopulationRule> rule = w.make("Gamete Green Light Off");
-    set(*rule, "Green light site trait", "Light");
-    set(*rule, "Off trait value", "off");
-    set(*rule, "Life stage trait", "Fish.Stage");
-    set(*rule, "Zygote trait value", "zygote");
-    set(*rule, "Gamete species", "Gam");
-    set(*rule, "Number of zygotes", "10");
+    std::unique_ptr<PopulationRule> rule = greenLightOff(w, 10);
     w.run(*rule);
     EXPECT_EQ(w.states(w.fish(), w.stage()), (Counts{{"adult", 2}, {"zygote", 10}}));
     EXPECT_TRUE(w.live(w.gam()).empty());
@@ -298,13 +304,7 @@ TEST(GameteRules, GreenLightStaysOnWhileBothMatingTypesRemain)
         w.addFish(3, "zygote");
         for (const char* sex : c.gametes)
             w.addGamete('A', sex);
-        std::unique_ptr<PopulationRule> rule = w.make("Gamete Green Light Off");
-        set(*rule, "Green light site trait", "Light");
-        set(*rule, "Off trait value", "off");
-        set(*rule, "Life stage trait", "Fish.Stage");
-        set(*rule, "Zygote trait value", "zygote");
-        set(*rule, "Gamete species", "Gam");
-        set(*rule, "Number of zygotes", "10");
+        std::unique_ptr<PopulationRule> rule = greenLightOff(w, 10);
         w.run(*rule);
         EXPECT_EQ(w.running()->getDiscreteTraitValue(kelString("Light")),
                   kelString(c.off ? "off" : "on"))
