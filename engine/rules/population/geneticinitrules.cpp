@@ -20,11 +20,6 @@
 
 namespace Vantor {
 
-char alleleOfText(const kelString& text)
-{
-    return text.isEmpty() ? '`' : text.at(0);
-}
-
 // ---- Set Trait From Distribution ----
 
 SetTraitFromDistributionPopRule::SetTraitFromDistributionPopRule(kelString name,

@@ -13,10 +13,6 @@ class BoolParameter;
 class DoubleVectorParameter;
 class StringVectorParameter;
 
-// The allele of a parameter text: its first character, the grave accent for
-// an empty text.
-char alleleOfText(const kelString& text);
-
 // "Set Trait From Distribution": the behaviour rule's draw for every
 // individual of the filtered list.
 class SetTraitFromDistributionPopRule : public LifeCycleRule

@@ -39,6 +39,11 @@ LocusImp* locusNamed(Species* species, const kelString& name)
     return species ? static_cast<LocusImp*>(species->getLocus(name)) : nullptr;
 }
 
+char alleleOfText(const kelString& text)
+{
+    return text.isEmpty() ? '`' : text.at(0);
+}
+
 int roundHalfUp(float x)
 {
     const int whole = wholePart(x);

@@ -30,6 +30,9 @@ void membersInState(const PopulationRule::IndividualVector& in, Trait* trait,
 Trait* siteTraitNamed(SimulationSite* site, const kelString& name);
 // The species' locus of that name, or null (also without a species).
 LocusImp* locusNamed(Species* species, const kelString& name);
+// The allele of a parameter text: its first character, the grave accent for
+// an empty text.
+char alleleOfText(const kelString& text);
 // The integer part of x (x >= 0), plus 1 when its fraction is 0.5 or more.
 int roundHalfUp(float x);
 

@@ -7,6 +7,7 @@
 #include "engine/rules/population/cloningrules.h"
 #include "engine/rules/population/cullingrules.h"
 #include "engine/rules/population/epidemicrules.h"
+#include "engine/rules/population/exerciserules.h"
 #include "engine/rules/population/gameterules.h"
 #include "engine/rules/population/geneticinitrules.h"
 #include "engine/rules/population/lifestagerules.h"
@@ -51,7 +52,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Kill By Discrete Trait", &PopulationRule::make<KillByDiscreteTraitPopRule>},
         {"Sequence Mutation", &PopulationRule::make<SequenceMutationPopRule>},
         {"Trait Mutation", &PopulationRule::make<TraitMutationPopRule>},
-        {"HIV Exercise 1 Rule", nullptr},
+        {"HIV Exercise 1 Rule", &PopulationRule::make<HIVExercise1PopRule>},
         {"Zygotes To Juveniles", &PopulationRule::make<ZygotesToJuvenilesPopRule>},
         {"Stage Change", &PopulationRule::make<StageChangePopRule>},
         {"Juveniles To Adults", &PopulationRule::make<JuvenilesToAdultsPopRule>},
@@ -63,11 +64,11 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Gamete Green Light Off", &PopulationRule::make<GameteGreenLightOffPopRule>},
         {"Switch On Quantitative Site Trait", &PopulationRule::make<SwitchOnQuantSiteTraitPopRule>},
         {"Move Zygotes Out of Womb", &PopulationRule::make<MoveZygotesOutOfWombPopRule>},
-        {"Increment Average Age", nullptr},
-        {"Wipe Out Population", nullptr},
-        {"Add Individuals in Rect", nullptr},
-        {"Add Genotype Time X", nullptr},
-        {"Set Velocity From Speed", nullptr},
+        {"Increment Average Age", &PopulationRule::make<IncrementAverageAgePopRule>},
+        {"Wipe Out Population", &PopulationRule::make<WipeOutPopulationPopRule>},
+        {"Add Individuals in Rect", &PopulationRule::make<AddIndividualsInRectPopRule>},
+        {"Add Genotype Time X", &PopulationRule::make<AddGenotypeTimeXPopRule>},
+        {"Set Velocity From Speed", &PopulationRule::make<SetVelocityFromSpeedPopRule>},
         {"Tradeoff Clone", nullptr},
         {"Double Tradeoff Clone", nullptr},
         {"Set Slider Trait", nullptr},
