@@ -4,6 +4,8 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/sitetraitparameter.h"
+#include "engine/parameters/speciesparameter.h"
+#include "engine/parameters/stringparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
@@ -42,7 +44,72 @@ bool discreteTraitOf(SpeciesTraitParameter* parameter, Species* species)
            parameter->getTrait()->getTraitType() == VARIABLE_DISCRETE;
 }
 
+// The pair's trait when it belongs to the individual's species and is of
+// the kind; null otherwise.
+Trait* appliedTrait(SpeciesTraitParameter* pair, IndividualImp* individual, VariableType kind)
+{
+    Trait* trait = pair->getTrait();
+    return trait && pair->getSpecies() == individual->getSpecies() &&
+                   trait->getTraitType() == kind
+               ? trait
+               : nullptr;
+}
+
 } // namespace
+
+// ---- Infect With Parasite ----
+
+InfectWithParasitePopRule::InfectWithParasitePopRule(kelString name, kelString nickname,
+                                                     VisibleModel* model, Species* species)
+    : LifeCycleRule(std::move(name), std::move(nickname), model, species),
+      mCount(addFloatParameter("Number to infect", true, 0.0f, 1e37f, 0.0f)),
+      mParasites(addSpeciesParameter("Parasite species")),
+      mParasiteOfHost(addSpeciesTraitParameter("Parasite trait for host")),
+      mHostOfParasite(addSpeciesTraitParameter("Host trait for parasite")),
+      mHostMatch(addSpeciesTraitParameter("Match trait for host")),
+      mParasiteMatch(addSpeciesTraitParameter("Match trait for parasite")),
+      mInfection(addSpeciesTraitParameter("Infection trait")),
+      mStatus(addText("Infected status"))
+{
+}
+
+bool InfectWithParasitePopRule::doRule(IndividualVector& individuals, SimulationSite* site)
+{
+    auto* parasites = dynamic_cast<SpeciesImp*>(mParasites->getSpecies());
+    if (!parasites)
+        return true;
+    const int n = stochasticRound(mCount->getFloat());
+    if (n < 1)
+        return true;
+    SimulationSiteImp* imp = runningSiteOf(site);
+    Trait* parasiteMatch = mParasiteMatch->getTrait();
+    if (mParasiteMatch->getSpecies() != parasites || !parasiteMatch ||
+        parasiteMatch->getTraitType() != VARIABLE_DISCRETE)
+        parasiteMatch = nullptr;
+    const kelString status = mStatus->getString();
+    int infected = 0;
+    while (infected < n && !individuals.empty()) {
+        IndividualImp* host = takeRandom(individuals);
+        IndividualImp* parasite =
+            imp->createNewIndividual(parasites, host->getPosition(), GENDER_NONE, false);
+        if (!parasite)
+            continue;
+        Trait* hostMatch = appliedTrait(mHostMatch, host, VARIABLE_DISCRETE);
+        if (hostMatch && parasiteMatch &&
+            host->getDiscreteTraitValue(hostMatch) != parasite->getDiscreteTraitValue(parasiteMatch)) {
+            imp->killIndividual(parasite);
+            continue;
+        }
+        if (Trait* trait = appliedTrait(mParasiteOfHost, host, VARIABLE_INDIVIDUAL))
+            host->setIndividualTraitValue(trait, std::vector<Individual*>{parasite});
+        if (Trait* trait = appliedTrait(mHostOfParasite, parasite, VARIABLE_INDIVIDUAL))
+            parasite->setIndividualTraitValue(trait, std::vector<Individual*>{host});
+        if (Trait* trait = appliedTrait(mInfection, host, VARIABLE_DISCRETE))
+            host->setDiscreteTraitValue(trait, status);
+        ++infected;
+    }
+    return true;
+}
 
 // ---- Butterfly Survival ----
 

@@ -13,6 +13,30 @@
 namespace Vantor {
 
 class SiteTraitParameter;
+class SpeciesParameter;
+
+// "Infect With Parasite": a stochastically rounded number of random hosts of
+// the filtered list each get a new parasite, the two linked through
+// individual traits and the host marked infected; a host whose match trait
+// differs from the parasite's is not infected (its parasite dies). Each host
+// tried leaves the list.
+class InfectWithParasitePopRule : public LifeCycleRule
+{
+public:
+    InfectWithParasitePopRule(kelString name, kelString nickname, VisibleModel* model,
+                              Species* species);
+    bool doRule(IndividualVector& individuals, SimulationSite* site) override;
+
+private:
+    FloatParameter* mCount;
+    SpeciesParameter* mParasites;
+    SpeciesTraitParameter* mParasiteOfHost;
+    SpeciesTraitParameter* mHostOfParasite;
+    SpeciesTraitParameter* mHostMatch;
+    SpeciesTraitParameter* mParasiteMatch;
+    SpeciesTraitParameter* mInfection;
+    StringParameter* mStatus;
+};
 
 // "Butterfly Survival": a plateau of maximum survival around the optimum,
 // falling to 0 one range above it and, through the intermediate chance, two

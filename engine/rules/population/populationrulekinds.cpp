@@ -83,7 +83,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Set Genetic Trait Initializer", &PopulationRule::make<SetGeneticTraitInitPopRule>},
         {"Set Initial Probabilities for Discrete Trait", &PopulationRule::make<SetInitProbsForDiscreteTraitPopRule>},
         {"Set Locus Mutation Probability", &PopulationRule::make<SetLocusMutationProbPopRule>},
-        {"Infect With Parasite", nullptr},
+        {"Infect With Parasite", &PopulationRule::make<InfectWithParasitePopRule>},
         {"Set Proportion To Discrete Trait", nullptr},
         {"Butterfly Survival", &PopulationRule::make<ButterflySurvivalPopRule>},
         {"SIR", &PopulationRule::make<SIRPopRule>},

@@ -149,3 +149,56 @@ TEST(EpidemicRules, SIR2AppliesTheCountsInOrder)
         EXPECT_EQ(w.states(w.fish(), w.fish()->getTrait("Disease")), c.after) << c.what;
     }
 }
+
+TEST(EpidemicRules, InfectWithParasiteLinksHostAndParasite)
+{
+    struct Case {
+        const char* what;
+        const char* count;
+        const char* hostMatch;
+        size_t infected;
+    };
+    const Case cases[] = {
+        // New parasites carry the mark "a", as the hosts do; a host's stage
+        // ("adult") never equals it.
+        {"3 wanted, 2 hosts", "3", "Fish.Mark", 2},
+        {"1 wanted", "1", "Fish.Mark", 1},
+        {"mismatching match traits", "3", "Fish.Stage", 0},
+    };
+    for (const Case& c : cases) {
+        Options options = diseaseOptions();
+        options.extraFish += "<Trait><TraitName>Parasites</TraitName><IndividualTrait>"
+                             "</IndividualTrait></Trait>";
+        options.extraGamete = discrete("Mark", {"a", "b"}) +
+                              "<Trait><TraitName>Host</TraitName><IndividualTrait>"
+                              "</IndividualTrait></Trait>";
+        World w(options);
+        addSick(w, 2, "Susceptible");
+        std::unique_ptr<PopulationRule> rule = w.make("Infect With Parasite");
+        set(*rule, "Number to infect", c.count);
+        set(*rule, "Parasite species", "Gam");
+        set(*rule, "Parasite trait for host", "Fish.Parasites");
+        set(*rule, "Host trait for parasite", "Gam.Host");
+        set(*rule, "Match trait for host", c.hostMatch);
+        set(*rule, "Match trait for parasite", "Gam.Mark");
+        set(*rule, "Infection trait", "Fish.Disease");
+        set(*rule, "Infected status", "Infected");
+        Trait* mark = w.gam()->getTrait("Mark");
+        PopulationRule::IndividualVector all = w.live(w.fish());
+        rule->doRule(all, w.running());
+        const PopulationRule::IndividualVector parasites = w.live(w.gam());
+        EXPECT_EQ(parasites.size(), c.infected) << c.what;
+        EXPECT_EQ(w.states(w.fish(), w.fish()->getTrait("Disease"))["Infected"], int(c.infected))
+            << c.what;
+        for (IndividualImp* parasite : parasites) {
+            EXPECT_EQ(parasite->getDiscreteTraitValue(mark), kelString("a"));
+            const std::vector<Individual*> host =
+                parasite->getIndividualTraitValue(w.gam()->getTrait("Host"));
+            ASSERT_EQ(host.size(), 1u) << c.what;
+            const std::vector<Individual*> back = static_cast<IndividualImp*>(host[0])
+                                                      ->getIndividualTraitValue(w.fish()->getTrait("Parasites"));
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(back[0], parasite);
+        }
+    }
+}

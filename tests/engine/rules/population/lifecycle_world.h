@@ -40,6 +40,8 @@ struct Options {
     int gameteMultiplicity = 1;
     // Further elements of "Fish".
     std::string extraFish;
+    // Further elements of "Gam".
+    std::string extraGamete;
 };
 
 inline std::string worldText(const Options& options)
@@ -57,7 +59,7 @@ inline std::string worldText(const Options& options)
     std::string gam = "<Species><SpeciesName>Gam</SpeciesName><GeneticMultiplicity>" +
                       std::to_string(options.gameteMultiplicity) + "</GeneticMultiplicity>" +
                       locusAB() + (options.gameteGender ? "<GenderTrait>true</GenderTrait>" : "") +
-                      "</Species>";
+                      options.extraGamete + "</Species>";
     text.insert(text.rfind("</FenwoldModel>"), gam);
     const std::string siteB =
         "<Site><SiteName>B</SiteName><SiteRect><MinPoint><X>0</X><Y>0</Y></MinPoint>"
