@@ -1,5 +1,6 @@
 #include "engine/rules/population/geneticinitrules.h"
 
+#include "engine/core/simulationsite.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/floatparameter.h"
@@ -12,10 +13,13 @@
 #include "engine/population/locusimp.h"
 #include "engine/population/quanttraitimp.h"
 #include "engine/population/traitinitializers.h"
+#include "engine/rules/functionvalue.h"
 #include "engine/rules/population/lifecyclesupport.h"
+#include "engine/rules/population/populationcull.h"
 #include "toolkit/maths/random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace Vantor {
@@ -209,6 +213,65 @@ bool SetLocusMutationProbPopRule::doRule(IndividualVector&, SimulationSite*)
     const kelString name = mLocus->getString();
     if (LocusImp* locus = name.isEmpty() ? nullptr : locusNamed(getSpecies(), name))
         locus->setMutationRate(mProbability->getFloat());
+    return true;
+}
+
+// ---- Set Proportion To Discrete Trait ----
+
+SetProportionToDiscreteTraitPopRule::SetProportionToDiscreteTraitPopRule(kelString name,
+                                                                         kelString nickname,
+                                                                         VisibleModel* model,
+                                                                         Species* species)
+    : LifeCycleRule(std::move(name), std::move(nickname), model, species),
+      mSite1(addText("Site trait 1 name")),
+      mSite2(addText("Site trait 2 name")),
+      mTrait(addSpeciesTraitParameter("Trait")),
+      mState(addText("Trait state")),
+      mVariance(addFloatParameter("Variance", true, 0.0f, 1e37f, 0.0f)),
+      mMean(addRate("Mean proportion", 0.0f))
+{
+}
+
+void SetProportionToDiscreteTraitPopRule::setFunction(kelString useName, kelFunction* function)
+{
+    if (useName == kelString("Proportion function"))
+        mProportion = function;
+    RuleBaseOld::setFunction(useName, function);
+}
+
+bool SetProportionToDiscreteTraitPopRule::doRule(IndividualVector& individuals,
+                                                 SimulationSite* site)
+{
+    float q = mMean->getFloat();
+    if (mProportion) {
+        setFunctionRole(mProportion, "x", site->getQuantTraitValue(mSite1->getString()));
+        setFunctionRole(mProportion, "y", site->getQuantTraitValue(mSite2->getString()));
+        q = evaluateToFloat(mProportion);
+    }
+    const size_t n = individuals.size();
+    const float d = kelTools::randomGaussian(float(n) * q, mVariance->getFloat());
+    // Half away from zero, held to the range of int.
+    const float magnitude = std::floor(std::fabs(d) + 0.5f);
+    const int rounded = wholePart(d < 0.0f ? -magnitude : magnitude);
+    const size_t k = rounded <= 0 ? 0 : std::min(n, size_t(rounded));
+    Trait* trait = mTrait->getTrait();
+    const kelString state = mState->getString();
+    if (k == 0 || !trait)
+        return true;
+    if (float(k) > float(n) * 0.5f) {
+        for (size_t i = 0; i < k; ++i)
+            individuals[i]->setDiscreteTraitValue(trait, state);
+        return true;
+    }
+    mChosenAt.assign(n, 0);
+    for (size_t chosen = 0; chosen < k;) {
+        const size_t index = randomPickIndex(n);
+        if (mChosenAt[index])
+            continue;
+        mChosenAt[index] = 1;
+        individuals[index]->setDiscreteTraitValue(trait, state);
+        ++chosen;
+    }
     return true;
 }
 

@@ -103,4 +103,27 @@ private:
     FloatParameter* mProbability;
 };
 
+// "Set Proportion To Discrete Trait": a normally distributed number of the
+// filtered individuals (the first ones when more than half) take one state;
+// the mean share comes from the bound "Proportion function" of two site
+// traits, or from "Mean proportion".
+class SetProportionToDiscreteTraitPopRule : public LifeCycleRule
+{
+public:
+    SetProportionToDiscreteTraitPopRule(kelString name, kelString nickname, VisibleModel* model,
+                                        Species* species);
+    bool doRule(IndividualVector& individuals, SimulationSite* site) override;
+    void setFunction(kelString useName, kelFunction* function) override;
+
+private:
+    StringParameter* mSite1;
+    StringParameter* mSite2;
+    SpeciesTraitParameter* mTrait;
+    StringParameter* mState;
+    FloatParameter* mVariance;
+    FloatParameter* mMean;
+    kelFunction* mProportion = nullptr;
+    std::vector<char> mChosenAt;
+};
+
 } // namespace Vantor

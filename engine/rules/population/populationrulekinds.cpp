@@ -84,7 +84,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Set Initial Probabilities for Discrete Trait", &PopulationRule::make<SetInitProbsForDiscreteTraitPopRule>},
         {"Set Locus Mutation Probability", &PopulationRule::make<SetLocusMutationProbPopRule>},
         {"Infect With Parasite", &PopulationRule::make<InfectWithParasitePopRule>},
-        {"Set Proportion To Discrete Trait", nullptr},
+        {"Set Proportion To Discrete Trait", &PopulationRule::make<SetProportionToDiscreteTraitPopRule>},
         {"Butterfly Survival", &PopulationRule::make<ButterflySurvivalPopRule>},
         {"SIR", &PopulationRule::make<SIRPopRule>},
         {"SIR2", &PopulationRule::make<SIRPopRule2>},

@@ -120,3 +120,32 @@ TEST(GeneticInitRules, SetLocusMutationProbabilityNeedsAName)
     // "L" holds no mutation matrix, so nothing changes.
     EXPECT_FLOAT_EQ(static_cast<LocusImp*>(w.fish()->getLocus("L"))->getMutationOdds(0, 1), 0.0f);
 }
+
+TEST(GeneticInitRules, SetProportionToDiscreteTraitByMeanShare)
+{
+    struct Case {
+        const char* mean;
+        int firstEight;
+        int marked;
+    };
+    // With "Variance" 0: 0.8 of 10 marks the first 8, 0.3 marks 3 of them.
+    const Case cases[] = {{"0.8", 8, 8}, {"0.3", -1, 3}, {"0", 0, 0}};
+    for (const Case& c : cases) {
+        World w;
+        w.addFish(10, "adult");
+        std::unique_ptr<PopulationRule> rule = w.make("Set Proportion To Discrete Trait");
+        set(*rule, "Trait", "Fish.Mark");
+        set(*rule, "Trait state", "b");
+        set(*rule, "Mean proportion", c.mean);
+        PopulationRule::IndividualVector all = w.live(w.fish());
+        rule->doRule(all, w.running());
+        Trait* mark = w.fish()->getTrait("Mark");
+        EXPECT_EQ(w.states(w.fish(), mark)["b"], c.marked) << c.mean;
+        if (c.firstEight >= 0) {
+            int first = 0;
+            for (size_t i = 0; i < 8; ++i)
+                first += all[i]->getDiscreteTraitValue(mark) == "b" ? 1 : 0;
+            EXPECT_EQ(first, c.firstEight) << c.mean;
+        }
+    }
+}
