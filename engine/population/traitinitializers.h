@@ -92,6 +92,8 @@ public:
                                      const std::vector<kelDiscreteProbDist::Entry>& entries);
     kelString getInitialValue(IndividualImp*, SimulationSite*) override;
     kelXMLElement* makeXMLRepresentation() override;
+    // Rules that change how new holders are initialised replace its entries.
+    kelDiscreteProbDist& getDistribution() { return mDistribution; }
 
 private:
     kelDiscreteProbDist mDistribution;
