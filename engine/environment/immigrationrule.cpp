@@ -13,6 +13,7 @@
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitfilter.h"
 #include "engine/population/traitfilterfactory.h"
+#include "engine/rules/cellmechanics/cellimmigrationrules.h"
 #include "engine/rules/ruletimer.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/maths/random.h"
@@ -191,10 +192,10 @@ const ImmigrationRule::KindTable& ImmigrationRule::immigrationRuleKinds()
             {"Fire Starter 2", nullptr},
             {"Burn Discrete Environment", nullptr},
             {"Salmon Immigration", nullptr},
-            {"Create Linked Strand", nullptr},
-            {"Create Motor Dimer", nullptr},
-            {"Spawn Nearby", nullptr},
-            {"Repeated Nucleation", nullptr},
+            {"Create Linked Strand", &ImmigrationRule::make<CreateLinkedStrandImmRule>},
+            {"Create Motor Dimer", &ImmigrationRule::make<CreateMotorDimerImmRule>},
+            {"Spawn Nearby", &ImmigrationRule::make<SpawnNearbyImmRule>},
+            {"Repeated Nucleation", &ImmigrationRule::make<RepeatedNucleationImmRule>},
             {"Ring of Patches Immigration", nullptr},
             {"Pika Forage", nullptr},
         },
