@@ -15,6 +15,7 @@
 #include "engine/rules/population/populationrule.h"
 #include "tests/engine/rules/rules_fixture.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
 
 #include <gtest/gtest.h>
 

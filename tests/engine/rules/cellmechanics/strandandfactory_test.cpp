@@ -124,8 +124,9 @@ TEST(CreateLinkedStrand, StraightStrandMonomerCentresAndLinks)
             const std::vector<Individual*> minus = parts[i]->getIndividualTraitValue(part->getTrait("Minus"));
             EXPECT_EQ(plus.empty(), i + 1 == parts.size());
             EXPECT_EQ(minus.empty(), i == 0);
-            if (!plus.empty())
+            if (!plus.empty()) {
                 EXPECT_EQ(plus.front(), parts[i + 1]);
+            }
         }
     }
 }
