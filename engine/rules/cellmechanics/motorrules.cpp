@@ -11,7 +11,10 @@
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationcull.h"
+#include "toolkit/geometry/kelrect.h"
 #include "toolkit/maths/random.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -178,7 +181,13 @@ void CalculateMotorProteinElasticForcesPopRule::addNeckMarker(IndividualImp* mot
         return;
     if (!mMarkerSpecies)
         return;
-    IndividualImp* marker = mMarkers.markerFor(motor, site, mMarkerSpecies, a.midpointWith(b));
+    // The marker stands in the site even when a part's end reaches past
+    // its border; its traits still give the neck's exact points.
+    kelPosition at = a.midpointWith(b);
+    const kelRect bounds = site->getLandscapeBounds();
+    at.x = std::min(std::max(at.x, bounds.min.x), bounds.max.x);
+    at.y = std::min(std::max(at.y, bounds.min.y), bounds.max.y);
+    IndividualImp* marker = mMarkers.markerFor(motor, site, mMarkerSpecies, at);
     if (!marker)
         return;
     Species* species = marker->getSpecies();
