@@ -18,6 +18,7 @@
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitfilter.h"
 #include "engine/population/traitfilterfactory.h"
+#include "engine/rules/cellmechanics/cellimmigrationrules.h"
 #include "engine/rules/ruletimer.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/maths/random.h"
@@ -212,10 +213,10 @@ const ImmigrationRule::KindTable& ImmigrationRule::immigrationRuleKinds()
             {"Fire Starter 2", &make<FireStarter2ImmRule>},
             {"Burn Discrete Environment", &make<BurnDiscEnvImmRule>},
             {"Salmon Immigration", nullptr},
-            {"Create Linked Strand", nullptr},
-            {"Create Motor Dimer", nullptr},
-            {"Spawn Nearby", nullptr},
-            {"Repeated Nucleation", nullptr},
+            {"Create Linked Strand", &make<CreateLinkedStrandImmRule>},
+            {"Create Motor Dimer", &make<CreateMotorDimerImmRule>},
+            {"Spawn Nearby", &make<SpawnNearbyImmRule>},
+            {"Repeated Nucleation", &make<RepeatedNucleationImmRule>},
             {"Ring of Patches Immigration", &make<RingOfRoundPatchesImmRule>},
             {"Pika Forage", &make<PikaForageImmRule>},
         },

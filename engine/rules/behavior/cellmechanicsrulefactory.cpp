@@ -1,13 +1,25 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
+#include "engine/rules/cellmechanics/filamentrules.h"
+#include "engine/rules/cellmechanics/motionrules.h"
+#include "engine/rules/cellmechanics/motorrules.h"
+
 namespace Vantor {
 
 // The cell-mechanics rules (eighth and last family of the chain).
-// Empty until the family's rules are built; each joins as one row
-// {"Key", makeRule<RuleClass>} in the family's own order.
 const BehaviorRuleTable& cellMechanicsRuleTable()
 {
-    static const BehaviorRuleTable table({}, kUnknownBehaviorRuleFormat);
+    static const BehaviorRuleTable table(
+        {
+            {"Velocity Move from Force and Torque", makeRule<VelocityMoveFromForceTorqueBehRule>},
+            {"Hydrolyze Heads", makeRule<HydrolyzeHeadsBehRule>},
+            {"Grow Filament", makeRule<GrowFilamentBehRule>},
+            {"Break Filament", makeRule<BreakFilamentBehRule>},
+            {"Calculate Collisions", makeRule<CalculateCollisionsBehRule>},
+            {"Add Cell Mutations", makeRule<AddCellMutationsBehRule>},
+            {"Cell Spacing", makeRule<CellSpacingBehRule>},
+        },
+        kUnknownBehaviorRuleFormat);
     return table;
 }
 

@@ -4,6 +4,8 @@
 // Size by Site Trait" row is never reached: the first one matches first.
 #include "engine/rules/population/populationrule.h"
 
+#include "engine/rules/cellmechanics/elasticforcerules.h"
+#include "engine/rules/cellmechanics/motorrules.h"
 #include "engine/rules/population/cloningrules.h"
 #include "engine/rules/population/cullingrules.h"
 #include "engine/rules/population/epidemicrules.h"
@@ -108,11 +110,11 @@ const PopulationRule::KindTable& PopulationRule::salmonPopulationRuleKinds()
 const PopulationRule::KindTable& PopulationRule::saldrinPopulationRuleKinds()
 {
     static const KindTable table({
-        {"Calculate Elastic Forces", nullptr},
-        {"Calculate Membrane Elastic Forces", nullptr},
-        {"Calculate Motor Protein Elastic Forces", nullptr},
-        {"Calculate Motor Dimer Elastic Forces", nullptr},
-        {"Apply Brownian Forces", nullptr},
+        {"Calculate Elastic Forces", &PopulationRule::make<CalculateElasticForcesPopRule>},
+        {"Calculate Membrane Elastic Forces", &PopulationRule::make<CalculateMembraneElasticForcesPopRule>},
+        {"Calculate Motor Protein Elastic Forces", &PopulationRule::make<CalculateMotorProteinElasticForcesPopRule>},
+        {"Calculate Motor Dimer Elastic Forces", &PopulationRule::make<CalculateMotorDimerElasticForcesPopRule>},
+        {"Apply Brownian Forces", &PopulationRule::make<ApplyBrownianForcesPopRule>},
     }, kUnknown);
     return table;
 }
