@@ -2,6 +2,7 @@
 #include "engine/rules/behavior/movement/randommoverules.h"
 #include "engine/rules/behavior/movement/traittargetmoverules.h"
 #include "engine/rules/behavior/movement/turnbehrule.h"
+#include "engine/rules/behavior/movement/velocitymoverules.h"
 #include "engine/rules/behavior/movement/verticalmoverules.h"
 
 namespace Vantor {
@@ -29,8 +30,8 @@ const BehaviorRuleTable& movementRuleTable()
             {"Biased Random Walk", makeRule<BiasedRandomWalkBehRule>},
             {"Dart From Home Environment", nullptr},
             {"Turn", makeRule<TurnBehRule>},
-            {"Velocity Movement", nullptr},
-            {"Collision Movement", nullptr},
+            {"Velocity Movement", makeRule<VelocityMoveBehRule>},
+            {"Collision Movement", makeRule<CollisionMoveBehRule>},
             {"Transplant To Site", nullptr},
             {"Move To Location", nullptr},
         },
