@@ -8,6 +8,7 @@
 #include "engine/rules/behavior/collective/birdrules.h"
 #include "engine/rules/behavior/collective/collectivesteering.h"
 #include "engine/rules/behavior/collective/neighborstaterules.h"
+#include "tests/engine/rules/behavior/collective/listgetter.h"
 #include "tests/engine/rules/behavior/family_world.h"
 
 #include <cmath>
@@ -17,6 +18,7 @@ namespace {
 
 using namespace Vantor;
 using namespace FamilyWorld;
+using CollectiveTests::ListGetter;
 
 const std::string kBirdTraits =
     quant("Heading", 0) + quant("Speed", 0) + quant("Code", 0) + quant("Excite", 0) +
@@ -27,19 +29,6 @@ const std::string kBirdTraits =
     "<TraitState>No</TraitState><DefaultValue>No</DefaultValue></DiscreteTrait></Trait>"
     "<Trait><TraitName>State</TraitName><DiscreteTrait><TraitState>A</TraitState>"
     "<TraitState>B</TraitState><DefaultValue>A</DefaultValue></DiscreteTrait></Trait>";
-
-// A getter that answers a fixed list, in order, whatever it is asked.
-class ListGetter : public IndividualGetter
-{
-public:
-    explicit ListGetter(VisibleModel* model) : IndividualGetter("List", "list", model) {}
-    void searchIndividuals(SimulationSite*, std::vector<Individual*>& found,
-                           const std::vector<kelPosition>&, Individual*) override
-    {
-        found.insert(found.end(), list.begin(), list.end());
-    }
-    std::vector<Individual*> list;
-};
 
 struct Birds : World {
     Birds() : World(worldText(kBirdTraits)), getter(&model) {}
