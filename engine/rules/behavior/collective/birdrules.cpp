@@ -137,6 +137,24 @@ float BirdSteering::finish(BirdVelocity& v, float h0, float s0, Trait* speedTrai
     return Steering::limitHeading(h0, theta, speed, maxChange, v.vx, v.vy);
 }
 
+void BirdSteering::declarePersonalSpace(ParameterOwnerImp& owner)
+{
+    mPersonalSpace = owner.addBoolParameter("Personal space", false);
+    mPersonalDistance = addPlainFloat(owner, "Personal space distance", 0.f);
+    mPersonalStrength = addPlainFloat(owner, "Personal space strength", 0.f);
+}
+
+void BirdSteering::declareTowardLimitAlign(ParameterOwnerImp& owner)
+{
+    mMoveToward = owner.addBoolParameter("Move toward neighbors", false);
+    mMoveTowardStrength = addPlainFloat(owner, "Move toward neighbors strength", 0.f);
+    mLimitHeading = owner.addBoolParameter("Limit heading change", false);
+    mMaxHeadingChange = addAngle(owner, "Maximum heading change");
+    mAlign = owner.addBoolParameter("Align with neighbors", false);
+    mAlignCount = addCount(owner, "Number of neighbors to align with");
+    mAlignStrength = addPlainFloat(owner, "Align with neighbors strength", 0.f);
+}
+
 // --- Bird Flock ------------------------------------------------------------------
 
 BirdFlockBehRule::BirdFlockBehRule(kelString name, kelString nickname, VisibleModel* model,
@@ -145,16 +163,8 @@ BirdFlockBehRule::BirdFlockBehRule(kelString name, kelString nickname, VisibleMo
 {
     mHeadingTrait = addSpeciesTraitParameter("Heading trait");
     mSpeedTrait = addSpeciesTraitParameter("Speed trait");
-    mPersonalSpace = addBoolParameter("Personal space", false);
-    mPersonalDistance = addPlainFloat(*this, "Personal space distance", 0.f);
-    mPersonalStrength = addPlainFloat(*this, "Personal space strength", 0.f);
-    mMoveToward = addBoolParameter("Move toward neighbors", false);
-    mMoveTowardStrength = addPlainFloat(*this, "Move toward neighbors strength", 0.f);
-    mLimitHeading = addBoolParameter("Limit heading change", false);
-    mMaxHeadingChange = addAngle(*this, "Maximum heading change");
-    mAlign = addBoolParameter("Align with neighbors", false);
-    mAlignCount = addCount(*this, "Number of neighbors to align with");
-    mAlignStrength = addPlainFloat(*this, "Align with neighbors strength", 0.f);
+    mSteering.declarePersonalSpace(*this);
+    mSteering.declareTowardLimitAlign(*this);
 }
 
 void BirdFlockBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
@@ -183,19 +193,19 @@ void BirdFlockBehRule::fly(IndividualImp* individual, SimulationSiteImp* site)
         return;
     BirdVelocity v{s0 * std::cos(h0), s0 * std::sin(h0)};
     const kelPosition bird = individual->getPosition();
-    if (mPersonalSpace->getBool())
+    if (mSteering.mPersonalSpace->getBool())
         BirdSteering::keepPersonalSpace(v, bird, mNeighbors.neighbors(individual, site),
-                                        mPersonalDistance->getFloat(),
-                                        mPersonalStrength->getFloat());
-    if (mMoveToward->getBool())
+                                        mSteering.mPersonalDistance->getFloat(),
+                                        mSteering.mPersonalStrength->getFloat());
+    if (mSteering.mMoveToward->getBool())
         BirdSteering::moveTowardNeighbors(v, bird, mNeighbors.neighbors(individual, site),
-                                          mMoveTowardStrength->getFloat());
-    if (mAlign->getBool())
+                                          mSteering.mMoveTowardStrength->getFloat());
+    if (mSteering.mAlign->getBool())
         BirdSteering::alignWithNeighbors(v, mNeighbors.neighbors(individual, site), headingTrait,
-                                         mAlignCount->getInt(), mAlignStrength->getFloat());
+                                         mSteering.mAlignCount->getInt(), mSteering.mAlignStrength->getFloat());
     float speed = s0;
-    float heading = mSteering.finish(v, h0, s0, speedTrait, mLimitHeading->getBool(),
-                                     mMaxHeadingChange->getFloat(), speed);
+    float heading = mSteering.finish(v, h0, s0, speedTrait, mSteering.mLimitHeading->getBool(),
+                                     mSteering.mMaxHeadingChange->getFloat(), speed);
     Steering::moveAndReflect(individual, site, v.vx, v.vy, heading);
     individual->setQuantTraitValue(headingTrait, heading);
     individual->setQuantTraitValue(speedTrait, speed);
@@ -212,16 +222,8 @@ BirdMoveBehRule::BirdMoveBehRule(kelString name, kelString nickname, VisibleMode
     mAvoidClosest = addBoolParameter("Avoid closest neighbors", false);
     mAvoidCount = addCount(*this, "Number of neighbors to avoid");
     mAvoidStrength = addPlainFloat(*this, "Avoid closest neighbors strength", 0.f);
-    mPersonalSpace = addBoolParameter("Personal space", false);
-    mPersonalDistance = addPlainFloat(*this, "Personal space distance", 0.f);
-    mPersonalStrength = addPlainFloat(*this, "Personal space strength", 0.f);
-    mMoveToward = addBoolParameter("Move toward neighbors", false);
-    mMoveTowardStrength = addPlainFloat(*this, "Move toward neighbors strength", 0.f);
-    mLimitHeading = addBoolParameter("Limit heading change", false);
-    mMaxHeadingChange = addAngle(*this, "Maximum heading change");
-    mAlign = addBoolParameter("Align with neighbors", false);
-    mAlignCount = addCount(*this, "Number of neighbors to align with");
-    mAlignStrength = addPlainFloat(*this, "Align with neighbors strength", 0.f);
+    mSteering.declarePersonalSpace(*this);
+    mSteering.declareTowardLimitAlign(*this);
     mFormLine = addBoolParameter("Form line", false);
     mFormLineStrength = addPlainFloat(*this, "Form line strength", 0.f);
     mTargetDistance = addPlainFloat(*this, "Target distance behind neighbor", 0.f);
@@ -274,17 +276,17 @@ void BirdMoveBehRule::fly(IndividualImp* individual, SimulationSiteImp* site)
     if (!mVisible.empty()) {
         if (mAvoidClosest->getBool()) {
             avoidClosest(v, bird, mVisible, mAvoidCount->getInt(), mAvoidStrength->getFloat());
-        } else if (mPersonalSpace->getBool()) {
+        } else if (mSteering.mPersonalSpace->getBool()) {
             const float share = formLine ? 0.5f : 1.0f;
             BirdSteering::keepPersonalSpace(v, bird, mVisible,
-                                            mPersonalDistance->getFloat() * share,
-                                            mPersonalStrength->getFloat() * share);
+                                            mSteering.mPersonalDistance->getFloat() * share,
+                                            mSteering.mPersonalStrength->getFloat() * share);
         }
-        if (mMoveToward->getBool())
-            BirdSteering::moveTowardNeighbors(v, bird, mVisible, mMoveTowardStrength->getFloat());
-        if (mAlign->getBool())
-            BirdSteering::alignWithNeighbors(v, mVisible, headingTrait, mAlignCount->getInt(),
-                                             mAlignStrength->getFloat());
+        if (mSteering.mMoveToward->getBool())
+            BirdSteering::moveTowardNeighbors(v, bird, mVisible, mSteering.mMoveTowardStrength->getFloat());
+        if (mSteering.mAlign->getBool())
+            BirdSteering::alignWithNeighbors(v, mVisible, headingTrait, mSteering.mAlignCount->getInt(),
+                                             mSteering.mAlignStrength->getFloat());
     }
 
     const kelRect bounds = site->getLandscapeBounds();
@@ -298,8 +300,8 @@ void BirdMoveBehRule::fly(IndividualImp* individual, SimulationSiteImp* site)
         moveInX(v, bird.x, bounds);
 
     float speed = s0;
-    float heading = mSteering.finish(v, h0, s0, speedTrait, mLimitHeading->getBool(),
-                                     mMaxHeadingChange->getFloat(), speed);
+    float heading = mSteering.finish(v, h0, s0, speedTrait, mSteering.mLimitHeading->getBool(),
+                                     mSteering.mMaxHeadingChange->getFloat(), speed);
     kelPosition after;
     const kelPosition before = Steering::moveByVelocity(individual, site, v.vx, v.vy, after);
     if (ahead && leader) {
@@ -365,7 +367,7 @@ void BirdMoveBehRule::moveInX(BirdVelocity& v, float x, const kelRect& bounds)
     const float strength = mMoveInXStrength->getFloat();
     if (!(v.vx > 0.f))
         v.vx += strength;
-    else if (mPersonalDistance->getFloat() > bounds.max.x - x)
+    else if (mSteering.mPersonalDistance->getFloat() > bounds.max.x - x)
         v.vx *= 0.5f;
     else
         v.vx += strength;

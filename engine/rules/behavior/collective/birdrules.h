@@ -61,6 +61,23 @@ public:
     // not quantitative (no cap then).
     bool speedCap(Trait* speedTrait, float& cap);
 
+    // The settings both rules declare, in their order: "Personal space" and
+    // its distance and strength; then the move toward the neighbours, the
+    // heading limit and the alignment.
+    void declarePersonalSpace(ParameterOwnerImp& owner);
+    void declareTowardLimitAlign(ParameterOwnerImp& owner);
+
+    BoolParameter* mPersonalSpace = nullptr;
+    FloatParameter* mPersonalDistance = nullptr;
+    FloatParameter* mPersonalStrength = nullptr;
+    BoolParameter* mMoveToward = nullptr;
+    FloatParameter* mMoveTowardStrength = nullptr;
+    BoolParameter* mLimitHeading = nullptr;
+    FloatParameter* mMaxHeadingChange = nullptr;
+    BoolParameter* mAlign = nullptr;
+    IntParameter* mAlignCount = nullptr;
+    FloatParameter* mAlignStrength = nullptr;
+
 private:
     Trait* mCapTrait = nullptr;
     QuantTrait* mCapDefinition = nullptr;
@@ -79,16 +96,6 @@ private:
 
     SpeciesTraitParameter* mHeadingTrait;
     SpeciesTraitParameter* mSpeedTrait;
-    BoolParameter* mPersonalSpace;
-    FloatParameter* mPersonalDistance;
-    FloatParameter* mPersonalStrength;
-    BoolParameter* mMoveToward;
-    FloatParameter* mMoveTowardStrength;
-    BoolParameter* mLimitHeading;
-    FloatParameter* mMaxHeadingChange;
-    BoolParameter* mAlign;
-    IntParameter* mAlignCount;
-    FloatParameter* mAlignStrength;
     NeighborGetterBinding mNeighbors;
     BirdSteering mSteering;
 };
@@ -115,16 +122,6 @@ private:
     BoolParameter* mAvoidClosest;
     IntParameter* mAvoidCount;
     FloatParameter* mAvoidStrength;
-    BoolParameter* mPersonalSpace;
-    FloatParameter* mPersonalDistance;
-    FloatParameter* mPersonalStrength;
-    BoolParameter* mMoveToward;
-    FloatParameter* mMoveTowardStrength;
-    BoolParameter* mLimitHeading;
-    FloatParameter* mMaxHeadingChange;
-    BoolParameter* mAlign;
-    IntParameter* mAlignCount;
-    FloatParameter* mAlignStrength;
     BoolParameter* mFormLine;
     FloatParameter* mFormLineStrength;
     FloatParameter* mTargetDistance;
