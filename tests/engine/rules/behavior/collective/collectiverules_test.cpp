@@ -44,6 +44,15 @@ struct Birds : World {
         rule.setInfoGetter("Neighbor getter", &getter, errors);
         EXPECT_TRUE(errors.empty()) << RulesFixture::joined(errors);
     }
+    // A bird rule flying by "Heading" and "Speed", its neighbours from the list.
+    std::unique_ptr<BehaviorRule> bird(const char* key)
+    {
+        std::unique_ptr<BehaviorRule> rule = make(key);
+        trait(*rule, "Heading trait", "Heading");
+        trait(*rule, "Speed trait", "Speed");
+        bind(*rule);
+        return rule;
+    }
     bool step(BehaviorRule& rule, IndividualImp* individual)
     {
         getter.resetGetter();
@@ -127,9 +136,7 @@ TEST(Steering, HeadingLimitTurnsTheShortWayByAtMostTheMaximum)
 TEST(BirdFlock, WithEveryOptionOffFliesStraightAndReflectsOnlyTheAxisItHit)
 {
     Birds birds;
-    auto rule = birds.make("Bird Flock");
-    birds.trait(*rule, "Heading trait", "Heading");
-    birds.trait(*rule, "Speed trait", "Speed");
+    auto rule = birds.bird("Bird Flock");
     IndividualImp* bird = birds.addFish(5.f, 5.f);
     birds.setTrait(bird, "Heading", 0.f);
     birds.setTrait(bird, "Speed", 1.f);
@@ -150,10 +157,7 @@ TEST(BirdFlock, WithEveryOptionOffFliesStraightAndReflectsOnlyTheAxisItHit)
 TEST(BirdFlock, PersonalSpaceStopsAtTheFirstNeighbourNotNearerThanTheDistance)
 {
     Birds birds;
-    auto rule = birds.make("Bird Flock");
-    birds.trait(*rule, "Heading trait", "Heading");
-    birds.trait(*rule, "Speed trait", "Speed");
-    birds.bind(*rule);
+    auto rule = birds.bird("Bird Flock");
     set(*rule, "Personal space", "true");
     set(*rule, "Personal space distance", "2");
     set(*rule, "Personal space strength", "1");
@@ -201,10 +205,7 @@ TEST(BirdFlock, SummedVelocityAboveTheSpeedMaximumFliesAtTheMaximum)
 TEST(BirdMovement, DefaultViewSeesOnlyNeighboursOnTheHeadingLine)
 {
     Birds birds;
-    auto rule = birds.make("Bird Movement");
-    birds.trait(*rule, "Heading trait", "Heading");
-    birds.trait(*rule, "Speed trait", "Speed");
-    birds.bind(*rule);
+    auto rule = birds.bird("Bird Movement");
     set(*rule, "Move toward neighbors", "true");
     set(*rule, "Move toward neighbors strength", "1");
     IndividualImp* bird = birds.addFish(5.f, 5.f);
