@@ -3,6 +3,7 @@
 #include "engine/core/environment.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/vantorexception.h"
+#include "engine/environment/channelrules.h"
 #include "engine/environment/clearobjectsenvrule.h"
 #include "engine/environment/discretegridenvrules.h"
 #include "engine/parameters/intparameter.h"
@@ -28,8 +29,8 @@ Maker maker()
     };
 }
 
-// The channel and moving-wall rules are known names that this build does not
-// make: a model naming them is told so rather than of a misspelling.
+// The moving-wall rule is a known name that this build does not make: a model
+// naming it is told so rather than of a misspelling.
 const kelKindTable<Maker>& ruleTable()
 {
     static const kelKindTable<Maker> table(
@@ -41,8 +42,8 @@ const kelKindTable<Maker>& ruleTable()
             {"Discrete Object Environment Load XML File",
              maker<LoadDiscreteObjectXMLFileEnvRule>()},
             {"Reset to Discrete Default Value", maker<ResetToDiscreteDefaultEnvRule>()},
-            {"Calculate Channel Positions", Maker()},
-            {"Specify Channel Positions", Maker()},
+            {"Calculate Channel Positions", maker<CalcChannelsObjEnvRule>()},
+            {"Specify Channel Positions", maker<SpecifyChannelsObjEnvRule>()},
             {"Move Colliding Object", Maker()},
             {"Clear Objects", maker<ClearObjectsEnvRule>()},
         },

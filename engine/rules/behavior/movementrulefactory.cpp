@@ -6,12 +6,13 @@
 #include "engine/rules/behavior/movement/relocatingmoverules.h"
 #include "engine/rules/behavior/movement/traittargetmoverules.h"
 #include "engine/rules/behavior/movement/turnbehrule.h"
+#include "engine/rules/behavior/movement/velocitymoverules.h"
 #include "engine/rules/behavior/movement/verticalmoverules.h"
 
 namespace Vantor {
 
 // The movement rules (first in the chain), in the order their keys are
-// tested. A row without a maker is a rule this build does not make yet.
+// tested.
 const BehaviorRuleTable& movementRuleTable()
 {
     static const BehaviorRuleTable table(
@@ -33,8 +34,8 @@ const BehaviorRuleTable& movementRuleTable()
             {"Biased Random Walk", makeRule<BiasedRandomWalkBehRule>},
             {"Dart From Home Environment", makeRule<DartFromHomeEnvRule>},
             {"Turn", makeRule<TurnBehRule>},
-            {"Velocity Movement", nullptr},
-            {"Collision Movement", nullptr},
+            {"Velocity Movement", makeRule<VelocityMoveBehRule>},
+            {"Collision Movement", makeRule<CollisionMoveBehRule>},
             {"Transplant To Site", makeRule<TransplantToSiteRule>},
             {"Move To Location", makeRule<MoveToLocationRule>},
         },

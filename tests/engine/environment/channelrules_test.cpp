@@ -1,0 +1,153 @@
+// "Calculate Channel Positions" and "Specify Channel Positions" on walls of
+// an object environment of a real model's site.
+#include "engine/environment/channelrules.h"
+
+#include "engine/core/environment.h"
+#include "engine/environment/objectenvlayer.h"
+#include "engine/environment/spatialobject.h"
+#include "tests/engine/rules/rules_fixture.h"
+#include "toolkit/geometry/kelrect.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+using namespace Vantor;
+using namespace RulesFixture;
+
+std::string withEnvironments()
+{
+    std::string text = modelText("");
+    const std::string objects =
+        "<Environment><EnvironmentName>Walls</EnvironmentName><VariableType>discrete"
+        "</VariableType><LayerType>object</LayerType><State>wall</State>"
+        "<DefaultState>wall</DefaultState></Environment>"
+        "<Environment><EnvironmentName>Channels</EnvironmentName><VariableType>discrete"
+        "</VariableType><LayerType>object</LayerType><State>Fish</State>"
+        "<DefaultState>Fish</DefaultState></Environment>";
+    const std::string siteEnd = "</Site>";
+    text.insert(text.find(siteEnd) + siteEnd.size(), objects);
+    return text;
+}
+
+struct Membrane {
+    TextModel text{withEnvironments()};
+    Environment* walls() { return text.model.getEnvironment("Walls"); }
+    Environment* channels() { return text.model.getEnvironment("Channels"); }
+    bool addWall(const char* id, kelPosition a, kelPosition b)
+    {
+        return text.running()->addEnvLineObject(walls(), id, "wall", a, b, 1.f, false, false,
+                                                kelRect(0.f, 100.f, 0.f, 100.f, true));
+    }
+    std::unique_ptr<EnvironmentRule> make(const char* name)
+    {
+        std::unique_ptr<EnvironmentRule> rule(
+            EnvironmentRule::makeEnvironmentRule(name, "n", &text.model, walls()));
+        Environment* env = channels();
+        EXPECT_TRUE(rule->getParameter("Channel environment")->setValue(&env, "environment"));
+        return rule;
+    }
+    void setMap(EnvironmentRule& rule, const char* name, float value)
+    {
+        std::map<Species*, float> numbers{{text.fish(), value}};
+        ASSERT_TRUE(rule.getParameter(name)->setValue(&numbers, "species number map"));
+    }
+    ObjectEnvLayer* channelLayer() { return text.running()->getObjectLayer(channels()); }
+    DiscreteSpatialObject* wall(const char* id)
+    {
+        return dynamic_cast<DiscreteSpatialObject*>(
+            text.running()->getObjectLayer(walls())->getSpatialObject(id));
+    }
+};
+
+TEST(CalcChannelsObjEnvRule, FiveChannelsEvenlyOnAVerticalWall)
+{
+    Membrane membrane;
+    ASSERT_TRUE(membrane.text.loaded) << joined(membrane.text.errors);
+    ASSERT_TRUE(membrane.addWall("1", {10.f, 0.f}, {10.f, 100.f}));
+    auto rule = membrane.make("Calculate Channel Positions");
+    membrane.setMap(*rule, "Permeabilities", 0.1f);
+    membrane.setMap(*rule, "Channel widths", 2.f);
+    rule->doRule(membrane.text.running());
+    const std::vector<SpatialObject*> channels = membrane.channelLayer()->getSpatialObjects();
+    ASSERT_EQ(channels.size(), 5u);
+    std::set<float> ys;
+    std::set<kelString> ids;
+    for (SpatialObject* channel : channels) {
+        EXPECT_FLOAT_EQ(channel->getShape()->getPosition().x, 10.f);
+        ys.insert(channel->getShape()->getPosition().y);
+        ids.insert(channel->getId());
+    }
+    EXPECT_EQ(ys, (std::set<float>{10.f, 30.f, 50.f, 70.f, 90.f}));
+    EXPECT_EQ(ids, (std::set<kelString>{"Fish0", "Fish1", "Fish2", "Fish3", "Fish4"}));
+    EXPECT_EQ(membrane.wall("1")->getParts().size(), 5u);
+    // Recalculating replaces them; permeability 1 gives 50 touching channels.
+    membrane.setMap(*rule, "Permeabilities", 1.f);
+    rule->doRule(membrane.text.running());
+    EXPECT_EQ(membrane.channelLayer()->getSpatialObjects().size(), 50u);
+    EXPECT_EQ(membrane.wall("1")->getParts().size(), 50u);
+}
+
+TEST(CalcChannelsObjEnvRule, TwoWallsGetDistinctIdsAndClearedChannelsLeaveTheWalls)
+{
+    Membrane membrane;
+    ASSERT_TRUE(membrane.addWall("1", {10.f, 0.f}, {10.f, 100.f}));
+    ASSERT_TRUE(membrane.addWall("2", {20.f, 0.f}, {20.f, 100.f}));
+    auto rule = membrane.make("Calculate Channel Positions");
+    membrane.setMap(*rule, "Permeabilities", 0.1f);
+    membrane.setMap(*rule, "Channel widths", 2.f);
+    rule->doRule(membrane.text.running());
+    EXPECT_EQ(membrane.channelLayer()->getSpatialObjects().size(), 10u);
+    EXPECT_EQ(membrane.wall("2")->getParts().size(), 5u);
+    // Cleared elsewhere: the next calculation does not touch the old parts.
+    for (SpatialObject* channel : membrane.channelLayer()->getSpatialObjects())
+        membrane.channelLayer()->removeSpatialObject(channel, true, &membrane.text.model);
+    rule->doRule(membrane.text.running());
+    EXPECT_EQ(membrane.channelLayer()->getSpatialObjects().size(), 10u);
+    EXPECT_EQ(membrane.wall("1")->getParts().size(), 5u);
+}
+
+TEST(CalcChannelsObjEnvRule, OrientationByAbsoluteDifferencesAndListenerOnly)
+{
+    Membrane membrane;
+    // Left end first: horizontal all the same, channels along x.
+    ASSERT_TRUE(membrane.addWall("1", {0.f, 5.f}, {100.f, 5.f}));
+    auto rule = membrane.make("Calculate Channel Positions");
+    membrane.setMap(*rule, "Permeabilities", 0.1f);
+    membrane.setMap(*rule, "Channel widths", 2.f);
+    bool listenerOnly = true;
+    rule->getParameter("Listener only?")->setValue(&listenerOnly, "bool");
+    rule->doRule(membrane.text.running());
+    EXPECT_TRUE(membrane.channelLayer()->getSpatialObjects().empty());
+    listenerOnly = false;
+    rule->getParameter("Listener only?")->setValue(&listenerOnly, "bool");
+    rule->doRule(membrane.text.running());
+    const std::vector<SpatialObject*> channels = membrane.channelLayer()->getSpatialObjects();
+    ASSERT_EQ(channels.size(), 5u);
+    for (SpatialObject* channel : channels)
+        EXPECT_FLOAT_EQ(channel->getShape()->getPosition().y, 5.f);
+}
+
+TEST(SpecifyChannelsObjEnvRule, OffsetsFromTheWallStartAndAnEmptyListOnlyRemoves)
+{
+    Membrane membrane;
+    ASSERT_TRUE(membrane.addWall("1", {10.f, 5.f}, {10.f, 55.f}));
+    auto rule = membrane.make("Specify Channel Positions");
+    setSpecies(*rule, "Species", membrane.text.fish());
+    const kelString offsets("3,12.5");
+    ASSERT_TRUE(rule->getParameter("Channel positions")->setValue(&offsets, "string"));
+    rule->doRule(membrane.text.running());
+    const std::vector<SpatialObject*> channels = membrane.channelLayer()->getSpatialObjects();
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels[0]->getShape()->getPosition(), kelPosition(10.f, 8.f));
+    EXPECT_EQ(channels[1]->getShape()->getPosition(), kelPosition(10.f, 17.5f));
+    const std::vector<double> none;
+    ASSERT_TRUE(rule->getParameter("Channel positions")->setValue(&none, "double vector"));
+    rule->doRule(membrane.text.running());
+    EXPECT_TRUE(membrane.channelLayer()->getSpatialObjects().empty());
+    EXPECT_TRUE(membrane.wall("1")->getParts().empty());
+}
+
+} // namespace
