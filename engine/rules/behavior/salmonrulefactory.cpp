@@ -1,13 +1,21 @@
 #include "engine/rules/behavior/behaviorrulefactory.h"
 
+#include "engine/rules/salmon/salmongrowthrules.h"
+
 namespace Vantor {
 
-// The salmon life-history rules (sixth in the chain).
-// Empty until the family's rules are built; each joins as one row
-// {"Key", makeRule<RuleClass>} in the family's own order.
+// The salmon life-history rules (sixth in the chain), in the order the
+// family's menu lists them.
 const BehaviorRuleTable& salmonRuleTable()
 {
-    static const BehaviorRuleTable table({}, kUnknownBehaviorRuleFormat);
+    static const BehaviorRuleTable table(
+        {
+            {"Calc Realized Trait Vals", makeRule<CalcRealizedTraitValsBehRule>},
+            {"Juvenile Growth", makeRule<JuvenileGrowthRule>},
+            {"Salmon Growth", makeRule<SalmonGrowthRule>},
+            {"Adjust Degree Days", makeRule<AdjustDegreeDaysBehRule>},
+        },
+        kUnknownBehaviorRuleFormat);
     return table;
 }
 
