@@ -1,0 +1,141 @@
+#include "engine/rules/salmon/salmonlifecyclerules.h"
+
+#include "engine/core/model.h"
+#include "engine/core/simulationdata.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/parameters/boolparameter.h"
+#include "engine/parameters/floatparameter.h"
+#include "engine/parameters/intparameter.h"
+#include "engine/parameters/siteparameter.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/parameters/stringparameter.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/speciesimp.h"
+#include "engine/rules/sitetraitref.h"
+#include "toolkit/maths/random.h"
+#include "toolkit/text/numberformat.h"
+
+namespace Vantor {
+
+namespace {
+
+IntParameter* addSteps(ParameterOwnerImp& owner, const char* name, int value)
+{
+    return owner.addIntParameter(name, true, 0, 32767, value);
+}
+
+StringParameter* addText(ParameterOwnerImp& owner, const char* name)
+{
+    return owner.addStringParameter(name, false, nullptr, kelString());
+}
+
+} // namespace
+
+SalmonYear::SalmonYear(VisibleModel* model) : mModel(dynamic_cast<Model*>(model)) {}
+
+uint32_t SalmonYear::now() const
+{
+    SimulationData* data = mModel ? mModel->getSimulationData() : nullptr;
+    return data ? data->getGlobalTimestep() : 0;
+}
+
+bool SalmonYear::stepOfYear(int32_t stepsPerYear, uint32_t& step) const
+{
+    if (stepsPerYear < 1)
+        return false;
+    step = now() % uint32_t(stepsPerYear);
+    return true;
+}
+
+// ---- Change Stage At Time ----
+
+ChangeStageAtTimeRule::ChangeStageAtTimeRule(kelString name, kelString nickname,
+                                             VisibleModel* model, SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species), mClock(model)
+{
+    mStage = addSpeciesTraitParameter("Stage trait");
+    mFrom = addText(*this, "From stage");
+    mTo = addText(*this, "To stage");
+    mTimestep = addSteps(*this, "Timestep", 52);
+    mYear = addSteps(*this, "Timesteps per year", 52);
+    mResetAge = addBoolParameter("Reset age", false);
+}
+
+bool ChangeStageAtTimeRule::doRule(IndividualImp* individual, SimulationSiteImp*)
+{
+    Trait* stage = mStage->getTrait();
+    if (!stage)
+        return false;
+    uint32_t step = 0;
+    if (!mClock.stepOfYear(mYear->getInt(), step))
+        return true;
+    if (step == uint32_t(mTimestep->getInt()) &&
+        individual->getDiscreteTraitValue(stage) == mFrom->getString()) {
+        individual->setDiscreteTraitValue(stage, mTo->getString());
+        Trait* age = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
+        if (mResetAge->getBool() && age)
+            individual->setQuantTraitValue(age, 0.0f);
+    }
+    return true;
+}
+
+// ---- Migrate At Time ----
+
+MigrateAtTimeRule::MigrateAtTimeRule(kelString name, kelString nickname, VisibleModel* model,
+                                     SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species), mClock(model)
+{
+    mRealized = addSpeciesTraitParameter("Realized Trait");
+    mFrom = addSiteParameter("Migrate from");
+    mTo = addSiteParameter("Migrate to");
+    mYear = addSteps(*this, "Timesteps per year", 52);
+    mDeath = addFloatParameter("Probability of death", true, 0.0f, 1.0f, 0.1f);
+    mStage = addSpeciesTraitParameter("Stage trait");
+    mStageValue = addText(*this, "Migrate stage trait value");
+}
+
+bool MigrateAtTimeRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    SimulationSiteImp* from = SiteTraitRef::runningSite(mFrom->getSite());
+    if (!from || from != site)
+        return true;
+    uint32_t step = 0;
+    if (!mClock.stepOfYear(mYear->getInt(), step))
+        return true;
+    const int migrationStep = kelTools::roundToInt(RuleActs::quantValue(individual, mRealized->getTrait()));
+    if (migrationStep < 0 || uint32_t(migrationStep) != step)
+        return true;
+    if (mDeath->getFloat() > kelTools::randomFloat()) {
+        site->killIndividual(individual);
+        return false;
+    }
+    SimulationSiteImp* to = SiteTraitRef::runningSite(mTo->getSite());
+    auto* model = dynamic_cast<Model*>(getModel());
+    if (to && model && model->getSimulationData())
+        model->getSimulationData()->moveIndividualBetweenSites(individual, site, to);
+    Trait* stage = mStage->getTrait();
+    if (stage && mStage->getSpecies() == individual->getSpecies() &&
+        stage->getTraitType() == VARIABLE_DISCRETE)
+        individual->setDiscreteTraitValue(stage, mStageValue->getString());
+    return true;
+}
+
+// ---- Move To Site ----
+
+MoveToSiteRule::MoveToSiteRule(kelString name, kelString nickname, VisibleModel* model,
+                               SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species)
+{
+    mTarget = addSiteParameter("Move to");
+}
+
+bool MoveToSiteRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    SimulationSiteImp* to = SiteTraitRef::runningSite(mTarget->getSite());
+    auto* model = dynamic_cast<Model*>(getModel());
+    if (to && site && to != site && model && model->getSimulationData())
+        model->getSimulationData()->transplantIndividuals(model, site, to, {individual});
+    return true;
+}
+
+} // namespace Vantor

@@ -1,0 +1,92 @@
+// The salmon behaviour rules that move a fish through its year: "Change
+// Stage At Time" (a stage change on one step of the year), "Migrate At Time"
+// (a queued move between sites at the fish's own migration step, with a
+// chance of dying on the way) and "Move To Site" (an immediate move).
+//
+// The step of the year is r = t mod Y, t the model's global time step and Y
+// the rule's "Timesteps per year"; with Y below 1 there is no year and the
+// timed rules do nothing (they answer true).
+#pragma once
+
+#include "engine/rules/behavior/behaviorrule.h"
+#include "engine/rules/behavior/ruleacts.h"
+
+#include <cstdint>
+
+namespace Vantor {
+
+class BoolParameter;
+class FloatParameter;
+class IntParameter;
+class Model;
+class SiteParameter;
+class SpeciesTraitParameter;
+class StringParameter;
+
+// The year arithmetic the timed salmon rules share.
+class SalmonYear
+{
+public:
+    explicit SalmonYear(VisibleModel* model);
+    // The model's global time step.
+    uint32_t now() const;
+    // False when the year is shorter than one step; otherwise step = t mod Y.
+    bool stepOfYear(int32_t stepsPerYear, uint32_t& step) const;
+
+private:
+    Model* mModel;
+};
+
+// "Change Stage At Time": a fish in "From stage" at step "Timestep" of the
+// year moves to "To stage" (and age 0 with "Reset age"); false without a
+// stage trait.
+class ChangeStageAtTimeRule : public BehaviorRule
+{
+public:
+    ChangeStageAtTimeRule(kelString name, kelString nickname, VisibleModel* model,
+                          SpeciesImp* species);
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    SpeciesTraitParameter* mStage;
+    StringParameter* mFrom;
+    StringParameter* mTo;
+    IntParameter* mTimestep;
+    IntParameter* mYear;
+    BoolParameter* mResetAge;
+    SalmonYear mClock;
+};
+
+// "Migrate At Time": in "Migrate from", at the step of the year given by the
+// fish's rounded "Realized Trait", the fish dies with "Probability of death"
+// (false) or is queued to move to "Migrate to" and given the migrant stage.
+class MigrateAtTimeRule : public BehaviorRule
+{
+public:
+    MigrateAtTimeRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    SpeciesTraitParameter* mRealized;
+    SiteParameter* mFrom;
+    SiteParameter* mTo;
+    IntParameter* mYear;
+    FloatParameter* mDeath;
+    SpeciesTraitParameter* mStage;
+    StringParameter* mStageValue;
+    SalmonYear mClock;
+};
+
+// "Move To Site": the fish moves at once to "Move to" (nothing when that
+// names no running site or the fish is already there).
+class MoveToSiteRule : public BehaviorRule
+{
+public:
+    MoveToSiteRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    SiteParameter* mTarget;
+};
+
+} // namespace Vantor

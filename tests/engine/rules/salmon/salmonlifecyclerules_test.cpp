@@ -1,0 +1,109 @@
+#include "engine/core/simulationdata.h"
+#include "engine/rules/salmon/salmonlifecyclerules.h"
+#include "tests/engine/rules/salmon/salmon_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace SalmonTests;
+
+namespace {
+
+void setSite(ParameterOwnerImp& owner, const char* parameter, const char* site)
+{
+    const kelString text(site);
+    ASSERT_TRUE(owner.getParameter(parameter)) << parameter;
+    ASSERT_TRUE(owner.getParameter(parameter)->setValue(&text, "string")) << parameter;
+}
+
+} // namespace
+
+TEST(MigrateAtTime, ActsAtTheFishsRoundedStepOfEveryYear)
+{
+    struct Case {
+        uint32_t t;
+        bool moves;
+    };
+    const Case cases[] = {{11, false}, {12, true}, {13, false}, {64, true}, {116, true}, {115, false}};
+    for (const Case& c : cases) {
+        SalmonModel world;
+        auto rule = world.rule("Migrate At Time");
+        world.setTraitParameter(*rule, "Realized Trait", "Mig");
+        setSite(*rule, "Migrate from", "A");
+        setSite(*rule, "Migrate to", "A");
+        setFloat(*rule, "Probability of death", 0.0f);
+        world.setTraitParameter(*rule, "Stage trait", "Stage");
+        world.setText(*rule, "Migrate stage trait value", "Adult");
+        IndividualImp* fish = world.addOne();
+        world.put(fish, "Mig", 11.5f);
+        world.model.getSimulationData()->setGlobalTimestep(c.t);
+        world.model.getSimulationData()->clearMovingIndividuals();
+        EXPECT_TRUE(rule->doRule(fish, world.running()));
+        EXPECT_EQ(world.model.getSimulationData()->getMovingIndividuals().size(), c.moves ? 1u : 0u)
+            << c.t;
+        EXPECT_EQ(world.stage(fish), kelString(c.moves ? "Adult" : "Egg")) << c.t;
+    }
+}
+
+TEST(MigrateAtTime, CertainDeathKillsEveryMigrantAndMovesNone)
+{
+    SalmonModel world;
+    auto rule = world.rule("Migrate At Time");
+    world.setTraitParameter(*rule, "Realized Trait", "Mig");
+    setSite(*rule, "Migrate from", "A");
+    setSite(*rule, "Migrate to", "A");
+    setFloat(*rule, "Probability of death", 1.0f);
+    world.model.getSimulationData()->setGlobalTimestep(64);
+    world.model.getSimulationData()->clearMovingIndividuals();
+    for (int i = 0; i < 5; ++i) {
+        IndividualImp* fish = world.addOne();
+        world.put(fish, "Mig", 11.5f);
+        EXPECT_FALSE(rule->doRule(fish, world.running()));
+        EXPECT_FALSE(fish->isAlive());
+    }
+    EXPECT_TRUE(world.model.getSimulationData()->getMovingIndividuals().empty());
+}
+
+TEST(ChangeStageAtTime, ChangesOnlyTheNamedStageAtTheNamedStep)
+{
+    struct Case {
+        const char* stage;
+        uint32_t t;
+        const char* expected;
+    };
+    const Case cases[] = {{"Egg", 3, "Juvenile"}, {"Egg", 55, "Juvenile"}, {"Egg", 4, "Egg"},
+                          {"Adult", 3, "Adult"}};
+    for (const Case& c : cases) {
+        SalmonModel world;
+        auto rule = world.rule("Change Stage At Time");
+        world.setTraitParameter(*rule, "Stage trait", "Stage");
+        world.setText(*rule, "From stage", "Egg");
+        world.setText(*rule, "To stage", "Juvenile");
+        world.setInt(*rule, "Timestep", 3);
+        world.setBool(*rule, "Reset age", true);
+        IndividualImp* fish = world.addOne();
+        ASSERT_TRUE(fish->setDiscreteTraitValue(world.fish()->getTrait("Stage"), c.stage));
+        world.put(fish, "Age", 7.0f);
+        world.model.getSimulationData()->setGlobalTimestep(c.t);
+        EXPECT_TRUE(rule->doRule(fish, world.running()));
+        EXPECT_EQ(world.stage(fish), kelString(c.expected)) << c.stage << " " << c.t;
+        const bool changed = kelString(c.stage) != kelString(c.expected);
+        EXPECT_FLOAT_EQ(world.get(fish, "Age"), changed ? 0.0f : 7.0f);
+    }
+    SalmonModel world;
+    auto unset = world.rule("Change Stage At Time");
+    EXPECT_FALSE(unset->doRule(world.addOne(), world.running()));
+}
+
+TEST(ChangeStageAtTime, AYearShorterThanOneStepDoesNothing)
+{
+    SalmonModel world;
+    auto rule = world.rule("Change Stage At Time");
+    world.setTraitParameter(*rule, "Stage trait", "Stage");
+    world.setText(*rule, "From stage", "Egg");
+    world.setText(*rule, "To stage", "Juvenile");
+    world.setInt(*rule, "Timestep", 0);
+    world.setInt(*rule, "Timesteps per year", 0);
+    IndividualImp* fish = world.addOne();
+    EXPECT_TRUE(rule->doRule(fish, world.running()));
+    EXPECT_EQ(world.stage(fish), kelString("Egg"));
+}
