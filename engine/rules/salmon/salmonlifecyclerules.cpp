@@ -47,6 +47,14 @@ bool SalmonYear::stepOfYear(int32_t stepsPerYear, uint32_t& step) const
     return true;
 }
 
+void SalmonYear::reportShortYear(const kelString& rule, const IntParameter* stepsPerYear,
+                                 kelStringVector& errors)
+{
+    if (stepsPerYear->getInt() < 1)
+        errors.push_back("Rule '" + rule +
+                         "': \"Timesteps per year\" is below 1, so the rule does nothing.");
+}
+
 // ---- Change Stage At Time ----
 
 ChangeStageAtTimeRule::ChangeStageAtTimeRule(kelString name, kelString nickname,

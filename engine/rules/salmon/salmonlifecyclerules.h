@@ -32,6 +32,10 @@ public:
     uint32_t now() const;
     // False when the year is shorter than one step; otherwise step = t mod Y.
     bool stepOfYear(int32_t stepsPerYear, uint32_t& step) const;
+    // For the rules whose year defaults to 0: one load message when the
+    // loaded year is shorter than one step, as such a rule then does nothing.
+    static void reportShortYear(const kelString& rule, const IntParameter* stepsPerYear,
+                                kelStringVector& errors);
 
 private:
     Model* mModel;
