@@ -2,6 +2,7 @@
 
 #include "engine/rules/salmon/salmongrowthrules.h"
 #include "engine/rules/salmon/salmonlifecyclerules.h"
+#include "engine/rules/salmon/salmonsurvivalfilters.h"
 
 namespace Vantor {
 
@@ -12,7 +13,20 @@ const BehaviorRuleTable& salmonRuleTable()
     static const BehaviorRuleTable table(
         {
             {"Calc Realized Trait Vals", makeRule<CalcRealizedTraitValsBehRule>},
+            {"Density Dependent Death Filter", makeRule<DensityDepDeathFilterRule>},
             {"Migrate At Time", makeRule<MigrateAtTimeRule>},
+            {"Linear Survival Filter", makeRule<LinearSurvivalFilterRule>},
+            {"Site Linear Survival Filter", makeRule<SiteLinearSurvivalFilterRule>},
+            {"Exponential Survival Filter", makeRule<ExponentialSurvivalFilterRule>},
+            {"Site Exponential Survival Filter", makeRule<SiteExponentialSurvivalFilterRule>},
+            {"Inverse Exponential Survival Filter", makeRule<InverseExponentialSurvivalFilterRule>},
+            {"Quadratic Survival Filter", makeRule<QuadraticSurvivalFilterRule>},
+            {"Stabilizing Selection Filter", makeRule<StabilizingSelectionFilterRule>},
+            {"Site Stabilizing Selection Filter", makeRule<SiteStabilizingSelectionFilterRule>},
+            {"Stabilizing Selection Juvenile Filter",
+             makeRule<StabilizingSelectionJuvenileFilterRule>},
+            {"Site Stabilizing Selection Juvenile Filter",
+             makeRule<SiteStabilizingSelectionJuvenileFilterRule>},
             {"Juvenile Growth", makeRule<JuvenileGrowthRule>},
             {"Salmon Growth", makeRule<SalmonGrowthRule>},
             {"Adjust Degree Days", makeRule<AdjustDegreeDaysBehRule>},
