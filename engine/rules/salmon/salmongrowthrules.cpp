@@ -7,6 +7,7 @@
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
+#include "engine/rules/site/unrangedfloat.h"
 #include "engine/population/speciesimp.h"
 
 #include <cmath>
@@ -14,11 +15,6 @@
 namespace Vantor {
 
 namespace {
-
-FloatParameter* addPlain(ParameterOwnerImp& owner, const char* name, float value)
-{
-    return owner.addFloatParameter(name, false, 0.0f, 0.0f, value);
-}
 
 StringParameter* addText(ParameterOwnerImp& owner, const char* name)
 {
@@ -74,8 +70,8 @@ JuvenileGrowthRule::JuvenileGrowthRule(kelString name, kelString nickname, Visib
     : BehaviorRule(std::move(name), std::move(nickname), model, species)
 {
     mDegreeDays = addSpeciesTraitParameter("Degree days trait");
-    mRate = addPlain(*this, "Base growth rate", 1.0f);
-    mExponent = addPlain(*this, "Temperature growth exponent", 1.0f);
+    mRate = addUnrangedFloat(*this, "Base growth rate", 1.0f);
+    mExponent = addUnrangedFloat(*this, "Temperature growth exponent", 1.0f);
     mSize = addSpeciesTraitParameter("Size trait");
 }
 
@@ -105,10 +101,10 @@ SalmonGrowthRule::SalmonGrowthRule(kelString name, kelString nickname, VisibleMo
     mSize = addSpeciesTraitParameter("Size trait");
     mIncrease = addSpeciesTraitParameter("Size increase trait");
     mTime = addSpeciesTraitParameter("Time trait");
-    mSlope1 = addPlain(*this, "Slope 1", 0.0f);
-    mSlope2 = addPlain(*this, "Slope 2", 0.0f);
-    mExponent1 = addPlain(*this, "Exponent 1", 0.0f);
-    mExponent2 = addPlain(*this, "Exponent 2", 0.0f);
+    mSlope1 = addUnrangedFloat(*this, "Slope 1", 0.0f);
+    mSlope2 = addUnrangedFloat(*this, "Slope 2", 0.0f);
+    mExponent1 = addUnrangedFloat(*this, "Exponent 1", 0.0f);
+    mExponent2 = addUnrangedFloat(*this, "Exponent 2", 0.0f);
 }
 
 bool SalmonGrowthRule::doRule(IndividualImp* individual, SimulationSiteImp* site)

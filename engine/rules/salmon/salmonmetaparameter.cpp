@@ -16,6 +16,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Vantor {
 
@@ -30,6 +31,15 @@ struct SalmonMetaParameter::PlasticityParams {
     FloatParameter* parameter1 = nullptr;
     FloatParameter* parameter2 = nullptr;
     TraitNames names;
+
+    // The float fields under their element tags, in the order written.
+    std::array<std::pair<const char*, FloatParameter*>, 4> floatElements() const
+    {
+        return {{{"PhenotypicVariance", phenotypicVariance},
+                 {"Heritability", heritability},
+                 {"Parameter1", parameter1},
+                 {"Parameter2", parameter2}}};
+    }
 };
 
 struct SalmonMetaParameter::PhenotypicTraitParams {
@@ -238,12 +248,7 @@ void SalmonMetaParameter::readTrait(const kelXMLElement* element, int i)
         plasticity->variable->setValue(&pair, "string");
         setParamID(source->getChild("Variable"), plasticity->variable);
         readMean(source, plasticity->initialMeanA, plasticity->initialSiteMeanA);
-        const std::pair<const char*, FloatParameter*> floats[] = {
-            {"PhenotypicVariance", plasticity->phenotypicVariance},
-            {"Heritability", plasticity->heritability},
-            {"Parameter1", plasticity->parameter1},
-            {"Parameter2", plasticity->parameter2}};
-        for (const auto& entry : floats)
+        for (const auto& entry : plasticity->floatElements())
             setParamID(source->getChild(entry.first), readFloatInto(source, entry.first, entry.second));
         if (const kelXMLElement* function = source->getChild("Function")) {
             const kelString text = function->getText();
@@ -274,12 +279,7 @@ kelXMLElement* SalmonMetaParameter::makeXMLRepresentation()
             child->addChild(new kelXMLElement("Site", SiteTraitKind::ownerName(site)));
             child->addChild(new kelXMLElement("Variable", SiteTraitKind::partName(trait)));
             addInitialMean(child, plasticity->initialMeanA, plasticity->initialSiteMeanA);
-            const std::pair<const char*, FloatParameter*> floats[] = {
-                {"PhenotypicVariance", plasticity->phenotypicVariance},
-                {"Heritability", plasticity->heritability},
-                {"Parameter1", plasticity->parameter1},
-                {"Parameter2", plasticity->parameter2}};
-            for (const auto& entry : floats)
+            for (const auto& entry : plasticity->floatElements())
                 child->addChild(valueElement(entry.first, entry.second->getFloat(), entry.second));
             child->addChild(new kelXMLElement("Function", plasticity->function->getString()));
             element->addChild(child);

@@ -13,6 +13,7 @@
 #include "engine/rules/salmon/salmonlifecyclerules.h"
 #include "engine/rules/salmon/salmonpopulationrules.h"
 #include "engine/rules/site/filesiterules.h"
+#include "engine/rules/site/unrangedfloat.h"
 #include "engine/rules/sitetraitref.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/maths/random.h"
@@ -24,11 +25,6 @@
 namespace Vantor {
 
 namespace {
-
-FloatParameter* addPlain(ParameterOwnerImp& owner, const char* name, float value = 0.0f)
-{
-    return owner.addFloatParameter(name, false, 0.0f, 0.0f, value);
-}
 
 IntParameter* addPlainInt(ParameterOwnerImp& owner, const char* name, int value = 0)
 {
@@ -89,12 +85,12 @@ int countInStage(SimulationSiteImp* site, SpeciesTraitParameter* stageTrait, con
 VANTOR_SITE_RULE_CONSTRUCTOR(SetClimateChangeTraitSiteRule, YearSiteRule)
 {
     mTrait = addSiteTraitParameter("Trait");
-    mRate = addPlain(*this, "Rate of change");
-    mVariance = addPlain(*this, "Variance");
+    mRate = addUnrangedFloat(*this, "Rate of change", 0.0f);
+    mVariance = addUnrangedFloat(*this, "Variance", 0.0f);
     mYear = addPlainInt(*this, "Timesteps per year");
     mEnvironment = addSiteTraitParameter("Environment Trait");
-    mEnvironmentVariance = addPlain(*this, "Environmental variance");
-    mCorrelation = addPlain(*this, "Correlation");
+    mEnvironmentVariance = addUnrangedFloat(*this, "Environmental variance", 0.0f);
+    mCorrelation = addUnrangedFloat(*this, "Correlation", 0.0f);
 }
 
 void SetClimateChangeTraitSiteRule::doRule(uint32_t t)
@@ -129,15 +125,15 @@ void SetClimateChangeTraitSiteRule::doRule(uint32_t t)
 VANTOR_SITE_RULE_CONSTRUCTOR(SetClimateChangeValuesArraySiteRule, YearSiteRule)
 {
     mEnvironment1 = addSiteTraitParameter("Environment 1 list trait");
-    mVariance1Env = addPlain(*this, "Environment 1 variance");
+    mVariance1Env = addUnrangedFloat(*this, "Environment 1 variance", 0.0f);
     mEnvironment2 = addSiteTraitParameter("Environment 2 list trait");
-    mVariance2Env = addPlain(*this, "Environment 2 variance");
+    mVariance2Env = addUnrangedFloat(*this, "Environment 2 variance", 0.0f);
     mClimate = addSiteTraitParameter("Climate 1 list trait");
-    mRate = addPlain(*this, "Rate of change 1");
-    mVariance = addPlain(*this, "Variance 1");
-    mCorrelation1 = addPlain(*this, "Correlation env 1 climate");
-    mCorrelation2 = addPlain(*this, "Correlation env 2 climate");
-    mCorrelation12 = addPlain(*this, "Correlation env 1 env 2");
+    mRate = addUnrangedFloat(*this, "Rate of change 1", 0.0f);
+    mVariance = addUnrangedFloat(*this, "Variance 1", 0.0f);
+    mCorrelation1 = addUnrangedFloat(*this, "Correlation env 1 climate", 0.0f);
+    mCorrelation2 = addUnrangedFloat(*this, "Correlation env 2 climate", 0.0f);
+    mCorrelation12 = addUnrangedFloat(*this, "Correlation env 1 env 2", 0.0f);
     mYear = addPlainInt(*this, "Timesteps per year");
 }
 
@@ -278,8 +274,8 @@ VANTOR_SITE_RULE_CONSTRUCTOR(CalculateEggDevelopmentTimeSiteRule, YearSiteRule)
     mStart = addPlainInt(*this, "Start time");
     mEnd = addPlainInt(*this, "End time");
     mAdvance = addPlainInt(*this, "Advance calculation time");
-    mA = addPlain(*this, "A", 1.0f);
-    mB = addPlain(*this, "B", 1.0f);
+    mA = addUnrangedFloat(*this, "A", 1.0f);
+    mB = addUnrangedFloat(*this, "B", 1.0f);
     mOutput = addSiteTraitParameter("Output trait");
     mYear = addPlainInt(*this, "Timesteps per year");
 }
@@ -335,9 +331,9 @@ VANTOR_SITE_RULE_CONSTRUCTOR(CalculateSalmonDensityDependenceSiteRule, YearSiteR
 {
     mTimestep = addPlainInt(*this, "Timestep", 1);
     mMigration = addPlainInt(*this, "Migration base time");
-    mEmergence = addPlain(*this, "Egg emergence time");
+    mEmergence = addUnrangedFloat(*this, "Egg emergence time", 0.0f);
     mCapacity = addPlainInt(*this, "Carrying capacity", 10);
-    mProductivity = addPlain(*this, "Productivity", 1.0f);
+    mProductivity = addUnrangedFloat(*this, "Productivity", 1.0f);
     mYear = addPlainInt(*this, "Timesteps per year");
     mStage = addSpeciesTraitParameter("Stage trait");
     mStageName = addStringParameter("Stage", false, nullptr, "Juvenile");

@@ -11,6 +11,7 @@
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
+#include "engine/rules/site/unrangedfloat.h"
 #include "engine/rules/salmon/salmonlifecyclerules.h"
 #include "toolkit/maths/random.h"
 
@@ -19,11 +20,6 @@
 namespace Vantor {
 
 namespace {
-
-FloatParameter* addPlain(ParameterOwnerImp& owner, const char* name, float value)
-{
-    return owner.addFloatParameter(name, false, 0.0f, 0.0f, value);
-}
 
 FloatParameter* addChance(ParameterOwnerImp& owner, const char* name)
 {
@@ -78,7 +74,7 @@ float SurvivalFilterRule::siteEntry(const SiteNumberMapParameter* map, Simulatio
 VANTOR_SURVIVAL_CONSTRUCTOR(LinearSurvivalFilterRule)
 {
     mBase = addChance(*this, "Base probability of survival");
-    mSlope = addPlain(*this, "Slope", 0.0f);
+    mSlope = addUnrangedFloat(*this, "Slope", 0.0f);
     mTrait = addSpeciesTraitParameter("Trait");
     mSiteTrait = addSiteTraitParameter("Site trait");
 }
@@ -110,7 +106,7 @@ bool SiteLinearSurvivalFilterRule::survival(IndividualImp* individual, Simulatio
 VANTOR_SURVIVAL_CONSTRUCTOR(ExponentialSurvivalFilterRule)
 {
     mExponentTrait = addSiteTraitParameter("Exponent trait");
-    mExponent = addPlain(*this, "Exponent", -0.02f);
+    mExponent = addUnrangedFloat(*this, "Exponent", -0.02f);
     mTrait = addSpeciesTraitParameter("Trait");
 }
 
@@ -144,8 +140,8 @@ bool SiteExponentialSurvivalFilterRule::survival(IndividualImp* individual, Simu
 VANTOR_SURVIVAL_CONSTRUCTOR(InverseExponentialSurvivalFilterRule)
 {
     mExponentTrait = addSiteTraitParameter("Exponent trait");
-    mExponent = addPlain(*this, "Exponent", -0.02f);
-    mBase = addPlain(*this, "Base value", -0.02f);
+    mExponent = addUnrangedFloat(*this, "Exponent", -0.02f);
+    mBase = addUnrangedFloat(*this, "Base value", -0.02f);
     mTrait = addSpeciesTraitParameter("Trait");
 }
 
@@ -162,9 +158,9 @@ bool InverseExponentialSurvivalFilterRule::survival(IndividualImp* individual,
 
 VANTOR_SURVIVAL_CONSTRUCTOR(QuadraticSurvivalFilterRule)
 {
-    mA = addPlain(*this, "A", 1.0f);
-    mB = addPlain(*this, "B", 1.0f);
-    mC = addPlain(*this, "C", 1.0f);
+    mA = addUnrangedFloat(*this, "A", 1.0f);
+    mB = addUnrangedFloat(*this, "B", 1.0f);
+    mC = addUnrangedFloat(*this, "C", 1.0f);
     mTrait = addSpeciesTraitParameter("Trait");
     mSiteTrait = addSiteTraitParameter("Site trait");
 }
@@ -198,8 +194,8 @@ StabilizingSelectionFilterRule::StabilizingSelectionFilterRule(kelString name, k
 void StabilizingSelectionFilterRule::declareCommon()
 {
     mBase = addChance(*this, "Base probability of survival");
-    mOptimum = addPlain(*this, "Optimal value", 10.0f);
-    mWidth = addPlain(*this, "Width of fitness function", 10.0f);
+    mOptimum = addUnrangedFloat(*this, "Optimal value", 10.0f);
+    mWidth = addUnrangedFloat(*this, "Width of fitness function", 10.0f);
     mModifierTrait = addSiteTraitParameter("Environmental modifier trait");
     mModifierName = addStringParameter("Environmental modifier trait name", false, nullptr, kelString());
 }
@@ -335,7 +331,7 @@ bool SiteStabilizingSelectionJuvenileFilterRule::survival(IndividualImp* individ
 VANTOR_SURVIVAL_CONSTRUCTOR(DensityDepDeathFilterRule)
 {
     mMaximum = addChance(*this, "Maximum probability of death");
-    mTarget = addPlain(*this, "Target density", 0.0f);
+    mTarget = addUnrangedFloat(*this, "Target density", 0.0f);
 }
 
 bool DensityDepDeathFilterRule::survival(IndividualImp* individual, SimulationSiteImp* site,
