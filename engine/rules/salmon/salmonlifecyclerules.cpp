@@ -1,12 +1,14 @@
 #include "engine/rules/salmon/salmonlifecyclerules.h"
 
 #include "engine/core/model.h"
+#include "engine/core/modelsite.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/siteparameter.h"
+#include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
@@ -14,6 +16,8 @@
 #include "engine/rules/sitetraitref.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/text/numberformat.h"
+
+#include <cmath>
 
 namespace Vantor {
 
@@ -144,6 +148,53 @@ bool MoveToSiteRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
     if (to && site && to != site && model && model->getSimulationData())
         model->getSimulationData()->transplantIndividuals(model, site, to, {individual});
     return true;
+}
+
+// ---- Salmon Spawner Age Death ----
+
+SalmonSpawnerAgeDeathRule::SalmonSpawnerAgeDeathRule(kelString name, kelString nickname,
+                                                     VisibleModel* model, SpeciesImp* species)
+    : DeathRule(std::move(name), std::move(nickname), model, species)
+{
+    SalmonSpawnerAgeDeathRule::initParameters();
+}
+
+void SalmonSpawnerAgeDeathRule::initParameters()
+{
+    mMaximumAge = addFloatParameter("Maximum age", false, 0.0f, 0.0f, 100.0f);
+    mEggsProduced = addSpeciesTraitParameter("Num eggs produced trait");
+    mEggSum = addSiteTraitParameter("Num eggs accum trait");
+    mEggSumName = addText(*this, "Num eggs accum trait name");
+    mEggSquares = addSiteTraitParameter("Num eggs sq accum trait");
+    mEggSquaresName = addText(*this, "Num eggs sq accum trait name");
+    mAgeSumName = addText(*this, "Sum reproductive age trait name");
+    mTotalAge = addSpeciesTraitParameter("Total age trait");
+}
+
+bool SalmonSpawnerAgeDeathRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    Trait* age = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
+    if (!age || !site || !(individual->getQuantTraitValue(age) > mMaximumAge->getFloat()))
+        return true;
+    const float eggs = std::trunc(RuleActs::quantValue(individual, mEggsProduced->getTrait()));
+    // The site trait of the parameter, read and written in the fish's site,
+    // else the site trait of that name.
+    auto addToSite = [&](SiteTraitParameter* parameter, RuleActs::NamedTrait& named,
+                         const kelString& name, float amount) {
+        Trait* trait = parameter ? parameter->getTrait() : nullptr;
+        if (!trait)
+            trait = named.find(site->getModelSite(), name);
+        if (trait)
+            site->addToQuantTraitValue(trait, amount);
+    };
+    addToSite(mEggSum, mNamedEggSum, mEggSumName->getString(), eggs);
+    addToSite(mEggSquares, mNamedEggSquares, mEggSquaresName->getString(), eggs * eggs);
+    if (Trait* total = mTotalAge->getTrait()) {
+        if (!mAgeSumName->getString().isEmpty())
+            addToSite(nullptr, mNamedAgeSum, mAgeSumName->getString(),
+                      individual->getQuantTraitValue(total) * eggs);
+    }
+    return kill(individual, site);
 }
 
 } // namespace Vantor

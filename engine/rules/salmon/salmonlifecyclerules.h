@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/rules/behavior/behaviorrule.h"
+#include "engine/rules/behavior/deathrule.h"
 #include "engine/rules/behavior/ruleacts.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ class FloatParameter;
 class IntParameter;
 class Model;
 class SiteParameter;
+class SiteTraitParameter;
 class SpeciesTraitParameter;
 class StringParameter;
 
@@ -91,6 +93,31 @@ public:
 
 private:
     SiteParameter* mTarget;
+};
+
+// "Salmon Spawner Age Death": a spawner older than "Maximum age" adds its
+// whole eggs E to the site's egg sum, E * E to the sum of squares and its
+// total age times E to the summed reproductive age, then dies (recorded).
+class SalmonSpawnerAgeDeathRule : public DeathRule
+{
+public:
+    SalmonSpawnerAgeDeathRule(kelString name, kelString nickname, VisibleModel* model,
+                              SpeciesImp* species);
+    void initParameters() override;
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    FloatParameter* mMaximumAge = nullptr;
+    SpeciesTraitParameter* mEggsProduced = nullptr;
+    SiteTraitParameter* mEggSum = nullptr;
+    StringParameter* mEggSumName = nullptr;
+    SiteTraitParameter* mEggSquares = nullptr;
+    StringParameter* mEggSquaresName = nullptr;
+    StringParameter* mAgeSumName = nullptr;
+    SpeciesTraitParameter* mTotalAge = nullptr;
+    RuleActs::NamedTrait mNamedEggSum;
+    RuleActs::NamedTrait mNamedEggSquares;
+    RuleActs::NamedTrait mNamedAgeSum;
 };
 
 } // namespace Vantor

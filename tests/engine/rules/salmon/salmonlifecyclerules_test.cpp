@@ -107,3 +107,30 @@ TEST(ChangeStageAtTime, AYearShorterThanOneStepDoesNothing)
     EXPECT_TRUE(rule->doRule(fish, world.running()));
     EXPECT_EQ(world.stage(fish), kelString("Egg"));
 }
+
+TEST(SalmonSpawnerAgeDeath, OldSpawnersAddTheirWholeEggsAndDie)
+{
+    struct Case {
+        float age;
+        bool dies;
+    };
+    const Case cases[] = {{100.0f, false}, {101.0f, true}};
+    for (const Case& c : cases) {
+        SalmonModel world(siteTrait("EggSum", 1.0f) + siteTrait("EggSq", 0.0f) + siteTrait("AgeSum", 0.0f));
+        auto rule = world.rule("Salmon Spawner Age Death");
+        world.setTraitParameter(*rule, "Num eggs produced trait", "Eggs");
+        world.setSiteTraitParameter(*rule, "Num eggs accum trait", "EggSum");
+        world.setText(*rule, "Num eggs sq accum trait name", "EggSq");
+        world.setText(*rule, "Sum reproductive age trait name", "AgeSum");
+        world.setTraitParameter(*rule, "Total age trait", "Total");
+        IndividualImp* fish = world.addOne();
+        world.put(fish, "Age", c.age);
+        world.put(fish, "Eggs", 3.7f);
+        world.put(fish, "Total", 4.0f);
+        EXPECT_EQ(rule->doRule(fish, world.running()), !c.dies) << c.age;
+        EXPECT_EQ(fish->isAlive(), !c.dies);
+        EXPECT_FLOAT_EQ(world.value("EggSum"), c.dies ? 4.0f : 1.0f);
+        EXPECT_FLOAT_EQ(world.value("EggSq"), c.dies ? 9.0f : 0.0f);
+        EXPECT_FLOAT_EQ(world.value("AgeSum"), c.dies ? 12.0f : 0.0f);
+    }
+}
