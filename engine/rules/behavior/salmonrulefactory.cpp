@@ -32,6 +32,7 @@ const BehaviorRuleTable& salmonRuleTable()
             {"Salmon Growth", makeRule<SalmonGrowthRule>},
             {"Adjust Degree Days", makeRule<AdjustDegreeDaysBehRule>},
             {"Change Stage At Time", makeRule<ChangeStageAtTimeRule>},
+            {"Return Salmon To River", makeRule<ReturnSalmonToRiverRule>},
             {"Move To Site", makeRule<MoveToSiteRule>},
         },
         kUnknownBehaviorRuleFormat);

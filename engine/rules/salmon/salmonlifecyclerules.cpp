@@ -150,6 +150,55 @@ bool MoveToSiteRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
     return true;
 }
 
+// ---- Return Salmon To River ----
+
+ReturnSalmonToRiverRule::ReturnSalmonToRiverRule(kelString name, kelString nickname,
+                                                 VisibleModel* model, SpeciesImp* species)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species)
+{
+    mRiverA = addSiteParameter("River A");
+    mRiverB = addSiteParameter("River B");
+    mAToB = addFloatParameter("Migrate A to B", true, 0.0f, 1.0f, 0.0f);
+    mBToA = addFloatParameter("Migrate B to A", true, 0.0f, 1.0f, 0.0f);
+    mBirthRiver = addSpeciesTraitParameter("Birth river trait");
+    mTemperatureTracker = addSpeciesTraitParameter("Temperature tracker trait");
+    mFlowTracker = addSpeciesTraitParameter("Flow tracker trait");
+    mTemperatureName = addText(*this, "Temperature trait name");
+    mFlowName = addText(*this, "Flow trait name");
+}
+
+bool ReturnSalmonToRiverRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+{
+    ModelSite* riverA = mRiverA->getSite();
+    Trait* birth = mBirthRiver->getTrait();
+    const kelString born = birth ? individual->getDiscreteTraitValue(birth) : kelString();
+    const bool bornInA = riverA && born == riverA->getName();
+    const float u = kelTools::randomFloat();
+    ModelSite* chosen = nullptr;
+    if (bornInA)
+        chosen = mAToB->getFloat() > u ? mRiverB->getSite() : riverA;
+    else
+        chosen = mBToA->getFloat() > u ? riverA : mRiverB->getSite();
+    SimulationSiteImp* to = SiteTraitRef::runningSite(chosen);
+    auto* model = dynamic_cast<Model*>(getModel());
+    if (!to || !site || !model || !model->getSimulationData())
+        return true;
+    model->getSimulationData()->moveIndividualBetweenSites(individual, site, to);
+    Trait* ageTrait = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
+    const float age = ageTrait ? individual->getQuantTraitValue(ageTrait) : RuleActs::kUnset;
+    if (Trait* tracker = mTemperatureTracker->getTrait()) {
+        Trait* temperature = mTemperatureTrait.find(chosen, mTemperatureName->getString());
+        individual->setQuantTraitValue(tracker, temperature ? to->getQuantTraitValue(temperature)
+                                                            : RuleActs::kUnset);
+    }
+    if (Trait* tracker = mFlowTracker->getTrait()) {
+        Trait* flow = mFlowTrait.find(chosen, mFlowName->getString());
+        individual->setQuantTraitValue(tracker, flow ? to->getQuantTraitValue(flow) * age
+                                                     : RuleActs::kUnset);
+    }
+    return true;
+}
+
 // ---- Salmon Spawner Age Death ----
 
 SalmonSpawnerAgeDeathRule::SalmonSpawnerAgeDeathRule(kelString name, kelString nickname,

@@ -95,6 +95,31 @@ private:
     SiteParameter* mTarget;
 };
 
+// "Return Salmon To River": a fish born in "River A" strays to "River B"
+// with "Migrate A to B", any other fish to A with "Migrate B to A"; the move
+// is queued (also to the fish's own site) and the trackers take the chosen
+// river's temperature and its flow times the fish's age.
+class ReturnSalmonToRiverRule : public BehaviorRule
+{
+public:
+    ReturnSalmonToRiverRule(kelString name, kelString nickname, VisibleModel* model,
+                            SpeciesImp* species);
+    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    SiteParameter* mRiverA;
+    SiteParameter* mRiverB;
+    FloatParameter* mAToB;
+    FloatParameter* mBToA;
+    SpeciesTraitParameter* mBirthRiver;
+    SpeciesTraitParameter* mTemperatureTracker;
+    SpeciesTraitParameter* mFlowTracker;
+    StringParameter* mTemperatureName;
+    StringParameter* mFlowName;
+    RuleActs::NamedTrait mTemperatureTrait;
+    RuleActs::NamedTrait mFlowTrait;
+};
+
 // "Salmon Spawner Age Death": a spawner older than "Maximum age" adds its
 // whole eggs E to the site's egg sum, E * E to the sum of squares and its
 // total age times E to the summed reproductive age, then dies (recorded).

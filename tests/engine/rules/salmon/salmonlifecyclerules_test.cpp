@@ -134,3 +134,31 @@ TEST(SalmonSpawnerAgeDeath, OldSpawnersAddTheirWholeEggsAndDie)
         EXPECT_FLOAT_EQ(world.value("AgeSum"), c.dies ? 12.0f : 0.0f);
     }
 }
+
+TEST(ReturnSalmonToRiver, WithoutStrayingFishReturnToTheirBirthRiver)
+{
+    SalmonModel world;
+    auto rule = world.rule("Return Salmon To River");
+    setSite(*rule, "River A", "A");
+    world.setTraitParameter(*rule, "Birth river trait", "River");
+    world.setTraitParameter(*rule, "Temperature tracker trait", "Time");
+    world.setTraitParameter(*rule, "Flow tracker trait", "Degree");
+    world.setText(*rule, "Temperature trait name", "Level");
+    world.setText(*rule, "Flow trait name", "Other");
+    world.set("Level", 7.0f);
+    world.set("Other", 2.0f);
+    SimulationData* data = world.model.getSimulationData();
+    data->clearMovingIndividuals();
+    IndividualImp* native = world.addOne();
+    ASSERT_TRUE(native->setDiscreteTraitValue(world.fish()->getTrait("River"), "A"));
+    world.put(native, "Age", 3.0f);
+    EXPECT_TRUE(rule->doRule(native, world.running()));
+    ASSERT_EQ(data->getMovingIndividuals().size(), 1u);
+    EXPECT_EQ(data->getMovingIndividuals()[0].individual, native);
+    EXPECT_FLOAT_EQ(world.get(native, "Time"), 7.0f);
+    EXPECT_FLOAT_EQ(world.get(native, "Degree"), 6.0f);
+    // Born elsewhere, it goes to River B, which names no site here.
+    IndividualImp* stranger = world.addOne();
+    EXPECT_TRUE(rule->doRule(stranger, world.running()));
+    EXPECT_EQ(data->getMovingIndividuals().size(), 1u);
+}
