@@ -12,6 +12,7 @@
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/infogetter.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/sitetraitref.h"
 #include "toolkit/maths/random.h"
@@ -197,6 +198,119 @@ bool ReturnSalmonToRiverRule::doRule(IndividualImp* individual, SimulationSiteIm
                                                      : RuleActs::kUnset);
     }
     return true;
+}
+
+// ---- Conditionals ----
+
+bool SalmonConditionalRule::finish(bool result)
+{
+    for (InfoGetter* getter : getInfoGetters())
+        getter->resetGetter();
+    return result;
+}
+
+bool SalmonConditionalRule::runSubrules(IndividualImp* individual, SimulationSiteImp* site)
+{
+    return finish(BehaviorRule::doRules(individual, site));
+}
+
+bool SalmonConditionalRule::migrationYear(IndividualImp* individual, int32_t base,
+                                          int32_t stepsPerYear, Trait* migrationTime,
+                                          MigrationYear& out)
+{
+    Trait* ageTrait = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
+    if (!ageTrait || !mClock.stepOfYear(stepsPerYear, out.r))
+        return false;
+    const float age = individual->getQuantTraitValue(ageTrait);
+    out.q = base / stepsPerYear;
+    out.k = 0;
+    if (age > float(out.r) && age < 1e9f)
+        out.k = int64_t(age - float(out.r)) / stepsPerYear + 1;
+    out.w = float(base % stepsPerYear) + RuleActs::quantValue(individual, migrationTime);
+    return true;
+}
+
+SalmonMigrateTimeConditional::SalmonMigrateTimeConditional(kelString name, kelString nickname,
+                                                           VisibleModel* model, SpeciesImp* species)
+    : SalmonConditionalRule(std::move(name), std::move(nickname), model, species)
+{
+    mBase = addSteps(*this, "Migration base time", 17);
+    mTime = addSpeciesTraitParameter("Migration time trait");
+    mYear = addSteps(*this, "Timesteps per year", 52);
+    mResetAge = addBoolParameter("Reset age", false);
+    mStore = addSpeciesTraitParameter("Store migration age trait");
+}
+
+bool SalmonMigrateTimeConditional::doRules(IndividualImp* individual, SimulationSiteImp* site)
+{
+    MigrationYear year;
+    if (!migrationYear(individual, mBase->getInt(), mYear->getInt(), mTime->getTrait(), year) ||
+        year.k < year.q)
+        return finish(true);
+    const auto r = float(year.r);
+    if (!(r <= year.w && year.w < r + 1.0f))
+        return finish(true);
+    const float x = r - year.w + 1.0f;
+    if (mResetAge->getBool())
+        individual->setQuantTraitValue(getSpecies()->getAgeTrait(), x);
+    else if (Trait* store = mStore->getTrait())
+        individual->setQuantTraitValue(store, x);
+    return runSubrules(individual, site);
+}
+
+DoesJuvenileGrowConditional::DoesJuvenileGrowConditional(kelString name, kelString nickname,
+                                                         VisibleModel* model, SpeciesImp* species)
+    : SalmonConditionalRule(std::move(name), std::move(nickname), model, species)
+{
+    mRestart = addSteps(*this, "Restart growth time", 17);
+    mBase = addSteps(*this, "Migration base time", 17);
+    mTime = addSpeciesTraitParameter("Migration time trait");
+    mYear = addSteps(*this, "Timesteps per year", 52);
+}
+
+bool DoesJuvenileGrowConditional::doRules(IndividualImp* individual, SimulationSiteImp* site)
+{
+    MigrationYear year;
+    if (!migrationYear(individual, mBase->getInt(), mYear->getInt(), mTime->getTrait(), year))
+        return finish(true);
+    const auto r = float(year.r);
+    const auto g = float(mRestart->getInt());
+    bool grows = false;
+    if (year.k < year.q)
+        grows = true;
+    else if (year.k == year.q && year.w >= r)
+        grows = true;
+    else if (g <= year.w)
+        grows = g <= r && r <= year.w;
+    else
+        grows = r >= g || r < year.w;
+    return grows ? runSubrules(individual, site) : finish(true);
+}
+
+DecideToMigrateConditional::DecideToMigrateConditional(kelString name, kelString nickname,
+                                                       VisibleModel* model, SpeciesImp* species)
+    : SalmonConditionalRule(std::move(name), std::move(nickname), model, species)
+{
+    mThreshold = addSpeciesTraitParameter("Migration threshold trait");
+    mSize = addSpeciesTraitParameter("Size trait");
+    mSlope = addFloatParameter("Slope", true, 0.0f, 1e37f, 2.0f);
+    mResetAge = addBoolParameter("Reset age", false);
+    mStore = addSpeciesTraitParameter("Store migration age trait");
+}
+
+bool DecideToMigrateConditional::doRules(IndividualImp* individual, SimulationSiteImp* site)
+{
+    const float s = RuleActs::quantValue(individual, mSize->getTrait());
+    const float h = RuleActs::quantValue(individual, mThreshold->getTrait());
+    const float p = 1.0f / (1.0f + std::exp(-mSlope->getFloat() * (s - h)));
+    if (!(p > kelTools::randomFloat()))
+        return finish(true);
+    Trait* age = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
+    if (Trait* store = mStore->getTrait()) {
+        if (age)
+            individual->setQuantTraitValue(age, individual->getQuantTraitValue(store));
+    }
+    return runSubrules(individual, site);
 }
 
 // ---- Salmon Spawner Age Death ----

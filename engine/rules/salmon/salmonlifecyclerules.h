@@ -120,6 +120,80 @@ private:
     RuleActs::NamedTrait mFlowTrait;
 };
 
+// The conditional rules of the migration year: each runs its subrules only
+// while its condition holds (their result is then the result) and answers
+// true otherwise; each resets its own getters before it returns. With a
+// year below one step the condition never holds.
+class SalmonConditionalRule : public BehaviorRule
+{
+protected:
+    using BehaviorRule::BehaviorRule;
+    // The subrules' result, after the rule's getters are reset.
+    bool runSubrules(IndividualImp* individual, SimulationSiteImp* site);
+    bool finish(bool result);
+    // k, the fish's years of life including the current one, and q = B / Y.
+    struct MigrationYear {
+        uint32_t r = 0;
+        int64_t k = 0;
+        int64_t q = 0;
+        float w = 0.0f;
+    };
+    bool migrationYear(IndividualImp* individual, int32_t base, int32_t stepsPerYear,
+                       Trait* migrationTime, MigrationYear& out);
+    SalmonYear mClock{getModel()};
+};
+
+// "Salmon Migrate Time": in or after its migration year, the fish migrates
+// when r <= w < r + 1, w = (B mod Y) + its migration time; x = r - w + 1
+// becomes its age ("Reset age") or its stored migration age.
+class SalmonMigrateTimeConditional : public SalmonConditionalRule
+{
+public:
+    SalmonMigrateTimeConditional(kelString name, kelString nickname, VisibleModel* model,
+                                 SpeciesImp* species);
+    bool doRules(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    IntParameter* mBase;
+    SpeciesTraitParameter* mTime;
+    IntParameter* mYear;
+    BoolParameter* mResetAge;
+    SpeciesTraitParameter* mStore;
+};
+
+// "Does Juvenile Grow": before the migration year, in it before the
+// migration time, or later within the growth season from G to w.
+class DoesJuvenileGrowConditional : public SalmonConditionalRule
+{
+public:
+    DoesJuvenileGrowConditional(kelString name, kelString nickname, VisibleModel* model,
+                                SpeciesImp* species);
+    bool doRules(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    IntParameter* mRestart;
+    IntParameter* mBase;
+    SpeciesTraitParameter* mTime;
+    IntParameter* mYear;
+};
+
+// "Decide To Migrate": with p = 1 / (1 + exp(-slope (S - h))) > u the fish's
+// age becomes its stored migration age (when named) and the subrules run.
+class DecideToMigrateConditional : public SalmonConditionalRule
+{
+public:
+    DecideToMigrateConditional(kelString name, kelString nickname, VisibleModel* model,
+                               SpeciesImp* species);
+    bool doRules(IndividualImp* individual, SimulationSiteImp* site) override;
+
+private:
+    SpeciesTraitParameter* mThreshold;
+    SpeciesTraitParameter* mSize;
+    FloatParameter* mSlope;
+    BoolParameter* mResetAge;
+    SpeciesTraitParameter* mStore;
+};
+
 // "Salmon Spawner Age Death": a spawner older than "Maximum age" adds its
 // whole eggs E to the site's egg sum, E * E to the sum of squares and its
 // total age times E to the summed reproductive age, then dies (recorded).

@@ -162,3 +162,76 @@ TEST(ReturnSalmonToRiver, WithoutStrayingFishReturnToTheirBirthRiver)
     EXPECT_TRUE(rule->doRule(stranger, world.running()));
     EXPECT_EQ(data->getMovingIndividuals().size(), 1u);
 }
+
+namespace {
+
+// Whether the conditional ran its subrule (which writes Wt_Z = Wt_A + Wt_R).
+bool ranSubrules(SalmonModel& world, BehaviorRule& rule, IndividualImp* fish)
+{
+    world.put(fish, "Wt_A", 5.0f);
+    world.put(fish, "Wt_Z", 0.0f);
+    EXPECT_TRUE(rule.doRules(fish, world.running()));
+    return world.get(fish, "Wt_Z") == 5.0f;
+}
+
+} // namespace
+
+TEST(SalmonConditionals, MigrateTimeRunsInTheFishsMigrationStep)
+{
+    struct Case {
+        uint32_t t;
+        bool runs;
+    };
+    const Case cases[] = {{10, false}, {17, true}, {18, false}};
+    for (const Case& c : cases) {
+        SalmonModel world;
+        auto rule = world.rule("Salmon Migrate Time");
+        rule->addSubrule(world.rule("Calc Realized Trait Vals").release());
+        world.setTraitParameter(*rule, "Migration time trait", "Mig");
+        world.setTraitParameter(*rule, "Store migration age trait", "Total");
+        IndividualImp* fish = world.addOne();
+        world.put(fish, "Age", 60.0f);
+        world.put(fish, "Mig", 0.4f);
+        world.model.getSimulationData()->setGlobalTimestep(c.t);
+        EXPECT_EQ(ranSubrules(world, *rule, fish), c.runs) << c.t;
+        EXPECT_NEAR(world.get(fish, "Total"), c.runs ? 0.6f : 0.0f, 1e-5) << c.t;
+    }
+}
+
+TEST(SalmonConditionals, JuvenileGrowsInItsSeasonAcrossTheYearsEnd)
+{
+    struct Case {
+        uint32_t r;
+        bool grows;
+    };
+    const Case cases[] = {{45, true}, {5, true}, {20, false}};
+    for (const Case& c : cases) {
+        SalmonModel world;
+        auto rule = world.rule("Does Juvenile Grow");
+        rule->addSubrule(world.rule("Calc Realized Trait Vals").release());
+        world.setInt(*rule, "Restart growth time", 40);
+        world.setTraitParameter(*rule, "Migration time trait", "Mig");
+        IndividualImp* fish = world.addOne();
+        world.put(fish, "Age", 120.0f);
+        world.put(fish, "Mig", 0.4f);
+        world.model.getSimulationData()->setGlobalTimestep(52 * 3 + c.r);
+        EXPECT_EQ(ranSubrules(world, *rule, fish), c.grows) << c.r;
+    }
+}
+
+TEST(SalmonConditionals, DecideToMigrateAtTheThresholdIsACoinToss)
+{
+    SalmonModel world;
+    auto rule = world.rule("Decide To Migrate");
+    rule->addSubrule(world.rule("Calc Realized Trait Vals").release());
+    world.setTraitParameter(*rule, "Migration threshold trait", "Threshold");
+    world.setTraitParameter(*rule, "Size trait", "Grow");
+    int migrants = 0;
+    for (int i = 0; i < 2000; ++i) {
+        IndividualImp* fish = world.addOne();
+        world.put(fish, "Grow", 3.0f);
+        world.put(fish, "Threshold", 3.0f);
+        migrants += ranSubrules(world, *rule, fish) ? 1 : 0;
+    }
+    EXPECT_NEAR(migrants, 1000, 80);
+}
