@@ -1,10 +1,18 @@
 #include "engine/population/salmongetterfactory.h"
 
+#include "engine/rules/salmon/salmonbaseplustraitgetter.h"
+
 namespace Vantor {
 
 const InfoGetterFactory::Table& SalmonGetterFactory::kinds()
 {
-    static const InfoGetterFactory::Table table({{"Base Plus Trait", nullptr}},
+    static const InfoGetterFactory::Table table({{"Base Plus Trait",
+                                                  [](kelString name, kelString nickname,
+                                                     VisibleModel* model) -> InfoGetter* {
+                                                      return new SalmonBasePlusTraitGetter(
+                                                          std::move(name), std::move(nickname),
+                                                          model);
+                                                  }}},
                                                 InfoGetterFactory::kUnknownFormat,
                                                 kelKindMatch::Exact,
                                                 InfoGetterFactory::kNotYetFormat);

@@ -2,8 +2,7 @@
 // name for the getter factory when its own table does not know a name. It
 // answers null, and reports nothing, for every other name.
 //
-// The one name, "Base Plus Trait", is reserved here; its numerical getter
-// comes with the salmon models, which fill in its maker.
+// The one name is "Base Plus Trait" (SalmonBasePlusTraitGetter).
 #pragma once
 
 #include "engine/population/infogetterfactory.h"

@@ -18,6 +18,7 @@
 #include "engine/rules/population/reproducesexuallyrule.h"
 #include "engine/rules/population/selectionrules.h"
 #include "engine/rules/population/traitspreaderrule.h"
+#include "engine/rules/salmon/salmonpopulationrules.h"
 
 namespace Vantor {
 
@@ -102,7 +103,7 @@ const PopulationRule::KindTable& PopulationRule::salmonPopulationRuleKinds()
 {
     static const KindTable table({
         {"Salmon Reproduction", nullptr},
-        {"Density Dependent Survival Filter", nullptr},
+        {"Density Dependent Survival Filter", &PopulationRule::make<DensityDependentSurvivalPopRule>},
     }, kUnknown);
     return table;
 }

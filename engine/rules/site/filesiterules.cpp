@@ -10,34 +10,14 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/rules/rulefile.h"
 #include "engine/rules/sitetraitref.h"
 #include "toolkit/base/alert.h"
-#include "toolkit/io/kelfileutils.h"
-#include "toolkit/io/keltextfile.h"
 #include "toolkit/maths/random.h"
-
-#include <QDir>
 
 #include <cmath>
 
 namespace Vantor {
-
-namespace {
-
-// A file name a model may use: relative, without "..", inside the folder.
-kelString pathInFolder(const kelString& folder, const kelString& name)
-{
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(QString(name)) ||
-        name.startsWith("/") || name.startsWith("\\"))
-        return kelString();
-    const QStringList parts = QString(name).split(QRegExp("[/\\\\]"));
-    if (parts.contains(".."))
-        return kelString();
-    const kelString path = folder + "/" + name;
-    return kelFileUtils::isPathInFolder(path, folder) ? path : kelString();
-}
-
-} // namespace
 
 SetTraitFromFileSiteRule::SetTraitFromFileSiteRule(kelString name, kelString nickname,
                                                    VisibleModel* model, ModelSiteImp* site)
@@ -78,16 +58,9 @@ std::vector<float> SetTraitFromFileSiteRule::parseNumbers(const kelString& text)
 
 bool SetTraitFromFileSiteRule::readNumbers()
 {
-    auto* model = dynamic_cast<Model*>(getModel());
     const kelString name = mFilename->getString();
     kelString text;
-    for (const kelString& folder :
-         {model ? model->getExpDir() : kelString(), model ? model->getLabDir() : kelString()}) {
-        const kelString path = pathInFolder(folder, name);
-        if (!path.isEmpty() && kelTextFile::readTextFile(path, text) && !text.isEmpty())
-            break;
-        text.clear();
-    }
+    RuleFile::readText(getModel(), name, text);
     if (!text.isEmpty()) {
         mNumbers = parseNumbers(text);
         return true;

@@ -8,6 +8,7 @@
 #include "engine/rules/site/filesiterules.h"
 #include "engine/rules/site/gamesiterules.h"
 #include "engine/rules/site/traitsettingsiterules.h"
+#include "engine/rules/salmon/salmonsiterules.h"
 
 namespace Vantor {
 
@@ -57,15 +58,15 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
 const SiteRule::KindTable& SiteRule::salmonSiteRuleKinds()
 {
     static const KindTable table({
-        {"Set Climate Change Trait", nullptr},
-        {"Set Climate Change Values Array", nullptr},
-        {"Average Trait Timeperiod", nullptr},
-        {"Calculate Egg Development Time", nullptr},
-        {"Calculate Salmon Density Dependence", nullptr},
-        {"Add Trait Values", nullptr},
-        {"Set Trait From List By Time", nullptr},
-        {"Store Salmon Density", nullptr},
-        {"Calculate Spawning Ne", nullptr},
+        {"Set Climate Change Trait", &SiteRule::make<SetClimateChangeTraitSiteRule>},
+        {"Set Climate Change Values Array", &SiteRule::make<SetClimateChangeValuesArraySiteRule>},
+        {"Average Trait Timeperiod", &SiteRule::make<AverageTraitTimePeriodSiteRule>},
+        {"Calculate Egg Development Time", &SiteRule::make<CalculateEggDevelopmentTimeSiteRule>},
+        {"Calculate Salmon Density Dependence", &SiteRule::make<CalculateSalmonDensityDependenceSiteRule>},
+        {"Add Trait Values", &SiteRule::make<AddTraitValuesSiteRule>},
+        {"Set Trait From List By Time", &SiteRule::make<SetTraitFromListByTimeSiteRule>},
+        {"Store Salmon Density", &SiteRule::make<StoreSalmonDensitySiteRule>},
+        {"Calculate Spawning Ne", &SiteRule::make<CalculateSpawningNeSiteRule>},
     }, kUnknown);
     return table;
 }

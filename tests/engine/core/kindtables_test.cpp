@@ -175,8 +175,8 @@ TEST(KindTables, RefusalsKeepEachFamilysWords)
     EXPECT_EQ(ModelStat::kinds().refusal("NOPE"), "'NOPE' is not a known statistic.");
     EXPECT_EQ(ModelRule::factoryTable().refusal("Nope"), "ModelRule 'Nope' is not a known rule.");
     EXPECT_EQ(ModelTimer::kinds().refusal("Nope"), "Timer 'Nope' is not known.");
-    EXPECT_EQ(InfoGetterFactory::chain().refusal("Base Plus Trait"),
-              "Information Getter 'Base Plus Trait' cannot be made yet.");
+    EXPECT_EQ(InfoGetterFactory::chain().refusal("base plus trait"),
+              "Information Getter 'base plus trait' is not a known rule.");
     EXPECT_EQ(AlleleToDiscTraitMap::discreteKinds().refusal("X"),
               "Allele to trait map not recognized");
 }

@@ -111,8 +111,6 @@ TEST(InfoGetterFactory, NamesMatchExactlyOrAreUnknown)
         {"Self Position ", "Information Getter 'Self Position ' is not a known rule."},
         {"Self", "Information Getter 'Self' is not a known rule."},
         {"", "Information Getter '' is not a known rule."},
-        // Known to the salmon models' factory, so not an unknown name.
-        {"Base Plus Trait", "Information Getter 'Base Plus Trait' cannot be made yet."},
         {"base plus trait", "Information Getter 'base plus trait' is not a known rule."},
     };
     for (const Case& c : cases) {

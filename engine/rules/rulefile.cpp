@@ -1,0 +1,60 @@
+#include "engine/rules/rulefile.h"
+
+#include "engine/core/model.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegExp>
+
+namespace Vantor {
+namespace RuleFile {
+
+namespace {
+
+kelStringVector folders(VisibleModel* visible)
+{
+    auto* model = dynamic_cast<Model*>(visible);
+    if (!model)
+        return {};
+    return {model->getExpDir(), model->getLabDir()};
+}
+
+} // namespace
+
+kelString pathInFolder(const kelString& folder, const kelString& name)
+{
+    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(QString(name)) ||
+        name.startsWith("/") || name.startsWith("\\"))
+        return kelString();
+    const QStringList parts = QString(name).split(QRegExp("[/\\\\]"));
+    if (parts.contains(".."))
+        return kelString();
+    const kelString path = folder + "/" + name;
+    return kelFileUtils::isPathInFolder(path, folder) ? path : kelString();
+}
+
+bool readText(VisibleModel* model, const kelString& name, kelString& text)
+{
+    for (const kelString& folder : folders(model)) {
+        const kelString path = pathInFolder(folder, name);
+        if (!path.isEmpty() && kelTextFile::readTextFile(path, text) && !text.isEmpty())
+            return true;
+        text.clear();
+    }
+    return false;
+}
+
+kelString findExisting(VisibleModel* model, const kelString& name)
+{
+    for (const kelString& folder : folders(model)) {
+        const kelString path = pathInFolder(folder, name);
+        if (!path.isEmpty() && QFileInfo(QString(path)).isFile())
+            return path;
+    }
+    return kelString();
+}
+
+} // namespace RuleFile
+} // namespace Vantor
