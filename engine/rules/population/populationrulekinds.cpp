@@ -8,6 +8,7 @@
 #include "engine/rules/population/cullingrules.h"
 #include "engine/rules/population/popsizerules.h"
 #include "engine/rules/population/reproducesexuallyrule.h"
+#include "engine/rules/population/tradeoffrules.h"
 #include "engine/rules/population/traitspreaderrule.h"
 
 namespace Vantor {
@@ -26,7 +27,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Constant Population Size", &PopulationRule::make<ConstantPopSizeRule>},
         {"Constant Population Density in Environment", &PopulationRule::make<ConstantPopDensityRule>},
         {"Habitat Dependent Population Size", &PopulationRule::make<HabitatDependentPopSizeRule>},
-        {"Set Population Size by Site Trait", nullptr},
+        {"Set Population Size by Site Trait", &PopulationRule::make<SetPopulationSizeBySiteTraitPopRule>},
         {"Population Genetics Selection by Site", nullptr},
         {"Center of Mass Adjustment", nullptr},
         {"Clone All", &PopulationRule::make<CloneAllPopRule>},
@@ -35,7 +36,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Clone All and Increment/Decrement Trait", &PopulationRule::make<CloneAllTraitIncDecPopRule>},
         {"Clone in Nest", nullptr},
         {"Set Population Size by Site Trait", nullptr},
-        {"Population Wiggle", nullptr},
+        {"Population Wiggle", &PopulationRule::make<PopulationWigglePopRule>},
         {"Trait Spreader", &PopulationRule::make<TraitSpreaderPopRule>},
         {"Kill Random Individuals", &PopulationRule::make<KillRandomPopRule>},
         {"Random Death Rate", &PopulationRule::make<RandomDeathRatePopRule>},
@@ -62,9 +63,9 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Add Individuals in Rect", nullptr},
         {"Add Genotype Time X", nullptr},
         {"Set Velocity From Speed", nullptr},
-        {"Tradeoff Clone", nullptr},
-        {"Double Tradeoff Clone", nullptr},
-        {"Set Slider Trait", nullptr},
+        {"Tradeoff Clone", &PopulationRule::make<TradeOffClonePopRule>},
+        {"Double Tradeoff Clone", &PopulationRule::make<DoubleTradeOffClonePopRule>},
+        {"Set Slider Trait", &PopulationRule::make<SetSliderTraitPopRule>},
         {"Population Monitor", nullptr},
         {"Death Rate by Quantitative Trait", &PopulationRule::make<DeathRateByQuantTraitPopRule>},
         {"Selective Culling", &PopulationRule::make<SelectiveCullingPopRule>},
