@@ -6,6 +6,7 @@
 
 #include "engine/rules/population/cloningrules.h"
 #include "engine/rules/population/cullingrules.h"
+#include "engine/rules/population/monitoringrules.h"
 #include "engine/rules/population/popsizerules.h"
 #include "engine/rules/population/reproducesexuallyrule.h"
 #include "engine/rules/population/tradeoffrules.h"
@@ -66,12 +67,12 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Tradeoff Clone", &PopulationRule::make<TradeOffClonePopRule>},
         {"Double Tradeoff Clone", &PopulationRule::make<DoubleTradeOffClonePopRule>},
         {"Set Slider Trait", &PopulationRule::make<SetSliderTraitPopRule>},
-        {"Population Monitor", nullptr},
+        {"Population Monitor", &PopulationRule::make<PopulationMonitorPopRule>},
         {"Death Rate by Quantitative Trait", &PopulationRule::make<DeathRateByQuantTraitPopRule>},
         {"Selective Culling", &PopulationRule::make<SelectiveCullingPopRule>},
         {"Reproduce Sexually", &PopulationRule::make<ReproduceSexuallyPopRule>},
         {"Set Trait From Distribution", nullptr},
-        {"Migrate", nullptr},
+        {"Migrate", &PopulationRule::make<MigratePopRule>},
         {"Mutate Alleles", nullptr},
         {"Set Initial Allele Frequencies", nullptr},
         {"Set Genetic Trait Initializer", nullptr},
@@ -82,10 +83,10 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Butterfly Survival", nullptr},
         {"SIR", nullptr},
         {"SIR2", nullptr},
-        {"Transplant", nullptr},
-        {"Estimate Future Population Size", nullptr},
-        {"Population Growth Tutorial", nullptr},
-        {"Save Trait To File", nullptr},
+        {"Transplant", &PopulationRule::make<TransplantPopRule>},
+        {"Estimate Future Population Size", &PopulationRule::make<EstimateFuturePopulationSizePopRule>},
+        {"Population Growth Tutorial", &PopulationRule::make<PopGrowthTutorialPopRule>},
+        {"Save Trait To File", &PopulationRule::make<SaveTraitToFilePopRule>},
     }, kUnknown);
     return table;
 }

@@ -16,28 +16,9 @@
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/maths/random.h"
 
-#include <QDir>
-
 #include <cmath>
 
 namespace Vantor {
-
-namespace {
-
-// A file name a model may use: relative, without "..", inside the folder.
-kelString pathInFolder(const kelString& folder, const kelString& name)
-{
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(QString(name)) ||
-        name.startsWith("/") || name.startsWith("\\"))
-        return kelString();
-    const QStringList parts = QString(name).split(QRegExp("[/\\\\]"));
-    if (parts.contains(".."))
-        return kelString();
-    const kelString path = folder + "/" + name;
-    return kelFileUtils::isPathInFolder(path, folder) ? path : kelString();
-}
-
-} // namespace
 
 SetTraitFromFileSiteRule::SetTraitFromFileSiteRule(kelString name, kelString nickname,
                                                    VisibleModel* model, ModelSiteImp* site)
@@ -83,7 +64,7 @@ bool SetTraitFromFileSiteRule::readNumbers()
     kelString text;
     for (const kelString& folder :
          {model ? model->getExpDir() : kelString(), model ? model->getLabDir() : kelString()}) {
-        const kelString path = pathInFolder(folder, name);
+        const kelString path = kelFileUtils::relativePathInFolder(folder, name);
         if (!path.isEmpty() && kelTextFile::readTextFile(path, text) && !text.isEmpty())
             break;
         text.clear();
