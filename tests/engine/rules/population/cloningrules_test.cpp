@@ -46,18 +46,12 @@ size_t runOn(TextModel& m, PopulationRule& rule, int start)
 TEST(CloningRules, FactoryBuildsEachRule)
 {
     TextModel m(modelText(""));
-    const std::pair<const char*, const std::type_info&> rows[] = {
-        {CloneAllPopRule::kName, typeid(CloneAllPopRule)},
-        {CloneAllTraitIncDecPopRule::kName, typeid(CloneAllTraitIncDecPopRule)},
-        {CloneDensDep1PopRule::kName, typeid(CloneDensDep1PopRule)},
-        {DensDepClonePopRule::kName, typeid(DensDepClonePopRule)},
-    };
-    for (const auto& row : rows) {
-        std::unique_ptr<PopulationRule> rule(
-            PopulationRule::makePopulationRule(row.first, "n", &m.model, m.fish()));
-        ASSERT_TRUE(rule) << row.first;
-        EXPECT_EQ(typeid(*rule), row.second) << row.first;
-    }
+    expectFactoryBuilds<PopulationRule>(m, {
+        {CloneAllPopRule::kName, &typeid(CloneAllPopRule)},
+        {CloneAllTraitIncDecPopRule::kName, &typeid(CloneAllTraitIncDecPopRule)},
+        {CloneDensDep1PopRule::kName, &typeid(CloneDensDep1PopRule)},
+        {DensDepClonePopRule::kName, &typeid(DensDepClonePopRule)},
+    });
 }
 
 TEST(CloningRules, DensityDependentCloneSteps)

@@ -66,20 +66,14 @@ void run(TextModel& m, PopulationRule& rule)
 TEST(MonitoringRules, FactoryBuildsEachRule)
 {
     TextModel m(modelText(""));
-    const std::pair<const char*, const std::type_info&> rows[] = {
-        {PopulationMonitorPopRule::kName, typeid(PopulationMonitorPopRule)},
-        {MigratePopRule::kName, typeid(MigratePopRule)},
-        {TransplantPopRule::kName, typeid(TransplantPopRule)},
-        {EstimateFuturePopulationSizePopRule::kName, typeid(EstimateFuturePopulationSizePopRule)},
-        {PopGrowthTutorialPopRule::kName, typeid(PopGrowthTutorialPopRule)},
-        {SaveTraitToFilePopRule::kName, typeid(SaveTraitToFilePopRule)},
-    };
-    for (const auto& row : rows) {
-        std::unique_ptr<PopulationRule> rule(
-            PopulationRule::makePopulationRule(row.first, "n", &m.model, m.fish()));
-        ASSERT_TRUE(rule) << row.first;
-        EXPECT_EQ(typeid(*rule), row.second) << row.first;
-    }
+    expectFactoryBuilds<PopulationRule>(m, {
+        {PopulationMonitorPopRule::kName, &typeid(PopulationMonitorPopRule)},
+        {MigratePopRule::kName, &typeid(MigratePopRule)},
+        {TransplantPopRule::kName, &typeid(TransplantPopRule)},
+        {EstimateFuturePopulationSizePopRule::kName, &typeid(EstimateFuturePopulationSizePopRule)},
+        {PopGrowthTutorialPopRule::kName, &typeid(PopGrowthTutorialPopRule)},
+        {SaveTraitToFilePopRule::kName, &typeid(SaveTraitToFilePopRule)},
+    });
 }
 
 TEST(MonitoringRules, MonitorCountsThenSwitchesOffAndBroadcastsOnceThroughTheCollector)

@@ -98,17 +98,11 @@ void setText(ParameterOwnerImp& owner, const char* name, kelString value)
 TEST(PopSizeRules, FactoryBuildsEachRule)
 {
     TextModel m(modelText(""));
-    const std::pair<const char*, const std::type_info&> rows[] = {
-        {ConstantPopSizeRule::kName, typeid(ConstantPopSizeRule)},
-        {ConstantPopDensityRule::kName, typeid(ConstantPopDensityRule)},
-        {HabitatDependentPopSizeRule::kName, typeid(HabitatDependentPopSizeRule)},
-    };
-    for (const auto& row : rows) {
-        std::unique_ptr<PopulationRule> rule(
-            PopulationRule::makePopulationRule(row.first, "n", &m.model, m.fish()));
-        ASSERT_TRUE(rule) << row.first;
-        EXPECT_EQ(typeid(*rule), row.second) << row.first;
-    }
+    expectFactoryBuilds<PopulationRule>(m, {
+        {ConstantPopSizeRule::kName, &typeid(ConstantPopSizeRule)},
+        {ConstantPopDensityRule::kName, &typeid(ConstantPopDensityRule)},
+        {HabitatDependentPopSizeRule::kName, &typeid(HabitatDependentPopSizeRule)},
+    });
 }
 
 TEST(PopSizeRules, ConstantSizeAddsOrKillsAndStoresTheChange)

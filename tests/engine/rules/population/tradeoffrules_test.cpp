@@ -90,19 +90,13 @@ void run(TextModel& m, PopulationRule& rule)
 TEST(TradeOffRules, FactoryBuildsEachRule)
 {
     TextModel m(modelText(""));
-    const std::pair<const char*, const std::type_info&> rows[] = {
-        {TradeOffClonePopRule::kName, typeid(TradeOffClonePopRule)},
-        {DoubleTradeOffClonePopRule::kName, typeid(DoubleTradeOffClonePopRule)},
-        {SetSliderTraitPopRule::kName, typeid(SetSliderTraitPopRule)},
-        {SetPopulationSizeBySiteTraitPopRule::kName, typeid(SetPopulationSizeBySiteTraitPopRule)},
-        {PopulationWigglePopRule::kName, typeid(PopulationWigglePopRule)},
-    };
-    for (const auto& row : rows) {
-        std::unique_ptr<PopulationRule> rule(
-            PopulationRule::makePopulationRule(row.first, "n", &m.model, m.fish()));
-        ASSERT_TRUE(rule) << row.first;
-        EXPECT_EQ(typeid(*rule), row.second) << row.first;
-    }
+    expectFactoryBuilds<PopulationRule>(m, {
+        {TradeOffClonePopRule::kName, &typeid(TradeOffClonePopRule)},
+        {DoubleTradeOffClonePopRule::kName, &typeid(DoubleTradeOffClonePopRule)},
+        {SetSliderTraitPopRule::kName, &typeid(SetSliderTraitPopRule)},
+        {SetPopulationSizeBySiteTraitPopRule::kName, &typeid(SetPopulationSizeBySiteTraitPopRule)},
+        {PopulationWigglePopRule::kName, &typeid(PopulationWigglePopRule)},
+    });
 }
 
 TEST(TradeOffRules, CloneTimerFiresFromTheFirstStepEveryPeriod)
