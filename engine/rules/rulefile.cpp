@@ -4,9 +4,7 @@
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QRegExp>
 
 namespace Vantor {
 namespace RuleFile {
@@ -25,14 +23,7 @@ kelStringVector folders(VisibleModel* visible)
 
 kelString pathInFolder(const kelString& folder, const kelString& name)
 {
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(QString(name)) ||
-        name.startsWith("/") || name.startsWith("\\"))
-        return kelString();
-    const QStringList parts = QString(name).split(QRegExp("[/\\\\]"));
-    if (parts.contains(".."))
-        return kelString();
-    const kelString path = folder + "/" + name;
-    return kelFileUtils::isPathInFolder(path, folder) ? path : kelString();
+    return kelFileUtils::relativePathInFolder(folder, name);
 }
 
 bool readText(VisibleModel* model, const kelString& name, kelString& text)

@@ -1,7 +1,7 @@
 // Finding the files that rules read (number series, temperature series,
 // correlation tables): a model names them relative to its experiment folder,
 // else to its lab folder. A name is used only when it stays inside the
-// folder: absolute names, drive letters and ".." segments are refused, and a
+// folder: absolute names, drive letters, empty, "." and ".." segments are refused, and a
 // path that leaves the folder through a link is refused too.
 #pragma once
 

@@ -276,4 +276,21 @@ bool isPathInFolder(const kelString& path, const kelString& folder)
     return p == f || isBelow(p, f);
 }
 
+kelString relativePathInFolder(const kelString& folder, const kelString& name)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return kelString();
+    const QString text = qs(name);
+    if (QDir::isAbsolutePath(text) || text.startsWith('/') || text.startsWith('\\') ||
+        text.contains(':'))
+        return kelString();
+    const QStringList parts = QString(text).replace('\\', '/').split('/');
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == "." || part == "..")
+            return kelString();
+    }
+    const kelString path = folder + "/" + name;
+    return isPathInFolder(path, folder) ? path : kelString();
+}
+
 } // namespace kelFileUtils

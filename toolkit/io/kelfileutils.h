@@ -75,4 +75,10 @@ bool folderContainsText(const kelString& folder, const kelString& extensions, co
 // counts as outside.
 bool isPathInFolder(const kelString& path, const kelString& folder);
 
+// folder + "/" + name for a name that content may give: relative (no
+// leading slash or backslash, no drive letter), without "." or ".." segments
+// or empty ones, and still inside the folder once links are followed.
+// Empty for any other name, or for an empty folder.
+kelString relativePathInFolder(const kelString& folder, const kelString& name);
+
 } // namespace kelFileUtils

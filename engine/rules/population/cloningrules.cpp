@@ -1,11 +1,15 @@
 #include "engine/rules/population/cloningrules.h"
 
+#include "engine/core/environment.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/environment/discretegridenvlayer.h"
 #include "engine/core/vantorexception.h"
 #include "engine/parameters/boolparameter.h"
+#include "engine/parameters/environmentparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
+#include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
 #include "engine/rules/population/populationcull.h"
 #include "toolkit/maths/random.h"
@@ -248,6 +252,88 @@ bool DensDepClonePopRule::doRule(IndividualVector&, SimulationSite* site)
             if (made.empty() || all->size() >= size_t(std::numeric_limits<int>::max()))
                 break;
         }
+    }
+    return true;
+}
+
+CloneInNestPopRule::CloneInNestPopRule(kelString name, kelString nickname, VisibleModel* model,
+                                       Species* species)
+    : CloningRule(std::move(name), std::move(nickname), model, species)
+{
+    CloneInNestPopRule::initParameters();
+}
+
+void CloneInNestPopRule::initParameters()
+{
+    mOffspring = addFloatParameter("Number of offspring per parent", true, 0.0f, kNoLimit, 0.0f);
+    mParentDies = addBoolParameter("Parent dies?", false);
+    mCopyTraits = addBoolParameter("Copy parent trait values", false);
+    mNest = addSpeciesTraitParameter("Nest trait");
+    mStage = addSpeciesTraitParameter("Life stage trait");
+    mOffspringStage = addStringParameter("Offspring life stage", false, nullptr, kelString());
+    mNatalNest = addSpeciesTraitParameter("Natal nest trait");
+    mNatalHabitat = addSpeciesTraitParameter("Natal habitat trait");
+    mHabitatEnvironment = addEnvironmentParameter("Natal habitat environment");
+}
+
+bool CloneInNestPopRule::nestOf(IndividualImp* parent, Trait* nest, kelPosition& at) const
+{
+    if (nest->getTraitType() == VARIABLE_POSITION) {
+        at = parent->getPositionTraitValue(nest);
+        return true;
+    }
+    const std::vector<Individual*> owners = parent->getIndividualTraitValue(nest);
+    if (owners.empty() || !owners.front())
+        return false;
+    at = owners.front()->getPosition();
+    return true;
+}
+
+bool CloneInNestPopRule::doRule(IndividualVector&, SimulationSite* site)
+{
+    Trait* nest = mNest->getTrait();
+    if (!nest || (nest->getTraitType() != VARIABLE_POSITION &&
+                  nest->getTraitType() != VARIABLE_INDIVIDUAL))
+        return true;
+    SimulationSiteImp* imp = runningSiteOf(site);
+    const float offspring = mOffspring->getFloat();
+    const bool copy = mCopyTraits->getBool();
+    const bool dies = mParentDies->getBool();
+    Trait* natalNest = mNatalNest->getTrait();
+    if (natalNest && natalNest->getTraitType() != VARIABLE_POSITION)
+        natalNest = nullptr;
+    Trait* stage = mStage->getTrait();
+    if (stage && stage->getTraitType() != VARIABLE_DISCRETE)
+        stage = nullptr;
+    const kelString stageName = mOffspringStage->getString();
+    Trait* habitat = mNatalHabitat->getTrait();
+    Environment* environment = mHabitatEnvironment->getEnvironment();
+    DiscreteGridEnvLayer* layer = nullptr;
+    if (habitat && habitat->getTraitType() == VARIABLE_DISCRETE && environment)
+        layer = imp->getDiscreteGridLayer(environment);
+    for (IndividualImp* parent : parentsIn(site)) {
+        kelPosition at;
+        if (nestOf(parent, nest, at)) {
+            const int k = stochasticRound(offspring);
+            if (k > 0) {
+                mPositions.assign(size_t(k), at);
+                const std::vector<IndividualImp*> clones =
+                    imp->cloneIndividualAtPositions(parent, k, mPositions, copy);
+                const kelString habitatState =
+                    layer && !clones.empty() ? layer->getStringValueAtPoint(at.x, at.y)
+                                             : kelString();
+                for (IndividualImp* clone : clones) {
+                    if (natalNest)
+                        clone->setPositionTraitValue(natalNest, at);
+                    if (stage)
+                        clone->setDiscreteTraitValue(stage, stageName);
+                    if (layer)
+                        clone->setDiscreteTraitValue(habitat, habitatState);
+                }
+            }
+        }
+        if (dies)
+            site->deleteIndividual(parent);
     }
     return true;
 }

@@ -16,7 +16,9 @@
 namespace Vantor {
 
 class BoolParameter;
+class EnvironmentParameter;
 class FloatParameter;
+class StringParameter;
 class IntParameter;
 class SimulationSiteImp;
 class SpeciesTraitParameter;
@@ -112,6 +114,33 @@ private:
     FloatParameter* mVariance = nullptr;
     FloatParameter* mDistance = nullptr;
     BoolParameter* mCopyTraits = nullptr;
+};
+
+// "Clone in Nest": every parent clones its stochastically rounded number of
+// offspring at its nest (a position trait, or the first individual an
+// individual trait lists); the clones may record the nest, a life stage and
+// the habitat state at the nest.
+class CloneInNestPopRule : public CloningRule
+{
+public:
+    static constexpr const char* kName = "Clone in Nest";
+    CloneInNestPopRule(kelString name, kelString nickname, VisibleModel* model, Species* species);
+    bool doRule(IndividualVector& individuals, SimulationSite* site) override;
+    virtual void initParameters();
+
+private:
+    // The parent's nest; false when it has none this step.
+    bool nestOf(IndividualImp* parent, Trait* nest, kelPosition& at) const;
+
+    FloatParameter* mOffspring = nullptr;
+    BoolParameter* mParentDies = nullptr;
+    BoolParameter* mCopyTraits = nullptr;
+    SpeciesTraitParameter* mNest = nullptr;
+    SpeciesTraitParameter* mStage = nullptr;
+    StringParameter* mOffspringStage = nullptr;
+    SpeciesTraitParameter* mNatalNest = nullptr;
+    SpeciesTraitParameter* mNatalHabitat = nullptr;
+    EnvironmentParameter* mHabitatEnvironment = nullptr;
 };
 
 } // namespace Vantor

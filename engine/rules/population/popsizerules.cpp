@@ -4,6 +4,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/vantorexception.h"
 #include "engine/environment/discretegridenvlayer.h"
+#include "engine/parameters/averagepositionstat.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/environmentparameter.h"
 #include "engine/parameters/floatparameter.h"
@@ -13,6 +14,7 @@
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationcull.h"
+#include "toolkit/data/keldatapacket.h"
 #include "toolkit/maths/random.h"
 
 namespace Vantor {
@@ -204,6 +206,51 @@ bool HabitatDependentPopSizeRule::doRule(IndividualVector& individuals, Simulati
         killSurplus(individuals, n - target, site);
     }
     return true;
+}
+
+CenterOfMassPopRule::CenterOfMassPopRule(kelString name, kelString nickname, VisibleModel* model,
+                                         Species* species)
+    : PopSizeRule(std::move(name), std::move(nickname), model, species),
+      mAverage(std::make_unique<AveragePositionStat>(model))
+{
+    mAdjustX = addBoolParameter("Adjust x direction", false);
+    mAdjustY = addBoolParameter("Adjust y direction", false);
+}
+
+CenterOfMassPopRule::~CenterOfMassPopRule() = default;
+
+bool CenterOfMassPopRule::doRule(IndividualVector&, SimulationSite* site)
+{
+    return asSimulationError([&] {
+        const bool alongX = mAdjustX->getBool();
+        const bool alongY = mAdjustY->getBool();
+        Species* species = getSpecies();
+        if ((!alongX && !alongY) || !species)
+            return true;
+        mAverage->setSpecies(species);
+        mAverage->setSite(site->getModelSite());
+        kelDataPacket packet;
+        mAverage->getCurrentDataValues(packet);
+        const auto* average = dynamic_cast<const kelPosition*>(packet.getObject());
+        SimulationSite::IndividualList* all = site->getIndividuals(species);
+        if (!average || !all)
+            return true; // nobody to move
+        const kelRect bounds = site->getLandscapeBounds();
+        const float dx = average->x - (bounds.min.x + bounds.max.x) / 2.0f;
+        const float dy = average->y - (bounds.min.y + bounds.max.y) / 2.0f;
+        SimulationSiteImp* imp = runningSiteOf(site);
+        const IndividualVector members(all->begin(), all->end());
+        for (IndividualImp* individual : members) {
+            kelPosition at = individual->getPosition();
+            if (alongX)
+                at.x -= dx;
+            if (alongY)
+                at.y -= dy;
+            imp->applyEdgeRule(at);
+            imp->moveIndividualTo(individual, at);
+        }
+        return true;
+    });
 }
 
 } // namespace Vantor

@@ -9,10 +9,12 @@
 
 #include "toolkit/geometry/kelposition.h"
 
+#include <memory>
 #include <vector>
 
 namespace Vantor {
 
+class AveragePositionStat;
 class BoolParameter;
 class EnvironmentParameter;
 class FloatParameter;
@@ -98,6 +100,24 @@ private:
     StringVectorParameter* mStates;
     BoolParameter* mCloning;
     BoolParameter* mCopyTraits;
+};
+
+// "Center of Mass Adjustment": shifts every individual of the species in
+// the site (the site's own list) so that their mean position moves to the
+// centre of the site, along x, y or both; the site's edge rule takes those
+// pushed past the border.
+class CenterOfMassPopRule : public PopSizeRule
+{
+public:
+    static constexpr const char* kName = "Center of Mass Adjustment";
+    CenterOfMassPopRule(kelString name, kelString nickname, VisibleModel* model, Species* species);
+    ~CenterOfMassPopRule() override;
+    bool doRule(IndividualVector& individuals, SimulationSite* site) override;
+
+private:
+    BoolParameter* mAdjustX;
+    BoolParameter* mAdjustY;
+    std::unique_ptr<AveragePositionStat> mAverage;
 };
 
 } // namespace Vantor

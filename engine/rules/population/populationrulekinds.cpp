@@ -13,10 +13,12 @@
 #include "engine/rules/population/gameterules.h"
 #include "engine/rules/population/geneticinitrules.h"
 #include "engine/rules/population/lifestagerules.h"
+#include "engine/rules/population/monitoringrules.h"
 #include "engine/rules/population/mutationrules.h"
 #include "engine/rules/population/popsizerules.h"
 #include "engine/rules/population/reproducesexuallyrule.h"
 #include "engine/rules/population/selectionrules.h"
+#include "engine/rules/population/tradeoffrules.h"
 #include "engine/rules/population/traitspreaderrule.h"
 #include "engine/rules/salmon/salmonpopulationrules.h"
 
@@ -36,16 +38,16 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Constant Population Size", &PopulationRule::make<ConstantPopSizeRule>},
         {"Constant Population Density in Environment", &PopulationRule::make<ConstantPopDensityRule>},
         {"Habitat Dependent Population Size", &PopulationRule::make<HabitatDependentPopSizeRule>},
-        {"Set Population Size by Site Trait", nullptr},
+        {"Set Population Size by Site Trait", &PopulationRule::make<SetPopulationSizeBySiteTraitPopRule>},
         {"Population Genetics Selection by Site", &PopulationRule::make<PopGenSelectBySiteRule>},
-        {"Center of Mass Adjustment", nullptr},
+        {"Center of Mass Adjustment", &PopulationRule::make<CenterOfMassPopRule>},
         {"Clone All", &PopulationRule::make<CloneAllPopRule>},
         {"Clone Density Dependent 1", &PopulationRule::make<CloneDensDep1PopRule>},
         {"Density Dependent Clone", &PopulationRule::make<DensDepClonePopRule>},
         {"Clone All and Increment/Decrement Trait", &PopulationRule::make<CloneAllTraitIncDecPopRule>},
-        {"Clone in Nest", nullptr},
+        {"Clone in Nest", &PopulationRule::make<CloneInNestPopRule>},
         {"Set Population Size by Site Trait", nullptr},
-        {"Population Wiggle", nullptr},
+        {"Population Wiggle", &PopulationRule::make<PopulationWigglePopRule>},
         {"Trait Spreader", &PopulationRule::make<TraitSpreaderPopRule>},
         {"Kill Random Individuals", &PopulationRule::make<KillRandomPopRule>},
         {"Random Death Rate", &PopulationRule::make<RandomDeathRatePopRule>},
@@ -72,15 +74,15 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Add Individuals in Rect", &PopulationRule::make<AddIndividualsInRectPopRule>},
         {"Add Genotype Time X", &PopulationRule::make<AddGenotypeTimeXPopRule>},
         {"Set Velocity From Speed", &PopulationRule::make<SetVelocityFromSpeedPopRule>},
-        {"Tradeoff Clone", nullptr},
-        {"Double Tradeoff Clone", nullptr},
-        {"Set Slider Trait", nullptr},
-        {"Population Monitor", nullptr},
+        {"Tradeoff Clone", &PopulationRule::make<TradeOffClonePopRule>},
+        {"Double Tradeoff Clone", &PopulationRule::make<DoubleTradeOffClonePopRule>},
+        {"Set Slider Trait", &PopulationRule::make<SetSliderTraitPopRule>},
+        {"Population Monitor", &PopulationRule::make<PopulationMonitorPopRule>},
         {"Death Rate by Quantitative Trait", &PopulationRule::make<DeathRateByQuantTraitPopRule>},
         {"Selective Culling", &PopulationRule::make<SelectiveCullingPopRule>},
         {"Reproduce Sexually", &PopulationRule::make<ReproduceSexuallyPopRule>},
         {"Set Trait From Distribution", &PopulationRule::make<SetTraitFromDistributionPopRule>},
-        {"Migrate", nullptr},
+        {"Migrate", &PopulationRule::make<MigratePopRule>},
         {"Mutate Alleles", &PopulationRule::make<MutateAllelesPopRule>},
         {"Set Initial Allele Frequencies", &PopulationRule::make<SetInitAlleleFreqsPopRule>},
         {"Set Genetic Trait Initializer", &PopulationRule::make<SetGeneticTraitInitPopRule>},
@@ -91,10 +93,10 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
         {"Butterfly Survival", &PopulationRule::make<ButterflySurvivalPopRule>},
         {"SIR", &PopulationRule::make<SIRPopRule>},
         {"SIR2", &PopulationRule::make<SIRPopRule2>},
-        {"Transplant", nullptr},
-        {"Estimate Future Population Size", nullptr},
-        {"Population Growth Tutorial", nullptr},
-        {"Save Trait To File", nullptr},
+        {"Transplant", &PopulationRule::make<TransplantPopRule>},
+        {"Estimate Future Population Size", &PopulationRule::make<EstimateFuturePopulationSizePopRule>},
+        {"Population Growth Tutorial", &PopulationRule::make<PopGrowthTutorialPopRule>},
+        {"Save Trait To File", &PopulationRule::make<SaveTraitToFilePopRule>},
     }, kUnknown);
     return table;
 }

@@ -18,6 +18,9 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace RulesFixture {
 
@@ -120,6 +123,20 @@ inline void setSpecies(ParameterOwnerImp& owner, const char* name, Species* spec
 {
     ASSERT_TRUE(owner.getParameter(name)) << name;
     owner.getParameter(name)->setValue(&species, "species");
+}
+
+// Each display name builds, through the population-rule factory, a rule of
+// its row's class. Rule is PopulationRule (passed so this header needs no
+// rule header).
+template <typename Rule>
+void expectFactoryBuilds(TextModel& m,
+                         const std::vector<std::pair<const char*, const std::type_info*>>& rows)
+{
+    for (const auto& row : rows) {
+        std::unique_ptr<Rule> rule(Rule::makePopulationRule(row.first, "n", &m.model, m.fish()));
+        ASSERT_TRUE(rule) << row.first;
+        EXPECT_EQ(typeid(*rule), *row.second) << row.first;
+    }
 }
 
 inline std::string joined(const kelStringVector& texts)

@@ -46,18 +46,12 @@ size_t runOn(TextModel& m, PopulationRule& rule, int start)
 TEST(CloningRules, FactoryBuildsEachRule)
 {
     TextModel m(modelText(""));
-    const std::pair<const char*, const std::type_info&> rows[] = {
-        {CloneAllPopRule::kName, typeid(CloneAllPopRule)},
-        {CloneAllTraitIncDecPopRule::kName, typeid(CloneAllTraitIncDecPopRule)},
-        {CloneDensDep1PopRule::kName, typeid(CloneDensDep1PopRule)},
-        {DensDepClonePopRule::kName, typeid(DensDepClonePopRule)},
-    };
-    for (const auto& row : rows) {
-        std::unique_ptr<PopulationRule> rule(
-            PopulationRule::makePopulationRule(row.first, "n", &m.model, m.fish()));
-        ASSERT_TRUE(rule) << row.first;
-        EXPECT_EQ(typeid(*rule), row.second) << row.first;
-    }
+    expectFactoryBuilds<PopulationRule>(m, {
+        {CloneAllPopRule::kName, &typeid(CloneAllPopRule)},
+        {CloneAllTraitIncDecPopRule::kName, &typeid(CloneAllTraitIncDecPopRule)},
+        {CloneDensDep1PopRule::kName, &typeid(CloneDensDep1PopRule)},
+        {DensDepClonePopRule::kName, &typeid(DensDepClonePopRule)},
+    });
 }
 
 TEST(CloningRules, DensityDependentCloneSteps)
@@ -180,4 +174,55 @@ TEST(CloneAllTraitIncDec, ProbabilityOneMovesEveryCloneByOne)
     EXPECT_EQ(values.size(), 2u);
     EXPECT_NEAR(values[0.0f] / 200.0, 0.5, 0.12);
     EXPECT_NEAR(values[2.0f] / 200.0, 0.5, 0.12);
+}
+
+TEST(CloningRules, CloneInNestClonesAtTheNestAndRecordsIt)
+{
+    const std::string traits =
+        "<Trait><TraitName>Nest</TraitName><PositionTrait><DefaultValue><X>7</X><Y>8</Y>"
+        "</DefaultValue></PositionTrait></Trait>"
+        "<Trait><TraitName>Natal</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
+        "</DefaultValue></PositionTrait></Trait>"
+        "<Trait><TraitName>Mother</TraitName><IndividualTrait><Description>nest owner"
+        "</Description></IndividualTrait></Trait>"
+        "<Trait><TraitName>Stage</TraitName><DiscreteTrait><TraitState>adult</TraitState>"
+        "<TraitState>egg</TraitState><DefaultValue>adult</DefaultValue></DiscreteTrait></Trait>";
+    struct Case {
+        const char* nestTrait;
+        float offspring;
+        bool dies;
+        size_t end;
+    };
+    const Case cases[] = {{"Nest", 2.0f, false, 6}, {"Nest", 2.0f, true, 4},
+                          {"Mother", 2.0f, false, 2}, {"Mother", 2.0f, true, 0},
+                          {"Stage", 2.0f, false, 2}};
+    for (const Case& c : cases) {
+        TextModel m(modelText("", traits));
+        ASSERT_TRUE(m.loaded) << joined(m.errors);
+        m.addFish(2);
+        std::unique_ptr<PopulationRule> rule(
+            PopulationRule::makePopulationRule(CloneInNestPopRule::kName, "n", &m.model, m.fish()));
+        ASSERT_TRUE(rule);
+        setFloat(*rule, "Number of offspring per parent", c.offspring);
+        setBool(*rule, "Parent dies?", c.dies);
+        for (const char* name : {"Nest trait", "Natal nest trait", "Life stage trait"}) {
+            const char* trait = name[0] == 'N' && name[1] == 'e' ? c.nestTrait
+                                : name[0] == 'N'                 ? "Natal"
+                                                                 : "Stage";
+            const SpeciesTraitPair pair(m.fish(), m.fish()->getTrait(trait));
+            rule->getParameter(name)->setValue(&pair, "species trait");
+        }
+        const kelString egg("egg");
+        rule->getParameter("Offspring life stage")->setValue(&egg, "string");
+        PopulationRule::IndividualVector none;
+        rule->doRule(none, m.running());
+        ASSERT_EQ(m.count(), c.end) << c.nestTrait << c.dies;
+        if (c.end == 0 || std::string(c.nestTrait) != "Nest")
+            continue;
+        IndividualImp* clone = m.running()->getIndividuals(m.fish())->back();
+        EXPECT_FLOAT_EQ(clone->getPosition().x, 7.0f);
+        EXPECT_FLOAT_EQ(clone->getPosition().y, 8.0f);
+        EXPECT_FLOAT_EQ(clone->getPositionTraitValue(m.fish()->getTrait("Natal")).x, 7.0f);
+        EXPECT_EQ(clone->getDiscreteTraitValue(m.fish()->getTrait("Stage")), egg);
+    }
 }

@@ -98,17 +98,11 @@ void setText(ParameterOwnerImp& owner, const char* name, kelString value)
 TEST(PopSizeRules, FactoryBuildsEachRule)
 {
     TextModel m(modelText(""));
-    const std::pair<const char*, const std::type_info&> rows[] = {
-        {ConstantPopSizeRule::kName, typeid(ConstantPopSizeRule)},
-        {ConstantPopDensityRule::kName, typeid(ConstantPopDensityRule)},
-        {HabitatDependentPopSizeRule::kName, typeid(HabitatDependentPopSizeRule)},
-    };
-    for (const auto& row : rows) {
-        std::unique_ptr<PopulationRule> rule(
-            PopulationRule::makePopulationRule(row.first, "n", &m.model, m.fish()));
-        ASSERT_TRUE(rule) << row.first;
-        EXPECT_EQ(typeid(*rule), row.second) << row.first;
-    }
+    expectFactoryBuilds<PopulationRule>(m, {
+        {ConstantPopSizeRule::kName, &typeid(ConstantPopSizeRule)},
+        {ConstantPopDensityRule::kName, &typeid(ConstantPopDensityRule)},
+        {HabitatDependentPopSizeRule::kName, &typeid(HabitatDependentPopSizeRule)},
+    });
 }
 
 TEST(PopSizeRules, ConstantSizeAddsOrKillsAndStoresTheChange)
@@ -235,4 +229,49 @@ TEST(PopSizeRules, HabitatFromAnotherSpeciesOrFromAreas)
         rule.doRule(none, g.m.running());
         EXPECT_EQ(g.m.count(), 10u);
     }
+}
+
+TEST(PopSizeRules, CenterOfMassMovesTheMeanToTheCentreAlongTheChosenAxes)
+{
+    struct Case {
+        bool x;
+        bool y;
+        float firstX;
+        float firstY;
+    };
+    // Fish at (1, 2) and (3, 4): mean (2, 3), centre (5, 5).
+    const Case cases[] = {{true, false, 4.0f, 2.0f}, {false, true, 1.0f, 4.0f},
+                          {true, true, 4.0f, 4.0f},  {false, false, 1.0f, 2.0f}};
+    for (const Case& c : cases) {
+        TextModel m(modelText(""));
+        m.running()->createIndividual(m.fish(), kelPosition(1.0f, 2.0f), false);
+        m.running()->createIndividual(m.fish(), kelPosition(3.0f, 4.0f), false);
+        std::unique_ptr<PopulationRule> rule(PopulationRule::makePopulationRule(
+            CenterOfMassPopRule::kName, "n", &m.model, m.fish()));
+        ASSERT_TRUE(rule);
+        setBool(*rule, "Adjust x direction", c.x);
+        setBool(*rule, "Adjust y direction", c.y);
+        PopulationRule::IndividualVector none;
+        rule->doRule(none, m.running());
+        const kelPosition first = m.running()->getIndividuals(m.fish())->front()->getPosition();
+        EXPECT_FLOAT_EQ(first.x, c.firstX) << c.x << c.y;
+        EXPECT_FLOAT_EQ(first.y, c.firstY) << c.x << c.y;
+    }
+}
+
+TEST(PopSizeRules, CenterOfMassLeavesBorderCrossersToTheEdgeRule)
+{
+    TextModel m(modelText(""));
+    m.running()->setEdgeType(EDGE_ABSORBING);
+    // Mean x 7: everyone moves 2 to the left; the one at 1 stops at the border.
+    m.running()->createIndividual(m.fish(), kelPosition(1.0f, 5.0f), false);
+    m.running()->createIndividual(m.fish(), kelPosition(9.5f, 5.0f), false);
+    m.running()->createIndividual(m.fish(), kelPosition(9.5f, 5.0f), false);
+    CenterOfMassPopRule rule("r", "r", &m.model, m.fish());
+    setBool(rule, "Adjust x direction", true);
+    PopulationRule::IndividualVector none;
+    rule.doRule(none, m.running());
+    const kelPosition first = m.running()->getIndividuals(m.fish())->front()->getPosition();
+    EXPECT_FLOAT_EQ(first.x, 0.0f);
+    EXPECT_FLOAT_EQ(first.y, 5.0f);
 }
