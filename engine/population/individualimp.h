@@ -16,6 +16,7 @@
 #include "engine/population/traitvalueownerimp.h"
 #include "toolkit/base/kelcloneableobject.h"
 
+#include <list>
 #include <map>
 #include <vector>
 
@@ -135,6 +136,17 @@ public:
     virtual int getActionIndex();
     virtual void setActionIndex(int index);
     virtual void setPosition(kelPosition position);
+    // The individual's entry in the species list of the site that holds it, so
+    // that leaving the list takes constant time; set and cleared by that site
+    // only. Null list while it is in none.
+    using SpeciesListEntry = std::list<IndividualImp*>::iterator;
+    void setSpeciesListEntry(std::list<IndividualImp*>* list, SpeciesListEntry entry)
+    {
+        mSpeciesList = list;
+        mSpeciesListEntry = entry;
+    }
+    std::list<IndividualImp*>* getSpeciesList() const { return mSpeciesList; }
+    SpeciesListEntry getSpeciesListEntry() const { return mSpeciesListEntry; }
     // The individual's own record in a simulation-data stream; loading enters
     // it in ids under its stored id.
     virtual void storeToStream(kelStreamable* out);
@@ -159,6 +171,8 @@ private:
     SpeciesImp* mSpecies;
     kelPosition mPosition;
     int mActionIndex = -1;
+    std::list<IndividualImp*>* mSpeciesList = nullptr;
+    SpeciesListEntry mSpeciesListEntry;
     std::map<Sequence*, IndivSeq*> mSequenceCopies;
     std::map<Locus*, IndivLocus*> mLocusCopies;
     std::map<Chromosome*, IndivChromosome*> mChromosomeCopies;
