@@ -18,6 +18,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 class kelStreamable;
@@ -34,7 +35,26 @@ class IndivSeq;
 class Locus;
 class Sequence;
 
-class IndividualImp : public Individual, public TraitValueOwnerImp, public kelCloneableObject
+// What a step reads of every individual in turn, kept together so that it
+// lies in the individual's first cache line, next to the object's own vtable
+// pointer (the published base comes first in the layout).
+struct IndividualStepData
+{
+    explicit IndividualStepData(SpeciesImp* species) : mSpecies(species), mPosition(1e37f, 1e37f)
+    {
+    }
+    SpeciesImp* mSpecies;
+    kelPosition mPosition;
+    int mActionIndex = -1;
+    bool mAlive = true;
+    std::list<IndividualImp*>* mSpeciesList = nullptr;
+    std::list<IndividualImp*>::iterator mSpeciesListEntry;
+};
+
+class IndividualImp : public Individual,
+                      private IndividualStepData,
+                      public TraitValueOwnerImp,
+                      public kelCloneableObject
 {
 public:
     // A new individual of the species, alive, not placed and in no slot.
@@ -164,19 +184,17 @@ protected:
     // form of the multiplicity given, trait values, the end tag.
     void storeGenome(kelStreamable* out, short multiplicity);
     bool loadChromosomeItem(kelStreamable* in, bool diploid);
-    const std::map<Locus*, IndivLocus*>& locusCopies() const { return mLocusCopies; }
+    const std::map<Locus*, IndivLocus*>& locusCopies() const;
     void enterLocusCopy(Locus* locus, IndivLocus* copy);
 
 private:
-    SpeciesImp* mSpecies;
-    kelPosition mPosition;
-    int mActionIndex = -1;
-    std::list<IndividualImp*>* mSpeciesList = nullptr;
-    SpeciesListEntry mSpeciesListEntry;
-    std::map<Sequence*, IndivSeq*> mSequenceCopies;
-    std::map<Locus*, IndivLocus*> mLocusCopies;
-    std::map<Chromosome*, IndivChromosome*> mChromosomeCopies;
-    bool mAlive = true;
+    // The copies of the species' genome definitions, made with the first copy
+    // added: an individual of a species without a genome carries none.
+    struct GenomeCopies;
+    GenomeCopies& genome();
+    const GenomeCopies& genomeOrNone() const;
+
+    std::unique_ptr<GenomeCopies> mGenome;
     std::vector<IndividualListener*> mListeners;
 };
 
