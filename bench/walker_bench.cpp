@@ -3,7 +3,14 @@
 // "Probabilistic Clone" (0.01), on a 100 x 100 "wraparound" site, for
 // 1,000, 10,000 and 100,000 walkers, and 1,000,000 as the larger case (pick
 // with --benchmark_filter). A move goes through the site's individual grid, so
-// the cost per individual-step should not grow with the population.
+// the cost per individual-step should not grow with the population. The
+// heap taken by the walkers, divided by their number, is reported as
+// bytes_per_walker (individual, its trait values and its entries in the
+// site's indexes).
+//
+// killOne: one individual created and one other killed per iteration on a
+// site of the given population, through the site's own operations; the cost
+// should not grow with the population either.
 #include "engine/core/model.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationdata.h"
@@ -17,6 +24,10 @@
 #include "toolkit/values/kelvalue.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <vector>
 
 namespace {
 
@@ -53,10 +64,13 @@ void randomWalkers(benchmark::State& state)
     kelTools::sRandomState = -2026;
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
     site->setEdgeType(EDGE_WRAPAROUND);
+    const size_t heapBefore = mallinfo2().uordblks;
     for (int i = 0; i < count; ++i) {
         const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
         site->createIndividual(species, p, false);
     }
+    state.counters["bytes_per_walker"] =
+        double(mallinfo2().uordblks - heapBefore) / double(count);
     for (auto _ : state)
         model.doStep();
     state.counters["individuals_at_end"] = double(site->getIndividuals(species)->size());
@@ -72,5 +86,44 @@ BENCHMARK(randomWalkers)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
+
+void killOne(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Model model;
+    model.addModelSite(new ModelSiteImp("A", true, bounds(), true, 1.0f, 1, 1.0f));
+    auto* species = new SpeciesFixtures::TestableSpecies("Walker");
+    model.addSpecies(species);
+    model.createSimulationData(true);
+    kelTools::sRandomState = -36;
+    SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
+    auto randomPoint = []() {
+        return kelPosition(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
+    };
+    std::vector<IndividualImp*> living;
+    living.reserve(size_t(count) + 1);
+    for (int i = 0; i < count; ++i)
+        living.push_back(site->createNewIndividual(species, randomPoint(), GENDER_NONE, false));
+    int sinceCleanUp = 0;
+    for (auto _ : state) {
+        living.push_back(site->createNewIndividual(species, randomPoint(), GENDER_NONE, false));
+        const size_t victim = kelTools::randomInt(unsigned(living.size()));
+        site->killIndividual(living[victim]);
+        living[victim] = living.back();
+        living.pop_back();
+        // As a step would: the dead go at the start of the next one.
+        if (++sinceCleanUp == 1000) {
+            site->deleteDeadIndividuals();
+            sinceCleanUp = 0;
+        }
+    }
+    state.counters["individuals_at_end"] = double(site->getIndividuals(species)->size());
+}
+BENCHMARK(killOne)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kNanosecond);
 
 } // namespace

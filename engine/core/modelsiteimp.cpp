@@ -472,7 +472,12 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         }
     }
 
-    for (int i = 0; i < n; ++i) {
+    // Ageing visits every individual once more; without an age trait in any
+    // species that pass would touch the whole population for nothing.
+    const bool anyAge = std::any_of(species.begin(), species.end(), [](Species* s) {
+        return static_cast<SpeciesImp*>(s)->getAgeTrait() != nullptr;
+    });
+    for (int i = 0; anyAge && i < n; ++i) {
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
             break;

@@ -233,7 +233,27 @@ void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition pos
 {
     mIndividualGrid.addIndividual(individual, position);
     mActionArray.addIndividual(individual);
-    mIndividualsBySpecies[individual->getSpecies()].push_back(individual);
+    IndividualList& list = mIndividualsBySpecies[individual->getSpecies()];
+    individual->setSpeciesListEntry(&list, list.insert(list.end(), individual));
+}
+
+void SimulationSiteImp::leaveSpeciesList(IndividualImp* individual)
+{
+    IndividualList* list = getIndividuals(individual->getSpecies());
+    if (!list)
+        return;
+    if (individual->getSpeciesList() == list)
+        list->erase(individual->getSpeciesListEntry());
+    else
+        list->remove(individual); // not entered through this site
+    individual->setSpeciesListEntry(nullptr, IndividualImp::SpeciesListEntry());
+}
+
+void SimulationSiteImp::forgetSpeciesListEntries(IndividualList& list)
+{
+    for (IndividualImp* individual : list)
+        individual->setSpeciesListEntry(nullptr, IndividualImp::SpeciesListEntry());
+    list.clear();
 }
 
 IndividualImp* SimulationSiteImp::setUpNew(SpeciesImp* species, bool isGamete,
@@ -432,9 +452,7 @@ void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
 {
     mIndividualGrid.removeIndividual(individual);
     mActionArray.removeIndividual(individual);
-    IndividualList* list = getIndividuals(individual->getSpecies());
-    if (list)
-        list->remove(individual);
+    leaveSpeciesList(individual);
 }
 
 void SimulationSiteImp::retire(IndividualImp* individual)
@@ -479,7 +497,7 @@ void SimulationSiteImp::deleteAllIndividuals(Species* species)
         individual->setAlive(false);
         mDeadIndividuals.push_back(individual);
     }
-    list->clear();
+    forgetSpeciesListEntries(*list);
 }
 
 void SimulationSiteImp::deleteIndividualsInRect(kelRect rect, Species* species,
@@ -501,7 +519,7 @@ void SimulationSiteImp::killAllIndividuals()
     if (!mIndividualGrid.clear())
         throw VantorException("Error resetting model");
     for (auto& entry : mIndividualsBySpecies)
-        entry.second.clear();
+        forgetSpeciesListEntries(entry.second);
     for (IndividualImp* individual : mActionArray.getEntries()) {
         if (!individual)
             continue;

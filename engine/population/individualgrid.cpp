@@ -204,6 +204,16 @@ void IndividualGrid::removeIndividual(IndividualImp* individual)
 
 void IndividualGrid::moveIndividual(IndividualImp* individual, const kelPosition& position)
 {
+    if (!isEmpty()) {
+        // A move inside one cell leaves the cell as it is.
+        int fromRow = 0, fromCol = 0, toRow = 0, toCol = 0;
+        getCellOf(individual->getPosition(), fromRow, fromCol);
+        getCellOf(position, toRow, toCol);
+        if (fromRow == toRow && fromCol == toCol) {
+            individual->setPosition(position);
+            return;
+        }
+    }
     removeIndividual(individual);
     addIndividual(individual, position);
 }

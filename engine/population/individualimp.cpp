@@ -22,7 +22,7 @@
 namespace Vantor {
 
 IndividualImp::IndividualImp(SpeciesImp* species)
-    : TraitValueOwnerImp(species), mSpecies(species), mPosition(1e37f, 1e37f)
+    : IndividualStepData(species), TraitValueOwnerImp(species)
 {
 }
 
@@ -67,12 +67,44 @@ typename Map::mapped_type findCopy(const Map& map, Key key)
 
 } // namespace
 
+struct IndividualImp::GenomeCopies
+{
+    GenomeCopies() = default;
+    GenomeCopies(const GenomeCopies&) = delete;
+    GenomeCopies& operator=(const GenomeCopies&) = delete;
+    ~GenomeCopies()
+    {
+        deleteValues(sequences);
+        deleteValues(loci);
+        deleteValues(chromosomes);
+    }
+    std::map<Sequence*, IndivSeq*> sequences;
+    std::map<Locus*, IndivLocus*> loci;
+    std::map<Chromosome*, IndivChromosome*> chromosomes;
+};
+
 IndividualImp::~IndividualImp()
 {
-    deleteValues(mSequenceCopies);
-    deleteValues(mLocusCopies);
-    deleteValues(mChromosomeCopies);
+    mGenome.reset();
     mListeners.clear();
+}
+
+IndividualImp::GenomeCopies& IndividualImp::genome()
+{
+    if (!mGenome)
+        mGenome = std::make_unique<GenomeCopies>();
+    return *mGenome;
+}
+
+const IndividualImp::GenomeCopies& IndividualImp::genomeOrNone() const
+{
+    static const GenomeCopies none;
+    return mGenome ? *mGenome : none;
+}
+
+const std::map<Locus*, IndivLocus*>& IndividualImp::locusCopies() const
+{
+    return genomeOrNone().loci;
 }
 
 kelCloneableObject* IndividualImp::clone() const
@@ -131,11 +163,11 @@ bool IndividualImp::hasDiploidGenome()
 std::vector<char> IndividualImp::getSequence1(Sequence* sequence)
 {
     if (!sequence) {
-        if (mSequenceCopies.empty())
+        if (genomeOrNone().sequences.empty())
             return {};
-        return mSequenceCopies.begin()->second->nucleotides();
+        return genomeOrNone().sequences.begin()->second->nucleotides();
     }
-    IndivSeq* copy = findCopy(mSequenceCopies, sequence);
+    IndivSeq* copy = findCopy(genomeOrNone().sequences, sequence);
     if (!copy)
         throw VantorException(kGeneticCodeError);
     return copy->nucleotides();
@@ -263,7 +295,7 @@ bool IndividualImp::isGenotype(kelString genotype, Locus* locus)
 
 IndivLocus* IndividualImp::getLocusCopy(Locus* locus)
 {
-    return findCopy(mLocusCopies, locus);
+    return findCopy(genomeOrNone().loci, locus);
 }
 
 DiploidIndivLocus* IndividualImp::getDiploidLocusCopy(Locus* locus)
@@ -273,7 +305,7 @@ DiploidIndivLocus* IndividualImp::getDiploidLocusCopy(Locus* locus)
 
 IndivChromosome* IndividualImp::getChromosomeCopy(Chromosome* chromosome)
 {
-    return findCopy(mChromosomeCopies, chromosome);
+    return findCopy(genomeOrNone().chromosomes, chromosome);
 }
 
 DiploidIndivChromosome* IndividualImp::getDiploidChromosomeCopy(Chromosome* chromosome)
@@ -283,7 +315,7 @@ DiploidIndivChromosome* IndividualImp::getDiploidChromosomeCopy(Chromosome* chro
 
 std::vector<char>* IndividualImp::getSequenceCopy(Sequence* sequence)
 {
-    IndivSeq* copy = findCopy(mSequenceCopies, sequence);
+    IndivSeq* copy = findCopy(genomeOrNone().sequences, sequence);
     return copy ? &copy->nucleotides() : nullptr;
 }
 
@@ -295,32 +327,32 @@ void IndividualImp::setSequence1(Sequence* sequence, const std::vector<char>& nu
 
 void IndividualImp::addSequenceCopy(Sequence* sequence, const std::vector<char>& nucleotides)
 {
-    if (!sequence || mSequenceCopies.count(sequence))
+    if (!sequence || genomeOrNone().sequences.count(sequence))
         throw VantorException(kGeneticCodeError);
-    mSequenceCopies[sequence] = new IndivSeq(nucleotides);
+    genome().sequences[sequence] = new IndivSeq(nucleotides);
 }
 
 void IndividualImp::enterLocusCopy(Locus* locus, IndivLocus* copy)
 {
-    if (!locus || mLocusCopies.count(locus)) {
+    if (!locus || genomeOrNone().loci.count(locus)) {
         delete copy;
         throw VantorException(kGeneticCodeError);
     }
-    mLocusCopies[locus] = copy;
+    genome().loci[locus] = copy;
 }
 
 void IndividualImp::addChromosomeCopy(Chromosome* chromosome)
 {
-    if (!chromosome || mChromosomeCopies.count(chromosome))
+    if (!chromosome || genomeOrNone().chromosomes.count(chromosome))
         throw VantorException(kGeneticCodeError);
-    mChromosomeCopies[chromosome] = new IndivChromosome();
+    genome().chromosomes[chromosome] = new IndivChromosome();
 }
 
 void IndividualImp::addDiploidChromosomeCopy(Chromosome* chromosome)
 {
-    if (!chromosome || mChromosomeCopies.count(chromosome))
+    if (!chromosome || genomeOrNone().chromosomes.count(chromosome))
         throw VantorException(kGeneticCodeError);
-    mChromosomeCopies[chromosome] = new DiploidIndivChromosome();
+    genome().chromosomes[chromosome] = new DiploidIndivChromosome();
 }
 
 void IndividualImp::addLocusCopy(Locus* locus, char allele)
@@ -406,7 +438,7 @@ std::vector<std::vector<char>> IndividualImp::getDNAFromAlleles()
         if (!bases.empty())
             dna.push_back(std::move(bases));
     };
-    for (const auto& entry : mLocusCopies) {
+    for (const auto& entry : genomeOrNone().loci) {
         append(entry.first, entry.second->allele1);
         if (multiplicity == 2)
             if (auto* diploid = dynamic_cast<DiploidIndivLocus*>(entry.second))
@@ -479,13 +511,15 @@ void IndividualImp::storeToStream(kelStreamable* out)
 void IndividualImp::storeGenome(kelStreamable* out, short multiplicity)
 {
     // In the order of the names: the copies are kept by address.
-    for (const auto& entry : NamedList::byName(mSequenceCopies)) {
+    GenomeCopies none;
+    GenomeCopies& copies = mGenome ? *mGenome : none;
+    for (const auto& entry : NamedList::byName(copies.sequences)) {
         out->writeChar('s');
         out->writeString(entry.first->getName());
         const std::vector<char>& bases = (*entry.second)->nucleotides();
         out->writeCharData(bases.data(), int(bases.size()));
     }
-    for (const auto& entry : NamedList::byName(mLocusCopies)) {
+    for (const auto& entry : NamedList::byName(copies.loci)) {
         out->writeChar('l');
         out->writeString(entry.first->getName());
         out->writeChar((*entry.second)->allele1);
@@ -502,7 +536,7 @@ void IndividualImp::storeGenome(kelStreamable* out, short multiplicity)
             out->writeChar(*allele.second);
         }
     };
-    for (const auto& entry : NamedList::byName(mChromosomeCopies)) {
+    for (const auto& entry : NamedList::byName(copies.chromosomes)) {
         out->writeChar('c');
         out->writeString(entry.first->getName());
         IndivChromosome* copy = *entry.second;

@@ -16,7 +16,9 @@
 #include "engine/population/traitvalueownerimp.h"
 #include "toolkit/base/kelcloneableobject.h"
 
+#include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 class kelStreamable;
@@ -33,7 +35,26 @@ class IndivSeq;
 class Locus;
 class Sequence;
 
-class IndividualImp : public Individual, public TraitValueOwnerImp, public kelCloneableObject
+// What a step reads of every individual in turn, kept together so that it
+// lies in the individual's first cache line, next to the object's own vtable
+// pointer (the published base comes first in the layout).
+struct IndividualStepData
+{
+    explicit IndividualStepData(SpeciesImp* species) : mSpecies(species), mPosition(1e37f, 1e37f)
+    {
+    }
+    SpeciesImp* mSpecies;
+    kelPosition mPosition;
+    int mActionIndex = -1;
+    bool mAlive = true;
+    std::list<IndividualImp*>* mSpeciesList = nullptr;
+    std::list<IndividualImp*>::iterator mSpeciesListEntry;
+};
+
+class IndividualImp : public Individual,
+                      private IndividualStepData,
+                      public TraitValueOwnerImp,
+                      public kelCloneableObject
 {
 public:
     // A new individual of the species, alive, not placed and in no slot.
@@ -135,6 +156,17 @@ public:
     virtual int getActionIndex();
     virtual void setActionIndex(int index);
     virtual void setPosition(kelPosition position);
+    // The individual's entry in the species list of the site that holds it, so
+    // that leaving the list takes constant time; set and cleared by that site
+    // only. Null list while it is in none.
+    using SpeciesListEntry = std::list<IndividualImp*>::iterator;
+    void setSpeciesListEntry(std::list<IndividualImp*>* list, SpeciesListEntry entry)
+    {
+        mSpeciesList = list;
+        mSpeciesListEntry = entry;
+    }
+    std::list<IndividualImp*>* getSpeciesList() const { return mSpeciesList; }
+    SpeciesListEntry getSpeciesListEntry() const { return mSpeciesListEntry; }
     // The individual's own record in a simulation-data stream; loading enters
     // it in ids under its stored id.
     virtual void storeToStream(kelStreamable* out);
@@ -152,17 +184,17 @@ protected:
     // form of the multiplicity given, trait values, the end tag.
     void storeGenome(kelStreamable* out, short multiplicity);
     bool loadChromosomeItem(kelStreamable* in, bool diploid);
-    const std::map<Locus*, IndivLocus*>& locusCopies() const { return mLocusCopies; }
+    const std::map<Locus*, IndivLocus*>& locusCopies() const;
     void enterLocusCopy(Locus* locus, IndivLocus* copy);
 
 private:
-    SpeciesImp* mSpecies;
-    kelPosition mPosition;
-    int mActionIndex = -1;
-    std::map<Sequence*, IndivSeq*> mSequenceCopies;
-    std::map<Locus*, IndivLocus*> mLocusCopies;
-    std::map<Chromosome*, IndivChromosome*> mChromosomeCopies;
-    bool mAlive = true;
+    // The copies of the species' genome definitions, made with the first copy
+    // added: an individual of a species without a genome carries none.
+    struct GenomeCopies;
+    GenomeCopies& genome();
+    const GenomeCopies& genomeOrNone() const;
+
+    std::unique_ptr<GenomeCopies> mGenome;
     std::vector<IndividualListener*> mListeners;
 };
 

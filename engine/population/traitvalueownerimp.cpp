@@ -14,6 +14,7 @@
 #include "toolkit/text/numberformat.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace Vantor {
@@ -66,10 +67,34 @@ Trait* TraitValueOwnerImp::traitNamed(const kelString& name)
     return mTraitOwner ? mTraitOwner->getTrait(name) : nullptr;
 }
 
+namespace {
+
+template <typename Entries>
+auto lowerEntry(Entries& entries, Trait* trait)
+{
+    return std::lower_bound(entries.begin(), entries.end(), trait,
+                            [](const auto& entry, Trait* key) {
+                                return std::less<Trait*>()(entry.first, key);
+                            });
+}
+
+} // namespace
+
+std::vector<TraitValueOwnerImp::ValueEntry>::iterator TraitValueOwnerImp::entryFor(Trait* trait)
+{
+    return lowerEntry(mValues, trait);
+}
+
+std::vector<TraitValueOwnerImp::ValueEntry>::const_iterator
+TraitValueOwnerImp::entryFor(Trait* trait) const
+{
+    return lowerEntry(mValues, trait);
+}
+
 TraitValue* TraitValueOwnerImp::getTraitValue(Trait* trait) const
 {
-    const auto it = mValues.find(trait);
-    return it == mValues.end() ? nullptr : it->second;
+    const auto it = entryFor(trait);
+    return it == mValues.end() || it->first != trait ? nullptr : it->second;
 }
 
 template <typename Value>
@@ -447,15 +472,15 @@ TraitValue* TraitValueOwnerImp::addTraitValue(Trait* trait)
             return nullptr;
         }
         removeTraitValue(trait);
-        mValues[trait] = value;
+        mValues.insert(entryFor(trait), ValueEntry(trait, value));
         return value;
     });
 }
 
 void TraitValueOwnerImp::removeTraitValue(Trait* trait)
 {
-    const auto it = mValues.find(trait);
-    if (it == mValues.end())
+    const auto it = entryFor(trait);
+    if (it == mValues.end() || it->first != trait)
         return;
     TraitValue* value = it->second;
     mValues.erase(it);

@@ -23,6 +23,8 @@
 #include "engine/population/individuallistener.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class kelStreamable;
 
@@ -113,8 +115,15 @@ private:
     bool namesIndividual(Individual* individual) const;
     void listenTo(const std::vector<Individual*>& individuals);
 
+    using ValueEntry = std::pair<Trait*, TraitValue*>;
+    // The entry of the trait, or where it would go.
+    std::vector<ValueEntry>::iterator entryFor(Trait* trait);
+    std::vector<ValueEntry>::const_iterator entryFor(Trait* trait) const;
+
     TraitOwner* mTraitOwner;
-    std::map<Trait*, TraitValue*> mValues;
+    // Ordered by the definition's address, as a map would be, but in one
+    // small block: an individual holds only a few values.
+    std::vector<ValueEntry> mValues;
 };
 
 } // namespace Vantor

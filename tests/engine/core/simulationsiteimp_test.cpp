@@ -217,6 +217,33 @@ TEST_F(SimulationSiteTest, RemovedIndividualsStayAlive)
     delete a; // a transplant would hand it to another site
 }
 
+TEST_F(SimulationSiteTest, LeavingTheSpeciesListKeepsTheOthersInOrder)
+{
+    auto site = makeSite();
+    auto other = makeSite();
+    std::vector<TestIndividual*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(add(*site, fox, 1.0f + i, 1.0f));
+    site->killIndividual(made[2]);
+    site->killIndividual(made[0]);
+    site->removeIndividualFromSite(made[5]);
+    // A transplanted individual enters the other site's list and can leave it
+    // again; coming back puts it at the end of the first list.
+    other->addIndividual(made[5], kelPosition(4.0f, 4.0f));
+    EXPECT_EQ(*other->getIndividuals(&fox), SimulationSite::IndividualList{made[5]});
+    other->removeIndividualFromSite(made[5]);
+    EXPECT_TRUE(other->isEmpty(&fox));
+    site->addIndividual(made[5], kelPosition(2.0f, 2.0f));
+    site->killIndividual(made[3]);
+    EXPECT_EQ(*site->getIndividuals(&fox),
+              (SimulationSite::IndividualList{made[1], made[4], made[5]}));
+    site->deleteAllIndividuals(&fox);
+    EXPECT_TRUE(site->isEmpty(&fox));
+    // Individuals emptied out of a list can be listed again.
+    site->removeIndividualFromSite(made[4]);
+    EXPECT_TRUE(site->isEmpty(&fox));
+}
+
 TEST_F(SimulationSiteTest, MassKillsBySpeciesAndRectangle)
 {
     auto site = makeSite();

@@ -155,6 +155,24 @@ TEST_F(IndividualGridTest, RemoveAndMoveKeepTheCellsInStep)
     EXPECT_EQ(a->getPosition(), kelPosition(1e37f, 1e37f));
 }
 
+TEST_F(IndividualGridTest, AMoveInsideItsCellKeepsTheCellOrder)
+{
+    IndividualImp* a = place(&fox, 1.0f, 1.0f);
+    IndividualImp* b = place(&hare, 2.0f, 2.0f);
+    IndividualImp* c = place(&fox, 3.0f, 3.0f);
+    grid.moveIndividual(a, kelPosition(9.5f, 0.5f));
+    EXPECT_EQ(inCell(0, 0), (Found{a, b, c}));
+    EXPECT_EQ(a->getPosition(), kelPosition(9.5f, 0.5f));
+    Found near;
+    grid.getIndividualsWithinDistance(kelPosition(9.5f, 0.5f), 0.1f, near, {&fox});
+    EXPECT_EQ(near, Found{a});
+    // Into the next cell: the mover leaves its cell and joins the other's end.
+    IndividualImp* d = place(&fox, 15.0f, 5.0f);
+    grid.moveIndividual(b, kelPosition(10.0f, 0.0f));
+    EXPECT_EQ(inCell(0, 0), (Found{a, c}));
+    EXPECT_EQ(inCell(0, 1), (Found{d, b}));
+}
+
 TEST_F(IndividualGridTest, ClearAndResetEmptyEveryCell)
 {
     place(&fox, 5.0f, 5.0f);

@@ -103,9 +103,14 @@ public:
     {
         initializeGenome(gamete, gender, site);
     }
+    // The species' own copy (a clone) makes a plain IndividualImp: only a
+    // test individual has a tag to take.
     void copyGenome(Individual* parent, Individual* child, bool, bool, SimulationSite*) override
     {
-        static_cast<TestIndividual*>(child)->tag = static_cast<TestIndividual*>(parent)->tag;
+        auto* to = dynamic_cast<TestIndividual*>(child);
+        auto* from = dynamic_cast<TestIndividual*>(parent);
+        if (to && from)
+            to->tag = from->tag;
     }
     void makeOffspring(Individual*, Individual*, Individual*& child, SimulationSite*) override
     {
