@@ -182,7 +182,7 @@ TEST(FireSpread, FuelInReachScorchesItsCellInTheCurrentGridWhetherOrNotItBurns)
 TEST(FireSpread, ALargeFuelFieldBurnsToTheEnd)
 {
     // A spacing that floats hold exactly, so neighbours are exactly in reach.
-    const int side = 100;
+    const int side = 1000;
     Field field(side, side, 1.0f / 128.0f);
     IndividualImp* first = field.pond.addOne(0.0f, 0.0f);
     EXPECT_TRUE(field.rule->doRules(first, field.pond.running()));
