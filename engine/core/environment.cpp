@@ -46,4 +46,24 @@ std::vector<ModelSite*> Environment::getSitesForRule(ParameterOwnerImp*)
     VantorException::throwIllegalInterfaceCall();
 }
 
+kelStringVector DiscreteEnvironment::getStates() const
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+float QuantEnvironment::getMinimumValue() const
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+float QuantEnvironment::getMaximumValue() const
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+kelString QuantEnvironment::getUnits() const
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
 } // namespace Vantor

@@ -2,9 +2,11 @@
 // discrete (a state name per place) or quantitative (a float per place), kept
 // on every simulation site in one grid layer or one object layer.
 //
-// An interface without data; the environment subsystem implements it. Every
+// Interfaces without data; the environment subsystem implements them. Every
 // operation raises VantorException "Illegal call of interface method" until a
-// class implements it.
+// class implements it. The kinds' faces derive virtually, so that one
+// implementation can take both its kind's face and the shared environment
+// part, each of which is an Environment.
 #pragma once
 
 #include "engine/core/trait.h"
@@ -40,6 +42,32 @@ public:
 
 protected:
     Environment() = default;
+};
+
+// An environment whose places each hold one of its named states.
+class DiscreteEnvironment : public virtual Environment
+{
+public:
+    // The state names in ascending index order.
+    virtual kelStringVector getStates() const;
+
+protected:
+    DiscreteEnvironment() = default;
+};
+
+// An environment whose places each hold a float.
+class QuantEnvironment : public virtual Environment
+{
+public:
+    // The range and unit a quantitative environment's values are meant to
+    // have. Reserved in the interface: no environment answers them yet and
+    // nothing asks them.
+    virtual float getMinimumValue() const;
+    virtual float getMaximumValue() const;
+    virtual kelString getUnits() const;
+
+protected:
+    QuantEnvironment() = default;
 };
 
 } // namespace Vantor

@@ -1,6 +1,7 @@
 // DiscreteEnvironmentImp: an environment whose places hold one of its named
-// states. The model makes it (Model::addEnvironment) and owns it; its states,
-// default state and rules come from its "Environment" element.
+// states, published as a DiscreteEnvironment. The model makes it
+// (Model::addEnvironment) and owns it; its states, default state and rules
+// come from its "Environment" element.
 //
 // States get the smallest free non-negative index in the order they are
 // added, the default state first when loading; names compare exactly. -1
@@ -13,7 +14,7 @@
 
 namespace Vantor {
 
-class DiscreteEnvironmentImp : public EnvironmentBase
+class DiscreteEnvironmentImp : public DiscreteEnvironment, public EnvironmentBase
 {
 public:
     DiscreteEnvironmentImp(kelString name, EnvironmentLayerType layerType, float cellSize);
@@ -22,7 +23,7 @@ public:
     kelXMLElement* makeXMLRepresentation() override;
 
     // The state names in ascending index order.
-    kelStringVector getStates() const;
+    kelStringVector getStates() const override;
     // False, nothing changed, when the name is a state already.
     bool addState(kelString name);
     int getStateIndex(const kelString& name) const;

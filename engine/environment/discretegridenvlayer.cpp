@@ -20,6 +20,31 @@ int rawIndex(float coordinate, float origin, float cellSize, int count)
     return int(std::max(-1.0f, cells));
 }
 
+// The first index from `from` on, stepping by `step` within [0, count), whose
+// cell holds the edge state; `none` when there is none.
+template <typename CellAt>
+int firstEdgeCell(int from, int count, int step, short edge, CellAt cellAt, int none)
+{
+    for (int i = from; i >= 0 && i < count; i += step) {
+        if (cellAt(i) == edge)
+            return i;
+    }
+    return none;
+}
+
+// [first, end) of the edge cells next to `at` along one line of the grid: the
+// run goes on past `at` and back before it while the cells hold the edge.
+template <typename CellAt>
+void edgeRunThrough(int at, int count, short edge, CellAt cellAt, int& first, int& end)
+{
+    end = at + 1;
+    while (end < count && cellAt(end) == edge)
+        ++end;
+    first = at;
+    while (first - 1 >= 0 && cellAt(first - 1) == edge)
+        --first;
+}
+
 } // namespace
 
 DiscreteGridEnvLayer::DiscreteGridEnvLayer(DiscreteEnvironmentImp* environment)
@@ -225,34 +250,12 @@ float DiscreteGridEnvLayer::getLengthOfEdge(float x, float y, kelPosition& end1,
     const int rows = mCurrent.getRowCount();
     const int cols = mCurrent.getColumnCount();
 
-    int right = 4 * cols;
-    for (int c = col; c < cols; ++c) {
-        if (mCurrent[row][c] == edge) {
-            right = c;
-            break;
-        }
-    }
-    int left = -4 * cols;
-    for (int c = col - 1; c >= 0; --c) {
-        if (mCurrent[row][c] == edge) {
-            left = c;
-            break;
-        }
-    }
-    int down = 4 * rows;
-    for (int r = row; r < rows; ++r) {
-        if (mCurrent[r][col] == edge) {
-            down = r;
-            break;
-        }
-    }
-    int up = -4 * rows;
-    for (int r = row - 1; r >= 0; --r) {
-        if (mCurrent[r][col] == edge) {
-            up = r;
-            break;
-        }
-    }
+    const auto inRow = [&](int c) { return mCurrent[row][c]; };
+    const auto inColumn = [&](int r) { return mCurrent[r][col]; };
+    const int right = firstEdgeCell(col, cols, 1, edge, inRow, 4 * cols);
+    const int left = firstEdgeCell(col - 1, cols, -1, edge, inRow, -4 * cols);
+    const int down = firstEdgeCell(row, rows, 1, edge, inColumn, 4 * rows);
+    const int up = firstEdgeCell(row - 1, rows, -1, edge, inColumn, -4 * rows);
     const bool foundRight = right != 4 * cols, foundLeft = left != -4 * cols;
     const bool foundDown = down != 4 * rows, foundUp = up != -4 * rows;
     if (!foundRight && !foundLeft && !foundDown && !foundUp)
@@ -294,26 +297,19 @@ float DiscreteGridEnvLayer::getLengthOfEdge(float x, float y, kelPosition& end1,
     const float size = mCurrent.getCellSize();
     const float originX = mCurrent.getOriginX();
     const float originY = mCurrent.getOriginY();
-    if (horizontal) {
-        int endCol = col + 1;
-        while (endCol < cols && mCurrent[vRow][endCol] == edge)
-            ++endCol;
-        int firstCol = col;
-        while (firstCol - 1 >= 0 && mCurrent[vRow][firstCol - 1] == edge)
-            --firstCol;
-        end1 = kelPosition(originX + float(firstCol) * size, originY + float(vRow) * size);
-        end2 = kelPosition(originX + float(endCol) * size, originY + float(vRow) * size);
-        return getGridCellSize() * float(endCol - firstCol) * 10.0f;
-    }
-    int endRow = row + 1;
-    while (endRow < rows && mCurrent[endRow][hCol] == edge)
-        ++endRow;
-    int firstRow = row;
-    while (firstRow - 1 >= 0 && mCurrent[firstRow - 1][hCol] == edge)
-        --firstRow;
-    end1 = kelPosition(originX + float(hCol) * size, originY + float(firstRow) * size);
-    end2 = kelPosition(originX + float(hCol) * size, originY + float(endRow) * size);
-    return getGridCellSize() * float(endRow - firstRow) * 10.0f;
+    // The run through the point's row or column along the chosen line.
+    int first = 0, end = 0;
+    if (horizontal)
+        edgeRunThrough(col, cols, edge, [&](int c) { return mCurrent[vRow][c]; }, first, end);
+    else
+        edgeRunThrough(row, rows, edge, [&](int r) { return mCurrent[r][hCol]; }, first, end);
+    const auto corner = [&](int along) {
+        return horizontal ? kelPosition(originX + float(along) * size, originY + float(vRow) * size)
+                          : kelPosition(originX + float(hCol) * size, originY + float(along) * size);
+    };
+    end1 = corner(first);
+    end2 = corner(end);
+    return getGridCellSize() * float(end - first) * 10.0f;
 }
 
 void DiscreteGridEnvLayer::getRowColVecOfValue(const kelString& name,

@@ -63,6 +63,23 @@ void extentOf(bool centred, float low, float high, float start, float side, floa
     }
 }
 
+// Hands each child of the data file's root with the tag to `take`, in file
+// order; an entry that `take` answers with a reason is reported as skipped,
+// by its position among the entries with that tag.
+template <typename Take>
+void forEachEntry(const EnvironmentDataFile& file, const kelString& ruleName,
+                  const kelString& fileName, const char* tag, Take take)
+{
+    kelXMLElementVector entries;
+    file.getRoot()->getChildrenWithTags(entries, tag);
+    int position = 0;
+    for (kelXMLElement* entry : entries) {
+        ++position;
+        if (const char* reason = take(entry))
+            EnvironmentDataFile::reportSkipped(ruleName, fileName, tag, position, reason);
+    }
+}
+
 } // namespace
 
 DiscreteEnvironmentImp* DiscreteEnvRule::discreteEnvironment() const
@@ -76,14 +93,26 @@ short DiscreteEnvRule::stateOf(const StringParameter* value) const
     return environment ? short(environment->getStateIndex(value->getString())) : short(-1);
 }
 
-LoadDiscreteGridXMLFileEnvRule::LoadDiscreteGridXMLFileEnvRule(kelString name,
-                                                               kelString nickname,
-                                                               VisibleModel* model,
-                                                               Environment* environment)
+DiscreteDataFileEnvRule::DiscreteDataFileEnvRule(kelString name, kelString nickname,
+                                                 VisibleModel* model, Environment* environment)
     : DiscreteEnvRule(std::move(name), std::move(nickname), model, environment)
 {
     mFileName = addStringParameter("File name", false, nullptr, "");
     declareTimestep();
+}
+
+bool DiscreteDataFileEnvRule::openDataFile(EnvironmentDataFile& file, kelString& fileName) const
+{
+    fileName = mFileName->getString();
+    return file.load(getModel(), fileName, getRuleName());
+}
+
+LoadDiscreteGridXMLFileEnvRule::LoadDiscreteGridXMLFileEnvRule(kelString name,
+                                                               kelString nickname,
+                                                               VisibleModel* model,
+                                                               Environment* environment)
+    : DiscreteDataFileEnvRule(std::move(name), std::move(nickname), model, environment)
+{
     mSetInitial = addBoolParameter(kInitialGrid, false);
 }
 
@@ -93,49 +122,36 @@ void LoadDiscreteGridXMLFileEnvRule::doRule(SimulationSiteImp* site)
     DiscreteGridEnvLayer* layer = site && environment ? gridLayerOf(site, environment) : nullptr;
     if (!layer || !layer->getCurrentGrid().hasData())
         return;
-    const kelString fileName = mFileName->getString();
     EnvironmentDataFile file;
-    if (!file.load(getModel(), fileName, getRuleName()))
+    kelString fileName;
+    if (!openDataFile(file, fileName))
         return;
     const bool alsoInitial = mSetInitial->getBool();
     const Grid<short>& grid = layer->getCurrentGrid();
 
-    kelXMLElementVector points;
-    file.getRoot()->getChildrenWithTags(points, "Point");
-    int position = 0;
-    for (kelXMLElement* point : points) {
-        ++position;
+    forEachEntry(file, getRuleName(), fileName, "Point", [&](kelXMLElement* point) -> const char* {
         float x = 0.0f, y = 0.0f;
         if (!EnvironmentDataFile::readFloat(point, "X", x) ||
-            !EnvironmentDataFile::readFloat(point, "Y", y) || !point->getChild("Value")) {
-            EnvironmentDataFile::reportSkipped(getRuleName(), fileName, "Point", position, kIncomplete);
-            continue;
-        }
+            !EnvironmentDataFile::readFloat(point, "Y", y) || !point->getChild("Value"))
+            return kIncomplete;
         const int index = environment->getStateIndex(point->getChildText("Value"));
-        if (index < 0 || x < grid.getOriginX() || y < grid.getOriginY())
-            continue;
-        site->setDiscreteEnvValueAtPoint(environment, short(index), alsoInitial, x, y);
-    }
-
-    kelXMLElementVector patches;
-    file.getRoot()->getChildrenWithTags(patches, "Patch");
-    position = 0;
-    for (kelXMLElement* patch : patches) {
-        ++position;
+        if (index >= 0 && x >= grid.getOriginX() && y >= grid.getOriginY())
+            site->setDiscreteEnvValueAtPoint(environment, short(index), alsoInitial, x, y);
+        return nullptr;
+    });
+    forEachEntry(file, getRuleName(), fileName, "Patch", [&](kelXMLElement* patch) -> const char* {
         float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
         if (!EnvironmentDataFile::readFloat(patch, "MinX", minX) ||
             !EnvironmentDataFile::readFloat(patch, "MaxX", maxX) ||
             !EnvironmentDataFile::readFloat(patch, "MinY", minY) ||
-            !EnvironmentDataFile::readFloat(patch, "MaxY", maxY) || !patch->getChild("Value")) {
-            EnvironmentDataFile::reportSkipped(getRuleName(), fileName, "Patch", position, kIncomplete);
-            continue;
-        }
+            !EnvironmentDataFile::readFloat(patch, "MaxY", maxY) || !patch->getChild("Value"))
+            return kIncomplete;
         const int index = environment->getStateIndex(patch->getChildText("Value"));
-        if (index < 0)
-            continue;
-        site->setDiscreteEnvValueForRect(environment, kelRect(minX, maxX, minY, maxY, true),
-                                         short(index), alsoInitial);
-    }
+        if (index >= 0)
+            site->setDiscreteEnvValueForRect(environment, kelRect(minX, maxX, minY, maxY, true),
+                                             short(index), alsoInitial);
+        return nullptr;
+    });
 }
 
 PlaceRectangleDiscreteGridPatchEnvRule::PlaceRectangleDiscreteGridPatchEnvRule(
@@ -229,30 +245,16 @@ void CreateVerticalDiscretePatchesEnvRule::doRule(SimulationSiteImp* site)
     }
 }
 
-LoadDiscreteObjectXMLFileEnvRule::LoadDiscreteObjectXMLFileEnvRule(kelString name,
-                                                                   kelString nickname,
-                                                                   VisibleModel* model,
-                                                                   Environment* environment)
-    : DiscreteEnvRule(std::move(name), std::move(nickname), model, environment)
-{
-    mFileName = addStringParameter("File name", false, nullptr, "");
-    declareTimestep();
-}
-
 void LoadDiscreteObjectXMLFileEnvRule::doRule(SimulationSiteImp* site)
 {
     DiscreteEnvironmentImp* environment = discreteEnvironment();
     if (!site || !environment || !site->getObjectLayer(environment))
         return;
-    const kelString fileName = mFileName->getString();
     EnvironmentDataFile file;
-    if (!file.load(getModel(), fileName, getRuleName()))
+    kelString fileName;
+    if (!openDataFile(file, fileName))
         return;
-    kelXMLElementVector lines;
-    file.getRoot()->getChildrenWithTags(lines, "Line");
-    int position = 0;
-    for (kelXMLElement* line : lines) {
-        ++position;
+    forEachEntry(file, getRuleName(), fileName, "Line", [&](kelXMLElement* line) -> const char* {
         kelXMLElement* end1 = line->getChild("End1");
         kelXMLElement* end2 = line->getChild("End2");
         kelXMLElement* boundElement = line->getChild("BoundRect");
@@ -276,19 +278,17 @@ void LoadDiscreteObjectXMLFileEnvRule::doRule(SimulationSiteImp* site)
                        EnvironmentDataFile::readFloat(boundElement, "MaxY", maxY);
             bounds = kelRect(minX, maxX, minY, maxY, true);
         }
+        if (!complete)
+            return kIncomplete;
         // A wall without mass would move without bound when pushed.
-        if (!complete || !(mass > 0.0f)) {
-            EnvironmentDataFile::reportSkipped(getRuleName(), fileName, "Line", position,
-                                               complete ? "its mass is not positive."
-                                                        : kIncomplete);
-            continue;
-        }
+        if (!(mass > 0.0f))
+            return "its mass is not positive.";
         if (!site->addEnvLineObject(environment, line->getChildText("Id"),
                                     line->getChildText("Value"), first, second, mass, translates,
                                     rotates, bounds))
-            EnvironmentDataFile::reportSkipped(getRuleName(), fileName, "Line", position,
-                                               "its value is no state or its id is in use.");
-    }
+            return "its value is no state or its id is in use.";
+        return nullptr;
+    });
 }
 
 ResetToDiscreteDefaultEnvRule::ResetToDiscreteDefaultEnvRule(kelString name, kelString nickname,

@@ -14,6 +14,7 @@ namespace Vantor {
 
 class BoolParameter;
 class DiscreteEnvironmentImp;
+class EnvironmentDataFile;
 class FloatParameter;
 class SiteTraitParameter;
 class StringParameter;
@@ -30,7 +31,24 @@ protected:
     short stateOf(const StringParameter* value) const;
 };
 
-class LoadDiscreteGridXMLFileEnvRule : public DiscreteEnvRule
+// The shared part of the two file loaders: the "File name" parameter
+// (declared first, then "Timestep") and the reading of the named data file.
+class DiscreteDataFileEnvRule : public DiscreteEnvRule
+{
+public:
+    DiscreteDataFileEnvRule(kelString name, kelString nickname, VisibleModel* model,
+                            Environment* environment);
+
+protected:
+    // Loads the file the parameter names now into `file` and gives that
+    // name back; false after telling the user.
+    bool openDataFile(EnvironmentDataFile& file, kelString& fileName) const;
+
+private:
+    StringParameter* mFileName;
+};
+
+class LoadDiscreteGridXMLFileEnvRule : public DiscreteDataFileEnvRule
 {
 public:
     LoadDiscreteGridXMLFileEnvRule(kelString name, kelString nickname, VisibleModel* model,
@@ -40,7 +58,6 @@ public:
     void doRule(SimulationSiteImp* site) override;
 
 private:
-    StringParameter* mFileName;
     BoolParameter* mSetInitial;
 };
 
@@ -93,18 +110,14 @@ private:
     BoolParameter* mSetInitial;
 };
 
-class LoadDiscreteObjectXMLFileEnvRule : public DiscreteEnvRule
+class LoadDiscreteObjectXMLFileEnvRule : public DiscreteDataFileEnvRule
 {
 public:
-    LoadDiscreteObjectXMLFileEnvRule(kelString name, kelString nickname, VisibleModel* model,
-                                     Environment* environment);
+    using DiscreteDataFileEnvRule::DiscreteDataFileEnvRule;
     // Every "Line" of the file as a wall; a line that is incomplete, has a
     // number that is not one, a "Mass" that is not positive, a value that is
     // no state or an id in use is skipped with a message.
     void doRule(SimulationSiteImp* site) override;
-
-private:
-    StringParameter* mFileName;
 };
 
 class ResetToDiscreteDefaultEnvRule : public DiscreteEnvRule

@@ -23,7 +23,7 @@ class EnvironmentRuleMF;
 class ModelSite;
 class VisibleModel;
 
-class EnvironmentBase : public Environment
+class EnvironmentBase : public virtual Environment
 {
 public:
     ~EnvironmentBase() override;

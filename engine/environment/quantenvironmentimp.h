@@ -1,13 +1,14 @@
-// QuantEnvironmentImp: an environment whose places hold a float. The model
-// makes it (Model::addEnvironment) and owns it; its default value and rules
-// come from its "Environment" element.
+// QuantEnvironmentImp: an environment whose places hold a float, published
+// as a QuantEnvironment (whose reserved operations it leaves unanswered).
+// The model makes it (Model::addEnvironment) and owns it; its default value
+// and rules come from its "Environment" element.
 #pragma once
 
 #include "engine/environment/environmentbase.h"
 
 namespace Vantor {
 
-class QuantEnvironmentImp : public EnvironmentBase
+class QuantEnvironmentImp : public QuantEnvironment, public EnvironmentBase
 {
 public:
     QuantEnvironmentImp(kelString name, EnvironmentLayerType layerType, float cellSize);

@@ -3,6 +3,7 @@
 #include "engine/core/model.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/core/vantorexception.h"
 #include "engine/environment/clearobjectsenvrule.h"
 #include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/discretegridenvlayer.h"
@@ -134,6 +135,57 @@ TEST(Environments, StatesDefaultCellSizeAndSiteRulesSaveAndReloadEqual)
     EXPECT_EQ(reloaded->getStates(), ground->getStates());
     EXPECT_EQ(reloaded->getDefaultState(), kelString("Land"));
     EXPECT_EQ(reloaded->getAllSimulationRules().size(), 1u);
+}
+
+// A face that no class implements answers nothing.
+struct BareDiscrete : DiscreteEnvironment {
+};
+struct BareQuant : QuantEnvironment {
+};
+
+template <typename Call>
+kelString raised(Call call)
+{
+    try {
+        call();
+    } catch (const VantorException& error) {
+        return error.getMessage();
+    }
+    return "nothing raised";
+}
+
+TEST(Environments, EachKindAnswersThroughItsPublishedFace)
+{
+    Model model;
+    kelStringVector errors;
+    ASSERT_TRUE(load(model, modelText(kGround), errors));
+    Environment* groundEnvironment = model.getEnvironment("Ground");
+    Environment* heatEnvironment = model.getEnvironment("Heat");
+    auto* ground = dynamic_cast<DiscreteEnvironment*>(groundEnvironment);
+    auto* heat = dynamic_cast<QuantEnvironment*>(heatEnvironment);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(heat, nullptr);
+    EXPECT_EQ(dynamic_cast<QuantEnvironment*>(groundEnvironment), nullptr);
+    EXPECT_EQ(dynamic_cast<DiscreteEnvironment*>(heatEnvironment), nullptr);
+    // One environment whichever face it is reached by.
+    EXPECT_EQ(static_cast<Environment*>(ground), groundEnvironment);
+    EXPECT_EQ(dynamic_cast<EnvironmentBase*>(ground),
+              dynamic_cast<EnvironmentBase*>(groundEnvironment));
+    EXPECT_EQ(ground->getStates(), (kelStringVector{"Land", "Water"}));
+    EXPECT_EQ(ground->getName(), kelString("Ground"));
+    EXPECT_EQ(ground->getEnvVariableType(), VARIABLE_DISCRETE);
+    EXPECT_EQ(heat->getEnvVariableType(), VARIABLE_QUANTITATIVE);
+    EXPECT_EQ(heat->getLayerType(), LAYER_GRID);
+
+    const kelString illegal = "Illegal call of interface method";
+    EXPECT_EQ(raised([&] { heat->getMinimumValue(); }), illegal);
+    EXPECT_EQ(raised([&] { heat->getMaximumValue(); }), illegal);
+    EXPECT_EQ(raised([&] { heat->getUnits(); }), illegal);
+    BareDiscrete bareDiscrete;
+    BareQuant bareQuant;
+    EXPECT_EQ(raised([&] { bareDiscrete.getStates(); }), illegal);
+    EXPECT_EQ(raised([&] { bareDiscrete.getName(); }), illegal);
+    EXPECT_EQ(raised([&] { bareQuant.getCellSize(); }), illegal);
 }
 
 struct LoadCase {

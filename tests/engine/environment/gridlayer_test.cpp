@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace Vantor;
 
 namespace {
@@ -107,6 +110,37 @@ TEST_F(GridFixture, EdgeLengthOfTheNearestRun)
     EXPECT_FLOAT_EQ(end1.y, 6.0f);
     EXPECT_FLOAT_EQ(end2.x, 8.0f);
     EXPECT_FLOAT_EQ(end2.y, 6.0f);
+}
+
+struct EdgeCase {
+    const char* what;
+    std::vector<std::pair<int, int>> edgeCells; // row, column
+    float x, y;
+    float length;
+    kelPosition end1, end2;
+};
+
+TEST_F(GridFixture, EdgeRunsAlongEitherAxis)
+{
+    const EdgeCase cases[] = {
+        {"a column beside the point", {{1, 3}, {2, 3}, {3, 3}}, 3, 5, 3 * 2.0f * 10.0f,
+         kelPosition(6, 2), kelPosition(6, 8)},
+        {"a row below the point", {{4, 0}, {4, 1}}, 1, 3, 2 * 2.0f * 10.0f, kelPosition(0, 8),
+         kelPosition(4, 8)},
+        {"the point on a lone edge cell", {{2, 2}}, 5, 5, 1 * 2.0f * 10.0f, kelPosition(4, 4),
+         kelPosition(6, 4)},
+    };
+    for (const EdgeCase& c : cases) {
+        layer.populateGrid(0, false);
+        for (const auto& cell : c.edgeCells)
+            layer.setValueAtRowCol(cell.first, cell.second, 1, false);
+        kelPosition end1, end2;
+        EXPECT_FLOAT_EQ(layer.getLengthOfEdge(c.x, c.y, end1, end2), c.length) << c.what;
+        EXPECT_FLOAT_EQ(end1.x, c.end1.x) << c.what;
+        EXPECT_FLOAT_EQ(end1.y, c.end1.y) << c.what;
+        EXPECT_FLOAT_EQ(end2.x, c.end2.x) << c.what;
+        EXPECT_FLOAT_EQ(end2.y, c.end2.y) << c.what;
+    }
 }
 
 TEST_F(GridFixture, NamesReadAndWriteThroughTheEnvironment)
