@@ -520,7 +520,8 @@ kelStat* Model::loadStatistic(kelXMLElement* element, kelStringVector* errors)
     kelStringVector ignored;
     kelStringVector& messages = errors ? *errors : ignored;
     std::vector<TempLinkedParamValue> links;
-    ModelStat* stat = ModelStat::loadStatistic(element, this, links, &messages);
+    LoadContext context(this, links, messages);
+    ModelStat* stat = ModelStat::loadStatistic(element, context);
     for (TempLinkedParamValue& link : links)
         link.linkMembers(this, messages);
     if (stat)

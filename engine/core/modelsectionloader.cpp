@@ -192,8 +192,7 @@ bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
             continue;
         }
         addEvent(event);
-        if (parameterReader && !parameterReader->loadParameters(parameterElements(element),
-                                                                context.links, context.errors)) {
+        if (parameterReader && !parameterReader->loadParameters(parameterElements(element), context)) {
             kelString message = text.badParameters;
             if (family != EventFamily::Immigration)
                 message += eventName;
@@ -305,7 +304,7 @@ bool Model::loadInitModelRules(const std::vector<kelXMLElement*>& elements,
             result = false;
             continue;
         }
-        if (!rule->loadParameters(parameterElements(element), context.links, context.errors)) {
+        if (!rule->loadParameters(parameterElements(element), context)) {
             context.report("Parameter load error for init. model rule " + ruleName);
             result = false;
         }

@@ -57,7 +57,8 @@ ModelSampler* ModelSampler::makeSampler(kelXMLElement* element, VisibleModel* mo
     const kelString id = idElement->getText();
     auto* sampler = new ModelSampler(id, childText(element, "Nickname", id), model);
     std::vector<TempLinkedParamValue> links;
-    if (!sampler->loadFromXML(element, model, links, errors)) {
+    LoadContext context(model, links, errors);
+    if (!sampler->loadFromXML(element, context)) {
         // Without its getter a sampler has nothing to sample.
         delete sampler;
         return nullptr;
@@ -72,15 +73,14 @@ ModelSampler* ModelSampler::makeSampler(kelXMLElement* element, VisibleModel* mo
     return sampler;
 }
 
-bool ModelSampler::loadFromXML(kelXMLElement* element, VisibleModel* model,
-                               std::vector<TempLinkedParamValue>& links, kelStringVector& errors)
+bool ModelSampler::loadFromXML(kelXMLElement* element, LoadContext& context)
 {
+    kelStringVector& errors = context.errors;
     kelXMLElement* getterElement = element->getChild("SamplerIndividualGetter");
     if (!getterElement) {
         errors.push_back("Sampler construction error: no individual getter specified.");
         return false;
     }
-    LoadContext context(model, links, errors);
     InfoGetter* loaded = InfoGetter::loadGetter(getterElement, context);
     auto* individualGetter = dynamic_cast<IndividualGetter*>(loaded);
     if (!individualGetter) {
@@ -103,10 +103,10 @@ bool ModelSampler::loadFromXML(kelXMLElement* element, VisibleModel* model,
     }
 
     if (kelXMLElement* timerElement = element->getChild("ModelTimer"))
-        mTimer = loadTimer(timerElement, model, links, errors);
+        mTimer = loadTimer(timerElement, context);
 
     if (kelXMLElement* statElement = element->getChild("Statistic")) {
-        mStatistic = ModelStat::loadStatistic(statElement, model, links, &errors);
+        mStatistic = ModelStat::loadStatistic(statElement, context);
         if (mStatistic)
             mChildOwners.push_back(mStatistic);
     }
@@ -114,14 +114,14 @@ bool ModelSampler::loadFromXML(kelXMLElement* element, VisibleModel* model,
     kelXMLElementVector parameters;
     element->getChildren(parameters, {kelString("Parameter")});
     if (!parameters.empty())
-        loadParameters(parameters, links, errors);
+        loadParameters(parameters, context);
     return true;
 }
 
-ModelTimer* ModelSampler::loadTimer(kelXMLElement* timerElement, VisibleModel* model,
-                                    std::vector<TempLinkedParamValue>& links,
-                                    kelStringVector& errors)
+ModelTimer* ModelSampler::loadTimer(kelXMLElement* timerElement, LoadContext& context)
 {
+    VisibleModel* model = context.model;
+    kelStringVector& errors = context.errors;
     const kelString name = childText(timerElement, "TimerName", kelString());
     ModelTimer* timer = ModelTimer::makeTimer(name, childText(timerElement, "Nickname", name), model);
     if (!timer) {
@@ -130,7 +130,7 @@ ModelTimer* ModelSampler::loadTimer(kelXMLElement* timerElement, VisibleModel* m
     }
     kelXMLElementVector parameters;
     timerElement->getChildren(parameters, {kelString("Parameter")});
-    const bool loaded = timer->loadParameters(parameters, links, errors);
+    const bool loaded = timer->loadParameters(parameters, context);
     timer->loadInfoGetterBindings(timerElement, mGetters, errors);
     timer->loadFunctionBindings(timerElement, timer->getFunctionTable(), errors);
     if (!loaded)

@@ -55,8 +55,7 @@ public:
     // The getters, timer, statistic and parameter values of the element;
     // false when the individual getter is missing or not an individual
     // getter, after which nothing further is read.
-    virtual bool loadFromXML(kelXMLElement* element, VisibleModel* model,
-                             std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+    virtual bool loadFromXML(kelXMLElement* element, LoadContext& context);
 
     // A copy of the new sample.
     kelDataPacket sample();
@@ -80,8 +79,7 @@ protected:
     void initParameters();
 
 private:
-    ModelTimer* loadTimer(kelXMLElement* timerElement, VisibleModel* model,
-                          std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+    ModelTimer* loadTimer(kelXMLElement* timerElement, LoadContext& context);
 
     kelString mSamplerId;
     IndividualGetter* mIndividualGetter = nullptr;

@@ -308,14 +308,13 @@ void ModelStat::filterIndividuals(std::list<Individual*>& in, std::list<Individu
 
 void ModelStat::loadParameters(kelXMLElement* element, LoadContext& context)
 {
-    std::vector<TempLinkedParamValue>& links = context.links;
     kelStringVector& errors = context.errors;
     if (!element)
         return;
     kelXMLElementVector parameters;
     element->getChildren(parameters, {kelString("Parameter")});
     if (!parameters.empty())
-        ParameterOwnerImp::loadParameters(parameters, links, errors);
+        ParameterOwnerImp::loadParameters(parameters, context);
     else
         loadLegacyParameters(element, errors);
     for (TraitFilter* filter : TraitFilterFactory::loadFilters(element, context))

@@ -87,10 +87,9 @@ public:
     static ModelStat* makeStatistic(const kelString& statId, VisibleModel* model,
                                     kelStringVector* errors);
     // Makes, configures, loads and registers a statistic from its element;
-    // null, with a message in errors, for a missing or unknown id.
-    static ModelStat* loadStatistic(kelXMLElement* element, VisibleModel* model,
-                                    std::vector<TempLinkedParamValue>& links,
-                                    kelStringVector* errors);
+    // null, with a message in the context's errors, for a missing or unknown
+    // id. The statistic belongs to the context's model.
+    static ModelStat* loadStatistic(kelXMLElement* element, LoadContext& context);
 
     // Data-source side.
     void getCurrentDataValues(kelDataPacket& packet) override;

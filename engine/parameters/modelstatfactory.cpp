@@ -140,19 +140,17 @@ ModelStat* ModelStat::makeStatistic(const kelString& statId, VisibleModel* model
     return stat;
 }
 
-ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
-                                    std::vector<TempLinkedParamValue>& links,
-                                    kelStringVector* errors)
+ModelStat* ModelStat::loadStatistic(kelXMLElement* element, LoadContext& context)
 {
-    kelStringVector ignored;
-    kelStringVector& messages = errors ? *errors : ignored;
+    VisibleModel* model = context.model;
+    kelStringVector& messages = context.errors;
     kelXMLElement* idElement = element ? element->getChild("StatisticID") : nullptr;
     if (!idElement) {
         messages.push_back("A statistic element has no StatisticID.");
         return nullptr;
     }
     const kelString statId = idElement->getText(false);
-    ModelStat* stat = makeStatistic(statId, model, errors);
+    ModelStat* stat = makeStatistic(statId, model, &messages);
     if (!stat) {
         messages.push_back(kinds().refusal(statId));
         return nullptr;
@@ -163,7 +161,6 @@ ModelStat* ModelStat::loadStatistic(kelXMLElement* element, VisibleModel* model,
                            group + "', which holds the application's configuration.");
     }
     stat->configureWithXML(element, model);
-    LoadContext context(model, links, messages);
     stat->loadParameters(element, context);
     if (model)
         model->registerParameterOwner(stat);

@@ -59,8 +59,10 @@ kelValue* ParameterOwnerImp::getParameter(kelString name)
 }
 
 bool ParameterOwnerImp::loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                                       std::vector<TempLinkedParamValue>& links, kelStringVector& errors)
+                                       LoadContext& context)
 {
+    std::vector<TempLinkedParamValue>& links = context.links;
+    kelStringVector& errors = context.errors;
     bool result = true;
     for (kelXMLElement* element : parameterElements) {
         kelString name;

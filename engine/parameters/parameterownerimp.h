@@ -19,6 +19,7 @@
 // that loads, steps and edits its model; no locks.
 #pragma once
 
+#include "engine/parameters/loadcontext.h"
 #include "engine/parameters/parameterbase.h"
 #include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/text/kelstring.h"
@@ -64,9 +65,9 @@ public:
     virtual std::vector<ParameterOwnerImp*> getChildOwners();
     // Reads the owner's "Parameter" elements in document order; false when
     // any of them failed (the others are still read). Problems are appended
-    // to errors.
+    // to the context's errors; link groups join the context's links.
     virtual bool loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                                std::vector<TempLinkedParamValue>& links, kelStringVector& errors);
+                                LoadContext& context);
     // Each hook handles the own parameters in order, then every child owner.
     virtual void cleanUpAfterRemovingSite(ModelSite* site);
     virtual void cleanUpAfterRemovingSpecies(Species* species);

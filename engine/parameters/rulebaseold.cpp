@@ -133,7 +133,7 @@ bool RuleBaseOld::loadParametersAndBindings(kelXMLElement* ruleElement,
 {
     kelStringVector& errors = context.errors;
     const bool result =
-        loadParameters(childrenNamed(ruleElement, "Parameter"), context.links, errors);
+        loadParameters(childrenNamed(ruleElement, "Parameter"), context);
     loadInfoGetterBindings(ruleElement, getters ? *getters : mInfoGetters, errors);
     loadFunctionBindings(ruleElement, functions ? *functions : mFunctions, errors);
     return result;

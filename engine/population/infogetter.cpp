@@ -99,7 +99,7 @@ void InfoGetter::configureFromXML(kelXMLElement* element, LoadContext& context)
     kelXMLElementVector parameters;
     element->getChildren(parameters, {kelString("Parameter")});
     if (!parameters.empty())
-        loadParameters(parameters, context.links, context.errors);
+        loadParameters(parameters, context);
     // The id may also come from a "Value identifier" parameter; without
     // either no binding can reach the getter.
     if (!idElement && getID().isEmpty())

@@ -40,7 +40,7 @@ TraitFilter* TraitFilterFactory::loadFilter(kelXMLElement* element, LoadContext&
         return nullptr;
     kelXMLElementVector parameterElements;
     element->getChildren(parameterElements, {"Parameter"});
-    parametersLoaded = filter->loadParameters(parameterElements, context.links, context.errors);
+    parametersLoaded = filter->loadParameters(parameterElements, context);
     return filter;
 }
 

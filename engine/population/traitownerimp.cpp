@@ -431,7 +431,8 @@ void TraitOwnerImp::loadInitializerParameters(Trait* trait, kelXMLElement* kindE
     kelStringVector messages;
     // A trait whose parameters fail keeps its initialiser with the defaults
     // it was made with; the trait itself still counts as loaded.
-    if (!initializer->loadParameters(parameterElements, context.links, messages))
+    LoadContext initializerContext(context.model, context.links, messages);
+    if (!initializer->loadParameters(parameterElements, initializerContext))
         messages.push_back(joined({"Error loading parameters for trait: ", trait->getName()}));
     context.errors.insert(context.errors.end(), messages.begin(), messages.end());
     initializer->registerWithModel();

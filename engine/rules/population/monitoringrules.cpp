@@ -89,10 +89,10 @@ bool PopulationMonitorPopRule::isApplicationEvent(const kelString& eventText)
 }
 
 bool PopulationMonitorPopRule::loadParameters(const std::vector<kelXMLElement*>& elements,
-                                              std::vector<TempLinkedParamValue>& links,
-                                              kelStringVector& errors)
+                                              LoadContext& context)
 {
-    const bool loaded = PopSizeRule::loadParameters(elements, links, errors);
+    kelStringVector& errors = context.errors;
+    const bool loaded = PopSizeRule::loadParameters(elements, context);
     const kelString message = mMessage->getString();
     if (isApplicationEvent(message)) {
         errors.push_back("Population rule " + getNickname() + ": the message '" + message +

@@ -28,8 +28,7 @@ public:
     PopulationMonitorPopRule(kelString name, kelString nickname, VisibleModel* model,
                              Species* species);
     bool loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                        std::vector<TempLinkedParamValue>& links,
-                        kelStringVector& errors) override;
+                        LoadContext& context) override;
     bool doRule(IndividualVector& individuals, SimulationSite* site) override;
 
     // True when the event text's name (before any "::") is one the

@@ -44,10 +44,10 @@ DensityDependentSurvivalPopRule::~DensityDependentSurvivalPopRule()
 }
 
 bool DensityDependentSurvivalPopRule::loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                                                     std::vector<TempLinkedParamValue>& links,
-                                                     kelStringVector& errors)
+                                                     LoadContext& context)
 {
-    const bool result = PopulationRule::loadParameters(parameterElements, links, errors);
+    kelStringVector& errors = context.errors;
+    const bool result = PopulationRule::loadParameters(parameterElements, context);
     SalmonYear::reportShortYear(getNickname(), mYear, errors);
     return result;
 }

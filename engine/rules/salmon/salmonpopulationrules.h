@@ -23,7 +23,7 @@ public:
     ~DensityDependentSurvivalPopRule() override;
 
     bool loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                        std::vector<TempLinkedParamValue>& links, kelStringVector& errors) override;
+                        LoadContext& context) override;
     bool doRule(IndividualVector& individuals, SimulationSite* site) override;
     // The Beverton-Holt survival per fish of n fish (n / K in single
     // precision, the rest in double).

@@ -58,9 +58,10 @@ std::vector<double> drawNormal(const std::vector<double>& means, const kelMatrix
 } // namespace
 
 bool YearSiteRule::loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                                  std::vector<TempLinkedParamValue>& links, kelStringVector& errors)
+                                  LoadContext& context)
 {
-    const bool result = OwningSiteRule::loadParameters(parameterElements, links, errors);
+    kelStringVector& errors = context.errors;
+    const bool result = OwningSiteRule::loadParameters(parameterElements, context);
     SalmonYear::reportShortYear(getNickname(), mYear, errors);
     return result;
 }

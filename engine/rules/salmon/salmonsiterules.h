@@ -33,7 +33,7 @@ class YearSiteRule : public OwningSiteRule
 {
 public:
     bool loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                        std::vector<TempLinkedParamValue>& links, kelStringVector& errors) override;
+                        LoadContext& context) override;
 
 protected:
     using OwningSiteRule::OwningSiteRule;

@@ -215,11 +215,11 @@ StabilityDisturbanceSiteRule::StabilityDisturbanceSiteRule(kelString name, kelSt
 }
 
 bool StabilityDisturbanceSiteRule::loadParameters(const std::vector<kelXMLElement*>& elements,
-                                                  std::vector<TempLinkedParamValue>& links,
-                                                  kelStringVector& errors)
+                                                  LoadContext& context)
 {
+    kelStringVector& errors = context.errors;
     const size_t before = errors.size();
-    bool result = OwningSiteRule::loadParameters(elements, links, errors);
+    bool result = OwningSiteRule::loadParameters(elements, context);
     // The target densities are declared below, so the first pass cannot know
     // their name; that one complaint is no error.
     const kelString known = kelString("Parameter name not recognized: ") + kTargetName;
@@ -243,7 +243,7 @@ bool StabilityDisturbanceSiteRule::loadParameters(const std::vector<kelXMLElemen
         std::unique_ptr<kelXMLElement> renamed(element->clone());
         if (kelXMLElement* nameElement = renamed->getChild(ParameterXML::kName))
             nameElement->setText(id);
-        if (!ParameterOwnerImp::loadParameters({renamed.get()}, links, errors))
+        if (!ParameterOwnerImp::loadParameters({renamed.get()}, context))
             result = false;
         mTargets.push_back(target);
     }

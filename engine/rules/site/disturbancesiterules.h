@@ -102,8 +102,7 @@ public:
     StabilityDisturbanceSiteRule(kelString name, kelString nickname, VisibleModel* model,
                                  ModelSiteImp* site);
     bool loadParameters(const std::vector<kelXMLElement*>& parameterElements,
-                        std::vector<TempLinkedParamValue>& links,
-                        kelStringVector& errors) override;
+                        LoadContext& context) override;
     kelXMLElement* makeXMLRepresentation() override;
     void doRule(uint32_t timestep) override;
     const std::vector<FloatParameter*>& getTargets() const { return mTargets; }

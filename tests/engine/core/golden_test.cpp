@@ -90,7 +90,7 @@ QStringList goldenModels()
 TEST(GoldenRuns, EachModelSteppedFiftyTimesGivesItsKeptDigest)
 {
     const QStringList models = goldenModels();
-    ASSERT_GE(models.size(), 2);
+    ASSERT_GE(models.size(), 3);
     const bool update = qEnvironmentVariableIntValue("KEL_UPDATE_GOLDEN") == 1;
     for (const QString& name : models) {
         SCOPED_TRACE(name.toStdString());

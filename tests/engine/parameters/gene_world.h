@@ -78,7 +78,8 @@ inline std::unique_ptr<ModelStat> loadStat(const kelString& text, VisibleModel* 
 {
     std::vector<TempLinkedParamValue> links;
     auto element = parseElement(text);
-    return std::unique_ptr<ModelStat>(ModelStat::loadStatistic(element.get(), model, links, &errors));
+    LoadContext context(model, links, errors);
+    return std::unique_ptr<ModelStat>(ModelStat::loadStatistic(element.get(), context));
 }
 
 // The element's text without its "SpeciesName" of the vole.

@@ -53,7 +53,8 @@ std::unique_ptr<ModelStat> load(const kelString& text, VisibleModel* model, kelS
 {
     auto element = parseElement(text);
     std::vector<TempLinkedParamValue> links;
-    return std::unique_ptr<ModelStat>(ModelStat::loadStatistic(element.get(), model, links, &errors));
+    LoadContext context(model, links, errors);
+    return std::unique_ptr<ModelStat>(ModelStat::loadStatistic(element.get(), context));
 }
 
 } // namespace
@@ -379,7 +380,8 @@ TEST(ModelStatLoading, AWrittenStatisticReadsBack)
     EXPECT_EQ(written->getName(), kelString("Stat"));
     EXPECT_EQ(written->getChildText("StatisticID"), kelString("POP_SIZE"));
     std::vector<TempLinkedParamValue> links;
-    std::unique_ptr<ModelStat> again(ModelStat::loadStatistic(written.get(), &w.model, links, &errors));
+    LoadContext context(&w.model, links, errors);
+    std::unique_ptr<ModelStat> again(ModelStat::loadStatistic(written.get(), context));
     ASSERT_TRUE(again);
     EXPECT_TRUE(errors.empty()) << errors.front().constData();
     EXPECT_EQ(again->getSite(), w.a);

@@ -34,7 +34,8 @@ void loadRule(ParameterOwnerImp& owner, const kelString& xml, kelStringVector& e
     std::vector<kelXMLElement*> elements;
     rule->getChildren(elements, {"Parameter"});
     std::vector<TempLinkedParamValue> links;
-    owner.loadParameters(elements, links, errors);
+    LoadContext context(owner.getModel(), links, errors);
+    owner.loadParameters(elements, context);
 }
 
 class ParameterBinding : public ::testing::Test, public ObjectWorld

@@ -60,7 +60,8 @@ TEST(ParameterOwner, LoadingReportsEachProblemAndGoesOn)
     elements.add(parameterElement({{"ParameterName", "Count"}, {"DefaultValue", "2"}}));
     elements.add(parameterElement({{"ParameterName", "Count"}, {"LinkParameterName", "Missing"},
                                    {"ParameterValue", "9"}}));
-    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    LoadContext context(owner.getModel(), links, errors);
+    EXPECT_FALSE(owner.loadParameters(elements.list, context));
     EXPECT_EQ(errors, kelStringVector({"Parameter name not recognized: Unknown",
                                        "No value found for parameter 'Count'",
                                        "Link Parameter Error: Missing not defined."}));
@@ -92,7 +93,8 @@ TEST(ParameterOwner, AnExceptionWhileReadingIsReportedForThatElementOnly)
     Elements elements;
     elements.add(parameterElement({{"ParameterName", "Broken"}, {"ParameterValue", "1"}}));
     elements.add(parameterElement({{"ParameterName", "Count"}, {"ParameterValue", "5"}}));
-    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    LoadContext context(owner.getModel(), links, errors);
+    EXPECT_FALSE(owner.loadParameters(elements.list, context));
     EXPECT_EQ(errors, kelStringVector({"Error loading parameter Broken"}));
     EXPECT_EQ(count->getInt(), 5);
 }
@@ -107,7 +109,8 @@ TEST(ParameterOwner, LinkGroupRefusesAnotherTypeName)
     Elements elements;
     elements.add(parameterElement({{"ParameterName", "Whole"}, {"LinkParameterName", "Shared"}}));
     elements.add(parameterElement({{"ParameterName", "Part"}, {"LinkParameterName", "Shared"}}));
-    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    LoadContext context(owner.getModel(), links, errors);
+    EXPECT_FALSE(owner.loadParameters(elements.list, context));
     EXPECT_EQ(errors, kelStringVector({"Model load error: Link parameter type mismatch"}));
     EXPECT_EQ(links.front().getParameters().size(), 1u);
 }
@@ -127,7 +130,8 @@ TEST(ParameterOwner, SettingOneLinkedMemberSetsAllAndEachAnnouncesOnce)
     for (TestOwner* owner : {&first, &second, &third}) {
         Elements elements;
         elements.add(parameterElement({{"ParameterName", "Rate"}, {"LinkParameterName", "Rates"}}));
-        EXPECT_TRUE(owner->loadParameters(elements.list, links, errors));
+        LoadContext context(owner->getModel(), links, errors);
+        EXPECT_TRUE(owner->loadParameters(elements.list, context));
     }
     links.front().linkMembers(nullptr, errors);
     EXPECT_TRUE(errors.empty());
@@ -182,7 +186,8 @@ TEST(ParameterOwner, LinkedSiteWithoutSiteKeepsItsLinkWhenWritten)
     for (TestOwner* owner : {&first, &second}) {
         Elements elements;
         elements.add(parameterElement({{"ParameterName", "Site"}, {"LinkParameterName", "Where"}}));
-        owner->loadParameters(elements.list, links, errors);
+        LoadContext context(owner->getModel(), links, errors);
+        owner->loadParameters(elements.list, context);
     }
     links.front().linkMembers(&model, errors);
     kelXMLElement written("Rule");
@@ -208,7 +213,8 @@ TEST(ParameterOwner, OwnerRoundTripKeepsValuesDefaultsRangesAndIds)
     rule.getChildrenWithTags(elements, "Parameter");
     std::vector<TempLinkedParamValue> links;
     kelStringVector errors;
-    EXPECT_TRUE(read.loadParameters(elements, links, errors)) << errors.size();
+    LoadContext context(read.getModel(), links, errors);
+    EXPECT_TRUE(read.loadParameters(elements, context)) << errors.size();
     EXPECT_EQ(again->getInt(), 20);
     EXPECT_EQ(again->getDefault(), 10);
     EXPECT_TRUE(again->hasRange());
@@ -227,7 +233,8 @@ TEST(ParameterOwner, IdHolderShowsTheParameterAndLeavesWithIt)
         Elements elements;
         elements.add(parameterElement(
             {{"ParameterName", "Count"}, {"ParameterID", "paramTestCount"}, {"ParameterValue", "7"}}));
-        EXPECT_TRUE(owner.loadParameters(elements.list, links, errors));
+        LoadContext context(owner.getModel(), links, errors);
+        EXPECT_TRUE(owner.loadParameters(elements.list, context));
         kelDataHolder* holder = kelDataHolder::getDataHolder("paramTestCount");
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(holder->getData(), kelString("7"));
@@ -249,7 +256,8 @@ TEST(ParameterOwner, IdDoesNotTakeTheNameOfAnApplicationHolder)
     Elements elements;
     elements.add(parameterElement(
         {{"ParameterName", "Count"}, {"ParameterID", "paramTestGuard"}, {"ParameterValue", "3"}}));
-    EXPECT_FALSE(owner.loadParameters(elements.list, links, errors));
+    LoadContext context(owner.getModel(), links, errors);
+    EXPECT_FALSE(owner.loadParameters(elements.list, context));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors.front().startsWith("Parameter ID paramTestGuard"));
     EXPECT_EQ(kelDataHolder::getDataHolder("paramTestGuard"), guard);

@@ -165,7 +165,8 @@ TEST(SiteTraitStats, LegacyChildren)
     std::vector<TempLinkedParamValue> links;
     auto element = parseElement("<Stat><StatisticID>AVERAGE_SITE_TRAIT</StatisticID><SiteName>Pond"
                                 "</SiteName><TraitName>Depth</TraitName><Number>4</Number></Stat>");
-    std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), &w.model, links, &errors));
+    LoadContext context(&w.model, links, errors);
+    std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), context));
     ASSERT_TRUE(stat);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(stat->getSite(), &w.pond);
@@ -177,7 +178,7 @@ TEST(SiteTraitStats, LegacyChildren)
 
     auto noSite = parseElement("<Stat><StatisticID>QUANT_SITE_TRAIT</StatisticID><TraitName>Depth"
                                "</TraitName></Stat>");
-    std::unique_ptr<ModelStat> orphan(ModelStat::loadStatistic(noSite.get(), &w.model, links, &errors));
+    std::unique_ptr<ModelStat> orphan(ModelStat::loadStatistic(noSite.get(), context));
     ASSERT_TRUE(orphan);
     EXPECT_EQ(orphan->getSite(), nullptr);
     EXPECT_EQ(errors,

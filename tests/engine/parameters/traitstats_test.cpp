@@ -183,7 +183,8 @@ TEST(TraitHistogram, LegacyElementWithNoBinsKeepsTheDefaults)
                                 "<HistogramBinCount>0</HistogramBinCount><CalculateProportions>true"
                                 "</CalculateProportions></Stat>");
     std::vector<TempLinkedParamValue> links;
-    std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), &w.model, links, &errors));
+    LoadContext context(&w.model, links, errors);
+    std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), context));
     ASSERT_TRUE(stat);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(static_cast<TraitHistogramStat*>(stat.get())->getTrait(), size);
@@ -197,7 +198,7 @@ TEST(TraitHistogram, LegacyElementWithNoBinsKeepsTheDefaults)
     // A trait the species does not have is reported.
     auto missing = parseElement("<Stat><StatisticID>MEAN_TRAIT</StatisticID><SpeciesName>Eel"
                                 "</SpeciesName><TraitName>Fins</TraitName></Stat>");
-    std::unique_ptr<ModelStat> none(ModelStat::loadStatistic(missing.get(), &w.model, links, &errors));
+    std::unique_ptr<ModelStat> none(ModelStat::loadStatistic(missing.get(), context));
     EXPECT_EQ(errors, kelStringVector{"Trait was not found when trying to make the 'MEAN_TRAIT' statistic."});
 }
 

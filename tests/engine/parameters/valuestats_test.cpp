@@ -148,7 +148,8 @@ TEST(ValueStats, ParameterValueLegacyIdIsTakenAsWritten)
         kelStringVector errors;
         std::vector<TempLinkedParamValue> links;
         auto element = parseElement(c.element);
-        std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), &world.model, links, &errors));
+        LoadContext context(&world.model, links, errors);
+        std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), context));
         ASSERT_TRUE(stat) << c.element;
         EXPECT_TRUE(errors.empty()) << c.element;
         kelString id;
@@ -161,7 +162,8 @@ TEST(ValueStats, ParameterValueLegacyIdIsTakenAsWritten)
     auto element = parseElement(cases[1].element);
     kelStringVector errors;
     std::vector<TempLinkedParamValue> links;
-    std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), &world.model, links, &errors));
+    LoadContext context(&world.model, links, errors);
+    std::unique_ptr<ModelStat> stat(ModelStat::loadStatistic(element.get(), context));
     EXPECT_FLOAT_EQ(valuesOf(*stat).getFloat(), 7.0f);
 }
 
