@@ -5,6 +5,7 @@
 #include "engine/core/environment.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
+#include "tests/engine/environment/wall_environments.h"
 #include "tests/engine/rules/rules_fixture.h"
 #include "toolkit/geometry/kelrect.h"
 
@@ -20,16 +21,7 @@ using namespace RulesFixture;
 std::string withEnvironments()
 {
     std::string text = modelText("");
-    const std::string objects =
-        "<Environment><EnvironmentName>Walls</EnvironmentName><VariableType>discrete"
-        "</VariableType><LayerType>object</LayerType><State>wall</State>"
-        "<DefaultState>wall</DefaultState></Environment>"
-        "<Environment><EnvironmentName>Channels</EnvironmentName><VariableType>discrete"
-        "</VariableType><LayerType>object</LayerType><State>Fish</State>"
-        "<DefaultState>Fish</DefaultState></Environment>";
-    const std::string siteEnd = "</Site>";
-    text.insert(text.find(siteEnd) + siteEnd.size(), objects);
-    return text;
+    return WallEnvironments::withWallsAndChannels(text);
 }
 
 struct Membrane {

@@ -5,6 +5,7 @@
 #include "engine/core/environment.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
+#include "tests/engine/environment/wall_environments.h"
 #include "tests/engine/rules/behavior/family_world.h"
 #include "toolkit/events/kelevent.h"
 #include "toolkit/geometry/kelmovingline.h"
@@ -28,16 +29,7 @@ std::string pistonText()
             quant("Radius", 1.f) + quant("Mass", 1.f));
     const std::string small = "<MaxPoint><X>10</X><Y>10</Y></MaxPoint>";
     text.replace(text.find(small), small.size(), "<MaxPoint><X>100</X><Y>100</Y></MaxPoint>");
-    const std::string objects =
-        "<Environment><EnvironmentName>Walls</EnvironmentName><VariableType>discrete"
-        "</VariableType><LayerType>object</LayerType><State>wall</State>"
-        "<DefaultState>wall</DefaultState></Environment>"
-        "<Environment><EnvironmentName>Channels</EnvironmentName><VariableType>discrete"
-        "</VariableType><LayerType>object</LayerType><State>Fish</State>"
-        "<DefaultState>Fish</DefaultState></Environment>";
-    const std::string siteEnd = "</Site>";
-    text.insert(text.find(siteEnd) + siteEnd.size(), objects);
-    return text;
+    return WallEnvironments::withWallsAndChannels(text);
 }
 
 struct Piston {
