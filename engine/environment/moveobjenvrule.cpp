@@ -6,6 +6,7 @@
 #include "engine/core/species.h"
 #include "engine/core/trait.h"
 #include "engine/core/visiblemodel.h"
+#include "engine/environment/channelrules.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
 #include "engine/parameters/boolparameter.h"
@@ -409,16 +410,10 @@ void MoveObjEnvRule::dropRemovedParts(SpatialObject* wall, SimulationSiteImp* si
 void MoveObjEnvRule::moveAttachedObjects(SpatialObject* wall, SimulationSiteImp* site)
 {
     auto* holder = dynamic_cast<DiscreteSpatialObject*>(wall);
-    const kelMovingLine* line = lineOf(wall);
-    if (!holder || !line || !isUprightOrLevel(*line))
+    if (!holder)
         return;
     dropRemovedParts(wall, site);
-    const bool alongY = movesAlongY(*line);
-    const float coordinate = onAxis(line->getPosition(), alongY);
-    for (SpatialObject* part : holder->getParts()) {
-        if (kelProjectile* shape = part->getShape())
-            shape->setPosition(withAxis(shape->getPosition(), alongY, coordinate));
-    }
+    ChannelEnvRule::keepPartsOnWall(*holder);
 }
 
 SpatialObject* MoveObjEnvRule::findDraggedWall(const kelString& id, SimulationSiteImp* site)
