@@ -1,6 +1,8 @@
 #include "engine/environment/channelrules.h"
 
+#include "engine/core/modelsite.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/core/visiblemodel.h"
 #include "engine/core/species.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
@@ -78,6 +80,49 @@ void ChannelEnvRule::placeChannels(SimulationSiteImp* site)
     mChannels = nullptr;
 }
 
+void ChannelEnvRule::keepPartsOnWall(DiscreteSpatialObject& wall)
+{
+    const auto* line = dynamic_cast<const kelMovingLine*>(wall.getShape());
+    if (!line)
+        return;
+    const int slope = line->getSlopeType();
+    if (slope != kelWall::kVertical && slope != kelWall::kHorizontal)
+        return;
+    const kelPosition at = line->getPosition();
+    for (SpatialObject* part : wall.getParts()) {
+        kelProjectile* shape = part->getShape();
+        if (!shape)
+            continue;
+        kelPosition p = shape->getPosition();
+        (slope == kelWall::kVertical ? p.x : p.y) = slope == kelWall::kVertical ? at.x : at.y;
+        shape->setPosition(p);
+    }
+}
+
+void ChannelEnvRule::wallMoved(const kelString& wallId)
+{
+    Environment* channels = mChannelEnvironment->getEnvironment();
+    for (ModelSite* modelSite : getModel()->getAllModelSites()) {
+        auto* site = modelSite ? dynamic_cast<SimulationSiteImp*>(modelSite->getSimulationSite())
+                               : nullptr;
+        ObjectEnvLayer* walls = site ? site->getObjectLayer(getEnvironment()) : nullptr;
+        auto* wall = walls ? dynamic_cast<DiscreteSpatialObject*>(walls->getSpatialObject(wallId))
+                           : nullptr;
+        if (!wall)
+            continue;
+        mChannels = WallPassage::isChannelEnvironment(channels) ? site->getObjectLayer(channels)
+                                                                : nullptr;
+        // Parts that cannot be checked against their layer are not touched.
+        if (mChannels)
+            dropRemovedParts(wall);
+        else
+            wall->getParts().clear();
+        mChannels = nullptr;
+        keepPartsOnWall(*wall);
+        return;
+    }
+}
+
 void ChannelEnvRule::dropRemovedParts(DiscreteSpatialObject* wall)
 {
     // A part is only looked at once it is found, by identity, in the layer
@@ -140,6 +185,17 @@ CalcChannelsObjEnvRule::CalcChannelsObjEnvRule(kelString name, kelString nicknam
     mPermeabilities = addSpeciesNumberMapParameter("Permeabilities", true, 0.0f, 1.0f, false, 0.f);
     mWidths = addSpeciesNumberMapParameter("Channel widths", true, 0.1f, 1e37f, false, 0.f);
     mListenerOnly = addBoolParameter("Listener only?", false);
+    if (model)
+        listenToEvent("wallMoved", model->getModelName());
+}
+
+void CalcChannelsObjEnvRule::handleEvent(kelEvent event, Broadcaster*)
+{
+    if (!event.isEvent("wallmoved"))
+        return;
+    // Broadcast texts arrive lower-cased.
+    const kelString id = event.getArgument("WallId");
+    wallMoved(id.isEmpty() ? event.getArgument("wallid") : id);
 }
 
 void CalcChannelsObjEnvRule::placeOnWall(DiscreteSpatialObject* wall, bool vertical)

@@ -13,10 +13,13 @@
 // channel already holds that id, so every channel gets into the layer. A
 // wall forgets the parts that are no longer in the channel layer (removed or
 // cleared) before it touches them. Both act on every step ("Timestep" is
-// kept in the file only) unless "Listener only?" holds.
+// kept in the file only) unless "Listener only?" holds. The calculating rule
+// also puts a wall's channels back on it when told "wallmoved" (argument
+// "WallId"), which no part of the system sends yet.
 #pragma once
 
 #include "engine/environment/environmentrule.h"
+#include "toolkit/events/listener.h"
 #include "toolkit/geometry/kelposition.h"
 
 #include <map>
@@ -47,6 +50,9 @@ public:
     void doRuleAtTimestep(SimulationSiteImp* site, uint32_t timestep) override;
     // Recalculates the site's channels whatever "Listener only?" says.
     void placeChannels(SimulationSiteImp* site);
+    // Sets the coordinate across an upright or level wall of each of its
+    // parts to the wall's; the parts must be live.
+    static void keepPartsOnWall(DiscreteSpatialObject& wall);
 
 protected:
     // The channel placement of the kind on one vertical or horizontal wall.
@@ -61,6 +67,9 @@ protected:
     BoolParameter* mListenerOnly = nullptr;
     EnvironmentParameter* mChannelEnvironment = nullptr;
 
+    // Puts the channels of the first site's wall with the id back on it.
+    void wallMoved(const kelString& wallId);
+
 private:
     void dropRemovedParts(DiscreteSpatialObject* wall);
 
@@ -70,11 +79,12 @@ private:
     std::map<const SpatialObject*, const DiscreteSpatialObject*> mWallOf;
 };
 
-class CalcChannelsObjEnvRule : public ChannelEnvRule
+class CalcChannelsObjEnvRule : public ChannelEnvRule, public Listener
 {
 public:
     CalcChannelsObjEnvRule(kelString name, kelString nickname, VisibleModel* model,
                            Environment* environment);
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
 
 protected:
     void placeOnWall(DiscreteSpatialObject* wall, bool vertical) override;

@@ -6,6 +6,7 @@
 #include "engine/environment/channelrules.h"
 #include "engine/environment/clearobjectsenvrule.h"
 #include "engine/environment/discretegridenvrules.h"
+#include "engine/environment/moveobjenvrule.h"
 #include "engine/parameters/intparameter.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/kelkindtable.h"
@@ -29,8 +30,6 @@ Maker maker()
     };
 }
 
-// The moving-wall rule is a known name that this build does not make: a model
-// naming it is told so rather than of a misspelling.
 const kelKindTable<Maker>& ruleTable()
 {
     static const kelKindTable<Maker> table(
@@ -44,11 +43,10 @@ const kelKindTable<Maker>& ruleTable()
             {"Reset to Discrete Default Value", maker<ResetToDiscreteDefaultEnvRule>()},
             {"Calculate Channel Positions", maker<CalcChannelsObjEnvRule>()},
             {"Specify Channel Positions", maker<SpecifyChannelsObjEnvRule>()},
-            {"Move Colliding Object", Maker()},
+            {"Move Colliding Object", maker<MoveObjEnvRule>()},
             {"Clear Objects", maker<ClearObjectsEnvRule>()},
         },
-        "Environment Rule '%1' for environment '%2' is not a known rule.", kelKindMatch::Exact,
-        "Environment Rule '%1' for environment '%2' cannot be made yet.");
+        "Environment Rule '%1' for environment '%2' is not a known rule.", kelKindMatch::Exact);
     return table;
 }
 

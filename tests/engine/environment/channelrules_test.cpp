@@ -5,7 +5,10 @@
 #include "engine/core/environment.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
+#include "tests/engine/environment/wall_environments.h"
 #include "tests/engine/rules/rules_fixture.h"
+#include "toolkit/events/kelevent.h"
+#include "toolkit/geometry/kelmovingline.h"
 #include "toolkit/geometry/kelrect.h"
 
 #include <map>
@@ -20,16 +23,7 @@ using namespace RulesFixture;
 std::string withEnvironments()
 {
     std::string text = modelText("");
-    const std::string objects =
-        "<Environment><EnvironmentName>Walls</EnvironmentName><VariableType>discrete"
-        "</VariableType><LayerType>object</LayerType><State>wall</State>"
-        "<DefaultState>wall</DefaultState></Environment>"
-        "<Environment><EnvironmentName>Channels</EnvironmentName><VariableType>discrete"
-        "</VariableType><LayerType>object</LayerType><State>Fish</State>"
-        "<DefaultState>Fish</DefaultState></Environment>";
-    const std::string siteEnd = "</Site>";
-    text.insert(text.find(siteEnd) + siteEnd.size(), objects);
-    return text;
+    return WallEnvironments::withWallsAndChannels(text);
 }
 
 struct Membrane {
@@ -148,6 +142,37 @@ TEST(SpecifyChannelsObjEnvRule, OffsetsFromTheWallStartAndAnEmptyListOnlyRemoves
     rule->doRule(membrane.text.running());
     EXPECT_TRUE(membrane.channelLayer()->getSpatialObjects().empty());
     EXPECT_TRUE(membrane.wall("1")->getParts().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CalcChannelsObjEnvRule, WallMovedPutsTheWallsChannelsBackOnIt)
+{
+    Membrane membrane;
+    ASSERT_TRUE(membrane.text.running()->addEnvLineObject(
+        membrane.walls(), "1", "wall", {10.f, 0.f}, {10.f, 100.f}, 1.f, true, false,
+        kelRect(0.f, 100.f, 0.f, 100.f, true)));
+    auto rule = membrane.make("Calculate Channel Positions");
+    membrane.setMap(*rule, "Permeabilities", 0.1f);
+    membrane.setMap(*rule, "Channel widths", 2.f);
+    rule->doRule(membrane.text.running());
+    auto* line = dynamic_cast<kelMovingLine*>(membrane.wall("1")->getShape());
+    ASSERT_TRUE(line->moveWithinBounds({40.f, 50.f}));
+    auto& listener = dynamic_cast<Listener&>(*rule);
+    kelEvent other("wallmoved");
+    other.setArgument("wallid", "2");
+    listener.handleEvent(other, nullptr);
+    for (SpatialObject* channel : membrane.channelLayer()->getSpatialObjects())
+        EXPECT_FLOAT_EQ(channel->getShape()->getPosition().x, 10.f);
+    kelEvent moved("WallMoved");
+    moved.setArgument("WallId", "1");
+    listener.handleEvent(moved, nullptr);
+    const std::vector<SpatialObject*> channels = membrane.channelLayer()->getSpatialObjects();
+    ASSERT_EQ(channels.size(), 5u);
+    for (SpatialObject* channel : channels)
+        EXPECT_FLOAT_EQ(channel->getShape()->getPosition().x, 40.f);
 }
 
 } // namespace
