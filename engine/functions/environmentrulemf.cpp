@@ -1,6 +1,7 @@
 #include "engine/functions/environmentrulemf.h"
 
 #include "engine/functions/patchenvrules.h"
+#include "engine/functions/placementenvrules.h"
 #include "engine/parameters/loadcontext.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/kelkindtable.h"
@@ -35,10 +36,10 @@ const kelKindTable<Maker>& ruleTable()
             {"Create Rectangle Patch", &make<CreateRectanglePatchEnvRuleMF>},
             {"Set Object Value to Population Size", nullptr},
             {"Set Object Value", nullptr},
-            {"Create Random Non-overlapping Rectangles", nullptr},
-            {"Create Random Non-overlapping Circles", nullptr},
+            {"Create Random Non-overlapping Rectangles", &make<CreateRandNonOverlapRectsEnvRuleMF>},
+            {"Create Random Non-overlapping Circles", &make<CreateRandNonOverlapCirclesEnvRuleMF>},
             {"Tides", &make<TidesEnvRuleMF>},
-            {"Transects", nullptr},
+            {"Transects", &make<TransectsRuleMF>},
         },
         "Environment Rule '%1' is not a known rule.", kelKindMatch::IgnoreCase);
     return table;

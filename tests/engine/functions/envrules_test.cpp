@@ -51,6 +51,8 @@ TEST(EnvironmentRules, TheFactoryMatchesDisplayNamesWithoutCase)
         {"Tide", nullptr},
         {"set initial from current", "Set Initial from Current"},
         {"Create Ring of Round Patches", "Create Ring of Round Patches"},
+        {"transects", "Transects"},
+        {"create random non-overlapping circles", "Create Random Non-overlapping Circles"},
         {"No Such Rule", nullptr},
     };
     for (const Case& c : cases) {
