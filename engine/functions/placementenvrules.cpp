@@ -62,31 +62,48 @@ bool PlacementEnvRuleMF::placeRect(const PatchTarget& target, const kelRect& rec
     return true;
 }
 
-// --- rectangles --------------------------------------------------------------
-
-CreateRandNonOverlapRectsEnvRuleMF::CreateRandNonOverlapRectsEnvRuleMF(const kelString& name,
-                                                                       VisibleModel* model)
-    : PlacementEnvRuleMF(name, model)
+void RandomPlacementEnvRuleMF::declarePlacementRoles(const char* countRole, float countDefault)
 {
-    addFloatInput("rectangle width", &mWidth.bound, true, 0.0f, kLargest, 0.0f);
-    addFloatInput("rectangle height", &mHeight.bound, true, 0.0f, kLargest, 0.0f);
-    addFloatInput("number of rectangles", &mCount.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput(countRole, &mCount.bound, true, 0.0f, kLargest, countDefault);
     addFloatInput("buffer", &mBuffer.bound, true, 0.0f, kLargest, 0.0f);
     addFloatInput("fraction of area to sample", &mFraction.bound, false, 0.0f, 0.0f, -1.0f);
     addIntInput("placement attempts", &mAttempts.bound, true, 1, 32767, 10);
 }
 
-bool CreateRandNonOverlapRectsEnvRuleMF::doRule()
+bool RandomPlacementEnvRuleMF::beginPlacement(PatchTarget& target, Plan& plan)
 {
-    PatchTarget target;
     if (!preparePatch(target))
         return false;
     if (!target.objects)
         return true;
-    const int count = countOf(mCount.read());
-    const float buffer = mBuffer.read();
-    const int attempts = mAttempts.read();
-    const float fraction = mFraction.read();
+    plan.count = countOf(mCount.read());
+    plan.buffer = mBuffer.read();
+    plan.attempts = mAttempts.read();
+    plan.fraction = mFraction.read();
+    return true;
+}
+
+// --- rectangles --------------------------------------------------------------
+
+CreateRandNonOverlapRectsEnvRuleMF::CreateRandNonOverlapRectsEnvRuleMF(const kelString& name,
+                                                                       VisibleModel* model)
+    : RandomPlacementEnvRuleMF(name, model)
+{
+    addFloatInput("rectangle width", &mWidth.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput("rectangle height", &mHeight.bound, true, 0.0f, kLargest, 0.0f);
+    declarePlacementRoles("number of rectangles", 0.0f);
+}
+
+bool CreateRandNonOverlapRectsEnvRuleMF::doRule()
+{
+    PatchTarget target;
+    Plan plan;
+    if (!beginPlacement(target, plan))
+        return false;
+    const int count = plan.count;
+    const float buffer = plan.buffer;
+    const int attempts = plan.attempts;
+    const float fraction = plan.fraction;
     const kelRect& land = target.land;
     float width = mWidth.read();
     float height = mHeight.read();
@@ -108,26 +125,22 @@ bool CreateRandNonOverlapRectsEnvRuleMF::doRule()
 
 CreateRandNonOverlapCirclesEnvRuleMF::CreateRandNonOverlapCirclesEnvRuleMF(const kelString& name,
                                                                            VisibleModel* model)
-    : PlacementEnvRuleMF(name, model)
+    : RandomPlacementEnvRuleMF(name, model)
 {
     addFloatInput("circle radius", &mRadius.bound, true, 0.0f, kLargest, 1.0f);
-    addFloatInput("number of circles", &mCount.bound, true, 0.0f, kLargest, 1.0f);
-    addFloatInput("buffer", &mBuffer.bound, true, 0.0f, kLargest, 0.0f);
-    addFloatInput("fraction of area to sample", &mFraction.bound, false, 0.0f, 0.0f, -1.0f);
-    addIntInput("placement attempts", &mAttempts.bound, true, 1, 32767, 10);
+    declarePlacementRoles("number of circles", 1.0f);
 }
 
 bool CreateRandNonOverlapCirclesEnvRuleMF::doRule()
 {
     PatchTarget target;
-    if (!preparePatch(target))
+    Plan plan;
+    if (!beginPlacement(target, plan))
         return false;
-    if (!target.objects)
-        return true;
-    const int count = countOf(mCount.read());
-    const float buffer = mBuffer.read();
-    const int attempts = mAttempts.read();
-    const float fraction = mFraction.read();
+    const int count = plan.count;
+    const float buffer = plan.buffer;
+    const int attempts = plan.attempts;
+    const float fraction = plan.fraction;
     const kelRect& land = target.land;
     float radius = mRadius.read();
     if (fraction > 0.0f && fraction < 1.0f && count > 0)

@@ -26,7 +26,32 @@ protected:
     bool placeRect(const PatchTarget& target, const kelRect& rect, float buffer, bool& giveUp);
 };
 
-class CreateRandNonOverlapRectsEnvRuleMF : public PlacementEnvRuleMF
+// The random placers of a number of shapes: their last four roles and the
+// start of their placing.
+class RandomPlacementEnvRuleMF : public PlacementEnvRuleMF
+{
+public:
+    using PlacementEnvRuleMF::PlacementEnvRuleMF;
+
+protected:
+    struct Plan {
+        int count = 0;
+        float buffer = 0.0f;
+        int attempts = 0;
+        float fraction = -1.0f;
+    };
+    // Declares the count role, "buffer", "fraction of area to sample" and
+    // "placement attempts", in this order.
+    void declarePlacementRoles(const char* countRole, float countDefault);
+    // False when the checks fail; a plan of no shapes for a grid layer.
+    bool beginPlacement(PatchTarget& target, Plan& plan);
+
+private:
+    FloatInput mCount, mBuffer, mFraction;
+    IntInput mAttempts;
+};
+
+class CreateRandNonOverlapRectsEnvRuleMF : public RandomPlacementEnvRuleMF
 {
 public:
     CreateRandNonOverlapRectsEnvRuleMF(const kelString& name, VisibleModel* model);
@@ -35,11 +60,10 @@ protected:
     bool doRule() override;
 
 private:
-    FloatInput mWidth, mHeight, mCount, mBuffer, mFraction;
-    IntInput mAttempts;
+    FloatInput mWidth, mHeight;
 };
 
-class CreateRandNonOverlapCirclesEnvRuleMF : public PlacementEnvRuleMF
+class CreateRandNonOverlapCirclesEnvRuleMF : public RandomPlacementEnvRuleMF
 {
 public:
     CreateRandNonOverlapCirclesEnvRuleMF(const kelString& name, VisibleModel* model);
@@ -48,8 +72,7 @@ protected:
     bool doRule() override;
 
 private:
-    FloatInput mRadius, mCount, mBuffer, mFraction;
-    IntInput mAttempts;
+    FloatInput mRadius;
 };
 
 class TransectsRuleMF : public PlacementEnvRuleMF
