@@ -3,6 +3,7 @@
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/functions/environmentrulemf.h"
 #include "engine/population/individualimp.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"

@@ -20,6 +20,7 @@
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/functions/environmentrulemf.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitownerimp.h"
@@ -235,7 +236,10 @@ bool Model::loadFunctionEvents(const std::vector<kelXMLElement*>& elements,
                 rule->connectFocalValues();
             function = rule;
         } else {
-            function = loadEnvironmentRuleMF(element, context);
+            EnvironmentRuleMF* rule = loadEnvironmentRuleMF(element, context);
+            if (rule)
+                rule->connectFocalValues();
+            function = rule;
         }
         if (!function) {
             context.report(behavior ? "Rule name for behavior event not known."

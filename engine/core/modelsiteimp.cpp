@@ -10,6 +10,7 @@
 #include "engine/environment/environmentrule.h"
 #include "engine/environment/immigrationrule.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/functions/environmentrulemf.h"
 #include "engine/parameters/loadcontext.h"
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/templinkedparamvalue.h"
@@ -575,7 +576,8 @@ void ModelSiteImp::doEnvironmentRules(const std::vector<Environment*>& environme
             }
             if (kelValue* focalEnvironment = rule->getValueForRole("focal environment"))
                 focalEnvironment->setValue(&environment, "environment");
-            rule->evaluate();
+            // A cleanable rule keeps the result of its first evaluation.
+            refreshFunction(rule);
         }
     }
 }

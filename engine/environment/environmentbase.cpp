@@ -4,6 +4,7 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/environment/environmentrule.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/functions/environmentrulemf.h"
 #include "engine/parameters/ruleelementnames.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/text/numberformat.h"
@@ -216,6 +217,9 @@ void EnvironmentBase::loadFunctionRules(kelXMLElement* element, const char* tag,
         EnvironmentRuleMF* rule = EnvironmentRuleMF::loadEnvironmentRule(ruleElement, context);
         if (!rule)
             return;
+        // The functions bound to the rule's roles share its focal values,
+        // which the site sets before each evaluation.
+        rule->connectFocalValues();
         rules.all.push_back(rule);
         rules.bySite[site].push_back(rule);
         rules.readElements.emplace_back(ruleElement->clone());

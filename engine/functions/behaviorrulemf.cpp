@@ -71,21 +71,7 @@ BehaviorRuleMF::~BehaviorRuleMF()
 
 bool BehaviorRuleMF::evaluate()
 {
-    const std::vector<kelValue*>& values = getValues();
-    if (values.size() != mOwnedSeen) {
-        mOwnedSeen = values.size();
-        mOwnedFunctions.clear();
-        for (kelValue* value : values) {
-            if (ownsValue(value) && value->acceptsLinkType(kFunctionLink)) {
-                if (auto* function = dynamic_cast<kelFunction*>(value))
-                    mOwnedFunctions.push_back(function);
-            }
-        }
-    }
-    for (kelFunction* function : mOwnedFunctions) {
-        if (function->isCleanable())
-            function->setDirty(true);
-    }
+    mOwnedFunctions.markDirty(*this);
     mResult->set(evaluateCondition() ? doBehavior() : true);
     return true;
 }
@@ -187,11 +173,6 @@ BehaviorRuleMF* BehaviorRuleMF::loadBehaviorRule(kelXMLElement* element, LoadCon
     }
     rule->keepSourceElement(element);
     return rule.release();
-}
-
-EnvironmentRuleMF* EnvironmentRuleMF::loadEnvironmentRule(kelXMLElement*, LoadContext&)
-{
-    return nullptr;
 }
 
 } // namespace Vantor

@@ -15,9 +15,6 @@
 // focal individual), a rule without subrules to the functions of its roles;
 // every function of a subtree that still takes a focal value then shares the
 // one focal value object of the root. A tree is not re-entrant.
-//
-// EnvironmentRuleMF is the environment's seam for its model-function rules;
-// its loader knows no rule yet and answers null.
 #pragma once
 
 #include "engine/functions/functionhelpers.h"
@@ -78,20 +75,7 @@ private:
     BoolInput mCondition;
     BoolInput mCaseStatement;
     RuntimeSite mRuntime;
-    // The owned model functions, whose dirty flag is set again at each
-    // evaluation when they are cleanable; found again when the owned values
-    // change.
-    std::vector<kelFunction*> mOwnedFunctions;
-    size_t mOwnedSeen = size_t(-1);
-};
-
-class EnvironmentRuleMF : public ModelFunction
-{
-public:
-    using ModelFunction::ModelFunction;
-
-    // A new rule from its element, or null.
-    static EnvironmentRuleMF* loadEnvironmentRule(kelXMLElement* element, LoadContext& context);
+    CleanableOwnedFunctions mOwnedFunctions;
 };
 
 } // namespace Vantor

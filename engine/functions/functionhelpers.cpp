@@ -8,6 +8,7 @@
 #include "engine/population/individualsearch.h"
 #include "toolkit/geometry/kelmovingcircle.h"
 #include "toolkit/geometry/kelmovingrect.h"
+#include "toolkit/maths/functions/kelfunction.h"
 
 #include <cmath>
 
@@ -79,5 +80,24 @@ void makeFractionList(kelValue* value)
 }
 
 } // namespace FunctionHelpers
+
+void CleanableOwnedFunctions::markDirty(const kelValueOwner& owner)
+{
+    const std::vector<kelValue*>& values = owner.getValues();
+    if (values.size() != mSeen) {
+        mSeen = values.size();
+        mFunctions.clear();
+        for (kelValue* value : values) {
+            if (owner.ownsValue(value) && value->acceptsLinkType("model function")) {
+                if (auto* function = dynamic_cast<kelFunction*>(value))
+                    mFunctions.push_back(function);
+            }
+        }
+    }
+    for (kelFunction* function : mFunctions) {
+        if (function->isCleanable())
+            function->setDirty(true);
+    }
+}
 
 } // namespace Vantor

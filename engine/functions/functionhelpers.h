@@ -7,8 +7,10 @@
 
 #include <vector>
 
+class kelFunction;
 class kelMovingCircle;
 class kelValue;
+class kelValueOwner;
 
 namespace Vantor {
 
@@ -28,6 +30,19 @@ public:
 private:
     SimulationSite* mSeen = nullptr;
     SimulationSiteImp* mImp = nullptr;
+};
+
+// The cleanable model functions a rule owns, marked stale again before each
+// evaluation of the rule so that they are read afresh; the list is found
+// again only when the owner's values change.
+class CleanableOwnedFunctions
+{
+public:
+    void markDirty(const kelValueOwner& owner);
+
+private:
+    std::vector<kelFunction*> mFunctions;
+    size_t mSeen = size_t(-1);
 };
 
 namespace FunctionHelpers {

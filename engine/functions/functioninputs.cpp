@@ -38,6 +38,12 @@ void FloatInput::bind(kelValue* data)
         use(data, VANTOR_GENERIC(float, "float"));
 }
 
+void IntInput::bind(kelValue* data)
+{
+    if (!useTypedValue(data))
+        use(data, VANTOR_GENERIC(int32_t, "int"));
+}
+
 void BoolInput::bind(kelValue* data)
 {
     if (!useTypedValue(data))

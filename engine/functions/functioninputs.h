@@ -111,6 +111,12 @@ protected:
     void bind(kelValue* data) override;
 };
 
+class IntInput : public RoleInput<int32_t>
+{
+protected:
+    void bind(kelValue* data) override;
+};
+
 class BoolInput : public RoleInput<bool>
 {
 protected:
