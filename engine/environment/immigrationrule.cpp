@@ -20,6 +20,7 @@
 #include "engine/population/traitfilterfactory.h"
 #include "engine/rules/cellmechanics/cellimmigrationrules.h"
 #include "engine/rules/ruletimer.h"
+#include "engine/rules/salmon/salmonimmrule.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -196,8 +197,6 @@ kelXMLElement* ImmigrationRule::makeXMLRepresentation()
 
 const ImmigrationRule::KindTable& ImmigrationRule::immigrationRuleKinds()
 {
-    // The rows without a maker belong to kinds made elsewhere (cell mechanics,
-    // salmon), which fill them in.
     static const KindTable table(
         {
             {"Fixed at Timestep and Set Trait", &make<SetTraitImmRule>},
@@ -212,7 +211,7 @@ const ImmigrationRule::KindTable& ImmigrationRule::immigrationRuleKinds()
             {"Fire Starter", &make<FireStarterImmRule>},
             {"Fire Starter 2", &make<FireStarter2ImmRule>},
             {"Burn Discrete Environment", &make<BurnDiscEnvImmRule>},
-            {"Salmon Immigration", nullptr},
+            {"Salmon Immigration", &make<SalmonImmRule>},
             {"Create Linked Strand", &make<CreateLinkedStrandImmRule>},
             {"Create Motor Dimer", &make<CreateMotorDimerImmRule>},
             {"Spawn Nearby", &make<SpawnNearbyImmRule>},

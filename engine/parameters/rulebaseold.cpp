@@ -87,6 +87,11 @@ void RuleBaseOld::resetGetters()
         getter->resetGetter();
 }
 
+void RuleBaseOld::bindFunction(kelString useName, kelFunction* function, kelStringVector&)
+{
+    setFunction(std::move(useName), function);
+}
+
 kelFunction* RuleBaseOld::getFunction(const kelString& useName) const
 {
     const auto it = mFunctionBindings.find(useName);
@@ -165,7 +170,7 @@ void RuleBaseOld::loadFunctionBindings(kelXMLElement* ruleElement, const Functio
                        if (found == functions.end() || !found->second)
                            errors.push_back("Could not find function " + id + " for rule " + mRuleName);
                        else
-                           setFunction(useName, found->second);
+                           bindFunction(useName, found->second, errors);
                    });
 }
 

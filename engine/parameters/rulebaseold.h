@@ -66,6 +66,9 @@ public:
     virtual void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors);
     // The function serving the use name; replaces an earlier binding.
     virtual void setFunction(kelString useName, kelFunction* function);
+    // A binding read from the model file; here setFunction. A kind that
+    // refuses the function appends the reason to errors instead.
+    virtual void bindFunction(kelString useName, kelFunction* function, kelStringVector& errors);
     // The kind's (use name, getter) bindings; none here.
     virtual std::vector<GetterBinding> getInfoGetterUseNames();
     // Marks every getter's answer as stale (InfoGetter::resetGetter, in order).
@@ -87,7 +90,8 @@ public:
     void loadInfoGetterBindings(kelXMLElement* ruleElement, const std::vector<InfoGetter*>& getters,
                                 kelStringVector& errors);
     // Each "UseFunction" binds its "UseName" to the function of the table
-    // under its "FunctionID"; an id not in the table is reported.
+    // under its "FunctionID" (bindFunction); an id not in the table is
+    // reported.
     void loadFunctionBindings(kelXMLElement* ruleElement, const FunctionTable& functions,
                               kelStringVector& errors);
 

@@ -27,6 +27,7 @@ const BehaviorRuleTable& salmonRuleTable()
              makeRule<StabilizingSelectionJuvenileFilterRule>},
             {"Site Stabilizing Selection Juvenile Filter",
              makeRule<SiteStabilizingSelectionJuvenileFilterRule>},
+            {"Salmon Survival Filter", makeRule<SalmonSurvivalFilterRule>},
             {"Salmon Spawner Age Death", makeRule<SalmonSpawnerAgeDeathRule>},
             {"Juvenile Growth", makeRule<JuvenileGrowthRule>},
             {"Salmon Growth", makeRule<SalmonGrowthRule>},

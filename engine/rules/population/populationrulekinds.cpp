@@ -104,7 +104,7 @@ const PopulationRule::KindTable& PopulationRule::populationRuleKinds()
 const PopulationRule::KindTable& PopulationRule::salmonPopulationRuleKinds()
 {
     static const KindTable table({
-        {"Salmon Reproduction", nullptr},
+        {"Salmon Reproduction", &PopulationRule::make<SalmonReproductionPopRule>},
         {"Density Dependent Survival Filter", &PopulationRule::make<DensityDependentSurvivalPopRule>},
     }, kUnknown);
     return table;

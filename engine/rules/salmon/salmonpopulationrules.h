@@ -1,19 +1,103 @@
-// The salmon population rules. "Density Dependent Survival Filter" thins the
+// The salmon population rules. "Salmon Reproduction" pairs fish and lets each
+// pair spawn offspring near the first parent, with genetic values drawn from
+// both parents through the species' salmon block, a fractional age, a birth
+// river and an egg development time. "Density Dependent Survival Filter" thins the
 // fish of one life stage once a year with the Beverton-Holt survival
 // s = (n / (n / K + 1 / P)) / n, K and P the rule's own or, for a negative
 // K, the site's entries (missing: K 100, P 1).
 #pragma once
 
 #include "engine/rules/population/populationrule.h"
+#include "engine/rules/behavior/ruleacts.h"
 #include "engine/rules/salmon/salmonlifecyclerules.h"
+#include "engine/rules/salmon/salmonmetaparameter.h"
+
+#include "toolkit/geometry/kelposition.h"
+
+#include <cstdint>
+#include <vector>
+
+class kelFunction;
 
 namespace Vantor {
 
+class BoolParameter;
 class FloatParameter;
 class IntParameter;
+class SimulationSiteImp;
 class SiteNumberMapParameter;
+class SiteTraitParameter;
 class SpeciesTraitParameter;
 class StringParameter;
+
+class SalmonReproductionPopRule : public PopulationRule
+{
+public:
+    SalmonReproductionPopRule(kelString name, kelString nickname, VisibleModel* model,
+                              Species* species);
+    ~SalmonReproductionPopRule() override;
+
+    bool doRule(IndividualVector& individuals, SimulationSite* site) override;
+    // "Num offspring function" becomes the brood-size function; any other
+    // use name is ignored.
+    void setFunction(kelString useName, kelFunction* function) override;
+
+    // The time to hatch of an egg laid at step t with age fraction frac:
+    // degree days summed from entry min(t, size - 1) on (the first entry
+    // weighted by frac) until they reach degreeDays, the overshoot taken back
+    // as a fraction of the last entry. False for an empty list (no time); a
+    // last entry of 0 takes nothing back.
+    static bool hatchTime(const std::vector<float>& temperatures, uint32_t t, float frac,
+                          float degreeDays, float& h);
+
+private:
+    IndividualImp* partnerFor(IndividualImp* first, const IndividualVector& individuals) const;
+    int broodSize(IndividualImp* first, IndividualImp* second);
+    float siteValue(SimulationSiteImp* site, SiteTraitParameter* trait, StringParameter* name,
+                    RuleActs::NamedTrait& named, float missing);
+    void addToSite(SimulationSiteImp* site, SiteTraitParameter* trait, StringParameter* name,
+                   RuleActs::NamedTrait& named, float delta);
+    void recordAndKill(IndividualImp* parent1, IndividualImp* parent2, IndividualVector& individuals,
+                       SimulationSiteImp* site);
+
+    BoolParameter* mHermaphrodites;
+    BoolParameter* mParentsDie;
+    BoolParameter* mSexualSelection;
+    FloatParameter* mFamilies;
+    StringParameter* mBroodType;
+    FloatParameter* mBroodMean;
+    FloatParameter* mBroodSpread;
+    FloatParameter* mSizeSlope;
+    StringParameter* mTiming;
+    SpeciesTraitParameter* mEggsProduced;
+    SiteTraitParameter* mEggsSum;
+    StringParameter* mEggsSumName;
+    SiteTraitParameter* mEggsSquares;
+    StringParameter* mEggsSquaresName;
+    SpeciesTraitParameter* mBirthRiver;
+    SpeciesTraitParameter* mDevelopment;
+    FloatParameter* mDegreeDays;
+    StringParameter* mTemperatures;
+    SiteTraitParameter* mVarianceScaler;
+    StringParameter* mVarianceScalerName;
+    SiteTraitParameter* mAgeSum;
+    StringParameter* mAgeSumName;
+    SpeciesTraitParameter* mTotalAge;
+
+    kelFunction* mBroodFunction = nullptr;
+    SalmonBlockCache mBlock;
+    RuleActs::NamedTrait mFishID;
+    RuleActs::NamedTrait mParent1ID;
+    RuleActs::NamedTrait mParent2ID;
+    RuleActs::NamedTrait mSize;
+    RuleActs::NamedTrait mNamedScaler;
+    RuleActs::NamedTrait mNamedTemperatures;
+    RuleActs::NamedTrait mNamedEggsSum;
+    RuleActs::NamedTrait mNamedEggsSquares;
+    RuleActs::NamedTrait mNamedAgeSum;
+    std::vector<float> mTemperatureList;
+    std::vector<kelPosition> mPositions;
+};
 
 class DensityDependentSurvivalPopRule : public PopulationRule
 {

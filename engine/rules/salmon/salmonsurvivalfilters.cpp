@@ -6,6 +6,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
+#include "engine/parameters/siteparameter.h"
 #include "engine/parameters/sitenumbermapparameter.h"
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
@@ -13,6 +14,7 @@
 #include "engine/population/individualimp.h"
 #include "engine/rules/site/unrangedfloat.h"
 #include "engine/rules/salmon/salmonlifecyclerules.h"
+#include "engine/rules/functionvalue.h"
 #include "toolkit/maths/random.h"
 
 #include <cmath>
@@ -359,6 +361,81 @@ bool DensityDepDeathFilterRule::doRule(IndividualImp* individual, SimulationSite
         }
         return true;
     });
+}
+
+// ---- Salmon Survival Filter (bound functions) ----
+
+namespace {
+
+constexpr const char* kSurvivalFunction = "Survival function";
+constexpr const char* kSurvivalFunction2 = "Survival function 2";
+
+} // namespace
+
+VANTOR_SURVIVAL_CONSTRUCTOR(SalmonSurvivalFilterRule)
+{
+    mTrait = addSpeciesTraitParameter("Trait");
+    mSiteTrait = addSiteTraitParameter("Site trait");
+    mSecondTrait = addSpeciesTraitParameter("Second trait");
+    mSite = addSiteParameter("Site");
+}
+
+void SalmonSurvivalFilterRule::Bound::bind(kelFunction* bound)
+{
+    function = bound;
+    x = bound ? bound->getValueForRole("x") : nullptr;
+    y = bound ? bound->getValueForRole("y") : nullptr;
+}
+
+kelString SalmonSurvivalFilterRule::refusal(const kelString& useName, kelFunction* function)
+{
+    const bool first = useName == kelString(kSurvivalFunction);
+    if (!first && useName != kelString(kSurvivalFunction2))
+        return "Unrecognized name '" + useName + "' for a function in Salmon Survival Filter";
+    if (!function || function->getTypeName() != kelString("float"))
+        return first ? "Function for Salmon Survival Filter does not return a float - use a "
+                       "different function"
+                     : "Function2 for Salmon Survival Filter does not return a float - use a "
+                       "different function";
+    return kelString();
+}
+
+void SalmonSurvivalFilterRule::setFunction(kelString useName, kelFunction* function)
+{
+    if (!refusal(useName, function).isEmpty())
+        return;
+    (useName == kelString(kSurvivalFunction) ? mFirst : mSecond).bind(function);
+    SurvivalFilterRule::setFunction(std::move(useName), function);
+}
+
+void SalmonSurvivalFilterRule::bindFunction(kelString useName, kelFunction* function,
+                                            kelStringVector& errors)
+{
+    const kelString reason = refusal(useName, function);
+    if (!reason.isEmpty()) {
+        errors.push_back(reason);
+        return;
+    }
+    setFunction(std::move(useName), function);
+}
+
+bool SalmonSurvivalFilterRule::survival(IndividualImp* individual, SimulationSiteImp* site, float& s)
+{
+    const bool inSecondSite =
+        mSecond.function && site && mSite->getSite() && site->getModelSite() == mSite->getSite();
+    const Bound& used = inSecondSite ? mSecond : mFirst;
+    if (!used.function)
+        return false;
+    const float x = traitOrSite(individual, site, mTrait, mSiteTrait);
+    if (used.x)
+        used.x->setValue(&x, "float");
+    if (Trait* second = mSecondTrait->getTrait()) {
+        const float y = individual->getQuantTraitValue(second);
+        if (used.y)
+            used.y->setValue(&y, "float");
+    }
+    s = evaluateToFloat(used.function);
+    return true;
 }
 
 } // namespace Vantor

@@ -16,6 +16,7 @@ namespace Vantor {
 
 class FloatParameter;
 class IntParameter;
+class SiteParameter;
 class SiteNumberMapParameter;
 class SiteTraitParameter;
 class SpeciesTraitParameter;
@@ -192,6 +193,37 @@ public:
 private:
     FloatParameter* mMaximum;
     FloatParameter* mTarget;
+};
+
+// "Salmon Survival Filter": s is the value of a bound function of x (as in
+// the linear filter) and, when "Second trait" names a trait, y = the fish's
+// value of it. "Survival function 2" serves the fish in the site of "Site"
+// when it is bound, "Survival function" every other fish. Only functions of
+// float value are taken; a fish with no function to serve it lives.
+class SalmonSurvivalFilterRule : public SurvivalFilterRule
+{
+    VANTOR_SURVIVAL_FILTER(SalmonSurvivalFilterRule)
+public:
+    void setFunction(kelString useName, kelFunction* function) override;
+    void bindFunction(kelString useName, kelFunction* function, kelStringVector& errors) override;
+
+private:
+    // The function with its roles, found once when it is bound.
+    struct Bound {
+        kelFunction* function = nullptr;
+        kelValue* x = nullptr;
+        kelValue* y = nullptr;
+        void bind(kelFunction* bound);
+    };
+    // Why the function may not serve the use name, or empty when it may.
+    static kelString refusal(const kelString& useName, kelFunction* function);
+
+    SpeciesTraitParameter* mTrait;
+    SiteTraitParameter* mSiteTrait;
+    SpeciesTraitParameter* mSecondTrait;
+    SiteParameter* mSite;
+    Bound mFirst;
+    Bound mSecond;
 };
 
 } // namespace Vantor
