@@ -287,3 +287,34 @@ TEST(SuccessionSiteRule, DrawPicksTheFirstShareWhoseRunningSumExceedsIt)
 }
 
 } // namespace
+namespace {
+
+// A saved model reads back its maps although its species follow its sites in
+// the file and the maps carry their sum limit.
+TEST(SuccessionSiteRule, SavedModelReadsItsMapsBack)
+{
+    std::unique_ptr<kelXMLElement> written;
+    {
+        SuccessionModel m(transitionSpecies("Fish") + transition("Q1", "Tree=1") +
+                          settlement("Fish=1,Tree=3"));
+        ASSERT_TRUE(m.rule());
+        written.reset(m.model.makeXMLRepresentation());
+    }
+    TextModel reread(written.get());
+    ASSERT_TRUE(reread.loaded) << joined(reread.errors);
+    EXPECT_EQ(joined(reread.errors), "");
+    auto* site = dynamic_cast<ModelSiteImp*>(reread.model.getModelSite("A"));
+    ASSERT_TRUE(site && !site->getAllSiteRules().empty());
+    auto* rule = dynamic_cast<SuccessionSiteRule*>(site->getAllSiteRules().front());
+    ASSERT_TRUE(rule);
+    ASSERT_EQ(rule->getTransitionMaps().size(), 1u);
+    Species* fish = reread.model.getSpecies("Fish");
+    Species* tree = reread.model.getSpecies("Tree");
+    EXPECT_EQ(rule->getTransitionMaps()[0]->getNumbers(), (std::map<Species*, float>{{tree, 1.0f}}));
+    auto* settlers =
+        dynamic_cast<SpeciesNumberMapParameter*>(rule->getParameter("Species settlement probabilities"));
+    ASSERT_TRUE(settlers);
+    EXPECT_EQ(settlers->getNumbers(), (std::map<Species*, float>{{fish, 0.25f}, {tree, 0.75f}}));
+}
+
+} // namespace
