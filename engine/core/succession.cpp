@@ -103,13 +103,8 @@ bool Succession::applySpeciesSuccession(IndividualImp* individual, SimulationSit
         return true;
     const kelPosition position = individual->getPosition();
     site->killIndividual(individual);
-    auto* successorImp = dynamic_cast<SpeciesImp*>(successor);
-    if (successorImp) {
-        IndividualImp* replacement =
-            site->createNewIndividual(successorImp, position, GENDER_NONE, false);
-        if (replacement)
-            site->discardIfDead(replacement);
-    }
+    if (auto* successorImp = dynamic_cast<SpeciesImp*>(successor))
+        placeIndividual(site, successorImp, position);
     return false;
 }
 
@@ -129,12 +124,16 @@ void Succession::doSettlement(SimulationSiteImp* site)
             continue;
         auto* settler = dynamic_cast<SpeciesImp*>(
             speciesForDraw(mSettlementProbabilities, kelTools::randomFloat()));
-        if (!settler)
-            continue;
-        IndividualImp* made = site->createNewIndividual(settler, point, GENDER_NONE, false);
-        if (made)
-            site->discardIfDead(made);
+        if (settler)
+            placeIndividual(site, settler, point);
     }
+}
+
+void Succession::placeIndividual(SimulationSiteImp* site, SpeciesImp* species,
+                                 const kelPosition& position)
+{
+    if (IndividualImp* made = site->createNewIndividual(species, position, GENDER_NONE, false))
+        site->discardIfDead(made);
 }
 
 kelXMLElement* Succession::makeXMLRepresentation()

@@ -18,11 +18,14 @@
 #include <map>
 #include <vector>
 
+class kelPosition;
+
 namespace Vantor {
 
 class IndividualImp;
 class SimulationSiteImp;
 class Species;
+class SpeciesImp;
 
 class Succession : public kelXMLSaver
 {
@@ -54,6 +57,12 @@ public:
     int getMaxSettlers() const { return mMaxSettlers; }
     int getMaxGridSquareDensity() const { return mMaxGridSquareDensity; }
     const std::vector<Species*>& getDensitySpecies() const { return mDensitySpecies; }
+
+    // A new individual of the species at the position, made by the species
+    // for the site (no gender, no gamete); one that died while it was set up
+    // is discarded.
+    static void placeIndividual(SimulationSiteImp* site, SpeciesImp* species,
+                                const kelPosition& position);
 
     // The species of the entry that the draw u selects (see above); null for
     // a list without a positive probability.

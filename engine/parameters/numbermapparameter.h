@@ -189,6 +189,10 @@ public:
         if (!useSum)
             return;
         mSumTarget = sum;
+        // Entries still waiting for their objects are scaled when they are
+        // stored; storing the empty map now would drop them.
+        if (!mPendingNames.empty())
+            return;
         const Map numbers = mNumbers;
         setValue(&numbers, Kind::typeName);
     }

@@ -253,15 +253,7 @@ bool StabilityDisturbanceSiteRule::loadParameters(const std::vector<kelXMLElemen
 kelXMLElement* StabilityDisturbanceSiteRule::makeXMLRepresentation()
 {
     kelXMLElement* element = OwningSiteRule::makeXMLRepresentation();
-    kelXMLElementVector parameters;
-    element->getChildrenWithTags(parameters, ParameterXML::kParameter);
-    for (kelXMLElement* parameter : parameters) {
-        kelXMLElement* nameElement = parameter->getChild(ParameterXML::kName);
-        for (FloatParameter* target : mTargets) {
-            if (nameElement && nameElement->getText() == target->getName())
-                nameElement->setText(kTargetName);
-        }
-    }
+    fileParametersUnder(element, {mTargets.begin(), mTargets.end()}, kTargetName);
     return element;
 }
 

@@ -3,9 +3,11 @@
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/modeltimer.h"
 #include "engine/core/vantorexception.h"
+#include "engine/parameters/parameterxml.h"
 #include "engine/parameters/ruleelementnames.h"
 #include "engine/rules/ruletimer.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -45,6 +47,27 @@ kelXMLElement* SiteRule::makeXMLRepresentation()
     return element;
 }
 
+bool SiteRule::loadRuleParameters(kelXMLElement* element, LoadContext& context)
+{
+    return loadParametersAndBindings(element, nullptr, nullptr, context);
+}
+
+void SiteRule::fileParametersUnder(kelXMLElement* ruleElement,
+                                   const std::vector<kelValue*>& parameters, const char* name)
+{
+    kelXMLElementVector elements;
+    ruleElement->getChildrenWithTags(elements, ParameterXML::kParameter);
+    for (kelXMLElement* element : elements) {
+        kelXMLElement* nameElement = element->getChild(ParameterXML::kName);
+        if (!nameElement)
+            continue;
+        for (kelValue* parameter : parameters) {
+            if (nameElement->getText() == parameter->getName())
+                nameElement->setText(name);
+        }
+    }
+}
+
 SiteRule* SiteRule::makeSiteRule(kelString name, kelString nickname, VisibleModel* model,
                                  ModelSiteImp* site)
 {
@@ -79,7 +102,7 @@ SiteRule* SiteRule::loadSiteRule(kelXMLElement* element, ModelSiteImp* site, Loa
         return nullptr;
     }
     rule->loadFunctionsAndGetters(element, context);
-    if (!rule->loadParametersAndBindings(element, nullptr, nullptr, context))
+    if (!rule->loadRuleParameters(element, context))
         context.report("Error loading parameters for site rule: " + names.ruleName);
     rule->setTimer(loadRuleTimer(element, names.ruleName, context,
                                  "Error loading parameters for site rule timer: "));

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+class kelValue;
 class kelXMLElement;
 
 namespace Vantor {
@@ -82,6 +83,17 @@ public:
     {
         return new Rule(std::move(name), std::move(nickname), model, site);
     }
+
+protected:
+    // Reads the rule's parameters and bindings from its element while the
+    // site's rules load; a rule that declares parameters as it reads them
+    // (from names the file chooses) adds its own reading around this one.
+    virtual bool loadRuleParameters(kelXMLElement* element, LoadContext& context);
+    // Gives each "Parameter" child of ruleElement whose name is one of the
+    // parameters the name it is filed under, so that a rule whose parameters
+    // take their file-chosen ids as names writes what it reads.
+    static void fileParametersUnder(kelXMLElement* ruleElement,
+                                    const std::vector<kelValue*>& parameters, const char* name);
 
 private:
     ModelSiteImp* mSite;

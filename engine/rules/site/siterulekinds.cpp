@@ -8,6 +8,7 @@
 #include "engine/rules/site/filesiterules.h"
 #include "engine/rules/site/gamesiterules.h"
 #include "engine/rules/site/speciesratesiterule.h"
+#include "engine/rules/site/successionsiterule.h"
 #include "engine/rules/site/traitsettingsiterules.h"
 #include "engine/rules/salmon/salmonsiterules.h"
 
@@ -38,7 +39,7 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Seasonal Progression", &SiteRule::make<SeasonalProgressionSiteRule>},
         {"Set Speed Factor", &SiteRule::make<SetSpeedFactorSiteRule>},
         {"Set Trait From File", &SiteRule::make<SetTraitFromFileSiteRule>},
-        {"Succession", nullptr},
+        {"Succession", &SiteRule::make<SuccessionSiteRule>},
         {"Species Rate", &SiteRule::make<SpeciesRateSiteRule>},
         {"Stability Disturbance", &SiteRule::make<StabilityDisturbanceSiteRule>},
         {"Black Body Temperature", &SiteRule::make<BlackbodySiteRule>},

@@ -32,7 +32,7 @@ TEST(SiteRuleFactory, NamesMatchExactlyAndTheSalmonTableComesLast)
     EXPECT_EQ(typeid(*copy), typeid(CopyTraitSiteRule));
     EXPECT_EQ(copy->getSite(), m.site());
     EXPECT_TRUE(alerts.alerts.empty());
-    for (const char* name : {"copy trait", "Copy Trait ", "Succession", "store salmon density"}) {
+    for (const char* name : {"copy trait", "Copy Trait ", "succession", "store salmon density"}) {
         alerts.alerts.clear();
         EXPECT_EQ(SiteRule::makeSiteRule(name, name, &m.model, m.site()), nullptr) << name;
         ASSERT_EQ(alerts.alerts.size(), 1u);

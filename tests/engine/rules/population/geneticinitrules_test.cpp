@@ -1,6 +1,11 @@
 #include "engine/rules/population/geneticinitrules.h"
 
+#include "engine/population/alleletotraitmap.h"
+#include "engine/population/discretetraitimp.h"
 #include "engine/population/locusimp.h"
+#include "engine/population/quanttraitimp.h"
+#include "engine/population/traitinitializers.h"
+#include "toolkit/maths/kelnormalprobdist.h"
 #include "tests/engine/rules/population/lifecycle_world.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +151,162 @@ TEST(GeneticInitRules, SetProportionToDiscreteTraitByMeanShare)
             for (size_t i = 0; i < 8; ++i)
                 first += all[i]->getDiscreteTraitValue(mark) == "b" ? 1 : 0;
             EXPECT_EQ(first, c.firstEight) << c.mean;
+        }
+    }
+}
+
+namespace {
+
+// "Fish" with a locus "M" of four alleles whose mutation matrix comes from a
+// single rate of 0.3 (0.1 to each other allele).
+Options withMutatingLocus()
+{
+    Options options;
+    options.extraFish = "<Locus><LocusName>M</LocusName><MutationType>singlerate</MutationType>"
+                        "<MutationRate>0.3</MutationRate>"
+                        "<Allele><AlleleValue>A</AlleleValue></Allele>"
+                        "<Allele><AlleleValue>B</AlleleValue></Allele>"
+                        "<Allele><AlleleValue>C</AlleleValue></Allele>"
+                        "<Allele><AlleleValue>D</AlleleValue></Allele></Locus>";
+    return options;
+}
+
+// "Fish" with "Colour" drawn from a distribution (red only) and two genetic
+// traits on "L": "Horn" with a normal random effect, "Plain" without one.
+Options withInitialisedTraits()
+{
+    const std::string polygenic =
+        "<AlleleToTraitMap><MapType>SimplePolygenicMap</MapType>"
+        "<LocusUsed><LocusName>L</LocusName><NegativeAllele>B</NegativeAllele>"
+        "<PositiveAllele>A</PositiveAllele></LocusUsed>"
+        "<AdditiveEffect>0.5</AdditiveEffect><MeanLocusValue>1</MeanLocusValue>"
+        "<BaselineValue>7</BaselineValue>";
+    Options options;
+    options.extraFish =
+        "<Trait><TraitName>Colour</TraitName><DiscreteTrait><TraitState>red</TraitState>"
+        "<TraitState>blue</TraitState><TraitState>green</TraitState><DiscreteDistribution>"
+        "<DiscreteProbability><DiscreteValue>red</DiscreteValue><Probability>1</Probability>"
+        "</DiscreteProbability></DiscreteDistribution></DiscreteTrait></Trait>"
+        "<Trait><TraitName>Horn</TraitName><QuantitativeTrait>" + polygenic +
+        "<RandomEffect><ContinuousDistribution><DistributionType>normal</DistributionType>"
+        "<Mean>0</Mean><Variance>1</Variance></ContinuousDistribution></RandomEffect>"
+        "</AlleleToTraitMap></QuantitativeTrait></Trait>"
+        "<Trait><TraitName>Plain</TraitName><QuantitativeTrait>" + polygenic +
+        "</AlleleToTraitMap></QuantitativeTrait></Trait>";
+    return options;
+}
+
+std::map<std::string, float> colourOdds(World& w)
+{
+    auto* trait = dynamic_cast<DiscreteTraitImp*>(w.fish()->getTrait("Colour"));
+    auto* initializer =
+        trait ? dynamic_cast<ProbabilisticDiscreteInitializer*>(trait->getInitializer()) : nullptr;
+    std::map<std::string, float> out;
+    EXPECT_TRUE(initializer);
+    if (initializer) {
+        for (const auto& entry : initializer->getDistribution().getEntries())
+            out[entry.first.constData()] += entry.second;
+    }
+    return out;
+}
+
+AlleleToQuantTraitMap* geneticMap(World& w, const char* name)
+{
+    auto* trait = dynamic_cast<QuantTraitImp*>(w.fish()->getTrait(name));
+    auto* initializer =
+        trait ? dynamic_cast<GeneticQuantInitializer*>(trait->getInitializer()) : nullptr;
+    return initializer ? initializer->getMap() : nullptr;
+}
+
+} // namespace
+
+TEST(GeneticInitRules, SetLocusMutationProbabilityRefusesRowsAboveOne)
+{
+    struct Case {
+        const char* probability;
+        float offDiagonal;
+        float diagonal;
+    };
+    const Case cases[] = {
+        {"0.4", 0.1f, 0.7f},  // 3 x 0.4 > 1: refused
+        {"0.3", 0.3f, 0.1f},
+        {"0", 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        World w(withMutatingLocus());
+        auto* locus = static_cast<LocusImp*>(w.fish()->getLocus("M"));
+        ASSERT_TRUE(locus);
+        ASSERT_EQ(locus->alleles().size(), 4u);
+        ASSERT_FLOAT_EQ(locus->getMutationOdds(0, 1), 0.1f);
+        std::unique_ptr<PopulationRule> rule = w.make("Set Locus Mutation Probability");
+        set(*rule, "Locus", "M");
+        set(*rule, "Mutation probability", c.probability);
+        w.run(*rule);
+        for (int from = 0; from < 4; ++from) {
+            for (int to = 0; to < 4; ++to)
+                EXPECT_NEAR(locus->getMutationOdds(from, to),
+                            from == to ? c.diagonal : c.offDiagonal, 1e-6)
+                    << c.probability << " " << from << to;
+        }
+    }
+}
+
+TEST(GeneticInitRules, SetInitialProbabilitiesForDiscreteTrait)
+{
+    struct Case {
+        const char* trait;
+        const char* states;
+        const char* probabilities;
+        std::map<std::string, float> odds;
+    };
+    const Case cases[] = {
+        {"Fish.Colour", "red,blue", "1,3", {{"red", 0.25f}, {"blue", 0.75f}}},
+        // A state the trait lacks is dropped, the rest renormalised.
+        {"Fish.Colour", "red,purple,blue", "1,5,3", {{"red", 0.25f}, {"blue", 0.75f}}},
+        // Lists of different lengths change nothing.
+        {"Fish.Colour", "red,blue", "1", {{"red", 1.0f}}},
+        // A trait that is not drawn from a distribution is left alone.
+        {"Fish.Mark", "a,b", "1,1", {{"red", 1.0f}}},
+    };
+    for (const Case& c : cases) {
+        World w(withInitialisedTraits());
+        std::unique_ptr<PopulationRule> rule = w.make("Set Initial Probabilities for Discrete Trait");
+        set(*rule, "Trait", c.trait);
+        set(*rule, "States", c.states);
+        set(*rule, "Probabilities", c.probabilities);
+        w.run(*rule);
+        const std::map<std::string, float> odds = colourOdds(w);
+        ASSERT_EQ(odds.size(), c.odds.size()) << c.states;
+        for (const auto& entry : c.odds)
+            EXPECT_NEAR(odds.at(entry.first), entry.second, 1e-6) << c.states << entry.first;
+    }
+}
+
+TEST(GeneticInitRules, SetGeneticTraitInitializerOnlyWithANormalRandomEffect)
+{
+    for (const char* name : {"Horn", "Plain"}) {
+        World w(withInitialisedTraits());
+        std::unique_ptr<PopulationRule> rule = w.make("Set Genetic Trait Initializer");
+        set(*rule, "Trait", std::string("Fish.") + name);
+        set(*rule, "Baseline value", "2");
+        set(*rule, "Genetic multiplier", "0.5");
+        set(*rule, "Random effect multiplier", "3");
+        set(*rule, "Mean", "4");
+        set(*rule, "Variance", "9");
+        w.run(*rule);
+        AlleleToQuantTraitMap* map = geneticMap(w, name);
+        ASSERT_TRUE(map) << name;
+        const bool changes = std::string(name) == "Horn";
+        EXPECT_FLOAT_EQ(map->getBaselineValue(), changes ? 2.0f : 7.0f) << name;
+        EXPECT_FLOAT_EQ(map->getGeneticMultiplier(), changes ? 0.5f : 1.0f) << name;
+        EXPECT_FLOAT_EQ(map->getRandomEffectMultiplier(), changes ? 3.0f : 1.0f) << name;
+        if (changes) {
+            auto* normal = dynamic_cast<kelNormalProbDist*>(map->getRandomEffect());
+            ASSERT_TRUE(normal);
+            EXPECT_FLOAT_EQ(normal->getMean(), 4.0f);
+            EXPECT_FLOAT_EQ(normal->getVariance(), 9.0f);
+        } else {
+            EXPECT_FALSE(map->getRandomEffect());
         }
     }
 }
