@@ -83,7 +83,7 @@ bool SuccessionSiteRule::loadRuleParameters(kelXMLElement* element, LoadContext&
         std::unique_ptr<kelXMLElement> renamed(parameter->clone());
         if (kelXMLElement* nameElement = renamed->getChild(ParameterXML::kName))
             nameElement->setText(id);
-        if (!ParameterOwnerImp::loadParameters({renamed.get()}, context.links, errors))
+        if (!ParameterOwnerImp::loadParameters({renamed.get()}, context))
             result = false;
         mTransitionMaps.push_back(map);
     }
