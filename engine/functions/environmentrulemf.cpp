@@ -1,5 +1,6 @@
 #include "engine/functions/environmentrulemf.h"
 
+#include "engine/functions/objectvalueenvrules.h"
 #include "engine/functions/patchenvrules.h"
 #include "engine/functions/placementenvrules.h"
 #include "engine/parameters/loadcontext.h"
@@ -34,8 +35,8 @@ const kelKindTable<Maker>& ruleTable()
             {"Create Multiple Round Patches", &make<CreateMultipleRoundPatchesEnvRuleMF>},
             {"Create Ring of Round Patches", &make<CreateRingOfRoundPatchesEnvRuleMF>},
             {"Create Rectangle Patch", &make<CreateRectanglePatchEnvRuleMF>},
-            {"Set Object Value to Population Size", nullptr},
-            {"Set Object Value", nullptr},
+            {"Set Object Value to Population Size", &makeNamed<EnvironmentRuleMF, SetObjValPopSizeEnvRuleMF>},
+            {"Set Object Value", &makeNamed<EnvironmentRuleMF, SetObjValEnvRuleMF>},
             {"Create Random Non-overlapping Rectangles", &make<CreateRandNonOverlapRectsEnvRuleMF>},
             {"Create Random Non-overlapping Circles", &make<CreateRandNonOverlapCirclesEnvRuleMF>},
             {"Tides", &make<TidesEnvRuleMF>},
