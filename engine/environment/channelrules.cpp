@@ -53,6 +53,19 @@ void ChannelEnvRule::doRule(SimulationSiteImp* site)
         placeChannels(site);
 }
 
+void ChannelEnvRule::placeChannelsEverywhere()
+{
+    VisibleModel* model = getModel();
+    if (!model)
+        return;
+    for (ModelSite* modelSite : model->getAllModelSites()) {
+        auto* site = modelSite ? dynamic_cast<SimulationSiteImp*>(modelSite->getSimulationSite())
+                               : nullptr;
+        if (site)
+            placeChannels(site);
+    }
+}
+
 void ChannelEnvRule::doRuleAtTimestep(SimulationSiteImp* site, uint32_t)
 {
     doRule(site);
@@ -185,12 +198,18 @@ CalcChannelsObjEnvRule::CalcChannelsObjEnvRule(kelString name, kelString nicknam
     mPermeabilities = addSpeciesNumberMapParameter("Permeabilities", true, 0.0f, 1.0f, false, 0.f);
     mWidths = addSpeciesNumberMapParameter("Channel widths", true, 0.1f, 1e37f, false, 0.f);
     mListenerOnly = addBoolParameter("Listener only?", false);
+    mPermeabilities->addListener(this);
+    mWidths->addListener(this);
     if (model)
         listenToEvent("wallMoved", model->getModelName());
 }
 
 void CalcChannelsObjEnvRule::handleEvent(kelEvent event, Broadcaster*)
 {
+    if (event.isEvent("paramvaluechanged")) {
+        placeChannelsEverywhere();
+        return;
+    }
     if (!event.isEvent("wallmoved"))
         return;
     // Broadcast texts arrive lower-cased.
@@ -232,6 +251,15 @@ SpecifyChannelsObjEnvRule::SpecifyChannelsObjEnvRule(kelString name, kelString n
     mListenerOnly = addBoolParameter("Listener only?", false);
     mSpecies = addSpeciesParameter("Species");
     mPositions = addDoubleVectorParameter("Channel positions", false, 0, 0.0, 0.0);
+    mPositions->addListener(this);
+    if (model)
+        listenToEvent("paramValueChanged", model->getModelName());
+}
+
+void SpecifyChannelsObjEnvRule::handleEvent(kelEvent event, Broadcaster*)
+{
+    if (event.isEvent("paramvaluechanged"))
+        placeChannelsEverywhere();
 }
 
 void SpecifyChannelsObjEnvRule::placeOnWall(DiscreteSpatialObject* wall, bool vertical)

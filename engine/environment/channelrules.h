@@ -50,6 +50,9 @@ public:
     void doRuleAtTimestep(SimulationSiteImp* site, uint32_t timestep) override;
     // Recalculates the site's channels whatever "Listener only?" says.
     void placeChannels(SimulationSiteImp* site);
+    // placeChannels on the run-time site of every model site, in the model's
+    // order: the answer to "paramvaluechanged".
+    void placeChannelsEverywhere();
     // Sets the coordinate across an upright or level wall of each of its
     // parts to the wall's; the parts must be live.
     static void keepPartsOnWall(DiscreteSpatialObject& wall);
@@ -94,11 +97,12 @@ private:
     SpeciesNumberMapParameter* mWidths;
 };
 
-class SpecifyChannelsObjEnvRule : public ChannelEnvRule
+class SpecifyChannelsObjEnvRule : public ChannelEnvRule, public Listener
 {
 public:
     SpecifyChannelsObjEnvRule(kelString name, kelString nickname, VisibleModel* model,
                               Environment* environment);
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
 
 protected:
     void placeOnWall(DiscreteSpatialObject* wall, bool vertical) override;

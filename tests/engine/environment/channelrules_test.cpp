@@ -106,13 +106,14 @@ TEST(CalcChannelsObjEnvRule, TwoWallsGetDistinctIdsAndClearedChannelsLeaveTheWal
 TEST(CalcChannelsObjEnvRule, OrientationByAbsoluteDifferencesAndListenerOnly)
 {
     Membrane membrane;
-    // Left end first: horizontal all the same, channels along x.
-    ASSERT_TRUE(membrane.addWall("1", {0.f, 5.f}, {100.f, 5.f}));
+    // Set up before the wall exists, so that the changes place nothing yet.
     auto rule = membrane.make("Calculate Channel Positions");
-    membrane.setMap(*rule, "Permeabilities", 0.1f);
-    membrane.setMap(*rule, "Channel widths", 2.f);
     bool listenerOnly = true;
     rule->getParameter("Listener only?")->setValue(&listenerOnly, "bool");
+    membrane.setMap(*rule, "Permeabilities", 0.1f);
+    membrane.setMap(*rule, "Channel widths", 2.f);
+    // Left end first: horizontal all the same, channels along x.
+    ASSERT_TRUE(membrane.addWall("1", {0.f, 5.f}, {100.f, 5.f}));
     rule->doRule(membrane.text.running());
     EXPECT_TRUE(membrane.channelLayer()->getSpatialObjects().empty());
     listenerOnly = false;
@@ -122,6 +123,22 @@ TEST(CalcChannelsObjEnvRule, OrientationByAbsoluteDifferencesAndListenerOnly)
     ASSERT_EQ(channels.size(), 5u);
     for (SpatialObject* channel : channels)
         EXPECT_FLOAT_EQ(channel->getShape()->getPosition().y, 5.f);
+}
+
+TEST(CalcChannelsObjEnvRule, AChangedWidthRecalculatesEverySiteEvenWhenListenerOnly)
+{
+    Membrane membrane;
+    ASSERT_TRUE(membrane.addWall("1", {0.f, 5.f}, {100.f, 5.f}));
+    auto rule = membrane.make("Calculate Channel Positions");
+    bool listenerOnly = true;
+    rule->getParameter("Listener only?")->setValue(&listenerOnly, "bool");
+    membrane.setMap(*rule, "Permeabilities", 0.1f);
+    EXPECT_TRUE(membrane.channelLayer()->getSpatialObjects().empty()) << "no widths yet";
+    membrane.setMap(*rule, "Channel widths", 2.f);
+    EXPECT_EQ(membrane.channelLayer()->getSpatialObjects().size(), 5u);
+    membrane.setMap(*rule, "Channel widths", 4.f);
+    EXPECT_EQ(membrane.channelLayer()->getSpatialObjects().size(), 2u) << "trunc(100 x 0.1 / 4)";
+    EXPECT_EQ(membrane.wall("1")->getParts().size(), 2u);
 }
 
 TEST(SpecifyChannelsObjEnvRule, OffsetsFromTheWallStartAndAnEmptyListOnlyRemoves)
