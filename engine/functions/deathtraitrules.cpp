@@ -7,18 +7,13 @@
 
 namespace Vantor {
 
+using FunctionHelpers::implementation;
+
 using FunctionHelpers::traitFor;
 
 namespace {
 
 const char* const kSpeciesTrait = "species trait";
-
-// The individuals a rule acts on come from run-time sites, which hold only
-// the engine's own kind.
-IndividualImp* implementation(Individual* individual)
-{
-    return static_cast<IndividualImp*>(individual);
-}
 
 } // namespace
 

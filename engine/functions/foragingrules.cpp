@@ -17,28 +17,17 @@
 
 namespace Vantor {
 
+using FunctionHelpers::implementation;
+
 using FunctionHelpers::centreOf;
 using FunctionHelpers::circleOf;
 using FunctionHelpers::idText;
+using FunctionHelpers::objectLayerOf;
 using FunctionHelpers::traitFor;
 
 namespace {
 
 const char* const kSpeciesTrait = "species trait";
-
-IndividualImp* implementation(Individual* individual)
-{
-    return static_cast<IndividualImp*>(individual);
-}
-
-// The site's object layer of the environment, or null when the environment
-// is missing, keeps a grid, or the site holds no layer of it.
-ObjectEnvLayer* objectLayer(SimulationSiteImp* site, Environment* environment)
-{
-    if (!site || !environment || environment->getLayerType() != LAYER_OBJECT)
-        return nullptr;
-    return site->getObjectLayer(environment);
-}
 
 float distance(const kelPosition& a, const kelPosition& b)
 {
@@ -130,7 +119,7 @@ bool ChooseObjectByDistanceRuleMF::accepts(float r)
 bool ChooseObjectByDistanceRuleMF::doBehavior()
 {
     Environment* environment = mEnvironment.read();
-    ObjectEnvLayer* layer = objectLayer(getSite(), environment);
+    ObjectEnvLayer* layer = objectLayerOf(getSite(), environment);
     if (!layer)
         return true;
     Individual* individual = getIndiv();
@@ -220,7 +209,7 @@ bool AverageDistancePerTripRuleMF::doBehavior()
     Trait* visited = traitFor(individual, mVisited.read(), VARIABLE_QUANT_LIST);
     SimulationSiteImp* site = getSite();
     Environment* environment = mEnvironment.read();
-    if (!average || !deviation || !trips || !visited || !objectLayer(site, environment))
+    if (!average || !deviation || !trips || !visited || !objectLayerOf(site, environment))
         return true;
     IndividualImp* forager = implementation(individual);
     const std::vector<float> list = forager->getQuantListTraitValue(visited);
@@ -276,7 +265,7 @@ bool ChooseHidingPlaceRuleMF::doBehavior()
     Trait* status = traitFor(individual, statusPair, VARIABLE_DISCRETE);
     const bool statusOfOtherKind = statusPair.second && !status &&
                                    traitFor(individual, statusPair, statusPair.second->getTraitType());
-    ObjectEnvLayer* layer = objectLayer(getSite(), mEnvironment.read());
+    ObjectEnvLayer* layer = objectLayerOf(getSite(), mEnvironment.read());
     if (!hiding || statusOfOtherKind || !layer)
         return true;
     mPredator.read(); // read as the rule always has; the choice ignores it

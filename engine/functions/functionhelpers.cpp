@@ -1,7 +1,10 @@
 #include "engine/functions/functionhelpers.h"
 
 #include "engine/core/individual.h"
+#include "engine/core/environment.h"
 #include "engine/core/modelsite.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/population/individualimp.h"
 #include "engine/parameters/doublevectorparameter.h"
 #include "engine/parameters/statobjects.h"
 #include "engine/environment/spatialobject.h"
@@ -36,6 +39,18 @@ Trait* traitFor(Individual* individual, const SpeciesTraitPair& pair, VariableTy
 bool contains(SpatialObject* object, const kelPosition& point)
 {
     return StatObjects::isInside(object, point);
+}
+
+IndividualImp* implementation(Individual* individual)
+{
+    return static_cast<IndividualImp*>(individual);
+}
+
+ObjectEnvLayer* objectLayerOf(SimulationSiteImp* site, Environment* environment)
+{
+    if (!site || !environment || environment->getLayerType() != LAYER_OBJECT)
+        return nullptr;
+    return site->getObjectLayer(environment);
 }
 
 bool centreOf(SpatialObject* object, kelPosition& centre)

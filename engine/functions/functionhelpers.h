@@ -14,8 +14,11 @@ class kelValueOwner;
 
 namespace Vantor {
 
+class Environment;
 class Individual;
+class IndividualImp;
 class ModelSite;
+class ObjectEnvLayer;
 class SimulationSite;
 class SimulationSiteImp;
 class SpatialObject;
@@ -46,6 +49,13 @@ private:
 };
 
 namespace FunctionHelpers {
+
+// The individuals a rule acts on come from run-time sites, which hold only
+// the engine's own kind.
+IndividualImp* implementation(Individual* individual);
+// The site's object layer of the environment; null when the environment is
+// missing, keeps a grid, or the site holds no layer of it.
+ObjectEnvLayer* objectLayerOf(SimulationSiteImp* site, Environment* environment);
 
 // The trait of the pair when the individual is of the pair's species and the
 // trait is of the kind; otherwise null.

@@ -17,18 +17,14 @@
 
 namespace Vantor {
 
+using FunctionHelpers::implementation;
+
 using FunctionHelpers::traitFor;
 
 namespace {
 
 const char* const kSpeciesTrait = "species trait";
 const float kMarker = 1e37f;
-
-// The individuals of a run-time site are all of the engine's own kind.
-IndividualImp* implementation(Individual* individual)
-{
-    return static_cast<IndividualImp*>(individual);
-}
 
 bool isMarker(const kelPosition& point)
 {

@@ -15,17 +15,7 @@ namespace Vantor {
 
 using FunctionHelpers::centreOf;
 using FunctionHelpers::circleOf;
-
-namespace {
-
-ObjectEnvLayer* objectLayerOf(SimulationSiteImp* site, Environment* environment)
-{
-    return site && environment && environment->getLayerType() == LAYER_OBJECT
-               ? site->getObjectLayer(environment)
-               : nullptr;
-}
-
-} // namespace
+using FunctionHelpers::objectLayerOf;
 
 SetObjValPopSizeEnvRuleMF::SetObjValPopSizeEnvRuleMF(const kelString& name, VisibleModel* model)
     : EnvironmentRuleMF(name, model)

@@ -10,15 +10,11 @@
 
 namespace Vantor {
 
+using FunctionHelpers::implementation;
+
 namespace {
 
 const float kMarker = 1e37f;
-
-// The individuals of a run-time site are all of the engine's own kind.
-IndividualImp* implementation(Individual* individual)
-{
-    return static_cast<IndividualImp*>(individual);
-}
 
 Trait* ageTrait(Individual* individual)
 {
