@@ -12,4 +12,11 @@ void SiteNumberMapParameter::forgetSite(ModelSite* site)
     forget(site);
 }
 
+float SiteNumberMapParameter::numberFor(ModelSite* site, float missing) const
+{
+    const Map& numbers = getNumbers();
+    const auto found = site ? numbers.find(site) : numbers.end();
+    return found == numbers.end() ? missing : found->second;
+}
+
 } // namespace Vantor

@@ -21,6 +21,8 @@ public:
     SiteNumberMapParameter(const kelString& name, VisibleModel* model);
 
     void forgetSite(ModelSite* site) override;
+    // The site's number, or missing when the map has none (or no site).
+    float numberFor(ModelSite* site, float missing) const;
 };
 
 } // namespace Vantor

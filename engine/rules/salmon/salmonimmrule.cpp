@@ -36,11 +36,8 @@ void SalmonImmRule::initParameters()
 int SalmonImmRule::arrivalStep(ModelSiteImp* site) const
 {
     float step = mTimestep->getFloat();
-    if (mMultipleRivers->getBool()) {
-        const auto& numbers = mSiteTimestep->getNumbers();
-        const auto found = numbers.find(site);
-        step = found == numbers.end() ? 0.0f : found->second;
-    }
+    if (mMultipleRivers->getBool())
+        step = mSiteTimestep->numberFor(site, 0.0f);
     return kelTools::roundToInt(step);
 }
 

@@ -72,14 +72,6 @@ FloatParameter* readFloatInto(const kelXMLElement* parent, const char* tag, Floa
     return parameter;
 }
 
-// The map's number for the model site that runs as site; 0 without one.
-float siteEntry(const SiteNumberMapParameter* map, SimulationSite* site)
-{
-    const auto& numbers = map->getNumbers();
-    const auto found = numbers.find(site->getModelSite());
-    return found == numbers.end() ? 0.0f : found->second;
-}
-
 kelXMLElement* valueElement(const char* tag, float value, const kelValue* parameter)
 {
     auto* element = new kelXMLElement(tag, kelTools::formatSignificant(value, 6));
@@ -477,7 +469,7 @@ float SalmonMetaParameter::getInitialMeanA(int i, SimulationSite* site) const
     const PhenotypicTraitParams* record = trait(i);
     if (!record)
         return kMissing;
-    return site ? siteEntry(record->initialSiteMeanA, site) : record->initialMeanA->getFloat();
+    return site ? record->initialSiteMeanA->numberFor(site->getModelSite(), 0.0f) : record->initialMeanA->getFloat();
 }
 
 int SalmonMetaParameter::getNumEnvInfluencers(int i) const
@@ -545,7 +537,7 @@ float SalmonMetaParameter::getPlasticityInitialMeanA(int i, int j, SimulationSit
     const PlasticityParams* record = plasticity(i, j);
     if (!record || getPhenotypicTraitBaseName(i).isEmpty())
         return kMissing;
-    return site ? siteEntry(record->initialSiteMeanA, site) : record->initialMeanA->getFloat();
+    return site ? record->initialSiteMeanA->numberFor(site->getModelSite(), 0.0f) : record->initialMeanA->getFloat();
 }
 
 SalmonMetaParameter* SalmonBlockCache::of(SpeciesImp* species)

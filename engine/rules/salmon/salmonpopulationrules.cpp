@@ -23,13 +23,6 @@ namespace Vantor {
 
 namespace {
 
-float entryOr(const SiteNumberMapParameter* map, SimulationSite* site, float missing)
-{
-    const auto& numbers = map->getNumbers();
-    const auto found = numbers.find(site->getModelSite());
-    return found == numbers.end() ? missing : found->second;
-}
-
 constexpr float kNoLimit = 1e37f;
 constexpr int kPartnerTries = 10;
 
@@ -314,8 +307,8 @@ bool DensityDependentSurvivalPopRule::doRule(IndividualVector& individuals, Simu
     int capacity = mCapacity->getInt();
     float productivity = mProductivity->getFloat();
     if (capacity < 0) {
-        capacity = kelTools::roundToInt(entryOr(mSiteCapacity, site, 100.0f));
-        productivity = entryOr(mSiteProductivity, site, 1.0f);
+        capacity = kelTools::roundToInt(mSiteCapacity->numberFor(site->getModelSite(), 100.0f));
+        productivity = mSiteProductivity->numberFor(site->getModelSite(), 1.0f);
     }
     const kelString wanted = mStageName->getString();
     IndividualVector ofStage;

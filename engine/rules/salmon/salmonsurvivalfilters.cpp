@@ -62,9 +62,7 @@ float SurvivalFilterRule::traitOrSite(IndividualImp* individual, SimulationSiteI
 float SurvivalFilterRule::siteEntry(const SiteNumberMapParameter* map, SimulationSiteImp* site,
                                     float missing)
 {
-    const auto& numbers = map->getNumbers();
-    const auto found = site ? numbers.find(site->getModelSite()) : numbers.end();
-    return found == numbers.end() ? missing : found->second;
+    return map->numberFor(site ? site->getModelSite() : nullptr, missing);
 }
 
 #define VANTOR_SURVIVAL_CONSTRUCTOR(Class)                                                         \
