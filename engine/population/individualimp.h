@@ -46,6 +46,9 @@ struct IndividualStepData
     SpeciesImp* mSpecies;
     kelPosition mPosition;
     int mActionIndex = -1;
+    // The individual's entry in the cell of its position in the site's
+    // individual grid; -1 while it is in no grid.
+    int mCellSlot = -1;
     bool mAlive = true;
     std::list<IndividualImp*>* mSpeciesList = nullptr;
     std::list<IndividualImp*>::iterator mSpeciesListEntry;
@@ -156,6 +159,9 @@ public:
     virtual int getActionIndex();
     virtual void setActionIndex(int index);
     virtual void setPosition(kelPosition position);
+    // Kept by the individual grid only.
+    int getCellSlot() const { return mCellSlot; }
+    void setCellSlot(int slot) { mCellSlot = slot; }
     // The individual's entry in the species list of the site that holds it, so
     // that leaving the list takes constant time; set and cleared by that site
     // only. Null list while it is in none.
