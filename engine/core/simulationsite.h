@@ -8,12 +8,12 @@
 #pragma once
 
 #include "engine/core/gridspatialinfo.h"
+#include "engine/core/individuallist.h"
 #include "engine/core/traitvalueowner.h"
 #include "engine/core/vantortypes.h"
 #include "toolkit/geometry/kelrect.h"
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <vector>
 
@@ -31,7 +31,7 @@ class VisibleModel;
 class SimulationSite : public virtual TraitValueOwner
 {
 public:
-    using IndividualList = std::list<IndividualImp*>;
+    using IndividualList = Vantor::IndividualList;
 
     ~SimulationSite() override;
 

@@ -233,28 +233,16 @@ void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition pos
 {
     mIndividualGrid.addIndividual(individual, position);
     mActionArray.addIndividual(individual);
-    IndividualList& list = mIndividualsBySpecies[individual->getSpecies()];
-    individual->setSpeciesListEntry(&list, list.insert(list.end(), individual));
+    mIndividualsBySpecies[individual->getSpecies()].add(individual);
 }
 
 void SimulationSiteImp::leaveSpeciesList(IndividualImp* individual)
 {
     IndividualList* list = getIndividuals(individual->getSpecies());
-    if (!list)
-        return;
-    if (individual->getSpeciesList() == list)
-        list->erase(individual->getSpeciesListEntry());
-    else
-        list->remove(individual); // not entered through this site
-    individual->setSpeciesListEntry(nullptr, IndividualImp::SpeciesListEntry());
+    if (list)
+        list->remove(individual);
 }
 
-void SimulationSiteImp::forgetSpeciesListEntries(IndividualList& list)
-{
-    for (IndividualImp* individual : list)
-        individual->setSpeciesListEntry(nullptr, IndividualImp::SpeciesListEntry());
-    list.clear();
-}
 
 IndividualImp* SimulationSiteImp::setUpNew(SpeciesImp* species, bool isGamete,
                                            GenderType gender)
@@ -497,7 +485,7 @@ void SimulationSiteImp::deleteAllIndividuals(Species* species)
         individual->setAlive(false);
         mDeadIndividuals.push_back(individual);
     }
-    forgetSpeciesListEntries(*list);
+    list->clear();
 }
 
 void SimulationSiteImp::deleteIndividualsInRect(kelRect rect, Species* species,
@@ -519,7 +507,7 @@ void SimulationSiteImp::killAllIndividuals()
     if (!mIndividualGrid.clear())
         throw VantorException("Error resetting model");
     for (auto& entry : mIndividualsBySpecies)
-        forgetSpeciesListEntries(entry.second);
+        entry.second.clear();
     for (IndividualImp* individual : mActionArray.getEntries()) {
         if (!individual)
             continue;
@@ -535,6 +523,9 @@ void SimulationSiteImp::deleteDeadIndividuals()
     for (IndividualImp* individual : mDeadIndividuals)
         delete individual;
     mDeadIndividuals.clear();
+    // Nobody walks a species list here: close up the slots the dead left.
+    for (auto& entry : mIndividualsBySpecies)
+        entry.second.compact();
 }
 
 void SimulationSiteImp::removeSpecies(Species* species)

@@ -218,8 +218,6 @@ private:
     void retire(IndividualImp* individual);
     // Out of its species' list in constant time when this site entered it.
     void leaveSpeciesList(IndividualImp* individual);
-    // Empties the list; its members no longer know an entry.
-    static void forgetSpeciesListEntries(IndividualList& list);
     IndividualImp* setUpNew(SpeciesImp* species, bool isGamete, GenderType gender);
     // Adds an individual the species made at a random position; returns it.
     Individual* placeAtRandom(Individual* individual);

@@ -16,7 +16,6 @@
 #include "engine/population/traitvalueownerimp.h"
 #include "toolkit/base/kelcloneableobject.h"
 
-#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -49,9 +48,10 @@ struct IndividualStepData
     // The individual's entry in the cell of its position in the site's
     // individual grid; -1 while it is in no grid.
     int mCellSlot = -1;
+    // The individual's slot in its site's list of its species; -1 while it
+    // is in none.
+    int mSpeciesListSlot = -1;
     bool mAlive = true;
-    std::list<IndividualImp*>* mSpeciesList = nullptr;
-    std::list<IndividualImp*>::iterator mSpeciesListEntry;
 };
 
 class IndividualImp : public Individual,
@@ -162,17 +162,9 @@ public:
     // Kept by the individual grid only.
     int getCellSlot() const { return mCellSlot; }
     void setCellSlot(int slot) { mCellSlot = slot; }
-    // The individual's entry in the species list of the site that holds it, so
-    // that leaving the list takes constant time; set and cleared by that site
-    // only. Null list while it is in none.
-    using SpeciesListEntry = std::list<IndividualImp*>::iterator;
-    void setSpeciesListEntry(std::list<IndividualImp*>* list, SpeciesListEntry entry)
-    {
-        mSpeciesList = list;
-        mSpeciesListEntry = entry;
-    }
-    std::list<IndividualImp*>* getSpeciesList() const { return mSpeciesList; }
-    SpeciesListEntry getSpeciesListEntry() const { return mSpeciesListEntry; }
+    // Kept by the species list of the site that holds the individual only.
+    int getSpeciesListSlot() const { return mSpeciesListSlot; }
+    void setSpeciesListSlot(int slot) { mSpeciesListSlot = slot; }
     // The individual's own record in a simulation-data stream; loading enters
     // it in ids under its stored id.
     virtual void storeToStream(kelStreamable* out);

@@ -1,0 +1,96 @@
+#include "engine/core/individuallist.h"
+
+#include "engine/population/individualimp.h"
+
+#include <algorithm>
+
+namespace Vantor {
+
+// The individuals may already be gone when a site's lists are destroyed.
+IndividualList::~IndividualList() = default;
+
+IndividualList::IndividualList(std::initializer_list<IndividualImp*> individuals)
+    : mSlots(individuals), mCount(individuals.size())
+{
+}
+
+bool IndividualList::operator==(const IndividualList& other) const
+{
+    return mCount == other.mCount && std::equal(begin(), end(), other.begin());
+}
+
+IndividualImp* IndividualList::front() const
+{
+    const auto first = begin();
+    return first == end() ? nullptr : *first;
+}
+
+IndividualImp* IndividualList::back() const
+{
+    for (auto it = mSlots.rbegin(); it != mSlots.rend(); ++it) {
+        if (*it)
+            return *it;
+    }
+    return nullptr;
+}
+
+void IndividualList::add(IndividualImp* individual)
+{
+    individual->setSpeciesListSlot(int(mSlots.size()));
+    mSlots.push_back(individual);
+    ++mCount;
+}
+
+bool IndividualList::contains(IndividualImp* individual) const
+{
+    const int slot = individual->getSpeciesListSlot();
+    return slot >= 0 && size_t(slot) < mSlots.size() && mSlots[size_t(slot)] == individual;
+}
+
+bool IndividualList::remove(IndividualImp* individual)
+{
+    size_t slot = size_t(individual->getSpeciesListSlot());
+    if (!contains(individual)) {
+        // Not entered through add (its slot is another list's): find it.
+        const auto found = std::find(mSlots.begin(), mSlots.end(), individual);
+        if (found == mSlots.end())
+            return false;
+        slot = size_t(found - mSlots.begin());
+    }
+    mSlots[slot] = nullptr;
+    --mCount;
+    individual->setSpeciesListSlot(-1);
+    if (mCount == 0)
+        mSlots.clear(); // nobody left to renumber
+    return true;
+}
+
+void IndividualList::compact()
+{
+    if ((mSlots.size() - mCount) * 2 < mSlots.size())
+        return;
+    size_t next = 0;
+    for (size_t i = 0; i < mSlots.size(); ++i) {
+        IndividualImp* individual = mSlots[i];
+        if (!individual)
+            continue;
+        if (i != next) {
+            mSlots[next] = individual;
+            individual->setSpeciesListSlot(int(next));
+        }
+        ++next;
+    }
+    mSlots.resize(next);
+}
+
+void IndividualList::clear()
+{
+    for (IndividualImp* individual : mSlots) {
+        if (individual)
+            individual->setSpeciesListSlot(-1);
+    }
+    mSlots.clear();
+    mCount = 0;
+}
+
+} // namespace Vantor
