@@ -83,23 +83,39 @@ struct IndividualImp::GenomeCopies
     std::map<Chromosome*, IndivChromosome*> chromosomes;
 };
 
-IndividualImp::~IndividualImp()
+struct IndividualImp::Attachments
 {
-    mGenome.reset();
-    mListeners.clear();
+    std::unique_ptr<GenomeCopies> genome;
+    std::vector<IndividualListener*> listeners;
+};
+
+IndividualImp::~IndividualImp() = default;
+
+IndividualImp::Attachments& IndividualImp::attachments()
+{
+    if (!mAttachments)
+        mAttachments = std::make_unique<Attachments>();
+    return *mAttachments;
 }
 
 IndividualImp::GenomeCopies& IndividualImp::genome()
 {
-    if (!mGenome)
-        mGenome = std::make_unique<GenomeCopies>();
-    return *mGenome;
+    std::unique_ptr<GenomeCopies>& copies = attachments().genome;
+    if (!copies)
+        copies = std::make_unique<GenomeCopies>();
+    return *copies;
 }
 
 const IndividualImp::GenomeCopies& IndividualImp::genomeOrNone() const
 {
     static const GenomeCopies none;
-    return mGenome ? *mGenome : none;
+    return mAttachments && mAttachments->genome ? *mAttachments->genome : none;
+}
+
+const std::vector<IndividualListener*>& IndividualImp::getListeners() const
+{
+    static const std::vector<IndividualListener*> none;
+    return mAttachments ? mAttachments->listeners : none;
 }
 
 const std::map<Locus*, IndivLocus*>& IndividualImp::locusCopies() const
@@ -461,8 +477,9 @@ void IndividualImp::addListener(IndividualListener* listener)
         if (individual == this || (individual && !individual->isAlive()))
             return;
     }
-    if (std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
-        mListeners.push_back(listener);
+    std::vector<IndividualListener*>& listeners = attachments().listeners;
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
 }
 
 void IndividualImp::setAlive(bool alive)
@@ -472,7 +489,8 @@ void IndividualImp::setAlive(bool alive)
         return;
     // Taken first so that a listener registering during the round is not told.
     std::vector<IndividualListener*> listeners;
-    listeners.swap(mListeners);
+    if (mAttachments)
+        listeners.swap(mAttachments->listeners);
     for (IndividualListener* listener : listeners)
         listener->individualDied(this);
     stopListeningToIndividuals();
@@ -480,9 +498,12 @@ void IndividualImp::setAlive(bool alive)
 
 void IndividualImp::removeListener(IndividualListener* listener)
 {
-    const auto it = std::find(mListeners.begin(), mListeners.end(), listener);
-    if (it != mListeners.end())
-        mListeners.erase(it);
+    if (!mAttachments)
+        return;
+    std::vector<IndividualListener*>& listeners = mAttachments->listeners;
+    const auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it != listeners.end())
+        listeners.erase(it);
 }
 
 int IndividualImp::getActionIndex()
@@ -512,7 +533,7 @@ void IndividualImp::storeGenome(kelStreamable* out, short multiplicity)
 {
     // In the order of the names: the copies are kept by address.
     GenomeCopies none;
-    GenomeCopies& copies = mGenome ? *mGenome : none;
+    GenomeCopies& copies = mAttachments && mAttachments->genome ? *mAttachments->genome : none;
     for (const auto& entry : NamedList::byName(copies.sequences)) {
         out->writeChar('s');
         out->writeString(entry.first->getName());

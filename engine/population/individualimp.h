@@ -154,7 +154,7 @@ public:
     // individuals, and does nothing while this individual is dead.
     virtual void addListener(IndividualListener* listener);
     virtual void removeListener(IndividualListener* listener);
-    const std::vector<IndividualListener*>& getListeners() const { return mListeners; }
+    const std::vector<IndividualListener*>& getListeners() const;
     // -1 when the individual is in no action array.
     virtual int getActionIndex();
     virtual void setActionIndex(int index);
@@ -191,9 +191,12 @@ private:
     struct GenomeCopies;
     GenomeCopies& genome();
     const GenomeCopies& genomeOrNone() const;
+    // What only some individuals carry (a genome, listeners) lives in one
+    // block made when first needed, so that the others stay small.
+    struct Attachments;
+    Attachments& attachments();
 
-    std::unique_ptr<GenomeCopies> mGenome;
-    std::vector<IndividualListener*> mListeners;
+    std::unique_ptr<Attachments> mAttachments;
 };
 
 } // namespace Vantor

@@ -80,13 +80,12 @@ auto lowerEntry(Entries& entries, Trait* trait)
 
 } // namespace
 
-std::vector<TraitValueOwnerImp::ValueEntry>::iterator TraitValueOwnerImp::entryFor(Trait* trait)
+TraitValueOwnerImp::ValueEntry* TraitValueOwnerImp::entryFor(Trait* trait)
 {
     return lowerEntry(mValues, trait);
 }
 
-std::vector<TraitValueOwnerImp::ValueEntry>::const_iterator
-TraitValueOwnerImp::entryFor(Trait* trait) const
+const TraitValueOwnerImp::ValueEntry* TraitValueOwnerImp::entryFor(Trait* trait) const
 {
     return lowerEntry(mValues, trait);
 }

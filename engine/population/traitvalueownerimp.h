@@ -21,6 +21,7 @@
 
 #include "engine/core/traitvalueowner.h"
 #include "engine/population/individuallistener.h"
+#include "toolkit/base/kelpackedvector.h"
 
 #include <map>
 #include <utility>
@@ -117,13 +118,13 @@ private:
 
     using ValueEntry = std::pair<Trait*, TraitValue*>;
     // The entry of the trait, or where it would go.
-    std::vector<ValueEntry>::iterator entryFor(Trait* trait);
-    std::vector<ValueEntry>::const_iterator entryFor(Trait* trait) const;
+    ValueEntry* entryFor(Trait* trait);
+    const ValueEntry* entryFor(Trait* trait) const;
 
     TraitOwner* mTraitOwner;
     // Ordered by the definition's address, as a map would be, but in one
-    // small block: an individual holds only a few values.
-    std::vector<ValueEntry> mValues;
+    // small block: an individual holds only a few values, often none.
+    kelPackedVector<ValueEntry> mValues;
 };
 
 } // namespace Vantor

@@ -1,0 +1,95 @@
+// kelPackedVector<T>: a growable array whose object is a single pointer.
+//
+// For the many holders (individuals above all) that keep a few entries or
+// none: an empty one takes eight bytes and no heap; its size and capacity
+// live in the heap block, ahead of the entries. Only for entries that need no
+// destructor (pointers, pairs of pointers); insert and erase keep the order.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+template <typename T>
+class kelPackedVector
+{
+    static_assert(std::is_trivially_destructible<T>::value,
+                  "kelPackedVector holds only entries without a destructor");
+
+public:
+    kelPackedVector() = default;
+    kelPackedVector(const kelPackedVector&) = delete;
+    kelPackedVector& operator=(const kelPackedVector&) = delete;
+    ~kelPackedVector() { ::operator delete(mBlock); }
+
+    T* begin() { return data(); }
+    T* end() { return data() + size(); }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size(); }
+    size_t size() const { return mBlock ? mBlock->size : 0; }
+    bool empty() const { return size() == 0; }
+
+    // Inserts before position; returns where the entry now stands.
+    T* insert(const T* position, const T& value)
+    {
+        const size_t at = size_t(position - begin());
+        reserveOneMore();
+        T* first = data();
+        const size_t n = mBlock->size;
+        if (at == n) {
+            new (first + n) T(value);
+        } else {
+            new (first + n) T(first[n - 1]);
+            std::move_backward(first + at, first + n - 1, first + n);
+            first[at] = value;
+        }
+        ++mBlock->size;
+        return first + at;
+    }
+    // Removes the entry; returns the position of the one that followed it.
+    T* erase(T* position)
+    {
+        std::move(position + 1, end(), position);
+        --mBlock->size;
+        return position;
+    }
+    void clear()
+    {
+        if (mBlock)
+            mBlock->size = 0;
+    }
+
+private:
+    struct Block
+    {
+        uint32_t size;
+        uint32_t capacity;
+    };
+    // The entries start after the header, aligned for T.
+    static constexpr size_t kHeader =
+        (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
+
+    T* data() const
+    {
+        return mBlock ? reinterpret_cast<T*>(reinterpret_cast<char*>(mBlock) + kHeader) : nullptr;
+    }
+    void reserveOneMore()
+    {
+        if (mBlock && mBlock->size < mBlock->capacity)
+            return;
+        const uint32_t capacity = mBlock ? mBlock->capacity * 2 : 2;
+        auto* grown = static_cast<Block*>(::operator new(kHeader + capacity * sizeof(T)));
+        grown->size = mBlock ? mBlock->size : 0;
+        grown->capacity = capacity;
+        T* to = reinterpret_cast<T*>(reinterpret_cast<char*>(grown) + kHeader);
+        if (mBlock)
+            std::uninitialized_copy(begin(), end(), to);
+        ::operator delete(mBlock);
+        mBlock = grown;
+    }
+
+    Block* mBlock = nullptr;
+};
