@@ -47,6 +47,20 @@ std::vector<int32_t> drawOrder(size_t n)
     return order;
 }
 
+// The individuals act in shuffled order, so each lies anywhere in memory:
+// fetching the one a few slots ahead lets its cache line arrive while the
+// current one acts, instead of the step waiting for every individual in turn.
+void prefetchAhead(const std::vector<IndividualImp*>& entries, size_t i)
+{
+    const size_t ahead = 8;
+    if (i + ahead < entries.size()) {
+        // What a step reads may straddle two lines.
+        const char* individual = reinterpret_cast<const char*>(entries[i + ahead]);
+        __builtin_prefetch(individual, 1);
+        __builtin_prefetch(individual + 63, 1);
+    }
+}
+
 template <typename Rule>
 bool timerAllows(Rule* rule, uint32_t timestep)
 {
@@ -439,6 +453,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
             break;
+        prefetchAhead(entries, size_t(i));
         IndividualImp* individual = entries[size_t(i)];
         if (!individual || !individual->isAlive())
             continue;

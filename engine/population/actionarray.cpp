@@ -59,6 +59,19 @@ void ActionArray::dropTrailingEmptySlots(int& n) const
         --n;
 }
 
+void ActionArray::tellSlots(int n)
+{
+    // In slot order, fetching individuals a little ahead: they lie anywhere
+    // in memory, and waiting for each in turn would cost more than the rest of
+    // the shuffle.
+    const int ahead = 16;
+    for (int i = 0; i < n; ++i) {
+        if (i + ahead < n)
+            __builtin_prefetch(mEntries[size_t(i + ahead)], 1);
+        mEntries[size_t(i)]->setActionIndex(i);
+    }
+}
+
 int ActionArray::shuffle()
 {
     int n = int(mEntries.size());
@@ -77,11 +90,10 @@ int ActionArray::shuffle()
             // the count takes the first candidate.
             const unsigned k = kelTools::randomInt(unsigned(n - i));
             std::swap(mEntries[size_t(i)], mEntries[size_t(i) + k]);
-            if (mEntries[size_t(i)] != nullptr) {
-                mEntries[size_t(i)]->setActionIndex(i);
+            if (mEntries[size_t(i)] != nullptr)
                 ++i;
-            }
         }
+        tellSlots(n);
         mShuffled = true;
     }
     mCount = n;

@@ -49,6 +49,8 @@ public:
 
 private:
     void dropTrailingEmptySlots(int& n) const;
+    // Tells the individuals in slots 0 .. n-1 their slots.
+    void tellSlots(int n);
 
     std::vector<IndividualImp*> mEntries;
     int mCount = 0;
