@@ -13,6 +13,14 @@
 
 namespace Vantor {
 
+class DiscreteTrait;
+class IndividualImp;
+class PositionTrait;
+class QuantTrait;
+class SimulationSite;
+class TraitInitializingRule;
+class TraitValueOwnerImp;
+
 class Locus;
 
 // The kind of a trait (and of an environment's variable, which is 0 or 1).
@@ -44,6 +52,22 @@ public:
     virtual bool getCopyParentValue();
     // The loci a genetic trait's value is read from, in its map's order.
     virtual std::vector<Locus*> getLoci();
+
+    // The definition as its kind's face; null when it is of another kind.
+    // Holders check values against a definition through these, without a cast.
+    virtual DiscreteTrait* asDiscreteTrait() { return nullptr; }
+    virtual QuantTrait* asQuantTrait() { return nullptr; }
+    virtual PositionTrait* asPositionTrait() { return nullptr; }
+    // Gives the holder its first value of this trait and answers the
+    // initialising rule to run after it; a definition without a way to make
+    // a first value leaves the holder alone and answers null.
+    virtual TraitInitializingRule* initializeValueOf(TraitValueOwnerImp& holder,
+                                                     IndividualImp* individual,
+                                                     SimulationSite* site)
+    {
+        (void)holder, (void)individual, (void)site;
+        return nullptr;
+    }
 
 protected:
     Trait() = default;

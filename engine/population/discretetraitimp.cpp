@@ -1,5 +1,7 @@
 #include "engine/population/discretetraitimp.h"
 
+#include "engine/population/traitvalueownerimp.h"
+
 #include "engine/core/vantorexception.h"
 #include "engine/population/locusimp.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -88,6 +90,13 @@ kelXMLElement* DiscreteTraitImp::makeXMLRepresentation()
     mInitializer->addParameterXMLElements(kind);
     element->addChild(kind);
     return element;
+}
+
+TraitInitializingRule* DiscreteTraitImp::initializeValueOf(TraitValueOwnerImp& holder,
+                                                     IndividualImp* individual, SimulationSite* site)
+{
+    holder.setDiscreteTraitValue(this, getInitialValue(individual, site));
+    return getInitializingRule();
 }
 
 } // namespace Vantor

@@ -34,6 +34,8 @@ public:
 
     bool hasState(const kelString& state) const;
     kelString getInitialValue(IndividualImp* individual, SimulationSite* site);
+    TraitInitializingRule* initializeValueOf(TraitValueOwnerImp& holder, IndividualImp* individual,
+                                             SimulationSite* site) override;
     DiscreteInitializer* getInitializer() const { return mInitializer.get(); }
 
 private:

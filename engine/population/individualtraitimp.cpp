@@ -1,5 +1,7 @@
 #include "engine/population/individualtraitimp.h"
 
+#include "engine/population/traitvalueownerimp.h"
+
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -52,6 +54,21 @@ kelXMLElement* QuantListTraitImp::makeXMLRepresentation()
     kind->addChild(new kelXMLElement("ListSize", kelString::fromInt(mListSize)));
     addInitializingRuleElement(kind);
     return traitElement(mName, mCopyParentValues, kind);
+}
+
+TraitInitializingRule* IndividualTraitImp::initializeValueOf(TraitValueOwnerImp& holder,
+                                                        IndividualImp* individual,
+                                                        SimulationSite* site)
+{
+    holder.setIndividualTraitValue(this, getInitialValue(individual, site));
+    return getInitializingRule();
+}
+
+TraitInitializingRule* QuantListTraitImp::initializeValueOf(TraitValueOwnerImp& holder,
+                                                       IndividualImp*, SimulationSite*)
+{
+    holder.setQuantListTraitValue(this, {});
+    return getInitializingRule();
 }
 
 } // namespace Vantor

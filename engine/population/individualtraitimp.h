@@ -21,6 +21,8 @@ public:
     kelXMLElement* makeXMLRepresentation() override;
 
     std::vector<Individual*> getInitialValue(IndividualImp* individual, SimulationSite* site);
+    TraitInitializingRule* initializeValueOf(TraitValueOwnerImp& holder, IndividualImp* individual,
+                                             SimulationSite* site) override;
 
 private:
     kelString mDescription;
@@ -35,6 +37,8 @@ public:
 
     VariableType getTraitType() override { return VARIABLE_QUANT_LIST; }
     int getListSize() override { return mListSize; }
+    TraitInitializingRule* initializeValueOf(TraitValueOwnerImp& holder, IndividualImp* individual,
+                                             SimulationSite* site) override;
     // "Trait" with the "QuantitativeListTrait" child that the reader needs.
     kelXMLElement* makeXMLRepresentation() override;
 

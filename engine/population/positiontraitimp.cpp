@@ -1,5 +1,7 @@
 #include "engine/population/positiontraitimp.h"
 
+#include "engine/population/traitvalueownerimp.h"
+
 #include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -46,6 +48,13 @@ kelXMLElement* PositionTraitImp::makeXMLRepresentation()
     addInitializingRuleElement(kind);
     element->addChild(kind);
     return element;
+}
+
+TraitInitializingRule* PositionTraitImp::initializeValueOf(TraitValueOwnerImp& holder,
+                                                     IndividualImp* individual, SimulationSite* site)
+{
+    holder.setPositionTraitValue(this, getInitialValue(individual, site));
+    return getInitializingRule();
 }
 
 } // namespace Vantor

@@ -22,6 +22,8 @@ public:
 
     // The default, moved into the range when bounded.
     kelPosition getInitialValue(IndividualImp* individual, SimulationSite* site);
+    TraitInitializingRule* initializeValueOf(TraitValueOwnerImp& holder, IndividualImp* individual,
+                                             SimulationSite* site) override;
 
 private:
     bool mBounded;

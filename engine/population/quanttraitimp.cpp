@@ -1,5 +1,7 @@
 #include "engine/population/quanttraitimp.h"
 
+#include "engine/population/traitvalueownerimp.h"
+
 #include "engine/core/vantorexception.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/locusimp.h"
@@ -160,6 +162,13 @@ kelXMLElement* QuantTraitImp::makeXMLRepresentation()
     mInitializer->addParameterXMLElements(kind);
     element->addChild(kind);
     return element;
+}
+
+TraitInitializingRule* QuantTraitImp::initializeValueOf(TraitValueOwnerImp& holder,
+                                                     IndividualImp* individual, SimulationSite* site)
+{
+    holder.setQuantTraitValue(this, getInitialValue(individual, site));
+    return getInitializingRule();
 }
 
 } // namespace Vantor

@@ -43,6 +43,8 @@ public:
     kelXMLElement* makeXMLRepresentation() override;
 
     float getInitialValue(IndividualImp* individual, SimulationSite* site);
+    TraitInitializingRule* initializeValueOf(TraitValueOwnerImp& holder, IndividualImp* individual,
+                                             SimulationSite* site) override;
     // The bounds when bounded; else, for a genetic trait, the least and the
     // greatest value its map can give; otherwise 1e37 (not set), so that
     // rules that scale by them mid-step get an answer instead of an exception.

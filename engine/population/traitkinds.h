@@ -14,6 +14,7 @@ namespace Vantor {
 class DiscreteTrait : public Trait
 {
 public:
+    DiscreteTrait* asDiscreteTrait() override { return this; }
     // A copy of the states in declaration order.
     virtual kelStringVector getStates();
 };
@@ -21,6 +22,7 @@ public:
 class QuantTrait : public Trait
 {
 public:
+    QuantTrait* asQuantTrait() override { return this; }
     virtual bool getBounded();
     virtual float getMinValue();
     virtual float getMaxValue();
@@ -29,6 +31,7 @@ public:
 class PositionTrait : public Trait
 {
 public:
+    PositionTrait* asPositionTrait() override { return this; }
     virtual bool getBounded();
     virtual kelRect getRange();
 };

@@ -1,8 +1,10 @@
 // The trait values a holder keeps, one class per kind of trait definition.
 // Plain copyable values; a TraitValueOwnerImp owns them and applies the
-// definition's checks before it stores anything.
+// definition's checks before it stores anything. Each value tells its kind,
+// so that a holder reaches the class of a value by a switch, not a cast.
 #pragma once
 
+#include "engine/core/trait.h"
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/text/kelstring.h"
 
@@ -16,9 +18,27 @@ class TraitValue
 {
 public:
     virtual ~TraitValue() = default;
+    VariableType kind() const { return mKind; }
+
+protected:
+    explicit TraitValue(VariableType kind) : mKind(kind) {}
+
+private:
+    VariableType mKind;
 };
 
-class DiscreteTraitValue : public TraitValue
+// A value class of one kind, telling its kind as kKind.
+template <VariableType Kind>
+class TraitValueOfKind : public TraitValue
+{
+public:
+    static constexpr VariableType kKind = Kind;
+
+protected:
+    TraitValueOfKind() : TraitValue(Kind) {}
+};
+
+class DiscreteTraitValue : public TraitValueOfKind<VARIABLE_DISCRETE>
 {
 public:
     kelString getValue() const { return mState; }
@@ -28,7 +48,7 @@ private:
     kelString mState = "MODEL ERROR";
 };
 
-class QuantTraitValue : public TraitValue
+class QuantTraitValue : public TraitValueOfKind<VARIABLE_QUANTITATIVE>
 {
 public:
     float getValue() const { return mValue; }
@@ -38,7 +58,7 @@ private:
     float mValue = 1e37f;
 };
 
-class PositionTraitValue : public TraitValue
+class PositionTraitValue : public TraitValueOfKind<VARIABLE_POSITION>
 {
 public:
     PositionTraitValue() : mPosition(1e37f, 1e37f) {}
@@ -49,7 +69,7 @@ private:
     kelPosition mPosition;
 };
 
-class IndividualTraitValue : public TraitValue
+class IndividualTraitValue : public TraitValueOfKind<VARIABLE_INDIVIDUAL>
 {
 public:
     std::vector<Individual*> getValue() const { return mIndividuals; }
@@ -60,7 +80,7 @@ private:
     std::vector<Individual*> mIndividuals;
 };
 
-class QuantListTraitValue : public TraitValue
+class QuantListTraitValue : public TraitValueOfKind<VARIABLE_QUANT_LIST>
 {
 public:
     std::vector<float> getValue() const { return mValues; }

@@ -96,10 +96,21 @@ TraitValue* TraitValueOwnerImp::getTraitValue(Trait* trait) const
     return it == mValues.end() || it->first != trait ? nullptr : it->second;
 }
 
+namespace {
+
+IndividualTraitValue* individualsIn(TraitValue* value)
+{
+    return value && value->kind() == VARIABLE_INDIVIDUAL ? static_cast<IndividualTraitValue*>(value)
+                                                         : nullptr;
+}
+
+} // namespace
+
 template <typename Value>
 Value* TraitValueOwnerImp::valueOf(Trait* trait) const
 {
-    return dynamic_cast<Value*>(getTraitValue(trait));
+    TraitValue* value = getTraitValue(trait);
+    return value && value->kind() == Value::kKind ? static_cast<Value*>(value) : nullptr;
 }
 
 kelString TraitValueOwnerImp::getTraitValueAsString(kelString name, int precision)
@@ -205,7 +216,7 @@ bool TraitValueOwnerImp::setQuantTraitValue(Trait* trait, float value)
     QuantTraitValue* stored = valueOf<QuantTraitValue>(trait);
     if (!stored)
         return false;
-    auto* quant = dynamic_cast<QuantTrait*>(trait);
+    QuantTrait* quant = trait ? trait->asQuantTrait() : nullptr;
     if (quant && quant->getBounded()) {
         if (value < quant->getMinValue()) {
             stored->setValue(quant->getMinValue());
@@ -228,7 +239,7 @@ bool TraitValueOwnerImp::setDiscreteTraitValue(kelString name, kelString state)
 bool TraitValueOwnerImp::setDiscreteTraitValue(Trait* trait, kelString state)
 {
     DiscreteTraitValue* stored = valueOf<DiscreteTraitValue>(trait);
-    auto* discrete = dynamic_cast<DiscreteTrait*>(trait);
+    DiscreteTrait* discrete = trait ? trait->asDiscreteTrait() : nullptr;
     if (!stored || !discrete)
         return false;
     const kelStringVector states = discrete->getStates();
@@ -241,7 +252,7 @@ bool TraitValueOwnerImp::setDiscreteTraitValue(Trait* trait, kelString state)
 bool TraitValueOwnerImp::namesIndividual(Individual* individual) const
 {
     for (const auto& entry : mValues) {
-        if (auto* value = dynamic_cast<IndividualTraitValue*>(entry.second)) {
+        if (auto* value = individualsIn(entry.second)) {
             const auto& list = value->individuals();
             if (std::find(list.begin(), list.end(), individual) != list.end())
                 return true;
@@ -295,7 +306,7 @@ bool TraitValueOwnerImp::setPositionTraitValue(Trait* trait, kelPosition positio
     PositionTraitValue* stored = valueOf<PositionTraitValue>(trait);
     if (!stored)
         return false;
-    auto* kind = dynamic_cast<PositionTrait*>(trait);
+    PositionTrait* kind = trait ? trait->asPositionTrait() : nullptr;
     if (kind && kind->getBounded() && !kind->getRange().contains(position))
         return false;
     stored->setValue(kelPosition(position.x, position.y));
@@ -377,23 +388,7 @@ void TraitValueOwnerImp::initializeTraitValues(IndividualImp* individual, Simula
 void TraitValueOwnerImp::initializeTraitValue(Trait* trait, IndividualImp* individual,
                                               SimulationSite* site)
 {
-    TraitInitializingRule* rule = nullptr;
-    if (auto* discrete = dynamic_cast<DiscreteTraitImp*>(trait)) {
-        setDiscreteTraitValue(trait, discrete->getInitialValue(individual, site));
-        rule = discrete->getInitializingRule();
-    } else if (auto* quant = dynamic_cast<QuantTraitImp*>(trait)) {
-        setQuantTraitValue(trait, quant->getInitialValue(individual, site));
-        rule = quant->getInitializingRule();
-    } else if (auto* position = dynamic_cast<PositionTraitImp*>(trait)) {
-        setPositionTraitValue(trait, position->getInitialValue(individual, site));
-        rule = position->getInitializingRule();
-    } else if (auto* others = dynamic_cast<IndividualTraitImp*>(trait)) {
-        setIndividualTraitValue(trait, others->getInitialValue(individual, site));
-        rule = others->getInitializingRule();
-    } else if (auto* list = dynamic_cast<QuantListTraitImp*>(trait)) {
-        setQuantListTraitValue(trait, {});
-        rule = list->getInitializingRule();
-    }
+    TraitInitializingRule* rule = trait ? trait->initializeValueOf(*this, individual, site) : nullptr;
     if (rule && individual && site)
         rule->doRule(individual, site);
 }
@@ -432,7 +427,7 @@ void TraitValueOwnerImp::resolveIndividualTraitValues(SimulationSiteImp* site)
             loaded.insert(entry.second);
     }
     for (auto& entry : mValues) {
-        auto* value = dynamic_cast<IndividualTraitValue*>(entry.second);
+        auto* value = individualsIn(entry.second);
         if (!value)
             continue;
         std::vector<Individual*> kept;
@@ -483,7 +478,7 @@ void TraitValueOwnerImp::removeTraitValue(Trait* trait)
         return;
     TraitValue* value = it->second;
     mValues.erase(it);
-    if (auto* individuals = dynamic_cast<IndividualTraitValue*>(value)) {
+    if (auto* individuals = individualsIn(value)) {
         for (Individual* individual : individuals->individuals()) {
             IndividualImp* imp = asIndividualImp(individual);
             if (imp && !namesIndividual(individual))
@@ -542,7 +537,7 @@ bool TraitValueOwnerImp::loadTraitValues(kelStreamable* in)
             return setDiscreteTraitValue(trait, in->readString());
         case VARIABLE_QUANTITATIVE: {
             const float value = in->readFloat();
-            auto* quant = dynamic_cast<QuantTrait*>(trait);
+            QuantTrait* quant = trait ? trait->asQuantTrait() : nullptr;
             if (quant && quant->getBounded()
                 && !(value >= quant->getMinValue() && value <= quant->getMaxValue()))
                 return false;
@@ -578,7 +573,7 @@ bool TraitValueOwnerImp::loadTraitValues(kelStreamable* in)
 void TraitValueOwnerImp::individualDied(Individual* dead)
 {
     for (auto& entry : mValues) {
-        if (auto* value = dynamic_cast<IndividualTraitValue*>(entry.second)) {
+        if (auto* value = individualsIn(entry.second)) {
             auto& list = value->individuals();
             list.erase(std::remove(list.begin(), list.end(), dead), list.end());
         }
@@ -589,7 +584,7 @@ void TraitValueOwnerImp::stopListeningToIndividuals()
 {
     std::set<Individual*> named;
     for (auto& entry : mValues) {
-        if (auto* value = dynamic_cast<IndividualTraitValue*>(entry.second))
+        if (auto* value = individualsIn(entry.second))
             named.insert(value->individuals().begin(), value->individuals().end());
     }
     for (Individual* individual : named) {
