@@ -133,7 +133,7 @@ kelCloneableObject* IndividualImp::clone() const
 
 kelPosition IndividualImp::getPosition()
 {
-    return mPosition;
+    return kelPosition(mX, mY);
 }
 
 SpeciesImp* IndividualImp::getSpecies()
@@ -518,7 +518,8 @@ void IndividualImp::setActionIndex(int index)
 
 void IndividualImp::setPosition(kelPosition position)
 {
-    mPosition = position;
+    mX = position.x;
+    mY = position.y;
 }
 
 void IndividualImp::storeToStream(kelStreamable* out)

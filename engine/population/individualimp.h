@@ -39,11 +39,11 @@ class Sequence;
 // pointer (the published base comes first in the layout).
 struct IndividualStepData
 {
-    explicit IndividualStepData(SpeciesImp* species) : mSpecies(species), mPosition(1e37f, 1e37f)
-    {
-    }
+    explicit IndividualStepData(SpeciesImp* species) : mSpecies(species) {}
     SpeciesImp* mSpecies;
-    kelPosition mPosition;
+    // Plain coordinates: a kelPosition carries three interface pointers.
+    float mX = 1e37f;
+    float mY = 1e37f;
     int mActionIndex = -1;
     // The individual's entry in the cell of its position in the site's
     // individual grid; -1 while it is in no grid.
