@@ -8,6 +8,10 @@
 // bytes_per_walker (individual, its trait values and its entries in the
 // site's indexes).
 //
+// oneTraitIndividual: the heap taken by each of 100,000 individuals of a
+// species with one quantitative trait, its value and site entries included
+// (bytes_per_individual).
+//
 // killOne: one individual created and one other killed per iteration on a
 // site of the given population, through the site's own operations; the cost
 // should not grow with the population either.
@@ -125,5 +129,32 @@ BENCHMARK(killOne)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kNanosecond);
+
+void oneTraitIndividual(benchmark::State& state)
+{
+    const int count = 100000;
+    Model model;
+    model.addModelSite(new ModelSiteImp("A", true, bounds(), true, 1.0f, 1, 1.0f));
+    auto* species = new SpeciesFixtures::TestableSpecies("Walker");
+    SpeciesFixtures::addQuantTrait(*species, "Energy", 5.0f, false);
+    model.addSpecies(species);
+    model.createSimulationData(true);
+    kelTools::sRandomState = -7;
+    SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
+    for (auto _ : state) {
+        const size_t heapBefore = mallinfo2().uordblks;
+        for (int i = 0; i < count; ++i) {
+            const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
+            site->createNewIndividual(species, p, GENDER_NONE, false);
+        }
+        state.counters["bytes_per_individual"] =
+            double(mallinfo2().uordblks - heapBefore) / double(count);
+        state.PauseTiming();
+        site->killAllIndividuals();
+        site->deleteDeadIndividuals();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(oneTraitIndividual)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -80,7 +80,8 @@ private:
     {
         if (mBlock && mBlock->size < mBlock->capacity)
             return;
-        const uint32_t capacity = mBlock ? mBlock->capacity * 2 : 2;
+        // Most holders keep one entry or two.
+        const uint32_t capacity = mBlock ? mBlock->capacity * 2 : 1;
         auto* grown = static_cast<Block*>(::operator new(kHeader + capacity * sizeof(T)));
         grown->size = mBlock ? mBlock->size : 0;
         grown->capacity = capacity;
