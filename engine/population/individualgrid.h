@@ -89,16 +89,21 @@ public:
     // The cell of a point, clamped into the grid.
     void getCellOf(const kelPosition& position, int& row, int& col) const;
 
-    // Asks the processor to fetch the first entries of the cell of the point,
-    // so that a move there a little later finds them in the cache.
-    void prefetchCellOf(const kelPosition& position) const
+    // Asks the processor to fetch the cell of the point, at the entry of the
+    // slot (its first entries by default), so that a move or removal there a
+    // little later finds it in the cache. A slot past the cell's end asks for
+    // its first entries.
+    void prefetchCellOf(const kelPosition& position, int slot = 0) const
     {
         if (isEmpty())
             return;
         int row = 0, col = 0;
         getCellOf(position, row, col);
+        const std::vector<Entry>& entries = mGrid[row][col].entries;
+        if (slot < 0 || size_t(slot) >= entries.size())
+            slot = 0;
 #if defined(__GNUC__)
-        __builtin_prefetch(mGrid[row][col].entries.data());
+        __builtin_prefetch(entries.data() + slot);
 #endif
     }
 
