@@ -1,4 +1,4 @@
-// Individual grid and population churn at 1,000 to 100,000 individuals, run by
+// Individual grid and population churn at 1,000 to 1,000,000 individuals, run by
 // hand (build/bench/population_bench). Queries should stay flat as the
 // population grows at fixed density per cell.
 #include "engine/population/individualgrid.h"
@@ -98,7 +98,7 @@ void BM_CreateMoveKill(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RectQuery)->RangeMultiplier(10)->Range(1000, 100000);
-BENCHMARK(BM_CircleQuery)->RangeMultiplier(10)->Range(1000, 100000);
-BENCHMARK(BM_SegmentQuery)->RangeMultiplier(10)->Range(1000, 100000);
-BENCHMARK(BM_CreateMoveKill)->RangeMultiplier(10)->Range(1000, 100000);
+BENCHMARK(BM_RectQuery)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_CircleQuery)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_SegmentQuery)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_CreateMoveKill)->RangeMultiplier(10)->Range(1000, 1000000);

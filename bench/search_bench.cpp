@@ -1,4 +1,4 @@
-// Closest-individual and circular searches at 1,000 to 100,000 individuals,
+// Closest-individual and circular searches at 1,000 to 1,000,000 individuals,
 // run by hand (build/bench/search_bench). The searches walk the site's
 // individual grid, so at a fixed density per cell their cost should stay
 // flat as the population grows.
@@ -123,6 +123,6 @@ void BM_CircularSearch(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ClosestSingleSpecies)->ArgsProduct({{1000, 10000, 100000}, {1, 10}});
-BENCHMARK(BM_ClosestMultiSpecies)->ArgsProduct({{1000, 10000, 100000}, {1, 10}});
-BENCHMARK(BM_CircularSearch)->ArgsProduct({{1000, 10000, 100000}, {10, 30}});
+BENCHMARK(BM_ClosestSingleSpecies)->ArgsProduct({{1000, 10000, 100000, 1000000}, {1, 10}});
+BENCHMARK(BM_ClosestMultiSpecies)->ArgsProduct({{1000, 10000, 100000, 1000000}, {1, 10}});
+BENCHMARK(BM_CircularSearch)->ArgsProduct({{1000, 10000, 100000, 1000000}, {10, 30}});

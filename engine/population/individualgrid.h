@@ -11,7 +11,17 @@
 // Every cell index is clamped into the grid: a position outside the landscape
 // lies in the nearest edge cell, and a block of cells reaching past an edge is
 // cut at it. The grid never wraps around; searches that wrap are the site's.
-// Queries append to the vector they are given and never clear it.
+// Queries append to the vector they are given and never clear it, and list
+// the cells row by row, each in the order its individuals entered it.
+//
+// A cell is one array of entries, each an individual and a copy of its
+// position, so that a query tests positions without reaching the individuals
+// and allocates nothing. An individual knows its entry (its cell slot), so
+// leaving a cell takes constant time: the entry becomes a hole, skipped by
+// every query, and the cell closes its holes up, in order, once they are more
+// than half its entries. An individual is entered once; one that was not
+// entered through this grid is looked for in its cell, and nothing changes
+// when it is not there.
 #pragma once
 
 #include "engine/population/grid.h"
@@ -29,8 +39,6 @@ class Species;
 class IndividualGrid
 {
 public:
-    using Cell = std::vector<IndividualImp*>;
-
     IndividualGrid() = default;
     IndividualGrid(const IndividualGrid&) = delete;
     IndividualGrid& operator=(const IndividualGrid&) = delete;
@@ -71,22 +79,79 @@ public:
     // Appends the individual to the cell of the position and gives it that
     // position.
     virtual void addIndividual(IndividualImp* individual, const kelPosition& position);
-    // Takes every entry of the individual out of the cell of its position and
-    // leaves it unplaced at (1e37, 1e37).
+    // Takes the individual's entry out of the cell of its position and leaves
+    // it unplaced at (1e37, 1e37).
     virtual void removeIndividual(IndividualImp* individual);
+    // Inside one cell only the entry's position changes; into another cell the
+    // individual leaves its cell and joins the end of the other.
     virtual void moveIndividual(IndividualImp* individual, const kelPosition& position);
 
     // The cell of a point, clamped into the grid.
     void getCellOf(const kelPosition& position, int& row, int& col) const;
 
+    // Asks the processor to fetch the cell of the point, at the entry of the
+    // slot (its first entries by default), so that a move or removal there a
+    // little later finds it in the cache. A slot past the cell's end asks for
+    // its first entries.
+    void prefetchCellOf(const kelPosition& position, int slot = 0) const
+    {
+        if (isEmpty())
+            return;
+        int row = 0, col = 0;
+        getCellOf(position, row, col);
+        const std::vector<Entry>& entries = mGrid[row][col].entries;
+        if (slot < 0 || size_t(slot) >= entries.size())
+            slot = 0;
+#if defined(__GNUC__)
+        __builtin_prefetch(entries.data() + slot);
+#endif
+    }
+
 private:
+    // A null individual marks a hole left by one that went away.
+    struct Entry
+    {
+        IndividualImp* individual;
+        float x;
+        float y;
+    };
+    struct Cell
+    {
+        std::vector<Entry> entries;
+        int holes = 0;
+    };
+    struct SpeciesCount
+    {
+        Species* species;
+        int count;
+    };
+
     bool isEmpty() const { return !mGrid.hasData(); }
+    Cell& cellOf(const kelPosition& position);
     static bool isOfSpecies(IndividualImp* individual, const std::vector<Species*>& species);
-    void collectCellsAround(float minX, float minY, float maxX, float maxY,
-                            std::vector<IndividualImp*>& out,
-                            const std::vector<Species*>& species) const;
+    // Null when every species with individuals in the grid is listed, so
+    // that no entry needs the species test; otherwise the list.
+    const std::vector<Species*>* speciesFilter(const std::vector<Species*>& species) const;
+    void countSpecies(IndividualImp* individual, int change);
+    // The individuals of the block, clamped into the grid, whose position
+    // passes accept(x, y) and whose species passes the filter (any when null).
+    template <typename Accept>
+    void addAccepted(int firstRow, int lastRow, int firstCol, int lastCol,
+                     std::vector<IndividualImp*>& out, const std::vector<Species*>* filter,
+                     Accept accept) const;
+    template <typename Accept>
+    void addAcceptedAround(float minX, float minY, float maxX, float maxY,
+                           std::vector<IndividualImp*>& out,
+                           const std::vector<Species*>& species, Accept accept) const;
+    static int findEntry(const Cell& cell, IndividualImp* individual);
+    static void enterCell(Cell& cell, IndividualImp* individual, const kelPosition& position);
+    // Whether the individual had an entry in the cell.
+    static bool leaveCell(Cell& cell, IndividualImp* individual);
+    static void closeHoles(Cell& cell);
 
     Grid<Cell> mGrid;
+    // Individuals per species in the grid; species whose count fell to 0 stay.
+    std::vector<SpeciesCount> mSpeciesCounts;
 };
 
 } // namespace Vantor

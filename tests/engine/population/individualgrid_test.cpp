@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <ostream>
+#include <random>
 
 using namespace Vantor;
 
@@ -200,4 +203,357 @@ TEST(IndividualGridUnsetTest, AGridWithoutCellsAnswersNothing)
     grid.getIndividualsWithinDistance(kelPosition(1.0f, 2.0f), 3.0f, out, {&fox});
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(grid.clear());
+}
+
+namespace {
+
+// The grid as a plain list per cell that takes individuals out with an erase:
+// the results, in order, that every query of the grid must give.
+class ReferenceGrid
+{
+public:
+    explicit ReferenceGrid(const IndividualGrid& grid)
+        : grid(grid), cells(size_t(grid.getRowCount() * grid.getColumnCount()))
+    {
+    }
+
+    void add(IndividualImp* individual, const kelPosition& position)
+    {
+        cellOf(position).push_back(individual);
+        where[individual] = position;
+    }
+    void remove(IndividualImp* individual)
+    {
+        Found& cell = cellOf(where.at(individual));
+        cell.erase(std::find(cell.begin(), cell.end(), individual));
+        where.erase(individual);
+    }
+    void move(IndividualImp* individual, const kelPosition& position)
+    {
+        if (&cellOf(where.at(individual)) == &cellOf(position)) {
+            where[individual] = position;
+            return;
+        }
+        remove(individual);
+        add(individual, position);
+    }
+
+    template <typename Accept>
+    void block(int r0, int r1, int c0, int c1, const std::vector<Species*>& species, Found& out,
+               Accept accept) const
+    {
+        for (int row = std::max(r0, 0); row <= std::min(r1, grid.getRowCount() - 1); ++row) {
+            for (int col = std::max(c0, 0); col <= std::min(c1, grid.getColumnCount() - 1);
+                 ++col) {
+                for (IndividualImp* individual : cells[size_t(row * grid.getColumnCount() + col)]) {
+                    const bool listed = std::find(species.begin(), species.end(),
+                                                  individual->getSpecies()) != species.end();
+                    if (listed && accept(where.at(individual)))
+                        out.push_back(individual);
+                }
+            }
+        }
+    }
+    Found inCells(int r0, int r1, int c0, int c1, const std::vector<Species*>& species) const
+    {
+        Found out;
+        block(r0, r1, c0, c1, species, out, [](const kelPosition&) { return true; });
+        return out;
+    }
+    // The inner block first, then the border cells, each tested.
+    Found inRect(const kelRect& rect, const std::vector<Species*>& species) const
+    {
+        Found out;
+        int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+        grid.getCellOf(rect.min, r0, c0);
+        grid.getCellOf(rect.max, r1, c1);
+        if (r1 - r0 > 1 && c1 - c0 > 1)
+            block(r0 + 1, r1 - 1, c0 + 1, c1 - 1, species, out,
+                  [](const kelPosition&) { return true; });
+        auto inside = [&rect](const kelPosition& p) { return rect.contains(p); };
+        for (int col = c0; col <= c1; ++col) {
+            block(r0, r0, col, col, species, out, inside);
+            if (r1 != r0)
+                block(r1, r1, col, col, species, out, inside);
+        }
+        for (int row = r0 + 1; row <= r1 - 1; ++row) {
+            block(row, row, c0, c0, species, out, inside);
+            if (c1 != c0)
+                block(row, row, c1, c1, species, out, inside);
+        }
+        return out;
+    }
+    Found within(const kelPosition& centre, float distance,
+                 const std::vector<Species*>& species) const
+    {
+        Found out;
+        block(kelPosition(centre.x - distance, centre.y - distance),
+              kelPosition(centre.x + distance, centre.y + distance), species, out,
+              [&](const kelPosition& p) {
+                  const double dx = double(p.x) - centre.x, dy = double(p.y) - centre.y;
+                  return dx * dx + dy * dy < double(distance) * double(distance);
+              });
+        return out;
+    }
+    Found nearSegment(const kelPosition& a, const kelPosition& b, float distance,
+                      const std::vector<Species*>& species) const
+    {
+        Found out;
+        block(kelPosition(std::min(a.x, b.x) - distance, std::min(a.y, b.y) - distance),
+              kelPosition(std::max(a.x, b.x) + distance, std::max(a.y, b.y) + distance), species,
+              out, [&](const kelPosition& p) {
+                  const double dx = double(p.x) - a.x, dy = double(p.y) - a.y;
+                  const float d2 = a == b ? float(dx * dx + dy * dy)
+                                          : p.distanceSquaredToSegment(a, b);
+                  return d2 < distance * distance;
+              });
+        return out;
+    }
+
+private:
+    template <typename Accept>
+    void block(const kelPosition& low, const kelPosition& high,
+               const std::vector<Species*>& species, Found& out, Accept accept) const
+    {
+        int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+        grid.getCellOf(low, r0, c0);
+        grid.getCellOf(high, r1, c1);
+        block(r0, r1, c0, c1, species, out, accept);
+    }
+    Found& cellOf(const kelPosition& position)
+    {
+        int row = 0, col = 0;
+        grid.getCellOf(position, row, col);
+        return cells[size_t(row * grid.getColumnCount() + col)];
+    }
+
+    const IndividualGrid& grid;
+    std::vector<Found> cells;
+    std::map<IndividualImp*, kelPosition> where;
+};
+
+// A run of additions, removals and moves drawn from a fixed seed.
+struct ChurnCase
+{
+    const char* name;
+    int filled;     // individuals added before the run
+    int steps;
+    int addWeight, removeWeight, moveWeight;
+    float low, high; // where individuals land, on both axes
+    float reach;     // how far a move goes at most, on each axis
+    bool twoSpecies;
+};
+
+const ChurnCase kChurnCases[] = {
+    {"one crowded cell, moves inside it", 40, 300, 1, 1, 4, 0.0f, 9.9f, 3.0f, true},
+    {"removals close up crowded cells", 80, 200, 1, 6, 1, 0.0f, 19.9f, 2.0f, true},
+    {"walkers cross cells, one species", 60, 400, 1, 1, 6, 0.0f, 50.0f, 15.0f, false},
+    {"positions past the edges", 30, 300, 2, 2, 3, -15.0f, 65.0f, 30.0f, true},
+    {"emptied and refilled", 50, 300, 3, 4, 1, 0.0f, 29.9f, 5.0f, true},
+};
+
+void PrintTo(const ChurnCase& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+class IndividualGridChurnTest : public IndividualGridTest,
+                                public ::testing::WithParamInterface<ChurnCase>
+{
+protected:
+    float draw(float low, float high)
+    {
+        return low + (high - low) * float(rng() % 10000) / 10000.0f;
+    }
+    kelPosition drawPoint(float low, float high) { return {draw(low, high), draw(low, high)}; }
+
+    void expectSameAnswers(const ReferenceGrid& reference)
+    {
+        const std::vector<std::vector<Species*>> lists{{&fox}, {&hare}, {&hare, &fox}, {}};
+        const kelPosition a = drawPoint(-5.0f, 55.0f), b = drawPoint(-5.0f, 55.0f);
+        const kelRect rect(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                           std::max(a.y, b.y), true);
+        const float distance = draw(0.5f, 20.0f);
+        for (const std::vector<Species*>& which : lists) {
+            if (!which.empty()) {
+                EXPECT_EQ(inCell(0, 0, which), reference.inCells(0, 0, 0, 0, which));
+            }
+            Found cells, inRect, within, near;
+            grid.addIndividualsInCells(-1, 5, 0, 3, cells, which);
+            EXPECT_EQ(cells, reference.inCells(-1, 5, 0, 3, which));
+            grid.getIndividualsInRect(rect, inRect, which);
+            EXPECT_EQ(inRect, reference.inRect(rect, which));
+            grid.getIndividualsWithinDistance(a, distance, within, which);
+            EXPECT_EQ(within, reference.within(a, distance, which));
+            grid.getIndividualsNearSegment(a, b, distance, near, which);
+            EXPECT_EQ(near, reference.nearSegment(a, b, distance, which));
+        }
+    }
+
+    // A cell's entries keep the order of its listing, holes aside.
+    void expectSlotsInCellOrder()
+    {
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                const Found listed = inCell(row, col);
+                for (size_t i = 1; i < listed.size(); ++i)
+                    EXPECT_LT(listed[i - 1]->getCellSlot(), listed[i]->getCellSlot());
+            }
+        }
+    }
+
+    std::minstd_rand rng{20261215};
+};
+
+} // namespace
+
+TEST_P(IndividualGridChurnTest, QueriesMatchAPlainListPerCell)
+{
+    const ChurnCase& run = GetParam();
+    ReferenceGrid reference(grid);
+    std::vector<IndividualImp*> present;
+    auto add = [&]() {
+        SpeciesImp* species = run.twoSpecies && rng() % 3 == 0 ? &hare : &fox;
+        const kelPosition p = drawPoint(run.low, run.high);
+        present.push_back(place(species, p.x, p.y));
+        reference.add(present.back(), p);
+    };
+    for (int i = 0; i < run.filled; ++i)
+        add();
+    const int total = run.addWeight + run.removeWeight + run.moveWeight;
+    for (int step = 0; step < run.steps; ++step) {
+        const int pick = int(rng() % unsigned(total));
+        if (pick < run.addWeight || present.empty()) {
+            add();
+        } else {
+            const size_t which = rng() % present.size();
+            IndividualImp* individual = present[which];
+            if (pick < run.addWeight + run.removeWeight) {
+                grid.removeIndividual(individual);
+                reference.remove(individual);
+                present.erase(present.begin() + long(which));
+            } else {
+                const kelPosition from = individual->getPosition();
+                const kelPosition to(from.x + draw(-run.reach, run.reach),
+                                     from.y + draw(-run.reach, run.reach));
+                grid.moveIndividual(individual, to);
+                reference.move(individual, to);
+                EXPECT_EQ(individual->getPosition(), to);
+            }
+        }
+        expectSameAnswers(reference);
+        expectSlotsInCellOrder();
+        if (HasFailure())
+            FAIL() << run.name << ", step " << step;
+    }
+    // Every individual still in the grid can leave it through its slot.
+    while (!present.empty()) {
+        const size_t which = rng() % present.size();
+        grid.removeIndividual(present[which]);
+        reference.remove(present[which]);
+        present.erase(present.begin() + long(which));
+        expectSameAnswers(reference);
+    }
+    Found rest;
+    grid.addIndividualsInCells(0, 4, 0, 4, rest, {&fox, &hare});
+    EXPECT_TRUE(rest.empty()) << run.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, IndividualGridChurnTest, ::testing::ValuesIn(kChurnCases));
+
+TEST_F(IndividualGridTest, ClosingUpACellKeepsOrderAndEverySlot)
+{
+    Found all;
+    for (int i = 0; i < 12; ++i)
+        all.push_back(place(i % 2 ? &hare : &fox, 1.0f + i * 0.5f, 2.0f));
+    // Seven of twelve leave from the front and middle: the holes outnumber
+    // the rest and the cell closes up.
+    for (int i : {0, 2, 3, 5, 6, 8, 9})
+        grid.removeIndividual(all[size_t(i)]);
+    const Found rest{all[1], all[4], all[7], all[10], all[11]};
+    EXPECT_EQ(inCell(0, 0), rest);
+    for (size_t i = 0; i < rest.size(); ++i)
+        EXPECT_EQ(rest[i]->getCellSlot(), int(i));
+    // Each moved individual finds its own entry: a move inside the cell
+    // changes its entry's position only, and removal takes exactly it.
+    grid.moveIndividual(all[7], kelPosition(9.0f, 9.0f));
+    Found near;
+    grid.getIndividualsWithinDistance(kelPosition(9.0f, 9.0f), 0.5f, near, {&fox, &hare});
+    EXPECT_EQ(near, Found{all[7]});
+    grid.removeIndividual(all[4]);
+    EXPECT_EQ(inCell(0, 0), (Found{all[1], all[7], all[10], all[11]}));
+    grid.removeIndividual(all[11]);
+    grid.removeIndividual(all[1]);
+    EXPECT_EQ(inCell(0, 0), (Found{all[7], all[10]}));
+    IndividualImp* late = place(&fox, 3.0f, 3.0f);
+    EXPECT_EQ(inCell(0, 0), (Found{all[7], all[10], late}));
+    grid.removeIndividual(all[10]);
+    grid.removeIndividual(all[7]);
+    grid.removeIndividual(late);
+    EXPECT_TRUE(inCell(0, 0).empty());
+}
+
+TEST_F(IndividualGridTest, AnIndividualNotEnteredHereChangesNothing)
+{
+    IndividualImp* a = place(&fox, 5.0f, 5.0f);
+    IndividualImp* b = place(&fox, 6.0f, 6.0f);
+    // Strangers in the same cell whose slots point at the others' entries, or
+    // past the end of the cell.
+    for (int slot : {0, 1, 7, -1}) {
+        IndividualImp stranger(&fox);
+        stranger.setPosition(kelPosition(5.0f, 5.0f));
+        stranger.setCellSlot(slot);
+        grid.moveIndividual(&stranger, kelPosition(7.0f, 7.0f)); // same cell
+        EXPECT_EQ(stranger.getPosition(), kelPosition(7.0f, 7.0f));
+        grid.removeIndividual(&stranger);
+        EXPECT_EQ(inCell(0, 0), (Found{a, b})) << slot;
+        Found near;
+        grid.getIndividualsWithinDistance(kelPosition(5.0f, 5.0f), 0.1f, near, {&fox});
+        EXPECT_EQ(near, Found{a}) << slot;
+    }
+    // Slots left over from before clear() are no longer trusted either.
+    grid.clear();
+    IndividualImp* c = place(&fox, 5.0f, 5.0f);
+    grid.removeIndividual(a);
+    EXPECT_EQ(inCell(0, 0), Found{c});
+    grid.removeIndividual(c);
+    EXPECT_TRUE(inCell(0, 0).empty());
+    (void)b;
+}
+
+TEST_F(IndividualGridTest, SpeciesFilteringFollowsTheSpeciesPresent)
+{
+    IndividualImp* f1 = place(&fox, 5.0f, 5.0f);
+    IndividualImp* f2 = place(&fox, 15.0f, 5.0f);
+    auto all = [this](std::vector<Species*> which) {
+        Found out;
+        grid.addIndividualsInCells(0, 4, 0, 4, out, which);
+        return out;
+    };
+    // Foxes only: every list naming the fox takes them all.
+    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
+    EXPECT_EQ(all({&hare, &fox}), (Found{f1, f2}));
+    EXPECT_TRUE(all({&hare}).empty());
+    EXPECT_TRUE(all({}).empty());
+    IndividualImp* h = place(&hare, 6.0f, 6.0f);
+    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
+    EXPECT_EQ(all({&hare}), Found{h});
+    Found near;
+    grid.getIndividualsWithinDistance(kelPosition(5.5f, 5.5f), 2.0f, near, {&fox});
+    EXPECT_EQ(near, Found{f1});
+    // The hare moves to another cell and leaves: the foxes are alone again.
+    grid.moveIndividual(h, kelPosition(45.0f, 45.0f));
+    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
+    grid.removeIndividual(h);
+    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
+    EXPECT_TRUE(all({&hare}).empty());
+    // A hare never entered but moved across cells is entered by the move,
+    // and counted as present.
+    IndividualImp stray(&hare);
+    stray.setPosition(kelPosition(45.0f, 45.0f));
+    grid.moveIndividual(&stray, kelPosition(5.0f, 8.0f));
+    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
+    EXPECT_EQ(all({&hare}), Found{&stray});
+    grid.removeIndividual(&stray);
+    EXPECT_EQ(all({&fox, &hare}), (Found{f1, f2}));
 }
