@@ -47,17 +47,24 @@ std::vector<int32_t> drawOrder(size_t n)
     return order;
 }
 
-// The individuals act in shuffled order, so each lies anywhere in memory:
-// fetching the one a few slots ahead lets its cache line arrive while the
-// current one acts, instead of the step waiting for every individual in turn.
-void prefetchAhead(const std::vector<IndividualImp*>& entries, size_t i)
+// The individuals act in shuffled order, so each lies anywhere in memory, as
+// does its entry in the grid: fetching the individual far ahead, and its grid
+// entry (found through the now cached individual) nearer ahead, lets both
+// arrive while others act instead of the step waiting for each in turn.
+void prefetchAhead(const std::vector<IndividualImp*>& entries, size_t i,
+                   const IndividualGrid& grid)
 {
-    const size_t ahead = 8;
-    if (i + ahead < entries.size()) {
+    const size_t far = 16;
+    const size_t near = 8;
+    if (i + far < entries.size()) {
         // What a step reads may straddle two lines.
-        const char* individual = reinterpret_cast<const char*>(entries[i + ahead]);
+        const char* individual = reinterpret_cast<const char*>(entries[i + far]);
         __builtin_prefetch(individual, 1);
         __builtin_prefetch(individual + 63, 1);
+    }
+    if (i + near < entries.size()) {
+        if (IndividualImp* soon = entries[i + near])
+            grid.prefetchCellOf(soon->getPosition(), soon->getCellSlot());
     }
 }
 
@@ -453,7 +460,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
             break;
-        prefetchAhead(entries, size_t(i));
+        prefetchAhead(entries, size_t(i), site->getIndividualGrid());
         IndividualImp* individual = entries[size_t(i)];
         if (!individual || !individual->isAlive())
             continue;
