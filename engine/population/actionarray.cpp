@@ -18,6 +18,7 @@ void ActionArray::reset()
         throw VantorException("Error allocating memory");
     }
     mCount = 0;
+    mLive = 0;
     mShuffled = false;
 }
 
@@ -33,6 +34,7 @@ int ActionArray::addIndividual(IndividualImp* individual)
         ++mCount;
     }
     individual->setActionIndex(slot);
+    ++mLive;
     mShuffled = false;
     return slot;
 }
@@ -49,6 +51,7 @@ bool ActionArray::removeIndividual(IndividualImp* individual)
         return false;
     mEntries[size_t(individual->getActionIndex())] = nullptr;
     individual->setActionIndex(-1);
+    --mLive;
     mShuffled = false;
     return true;
 }
@@ -72,11 +75,64 @@ void ActionArray::tellSlots(int n)
     }
 }
 
+namespace {
+
+// The shuffle's uniform draws, made a little ahead of the swaps that use
+// them: a swap's partner lies anywhere in the array, and knowing it early lets
+// its slot be fetched while earlier swaps run. The shuffle draws at least once
+// per individual, so drawing ahead no further than that leaves the generator
+// where it would have been, and every swap gets the draw it would have had.
+class DrawsAhead
+{
+public:
+    explicit DrawsAhead(int atLeast) : mAtLeast(atLeast) { refill(); }
+
+    float next()
+    {
+        float u;
+        if (mUsed < mDrawn) {
+            u = mPending[mUsed % kAhead];
+        } else {
+            u = kelTools::randomFloat();
+            ++mDrawn;
+        }
+        ++mUsed;
+        refill();
+        return u;
+    }
+    // The farthest draw made, and how many draws before it are still to use;
+    // false when none is waiting.
+    bool farthest(float& u, int& after) const
+    {
+        if (mDrawn <= mUsed)
+            return false;
+        u = mPending[(mDrawn - 1) % kAhead];
+        after = mDrawn - 1 - mUsed;
+        return true;
+    }
+
+private:
+    static constexpr int kAhead = 16;
+    void refill()
+    {
+        while (mDrawn - mUsed < kAhead && mDrawn < mAtLeast)
+            mPending[mDrawn++ % kAhead] = kelTools::randomFloat();
+    }
+
+    float mPending[kAhead];
+    int mAtLeast;
+    int mDrawn = 0;
+    int mUsed = 0;
+};
+
+} // namespace
+
 int ActionArray::shuffle()
 {
     int n = int(mEntries.size());
     dropTrailingEmptySlots(n);
     if (!mShuffled) {
+        DrawsAhead draws(mLive);
         int i = 0;
         while (i < n) {
             if (mEntries[size_t(i)] == nullptr) {
@@ -88,7 +144,13 @@ int ActionArray::shuffle()
             }
             // The same fold as the integer draw: a product that rounds up to
             // the count takes the first candidate.
-            const unsigned k = kelTools::randomInt(unsigned(n - i));
+            const unsigned k = kelTools::intFromUniform(draws.next(), unsigned(n - i));
+            float u = 0.0f;
+            int after = 0;
+            if (draws.farthest(u, after) && i + 1 + after < n) {
+                const int at = i + 1 + after;
+                __builtin_prefetch(&mEntries[size_t(at) + kelTools::intFromUniform(u, unsigned(n - at))], 1);
+            }
             std::swap(mEntries[size_t(i)], mEntries[size_t(i) + k]);
             if (mEntries[size_t(i)] != nullptr)
                 ++i;

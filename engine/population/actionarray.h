@@ -54,6 +54,8 @@ private:
 
     std::vector<IndividualImp*> mEntries;
     int mCount = 0;
+    // Individuals in the array (slots that are not holes).
+    int mLive = 0;
     bool mShuffled = false;
 };
 

@@ -33,6 +33,9 @@ float randomFloat();
 
 // Uniform in 0 .. n-1 (0 for n 0); one uniform draw.
 unsigned randomInt(unsigned n);
+// What randomInt makes of the uniform draw u, so that a caller may draw
+// ahead and fold later.
+unsigned intFromUniform(float u, unsigned n);
 
 // Normal deviate by the polar method; the second argument is the standard
 // deviation. Every other call is served by the spare of the call before it.

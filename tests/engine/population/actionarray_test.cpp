@@ -128,3 +128,71 @@ TEST_F(ActionArrayTest, ResetEmptiesTheArray)
     EXPECT_EQ(array.shuffle(), 0);
     EXPECT_EQ(array.addIndividual(people[0].get()), 0);
 }
+
+namespace {
+
+// The shuffle as a plain loop of integer draws: fill a hole from the end,
+// draw, swap, move on once the slot holds somebody.
+std::vector<IndividualImp*> referenceShuffle(std::vector<IndividualImp*> entries)
+{
+    int n = int(entries.size());
+    auto dropTrailing = [&]() {
+        while (n > 0 && !entries[size_t(n - 1)])
+            --n;
+    };
+    dropTrailing();
+    int i = 0;
+    while (i < n) {
+        if (!entries[size_t(i)]) {
+            entries[size_t(i)] = entries[size_t(n - 1)];
+            entries[size_t(n - 1)] = nullptr;
+            dropTrailing();
+            if (i >= n)
+                break;
+        }
+        const unsigned k = kelTools::randomInt(unsigned(n - i));
+        std::swap(entries[size_t(i)], entries[size_t(i) + k]);
+        if (entries[size_t(i)])
+            ++i;
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST(ActionArrayShuffle, DrawsAndOrderMatchAPlainShuffleWhateverTheHoles)
+{
+    SpeciesImp species("Vole");
+    std::vector<std::unique_ptr<IndividualImp>> people;
+    for (int i = 0; i < 300; ++i)
+        people.push_back(std::make_unique<IndividualImp>(&species));
+    // No holes, holes only at the end, few holes, holes in runs (next to the
+    // end too), and more holes than individuals: the draws ahead must never
+    // pass the last one used.
+    const std::vector<int> everyNth{-1, -2, 0, 7, 2, 3};
+    for (int every : everyNth) {
+        ActionArray array;
+        array.reset();
+        for (auto& individual : people)
+            array.addIndividual(individual.get());
+        for (int i = 0; i < 300; ++i) {
+            const bool hole = every == -1  ? false
+                              : every == -2 ? i >= 250
+                              : every == 0  ? (i >= 280 || i % 50 == 0)
+                              : every == 2  ? i % 2 == 0 || i > 290
+                                            : i % every != 0;
+            if (hole)
+                array.removeIndividual(people[size_t(i)].get());
+        }
+        kelTools::sRandomState = -77;
+        const std::vector<IndividualImp*> expected = referenceShuffle(array.getEntries());
+        const float nextAfterReference = kelTools::randomFloat();
+
+        kelTools::sRandomState = -77;
+        const int n = array.shuffle();
+        EXPECT_EQ(kelTools::randomFloat(), nextAfterReference) << "holes every " << every;
+        EXPECT_EQ(array.getEntries(), expected) << "holes every " << every;
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(array.getEntries()[size_t(i)]->getActionIndex(), i);
+    }
+}
