@@ -20,6 +20,7 @@
 namespace Vantor {
 
 class Chromosome;
+class IndividualImp;
 class Locus;
 class Sequence;
 class Species;
@@ -64,6 +65,10 @@ public:
     virtual bool hasSameTraitValues(Individual* other, const std::vector<kelString>& names);
     virtual bool hasSameTraitValues(Individual* other, const std::vector<Trait*>& traits);
     virtual bool hasSameTraitValues(Individual* other);
+
+    // The engine's own implementation behind this face, or null: the cheap
+    // way from the face to it on paths every individual takes.
+    virtual IndividualImp* asIndividualImp() { return nullptr; }
 
 protected:
     Individual() = default;

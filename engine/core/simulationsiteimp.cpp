@@ -181,7 +181,7 @@ ObjectEnvLayer* SimulationSiteImp::makeObjectLayer(Environment* environment)
 
 IndividualImp* SimulationSiteImp::asImp(Individual* individual) const
 {
-    return dynamic_cast<IndividualImp*>(individual);
+    return individual ? individual->asIndividualImp() : nullptr;
 }
 
 SpeciesImp* SimulationSiteImp::speciesOf(IndividualImp* individual) const
@@ -283,7 +283,7 @@ IndividualImp* SimulationSiteImp::createNewIndividual(SpeciesImp* species, kelPo
 Individual* SimulationSiteImp::createIndividual(Species* species, kelPosition position,
                                                 GenderType gender, bool isGamete)
 {
-    SpeciesImp* imp = dynamic_cast<SpeciesImp*>(species);
+    SpeciesImp* imp = species ? species->asSpeciesImp() : nullptr;
     if (!imp)
         return nullptr;
     return createNewIndividual(imp, position, gender, isGamete);

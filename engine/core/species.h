@@ -19,6 +19,8 @@
 
 namespace Vantor {
 
+class SpeciesImp;
+
 class Chromosome;
 class Individual;
 class Locus;
@@ -29,6 +31,9 @@ class Species : public virtual TraitOwner, public kelXMLSaver
 {
 public:
     ~Species() override;
+
+    // The engine's own implementation behind this face, or null.
+    virtual SpeciesImp* asSpeciesImp() { return nullptr; }
 
     kelXMLElement* makeXMLRepresentation() override;
 

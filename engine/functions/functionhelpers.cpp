@@ -43,7 +43,7 @@ bool contains(SpatialObject* object, const kelPosition& point)
 
 IndividualImp* implementation(Individual* individual)
 {
-    return static_cast<IndividualImp*>(individual);
+    return individual ? individual->asIndividualImp() : nullptr;
 }
 
 ObjectEnvLayer* objectLayerOf(SimulationSiteImp* site, Environment* environment)

@@ -146,6 +146,7 @@ public:
     bool isInVector(const std::vector<IndividualImp*>& individuals);
 
     bool isIndividual() override { return true; }
+    IndividualImp* asIndividualImp() override { return this; }
 
     // False tells every listener of the death, then forgets them.
     virtual void setAlive(bool alive);

@@ -52,6 +52,7 @@ class VisibleModel;
 class SpeciesImp : public Species, public TraitOwnerImp
 {
 public:
+    SpeciesImp* asSpeciesImp() override { return this; }
     explicit SpeciesImp(kelString name);
     ~SpeciesImp() override;
 

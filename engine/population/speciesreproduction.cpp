@@ -89,7 +89,7 @@ std::vector<Individual*> collecting(Made& made, Action action)
 
 IndividualImp* SpeciesImp::asOwnIndividual(Individual* individual) const
 {
-    auto* imp = dynamic_cast<IndividualImp*>(individual);
+    IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
     if (!imp)
         failGeneticCode();
     return imp;

@@ -279,7 +279,7 @@ DefaultValIndividualInitializer::DefaultValIndividualInitializer(
 {
     // A default that is already dead is gone by the next step.
     for (Individual* individual : individuals) {
-        auto* imp = dynamic_cast<IndividualImp*>(individual);
+        IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
         if (imp && !imp->isAlive())
             continue;
         if (imp)
@@ -291,7 +291,7 @@ DefaultValIndividualInitializer::DefaultValIndividualInitializer(
 DefaultValIndividualInitializer::~DefaultValIndividualInitializer()
 {
     for (Individual* individual : mIndividuals) {
-        if (auto* imp = dynamic_cast<IndividualImp*>(individual))
+        if (IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr)
             imp->removeListener(this);
     }
 }

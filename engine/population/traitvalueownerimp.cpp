@@ -44,7 +44,7 @@ auto sealed(Body body) -> decltype(body())
 
 IndividualImp* asIndividualImp(Individual* individual)
 {
-    return dynamic_cast<IndividualImp*>(individual);
+    return individual ? individual->asIndividualImp() : nullptr;
 }
 
 } // namespace
