@@ -78,10 +78,13 @@ bool ClosestIndivGetter::listRing(int r, const std::vector<Species*>& species,
 {
     if (!mGrid)
         return false;
-    std::vector<IndividualImp*> inRing;
-    const bool more = mWindow.forEachCell(
-        r, [&](int row, int column) { mGrid->addIndividualsInCell(row, column, inRing, species); });
-    appendAll(inRing, out);
+    // The ring's cells are asked for first, so that their fetches overlap.
+    mWindow.forEachCell(r, [&](int row, int column) { mGrid->prefetchCell(row, column); });
+    mRingScratch.clear();
+    const bool more = mWindow.forEachCell(r, [&](int row, int column) {
+        mGrid->addIndividualsInCell(row, column, mRingScratch, species);
+    });
+    appendAll(mRingScratch, out);
     return more;
 }
 

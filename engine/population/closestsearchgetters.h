@@ -20,6 +20,7 @@ namespace Vantor {
 class BoolParameter;
 class FloatParameter;
 class IndividualGrid;
+class IndividualImp;
 class IntParameter;
 class SpeciesNumberMapParameter;
 class SpeciesTraitParameter;
@@ -64,6 +65,8 @@ protected:
 
 private:
     IndividualGrid* mGrid = nullptr;
+    // Reused by every ring of every search.
+    mutable std::vector<IndividualImp*> mRingScratch;
 };
 
 // "Closest Individual Search NS (Single Species)": of the filtered

@@ -77,6 +77,18 @@ void IndividualGrid::countSpecies(IndividualImp* individual, int change)
     mSpeciesCounts.push_back({species, change});
 }
 
+void IndividualGrid::prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const
+{
+    // Each cell's entries lie in a block of their own: asking for all of them
+    // before reading any lets their fetches overlap instead of following one
+    // another. The rows and columns are clamped by the caller's grid lookup.
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const Cell* cells = mGrid[row];
+        for (int col = firstCol; col <= lastCol; ++col)
+            __builtin_prefetch(cells[col].entries.data());
+    }
+}
+
 template <typename Accept>
 void IndividualGrid::addAccepted(int firstRow, int lastRow, int firstCol, int lastCol,
                                  std::vector<IndividualImp*>& out,
@@ -108,6 +120,7 @@ void IndividualGrid::addAcceptedAround(float minX, float minY, float maxX, float
     int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
     mGrid.getRowColFromCoord(minY, minX, r0, c0);
     mGrid.getRowColFromCoord(maxY, maxX, r1, c1);
+    prefetchCells(r0, r1, c0, c1);
     addAccepted(r0, r1, c0, c1, out, speciesFilter(species), accept);
 }
 
@@ -132,6 +145,8 @@ void IndividualGrid::addIndividualsInCells(int firstRow, int lastRow, int firstC
 {
     if (isEmpty())
         return;
+    prefetchCells(std::max(firstRow, 0), std::min(lastRow, mGrid.getRowCount() - 1),
+                  std::max(firstCol, 0), std::min(lastCol, mGrid.getColumnCount() - 1));
     addAccepted(firstRow, lastRow, firstCol, lastCol, out, speciesFilter(species), anywhere);
 }
 
@@ -143,6 +158,7 @@ void IndividualGrid::getIndividualsInRect(const kelRect& rect, std::vector<Indiv
     int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
     mGrid.getRowColFromCoord(rect.min.y, rect.min.x, r0, c0);
     mGrid.getRowColFromCoord(rect.max.y, rect.max.x, r1, c1);
+    prefetchCells(r0, r1, c0, c1);
     const std::vector<Species*>* filter = speciesFilter(species);
 
     // Cells strictly between the first and last row and column lie wholly

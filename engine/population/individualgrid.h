@@ -107,6 +107,18 @@ public:
 #endif
     }
 
+    // Asks the processor to fetch the first entries of the cell; nothing for
+    // a cell outside the grid.
+    void prefetchCell(int row, int col) const
+    {
+        if (isEmpty() || row < 0 || col < 0 || row >= mGrid.getRowCount() ||
+            col >= mGrid.getColumnCount())
+            return;
+#if defined(__GNUC__)
+        __builtin_prefetch(mGrid[row][col].entries.data());
+#endif
+    }
+
 private:
     // A null individual marks a hole left by one that went away.
     struct Entry
@@ -135,6 +147,7 @@ private:
     void countSpecies(IndividualImp* individual, int change);
     // The individuals of the block, clamped into the grid, whose position
     // passes accept(x, y) and whose species passes the filter (any when null).
+    void prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const;
     template <typename Accept>
     void addAccepted(int firstRow, int lastRow, int firstCol, int lastCol,
                      std::vector<IndividualImp*>& out, const std::vector<Species*>* filter,
