@@ -57,10 +57,11 @@ void prefetchAhead(const std::vector<IndividualImp*>& entries, size_t i,
     const size_t far = 16;
     const size_t near = 8;
     if (i + far < entries.size()) {
-        // What a step reads may straddle two lines.
+        // What a step reads may straddle two lines; when it does not, the
+        // second request names the line already asked for.
         const char* individual = reinterpret_cast<const char*>(entries[i + far]);
         __builtin_prefetch(individual, 1);
-        __builtin_prefetch(individual + 63, 1);
+        __builtin_prefetch(individual + IndividualImp::kStepBytes - 1, 1);
     }
     if (i + near < entries.size()) {
         if (IndividualImp* soon = entries[i + near])

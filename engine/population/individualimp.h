@@ -147,6 +147,9 @@ public:
 
     bool isIndividual() override { return true; }
     IndividualImp* asIndividualImp() override { return this; }
+    // How far into the object what a step reads reaches (the published
+    // base's pointer, then the step data).
+    static constexpr size_t kStepBytes = sizeof(Individual) + sizeof(IndividualStepData);
 
     // False tells every listener of the death, then forgets them.
     virtual void setAlive(bool alive);
