@@ -191,7 +191,9 @@ TEST(PopulationStats, AveragePosition)
     w.add(w.a, w.fish, 2.0f, 0.0f);
     w.add(w.a, w.fish, 4.0f, 6.0f);
     w.setTimestep(1);
-    auto* mean = dynamic_cast<kelPosition*>(valuesOf(*stat).getObject());
+    // The packet owns the position: keep it while the position is read.
+    const kelDataPacket packet = valuesOf(*stat);
+    auto* mean = dynamic_cast<kelPosition*>(packet.getObject());
     ASSERT_TRUE(mean);
     EXPECT_EQ(*mean, kelPosition(2.0f, 2.0f));
     kelPosition read;
