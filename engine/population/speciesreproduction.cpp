@@ -97,7 +97,7 @@ IndividualImp* SpeciesImp::asOwnIndividual(Individual* individual) const
 
 void SpeciesImp::addTraitValues(IndividualImp* individual)
 {
-    for (Trait* trait : getAllTraits())
+    for (Trait* trait : traitList())
         individual->addTraitValue(trait);
 }
 

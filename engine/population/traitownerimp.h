@@ -41,6 +41,9 @@ public:
 
     Trait* getTrait(kelString name) override;
     std::vector<Trait*> getAllTraits() override;
+    // The definitions themselves, in order, without the copy getAllTraits
+    // makes: for paths every new individual takes.
+    const std::list<Trait*>& traitList() const { return mTraits; }
     int getNumberOfTraits() override;
     bool isTraitEditable(kelString name) override;
     bool changeTraitIndex(kelString name, int newIndex) override;

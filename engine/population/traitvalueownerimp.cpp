@@ -378,11 +378,19 @@ void TraitValueOwnerImp::initializeTraitValues(IndividualImp* individual, Simula
 {
     if (!mTraitOwner)
         return;
-    for (Trait* trait : mTraitOwner->getAllTraits()) {
-        initializeTraitValue(trait, individual, site);
-        if (individual && !individual->isAlive())
-            return;
-    }
+    auto initializeEach = [&](const auto& traits) {
+        for (Trait* trait : traits) {
+            initializeTraitValue(trait, individual, site);
+            if (individual && !individual->isAlive())
+                return;
+        }
+    };
+    // An individual's values are its species': its own list spares a copy.
+    SpeciesImp* species = individual ? individual->getSpecies() : nullptr;
+    if (species && static_cast<TraitOwner*>(species) == mTraitOwner)
+        initializeEach(species->traitList());
+    else
+        initializeEach(mTraitOwner->getAllTraits());
 }
 
 void TraitValueOwnerImp::initializeTraitValue(Trait* trait, IndividualImp* individual,
