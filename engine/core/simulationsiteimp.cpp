@@ -243,7 +243,6 @@ void SimulationSiteImp::leaveSpeciesList(IndividualImp* individual)
         list->remove(individual);
 }
 
-
 IndividualImp* SimulationSiteImp::setUpNew(SpeciesImp* species, bool isGamete,
                                            GenderType gender)
 {

@@ -19,13 +19,12 @@
 
 namespace Vantor {
 
-class SpeciesImp;
-
 class Chromosome;
 class Individual;
 class Locus;
 class Sequence;
 class SimulationSite;
+class SpeciesImp;
 
 class Species : public virtual TraitOwner, public kelXMLSaver
 {

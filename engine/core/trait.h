@@ -15,13 +15,12 @@ namespace Vantor {
 
 class DiscreteTrait;
 class IndividualImp;
+class Locus;
 class PositionTrait;
 class QuantTrait;
 class SimulationSite;
 class TraitInitializingRule;
 class TraitValueOwnerImp;
-
-class Locus;
 
 // The kind of a trait (and of an environment's variable, which is 0 or 1).
 enum VariableType {

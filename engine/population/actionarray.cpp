@@ -149,7 +149,8 @@ int ActionArray::shuffle()
             int after = 0;
             if (draws.farthest(u, after) && i + 1 + after < n) {
                 const int at = i + 1 + after;
-                __builtin_prefetch(&mEntries[size_t(at) + kelTools::intFromUniform(u, unsigned(n - at))], 1);
+                const unsigned partner = kelTools::intFromUniform(u, unsigned(n - at));
+                __builtin_prefetch(&mEntries[size_t(at) + partner], 1);
             }
             std::swap(mEntries[size_t(i)], mEntries[size_t(i) + k]);
             if (mEntries[size_t(i)] != nullptr)
