@@ -53,7 +53,7 @@ bool ModelBehaviorEvent::doEvent(ModelSite* site, Individual* individual)
         return false;
     // An individual of one of the engine's species is an IndividualImp, and
     // the engine's run-time sites are SimulationSiteImp.
-    auto* focal = dynamic_cast<IndividualImp*>(individual);
+    IndividualImp* focal = individual ? individual->asIndividualImp() : nullptr;
     if (!focal)
         return false;
     const bool result =

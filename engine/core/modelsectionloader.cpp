@@ -452,7 +452,7 @@ bool changeIndividualTrait(Model& model, SimulationData* data, SimulationSite* s
 bool Model::setIndivDiscreteTraitValue(SimulationSite* site, Individual* individual,
                                        kelString traitName, kelString state)
 {
-    auto* imp = dynamic_cast<IndividualImp*>(individual);
+    IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
     if (!imp || imp->getDiscreteTraitValue(traitName) == state)
         return false;
     return changeIndividualTrait(*this, mSimulationData.get(), site, imp, traitName,
@@ -462,7 +462,7 @@ bool Model::setIndivDiscreteTraitValue(SimulationSite* site, Individual* individ
 bool Model::setIndivQuantTraitValue(SimulationSite* site, Individual* individual,
                                     kelString traitName, float value)
 {
-    auto* imp = dynamic_cast<IndividualImp*>(individual);
+    IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
     if (!imp || std::fabs(double(value) - double(imp->getQuantTraitValue(traitName))) <= 1e-7)
         return false;
     return changeIndividualTrait(*this, mSimulationData.get(), site, imp, traitName,
@@ -471,7 +471,7 @@ bool Model::setIndivQuantTraitValue(SimulationSite* site, Individual* individual
 
 bool Model::setIndivSequence1(Individual* individual, Sequence* sequence, std::vector<char>& bases)
 {
-    auto* imp = dynamic_cast<IndividualImp*>(individual);
+    IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
     if (!imp)
         return false;
     imp->setSequence1(sequence, bases);

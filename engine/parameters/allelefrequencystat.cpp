@@ -55,7 +55,7 @@ void AlleleFrequencyStat::calculate(kelDataPacket& packet)
         int total = 0;
         int count = 0;
         for (Individual* individual : individuals) {
-            auto* imp = dynamic_cast<IndividualImp*>(individual);
+            IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
             if (!imp || !imp->getLocusCopy(locus))
                 continue;
             ++total;

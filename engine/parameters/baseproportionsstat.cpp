@@ -51,7 +51,7 @@ void BaseProportionsStat::calculate(kelDataPacket& packet)
         std::list<Individual*> individuals;
         getIndividualsForCalculation(individuals);
         for (Individual* individual : individuals) {
-            auto* imp = dynamic_cast<IndividualImp*>(individual);
+            IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
             const std::vector<char> letters =
                 imp && imp->getSequenceCopy(sequence) ? imp->getSequence1(sequence) : std::vector<char>();
             if (size_t(position) >= letters.size())

@@ -56,8 +56,8 @@ void GeneticDistanceStat::calculate(kelDataPacket& packet)
     std::vector<int32_t> differing;
     Species* species = getSpecies();
     Sequence* sequence = getSequence();
-    auto* first = dynamic_cast<IndividualImp*>(mFirst);
-    auto* second = dynamic_cast<IndividualImp*>(mSecond);
+    IndividualImp* first = mFirst ? mFirst->asIndividualImp() : nullptr;
+    IndividualImp* second = mSecond ? mSecond->asIndividualImp() : nullptr;
     if (sequence && first && second && first->getSpecies() == species &&
         second->getSpecies() == species && first->getSequenceCopy(sequence) &&
         second->getSequenceCopy(sequence)) {

@@ -32,7 +32,7 @@ Locus* locus(ModelStat& stat, StringParameter* name)
 
 bool genotypeAt(Individual* individual, Locus* locus, kelString& out)
 {
-    auto* imp = dynamic_cast<IndividualImp*>(individual);
+    IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
     if (!imp || !imp->getLocusCopy(locus))
         return false;
     out = imp->getGenotype(std::vector<Locus*>{locus});

@@ -15,7 +15,7 @@ void IndividualWatch::watch(const std::vector<Individual*>& individuals)
 {
     std::set<Individual*> wanted;
     for (Individual* individual : individuals) {
-        if (dynamic_cast<IndividualImp*>(individual))
+        if (individual && individual->asIndividualImp())
             wanted.insert(individual);
     }
     for (Individual* individual : mWatched) {
@@ -31,7 +31,7 @@ void IndividualWatch::watch(const std::vector<Individual*>& individuals)
 
 bool IndividualWatch::isDead(Individual* individual)
 {
-    auto* imp = dynamic_cast<IndividualImp*>(individual);
+    IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
     return imp && !imp->isAlive();
 }
 
