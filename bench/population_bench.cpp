@@ -31,10 +31,14 @@ struct Population
             grid.addIndividual(people.back().get(), randomPoint());
         }
     }
-    kelPosition randomPoint()
+    kelPosition randomPoint() { return randomPointInside(0.0f, 0.0f); }
+    // A point at least marginX and marginY inside the landscape, so that a
+    // query around it covers its whole area, as many individuals as at any
+    // other population: near an edge a query would cover less at small sizes.
+    kelPosition randomPointInside(float marginX, float marginY)
     {
-        const float x = kelTools::randomFloat() * side;
-        return kelPosition(x, kelTools::randomFloat() * side);
+        const float x = marginX + kelTools::randomFloat() * (side - 2.0f * marginX);
+        return kelPosition(x, marginY + kelTools::randomFloat() * (side - 2.0f * marginY));
     }
 
     SpeciesImp species{"Vole"};
@@ -51,7 +55,8 @@ void BM_RectQuery(benchmark::State& state)
     std::vector<IndividualImp*> out;
     for (auto _ : state) {
         out.clear();
-        const kelPosition c = population.randomPoint();
+        const kelPosition centre = population.randomPointInside(12.5f, 12.5f);
+        const kelPosition c(centre.x - 12.5f, centre.y - 12.5f);
         population.grid.getIndividualsInRect(kelRect(c, kelPosition(c.x + 25.0f, c.y + 25.0f)),
                                              out, population.wanted);
         benchmark::DoNotOptimize(out.data());
@@ -64,7 +69,8 @@ void BM_CircleQuery(benchmark::State& state)
     std::vector<IndividualImp*> out;
     for (auto _ : state) {
         out.clear();
-        population.grid.getIndividualsWithinDistance(population.randomPoint(), 15.0f, out,
+        population.grid.getIndividualsWithinDistance(population.randomPointInside(15.0f, 15.0f),
+                                                     15.0f, out,
                                                      population.wanted);
         benchmark::DoNotOptimize(out.data());
     }
@@ -76,7 +82,9 @@ void BM_SegmentQuery(benchmark::State& state)
     std::vector<IndividualImp*> out;
     for (auto _ : state) {
         out.clear();
-        const kelPosition a = population.randomPoint();
+        // The segment runs from a to a + (20, 5), its area 5 around it.
+        const kelPosition mid = population.randomPointInside(15.0f, 7.5f);
+        const kelPosition a(mid.x - 10.0f, mid.y - 2.5f);
         population.grid.getIndividualsNearSegment(a, kelPosition(a.x + 20.0f, a.y + 5.0f), 5.0f,
                                                   out, population.wanted);
         benchmark::DoNotOptimize(out.data());

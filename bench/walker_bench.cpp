@@ -37,6 +37,15 @@ namespace {
 
 using namespace Vantor;
 
+// Bytes in use on the heap, large blocks the allocator maps on their own
+// included (the grid's entries, the action array and the species lists at
+// the larger sizes).
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 kelRect* bounds()
 {
     static kelRect square(0.f, 100.f, 0.f, 100.f, true);
@@ -68,13 +77,13 @@ void randomWalkers(benchmark::State& state)
     kelTools::sRandomState = -2026;
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
     site->setEdgeType(EDGE_WRAPAROUND);
-    const size_t heapBefore = mallinfo2().uordblks;
+    const size_t heapBefore = heapInUse();
     for (int i = 0; i < count; ++i) {
         const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
         site->createIndividual(species, p, false);
     }
     state.counters["bytes_per_walker"] =
-        double(mallinfo2().uordblks - heapBefore) / double(count);
+        double(heapInUse() - heapBefore) / double(count);
     for (auto _ : state)
         model.doStep();
     state.counters["individuals_at_end"] = double(site->getIndividuals(species)->size());
@@ -142,13 +151,13 @@ void oneTraitIndividual(benchmark::State& state)
     kelTools::sRandomState = -7;
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
     for (auto _ : state) {
-        const size_t heapBefore = mallinfo2().uordblks;
+        const size_t heapBefore = heapInUse();
         for (int i = 0; i < count; ++i) {
             const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
             site->createNewIndividual(species, p, GENDER_NONE, false);
         }
         state.counters["bytes_per_individual"] =
-            double(mallinfo2().uordblks - heapBefore) / double(count);
+            double(heapInUse() - heapBefore) / double(count);
         state.PauseTiming();
         site->killAllIndividuals();
         site->deleteDeadIndividuals();

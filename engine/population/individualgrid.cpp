@@ -5,9 +5,68 @@
 #include "toolkit/geometry/kelrect.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace Vantor {
+
+namespace {
+
+// After a lay-out, room for this share of the entries (and at least one
+// entry per eight cells) is left at the block's end for cells that outgrow
+// their runs, so that lay-outs come once per that many entries moved.
+size_t spareFor(size_t entries, size_t cells)
+{
+    return std::max(entries / 2, cells / 8) + 16;
+}
+
+// The run a full cell moves to.
+int grownRun(int capacity)
+{
+    return capacity + capacity / 2 + 1;
+}
+
+// The run a cell is given at a lay-out. A cell keeps its run while it fills a
+// quarter of it: the numbers of a cell rise and fall (and its holes count
+// until it closes them up), and a run cut to the present count would soon
+// move again, filling the block and calling the next lay-out. Otherwise a
+// dense cell is given room for its numbers to wander, a sparse one no more
+// than it holds.
+int runFor(int size, int capacity)
+{
+    if (size * 4 >= capacity)
+        return std::max(capacity, size + size / 4);
+    return size + size / 4;
+}
+
+} // namespace
+
+void IndividualGrid::EntryStore::allocate(size_t capacity)
+{
+    release();
+    void* block = std::malloc(std::max<size_t>(capacity, 1) * sizeof(Entry));
+    if (!block)
+        throw std::bad_alloc();
+    mEntries = static_cast<Entry*>(block);
+    mCapacity = capacity;
+    mUsed = 0;
+}
+
+void IndividualGrid::EntryStore::release()
+{
+    std::free(mEntries);
+    mEntries = nullptr;
+    mCapacity = 0;
+    mUsed = 0;
+}
+
+void IndividualGrid::EntryStore::swap(EntryStore& other) noexcept
+{
+    std::swap(mEntries, other.mEntries);
+    std::swap(mCapacity, other.mCapacity);
+    std::swap(mUsed, other.mUsed);
+}
 
 IndividualGrid::~IndividualGrid() = default;
 
@@ -77,15 +136,23 @@ void IndividualGrid::countSpecies(IndividualImp* individual, int change)
     mSpeciesCounts.push_back({species, change});
 }
 
+void IndividualGrid::prefetchEntries(const Cell& cell) const
+{
+    const char* line = reinterpret_cast<const char*>(entriesOf(cell));
+    const char* end = reinterpret_cast<const char*>(entriesOf(cell) + cell.size);
+    for (; line < end; line += 64)
+        __builtin_prefetch(line);
+}
+
 void IndividualGrid::prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const
 {
-    // Each cell's entries lie in a block of their own: asking for all of them
-    // before reading any lets their fetches overlap instead of following one
-    // another. The rows and columns are clamped by the caller's grid lookup.
+    // Asking for every line of the block's entries before reading any lets
+    // their fetches overlap instead of following one another. The rows and
+    // columns are clamped by the caller's grid lookup.
     for (int row = firstRow; row <= lastRow; ++row) {
         const Cell* cells = mGrid[row];
         for (int col = firstCol; col <= lastCol; ++col)
-            __builtin_prefetch(cells[col].entries.data());
+            prefetchEntries(cells[col]);
     }
 }
 
@@ -101,10 +168,12 @@ void IndividualGrid::addAccepted(int firstRow, int lastRow, int firstCol, int la
     for (int row = firstRow; row <= lastRow; ++row) {
         const Cell* cells = mGrid[row];
         for (int col = firstCol; col <= lastCol; ++col) {
-            for (const Entry& entry : cells[col].entries) {
-                if (entry.individual && accept(entry.x, entry.y) &&
-                    (!filter || isOfSpecies(entry.individual, *filter)))
-                    out.push_back(entry.individual);
+            const Entry* entries = entriesOf(cells[col]);
+            const Entry* end = entries + cells[col].size;
+            for (const Entry* entry = entries; entry != end; ++entry) {
+                if (entry->individual && accept(entry->x, entry->y) &&
+                    (!filter || isOfSpecies(entry->individual, *filter)))
+                    out.push_back(entry->individual);
             }
         }
     }
@@ -220,7 +289,8 @@ bool IndividualGrid::clear()
         return true;
     for (int row = 0; row < mGrid.getRowCount(); ++row) {
         for (int col = 0; col < mGrid.getColumnCount(); ++col) {
-            mGrid[row][col].entries.clear();
+            // Each cell keeps its run for the individuals to come.
+            mGrid[row][col].size = 0;
             mGrid[row][col].holes = 0;
         }
     }
@@ -231,6 +301,7 @@ void IndividualGrid::reset(float originY, float originX, int rows, int cols, flo
 {
     try {
         clear();
+        mStore.release();
         mGrid = Grid<Cell>(originY, originX, rows, cols, cellSize);
     } catch (const std::bad_alloc&) {
         throw VantorException("Error allocating memory");
@@ -241,25 +312,71 @@ void IndividualGrid::reset(float originY, float originX, int rows, int cols, flo
         throw VantorException("Error allocating memory");
 }
 
-int IndividualGrid::findEntry(const Cell& cell, IndividualImp* individual)
+int IndividualGrid::findEntry(const Cell& cell, IndividualImp* individual) const
 {
     // The slot is trusted only when it holds the individual: one that was not
     // entered here, or whose grid was cleared since, may carry any slot.
     const int slot = individual->getCellSlot();
-    const std::vector<Entry>& entries = cell.entries;
-    if (slot >= 0 && size_t(slot) < entries.size() && entries[size_t(slot)].individual == individual)
+    const Entry* entries = entriesOf(cell);
+    if (slot >= 0 && slot < cell.size && entries[slot].individual == individual)
         return slot;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (int i = 0; i < cell.size; ++i) {
         if (entries[i].individual == individual)
-            return int(i);
+            return i;
     }
     return -1;
 }
 
 void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, const kelPosition& position)
 {
-    individual->setCellSlot(int(cell.entries.size()));
-    cell.entries.push_back({individual, position.x, position.y});
+    if (cell.size == cell.capacity)
+        growCell(cell);
+    individual->setCellSlot(cell.size);
+    entriesOf(cell)[cell.size] = {individual, position.x, position.y};
+    ++cell.size;
+}
+
+void IndividualGrid::growCell(Cell& cell)
+{
+    // The run grows by half at the block's end (constant time per entry on
+    // average); the old run is left unused until the next lay-out.
+    const int capacity = grownRun(cell.capacity);
+    if (!mStore.hasRoom(size_t(capacity))) {
+        layOut(cell);
+        return;
+    }
+    const int begin = mStore.take(size_t(capacity));
+    if (cell.size > 0)
+        std::memcpy(mStore.at(begin), entriesOf(cell), size_t(cell.size) * sizeof(Entry));
+    cell.begin = begin;
+    cell.capacity = capacity;
+}
+
+void IndividualGrid::layOut(Cell& growing)
+{
+    const int rows = mGrid.getRowCount(), cols = mGrid.getColumnCount();
+    auto runOf = [&growing](const Cell& cell) {
+        return &cell == &growing ? grownRun(cell.capacity) : runFor(cell.size, cell.capacity);
+    };
+    size_t entries = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col)
+            entries += size_t(runOf(mGrid[row][col]));
+    }
+    EntryStore store;
+    store.allocate(entries + spareFor(entries, size_t(rows) * size_t(cols)));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            Cell& cell = mGrid[row][col];
+            const int run = runOf(cell);
+            const int begin = store.take(size_t(run));
+            if (cell.size > 0)
+                std::memcpy(store.at(begin), entriesOf(cell), size_t(cell.size) * sizeof(Entry));
+            cell.begin = begin;
+            cell.capacity = run;
+        }
+    }
+    mStore.swap(store);
 }
 
 bool IndividualGrid::leaveCell(Cell& cell, IndividualImp* individual)
@@ -267,39 +384,39 @@ bool IndividualGrid::leaveCell(Cell& cell, IndividualImp* individual)
     const int slot = findEntry(cell, individual);
     if (slot < 0)
         return false;
-    std::vector<Entry>& entries = cell.entries;
-    entries[size_t(slot)].individual = nullptr;
+    Entry* entries = entriesOf(cell);
+    entries[slot].individual = nullptr;
     ++cell.holes;
     // Holes at the end go at once (each only once, so constant time on
     // average); a cell whose last individual left is empty again.
-    while (!entries.empty() && !entries.back().individual) {
-        entries.pop_back();
+    while (cell.size > 0 && !entries[cell.size - 1].individual) {
+        --cell.size;
         --cell.holes;
     }
     // Closing up costs one step per entry, fewer than twice the holes, each
     // made by one removal since the last closing up: constant time per
     // removal on average. It keeps the holes at most half the entries, so a
     // query reads at most two entries per individual.
-    if (cell.holes * 2 > int(entries.size()))
+    if (cell.holes * 2 > cell.size)
         closeHoles(cell);
     return true;
 }
 
 void IndividualGrid::closeHoles(Cell& cell)
 {
-    std::vector<Entry>& entries = cell.entries;
-    size_t kept = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    Entry* entries = entriesOf(cell);
+    int kept = 0;
+    for (int i = 0; i < cell.size; ++i) {
         const Entry entry = entries[i];
         if (!entry.individual)
             continue;
         if (kept != i) {
             entries[kept] = entry;
-            entry.individual->setCellSlot(int(kept));
+            entry.individual->setCellSlot(kept);
         }
         ++kept;
     }
-    entries.resize(kept);
+    cell.size = kept;
     cell.holes = 0;
 }
 
@@ -330,8 +447,8 @@ void IndividualGrid::moveIndividual(IndividualImp* individual, const kelPosition
         if (fromRow == toRow && fromCol == toCol) {
             const int slot = findEntry(to, individual);
             if (slot >= 0) {
-                to.entries[size_t(slot)].x = position.x;
-                to.entries[size_t(slot)].y = position.y;
+                entriesOf(to)[slot].x = position.x;
+                entriesOf(to)[slot].y = position.y;
             }
         } else {
             // One that had no entry is entered, as an addition would.

@@ -14,14 +14,21 @@
 // Queries append to the vector they are given and never clear it, and list
 // the cells row by row, each in the order its individuals entered it.
 //
-// A cell is one array of entries, each an individual and a copy of its
-// position, so that a query tests positions without reaching the individuals
-// and allocates nothing. An individual knows its entry (its cell slot), so
+// A cell is a run of entries, each an individual and a copy of its position,
+// so that a query tests positions without reaching the individuals and
+// allocates nothing. An individual knows its entry (its cell slot), so
 // leaving a cell takes constant time: the entry becomes a hole, skipped by
 // every query, and the cell closes its holes up, in order, once they are more
 // than half its entries. An individual is entered once; one that was not
 // entered through this grid is looked for in its cell, and nothing changes
 // when it is not there.
+//
+// The runs of all cells share one block, laid out row by row, so that a query
+// over neighbouring cells reads neighbouring memory. A cell that outgrows its
+// run moves to a larger one at the block's end; when the block has no room
+// left, every run is laid out again in row order, in a block sized to the
+// entries (see EntryStore). Slots count from a run's start, so neither move
+// changes them.
 #pragma once
 
 #include "engine/population/grid.h"
@@ -99,24 +106,22 @@ public:
             return;
         int row = 0, col = 0;
         getCellOf(position, row, col);
-        const std::vector<Entry>& entries = mGrid[row][col].entries;
-        if (slot < 0 || size_t(slot) >= entries.size())
+        const Cell& cell = mGrid[row][col];
+        if (slot < 0 || slot >= cell.size)
             slot = 0;
 #if defined(__GNUC__)
-        __builtin_prefetch(entries.data() + slot);
+        __builtin_prefetch(mStore.at(cell.begin) + slot);
 #endif
     }
 
-    // Asks the processor to fetch the first entries of the cell; nothing for
-    // a cell outside the grid.
+    // Asks the processor to fetch the entries of the cell; nothing for a cell
+    // outside the grid.
     void prefetchCell(int row, int col) const
     {
         if (isEmpty() || row < 0 || col < 0 || row >= mGrid.getRowCount() ||
             col >= mGrid.getColumnCount())
             return;
-#if defined(__GNUC__)
-        __builtin_prefetch(mGrid[row][col].entries.data());
-#endif
+        prefetchEntries(mGrid[row][col]);
     }
 
 private:
@@ -127,9 +132,13 @@ private:
         float x;
         float y;
     };
+    // The cell's run is entries [begin, begin + capacity) of the store, the
+    // first size of them in use (holes included).
     struct Cell
     {
-        std::vector<Entry> entries;
+        int begin = 0;
+        int size = 0;
+        int capacity = 0;
         int holes = 0;
     };
     struct SpeciesCount
@@ -138,16 +147,51 @@ private:
         int count;
     };
 
+    // The one block of entries of every cell.
+    class EntryStore
+    {
+    public:
+        EntryStore() = default;
+        EntryStore(const EntryStore&) = delete;
+        EntryStore& operator=(const EntryStore&) = delete;
+        ~EntryStore() { release(); }
+
+        // Empty with room for capacity entries; raises std::bad_alloc.
+        void allocate(size_t capacity);
+        void release();
+        void swap(EntryStore& other) noexcept;
+        Entry* at(int index) { return mEntries + index; }
+        const Entry* at(int index) const { return mEntries + index; }
+        size_t capacity() const { return mCapacity; }
+        size_t used() const { return mUsed; }
+        bool hasRoom(size_t count) const { return mCapacity - mUsed >= count; }
+        // Takes count entries at the end; the caller has checked the room.
+        int take(size_t count)
+        {
+            const size_t first = mUsed;
+            mUsed += count;
+            return int(first);
+        }
+
+    private:
+        Entry* mEntries = nullptr;
+        size_t mCapacity = 0;
+        size_t mUsed = 0;
+    };
+
     bool isEmpty() const { return !mGrid.hasData(); }
     Cell& cellOf(const kelPosition& position);
+    Entry* entriesOf(Cell& cell) { return mStore.at(cell.begin); }
+    const Entry* entriesOf(const Cell& cell) const { return mStore.at(cell.begin); }
     static bool isOfSpecies(IndividualImp* individual, const std::vector<Species*>& species);
     // Null when every species with individuals in the grid is listed, so
     // that no entry needs the species test; otherwise the list.
     const std::vector<Species*>* speciesFilter(const std::vector<Species*>& species) const;
     void countSpecies(IndividualImp* individual, int change);
+    void prefetchEntries(const Cell& cell) const;
+    void prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const;
     // The individuals of the block, clamped into the grid, whose position
     // passes accept(x, y) and whose species passes the filter (any when null).
-    void prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const;
     template <typename Accept>
     void addAccepted(int firstRow, int lastRow, int firstCol, int lastCol,
                      std::vector<IndividualImp*>& out, const std::vector<Species*>* filter,
@@ -156,13 +200,19 @@ private:
     void addAcceptedAround(float minX, float minY, float maxX, float maxY,
                            std::vector<IndividualImp*>& out,
                            const std::vector<Species*>& species, Accept accept) const;
-    static int findEntry(const Cell& cell, IndividualImp* individual);
-    static void enterCell(Cell& cell, IndividualImp* individual, const kelPosition& position);
+    int findEntry(const Cell& cell, IndividualImp* individual) const;
+    void enterCell(Cell& cell, IndividualImp* individual, const kelPosition& position);
     // Whether the individual had an entry in the cell.
-    static bool leaveCell(Cell& cell, IndividualImp* individual);
-    static void closeHoles(Cell& cell);
+    bool leaveCell(Cell& cell, IndividualImp* individual);
+    void closeHoles(Cell& cell);
+    // Gives the full cell a larger run.
+    void growCell(Cell& cell);
+    // Lays every cell's run out again in row order in a new block, the full
+    // cell growing given a larger run.
+    void layOut(Cell& growing);
 
     Grid<Cell> mGrid;
+    EntryStore mStore;
     // Individuals per species in the grid; species whose count fell to 0 stay.
     std::vector<SpeciesCount> mSpeciesCounts;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -189,6 +190,50 @@ TEST_F(IndividualGridTest, ClearAndResetEmptyEveryCell)
     Found out;
     grid.addIndividualsInCells(0, 1, 0, 2, out, {&fox});
     EXPECT_TRUE(out.empty());
+}
+
+// Hundreds of individuals over many cells outgrow every cell's room several
+// times; after a clear the cells are refilled in their old room. Each cell
+// must list exactly its own individuals, in order, and each must leave
+// through its slot.
+TEST_F(IndividualGridTest, CellsThatOutgrowTheirRoomKeepEveryEntry)
+{
+    grid.reset(0.0f, 0.0f, 20, 20, 1.0f);
+    std::minstd_rand rng(36);
+    auto fill = [&](int count) {
+        std::map<std::pair<int, int>, Found> expected;
+        Found placed;
+        for (int i = 0; i < count; ++i) {
+            // Crowd the lower-left quarter so that some cells hold dozens.
+            const float spread = i % 3 == 0 ? 20.0f : 5.0f;
+            const float x = spread * float(rng() % 1000) / 1000.0f;
+            const float y = spread * float(rng() % 1000) / 1000.0f;
+            placed.push_back(place(i % 4 ? &fox : &hare, x, y));
+            expected[{int(y), int(x)}].push_back(placed.back());
+        }
+        for (int row = 0; row < 20; ++row) {
+            for (int col = 0; col < 20; ++col) {
+                const auto cell = expected.find({row, col});
+                EXPECT_EQ(inCell(row, col), cell == expected.end() ? Found() : cell->second)
+                    << "cell " << row << ", " << col;
+            }
+        }
+        return placed;
+    };
+    fill(600);
+    ASSERT_TRUE(grid.clear());
+    Found placed = fill(900);
+    std::shuffle(placed.begin(), placed.end(), rng);
+    for (IndividualImp* individual : placed) {
+        const kelPosition at = individual->getPosition();
+        grid.removeIndividual(individual);
+        Found out;
+        grid.getIndividualsWithinDistance(at, 0.01f, out, {&fox, &hare});
+        EXPECT_EQ(std::count(out.begin(), out.end(), individual), 0);
+    }
+    Found rest;
+    grid.addIndividualsInCells(0, 19, 0, 19, rest, {&fox, &hare});
+    EXPECT_TRUE(rest.empty());
 }
 
 TEST(IndividualGridUnsetTest, AGridWithoutCellsAnswersNothing)
