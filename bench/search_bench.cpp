@@ -49,10 +49,14 @@ struct Population
             site.getIndividualGrid().addIndividual(people.back().get(), randomPoint());
         }
     }
-    kelPosition randomPoint()
+    kelPosition randomPoint() { return randomPointInside(0.0f); }
+    // A point at least margin inside the landscape, so that a search around
+    // it reaches as many individuals as at any other population: near an edge
+    // a search would cover less at small sizes.
+    kelPosition randomPointInside(float margin)
     {
-        const float x = kelTools::randomFloat() * side;
-        return kelPosition(x, kelTools::randomFloat() * side);
+        const float x = margin + kelTools::randomFloat() * (side - 2.0f * margin);
+        return kelPosition(x, margin + kelTools::randomFloat() * (side - 2.0f * margin));
     }
 
     int cells;
@@ -69,12 +73,13 @@ void set(InfoGetter& getter, const char* name, T value, const char* type)
     getter.getParameter(name)->setValue(&value, type);
 }
 
+// Searches from points at least reach inside the landscape.
 template <typename Getter>
-void runSearch(benchmark::State& state, Getter& getter, Population& population)
+void runSearch(benchmark::State& state, Getter& getter, Population& population, float reach)
 {
     for (auto _ : state) {
         getter.resetGetter();
-        const std::vector<kelPosition> from{population.randomPoint()};
+        const std::vector<kelPosition> from{population.randomPointInside(reach)};
         benchmark::DoNotOptimize(getter.getIndividual(&population.site, from, nullptr));
     }
 }
@@ -97,7 +102,7 @@ void runClosest(benchmark::State& state, const char* name, bool severalSpecies)
     setSpecies(getter, &population.species, severalSpecies);
     set(getter, "Maximum search distance", 30.0f, "float");
     set(getter, "Number of individuals to find", int32_t(state.range(1)), "int");
-    runSearch(state, getter, population);
+    runSearch(state, getter, population, 30.0f);
 }
 
 void BM_ClosestSingleSpecies(benchmark::State& state)
@@ -118,7 +123,7 @@ void BM_CircularSearch(benchmark::State& state)
     CircularSingleSpecIndivGetter getter("Circular Individual Search (Single Species)", "b", nullptr);
     setSpecies(getter, &population.species, false);
     set(getter, "Search distance", float(state.range(1)), "float");
-    runSearch(state, getter, population);
+    runSearch(state, getter, population, float(state.range(1)));
 }
 
 } // namespace

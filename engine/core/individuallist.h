@@ -118,6 +118,15 @@ public:
     void compact();
     // Every individual leaves; each is told that it is in no list.
     void clear();
+    // Asks the processor to fetch the slot (nothing for one outside the
+    // list), so that a removal from it a little later finds it in the cache.
+    void prefetchSlot(int slot) const
+    {
+#if defined(__GNUC__)
+        if (slot >= 0 && size_t(slot) < mSlots.size())
+            __builtin_prefetch(mSlots.data() + slot);
+#endif
+    }
 
     // The same individuals in the same order.
     bool operator==(const IndividualList& other) const;

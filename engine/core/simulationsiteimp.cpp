@@ -236,13 +236,6 @@ void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition pos
     mIndividualsBySpecies[individual->getSpecies()].add(individual);
 }
 
-void SimulationSiteImp::leaveSpeciesList(IndividualImp* individual)
-{
-    IndividualList* list = getIndividuals(individual->getSpecies());
-    if (list)
-        list->remove(individual);
-}
-
 IndividualImp* SimulationSiteImp::setUpNew(SpeciesImp* species, bool isGamete,
                                            GenderType gender)
 {
@@ -272,6 +265,9 @@ IndividualImp* SimulationSiteImp::createNewIndividual(SpeciesImp* species, kelPo
                                                       GenderType gender, bool isGamete)
 {
     return asSimulationError([&]() -> IndividualImp* {
+        // The cell the individual joins is asked for now, to arrive while
+        // the individual is made.
+        mIndividualGrid.prefetchCellOf(position, -1);
         IndividualImp* individual = setUpNew(species, isGamete, gender);
         if (individual)
             addIndividual(individual, position);
@@ -437,9 +433,18 @@ bool SimulationSiteImp::relocateIndividual(Individual* individual, kelPosition p
 
 void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
 {
+    // The individual's grid entry and its action and species-list slots lie
+    // far apart in large populations: asking for all three before changing
+    // any lets their fetches overlap instead of following one another.
+    IndividualList* list = getIndividuals(individual->getSpecies());
+    mActionArray.prefetchSlot(individual->getActionIndex());
+    if (list)
+        list->prefetchSlot(individual->getSpeciesListSlot());
+    mIndividualGrid.prefetchCellOf(individual->getPosition(), individual->getCellSlot());
     mIndividualGrid.removeIndividual(individual);
     mActionArray.removeIndividual(individual);
-    leaveSpeciesList(individual);
+    if (list)
+        list->remove(individual);
 }
 
 void SimulationSiteImp::retire(IndividualImp* individual)

@@ -217,7 +217,6 @@ private:
     SpeciesImp* speciesOf(IndividualImp* individual) const;
     void retire(IndividualImp* individual);
     // Out of its species' list in constant time when this site entered it.
-    void leaveSpeciesList(IndividualImp* individual);
     IndividualImp* setUpNew(SpeciesImp* species, bool isGamete, GenderType gender);
     // Adds an individual the species made at a random position; returns it.
     Individual* placeAtRandom(Individual* individual);

@@ -39,6 +39,10 @@ float squaredDistance(const kelPosition& a, const kelPosition& b)
 void chooseNearest(const kelPosition& from, const std::vector<Individual*>& candidates,
                    std::vector<Individual*>& found, int count, float distance, bool ordered)
 {
+    // Each candidate's position is read from the individual: asking for all
+    // of them first lets their fetches overlap.
+    for (Individual* candidate : candidates)
+        __builtin_prefetch(candidate);
     if (count == 1)
         NearestSelection::findClosest(from, candidates, found, distance);
     else if (ordered)

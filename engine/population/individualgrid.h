@@ -97,10 +97,10 @@ public:
     void getCellOf(const kelPosition& position, int& row, int& col) const;
 
     // Asks the processor to fetch the cell of the point, at the entry of the
-    // slot (its first entries by default), so that a move or removal there a
-    // little later finds it in the cache. A slot past the cell's end asks for
-    // its first entries.
-    void prefetchCellOf(const kelPosition& position, int slot = 0) const
+    // slot, so that a move or removal there a little later finds it in the
+    // cache. A slot outside the cell asks for the place of its next entry,
+    // where an addition would write.
+    void prefetchCellOf(const kelPosition& position, int slot) const
     {
         if (isEmpty())
             return;
@@ -108,7 +108,7 @@ public:
         getCellOf(position, row, col);
         const Cell& cell = mGrid[row][col];
         if (slot < 0 || slot >= cell.size)
-            slot = 0;
+            slot = cell.size < cell.capacity ? cell.size : 0;
 #if defined(__GNUC__)
         __builtin_prefetch(mStore.at(cell.begin) + slot);
 #endif
