@@ -35,20 +35,18 @@ float squaredDistance(const kelPosition& a, const kelPosition& b)
 }
 
 // n = 1: the nearest within distance; more: up to n nearest, nearest first
-// when ordered.
-void chooseNearest(const kelPosition& from, const std::vector<Individual*>& candidates,
-                   std::vector<Individual*>& found, int count, float distance, bool ordered)
+// when ordered. squaredDistances[i] is that of candidates[i].
+void chooseNearest(const std::vector<Individual*>& candidates,
+                   const std::vector<float>& squaredDistances, std::vector<Individual*>& found,
+                   int count, float distance, bool ordered)
 {
-    // Each candidate's position is read from the individual: asking for all
-    // of them first lets their fetches overlap.
-    for (Individual* candidate : candidates)
-        __builtin_prefetch(candidate);
     if (count == 1)
-        NearestSelection::findClosest(from, candidates, found, distance);
+        NearestSelection::findClosest(candidates, squaredDistances, found, distance);
     else if (ordered)
-        NearestSelection::findClosestOrdered(from, candidates, found, count, distance);
+        NearestSelection::findClosestOrdered(candidates, squaredDistances, found, count, distance);
     else
-        NearestSelection::findClosestUnordered(from, candidates, found, count, distance);
+        NearestSelection::findClosestUnordered(candidates, squaredDistances, found, count,
+                                               distance);
 }
 
 } // namespace
@@ -83,13 +81,40 @@ bool ClosestIndivGetter::listRing(int r, const std::vector<Species*>& species,
     if (!mGrid)
         return false;
     // The ring's cells are asked for first, so that their fetches overlap.
-    mWindow.forEachCell(r, [&](int row, int column) { mGrid->prefetchCell(row, column); });
+    // Past the last ring nothing is listed, and the ring listed last stays.
+    if (!mWindow.forEachCell(r, [&](int row, int column) { mGrid->prefetchCell(row, column); }))
+        return false;
     mRingScratch.clear();
-    const bool more = mWindow.forEachCell(r, [&](int row, int column) {
-        mGrid->addIndividualsInCell(row, column, mRingScratch, species);
+    mWindow.forEachCell(r, [&](int row, int column) {
+        mGrid->addPlacedInCell(row, column, mRingScratch, species);
     });
-    appendAll(mRingScratch, out);
-    return more;
+    for (const IndividualGrid::Placed& placed : mRingScratch)
+        out.push_back(placed.individual);
+    return true;
+}
+
+void ClosestIndivGetter::addRingDistances(const std::vector<Individual*>& candidates, size_t first,
+                                          const kelPosition& from,
+                                          std::vector<float>& distances) const
+{
+    // The filters keep the ring's order, so each candidate is met walking on
+    // through the ring: the candidates are not read, which in a large
+    // population would cost a fetch each.
+    size_t next = 0;
+    for (size_t i = first; i < candidates.size(); ++i) {
+        Individual* candidate = candidates[i];
+        size_t at = next;
+        while (at < mRingScratch.size() &&
+               static_cast<Individual*>(mRingScratch[at].individual) != candidate)
+            ++at;
+        if (at < mRingScratch.size()) {
+            const float dx = mRingScratch[at].x - from.x, dy = mRingScratch[at].y - from.y;
+            distances.push_back(dx * dx + dy * dy);
+            next = at + 1;
+        } else {
+            distances.push_back(squaredDistance(candidate->getPosition(), from));
+        }
+    }
 }
 
 // --- NS -------------------------------------------------------------------------
@@ -183,13 +208,13 @@ void ClosestSingleSpecIndivGetter::searchIndividuals(SimulationSite* site,
     if (!setUpWindow(site, from, distance,
                      VantorGlobals::getSearchLimitFromString(mLimit->getString())))
         return;
-    const std::vector<Individual*> candidates =
-        candidatesOfOneRing(species, count, [&](const std::vector<Individual*>& ring,
-                                                std::vector<Individual*>& kept) {
+    const std::vector<Individual*> candidates = candidatesOfOneRing(
+        species, count, from, mDistances,
+        [&](const std::vector<Individual*>& ring, std::vector<Individual*>& kept) {
             finishSearch(site, ring, kept, focal);
         });
     if (!candidates.empty())
-        chooseNearest(from, candidates, found, count, distance, mOrder->getBool());
+        chooseNearest(candidates, mDistances, found, count, distance, mOrder->getBool());
 }
 
 // --- similar trait --------------------------------------------------------------
@@ -296,16 +321,19 @@ void ClosestMultiSpecIndivGetter::searchClosest(SimulationSite* site,
     if (!setUpWindow(site, from, distance, SEARCH_LIMIT_NONE))
         return;
     std::vector<Individual*> candidates;
+    mDistances.clear();
     for (int r = 0;; ++r) {
         std::vector<Individual*> ring;
         if (!listRing(r, species, ring))
             break;
+        const size_t first = candidates.size();
         finishSearch(site, ring, candidates, focal, true);
+        addRingDistances(candidates, first, from, mDistances);
         if (int(candidates.size()) >= count)
             break;
     }
     if (!candidates.empty() && count > 0)
-        chooseNearest(from, candidates, found, count, distance, mOrder->getBool());
+        chooseNearest(candidates, mDistances, found, count, distance, mOrder->getBool());
 }
 
 ClosestOrderedSpecIndivGetter::ClosestOrderedSpecIndivGetter(kelString name, kelString nickname,

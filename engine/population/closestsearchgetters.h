@@ -12,6 +12,7 @@
 // while a model steps.
 #pragma once
 
+#include "engine/population/individualgrid.h"
 #include "engine/population/ringwindow.h"
 #include "engine/population/speciesindividualgetters.h"
 
@@ -19,7 +20,6 @@ namespace Vantor {
 
 class BoolParameter;
 class FloatParameter;
-class IndividualGrid;
 class IndividualImp;
 class IntParameter;
 class SpeciesNumberMapParameter;
@@ -40,6 +40,11 @@ protected:
     // Appends the individuals of the species in the cells of ring r; false,
     // listing nothing, when the rings are exhausted.
     bool listRing(int r, const std::vector<Species*>& species, std::vector<Individual*>& out) const;
+    // Appends the squared distance to from of candidates[first] onwards,
+    // candidates of the ring listed last, from the positions the grid gave
+    // with them; a candidate not found in the ring's order is read itself.
+    void addRingDistances(const std::vector<Individual*>& candidates, size_t first,
+                          const kelPosition& from, std::vector<float>& distances) const;
     // Each ring judged on its own: finish(ring, candidates) filters a ring's
     // individuals into the candidates, which replace those of inner rings.
     // The candidates of the first ring that brings at least count, or of
@@ -60,13 +65,29 @@ protected:
         }
         return candidates;
     }
+    // The same, with the candidates' squared distances to from.
+    template <typename Finish>
+    std::vector<Individual*> candidatesOfOneRing(const std::vector<Species*>& species, int count,
+                                                 const kelPosition& from,
+                                                 std::vector<float>& distances,
+                                                 Finish finish) const
+    {
+        std::vector<Individual*> candidates = candidatesOfOneRing(species, count, finish);
+        distances.clear();
+        // The candidates come from the ring listed last.
+        addRingDistances(candidates, 0, from, distances);
+        return candidates;
+    }
 
     RingWindow mWindow;
+    // The candidates' squared distances; reused by every search.
+    std::vector<float> mDistances;
 
 private:
     IndividualGrid* mGrid = nullptr;
-    // Reused by every ring of every search.
-    mutable std::vector<IndividualImp*> mRingScratch;
+    // The ring listed last, with the grid's positions; reused by every ring
+    // of every search.
+    mutable std::vector<IndividualGrid::Placed> mRingScratch;
 };
 
 // "Closest Individual Search NS (Single Species)": of the filtered

@@ -156,10 +156,24 @@ void IndividualGrid::prefetchCells(int firstRow, int lastRow, int firstCol, int 
     }
 }
 
-template <typename Accept>
+namespace {
+
+void appendEntry(std::vector<IndividualImp*>& out, const IndividualGrid::Placed& entry)
+{
+    out.push_back(entry.individual);
+}
+
+void appendEntry(std::vector<IndividualGrid::Placed>& out, const IndividualGrid::Placed& entry)
+{
+    out.push_back(entry);
+}
+
+} // namespace
+
+template <typename Out, typename Accept>
 void IndividualGrid::addAccepted(int firstRow, int lastRow, int firstCol, int lastCol,
-                                 std::vector<IndividualImp*>& out,
-                                 const std::vector<Species*>* filter, Accept accept) const
+                                 std::vector<Out>& out, const std::vector<Species*>* filter,
+                                 Accept accept) const
 {
     firstRow = std::max(firstRow, 0);
     firstCol = std::max(firstCol, 0);
@@ -173,7 +187,7 @@ void IndividualGrid::addAccepted(int firstRow, int lastRow, int firstCol, int la
             for (const Entry* entry = entries; entry != end; ++entry) {
                 if (entry->individual && accept(entry->x, entry->y) &&
                     (!filter || isOfSpecies(entry->individual, *filter)))
-                    out.push_back(entry->individual);
+                    appendEntry(out, *entry);
             }
         }
     }
@@ -206,6 +220,14 @@ void IndividualGrid::addIndividualsInCell(int row, int col, std::vector<Individu
                                           const std::vector<Species*>& species) const
 {
     addIndividualsInCells(row, row, col, col, out, species);
+}
+
+void IndividualGrid::addPlacedInCell(int row, int col, std::vector<Placed>& out,
+                                     const std::vector<Species*>& species) const
+{
+    if (isEmpty())
+        return;
+    addAccepted(row, row, col, col, out, speciesFilter(species), anywhere);
 }
 
 void IndividualGrid::addIndividualsInCells(int firstRow, int lastRow, int firstCol, int lastCol,

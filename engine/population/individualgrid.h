@@ -51,6 +51,14 @@ public:
     IndividualGrid& operator=(const IndividualGrid&) = delete;
     virtual ~IndividualGrid();
 
+    // An individual and the copy of its position that the grid holds.
+    struct Placed
+    {
+        IndividualImp* individual;
+        float x;
+        float y;
+    };
+
     virtual float getCellSize() const;
     virtual int getRowCount() const;
     virtual int getColumnCount() const;
@@ -67,6 +75,10 @@ public:
                                        const std::vector<Species*>& species) const;
     virtual void addIndividualsInCell(int row, int col, std::vector<IndividualImp*>& out,
                                       const std::vector<Species*>& species) const;
+    // The same individuals, each with its position, read without reaching
+    // the individual.
+    void addPlacedInCell(int row, int col, std::vector<Placed>& out,
+                         const std::vector<Species*>& species) const;
     // Individuals strictly closer than distance to the centre.
     virtual void getIndividualsWithinDistance(const kelPosition& centre, float distance,
                                               std::vector<IndividualImp*>& out,
@@ -126,12 +138,7 @@ public:
 
 private:
     // A null individual marks a hole left by one that went away.
-    struct Entry
-    {
-        IndividualImp* individual;
-        float x;
-        float y;
-    };
+    using Entry = Placed;
     // The cell's run is entries [begin, begin + capacity) of the store, the
     // first size of them in use (holes included).
     struct Cell
@@ -192,10 +199,9 @@ private:
     void prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const;
     // The individuals of the block, clamped into the grid, whose position
     // passes accept(x, y) and whose species passes the filter (any when null).
-    template <typename Accept>
-    void addAccepted(int firstRow, int lastRow, int firstCol, int lastCol,
-                     std::vector<IndividualImp*>& out, const std::vector<Species*>* filter,
-                     Accept accept) const;
+    template <typename Out, typename Accept>
+    void addAccepted(int firstRow, int lastRow, int firstCol, int lastCol, std::vector<Out>& out,
+                     const std::vector<Species*>* filter, Accept accept) const;
     template <typename Accept>
     void addAcceptedAround(float minX, float minY, float maxX, float maxY,
                            std::vector<IndividualImp*>& out,

@@ -29,18 +29,18 @@ size_t farthest(const std::vector<Held>& held)
     return index;
 }
 
-} // namespace
-
-void findClosest(const kelPosition& from, const std::vector<Individual*>& candidates,
-                 std::vector<Individual*>& out, float distance)
+// Each choice below reads candidate i's squared distance as distanceOf(i).
+template <typename DistanceOf>
+void closest(const std::vector<Individual*>& candidates, DistanceOf distanceOf,
+             std::vector<Individual*>& out, float distance)
 {
     const float limit = distance * distance;
     Individual* kept = nullptr;
     float keptDistance = 0.0f;
-    for (Individual* candidate : candidates) {
-        const float d = squaredDistance(candidate->getPosition(), from);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const float d = distanceOf(i);
         if (d <= limit && (!kept || d < keptDistance)) {
-            kept = candidate;
+            kept = candidates[i];
             keptDistance = d;
         }
     }
@@ -48,24 +48,25 @@ void findClosest(const kelPosition& from, const std::vector<Individual*>& candid
         out.push_back(kept);
 }
 
-void findClosestUnordered(const kelPosition& from, const std::vector<Individual*>& candidates,
-                          std::vector<Individual*>& out, int count, float distance)
+template <typename DistanceOf>
+void closestUnordered(const std::vector<Individual*>& candidates, DistanceOf distanceOf,
+                      std::vector<Individual*>& out, int count, float distance)
 {
     if (count <= 0)
         return;
     const float limit = distance * distance;
     std::vector<Held> held;
     size_t worst = 0;
-    for (Individual* candidate : candidates) {
-        const float d = squaredDistance(candidate->getPosition(), from);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const float d = distanceOf(i);
         if (d > limit)
             continue;
         if (held.size() < size_t(count)) {
-            held.emplace_back(candidate, d);
+            held.emplace_back(candidates[i], d);
             if (held.size() == size_t(count))
                 worst = farthest(held);
         } else if (d < held[worst].second) {
-            held[worst] = Held(candidate, d);
+            held[worst] = Held(candidates[i], d);
             worst = farthest(held);
         }
     }
@@ -73,15 +74,16 @@ void findClosestUnordered(const kelPosition& from, const std::vector<Individual*
         out.push_back(h.first);
 }
 
-void findClosestOrdered(const kelPosition& from, const std::vector<Individual*>& candidates,
-                        std::vector<Individual*>& out, int count, float distance)
+template <typename DistanceOf>
+void closestOrdered(const std::vector<Individual*>& candidates, DistanceOf distanceOf,
+                    std::vector<Individual*>& out, int count, float distance)
 {
     if (count <= 0)
         return;
     const float limit = distance * distance;
     std::vector<Held> held;
-    for (Individual* candidate : candidates) {
-        const float d = squaredDistance(candidate->getPosition(), from);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const float d = distanceOf(i);
         if (d > limit)
             continue;
         if (held.size() == size_t(count)) {
@@ -92,10 +94,66 @@ void findClosestOrdered(const kelPosition& from, const std::vector<Individual*>&
         auto place = held.begin();
         while (place != held.end() && !(place->second > d))
             ++place;
-        held.insert(place, Held(candidate, d));
+        held.insert(place, Held(candidates[i], d));
     }
     for (const Held& h : held)
         out.push_back(h.first);
+}
+
+// Reads each candidate's own position.
+struct FromPositions
+{
+    const kelPosition& from;
+    const std::vector<Individual*>& candidates;
+    float operator()(size_t i) const { return squaredDistance(candidates[i]->getPosition(), from); }
+};
+
+// Reads the distances given.
+struct Given
+{
+    const std::vector<float>& distances;
+    float operator()(size_t i) const { return distances[i]; }
+};
+
+} // namespace
+
+void findClosest(const kelPosition& from, const std::vector<Individual*>& candidates,
+                 std::vector<Individual*>& out, float distance)
+{
+    closest(candidates, FromPositions{from, candidates}, out, distance);
+}
+
+void findClosestUnordered(const kelPosition& from, const std::vector<Individual*>& candidates,
+                          std::vector<Individual*>& out, int count, float distance)
+{
+    closestUnordered(candidates, FromPositions{from, candidates}, out, count, distance);
+}
+
+void findClosestOrdered(const kelPosition& from, const std::vector<Individual*>& candidates,
+                        std::vector<Individual*>& out, int count, float distance)
+{
+    closestOrdered(candidates, FromPositions{from, candidates}, out, count, distance);
+}
+
+void findClosest(const std::vector<Individual*>& candidates,
+                 const std::vector<float>& squaredDistances, std::vector<Individual*>& out,
+                 float distance)
+{
+    closest(candidates, Given{squaredDistances}, out, distance);
+}
+
+void findClosestUnordered(const std::vector<Individual*>& candidates,
+                          const std::vector<float>& squaredDistances,
+                          std::vector<Individual*>& out, int count, float distance)
+{
+    closestUnordered(candidates, Given{squaredDistances}, out, count, distance);
+}
+
+void findClosestOrdered(const std::vector<Individual*>& candidates,
+                        const std::vector<float>& squaredDistances,
+                        std::vector<Individual*>& out, int count, float distance)
+{
+    closestOrdered(candidates, Given{squaredDistances}, out, count, distance);
 }
 
 } // namespace NearestSelection

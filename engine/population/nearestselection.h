@@ -26,6 +26,18 @@ void findClosestUnordered(const kelPosition& from, const std::vector<Individual*
 void findClosestOrdered(const kelPosition& from, const std::vector<Individual*>& candidates,
                         std::vector<Individual*>& out, int count, float distance);
 
+// The same choices when each candidate's squared distance is known already
+// (squaredDistances[i] that of candidates[i]), so that no candidate is read.
+void findClosest(const std::vector<Individual*>& candidates,
+                 const std::vector<float>& squaredDistances, std::vector<Individual*>& out,
+                 float distance);
+void findClosestUnordered(const std::vector<Individual*>& candidates,
+                          const std::vector<float>& squaredDistances,
+                          std::vector<Individual*>& out, int count, float distance);
+void findClosestOrdered(const std::vector<Individual*>& candidates,
+                        const std::vector<float>& squaredDistances,
+                        std::vector<Individual*>& out, int count, float distance);
+
 } // namespace NearestSelection
 
 } // namespace Vantor

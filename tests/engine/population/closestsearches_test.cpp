@@ -1,6 +1,8 @@
 #include "engine/population/closestsearchgetters.h"
 
 #include "engine/parameters/speciesnumbermapparameter.h"
+#include "engine/parameters/speciestraitparameter.h"
+#include "engine/population/quanttraitfilter.h"
 #include "tests/engine/population/search_world.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,37 @@ TEST(ClosestSearch, SingleSpeciesRingsGiveTheTableOfIndividuals)
         Scene scene(c.placed);
         auto getter = c.getter(scene);
         EXPECT_EQ(scene.search(*getter, c.from, c.focal), c.found) << c.what;
+    }
+}
+
+// A filter drops candidates from the middle of a ring: the distances of
+// the rest must still be theirs. Of ring 1, a (14 away, size 1) is left out;
+// b (7.8 away, cell (1, 1)) comes first in ring order and d (6.5 away, cell
+// (3, 2)) last, so nearest first turns their order round.
+TEST(ClosestSearch, FilteredCandidatesKeepTheirOwnDistances)
+{
+    const std::vector<Placed> placed = {
+        {"F", true, 25, 25, 1},   {"a", true, 39, 25, 1}, {"b", true, 19.5f, 19.5f, 3},
+        {"d", true, 25, 31.5f, 5}, {"h", false, 26, 25, 9},
+    };
+    for (const bool ordered : {false, true}) {
+        SCOPED_TRACE(ordered ? "ordered" : "in ring order");
+        Scene scene(placed);
+        auto getter = closest(scene, 50, 2, "none", ordered);
+        // The getter owns its filters.
+        auto* filter = new QuantTraitFilter(&scene.w.model);
+        const SpeciesTraitPair pair(&scene.w.fox, &scene.w.size);
+        filter->getParameter(TraitFilter::kTraitToFilter)->setValue(&pair, "species trait");
+        const kelString type("greater than");
+        filter->getParameter(QuantTraitFilter::kFilterType)->setValue(&type, "string");
+        const float threshold = 2.0f;
+        filter->getParameter(QuantTraitFilter::kThreshold)->setValue(&threshold, "float");
+        getter->addTraitFilter(filter);
+        EXPECT_EQ(scene.search(*getter, {{25, 25}}, "F"),
+                  ordered ? (Found{"d", "b"}) : (Found{"b", "d"}));
+        set(*getter, "Number of individuals to find", int32_t(1), "int");
+        EXPECT_EQ(scene.search(*getter, {{25, 25}}, "F"), Found{"d"});
+        EXPECT_EQ(scene.search(*getter, {{20, 20}}, "F"), Found{"b"});
     }
 }
 
