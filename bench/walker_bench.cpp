@@ -150,14 +150,19 @@ void oneTraitIndividual(benchmark::State& state)
     model.createSimulationData(true);
     kelTools::sRandomState = -7;
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
+    bool first = true;
     for (auto _ : state) {
         const size_t heapBefore = heapInUse();
         for (int i = 0; i < count; ++i) {
             const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
             site->createNewIndividual(species, p, GENDER_NONE, false);
         }
-        state.counters["bytes_per_individual"] =
-            double(heapInUse() - heapBefore) / double(count);
+        // Later rounds reuse the memory the species' pool kept from the
+        // first, which the heap no longer shows.
+        if (first)
+            state.counters["bytes_per_individual"] =
+                double(heapInUse() - heapBefore) / double(count);
+        first = false;
         state.PauseTiming();
         site->killAllIndividuals();
         site->deleteDeadIndividuals();

@@ -147,7 +147,7 @@ IndividualImp* SimulationSiteImp::makeIndividualObject(SpeciesImp* species, bool
 {
     if (isGamete)
         return new Gamete(species);
-    return new IndividualImp(species);
+    return new (species->individualPool()) IndividualImp(species);
 }
 
 GridEnvLayer* SimulationSiteImp::makeGridLayer(Environment* environment, float originY,

@@ -6,6 +6,7 @@
 #include "engine/core/vantorglobals.h"
 #include "engine/population/indivchromosome.h"
 #include "engine/population/indivlocus.h"
+#include "engine/population/individualpool.h"
 #include "engine/population/indivseq.h"
 #include "engine/population/chromosome.h"
 #include "engine/population/locus.h"
@@ -24,6 +25,27 @@ namespace Vantor {
 IndividualImp::IndividualImp(SpeciesImp* species)
     : IndividualStepData(species), TraitValueOwnerImp(species)
 {
+}
+
+void* IndividualImp::operator new(size_t size)
+{
+    return IndividualPool::allocateUnpooled(size);
+}
+
+void* IndividualImp::operator new(size_t size, IndividualPool& pool)
+{
+    // A kind of individual larger than the pool's blocks goes off it.
+    return size == pool.objectSize() ? pool.allocate() : IndividualPool::allocateUnpooled(size);
+}
+
+void IndividualImp::operator delete(void* object)
+{
+    IndividualPool::release(object);
+}
+
+void IndividualImp::operator delete(void* object, IndividualPool&)
+{
+    IndividualPool::release(object);
 }
 
 namespace {

@@ -31,6 +31,7 @@ class DiploidIndivLocus;
 class IndivChromosome;
 class IndivLocus;
 class IndivSeq;
+class IndividualPool;
 class Locus;
 class Sequence;
 
@@ -63,6 +64,14 @@ public:
     // A new individual of the species, alive, not placed and in no slot.
     explicit IndividualImp(SpeciesImp* species);
     ~IndividualImp() override;
+
+    // The site and the species make individuals from the species' pool
+    // (new (pool) IndividualImp(species)); made any other way, an
+    // individual comes off every pool. Deleting returns it to either.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, IndividualPool& pool);
+    static void operator delete(void* object);
+    static void operator delete(void* object, IndividualPool& pool);
 
     // The trait-value operations come from the TraitValueOwnerImp part, which
     // shares the one TraitValueOwner base with Individual.

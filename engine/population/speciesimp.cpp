@@ -8,6 +8,8 @@
 #include "engine/core/vantorglobals.h"
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/parameters/loadcontext.h"
+#include "engine/population/individualimp.h"
+#include "engine/population/individualpool.h"
 #include "engine/population/xygendermap.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/maths/random.h"
@@ -82,6 +84,15 @@ SpeciesImp::~SpeciesImp()
     // TraitOwnerImp part, after this body.
     replaceRule(mSimBehaviorRule, nullptr);
     replaceRule(mInitBehaviorRule, nullptr);
+    if (mIndividualPool)
+        mIndividualPool->abandon();
+}
+
+IndividualPool& SpeciesImp::individualPool()
+{
+    if (!mIndividualPool)
+        mIndividualPool = new IndividualPool(sizeof(IndividualImp));
+    return *mIndividualPool;
 }
 
 kelString SpeciesImp::getName()

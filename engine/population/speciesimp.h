@@ -38,6 +38,7 @@ class Chromosome;
 class Environment;
 class Individual;
 class IndividualImp;
+class IndividualPool;
 class ModelSite;
 class ParameterOwnerImp;
 class Locus;
@@ -170,6 +171,10 @@ public:
                                SimulationSite* site) override;
     std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2,
                                               int count) override;
+
+    // Where this species' individuals are made (new (pool) IndividualImp).
+    // It goes with the species, or after it with its last individual.
+    IndividualPool& individualPool();
     std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2) override;
     std::vector<Individual*> makeGametes(Individual* parent, int count) override;
     Individual* fuseGametes(Individual* gamete1, Individual* gamete2) override;
@@ -282,6 +287,7 @@ private:
     std::unique_ptr<ParameterOwnerImp, SpeciesRuleGroup::Release> mSalmonTraitParameters;
     SpeciesRuleLists mRuleLists;
     std::unique_ptr<kelXMLElement> mBehaviorRuleMFElement;
+    IndividualPool* mIndividualPool = nullptr;
 };
 
 // Appends random points of the site whose state of the discrete environment

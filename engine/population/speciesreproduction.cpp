@@ -265,7 +265,7 @@ void SpeciesImp::copyGenome(Individual* parent, Individual* child, bool mutate,
 Individual* SpeciesImp::copyIndividual(Individual* parent, bool mutate, bool copyTraitValues,
                                        SimulationSite* site)
 {
-    std::unique_ptr<IndividualImp> child(new IndividualImp(this));
+    std::unique_ptr<IndividualImp> child(new (individualPool()) IndividualImp(this));
     copyGenome(parent, child.get(), mutate, copyTraitValues, site);
     return child.release();
 }
@@ -374,7 +374,7 @@ Individual* SpeciesImp::makeIndividualFromGametes(Individual* gamete1, Individua
             return nullptr;
         IndividualImp* first = asOwnIndividual(gamete1);
         IndividualImp* second = asOwnIndividual(gamete2);
-        std::unique_ptr<IndividualImp> child(new IndividualImp(this));
+        std::unique_ptr<IndividualImp> child(new (individualPool()) IndividualImp(this));
         for (const auto& entry : mGenome.sequences())
             child->addSequenceCopy(entry.second, (firstHalf() ? first : second)
                                                      ->getSequence1(entry.second));
@@ -477,7 +477,7 @@ std::vector<Individual*> SpeciesImp::crossIndividuals(Individual* parent1, Indiv
     return asSimulationError([&]() {
         return collecting(offspring, [&]() {
             for (int i = 0; i < count; ++i) {
-                Individual* child = new IndividualImp(this);
+                Individual* child = new (individualPool()) IndividualImp(this);
                 offspring.push_back(child);
                 makeOffspring(parent1, parent2, child, nullptr);
             }

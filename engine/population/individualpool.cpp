@@ -1,0 +1,127 @@
+#include "engine/population/individualpool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace Vantor {
+
+namespace {
+
+// The word before every object: its pool, or null off every pool.
+const size_t kHeader = sizeof(void*);
+// An allocation off every pool keeps the system allocator's alignment.
+const size_t kUnpooledHeader = 2 * sizeof(void*);
+
+IndividualPool*& poolOf(void* object)
+{
+    return *reinterpret_cast<IndividualPool**>(static_cast<char*>(object) - kHeader);
+}
+
+size_t roundUp(size_t size, size_t unit)
+{
+    return (size + unit - 1) / unit * unit;
+}
+
+} // namespace
+
+IndividualPool::IndividualPool(size_t objectSize)
+    : mObjectSize(objectSize), mBlockSize(kHeader + roundUp(std::max(objectSize, kHeader), 8))
+{
+}
+
+IndividualPool::~IndividualPool()
+{
+    for (void* slab : mSlabs)
+        std::free(slab);
+}
+
+void* IndividualPool::allocate()
+{
+    char* block = nullptr;
+    if (mFree) {
+        block = static_cast<char*>(mFree);
+        mFree = *reinterpret_cast<void**>(block + kHeader);
+    } else {
+        if (size_t(mEnd - mNext) < mBlockSize)
+            addSlab();
+        block = mNext;
+        mNext += mBlockSize;
+    }
+    ++mInUse;
+    *reinterpret_cast<IndividualPool**>(block) = this;
+    return block + kHeader;
+}
+
+void IndividualPool::addSlab()
+{
+    // Each slab adds an eighth of what the pool holds (in whole pages), so
+    // that little of it lies unused and the slabs stay few.
+    size_t size = roundUp(std::max(kFirstSlab, mSlabBytes / 8), kFirstSlab);
+    size = std::min(size, kLargeSlab);
+    void* memory = nullptr;
+    if (size == kLargeSlab) {
+        memory = std::aligned_alloc(kLargeSlab, kLargeSlab);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        if (memory)
+            madvise(memory, kLargeSlab, MADV_HUGEPAGE);
+#endif
+    } else {
+        memory = std::malloc(size);
+    }
+    if (!memory)
+        throw std::bad_alloc();
+    try {
+        mSlabs.push_back(memory);
+    } catch (...) {
+        std::free(memory);
+        throw;
+    }
+    mSlabBytes += size;
+    mNext = static_cast<char*>(memory);
+    mEnd = mNext + size;
+}
+
+void* IndividualPool::allocateUnpooled(size_t size)
+{
+    void* memory = std::malloc(kUnpooledHeader + size);
+    if (!memory)
+        throw std::bad_alloc();
+    void* object = static_cast<char*>(memory) + kUnpooledHeader;
+    poolOf(object) = nullptr;
+    return object;
+}
+
+void IndividualPool::release(void* object)
+{
+    if (!object)
+        return;
+    IndividualPool* pool = poolOf(object);
+    if (!pool) {
+        std::free(static_cast<char*>(object) - kUnpooledHeader);
+        return;
+    }
+    pool->give(static_cast<char*>(object) - kHeader);
+}
+
+void IndividualPool::give(void* block)
+{
+    *reinterpret_cast<void**>(static_cast<char*>(block) + kHeader) = mFree;
+    mFree = block;
+    --mInUse;
+    if (mAbandoned && mInUse == 0)
+        delete this;
+}
+
+void IndividualPool::abandon()
+{
+    mAbandoned = true;
+    if (mInUse == 0)
+        delete this;
+}
+
+} // namespace Vantor

@@ -1,0 +1,69 @@
+// IndividualPool: the memory of one species' individuals.
+//
+// A species' individuals are all of one size, and many are made and freed in
+// every step. The pool cuts blocks of that size from slabs that grow with the
+// population, from 4 KB up to 2 MB; a freed block is the next one given out.
+// A large population's slabs are 2 MB blocks aligned to the system's large
+// pages and asked to use them, so that a step that visits its individuals in
+// random order costs few address-translation misses, and no block carries an
+// allocator's bookkeeping beyond the pool's own word.
+//
+// Every block starts with the address of its pool, and every allocation the
+// individuals' own operator new makes off the pool starts with null, so that
+// release() returns any such block to where it came from without knowing its
+// species. The pool outlives its owner: an abandoned pool goes with its last
+// block. Not locked: one thread makes and frees a species' individuals.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace Vantor {
+
+class IndividualPool
+{
+public:
+    // Blocks of objectSize bytes, aligned to 8.
+    explicit IndividualPool(size_t objectSize);
+    IndividualPool(const IndividualPool&) = delete;
+    IndividualPool& operator=(const IndividualPool&) = delete;
+
+    // Room for an object of the pool's size; raises std::bad_alloc.
+    void* allocate();
+    // Room for an object of any size off every pool, for release() to free.
+    static void* allocateUnpooled(size_t size);
+    // Frees what allocate() or allocateUnpooled() gave; nothing for null.
+    static void release(void* object);
+
+    // The owner is done: the pool goes now when no block is out, otherwise
+    // with the last one returned.
+    void abandon();
+
+    size_t objectSize() const { return mObjectSize; }
+    size_t blocksInUse() const { return mInUse; }
+    // Bytes taken from the system for slabs.
+    size_t slabBytes() const { return mSlabBytes; }
+
+    // A slab of this size is aligned to large pages and asked to use them.
+    static constexpr size_t kLargeSlab = size_t(2) << 20;
+    static constexpr size_t kFirstSlab = size_t(4) << 10;
+
+private:
+    ~IndividualPool();
+    void give(void* block);
+    void addSlab();
+
+    size_t mObjectSize;
+    size_t mBlockSize;
+    std::vector<void*> mSlabs;
+    size_t mSlabBytes = 0;
+    // Free blocks, each holding the next in its first word after the header.
+    void* mFree = nullptr;
+    // The part of the newest slab not cut yet.
+    char* mNext = nullptr;
+    char* mEnd = nullptr;
+    size_t mInUse = 0;
+    bool mAbandoned = false;
+};
+
+} // namespace Vantor
