@@ -216,7 +216,6 @@ private:
     IndividualImp* asImp(Individual* individual) const;
     SpeciesImp* speciesOf(IndividualImp* individual) const;
     void retire(IndividualImp* individual);
-    // Out of its species' list in constant time when this site entered it.
     IndividualImp* setUpNew(SpeciesImp* species, bool isGamete, GenderType gender);
     // Adds an individual the species made at a random position; returns it.
     Individual* placeAtRandom(Individual* individual);
