@@ -108,6 +108,11 @@ void SingleSpecIndividualGetter::finishSearch(SimulationSite* site,
                                               std::vector<Individual*>& found, Individual* focal,
                                               bool useEnvironment)
 {
+    // Most searches filter nothing: they copy no list.
+    if (!useEnvironment && mFilters.empty()) {
+        appendWithout(candidates, focal, found);
+        return;
+    }
     std::vector<Individual*> placed;
     if (useEnvironment)
         filterByEnvironment(site, candidates, placed);
