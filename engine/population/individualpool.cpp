@@ -4,10 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace Vantor {
 
 namespace {
@@ -62,17 +58,8 @@ void IndividualPool::addSlab()
     // Each slab adds an eighth of what the pool holds (in whole pages), so
     // that little of it lies unused and the slabs stay few.
     size_t size = roundUp(std::max(kFirstSlab, mSlabBytes / 8), kFirstSlab);
-    size = std::min(size, kLargeSlab);
-    void* memory = nullptr;
-    if (size == kLargeSlab) {
-        memory = std::aligned_alloc(kLargeSlab, kLargeSlab);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        if (memory)
-            madvise(memory, kLargeSlab, MADV_HUGEPAGE);
-#endif
-    } else {
-        memory = std::malloc(size);
-    }
+    size = std::min(size, kLargestSlab);
+    void* memory = std::malloc(size);
     if (!memory)
         throw std::bad_alloc();
     try {

@@ -2,11 +2,8 @@
 //
 // A species' individuals are all of one size, and many are made and freed in
 // every step. The pool cuts blocks of that size from slabs that grow with the
-// population, from 4 KB up to 2 MB; a freed block is the next one given out.
-// A large population's slabs are 2 MB blocks aligned to the system's large
-// pages and asked to use them, so that a step that visits its individuals in
-// random order costs few address-translation misses, and no block carries an
-// allocator's bookkeeping beyond the pool's own word.
+// population, from 4 KB up to 2 MB; a freed block is the next one given out,
+// and no block carries an allocator's bookkeeping beyond the pool's own word.
 //
 // Every block starts with the address of its pool, and every allocation the
 // individuals' own operator new makes off the pool starts with null, so that
@@ -44,9 +41,8 @@ public:
     // Bytes taken from the system for slabs.
     size_t slabBytes() const { return mSlabBytes; }
 
-    // A slab of this size is aligned to large pages and asked to use them.
-    static constexpr size_t kLargeSlab = size_t(2) << 20;
     static constexpr size_t kFirstSlab = size_t(4) << 10;
+    static constexpr size_t kLargestSlab = size_t(2) << 20;
 
 private:
     ~IndividualPool();

@@ -43,7 +43,7 @@ TEST(IndividualPool, BlocksStayDistinctAcrossSlabsAndAreReused)
     PoolHolder holder(size);
     IndividualPool& pool = *holder.pool;
     std::vector<unsigned char*> blocks;
-    const int count = 300000; // 26 MB of blocks: large slabs come in
+    const int count = 300000; // 26 MB of blocks: slabs of the largest size come in
     for (int i = 0; i < count; ++i) {
         auto* block = static_cast<unsigned char*>(pool.allocate());
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u);
@@ -53,7 +53,7 @@ TEST(IndividualPool, BlocksStayDistinctAcrossSlabsAndAreReused)
     EXPECT_EQ(pool.blocksInUse(), size_t(count));
     const size_t used = size_t(count) * (size + sizeof(void*));
     EXPECT_GE(pool.slabBytes(), used);
-    EXPECT_LE(pool.slabBytes(), used + used / 8 + IndividualPool::kLargeSlab);
+    EXPECT_LE(pool.slabBytes(), used + used / 8 + IndividualPool::kLargestSlab);
     std::vector<unsigned char*> sorted = blocks;
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 1; i < sorted.size(); ++i)
