@@ -51,7 +51,7 @@ void CircularSearch<Base>::searchIndividuals(SimulationSite* site, std::vector<I
                                              Individual* focal)
 {
     const float radius = mDistance->getFloat();
-    const std::vector<Species*> species = this->speciesToSearch();
+    const std::vector<Species*>& species = this->speciesToSearch();
     IndividualGrid* grid = gridOf(site);
     if (radius <= 0.0f || species.empty() || fromPositions.empty() || !grid)
         return;
@@ -163,7 +163,7 @@ void FloatRectSearch2<Base>::searchIndividuals(SimulationSite* site, std::vector
                                                const std::vector<kelPosition>& fromPositions,
                                                Individual* focal)
 {
-    const std::vector<Species*> species = this->speciesToSearch();
+    const std::vector<Species*>& species = this->speciesToSearch();
     SimulationSiteImp* imp = implementationOf(site);
     if (species.empty() || fromPositions.empty() || !imp)
         return;
@@ -203,7 +203,7 @@ void TrajectoryMultiSpecIndivGetter::searchIndividuals(SimulationSite* site,
                                                        Individual* focal)
 {
     const float width = mDistance->getFloat();
-    const std::vector<Species*> species = speciesToSearch();
+    const std::vector<Species*>& species = speciesToSearch();
     IndividualGrid* grid = gridOf(site);
     if (width <= 0.0f || fromPositions.size() < 2 || species.empty() || !grid)
         return;

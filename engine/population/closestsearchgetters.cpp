@@ -199,7 +199,7 @@ void ClosestSingleSpecIndivGetter::searchIndividuals(SimulationSite* site,
                                                      const std::vector<kelPosition>& fromPositions,
                                                      Individual* focal)
 {
-    const std::vector<Species*> species = speciesToSearch();
+    const std::vector<Species*>& species = speciesToSearch();
     const int count = mCount->getInt();
     const float distance = mDistance->getFloat();
     if (species.empty() || count <= 0 || fromPositions.empty())
@@ -245,7 +245,7 @@ void SingleSpecSimilarTraitIndivGetter::searchIndividuals(SimulationSite* site,
                                                           const std::vector<kelPosition>& fromPositions,
                                                           Individual* focal)
 {
-    const std::vector<Species*> species = speciesToSearch();
+    const std::vector<Species*>& species = speciesToSearch();
     const int count = mCount->getInt();
     const float distance = mDistance->getFloat();
     if (species.empty() || count <= 0 || fromPositions.empty() || !focal)
@@ -313,7 +313,7 @@ void ClosestMultiSpecIndivGetter::searchClosest(SimulationSite* site,
                                                 const std::vector<kelPosition>& fromPositions,
                                                 Individual* focal, int count)
 {
-    const std::vector<Species*> species = speciesToSearch();
+    const std::vector<Species*>& species = speciesToSearch();
     const float distance = mDistance->getFloat();
     if (species.empty() || fromPositions.empty())
         return;

@@ -73,10 +73,12 @@ void SingleSpecIndividualGetter::addTraitFilter(TraitFilter* filter)
         mFilters.push_back(filter);
 }
 
-std::vector<Species*> SingleSpecIndividualGetter::speciesToSearch() const
+const std::vector<Species*>& SingleSpecIndividualGetter::speciesToSearch() const
 {
-    Species* species = mSpecies->getSpecies();
-    return species ? std::vector<Species*>{species} : std::vector<Species*>{};
+    mSearched.clear();
+    if (Species* species = mSpecies->getSpecies())
+        mSearched.push_back(species);
+    return mSearched;
 }
 
 void SingleSpecIndividualGetter::filterByEnvironment(SimulationSite* site,
@@ -150,7 +152,7 @@ void MultiSpecIndividualGetter::initParameters()
         mSpecies = addSpeciesVectorParameter("Species to search for");
 }
 
-std::vector<Species*> MultiSpecIndividualGetter::speciesToSearch() const
+const std::vector<Species*>& MultiSpecIndividualGetter::speciesToSearch() const
 {
     return mSpecies->getSpeciesList();
 }

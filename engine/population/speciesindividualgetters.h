@@ -45,8 +45,9 @@ public:
     const std::vector<TraitFilter*>& getTraitFilters() const { return mFilters; }
 
 protected:
-    // The species searched, as a list of one, or empty.
-    std::vector<Species*> speciesToSearch() const;
+    // The species searched, as a list of one, or empty; valid until the
+    // next call (one list, kept for every search, so none allocates).
+    const std::vector<Species*>& speciesToSearch() const;
     // Environment-state filter, trait-filter chain, then without the focal
     // individual into found.
     void finishSearch(SimulationSite* site, const std::vector<Individual*>& candidates,
@@ -64,6 +65,7 @@ protected:
 private:
     std::vector<TraitFilter*> mFilters;
     std::vector<kelValue*> mSharedFilterParameters;
+    mutable std::vector<Species*> mSearched;
 };
 
 class MultiSpecIndividualGetter : public IndividualGetter
@@ -73,7 +75,7 @@ public:
     void initParameters() override;
 
 protected:
-    std::vector<Species*> speciesToSearch() const;
+    const std::vector<Species*>& speciesToSearch() const;
     // With useEnvironment the environment-state filter, then without the
     // focal individual into found.
     void finishSearch(SimulationSite* site, const std::vector<Individual*>& candidates,
