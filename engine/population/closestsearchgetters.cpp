@@ -205,16 +205,25 @@ void ClosestSingleSpecIndivGetter::searchIndividuals(SimulationSite* site,
     if (species.empty() || count <= 0 || fromPositions.empty())
         return;
     const kelPosition& from = fromPositions.front();
-    if (!setUpWindow(site, from, distance,
-                     VantorGlobals::getSearchLimitFromString(mLimit->getString())))
+    if (!setUpWindow(site, from, distance, searchLimit()))
         return;
-    const std::vector<Individual*> candidates = candidatesOfOneRing(
-        species, count, from, mDistances,
+    const std::vector<Individual*>& candidates = candidatesOfOneRing(
+        species, count, from,
         [&](const std::vector<Individual*>& ring, std::vector<Individual*>& kept) {
             finishSearch(site, ring, kept, focal);
         });
     if (!candidates.empty())
         chooseNearest(candidates, mDistances, found, count, distance, mOrder->getBool());
+}
+
+SearchLimitType ClosestSingleSpecIndivGetter::searchLimit()
+{
+    const kelString text = mLimit->getString();
+    if (text != mLimitText) {
+        mLimitText = text;
+        mLimitType = VantorGlobals::getSearchLimitFromString(text);
+    }
+    return mLimitType;
 }
 
 // --- similar trait --------------------------------------------------------------
@@ -253,7 +262,7 @@ void SingleSpecSimilarTraitIndivGetter::searchIndividuals(SimulationSite* site,
     const kelPosition& from = fromPositions.front();
     if (!setUpWindow(site, from, distance, SEARCH_LIMIT_NONE))
         return;
-    const std::vector<Individual*> candidates =
+    const std::vector<Individual*>& candidates =
         candidatesOfOneRing(species, count, [&](const std::vector<Individual*>& ring,
                                                 std::vector<Individual*>& kept) {
             finishSearch(site, ring, kept, focal);
@@ -320,14 +329,15 @@ void ClosestMultiSpecIndivGetter::searchClosest(SimulationSite* site,
     const kelPosition& from = fromPositions.front();
     if (!setUpWindow(site, from, distance, SEARCH_LIMIT_NONE))
         return;
-    std::vector<Individual*> candidates;
+    std::vector<Individual*>& candidates = mCandidates;
+    candidates.clear();
     mDistances.clear();
     for (int r = 0;; ++r) {
-        std::vector<Individual*> ring;
-        if (!listRing(r, species, ring))
+        mRing.clear();
+        if (!listRing(r, species, mRing))
             break;
         const size_t first = candidates.size();
-        finishSearch(site, ring, candidates, focal, true);
+        finishSearch(site, mRing, candidates, focal, true);
         addRingDistances(candidates, first, from, mDistances);
         if (int(candidates.size()) >= count)
             break;

@@ -48,39 +48,43 @@ protected:
     // Each ring judged on its own: finish(ring, candidates) filters a ring's
     // individuals into the candidates, which replace those of inner rings.
     // The candidates of the first ring that brings at least count, or of
-    // the last ring listed.
+    // the last ring listed; valid until the next search.
     template <typename Finish>
-    std::vector<Individual*> candidatesOfOneRing(const std::vector<Species*>& species, int count,
-                                                 Finish finish) const
+    const std::vector<Individual*>& candidatesOfOneRing(const std::vector<Species*>& species,
+                                                        int count, Finish finish)
     {
-        std::vector<Individual*> candidates;
+        mCandidates.clear();
         for (int r = 0;; ++r) {
-            std::vector<Individual*> ring;
-            if (!listRing(r, species, ring))
+            mRing.clear();
+            if (!listRing(r, species, mRing))
                 break;
-            candidates.clear();
-            finish(ring, candidates);
-            if (int(candidates.size()) >= count)
+            mCandidates.clear();
+            finish(mRing, mCandidates);
+            if (int(mCandidates.size()) >= count)
                 break;
         }
-        return candidates;
+        return mCandidates;
     }
-    // The same, with the candidates' squared distances to from.
+    // The same, with the candidates' squared distances to from in
+    // mDistances.
     template <typename Finish>
-    std::vector<Individual*> candidatesOfOneRing(const std::vector<Species*>& species, int count,
-                                                 const kelPosition& from,
-                                                 std::vector<float>& distances,
-                                                 Finish finish) const
+    const std::vector<Individual*>& candidatesOfOneRing(const std::vector<Species*>& species,
+                                                        int count, const kelPosition& from,
+                                                        Finish finish)
     {
-        std::vector<Individual*> candidates = candidatesOfOneRing(species, count, finish);
-        distances.clear();
+        candidatesOfOneRing(species, count, finish);
+        mDistances.clear();
         // The candidates come from the ring listed last.
-        addRingDistances(candidates, 0, from, distances);
-        return candidates;
+        addRingDistances(mCandidates, 0, from, mDistances);
+        return mCandidates;
     }
 
     RingWindow mWindow;
-    // The candidates' squared distances; reused by every search.
+    // A search's lists, kept so that no search allocates once they have
+    // grown: the ring's individuals, the candidates and their squared
+    // distances.
+    std::vector<Individual*> mRing;
+    std::vector<Individual*> mCandidates;
     std::vector<float> mDistances;
 
 private:
@@ -121,10 +125,16 @@ public:
                            const std::vector<kelPosition>& fromPositions, Individual* focal) override;
 
 private:
+    SearchLimitType searchLimit();
+
     FloatParameter* mDistance = nullptr;
     IntParameter* mCount = nullptr;
     BoolParameter* mOrder = nullptr;
     StringParameter* mLimit = nullptr;
+    // "Search limited to" as last read, and what it says: the word is read
+    // at every search but parsed only when it changes.
+    kelString mLimitText;
+    SearchLimitType mLimitType = SEARCH_LIMIT_NONE;
 };
 
 // "Similar Trait Individual Search": walks the rings as the single-species

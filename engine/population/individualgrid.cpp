@@ -136,6 +136,13 @@ void IndividualGrid::countSpecies(IndividualImp* individual, int change)
     mSpeciesCounts.push_back({species, change});
 }
 
+bool IndividualGrid::entriesOutgrowCache() const
+{
+    // Well above the private caches of the processors this runs on.
+    const size_t cachedBytes = size_t(1) << 20;
+    return !isEmpty() && mStore.capacity() * sizeof(Entry) > cachedBytes;
+}
+
 void IndividualGrid::prefetchEntries(const Cell& cell) const
 {
     const char* line = reinterpret_cast<const char*>(entriesOf(cell));
@@ -149,6 +156,8 @@ void IndividualGrid::prefetchCells(int firstRow, int lastRow, int firstCol, int 
     // Asking for every line of the block's entries before reading any lets
     // their fetches overlap instead of following one another. The rows and
     // columns are clamped by the caller's grid lookup.
+    if (!entriesOutgrowCache())
+        return;
     for (int row = firstRow; row <= lastRow; ++row) {
         const Cell* cells = mGrid[row];
         for (int col = firstCol; col <= lastCol; ++col)

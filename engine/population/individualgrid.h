@@ -127,10 +127,10 @@ public:
     }
 
     // Asks the processor to fetch the entries of the cell; nothing for a cell
-    // outside the grid.
+    // outside the grid, nor while the entries fit in the cache.
     void prefetchCell(int row, int col) const
     {
-        if (isEmpty() || row < 0 || col < 0 || row >= mGrid.getRowCount() ||
+        if (!entriesOutgrowCache() || row < 0 || col < 0 || row >= mGrid.getRowCount() ||
             col >= mGrid.getColumnCount())
             return;
         prefetchEntries(mGrid[row][col]);
@@ -195,6 +195,10 @@ private:
     // that no entry needs the species test; otherwise the list.
     const std::vector<Species*>* speciesFilter(const std::vector<Species*>& species) const;
     void countSpecies(IndividualImp* individual, int change);
+    // Whether the entries take more room than a processor's own caches hold,
+    // so that a query's cells are worth asking for ahead (below, asking only
+    // costs time); false for a grid without cells.
+    bool entriesOutgrowCache() const;
     void prefetchEntries(const Cell& cell) const;
     void prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const;
     // The individuals of the block, clamped into the grid, whose position

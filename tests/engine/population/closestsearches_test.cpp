@@ -173,6 +173,18 @@ TEST(ClosestSearch, FilteredCandidatesKeepTheirOwnDistances)
     }
 }
 
+// The limit is parsed once, but a change to it counts from the next search.
+TEST(ClosestSearch, ALimitChangedBetweenSearchesCountsAtTheNext)
+{
+    Scene scene({{"b", true, 19.5f, 19.5f, 1}, {"g", true, 25, 36, 1}});
+    auto getter = closest(scene, 50, 1, "up");
+    EXPECT_EQ(scene.search(*getter, {{25, 25}}, nullptr), Found{"g"});
+    set(*getter, "Search limited to", kelString("none"), "string");
+    EXPECT_EQ(scene.search(*getter, {{25, 25}}, nullptr), Found{"b"});
+    set(*getter, "Search limited to", kelString("up"), "string");
+    EXPECT_EQ(scene.search(*getter, {{25, 25}}, nullptr), Found{"g"});
+}
+
 TEST(ClosestSearch, NSRanksEveryIndividualByItsNearestFromPosition)
 {
     Scene s({{"F", true, 25, 25, 1},
