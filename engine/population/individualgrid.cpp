@@ -21,7 +21,7 @@ size_t spareFor(size_t entries, size_t cells)
     return std::max(entries / 2, cells / 8) + 16;
 }
 
-// The run a full cell moves to.
+// The run a full cell moves to (1, 2, 4, 7, 11, ... from none).
 int grownRun(int capacity)
 {
     return capacity + capacity / 2 + 1;
@@ -59,6 +59,7 @@ void IndividualGrid::EntryStore::release()
     mEntries = nullptr;
     mCapacity = 0;
     mUsed = 0;
+    mLeft.clear();
 }
 
 void IndividualGrid::EntryStore::swap(EntryStore& other) noexcept
@@ -66,6 +67,26 @@ void IndividualGrid::EntryStore::swap(EntryStore& other) noexcept
     std::swap(mEntries, other.mEntries);
     std::swap(mCapacity, other.mCapacity);
     std::swap(mUsed, other.mUsed);
+    mLeft.swap(other.mLeft);
+}
+
+bool IndividualGrid::EntryStore::takeLeft(size_t count, int& begin)
+{
+    if (count >= mLeft.size() || mLeft[count].empty())
+        return false;
+    begin = mLeft[count].back();
+    mLeft[count].pop_back();
+    return true;
+}
+
+void IndividualGrid::EntryStore::leave(int begin, size_t count)
+{
+    const size_t longestKept = 16;
+    if (count == 0 || count > longestKept)
+        return;
+    if (mLeft.size() <= count)
+        mLeft.resize(count + 1);
+    mLeft[count].push_back(begin);
 }
 
 IndividualGrid::~IndividualGrid() = default;
@@ -369,16 +390,20 @@ void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, const kelP
 
 void IndividualGrid::growCell(Cell& cell)
 {
-    // The run grows by half at the block's end (constant time per entry on
-    // average); the old run is left unused until the next lay-out.
+    // The run grows by half (constant time per entry on average), into a run
+    // of that length another cell left, or else at the block's end.
     const int capacity = grownRun(cell.capacity);
-    if (!mStore.hasRoom(size_t(capacity))) {
-        layOut(cell);
-        return;
+    int begin = 0;
+    if (!mStore.takeLeft(size_t(capacity), begin)) {
+        if (!mStore.hasRoom(size_t(capacity))) {
+            layOut(cell);
+            return;
+        }
+        begin = mStore.take(size_t(capacity));
     }
-    const int begin = mStore.take(size_t(capacity));
     if (cell.size > 0)
         std::memcpy(mStore.at(begin), entriesOf(cell), size_t(cell.size) * sizeof(Entry));
+    mStore.leave(cell.begin, size_t(cell.capacity));
     cell.begin = begin;
     cell.capacity = capacity;
 }
@@ -423,6 +448,14 @@ bool IndividualGrid::leaveCell(Cell& cell, IndividualImp* individual)
     while (cell.size > 0 && !entries[cell.size - 1].individual) {
         --cell.size;
         --cell.holes;
+    }
+    // An empty cell gives its run up for the next cell that needs one: in a
+    // sparse grid, where most cells hold one individual or none, the runs
+    // then pass from cell to cell instead of filling the block.
+    if (cell.size == 0 && cell.capacity > 0) {
+        mStore.leave(cell.begin, size_t(cell.capacity));
+        cell.begin = 0;
+        cell.capacity = 0;
     }
     // Closing up costs one step per entry, fewer than twice the holes, each
     // made by one removal since the last closing up: constant time per

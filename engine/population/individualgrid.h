@@ -27,8 +27,10 @@
 // over neighbouring cells reads neighbouring memory. A cell that outgrows its
 // run moves to a larger one at the block's end; when the block has no room
 // left, every run is laid out again in row order, in a block sized to the
-// entries (see EntryStore). Slots count from a run's start, so neither move
-// changes them.
+// entries (see EntryStore). A short run a cell left is taken by the next cell
+// that needs one of its length, so that a sparse grid, whose cells move
+// between runs of one or two entries all the time, seldom lays out. Slots
+// count from a run's start, so no move changes them.
 #pragma once
 
 #include "engine/population/grid.h"
@@ -179,11 +181,18 @@ private:
             mUsed += count;
             return int(first);
         }
+        // A run of count entries that a cell left, if there is one.
+        bool takeLeft(size_t count, int& begin);
+        // Keeps the run a cell left for another cell to take; only short runs
+        // are kept, the others stay unused until the next lay-out.
+        void leave(int begin, size_t count);
 
     private:
         Entry* mEntries = nullptr;
         size_t mCapacity = 0;
         size_t mUsed = 0;
+        // The starts of the runs left, by their length.
+        std::vector<std::vector<int>> mLeft;
     };
 
     bool isEmpty() const { return !mGrid.hasData(); }
