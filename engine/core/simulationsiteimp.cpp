@@ -146,7 +146,7 @@ bool SimulationSiteImp::setName(kelString name)
 IndividualImp* SimulationSiteImp::makeIndividualObject(SpeciesImp* species, bool isGamete)
 {
     if (isGamete)
-        return new Gamete(species);
+        return new (species->individualPool()) Gamete(species);
     return new (species->individualPool()) IndividualImp(species);
 }
 

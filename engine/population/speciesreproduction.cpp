@@ -287,7 +287,7 @@ Individual* SpeciesImp::makeGameteWithCopies(IndividualImp* parent,
         }
         return draw();
     };
-    std::unique_ptr<Gamete> gamete(new Gamete(this));
+    std::unique_ptr<Gamete> gamete(new (individualPool()) Gamete(this));
     for (const auto& entry : mGenome.sequences()) {
         std::vector<char> bases = parent->getSequence1(entry.second);
         entry.second->mutate(bases);
