@@ -401,11 +401,16 @@ void IndividualGrid::growCell(Cell& cell)
         }
         begin = mStore.take(size_t(capacity));
     }
-    if (cell.size > 0)
-        std::memcpy(mStore.at(begin), entriesOf(cell), size_t(cell.size) * sizeof(Entry));
+    copyEntries(cell, mStore.at(begin));
     mStore.leave(cell.begin, size_t(cell.capacity));
     cell.begin = begin;
     cell.capacity = capacity;
+}
+
+void IndividualGrid::copyEntries(const Cell& cell, Entry* to) const
+{
+    if (cell.size > 0)
+        std::memcpy(to, entriesOf(cell), size_t(cell.size) * sizeof(Entry));
 }
 
 void IndividualGrid::layOut(Cell& growing)
@@ -426,8 +431,7 @@ void IndividualGrid::layOut(Cell& growing)
             Cell& cell = mGrid[row][col];
             const int run = runOf(cell);
             const int begin = store.take(size_t(run));
-            if (cell.size > 0)
-                std::memcpy(store.at(begin), entriesOf(cell), size_t(cell.size) * sizeof(Entry));
+            copyEntries(cell, store.at(begin));
             cell.begin = begin;
             cell.capacity = run;
         }

@@ -172,7 +172,6 @@ private:
         Entry* at(int index) { return mEntries + index; }
         const Entry* at(int index) const { return mEntries + index; }
         size_t capacity() const { return mCapacity; }
-        size_t used() const { return mUsed; }
         bool hasRoom(size_t count) const { return mCapacity - mUsed >= count; }
         // Takes count entries at the end; the caller has checked the room.
         int take(size_t count)
@@ -226,6 +225,8 @@ private:
     void closeHoles(Cell& cell);
     // Gives the full cell a larger run.
     void growCell(Cell& cell);
+    // Copies the cell's entries in use to where its new run starts.
+    void copyEntries(const Cell& cell, Entry* to) const;
     // Lays every cell's run out again in row order in a new block, the full
     // cell growing given a larger run.
     void layOut(Cell& growing);
