@@ -448,10 +448,15 @@ bool IndividualGrid::leaveCell(Cell& cell, IndividualImp* individual)
     entries[slot].individual = nullptr;
     ++cell.holes;
     // Holes at the end go at once (each only once, so constant time on
-    // average); a cell whose last individual left is empty again.
-    while (cell.size > 0 && !entries[cell.size - 1].individual) {
-        --cell.size;
-        --cell.holes;
+    // average); a cell whose last individual left is empty again. The last
+    // entry is never a hole before this one was made, so only a hole made
+    // there starts a run to take back: the far end of a long run is not
+    // read for nothing.
+    if (slot == cell.size - 1) {
+        while (cell.size > 0 && !entries[cell.size - 1].individual) {
+            --cell.size;
+            --cell.holes;
+        }
     }
     // An empty cell gives its run up for the next cell that needs one: in a
     // sparse grid, where most cells hold one individual or none, the runs
