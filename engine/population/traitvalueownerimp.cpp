@@ -69,12 +69,24 @@ Trait* TraitValueOwnerImp::traitNamed(const kelString& name)
 
 namespace {
 
+// The order of the entries: by slot, the definitions no owner numbered
+// (slot -1) after all others; equal slots (definitions of different owners)
+// and unnumbered definitions by address.
+bool entryBefore(const Trait* entry, const Trait* key)
+{
+    const unsigned entrySlot = unsigned(entry->slot());
+    const unsigned keySlot = unsigned(key->slot());
+    if (entrySlot != keySlot)
+        return entrySlot < keySlot;
+    return std::less<const Trait*>()(entry, key);
+}
+
 template <typename Entries>
 auto lowerEntry(Entries& entries, Trait* trait)
 {
     return std::lower_bound(entries.begin(), entries.end(), trait,
                             [](const auto& entry, Trait* key) {
-                                return std::less<Trait*>()(entry.first, key);
+                                return entryBefore(entry.first, key);
                             });
 }
 
@@ -92,6 +104,15 @@ const TraitValueOwnerImp::ValueEntry* TraitValueOwnerImp::entryFor(Trait* trait)
 
 TraitValue* TraitValueOwnerImp::getTraitValue(Trait* trait) const
 {
+    if (!trait)
+        return nullptr;
+    // A holder with every value of its owner keeps each at its slot.
+    const int slot = trait->slot();
+    if (slot >= 0 && size_t(slot) < mValues.size()) {
+        const ValueEntry& atSlot = mValues.begin()[slot];
+        if (atSlot.first == trait)
+            return atSlot.second;
+    }
     const auto it = entryFor(trait);
     return it == mValues.end() || it->first != trait ? nullptr : it->second;
 }
@@ -481,6 +502,8 @@ TraitValue* TraitValueOwnerImp::addTraitValue(Trait* trait)
 
 void TraitValueOwnerImp::removeTraitValue(Trait* trait)
 {
+    if (!trait)
+        return;
     const auto it = entryFor(trait);
     if (it == mValues.end() || it->first != trait)
         return;

@@ -1,7 +1,8 @@
 // TraitValueOwnerImp: the trait values of a holder (the simulation data, each
 // simulation site, each individual), one per definition of its trait owner.
 //
-// Ownership: the owner owns its values, keyed by the definition's identity;
+// Ownership: the owner owns its values, keyed by the definition's identity
+// and kept in the order of the definitions' slots (Trait::slot);
 // the trait owner and the individuals named in individual-valued traits are
 // not owned. The owner registers as a listener with every individual it
 // names, so that a dead individual is dropped from its values.
@@ -122,8 +123,11 @@ private:
     const ValueEntry* entryFor(Trait* trait) const;
 
     TraitOwner* mTraitOwner;
-    // Ordered by the definition's address, as a map would be, but in one
-    // small block: an individual holds only a few values, often none.
+    // Ordered by the definition's slot (see entryBefore in the .cpp), in one
+    // small block: an individual holds only a few values, often none. A
+    // holder with all of its owner's values finds each at its slot. The
+    // order reads the slots of the held definitions, which outlive their
+    // values (see above).
     kelPackedVector<ValueEntry> mValues;
 };
 
