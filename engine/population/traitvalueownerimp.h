@@ -22,6 +22,7 @@
 
 #include "engine/core/traitvalueowner.h"
 #include "engine/population/individuallistener.h"
+#include "engine/population/traitvalue.h"
 #include "toolkit/base/kelpackedvector.h"
 
 #include <map>
@@ -35,7 +36,6 @@ namespace Vantor {
 class IndividualImp;
 class SimulationSite;
 class SimulationSiteImp;
-class TraitValue;
 
 class TraitValueOwnerImp : public virtual TraitValueOwner, public IndividualListener
 {
@@ -93,7 +93,9 @@ public:
     // by those of the site's table of replaced individuals; others dropped.
     virtual void resolveIndividualTraitValues(SimulationSiteImp* site);
     // A fresh value of the trait's kind, in place of any held for it; null
-    // for a kind outside the five.
+    // for a kind outside the five. Like getTraitValue's, the pointer is good
+    // until this holder adds or removes a value: small values are kept in
+    // the holder's block, which moves as it grows.
     virtual TraitValue* addTraitValue(Trait* trait);
     // One record per value, each starting with the tag byte 't'.
     virtual void storeTraitValues(kelStreamable* out);
@@ -117,7 +119,7 @@ private:
     bool namesIndividual(Individual* individual) const;
     void listenTo(const std::vector<Individual*>& individuals);
 
-    using ValueEntry = std::pair<Trait*, TraitValue*>;
+    using ValueEntry = HeldTraitValue;
     // The entry of the trait, or where it would go.
     ValueEntry* entryFor(Trait* trait);
     const ValueEntry* entryFor(Trait* trait) const;

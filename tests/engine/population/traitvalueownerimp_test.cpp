@@ -386,3 +386,63 @@ TEST(TraitValueSlots, HoldersWithSomeValuesAnswerAsBefore)
         }
     }
 }
+
+TEST(TraitValueSlots, ValuesKeepTheirContentsAsTheHolderGrowsAndShrinks)
+{
+    // Small values kept in the holder's own block and large ones on the heap,
+    // interleaved; added last slot first, so that every addition moves all
+    // the values before it.
+    TraitOwnerImp owner;
+    const int count = 12;
+    std::vector<Trait*> traits;
+    for (int i = 0; i < count; ++i) {
+        TraitCreationInfo info = quantInfo("");
+        info.name = kelString("T") + kelString::fromInt(i);
+        info.kind = i % 3 == 0 ? VARIABLE_QUANTITATIVE
+                               : i % 3 == 1 ? VARIABLE_POSITION : VARIABLE_QUANT_LIST;
+        traits.push_back(owner.addTrait(&info, -1));
+        ASSERT_TRUE(traits.back());
+    }
+    TraitValueOwnerImp holder(&owner);
+    auto set = [&](int i) {
+        const float v = float(i);
+        switch (traits[size_t(i)]->getTraitType()) {
+        case VARIABLE_QUANTITATIVE:
+            return holder.setQuantTraitValue(traits[size_t(i)], v);
+        case VARIABLE_POSITION:
+            return holder.setPositionTraitValue(traits[size_t(i)], kelPosition(v, -v));
+        default:
+            return holder.setQuantListTraitValue(traits[size_t(i)], {v, v + 1});
+        }
+    };
+    auto reads = [&](int i) {
+        const float v = float(i);
+        Trait* trait = traits[size_t(i)];
+        switch (trait->getTraitType()) {
+        case VARIABLE_QUANTITATIVE:
+            return holder.getQuantTraitValue(trait) == v;
+        case VARIABLE_POSITION:
+            return holder.getPositionTraitValue(trait) == kelPosition(v, -v);
+        default:
+            return holder.getQuantListTraitValue(trait) == std::vector<float>{v, v + 1};
+        }
+    };
+    for (int i = count - 1; i >= 0; --i) {
+        ASSERT_TRUE(holder.addTraitValue(traits[size_t(i)]));
+        ASSERT_TRUE(set(i)) << i;
+    }
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(reads(i)) << i;
+    for (int i = 0; i < count; i += 2)
+        holder.removeTraitValue(traits[size_t(i)]);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(holder.getTraitValue(traits[size_t(i)]) != nullptr, i % 2 == 1) << i;
+        if (i % 2 == 1) {
+            EXPECT_TRUE(reads(i)) << i;
+        }
+    }
+    // A value added again in place of the one held starts afresh.
+    holder.addTraitValue(traits[1]);
+    EXPECT_FLOAT_EQ(holder.getPositionTraitValue(traits[1]).x, 1e37f);
+    EXPECT_TRUE(reads(3));
+}
