@@ -126,7 +126,8 @@ private:
 
     TraitOwner* mTraitOwner;
     // Ordered by the definition's slot (see entryBefore in the .cpp), in one
-    // small block: an individual holds only a few values, often none. A
+    // small block: an individual holds only a few values, often none, and
+    // its quantitative and position values sit in the block itself. A
     // holder with all of its owner's values finds each at its slot. The
     // order reads the slots of the held definitions, which outlive their
     // values (see above).
