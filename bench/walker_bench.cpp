@@ -12,6 +12,9 @@
 // species with one quantitative trait, its value and site entries included
 // (bytes_per_individual).
 //
+// traitReads: reads of each of eight quantitative traits of each of 1,000
+// individuals by definition (items_per_second).
+//
 // killOne: one individual created and one other killed per iteration on a
 // site of the given population, through the site's own operations; the cost
 // should not grow with the population either.
@@ -20,6 +23,7 @@
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/parameterownerimp.h"
+#include "engine/population/individualimp.h"
 #include "engine/rules/behavior/clonerules.h"
 #include "engine/rules/behavior/deathrules.h"
 #include "engine/rules/behavior/movement/randommoverules.h"
@@ -170,5 +174,35 @@ void oneTraitIndividual(benchmark::State& state)
     }
 }
 BENCHMARK(oneTraitIndividual)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void traitReads(benchmark::State& state)
+{
+    const int count = 1000;
+    Model model;
+    model.addModelSite(new ModelSiteImp("A", true, bounds(), true, 1.0f, 1, 1.0f));
+    auto* species = new SpeciesFixtures::TestableSpecies("Walker");
+    std::vector<Trait*> traits;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"})
+        traits.push_back(SpeciesFixtures::addQuantTrait(*species, name, 1.0f, false));
+    model.addSpecies(species);
+    model.createSimulationData(true);
+    kelTools::sRandomState = -7;
+    SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
+    std::vector<IndividualImp*> individuals;
+    for (int i = 0; i < count; ++i) {
+        const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
+        individuals.push_back(site->createNewIndividual(species, p, GENDER_NONE, false));
+    }
+    for (auto _ : state) {
+        float sum = 0.f;
+        for (IndividualImp* individual : individuals) {
+            for (Trait* trait : traits)
+                sum += individual->getQuantTraitValue(trait);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count) * int64_t(traits.size()));
+}
+BENCHMARK(traitReads)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -20,6 +20,7 @@ class PositionTrait;
 class QuantTrait;
 class SimulationSite;
 class TraitInitializingRule;
+class TraitOwnerImp;
 class TraitValueOwnerImp;
 
 // The kind of a trait (and of an environment's variable, which is 0 or 1).
@@ -68,8 +69,19 @@ public:
         return nullptr;
     }
 
+    // The number the owning TraitOwnerImp gave this definition: the lowest
+    // one its other definitions did not use, kept while the definition
+    // lives. Holders keep their values in this order and read a value by it.
+    // -1 for a definition no owner numbered.
+    int slot() const { return mSlot; }
+
 protected:
     Trait() = default;
+
+private:
+    // Only the owner numbers its definitions.
+    friend class TraitOwnerImp;
+    int mSlot = -1;
 };
 
 } // namespace Vantor

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace Vantor {
 
@@ -97,6 +98,17 @@ void TraitOwnerImp::deleteTrait(Trait* trait)
         delete static_cast<QuantListTraitImp*>(trait);
         break;
     }
+}
+
+int TraitOwnerImp::freeSlot() const
+{
+    std::vector<bool> used(mTraits.size(), false);
+    for (const Trait* trait : mTraits) {
+        const int slot = trait->slot();
+        if (slot >= 0 && slot < int(used.size()))
+            used[size_t(slot)] = true;
+    }
+    return int(std::find(used.begin(), used.end(), false) - used.begin());
 }
 
 Trait* TraitOwnerImp::getTrait(kelString name)
@@ -191,7 +203,10 @@ void TraitOwnerImp::removeTrait(int index)
     // definition that owns them is gone.
     if (InitializerParameterOwner* initializer = parameterInitializer(trait))
         initializer->withdrawFromModel();
+    // The holders have let go of its values: its slot is free for the next
+    // definition.
     mTraits.erase(it);
+    trait->mSlot = -1;
     mChangedTraits.erase(std::remove(mChangedTraits.begin(), mChangedTraits.end(), trait),
                          mChangedTraits.end());
     deleteTrait(trait);
@@ -352,6 +367,7 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
         setRule<QuantListTraitImp>(trait, info->initializingRule);
         info->initializingRule = nullptr;
     }
+    trait->mSlot = freeSlot();
     if (index >= 0 && index < int(mTraits.size()))
         mTraits.insert(std::next(mTraits.begin(), index), trait);
     else

@@ -5,6 +5,11 @@
 // implementation class; a definition owns its initialiser and initialising
 // rule. Names are compared exactly (same bytes, case-sensitive).
 //
+// Each definition carries a slot: the lowest number not used by the
+// owner's other definitions when it was added, so that n definitions use
+// 0..n-1 (value holders read by it). Reordering and renaming keep it; it is
+// free again once the definition is removed.
+//
 // Removing a definition calls traitRemoved first, then tells the owner's
 // value holders (the model, which walks its simulation data, sites and
 // individuals), so that no value outlives its definition.
@@ -112,6 +117,8 @@ private:
     // a discrete or quantitative trait and registers it with its model.
     void loadInitializerParameters(Trait* trait, kelXMLElement* kindElement, LoadContext& context);
     static void deleteTrait(Trait* trait);
+    // The lowest slot none of the definitions uses.
+    int freeSlot() const;
 
     std::list<Trait*> mTraits;
     bool mRestrictTraitChanges = false;

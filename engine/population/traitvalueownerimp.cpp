@@ -54,7 +54,7 @@ TraitValueOwnerImp::TraitValueOwnerImp(TraitOwner* traitOwner) : mTraitOwner(tra
 TraitValueOwnerImp::~TraitValueOwnerImp()
 {
     for (auto& entry : mValues)
-        delete entry.second;
+        entry.release();
 }
 
 TraitOwner* TraitValueOwnerImp::getTraitOwner()
@@ -69,12 +69,24 @@ Trait* TraitValueOwnerImp::traitNamed(const kelString& name)
 
 namespace {
 
+// The order of the entries: by slot, the definitions no owner numbered
+// (slot -1) after all others; equal slots (definitions of different owners)
+// and unnumbered definitions by address.
+bool entryBefore(const Trait* entry, const Trait* key)
+{
+    const unsigned entrySlot = unsigned(entry->slot());
+    const unsigned keySlot = unsigned(key->slot());
+    if (entrySlot != keySlot)
+        return entrySlot < keySlot;
+    return std::less<const Trait*>()(entry, key);
+}
+
 template <typename Entries>
 auto lowerEntry(Entries& entries, Trait* trait)
 {
     return std::lower_bound(entries.begin(), entries.end(), trait,
                             [](const auto& entry, Trait* key) {
-                                return std::less<Trait*>()(entry.first, key);
+                                return entryBefore(entry.trait(), key);
                             });
 }
 
@@ -92,8 +104,17 @@ const TraitValueOwnerImp::ValueEntry* TraitValueOwnerImp::entryFor(Trait* trait)
 
 TraitValue* TraitValueOwnerImp::getTraitValue(Trait* trait) const
 {
+    if (!trait)
+        return nullptr;
+    // A holder with every value of its owner keeps each at its slot.
+    const int slot = trait->slot();
+    if (slot >= 0 && size_t(slot) < mValues.size()) {
+        const ValueEntry& atSlot = mValues.begin()[slot];
+        if (atSlot.trait() == trait)
+            return atSlot.value();
+    }
     const auto it = entryFor(trait);
-    return it == mValues.end() || it->first != trait ? nullptr : it->second;
+    return it == mValues.end() || it->trait() != trait ? nullptr : it->value();
 }
 
 namespace {
@@ -252,7 +273,7 @@ bool TraitValueOwnerImp::setDiscreteTraitValue(Trait* trait, kelString state)
 bool TraitValueOwnerImp::namesIndividual(Individual* individual) const
 {
     for (const auto& entry : mValues) {
-        if (auto* value = individualsIn(entry.second)) {
+        if (auto* value = individualsIn(entry.value())) {
             const auto& list = value->individuals();
             if (std::find(list.begin(), list.end(), individual) != list.end())
                 return true;
@@ -435,7 +456,7 @@ void TraitValueOwnerImp::resolveIndividualTraitValues(SimulationSiteImp* site)
             loaded.insert(entry.second);
     }
     for (auto& entry : mValues) {
-        auto* value = individualsIn(entry.second);
+        auto* value = individualsIn(entry.value());
         if (!value)
             continue;
         std::vector<Individual*> kept;
@@ -453,47 +474,32 @@ TraitValue* TraitValueOwnerImp::addTraitValue(Trait* trait)
     return sealed([&]() -> TraitValue* {
         if (!trait)
             return nullptr;
-        TraitValue* value = nullptr;
-        switch (trait->getTraitType()) {
-        case VARIABLE_DISCRETE:
-            value = new DiscreteTraitValue;
-            break;
-        case VARIABLE_QUANTITATIVE:
-            value = new QuantTraitValue;
-            break;
-        case VARIABLE_POSITION:
-            value = new PositionTraitValue;
-            break;
-        case VARIABLE_INDIVIDUAL:
-            value = new IndividualTraitValue;
-            break;
-        case VARIABLE_QUANT_LIST:
-            value = new QuantListTraitValue;
-            break;
-        default:
+        const ValueEntry made(trait, trait->getTraitType());
+        if (made.isEmpty())
             return nullptr;
-        }
         removeTraitValue(trait);
-        mValues.insert(entryFor(trait), ValueEntry(trait, value));
-        return value;
+        return mValues.insert(entryFor(trait), made)->value();
     });
 }
 
 void TraitValueOwnerImp::removeTraitValue(Trait* trait)
 {
-    const auto it = entryFor(trait);
-    if (it == mValues.end() || it->first != trait)
+    if (!trait)
         return;
-    TraitValue* value = it->second;
+    const auto it = entryFor(trait);
+    if (it == mValues.end() || it->trait() != trait)
+        return;
+    // The entry leaves the block; its copy keeps the value until it is read.
+    ValueEntry gone = *it;
     mValues.erase(it);
-    if (auto* individuals = individualsIn(value)) {
+    if (auto* individuals = individualsIn(gone.value())) {
         for (Individual* individual : individuals->individuals()) {
             IndividualImp* imp = asIndividualImp(individual);
             if (imp && !namesIndividual(individual))
                 imp->removeListener(this);
         }
     }
-    delete value;
+    gone.release();
 }
 
 void TraitValueOwnerImp::storeTraitValues(kelStreamable* out)
@@ -581,7 +587,7 @@ bool TraitValueOwnerImp::loadTraitValues(kelStreamable* in)
 void TraitValueOwnerImp::individualDied(Individual* dead)
 {
     for (auto& entry : mValues) {
-        if (auto* value = individualsIn(entry.second)) {
+        if (auto* value = individualsIn(entry.value())) {
             auto& list = value->individuals();
             list.erase(std::remove(list.begin(), list.end(), dead), list.end());
         }
@@ -592,7 +598,7 @@ void TraitValueOwnerImp::stopListeningToIndividuals()
 {
     std::set<Individual*> named;
     for (auto& entry : mValues) {
-        if (auto* value = individualsIn(entry.second))
+        if (auto* value = individualsIn(entry.value()))
             named.insert(value->individuals().begin(), value->individuals().end());
     }
     for (Individual* individual : named) {

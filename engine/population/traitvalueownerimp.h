@@ -1,7 +1,8 @@
 // TraitValueOwnerImp: the trait values of a holder (the simulation data, each
 // simulation site, each individual), one per definition of its trait owner.
 //
-// Ownership: the owner owns its values, keyed by the definition's identity;
+// Ownership: the owner owns its values, keyed by the definition's identity
+// and kept in the order of the definitions' slots (Trait::slot);
 // the trait owner and the individuals named in individual-valued traits are
 // not owned. The owner registers as a listener with every individual it
 // names, so that a dead individual is dropped from its values.
@@ -21,6 +22,7 @@
 
 #include "engine/core/traitvalueowner.h"
 #include "engine/population/individuallistener.h"
+#include "engine/population/traitvalue.h"
 #include "toolkit/base/kelpackedvector.h"
 
 #include <map>
@@ -34,7 +36,6 @@ namespace Vantor {
 class IndividualImp;
 class SimulationSite;
 class SimulationSiteImp;
-class TraitValue;
 
 class TraitValueOwnerImp : public virtual TraitValueOwner, public IndividualListener
 {
@@ -92,7 +93,9 @@ public:
     // by those of the site's table of replaced individuals; others dropped.
     virtual void resolveIndividualTraitValues(SimulationSiteImp* site);
     // A fresh value of the trait's kind, in place of any held for it; null
-    // for a kind outside the five.
+    // for a kind outside the five. Like getTraitValue's, the pointer is good
+    // until this holder adds or removes a value: small values are kept in
+    // the holder's block, which moves as it grows.
     virtual TraitValue* addTraitValue(Trait* trait);
     // One record per value, each starting with the tag byte 't'.
     virtual void storeTraitValues(kelStreamable* out);
@@ -116,14 +119,18 @@ private:
     bool namesIndividual(Individual* individual) const;
     void listenTo(const std::vector<Individual*>& individuals);
 
-    using ValueEntry = std::pair<Trait*, TraitValue*>;
+    using ValueEntry = HeldTraitValue;
     // The entry of the trait, or where it would go.
     ValueEntry* entryFor(Trait* trait);
     const ValueEntry* entryFor(Trait* trait) const;
 
     TraitOwner* mTraitOwner;
-    // Ordered by the definition's address, as a map would be, but in one
-    // small block: an individual holds only a few values, often none.
+    // Ordered by the definition's slot (see entryBefore in the .cpp), in one
+    // small block: an individual holds only a few values, often none, and
+    // its quantitative and position values sit in the block itself. A
+    // holder with all of its owner's values finds each at its slot. The
+    // order reads the slots of the held definitions, which outlive their
+    // values (see above).
     kelPackedVector<ValueEntry> mValues;
 };
 

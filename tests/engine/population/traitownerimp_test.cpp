@@ -13,6 +13,8 @@
 
 #include "engine/parameters/templinkedparamvalue.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 
 using namespace Vantor;
@@ -200,6 +202,72 @@ TEST(TraitOwner, ReorderRenameAndRemove)
     owner.removeTrait(0);
     EXPECT_EQ(names(owner), (kelStringVector{"A", "Beta"}));
     EXPECT_TRUE(owner.hasTrait(b));
+}
+
+namespace {
+
+// Records the slot each definition still has when its values are taken out.
+class SlotRecorder : public TraitValueHolders
+{
+public:
+    void removeTraitValues(Trait* trait) override { slotsAtRemoval.push_back(trait->slot()); }
+    std::vector<int> slotsAtRemoval;
+};
+
+void addQuant(TraitOwnerImp& owner, const char* name, int index)
+{
+    TraitCreationInfo info = quant(name, 0);
+    ASSERT_TRUE(owner.addTrait(&info, index)) << name;
+}
+
+std::map<kelString, int> slotsByName(TraitOwnerImp& owner)
+{
+    std::map<kelString, int> out;
+    for (Trait* trait : owner.getAllTraits())
+        out[trait->getName()] = trait->slot();
+    return out;
+}
+
+} // namespace
+
+TEST(TraitOwner, SlotsAreTheLowestFreeNumbersAndStay)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void(TraitOwnerImp&)> change;
+        std::map<kelString, int> numbers;
+    };
+    const Step steps[] = {
+        {"three added",
+         [](TraitOwnerImp& o) { addQuant(o, "A", -1); addQuant(o, "B", -1); addQuant(o, "C", -1); },
+         {{"A", 0}, {"B", 1}, {"C", 2}}},
+        {"inserted first", [](TraitOwnerImp& o) { addQuant(o, "D", 0); },
+         {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}}},
+        {"middle removed", [](TraitOwnerImp& o) { o.removeTrait("B"); },
+         {{"A", 0}, {"C", 2}, {"D", 3}}},
+        {"reordered and renamed",
+         [](TraitOwnerImp& o) {
+             ASSERT_TRUE(o.changeTraitIndex("D", 2));
+             ASSERT_TRUE(o.changeTraitName("A", "E"));
+         },
+         {{"E", 0}, {"C", 2}, {"D", 3}}},
+        {"next added takes the freed slot", [](TraitOwnerImp& o) { addQuant(o, "F", 1); },
+         {{"E", 0}, {"F", 1}, {"C", 2}, {"D", 3}}},
+        {"first removed, two added",
+         [](TraitOwnerImp& o) { o.removeTrait(0); addQuant(o, "G", -1); addQuant(o, "H", -1); },
+         {{"G", 0}, {"F", 1}, {"C", 2}, {"D", 3}, {"H", 4}}},
+    };
+    TraitOwnerImp owner;
+    SlotRecorder holders;
+    owner.setValueHolders(&holders);
+    for (const Step& step : steps) {
+        step.change(owner);
+        EXPECT_EQ(slotsByName(owner), step.numbers) << step.what;
+    }
+    // B then E (the first, once A): each still numbered while its values went.
+    EXPECT_EQ(holders.slotsAtRemoval, (std::vector<int>{1, 0}));
+    EXPECT_EQ(names(owner), (kelStringVector{"F", "C", "D", "G", "H"}));
 }
 
 TEST(TraitOwner, RestrictedTraitsAreEditableOnceUntilReset)

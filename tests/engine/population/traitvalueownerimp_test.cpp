@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 
 using namespace Vantor;
 
@@ -263,4 +265,184 @@ TEST(TraitValueKinds, DistributionsDrawInsideTheBounds)
     }
     EXPECT_GT(atTop, 300);
     EXPECT_NEAR(countA, n / 2, 150);
+}
+
+namespace {
+
+TraitCreationInfo quantInfo(const char* name)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    return info;
+}
+
+Trait* addQuant(TraitOwnerImp& owner, const char* name, int index = -1)
+{
+    TraitCreationInfo info = quantInfo(name);
+    return owner.addTrait(&info, index);
+}
+
+// A definition that no trait owner numbered, as test doubles are.
+class LooseTrait : public Trait
+{
+public:
+    explicit LooseTrait(kelString name) : mName(std::move(name)) {}
+    kelString getName() override { return mName; }
+    VariableType getTraitType() override { return VARIABLE_QUANTITATIVE; }
+
+private:
+    kelString mName;
+};
+
+// The names of the records a holder stores, in the order written.
+kelStringVector storedNames(TraitValueOwnerImp& holder)
+{
+    kelBinaryObject stream("s");
+    holder.storeTraitValues(&stream);
+    EXPECT_TRUE(stream.load(""));
+    kelStringVector names;
+    while (stream.getReadPosition() < stream.getBufferSize()) {
+        EXPECT_EQ(stream.readChar(), 't');
+        names.push_back(stream.readString());
+        stream.readFloat();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(TraitValueSlots, ValuesFollowAddedRemovedAndReorderedDefinitions)
+{
+    TraitOwnerImp owner;
+    TraitValueOwnerImp holder(&owner);
+    float next = 1;
+    for (const char* name : {"A", "B", "C"}) {
+        holder.addTraitValue(addQuant(owner, name));
+        holder.setQuantTraitValue(name, next++);
+    }
+    Trait* b = owner.getTrait("B");
+    holder.removeTraitValue(b);
+    owner.removeTrait("B");
+    Trait* d = addQuant(owner, "D");
+    ASSERT_EQ(d->slot(), 1);
+    EXPECT_EQ(holder.getTraitValue(d), nullptr);
+    EXPECT_FLOAT_EQ(holder.getQuantTraitValue(d), 1e37f);
+    holder.addTraitValue(d);
+    holder.setQuantTraitValue(d, 4);
+    ASSERT_TRUE(owner.changeTraitIndex("D", 0));
+    ASSERT_TRUE(owner.changeTraitName("A", "E"));
+    const std::pair<const char*, float> expected[] = {{"E", 1}, {"C", 3}, {"D", 4}, {"B", 1e37f}};
+    for (const auto& row : expected)
+        EXPECT_FLOAT_EQ(holder.getQuantTraitValue(row.first), row.second) << row.first;
+    EXPECT_EQ(storedNames(holder), (kelStringVector{"D", "E", "C"}));
+}
+
+TEST(TraitValueSlots, HoldersWithSomeValuesAnswerAsBefore)
+{
+    // A, B, C: one owner's slots 0, 1, 2; X: another owner's slot 0;
+    // L, M: definitions no owner numbered.
+    TraitOwnerImp owner, other;
+    LooseTrait l("L"), m("M");
+    std::map<char, Trait*> pool = {{'A', addQuant(owner, "A")}, {'B', addQuant(owner, "B")},
+                                   {'C', addQuant(owner, "C")}, {'X', addQuant(other, "X")},
+                                   {'L', &l},                   {'M', &m}};
+    ASSERT_EQ(pool['X']->slot(), pool['A']->slot());
+    struct Case { const char* what; const char* held; };
+    const Case cases[] = {{"all, in the owner's order", "ABC"},
+                          {"all, reversed", "CBA"},
+                          {"middle missing", "AC"},
+                          {"first missing", "BC"},
+                          {"last missing", "AB"},
+                          {"unnumbered among numbered", "LAMC"},
+                          {"two owners' slot 0", "XAB"},
+                          {"another owner's only", "X"},
+                          {"unnumbered only", "ML"},
+                          {"none", ""}};
+    for (const Case& c : cases) {
+        TraitValueOwnerImp holder(&owner);
+        for (const char* name = c.held; *name; ++name) {
+            holder.addTraitValue(pool[*name]);
+            holder.setQuantTraitValue(pool[*name], float(*name));
+        }
+        for (const auto& entry : pool) {
+            const bool present = std::strchr(c.held, entry.first) != nullptr;
+            const float value = present ? float(entry.first) : 1e37f;
+            EXPECT_EQ(holder.getTraitValue(entry.second) != nullptr, present)
+                << c.what << ' ' << entry.first;
+            EXPECT_FLOAT_EQ(holder.getQuantTraitValue(entry.second), value)
+                << c.what << ' ' << entry.first;
+            EXPECT_EQ(holder.setQuantTraitValue(entry.second, value), present)
+                << c.what << ' ' << entry.first;
+        }
+        // Each value goes alone: the others still read theirs.
+        for (const char* gone = c.held; *gone; ++gone) {
+            holder.removeTraitValue(pool[*gone]);
+            EXPECT_EQ(holder.getTraitValue(pool[*gone]), nullptr) << c.what << ' ' << *gone;
+            for (const char* left = gone + 1; *left; ++left)
+                EXPECT_FLOAT_EQ(holder.getQuantTraitValue(pool[*left]), float(*left))
+                    << c.what << ' ' << *gone << ' ' << *left;
+        }
+    }
+}
+
+TEST(TraitValueSlots, ValuesKeepTheirContentsAsTheHolderGrowsAndShrinks)
+{
+    // Small values kept in the holder's own block and large ones on the heap,
+    // interleaved; added last slot first, so that every addition moves all
+    // the values before it.
+    TraitOwnerImp owner;
+    const int count = 12;
+    std::vector<Trait*> traits;
+    for (int i = 0; i < count; ++i) {
+        TraitCreationInfo info = quantInfo("");
+        info.name = kelString("T") + kelString::fromInt(i);
+        info.kind = i % 3 == 0 ? VARIABLE_QUANTITATIVE
+                               : i % 3 == 1 ? VARIABLE_POSITION : VARIABLE_QUANT_LIST;
+        traits.push_back(owner.addTrait(&info, -1));
+        ASSERT_TRUE(traits.back());
+    }
+    TraitValueOwnerImp holder(&owner);
+    auto set = [&](int i) {
+        const float v = float(i);
+        switch (traits[size_t(i)]->getTraitType()) {
+        case VARIABLE_QUANTITATIVE:
+            return holder.setQuantTraitValue(traits[size_t(i)], v);
+        case VARIABLE_POSITION:
+            return holder.setPositionTraitValue(traits[size_t(i)], kelPosition(v, -v));
+        default:
+            return holder.setQuantListTraitValue(traits[size_t(i)], {v, v + 1});
+        }
+    };
+    auto reads = [&](int i) {
+        const float v = float(i);
+        Trait* trait = traits[size_t(i)];
+        switch (trait->getTraitType()) {
+        case VARIABLE_QUANTITATIVE:
+            return holder.getQuantTraitValue(trait) == v;
+        case VARIABLE_POSITION:
+            return holder.getPositionTraitValue(trait) == kelPosition(v, -v);
+        default:
+            return holder.getQuantListTraitValue(trait) == std::vector<float>{v, v + 1};
+        }
+    };
+    for (int i = count - 1; i >= 0; --i) {
+        ASSERT_TRUE(holder.addTraitValue(traits[size_t(i)]));
+        ASSERT_TRUE(set(i)) << i;
+    }
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(reads(i)) << i;
+    for (int i = 0; i < count; i += 2)
+        holder.removeTraitValue(traits[size_t(i)]);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(holder.getTraitValue(traits[size_t(i)]) != nullptr, i % 2 == 1) << i;
+        if (i % 2 == 1) {
+            EXPECT_TRUE(reads(i)) << i;
+        }
+    }
+    // A value added again in place of the one held starts afresh.
+    holder.addTraitValue(traits[1]);
+    EXPECT_FLOAT_EQ(holder.getPositionTraitValue(traits[1]).x, 1e37f);
+    EXPECT_TRUE(reads(3));
 }
