@@ -106,7 +106,11 @@ public:
     void individualDied(Individual* dead) override;
     bool isIndividual() override { return false; }
 
+    // The value held for a live definition (its slot is read: a deleted
+    // definition is no key); null for none.
     TraitValue* getTraitValue(Trait* trait) const;
+    // How many values the holder keeps, of whatever definitions.
+    size_t getNumberOfValues() const { return mValues.size(); }
     // Takes the trait's value out and deletes it (before the definition goes).
     void removeTraitValue(Trait* trait);
     // Withdraws this owner from every individual its values name.

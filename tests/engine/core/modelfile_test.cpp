@@ -606,10 +606,13 @@ TEST(ModelFile, RemovedSiteTraitTakesItsValueAlong)
     ASSERT_TRUE(m.loadModel(fixture("two_sites_with_events_and_rules.xml"), &errors));
     auto* north = static_cast<ModelSiteImp*>(m.getModelSite("North"));
     Trait* rain = north->getTrait("Rain");
-    ASSERT_NE(north->getSimulationSiteImp()->getTraitValue(rain), nullptr);
+    SimulationSiteImp* run = north->getSimulationSiteImp();
+    ASSERT_NE(run->getTraitValue(rain), nullptr);
+    const size_t held = run->getNumberOfValues();
     north->removeTrait("Rain");
     EXPECT_EQ(north->getTrait("Rain"), nullptr);
-    EXPECT_EQ(north->getSimulationSiteImp()->getTraitValue(rain), nullptr);
+    // The definition is gone, so its value is counted, not looked up.
+    EXPECT_EQ(run->getNumberOfValues(), held - 1);
     m.removeTrait("Temperature");
     EXPECT_EQ(m.getAllTraits().size(), 0u);
 }
