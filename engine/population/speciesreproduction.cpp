@@ -97,6 +97,7 @@ IndividualImp* SpeciesImp::asOwnIndividual(Individual* individual) const
 
 void SpeciesImp::addTraitValues(IndividualImp* individual)
 {
+    individual->reserveTraitValues(traitList().size());
     for (Trait* trait : traitList())
         individual->addTraitValue(trait);
 }
@@ -192,9 +193,10 @@ void SpeciesImp::initializeGameteGenome(Individual*& gamete, GenderType gender,
                                                                  : locus->pickRandomAllele());
             }
         }
+        imp->reserveTraitValues(traitList().size());
         if (mGenderTrait)
             addGenderValue(imp, gender == GENDER_FEMALE);
-        for (Trait* trait : getAllTraits()) {
+        for (Trait* trait : traitList()) {
             if (trait == mGenderTrait || !setByValue(trait))
                 continue;
             imp->addTraitValue(trait);
@@ -253,7 +255,8 @@ void SpeciesImp::copyGenome(Individual* parent, Individual* child, bool mutate,
             to->addLocusCopy(place.locus, a1, a2);
         }
     }
-    for (Trait* trait : getAllTraits()) {
+    to->reserveTraitValues(traitList().size());
+    for (Trait* trait : traitList()) {
         to->addTraitValue(trait);
         if (copyTraitValues && trait->getCopyParentValue())
             to->copyTraitValue(trait, from);
@@ -317,7 +320,8 @@ Individual* SpeciesImp::makeGameteWithCopies(IndividualImp* parent,
             gamete->addLocusCopy(place.locus,
                                  mutated(place.locus, alleleOnCopy(alleles, place.locus)));
     }
-    for (Trait* trait : getAllTraits()) {
+    gamete->reserveTraitValues(traitList().size());
+    for (Trait* trait : traitList()) {
         if (trait == mGenderTrait || !setByValue(trait))
             continue;
         gamete->addTraitValue(trait);
@@ -396,7 +400,8 @@ Individual* SpeciesImp::makeIndividualFromGametes(Individual* gamete1, Individua
                 child->addLocusCopy(place.locus, alleleOnCopy(copy1->copy1Alleles, place.locus),
                                     alleleOnCopy(copy2->copy1Alleles, place.locus));
         }
-        for (Trait* trait : getAllTraits()) {
+        child->reserveTraitValues(traitList().size());
+        for (Trait* trait : traitList()) {
             child->addTraitValue(trait);
             // Quantitative lists are copied like the other kinds.
             if (copyTraitValues && trait->getCopyParentValue() && setByValue(trait))

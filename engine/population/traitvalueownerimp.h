@@ -111,6 +111,9 @@ public:
     TraitValue* getTraitValue(Trait* trait) const;
     // How many values the holder keeps, of whatever definitions.
     size_t getNumberOfValues() const { return mValues.size(); }
+    // Room for count values, for a holder about to take that many: its
+    // values then take one block, not one for each time it would grow.
+    void reserveTraitValues(size_t count) { mValues.reserve(count); }
     // Takes the trait's value out and deletes it (before the definition goes).
     void removeTraitValue(Trait* trait);
     // Withdraws this owner from every individual its values name.

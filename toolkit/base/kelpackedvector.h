@@ -61,6 +61,13 @@ public:
         if (mBlock)
             mBlock->size = 0;
     }
+    // Room for at least count entries, so that a holder filled with a known
+    // number of entries takes one block instead of one per doubling.
+    void reserve(size_t count)
+    {
+        if (count > (mBlock ? mBlock->capacity : 0))
+            moveTo(uint32_t(count));
+    }
 
 private:
     struct Block
@@ -81,7 +88,10 @@ private:
         if (mBlock && mBlock->size < mBlock->capacity)
             return;
         // Most holders keep one entry or two.
-        const uint32_t capacity = mBlock ? mBlock->capacity * 2 : 1;
+        moveTo(mBlock ? mBlock->capacity * 2 : 1);
+    }
+    void moveTo(uint32_t capacity)
+    {
         auto* grown = static_cast<Block*>(::operator new(kHeader + capacity * sizeof(T)));
         grown->size = mBlock ? mBlock->size : 0;
         grown->capacity = capacity;

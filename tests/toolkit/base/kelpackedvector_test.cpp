@@ -44,4 +44,29 @@ TEST(KelPackedVector, InsertAndEraseKeepTheOrderAcrossGrowth)
     EXPECT_EQ(v.size(), 1u);
 }
 
+TEST(KelPackedVector, ReserveKeepsTheEntriesAndTheBlockUpToItsRoom)
+{
+    int keys[5];
+    kelPackedVector<Entry> v;
+    v.insert(v.end(), Entry(&keys[0], nullptr));
+    v.insert(v.end(), Entry(&keys[1], nullptr));
+    const std::vector<Entry> before = contents(v);
+    v.reserve(5);
+    EXPECT_EQ(contents(v), before);
+    const Entry* block = v.begin();
+    for (int i = 2; i < 5; ++i)
+        v.insert(v.begin() + 1, Entry(&keys[i], nullptr));
+    EXPECT_EQ(v.begin(), block) << "filled within its room, the block stays";
+    EXPECT_EQ(contents(v), (std::vector<Entry>{before[0], Entry(&keys[4], nullptr),
+                                               Entry(&keys[3], nullptr), Entry(&keys[2], nullptr),
+                                               before[1]}));
+    // Asking for less than it has changes nothing.
+    v.reserve(1);
+    EXPECT_EQ(v.begin(), block);
+    EXPECT_EQ(v.size(), 5u);
+    kelPackedVector<Entry> empty;
+    empty.reserve(0);
+    EXPECT_TRUE(empty.empty());
+}
+
 } // namespace
