@@ -146,8 +146,8 @@ bool SimulationSiteImp::setName(kelString name)
 IndividualImp* SimulationSiteImp::makeIndividualObject(SpeciesImp* species, bool isGamete)
 {
     if (isGamete)
-        return new (species->individualPool()) Gamete(species);
-    return new (species->individualPool()) IndividualImp(species);
+        return species->makeGamete();
+    return species->makeIndividual();
 }
 
 GridEnvLayer* SimulationSiteImp::makeGridLayer(Environment* environment, float originY,

@@ -66,8 +66,9 @@ public:
     ~IndividualImp() override;
 
     // The site and the species make individuals from the species' pool
-    // (new (pool) IndividualImp(species)); made any other way, an
-    // individual comes off every pool. Deleting returns it to either.
+    // (SpeciesImp::makeIndividual, through new (pool) IndividualImp);
+    // made any other way, an individual comes off every pool. Deleting
+    // returns it to either.
     static void* operator new(size_t size);
     static void* operator new(size_t size, IndividualPool& pool);
     static void operator delete(void* object);

@@ -25,9 +25,17 @@ size_t roundUp(size_t size, size_t unit)
 
 } // namespace
 
-IndividualPool::IndividualPool(size_t objectSize)
-    : mObjectSize(objectSize), mBlockSize(kHeader + roundUp(std::max(objectSize, kHeader), 8))
+IndividualPool::IndividualPool(size_t objectSize, size_t roomBytes)
+    : mObjectSize(objectSize), mRoomBytes(roundUp(roomBytes, 8)),
+      mBlockSize(kHeader + roundUp(std::max(objectSize, kHeader), 8) + mRoomBytes)
 {
+}
+
+void* IndividualPool::roomOf(void* object) const
+{
+    if (!object || mRoomBytes == 0 || poolOf(object) != this)
+        return nullptr;
+    return static_cast<char*>(object) + roundUp(std::max(mObjectSize, kHeader), 8);
 }
 
 IndividualPool::~IndividualPool()

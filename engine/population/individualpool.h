@@ -10,6 +10,10 @@
 // release() returns any such block to where it came from without knowing its
 // species. The pool outlives its owner: an abandoned pool goes with its last
 // block. Not locked: one thread makes and frees a species' individuals.
+//
+// A pool may keep room in every block after the object, for what each
+// individual would otherwise take from the heap at once (its trait values):
+// one block then serves an individual and its values.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +24,9 @@ namespace Vantor {
 class IndividualPool
 {
 public:
-    // Blocks of objectSize bytes, aligned to 8.
-    explicit IndividualPool(size_t objectSize);
+    // Blocks of objectSize bytes, aligned to 8, each followed by roomBytes
+    // of room (aligned to 8).
+    explicit IndividualPool(size_t objectSize, size_t roomBytes = 0);
     IndividualPool(const IndividualPool&) = delete;
     IndividualPool& operator=(const IndividualPool&) = delete;
 
@@ -37,6 +42,10 @@ public:
     void abandon();
 
     size_t objectSize() const { return mObjectSize; }
+    size_t roomBytes() const { return mRoomBytes; }
+    // The room after an object this pool gave out; null for an object of
+    // another pool or off every pool, and for a pool without room.
+    void* roomOf(void* object) const;
     size_t blocksInUse() const { return mInUse; }
     // Bytes taken from the system for slabs.
     size_t slabBytes() const { return mSlabBytes; }
@@ -50,6 +59,7 @@ private:
     void addSlab();
 
     size_t mObjectSize;
+    size_t mRoomBytes;
     size_t mBlockSize;
     std::vector<void*> mSlabs;
     size_t mSlabBytes = 0;

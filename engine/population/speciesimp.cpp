@@ -8,6 +8,7 @@
 #include "engine/core/vantorglobals.h"
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/parameters/loadcontext.h"
+#include "engine/population/gamete.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/individualpool.h"
 #include "engine/population/xygendermap.h"
@@ -90,9 +91,40 @@ SpeciesImp::~SpeciesImp()
 
 IndividualPool& SpeciesImp::individualPool()
 {
+    // Each block keeps room for the values of the species' traits, so that
+    // an individual and its values are one block. Once the species has
+    // another number of traits, a new pool takes over; the blocks still out
+    // go back to the old one, which then goes too.
+    const size_t room = TraitValueOwnerImp::valueRoomFor(traitList().size());
+    if (mIndividualPool && mIndividualPool->roomBytes() != room) {
+        mIndividualPool->abandon();
+        mIndividualPool = nullptr;
+    }
     if (!mIndividualPool)
-        mIndividualPool = new IndividualPool(sizeof(IndividualImp));
+        mIndividualPool = new IndividualPool(sizeof(IndividualImp), room);
     return *mIndividualPool;
+}
+
+namespace {
+
+template <typename Kind>
+Kind* madeInPool(SpeciesImp* species, IndividualPool& pool)
+{
+    Kind* made = new (pool) Kind(species);
+    made->adoptValueRoom(pool.roomOf(made), pool.roomBytes());
+    return made;
+}
+
+} // namespace
+
+IndividualImp* SpeciesImp::makeIndividual()
+{
+    return madeInPool<IndividualImp>(this, individualPool());
+}
+
+Gamete* SpeciesImp::makeGamete()
+{
+    return madeInPool<Gamete>(this, individualPool());
 }
 
 kelString SpeciesImp::getName()

@@ -38,6 +38,7 @@ class Chromosome;
 class Environment;
 class Individual;
 class IndividualImp;
+class Gamete;
 class IndividualPool;
 class ModelSite;
 class ParameterOwnerImp;
@@ -172,9 +173,14 @@ public:
     std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2,
                                               int count) override;
 
-    // Where this species' individuals are made (new (pool) IndividualImp).
-    // It goes with the species, or after it with its last individual.
+    // Where this species' individuals are made (through makeIndividual and
+    // makeGamete). It goes with the species, or after it with its last
+    // individual.
     IndividualPool& individualPool();
+    // A new individual (gamete) of the species from its pool, with its
+    // block's room for its trait values; no values yet.
+    IndividualImp* makeIndividual();
+    Gamete* makeGamete();
     std::vector<Individual*> crossIndividuals(Individual* parent1, Individual* parent2) override;
     std::vector<Individual*> makeGametes(Individual* parent, int count) override;
     Individual* fuseGametes(Individual* gamete1, Individual* gamete2) override;

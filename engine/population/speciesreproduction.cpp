@@ -268,7 +268,7 @@ void SpeciesImp::copyGenome(Individual* parent, Individual* child, bool mutate,
 Individual* SpeciesImp::copyIndividual(Individual* parent, bool mutate, bool copyTraitValues,
                                        SimulationSite* site)
 {
-    std::unique_ptr<IndividualImp> child(new (individualPool()) IndividualImp(this));
+    std::unique_ptr<IndividualImp> child(makeIndividual());
     copyGenome(parent, child.get(), mutate, copyTraitValues, site);
     return child.release();
 }
@@ -290,7 +290,7 @@ Individual* SpeciesImp::makeGameteWithCopies(IndividualImp* parent,
         }
         return draw();
     };
-    std::unique_ptr<Gamete> gamete(new (individualPool()) Gamete(this));
+    std::unique_ptr<Gamete> gamete(makeGamete());
     for (const auto& entry : mGenome.sequences()) {
         std::vector<char> bases = parent->getSequence1(entry.second);
         entry.second->mutate(bases);
@@ -378,7 +378,7 @@ Individual* SpeciesImp::makeIndividualFromGametes(Individual* gamete1, Individua
             return nullptr;
         IndividualImp* first = asOwnIndividual(gamete1);
         IndividualImp* second = asOwnIndividual(gamete2);
-        std::unique_ptr<IndividualImp> child(new (individualPool()) IndividualImp(this));
+        std::unique_ptr<IndividualImp> child(makeIndividual());
         for (const auto& entry : mGenome.sequences())
             child->addSequenceCopy(entry.second, (firstHalf() ? first : second)
                                                      ->getSequence1(entry.second));
@@ -482,7 +482,7 @@ std::vector<Individual*> SpeciesImp::crossIndividuals(Individual* parent1, Indiv
     return asSimulationError([&]() {
         return collecting(offspring, [&]() {
             for (int i = 0; i < count; ++i) {
-                Individual* child = new (individualPool()) IndividualImp(this);
+                Individual* child = makeIndividual();
                 offspring.push_back(child);
                 makeOffspring(parent1, parent2, child, nullptr);
             }

@@ -114,6 +114,14 @@ public:
     // Room for count values, for a holder about to take that many: its
     // values then take one block, not one for each time it would grow.
     void reserveTraitValues(size_t count) { mValues.reserve(count); }
+    // The bytes of room that hold count values, and taking such room (lent
+    // by whoever made the holder, outliving it) for the values while the
+    // holder has none: the values then live there until they outgrow it.
+    static constexpr size_t valueRoomFor(size_t count)
+    {
+        return kelPackedVector<HeldTraitValue>::bytesFor(count);
+    }
+    void adoptValueRoom(void* room, size_t bytes) { mValues.adopt(room, bytes); }
     // Takes the trait's value out and deletes it (before the definition goes).
     void removeTraitValue(Trait* trait);
     // Withdraws this owner from every individual its values name.

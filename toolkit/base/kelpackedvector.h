@@ -2,7 +2,9 @@
 //
 // For the many holders (individuals above all) that keep a few entries or
 // none: an empty one takes eight bytes and no heap; its size and capacity
-// live in the heap block, ahead of the entries. Only for entries that need no
+// live in the heap block, ahead of the entries. The block may instead be
+// room its owner lends (adopt), which the vector fills but never frees; it
+// moves to the heap only once it outgrows that room. Only for entries that need no
 // destructor (pointers, pairs of pointers); insert and erase keep the order.
 #pragma once
 
@@ -23,7 +25,21 @@ public:
     kelPackedVector() = default;
     kelPackedVector(const kelPackedVector&) = delete;
     kelPackedVector& operator=(const kelPackedVector&) = delete;
-    ~kelPackedVector() { ::operator delete(mBlock); }
+    ~kelPackedVector() { freeBlock(); }
+
+    // The bytes of lent room that hold count entries (none for none).
+    static constexpr size_t bytesFor(size_t count)
+    {
+        return count == 0 ? 0 : kHeader + count * sizeof(T);
+    }
+    // Takes the room (aligned for T, outliving the vector) as its block; only
+    // while it has no block, and only room for one entry or more.
+    void adopt(void* room, size_t bytes)
+    {
+        if (mBlock || !room || bytes < bytesFor(1))
+            return;
+        mBlock = new (room) Block{0, uint32_t((bytes - kHeader) / sizeof(T)) | kLent};
+    }
 
     T* begin() { return data(); }
     T* end() { return data() + size(); }
@@ -65,7 +81,7 @@ public:
     // number of entries takes one block instead of one per doubling.
     void reserve(size_t count)
     {
-        if (count > (mBlock ? mBlock->capacity : 0))
+        if (count > capacity())
             moveTo(uint32_t(count));
     }
 
@@ -73,8 +89,10 @@ private:
     struct Block
     {
         uint32_t size;
+        // The room's entries, with kLent set when the room is lent.
         uint32_t capacity;
     };
+    static constexpr uint32_t kLent = uint32_t(1) << 31;
     // The entries start after the header, aligned for T.
     static constexpr size_t kHeader =
         (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
@@ -85,10 +103,10 @@ private:
     }
     void reserveOneMore()
     {
-        if (mBlock && mBlock->size < mBlock->capacity)
+        if (mBlock && mBlock->size < capacity())
             return;
         // Most holders keep one entry or two.
-        moveTo(mBlock ? mBlock->capacity * 2 : 1);
+        moveTo(mBlock ? capacity() * 2 : 1);
     }
     void moveTo(uint32_t capacity)
     {
@@ -98,8 +116,14 @@ private:
         T* to = reinterpret_cast<T*>(reinterpret_cast<char*>(grown) + kHeader);
         if (mBlock)
             std::uninitialized_copy(begin(), end(), to);
-        ::operator delete(mBlock);
+        freeBlock();
         mBlock = grown;
+    }
+    uint32_t capacity() const { return mBlock ? mBlock->capacity & ~kLent : 0; }
+    void freeBlock()
+    {
+        if (mBlock && !(mBlock->capacity & kLent))
+            ::operator delete(mBlock);
     }
 
     Block* mBlock = nullptr;

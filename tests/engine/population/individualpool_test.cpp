@@ -3,6 +3,8 @@
 #include "engine/population/gamete.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
+#include "engine/population/traitvalueownerimp.h"
+#include "tests/engine/support/species_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +125,107 @@ TEST(IndividualPool, IndividualsComeFromTheirSpeciesPoolAndOutliveIt)
     // The species goes first; its last individual takes the pool with it.
     species.reset();
     delete second;
+}
+
+TEST(IndividualPool, EachBlockKeepsItsOwnRoomAfterTheObject)
+{
+    const size_t objectSize = 40, roomBytes = 20;
+    PoolHolder holder(objectSize);
+    auto* withRoom = new IndividualPool(objectSize, roomBytes);
+    EXPECT_EQ(withRoom->roomBytes(), 24u) << "rounded up to 8";
+    std::vector<char*> objects;
+    for (int i = 0; i < 300; ++i)
+        objects.push_back(static_cast<char*>(withRoom->allocate()));
+    // Each object and its room are written in full without touching another
+    // block's.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        char* room = static_cast<char*>(withRoom->roomOf(objects[i]));
+        ASSERT_EQ(room, objects[i] + objectSize) << i;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(room) % 8, 0u);
+        std::memset(objects[i], int(i % 200), objectSize);
+        std::memset(room, int(i % 200) + 1, withRoom->roomBytes());
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const char* room = static_cast<const char*>(withRoom->roomOf(objects[i]));
+        EXPECT_EQ(objects[i][0], char(i % 200)) << i;
+        EXPECT_EQ(objects[i][objectSize - 1], char(i % 200)) << i;
+        EXPECT_EQ(room[0], char(i % 200 + 1)) << i;
+        EXPECT_EQ(room[withRoom->roomBytes() - 1], char(i % 200 + 1)) << i;
+    }
+    // No room for what another pool, or no pool, gave; nor in a pool
+    // without room.
+    void* other = holder.pool->allocate();
+    void* unpooled = IndividualPool::allocateUnpooled(objectSize);
+    EXPECT_EQ(withRoom->roomOf(other), nullptr);
+    EXPECT_EQ(withRoom->roomOf(unpooled), nullptr);
+    EXPECT_EQ(holder.pool->roomOf(other), nullptr);
+    EXPECT_EQ(withRoom->roomOf(nullptr), nullptr);
+    IndividualPool::release(other);
+    IndividualPool::release(unpooled);
+    for (char* object : objects)
+        IndividualPool::release(object);
+    withRoom->abandon();
+}
+
+namespace {
+
+void giveValues(SpeciesImp& species, IndividualImp* individual)
+{
+    for (Trait* trait : species.getAllTraits())
+        individual->addTraitValue(trait);
+}
+
+// True when the value lies in the individual's own pool block.
+bool inOwnBlock(IndividualImp* individual, Trait* trait, const IndividualPool& pool)
+{
+    const auto* value = reinterpret_cast<const char*>(individual->getTraitValue(trait));
+    const auto* start = reinterpret_cast<const char*>(individual);
+    return value >= start && value < start + pool.objectSize() + pool.roomBytes();
+}
+
+} // namespace
+
+TEST(IndividualPool, AnIndividualsValuesShareItsBlockWhileTheyFit)
+{
+    auto species = std::make_unique<SpeciesImp>("Vole");
+    Trait* energy = SpeciesFixtures::addQuantTrait(*species, "Energy", 5.0f, false);
+    Trait* size = SpeciesFixtures::addQuantTrait(*species, "Size", 2.0f, false);
+    IndividualPool& twoTraits = species->individualPool();
+    EXPECT_EQ(twoTraits.roomBytes(), TraitValueOwnerImp::valueRoomFor(2));
+
+    IndividualImp* early = species->makeIndividual();
+    giveValues(*species, early);
+    EXPECT_TRUE(inOwnBlock(early, energy, twoTraits));
+    EXPECT_TRUE(inOwnBlock(early, size, twoTraits));
+    ASSERT_TRUE(early->setQuantTraitValue(energy, 7.0f));
+    ASSERT_TRUE(early->setQuantTraitValue(size, 3.0f));
+
+    // A third trait: new individuals come from a pool with room for three,
+    // and one made before keeps its values when they outgrow its room.
+    Trait* age = SpeciesFixtures::addQuantTrait(*species, "Age", 0.0f, false);
+    IndividualPool& threeTraits = species->individualPool();
+    EXPECT_NE(&threeTraits, &twoTraits);
+    EXPECT_EQ(threeTraits.roomBytes(), TraitValueOwnerImp::valueRoomFor(3));
+    IndividualImp* late = species->makeIndividual();
+    giveValues(*species, late);
+    EXPECT_TRUE(inOwnBlock(late, energy, threeTraits));
+    EXPECT_TRUE(inOwnBlock(late, size, threeTraits));
+    EXPECT_TRUE(inOwnBlock(late, age, threeTraits));
+    early->addTraitValue(age);
+    ASSERT_TRUE(early->setQuantTraitValue(age, 1.0f));
+    EXPECT_FALSE(inOwnBlock(early, age, twoTraits));
+    EXPECT_EQ(early->getQuantTraitValue(energy), 7.0f);
+    EXPECT_EQ(early->getQuantTraitValue(size), 3.0f);
+    EXPECT_EQ(early->getQuantTraitValue(age), 1.0f);
+
+    // A gamete of the individuals' size shares the pool and its room.
+    IndividualImp* gamete = species->makeGamete();
+    giveValues(*species, gamete);
+    EXPECT_TRUE(inOwnBlock(gamete, energy, threeTraits));
+
+    // Individuals of both pools go, before and after their species.
+    delete early;
+    delete gamete;
+    species.reset();
+    delete late;
 }

@@ -69,4 +69,49 @@ TEST(KelPackedVector, ReserveKeepsTheEntriesAndTheBlockUpToItsRoom)
     EXPECT_TRUE(empty.empty());
 }
 
+TEST(KelPackedVector, LentRoomIsFilledUntilOutgrownAndNeverFreed)
+{
+    int keys[4];
+    // Room for two entries. Freeing it (it is on the stack) would be caught
+    // at once, under valgrind or not.
+    alignas(Entry) unsigned char room[kelPackedVector<Entry>::bytesFor(2)];
+    {
+        kelPackedVector<Entry> v;
+        v.adopt(room, sizeof room);
+        EXPECT_TRUE(v.empty());
+        v.insert(v.end(), Entry(&keys[0], nullptr));
+        v.insert(v.begin(), Entry(&keys[1], nullptr));
+        const auto* inRoom = reinterpret_cast<const unsigned char*>(v.begin());
+        EXPECT_TRUE(inRoom > room && inRoom < room + sizeof room) << "the entries use the room";
+        // A third outgrows it: the entries move to the heap, in order.
+        v.insert(v.end(), Entry(&keys[2], nullptr));
+        const auto* moved = reinterpret_cast<const unsigned char*>(v.begin());
+        EXPECT_FALSE(moved >= room && moved < room + sizeof room);
+        EXPECT_EQ(contents(v), (std::vector<Entry>{Entry(&keys[1], nullptr),
+                                                   Entry(&keys[0], nullptr),
+                                                   Entry(&keys[2], nullptr)}));
+        // Room is taken only by a vector without a block.
+        v.adopt(room, sizeof room);
+        EXPECT_EQ(v.begin(), reinterpret_cast<const Entry*>(moved));
+    }
+    {
+        kelPackedVector<Entry> tooSmall;
+        tooSmall.adopt(room, kelPackedVector<Entry>::bytesFor(1) - 1);
+        tooSmall.insert(tooSmall.end(), Entry(&keys[3], nullptr));
+        const auto* at = reinterpret_cast<const unsigned char*>(tooSmall.begin());
+        EXPECT_FALSE(at >= room && at < room + sizeof room) << "too small to hold one entry";
+    }
+    {
+        // Reserving within the room keeps it; beyond it, the heap.
+        kelPackedVector<Entry> v;
+        v.adopt(room, sizeof room);
+        const Entry* first = v.insert(v.end(), Entry(&keys[0], nullptr));
+        v.reserve(2);
+        EXPECT_EQ(v.begin(), first);
+        v.reserve(3);
+        EXPECT_NE(v.begin(), first);
+        EXPECT_EQ(contents(v), (std::vector<Entry>{Entry(&keys[0], nullptr)}));
+    }
+}
+
 } // namespace
