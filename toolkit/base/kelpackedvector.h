@@ -4,8 +4,9 @@
 // none: an empty one takes eight bytes and no heap; its size and capacity
 // live in the heap block, ahead of the entries. The block may instead be
 // room its owner lends (adopt), which the vector fills but never frees; it
-// moves to the heap only once it outgrows that room. Only for entries that need no
-// destructor (pointers, pairs of pointers); insert and erase keep the order.
+// moves to the heap only once it outgrows that room. Only for entries that
+// need no destructor (pointers, pairs of pointers, plain values); insert and
+// erase keep the order.
 #pragma once
 
 #include <algorithm>
@@ -108,11 +109,12 @@ private:
         // Most holders keep one entry or two.
         moveTo(mBlock ? capacity() * 2 : 1);
     }
-    void moveTo(uint32_t capacity)
+    // Moves the entries into a heap block with room for entries of them.
+    void moveTo(uint32_t entries)
     {
-        auto* grown = static_cast<Block*>(::operator new(kHeader + capacity * sizeof(T)));
+        auto* grown = static_cast<Block*>(::operator new(kHeader + entries * sizeof(T)));
         grown->size = mBlock ? mBlock->size : 0;
-        grown->capacity = capacity;
+        grown->capacity = entries;
         T* to = reinterpret_cast<T*>(reinterpret_cast<char*>(grown) + kHeader);
         if (mBlock)
             std::uninitialized_copy(begin(), end(), to);
