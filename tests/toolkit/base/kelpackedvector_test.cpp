@@ -74,7 +74,7 @@ TEST(KelPackedVector, LentRoomIsFilledUntilOutgrownAndNeverFreed)
     int keys[4];
     // Room for two entries. Freeing it (it is on the stack) would be caught
     // at once, under valgrind or not.
-    alignas(Entry) unsigned char room[kelPackedVector<Entry>::bytesFor(2)];
+    alignas(Entry) unsigned char room[kelPackedVector<Entry>::bytesFor(2)] = {};
     {
         kelPackedVector<Entry> v;
         v.adopt(room, sizeof room);
