@@ -107,11 +107,17 @@ IndividualPool& SpeciesImp::individualPool()
 
 namespace {
 
+// An individual from the pool that will take one value per trait of its
+// species: its block's room holds them, or, for a kind off the pool, one
+// block made now does, instead of one per doubling as they are added.
 template <typename Kind>
-Kind* madeInPool(SpeciesImp* species, IndividualPool& pool)
+Kind* madeInPool(SpeciesImp* species, IndividualPool& pool, size_t values)
 {
     Kind* made = new (pool) Kind(species);
-    made->adoptValueRoom(pool.roomOf(made), pool.roomBytes());
+    if (void* room = pool.roomOf(made))
+        made->adoptValueRoom(room, pool.roomBytes());
+    else
+        made->reserveTraitValues(values);
     return made;
 }
 
@@ -119,12 +125,12 @@ Kind* madeInPool(SpeciesImp* species, IndividualPool& pool)
 
 IndividualImp* SpeciesImp::makeIndividual()
 {
-    return madeInPool<IndividualImp>(this, individualPool());
+    return madeInPool<IndividualImp>(this, individualPool(), traitList().size());
 }
 
 Gamete* SpeciesImp::makeGamete()
 {
-    return madeInPool<Gamete>(this, individualPool());
+    return madeInPool<Gamete>(this, individualPool(), traitList().size());
 }
 
 kelString SpeciesImp::getName()

@@ -97,7 +97,6 @@ IndividualImp* SpeciesImp::asOwnIndividual(Individual* individual) const
 
 void SpeciesImp::addTraitValues(IndividualImp* individual)
 {
-    individual->reserveTraitValues(traitList().size());
     for (Trait* trait : traitList())
         individual->addTraitValue(trait);
 }
@@ -193,7 +192,6 @@ void SpeciesImp::initializeGameteGenome(Individual*& gamete, GenderType gender,
                                                                  : locus->pickRandomAllele());
             }
         }
-        imp->reserveTraitValues(traitList().size());
         if (mGenderTrait)
             addGenderValue(imp, gender == GENDER_FEMALE);
         for (Trait* trait : traitList()) {
@@ -255,7 +253,6 @@ void SpeciesImp::copyGenome(Individual* parent, Individual* child, bool mutate,
             to->addLocusCopy(place.locus, a1, a2);
         }
     }
-    to->reserveTraitValues(traitList().size());
     for (Trait* trait : traitList()) {
         to->addTraitValue(trait);
         if (copyTraitValues && trait->getCopyParentValue())
@@ -320,7 +317,6 @@ Individual* SpeciesImp::makeGameteWithCopies(IndividualImp* parent,
             gamete->addLocusCopy(place.locus,
                                  mutated(place.locus, alleleOnCopy(alleles, place.locus)));
     }
-    gamete->reserveTraitValues(traitList().size());
     for (Trait* trait : traitList()) {
         if (trait == mGenderTrait || !setByValue(trait))
             continue;
@@ -400,7 +396,6 @@ Individual* SpeciesImp::makeIndividualFromGametes(Individual* gamete1, Individua
                 child->addLocusCopy(place.locus, alleleOnCopy(copy1->copy1Alleles, place.locus),
                                     alleleOnCopy(copy2->copy1Alleles, place.locus));
         }
-        child->reserveTraitValues(traitList().size());
         for (Trait* trait : traitList()) {
             child->addTraitValue(trait);
             // Quantitative lists are copied like the other kinds.
