@@ -12,6 +12,7 @@
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/text/kelstring.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -198,15 +199,14 @@ private:
         mPlace = Place::OnHeap;
     }
 
-    static constexpr size_t kStorage = sizeof(PositionTraitValue) > sizeof(TraitValue*)
-                                           ? sizeof(PositionTraitValue)
-                                           : sizeof(TraitValue*);
+    // Room for the largest value kept in place, or for the heap pointer.
+    static constexpr size_t kStorage = std::max(sizeof(PositionTraitValue), sizeof(TraitValue*));
+    static constexpr size_t kAlignment =
+        std::max(alignof(PositionTraitValue), alignof(TraitValue*));
 
     Trait* mTrait;
     // Lookups of a const holder hand out its values as they always have.
-    alignas(alignof(TraitValue*) > alignof(PositionTraitValue) ? alignof(TraitValue*)
-                                                               : alignof(PositionTraitValue))
-        mutable unsigned char mStorage[kStorage];
+    alignas(kAlignment) mutable unsigned char mStorage[kStorage];
     Place mPlace;
 };
 
