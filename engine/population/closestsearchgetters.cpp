@@ -38,15 +38,17 @@ float squaredDistance(const kelPosition& a, const kelPosition& b)
 // when ordered. squaredDistances[i] is that of candidates[i].
 void chooseNearest(const std::vector<Individual*>& candidates,
                    const std::vector<float>& squaredDistances, std::vector<Individual*>& found,
-                   int count, float distance, bool ordered)
+                   int count, float distance, bool ordered,
+                   std::vector<NearestSelection::Held>& held)
 {
     if (count == 1)
         NearestSelection::findClosest(candidates, squaredDistances, found, distance);
     else if (ordered)
-        NearestSelection::findClosestOrdered(candidates, squaredDistances, found, count, distance);
+        NearestSelection::findClosestOrdered(candidates, squaredDistances, found, count, distance,
+                                             held);
     else
         NearestSelection::findClosestUnordered(candidates, squaredDistances, found, count,
-                                               distance);
+                                               distance, held);
 }
 
 } // namespace
@@ -213,7 +215,7 @@ void ClosestSingleSpecIndivGetter::searchIndividuals(SimulationSite* site,
             finishSearch(site, ring, kept, focal);
         });
     if (!candidates.empty())
-        chooseNearest(candidates, mDistances, found, count, distance, mOrder->getBool());
+        chooseNearest(candidates, mDistances, found, count, distance, mOrder->getBool(), mHeld);
 }
 
 SearchLimitType ClosestSingleSpecIndivGetter::searchLimit()
@@ -343,7 +345,7 @@ void ClosestMultiSpecIndivGetter::searchClosest(SimulationSite* site,
             break;
     }
     if (!candidates.empty() && count > 0)
-        chooseNearest(candidates, mDistances, found, count, distance, mOrder->getBool());
+        chooseNearest(candidates, mDistances, found, count, distance, mOrder->getBool(), mHeld);
 }
 
 ClosestOrderedSpecIndivGetter::ClosestOrderedSpecIndivGetter(kelString name, kelString nickname,

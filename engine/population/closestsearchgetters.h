@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/population/individualgrid.h"
+#include "engine/population/nearestselection.h"
 #include "engine/population/ringwindow.h"
 #include "engine/population/speciesindividualgetters.h"
 
@@ -81,11 +82,12 @@ protected:
 
     RingWindow mWindow;
     // A search's lists, kept so that no search allocates once they have
-    // grown: the ring's individuals, the candidates and their squared
-    // distances.
+    // grown: the ring's individuals, the candidates, their squared distances
+    // and those held while choosing the nearest.
     std::vector<Individual*> mRing;
     std::vector<Individual*> mCandidates;
     std::vector<float> mDistances;
+    std::vector<NearestSelection::Held> mHeld;
 
 private:
     IndividualGrid* mGrid = nullptr;

@@ -10,7 +10,6 @@ namespace NearestSelection {
 
 namespace {
 
-using Held = std::pair<Individual*, float>;
 
 float squaredDistance(const kelPosition& a, const kelPosition& b)
 {
@@ -50,12 +49,13 @@ void closest(const std::vector<Individual*>& candidates, DistanceOf distanceOf,
 
 template <typename DistanceOf>
 void closestUnordered(const std::vector<Individual*>& candidates, DistanceOf distanceOf,
-                      std::vector<Individual*>& out, int count, float distance)
+                      std::vector<Individual*>& out, int count, float distance,
+                      std::vector<Held>& held)
 {
     if (count <= 0)
         return;
     const float limit = distance * distance;
-    std::vector<Held> held;
+    held.clear();
     size_t worst = 0;
     for (size_t i = 0; i < candidates.size(); ++i) {
         const float d = distanceOf(i);
@@ -76,12 +76,13 @@ void closestUnordered(const std::vector<Individual*>& candidates, DistanceOf dis
 
 template <typename DistanceOf>
 void closestOrdered(const std::vector<Individual*>& candidates, DistanceOf distanceOf,
-                    std::vector<Individual*>& out, int count, float distance)
+                    std::vector<Individual*>& out, int count, float distance,
+                    std::vector<Held>& held)
 {
     if (count <= 0)
         return;
     const float limit = distance * distance;
-    std::vector<Held> held;
+    held.clear();
     for (size_t i = 0; i < candidates.size(); ++i) {
         const float d = distanceOf(i);
         if (d > limit)
@@ -126,13 +127,15 @@ void findClosest(const kelPosition& from, const std::vector<Individual*>& candid
 void findClosestUnordered(const kelPosition& from, const std::vector<Individual*>& candidates,
                           std::vector<Individual*>& out, int count, float distance)
 {
-    closestUnordered(candidates, FromPositions{from, candidates}, out, count, distance);
+    std::vector<Held> held;
+    closestUnordered(candidates, FromPositions{from, candidates}, out, count, distance, held);
 }
 
 void findClosestOrdered(const kelPosition& from, const std::vector<Individual*>& candidates,
                         std::vector<Individual*>& out, int count, float distance)
 {
-    closestOrdered(candidates, FromPositions{from, candidates}, out, count, distance);
+    std::vector<Held> held;
+    closestOrdered(candidates, FromPositions{from, candidates}, out, count, distance, held);
 }
 
 void findClosest(const std::vector<Individual*>& candidates,
@@ -144,16 +147,18 @@ void findClosest(const std::vector<Individual*>& candidates,
 
 void findClosestUnordered(const std::vector<Individual*>& candidates,
                           const std::vector<float>& squaredDistances,
-                          std::vector<Individual*>& out, int count, float distance)
+                          std::vector<Individual*>& out, int count, float distance,
+                          std::vector<Held>& held)
 {
-    closestUnordered(candidates, Given{squaredDistances}, out, count, distance);
+    closestUnordered(candidates, Given{squaredDistances}, out, count, distance, held);
 }
 
 void findClosestOrdered(const std::vector<Individual*>& candidates,
                         const std::vector<float>& squaredDistances,
-                        std::vector<Individual*>& out, int count, float distance)
+                        std::vector<Individual*>& out, int count, float distance,
+                        std::vector<Held>& held)
 {
-    closestOrdered(candidates, Given{squaredDistances}, out, count, distance);
+    closestOrdered(candidates, Given{squaredDistances}, out, count, distance, held);
 }
 
 } // namespace NearestSelection

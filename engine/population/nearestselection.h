@@ -6,6 +6,7 @@
 
 #include "toolkit/geometry/kelposition.h"
 
+#include <utility>
 #include <vector>
 
 namespace Vantor {
@@ -26,17 +27,24 @@ void findClosestUnordered(const kelPosition& from, const std::vector<Individual*
 void findClosestOrdered(const kelPosition& from, const std::vector<Individual*>& candidates,
                         std::vector<Individual*>& out, int count, float distance);
 
+// A candidate held while choosing, with its squared distance.
+using Held = std::pair<Individual*, float>;
+
 // The same choices when each candidate's squared distance is known already
 // (squaredDistances[i] that of candidates[i]), so that no candidate is read.
+// held is the caller's room for the candidates being held, kept between
+// searches so that choosing allocates nothing once it has grown.
 void findClosest(const std::vector<Individual*>& candidates,
                  const std::vector<float>& squaredDistances, std::vector<Individual*>& out,
                  float distance);
 void findClosestUnordered(const std::vector<Individual*>& candidates,
                           const std::vector<float>& squaredDistances,
-                          std::vector<Individual*>& out, int count, float distance);
+                          std::vector<Individual*>& out, int count, float distance,
+                          std::vector<Held>& held);
 void findClosestOrdered(const std::vector<Individual*>& candidates,
                         const std::vector<float>& squaredDistances,
-                        std::vector<Individual*>& out, int count, float distance);
+                        std::vector<Individual*>& out, int count, float distance,
+                        std::vector<Held>& held);
 
 } // namespace NearestSelection
 

@@ -185,6 +185,28 @@ TEST(ClosestSearch, ALimitChangedBetweenSearchesCountsAtTheNext)
     EXPECT_EQ(scene.search(*getter, {{25, 25}}, nullptr), Found{"g"});
 }
 
+// One getter keeps its lists from search to search: what it held choosing
+// the nearest for one point must not count for the next.
+TEST(ClosestSearch, ASearchChoosesAsAFreshGetterWouldAfterOthers)
+{
+    const std::vector<kelPosition> points = {{25, 25}, {41, 25}, {5, 5}, {25, 5}, {19, 19}};
+    for (const bool ordered : {false, true}) {
+        for (const int count : {2, 3}) {
+            SCOPED_TRACE(std::string(ordered ? "ordered" : "in ring order") + ", count " +
+                         std::to_string(count));
+            Scene scene(kRings);
+            auto reused = closest(scene, 50, count, "none", ordered);
+            for (const kelPosition& point : points) {
+                auto fresh = closest(scene, 50, count, "none", ordered);
+                const Found expected = scene.search(*fresh, {point}, nullptr);
+                EXPECT_FALSE(expected.empty());
+                EXPECT_EQ(scene.search(*reused, {point}, nullptr), expected)
+                    << point.x << ", " << point.y;
+            }
+        }
+    }
+}
+
 TEST(ClosestSearch, NSRanksEveryIndividualByItsNearestFromPosition)
 {
     Scene s({{"F", true, 25, 25, 1},
