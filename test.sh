@@ -6,6 +6,8 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 # The engine and the core toolkit must build and link without widgets.
 bash scripts/check-headless.sh
+# Every layer includes only the layers below it.
+bash scripts/check-layers.sh
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -10,6 +10,12 @@ PACKAGES=(
   libquazip5-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # Tests of views, sound and speech: fonts for text in pictures, PDFs read
+  # back as pictures, a speech engine, sound played into a null sink.
+  fonts-dejavu-core poppler-utils imagemagick
+  qtspeech5-flite-plugin flite
+  libqt5multimedia5-plugins pulseaudio pulseaudio-utils
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()

@@ -9,7 +9,7 @@
 // since the application's step loop depends on every model answering it.
 #pragma once
 
-#include "engine/core/actionqueuekey.h"
+#include "toolkit/base/actionqueuekey.h"
 #include "engine/core/environment.h"
 #include "engine/core/modelenums.h"
 #include "engine/core/speciesprob.h"

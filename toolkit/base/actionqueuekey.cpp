@@ -1,4 +1,4 @@
-#include "engine/core/actionqueuekey.h"
+#include "toolkit/base/actionqueuekey.h"
 
 #include <atomic>
 
