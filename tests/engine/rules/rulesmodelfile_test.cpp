@@ -3,6 +3,7 @@
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/siterule.h"
 
+#include "engine/core/model.h"
 #include "engine/core/modeltimer.h"
 #include "engine/population/speciesimp.h"
 #include "tests/engine/rules/rules_fixture.h"

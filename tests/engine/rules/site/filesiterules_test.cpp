@@ -1,5 +1,6 @@
 #include "engine/rules/site/filesiterules.h"
 
+#include "engine/core/model.h"
 #include "tests/engine/rules/site/site_rule_test_support.h"
 #include "tests/support/alert_capture.h"
 
@@ -19,7 +20,7 @@ struct FileModel : RuleModel {
         : RuleModel(siteRule("Set Trait From File", siteTraitParameter("Trait", "Level") +
                                                         parameter("Filename", file) + extra))
     {
-        model.setExpDir(kFolder);
+        whole().setExpDir(kFolder);
     }
 };
 
@@ -113,7 +114,7 @@ TEST(SetTraitFromFileSiteRule, ErasingOnResetReadsTheFileAgain)
         FileModel m("numbers_tabs.txt", parameter("Erase values on reset?", erase ? "true" : "false"));
         ASSERT_TRUE(m.loaded) << joined(m.errors);
         m.rule()->doRule(0);
-        m.model.setExpDir(KEL_TEST_DATA_DIR "/engine/nowhere");
+        m.whole().setExpDir(KEL_TEST_DATA_DIR "/engine/nowhere");
         m.rule()->resetRule();
         AlertCapture alerts;
         m.set("Level", 1);
