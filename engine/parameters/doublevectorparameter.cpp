@@ -61,12 +61,13 @@ bool DoubleVectorParameter::readText(const kelString& text)
     return setTypedValue(numbers);
 }
 
-bool DoubleVectorParameter::convertIn(const void* in, const kelString& type)
+bool DoubleVectorParameter::convertIn(const void* in, const kelString& type, bool& stored)
 {
     if (!type.equals(kFloatVector, false))
         return false;
     const auto& floats = *static_cast<const std::vector<float>*>(in);
-    return setTypedValue(std::vector<double>(floats.begin(), floats.end()));
+    stored = setTypedValue(std::vector<double>(floats.begin(), floats.end()));
+    return true;
 }
 
 DoubleVectorParameter::Stored DoubleVectorParameter::store(const std::vector<double>& requested)

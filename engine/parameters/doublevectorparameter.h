@@ -56,7 +56,7 @@ private:
     bool readText(const kelString& text) override;
     // "float vector": the numbers as 32-bit floats.
     bool convertOut(void* out, const kelString& type, int precision) const override;
-    bool convertIn(const void* in, const kelString& type) override;
+    bool convertIn(const void* in, const kelString& type, bool& stored) override;
     // Clamps the list in place; true when no number moved by more than 1e-7.
     bool clamp(std::vector<double>& values) const;
     static std::vector<double> readNumbers(const kelXMLElement* element, const char* tag);

@@ -24,12 +24,13 @@ bool IndividualVectorParameter::convertOut(void* out, const kelString& type, int
     return true;
 }
 
-bool IndividualVectorParameter::convertIn(const void* in, const kelString& type)
+bool IndividualVectorParameter::convertIn(const void* in, const kelString& type, bool& stored)
 {
     if (!type.equals(kIndividual, false))
         return false;
     Individual* individual = *static_cast<Individual* const*>(in);
-    return setTypedValue(individual ? std::vector<Individual*>{individual} : std::vector<Individual*>());
+    stored = setTypedValue(individual ? std::vector<Individual*>{individual} : std::vector<Individual*>());
+    return true;
 }
 
 IndividualVectorParameter::Stored IndividualVectorParameter::store(const std::vector<Individual*>& requested)

@@ -41,7 +41,7 @@ private:
     Stored store(const std::vector<Individual*>& requested) override;
     // "individual": asked for one, the first; given one, a list of that one.
     bool convertOut(void* out, const kelString& type, int precision) const override;
-    bool convertIn(const void* in, const kelString& type) override;
+    bool convertIn(const void* in, const kelString& type, bool& stored) override;
     // A value handed on by a linked value leaves the list as it is.
     bool takesNativeValues() const override { return false; }
     void keep(std::vector<Individual*> individuals);

@@ -77,13 +77,16 @@ public:
         } else {
             if (!this->acceptsLinkType(type))
                 return false;
-            if (isOwnType(type)) {
-                *static_cast<T*>(out) = this->value_;
-                return true;
+            // What is accepted and neither text nor a further type is the
+            // kind's own type.
+            if (!isNativeType(type)) {
+                if (type.equals(kText, false))
+                    return writeText(*static_cast<kelString*>(out), precision);
+                if (convertOut(out, type, precision))
+                    return true;
             }
-            if (type.equals(kText, false))
-                return writeText(*static_cast<kelString*>(out), precision);
-            return convertOut(out, type, precision);
+            *static_cast<T*>(out) = this->value_;
+            return true;
         }
     }
 
@@ -91,15 +94,15 @@ public:
     {
         if (!this->acceptsLinkType(type))
             return false;
-        if (!takesNativeValues() && isNativeType(type)) {
+        if (isNativeType(type)) {
+            if (takesNativeValues())
+                return commit(*static_cast<const T*>(in), type);
             this->passOnAndAnnounce(*this, type);
             return true;
         }
-        if (isOwnType(type))
-            return commit(*static_cast<const T*>(in), type);
         if constexpr (kOnToolkitValue) {
-            // The toolkit converts into the value itself; what it made is
-            // then stored as the kind stores a T.
+            // The toolkit converts (or copies) into the value itself; what
+            // it made is then stored as the kind stores a T.
             T kept = this->value_;
             ValueBase::setValue(in, type);
             T converted = std::move(this->value_);
@@ -108,7 +111,10 @@ public:
         } else {
             if (type.equals(kText, false))
                 return readText(*static_cast<const kelString*>(in));
-            return convertIn(in, type);
+            bool stored = false;
+            if (convertIn(in, type, stored))
+                return stored;
+            return commit(*static_cast<const T*>(in), type);
         }
     }
 
@@ -128,8 +134,10 @@ protected:
 
     virtual bool writeText(kelString&, int) const { return false; }
     virtual bool readText(const kelString&) { return false; }
+    // True when type is a further type of the kind and was handled (in
+    // convertIn, stored then says what the write answers).
     virtual bool convertOut(void*, const kelString&, int) const { return false; }
-    virtual bool convertIn(const void*, const kelString&) { return false; }
+    virtual bool convertIn(const void*, const kelString&, bool&) { return false; }
     // False for a kind that keeps its value when a native value comes (it is
     // still announced).
     virtual bool takesNativeValues() const { return true; }
@@ -140,11 +148,6 @@ private:
     bool isNativeType(const kelString& type) const
     {
         return type.equals(kelValue::kNativeType, false) || type.equals(kelValue::kNativeNoLinkType, false);
-    }
-
-    bool isOwnType(const kelString& type) const
-    {
-        return isNativeType(type) || type.equals(this->getTypeName(), false);
     }
 
     bool commit(const T& requested, const kelString& type)
