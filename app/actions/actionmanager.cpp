@@ -212,8 +212,10 @@ int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultM
         }
     }
     if (sExperimentLoading || queue) {
-        if (ActionQueue* own = ownQueue())
-            own->insert(action.release());
+        ActionQueue* own = ownQueue();
+        if (!own)
+            return kFailed;
+        own->insert(action.release());
         pending_ = true;
         return sExperimentLoading ? kHeld : kQueued;
     }
@@ -438,8 +440,9 @@ ActionQueue* ActionManager::queueFor(const ActionQueueKey* key) const
 {
     if (!key)
         return nullptr;
-    const auto found = queues_.find(key->id);
-    return found == queues_.end() ? nullptr : found->second;
+    // The first of the queues filed under the id (find may give any of them).
+    const auto found = queues_.lower_bound(key->id);
+    return found == queues_.end() || found->first != key->id ? nullptr : found->second;
 }
 
 void ActionManager::removeTimestepActions()

@@ -9,6 +9,8 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/views/modeluser.h"
 
 #include <gtest/gtest.h>
@@ -277,17 +279,22 @@ TEST_F(ActionManagerTest, ActionsOfAStepWaitForTheModel)
     pond.setTimestep(4);
     manager->processAllQueues();
     EXPECT_EQ(probe.performed, "nowt1");
-    pond.setTimestep(7);
+    pond.setTimestep(5);
     manager->processAllQueues();
     EXPECT_EQ(probe.performed, "nowt1t5");
+    pond.setTimestep(7); // already past the step: still queued, run at the next pass
+    EXPECT_EQ(perform("action=probe*id=late*timestep=5"), 2);
+    EXPECT_EQ(probe.performed, "nowt1t5");
+    manager->processAllQueues();
+    EXPECT_EQ(probe.performed, "nowt1t5late");
 
     pond.setIsProcessingStep(true);
     EXPECT_EQ(perform("action=probe*id=busy*model=default"), 2);
     manager->processAllQueues();
-    EXPECT_EQ(probe.performed, "nowt1t5");
+    EXPECT_EQ(probe.performed, "nowt1t5late");
     pond.setIsProcessingStep(false);
     manager->processAllQueues();
-    EXPECT_EQ(probe.performed, "nowt1t5busy");
+    EXPECT_EQ(probe.performed, "nowt1t5latebusy");
     EXPECT_TRUE(manager->queueFor(&pond)->empty());
 }
 
@@ -494,6 +501,40 @@ TEST(ActionManagerLog, DeveloperModeLogsEachPerformedActionWithSecretsMasked)
     EXPECT_EQ(lines[2].mid(22), "action=debugprint*model=Default*password=***");
     EXPECT_EQ(lines[3].mid(22), "action=nosuchname");
     EXPECT_EQ(lines[4], "");
+}
+
+TEST(ActionManagerLog, UsageRecordsMaskSecretsAndHonourTheSwitches)
+{
+    kelInstrumentationLog& recorder = kelInstrumentationLog::instance();
+    ActionManager* manager = ActionManager::instance();
+    const std::pair<const char*, const char*> switches[] = {
+        {"instrumentation.disabled", "false"}, {"instrumentation.disabled", "true"},
+        {"disable.instrumentation", "true"}};
+    for (const auto& setting : switches) {
+        SCOPED_TRACE(std::string(setting.first) + "=" + setting.second);
+        kelProperty::setProperty("instrumentation.disabled", "false");
+        kelProperty::setProperty("disable.instrumentation", "false");
+        kelProperty::setProperty(setting.first, setting.second);
+        recorder.startSceneList("Intro");
+        manager->performAction("action=debugprint*record=Yes*password=hunter2*user=ann", nullptr,
+                               false);
+        manager->performAction("action=debugprint*record=no*user=bob", nullptr, false);
+        std::unique_ptr<kelXMLElement> block(
+            recorder.buildEventDataBlock({}, {}, kelInstrumentationLog::kAllEvents));
+        const bool recording = std::string(setting.second) == "false";
+        ASSERT_EQ(block != nullptr, recording);
+        if (!block)
+            continue;
+        const std::string xml = block->toXMLString().toStdString();
+        EXPECT_NE(xml.find(R"("password"><![CDATA[***]]>)"), std::string::npos) << xml;
+        EXPECT_NE(xml.find(R"("user"><![CDATA[ann]]>)"), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("hunter2"), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("bob"), std::string::npos) << xml;
+    }
+    kelProperty::setProperty("instrumentation.disabled", "false");
+    kelProperty::setProperty("disable.instrumentation", "false");
+    recorder.startSceneList("");
+    ActionManager::release();
 }
 
 TEST(ActionManagerLog, NoLogOutsideDeveloperMode)
