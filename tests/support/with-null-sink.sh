@@ -20,14 +20,17 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER
 
 pulse_pid=""
+command_pid=""
 cleanup() {
-  if [ -n "$pulse_pid" ]; then
-    kill "$pulse_pid" 2>/dev/null
-    wait "$pulse_pid" 2>/dev/null
-  fi
+  for pid in $command_pid $pulse_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# A test run that is stopped (ctest's time limit) stops the server too.
+trap 'exit 143' TERM INT HUP
 
 pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
   --load="module-null-sink sink_name=nullsink" \
@@ -54,6 +57,10 @@ if [ "$ready" -ne 1 ]; then
 fi
 
 export KEL_NULL_SINK=1
-"$@"
+# In the background, so that a signal reaches the trap while it runs.
+"$@" &
+command_pid=$!
+wait "$command_pid"
 status=$?
+command_pid=""
 exit "$status"
