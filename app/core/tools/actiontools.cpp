@@ -1,7 +1,17 @@
 // The tools that go through the action system: perform_actions runs action
-// strings, rest_logs hands one action to the content performer, and
-// prepare_content with -usecombo runs the chapter-preparation combo action.
+// strings on the action manager, rest_logs hands one action to the content
+// performer, and prepare_content with -usecombo runs the chapter-preparation
+// combo action. What they perform arrives from the command line, and each
+// action says so (its origin).
 #include "app/core/tools/tooltable.h"
+
+#include "app/actions/action.h"
+#include "app/actions/actionmanager.h"
+#include "app/actions/plinovaactionperformer.h"
+
+#include <QApplication>
+
+#include <memory>
 
 namespace nuvelo {
 
@@ -15,6 +25,9 @@ const char* const kPrepareContentUsage =
 const char* const kPerformActionsUsage =
     "Usage: path_to_Quorridge perform_actions -actions <action1;action2;...> [-combos "
     "<combopath1;combopath2;...>] [-actiondelimiter <delim>]";
+// Combo actions and scripts (their files, their loading) are not part of
+// this build yet; the options that need them say so rather than doing nothing.
+const char* const kComboActions = "combo actions";
 
 bool startsWithYes(const kelString& text)
 {
@@ -28,9 +41,32 @@ ToolResult runRestLogs(ToolCall& call)
     if (!call.getAll({{"-logspath", &logsPath}, {"-mode", &mode}}))
         return ToolResult::withMessage(kRestLogsUsage);
     mode = mode.toLower();
-    if (mode != "decrypt" && mode != "collect")
+    // A console tool never opens a folder on the desktop.
+    kelString text = "action=restlogs*openfolder=false*logspath=" + logsPath;
+    kelString done, failed;
+    if (mode == "decrypt") {
+        text.append("*mode=decrypt");
+        done = "Decrypted log written to: " + logsPath + "/_REST_LOG.xml";
+        failed = "Unable to decrypt the logs in: " + logsPath;
+    } else if (mode == "collect") {
+        text.append("*mode=collect");
+        kelString days, sessions;
+        if (call.get("-days", days))
+            text.append("*days=" + days);
+        if (call.get("-sessions", sessions))
+            text.append("*sessions=" + sessions);
+        done = "Logs collected to: " + logsPath + "/_REST_LOG";
+        failed = "Unable to collect the logs in: " + logsPath;
+    } else {
         return ToolResult::withMessage(kRestLogsUsage);
-    return ToolResult::notBuilt("action manager");
+    }
+    std::unique_ptr<Action> action(Action::fromText(text, Action::Origin::CommandLine));
+    if (!action)
+        return ToolResult::withMessage(failed);
+    PlinovaActionPerformer performer;
+    if (performer.perform(*action) != 0)
+        return ToolResult::withMessage(failed);
+    return {done, 0};
 }
 
 ToolResult runPrepareContent(ToolCall& call)
@@ -44,7 +80,7 @@ ToolResult runPrepareContent(ToolCall& call)
     call.get("-altcommon", altCommon);
     call.get("-usecombo", useCombo);
     if (startsWithYes(useCombo))
-        return ToolResult::notBuilt("action manager");
+        return ToolResult::notBuilt(kComboActions);
     return ToolResult::notBuilt("PrepareChapter");
 }
 
@@ -53,7 +89,31 @@ ToolResult runPerformActions(ToolCall& call)
     kelString actions;
     if (!call.get("-actions", actions) && !call.get("-action", actions))
         return ToolResult::withMessage(kPerformActionsUsage);
-    return ToolResult::notBuilt("action manager");
+    kelString combos;
+    if (call.get("-combos", combos))
+        return ToolResult::notBuilt(kComboActions);
+    kelString delimiter(";");
+    call.get("-actiondelimiter", delimiter);
+
+    chooseHeadlessPlatformWhenNoDisplay();
+    kelString failures;
+    {
+        QApplication app(call.argc, call.argv);
+        ActionManager* manager = ActionManager::instance();
+        for (const kelString& text : kelString::splitAt(actions, delimiter)) {
+            if (text.trimmed().isEmpty())
+                continue;
+            const int result =
+                manager->performAction(text, nullptr, false, Action::Origin::CommandLine);
+            if (result == 0)
+                continue;
+            if (!failures.isEmpty())
+                failures.append("\n");
+            failures.append("Action failed with result " + kelString::fromInt(result) + ": " + text);
+        }
+        ActionManager::release();
+    }
+    return ToolResult::withMessage(failures);
 }
 
 } // namespace nuvelo
