@@ -68,7 +68,6 @@ public:
     kelString getParam(const kelString& key, bool evaluate = true) const;
     kelStringVector getParamKeys() const;
     bool hasParam(const kelString& key) const { return parameters_.count(key) != 0; }
-    void setParam(const kelString& key, const kelString& value) { parameters_[key] = value; }
     const ParameterMap& getParameters() const { return parameters_; }
 
     // Every pair as "key=value" joined by "*", raw.
@@ -85,7 +84,6 @@ public:
     // How often the sub-actions are expanded; a named loop holder's numeric
     // value overrides the stored count.
     int getLoopCount() const;
-    void setLoopCount(int count) { loopCount_ = count; }
 
     Action* getParent() const { return parent_; }
     // Sets the parent and takes its time step as the base of "+N".

@@ -490,6 +490,10 @@ void ActionManager::deleteDeadQueues()
 void ActionManager::setActionLogFolders(const kelStringVector& folders)
 {
     sLogFolders = folders;
+    // A manager made before the folders were known (the command-line runner)
+    // opens its log now; one that has a log keeps it.
+    if (sManager)
+        sManager->openActionLog();
 }
 
 bool ActionManager::openActionLog()

@@ -131,8 +131,8 @@ public:
     void deleteDeadQueues();
 
     // The folders the action log may go in, first existing one wins; the
-    // temporary folder comes last. Set by the application before it makes
-    // the manager.
+    // temporary folder comes last. Set by the application at start-up; a
+    // manager without a log opens it then.
     static void setActionLogFolders(const kelStringVector& folders);
     bool openActionLog();
     bool logAction(const kelString& text);

@@ -141,10 +141,10 @@ Vantor::VisibleModel* UIActionPerformer::modelFor(Action& action,
 {
     // The actions that touch a model's individuals or values directly.
     static const std::unordered_set<kelString> kOnNamedModel = {
-        "addlandscapeimage",        "configurenucleotides", "editmodelparameters",
-        "deleteseqcomprow",         "deleteselectedindividuals", "landscapecustomevents",
-        "populateselectionrect",    "updateparameteredit",  "createzuveeroro",
-        "showsitetraitvalue",       "transplanttosite",
+        "addlandscapeimage",     "configurenucleotides",      "editmodelparameters",
+        "deleteseqcomprow",      "deleteselectedindividuals", "landscapecustomevents",
+        "populateselectionrect", "updateparameteredit",       "createzuveeroro",
+        "showsitetraitvalue",    "transplanttosite",
     };
     const kelString name = action.getParam("action", true);
     if (kOnNamedModel.count(name)) {

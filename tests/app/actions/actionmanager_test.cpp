@@ -5,13 +5,13 @@
 #include "app/actions/action.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
+#include "tests/app/actions/action_fixtures.h"
 #include "engine/core/model.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/usage/kelinstrumentationlog.h"
 #include "toolkit/xml/kelxmlelement.h"
-#include "toolkit/views/modeluser.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +29,6 @@ namespace {
 using nuvelo::Action;
 using nuvelo::ActionManager;
 using nuvelo::ActionQueue;
-
-// Stands in for the model registry: ids to real engine models.
-class TestDirectory : public nuvelo::ModelDirectory
-{
-public:
-    TestDirectory() { previous_ = ModelDirectory::setInstance(this); }
-    ~TestDirectory() override { ModelDirectory::setInstance(previous_); }
-
-    nuvelo::ActionQueueKey* findModel(const kelString& id) override
-    {
-        const auto found = models.find(id.isEmpty() ? defaultId : id);
-        return found == models.end() ? nullptr : found->second;
-    }
-    kelString modelName(nuvelo::ActionQueueKey* model) override
-    {
-        for (const auto& pair : models)
-            if (pair.second == model)
-                return pair.first;
-        return kelString();
-    }
-
-    std::map<kelString, Vantor::Model*> models;
-    kelString defaultId;
-
-private:
-    ModelDirectory* previous_ = nullptr;
-};
 
 // A performer registered under "probe": records the "id" of what it performs.
 class ProbePerformer : public nuvelo::ActionPerformer
@@ -85,15 +58,6 @@ public:
 private:
     bool* deleted_;
 };
-
-void loadPond(Vantor::Model& model, const char* name)
-{
-    kelStringVector errors;
-    ASSERT_TRUE(model.loadModel(KEL_TEST_DATA_DIR "/app/one_pond.xml", &errors))
-        << kelString::joinWithCommaSpace(errors).constData();
-    ASSERT_TRUE(model.setModelName(name));
-    ASSERT_TRUE(model.getVisibleSimulationData());
-}
 
 class ActionManagerTest : public ::testing::Test
 {
