@@ -518,7 +518,9 @@ void NuveloApp::handleEvent(kelEvent event, Broadcaster* sender)
         return;
     }
     if (event.isEvent(kelProperty::kSettingChangedEvent)) {
-        if (event.getArgument("Setting") == "rest.server")
+        // The REST server names the download folder.
+        const kelString setting = event.getArgument("Setting");
+        if (setting == "rest.server" || setting == "server.environment.list" || setting == "server.id")
             readSettings();
     }
 }

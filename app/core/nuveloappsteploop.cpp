@@ -136,6 +136,9 @@ void NuveloApp::resetSimulation(Vantor::VisibleModel* model)
     if (!model || !getRunState(model))
         return;
     stopSimulation(model);
+    // The model is not reset under a step that is still running on a worker.
+    if (ModelSlotProxy* proxy = getStepProxy(model))
+        proxy->waitForStep();
     model->reset();
     DoStepper::resetLastSteps(model);
     broadcastForModel("SimulationReset", model);

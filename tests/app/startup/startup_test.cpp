@@ -66,6 +66,10 @@ TEST(Startup, NoBaseFolderStopsWithAWarning)
     EXPECT_EQ(alerts.alerts[0].second, kelString("Unable to locate KEL base directory."));
 }
 
+// The REST server ("rest.server") is the "url" of the environment that
+// "server.id" picks from this list.
+const char* const kList = "server.environment.list";
+
 TEST(Startup, FoldersFollowTheSettings)
 {
     struct Case
@@ -75,12 +79,17 @@ TEST(Startup, FoldersFollowTheSettings)
         const char* folder; // below HOME, or below the base folder with "BASE/"
     };
     const Case cases[] = {
-        {"a server with a port and a path", {{"rest.server", "https://a.b.c:8443/x"}}, "Nuvelo/a-b-c-8443"},
-        {"a plain server", {{"rest.server", "https://a.b.c"}}, "Nuvelo/a-b-c"},
-        {"characters outside the tag are dropped", {{"rest.server", "http://x_y.z?q=1"}}, "Nuvelo/xy-z"},
-        {"no server", {{"rest.server", ""}}, "Nuvelo/default"},
+        {"a server with a port and a path", {{kList, R"([{"id":"a","url":"https://a.b.c:8443/x"}])"}},
+         "Nuvelo/a-b-c-8443"},
+        {"a plain server", {{kList, R"([{"id":"a","url":"https://a.b.c"}])"}}, "Nuvelo/a-b-c"},
+        {"characters outside the tag are dropped", {{kList, R"([{"id":"a","url":"http://x_y.z?q=1"}])"}},
+         "Nuvelo/xy-z"},
+        {"the server the id picks",
+         {{kList, R"([{"id":"a","url":"https://a.b.c"},{"id":"b","url":"https://d.e"}])"}, {"server.id", "b"}},
+         "Nuvelo/d-e"},
+        {"no server", {{kList, ""}}, "Nuvelo/default"},
         {"a plinova build of an academic year",
-         {{"rest.server", ""}, {"plinova.build", "true"}, {"academic.year", "2024"}}, "Plinova 2024/default"},
+         {{"plinova.build", "true"}, {"academic.year", "2024"}}, "Plinova 2024/default"},
         {"downloads beside the program",
          {{"plinova.build", "false"}, {"academic.year", ""}, {"plinova.downloadtoappdir", "true"}},
          "BASE/Nuvelo/default"},
@@ -93,7 +102,8 @@ TEST(Startup, FoldersFollowTheSettings)
         app->readSettings();
         QString expected = c.folder;
         expected = expected.startsWith("BASE/") ? base.root() + expected.mid(4) : base.home() + "/" + expected;
-        EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(expected)) << c.name;
+        EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(expected))
+            << c.name << ": " << app->getDownloadDir().constData();
         EXPECT_EQ(holder("DownloadDir"), kelString::fromQString(expected)) << c.name;
         EXPECT_TRUE(QDir(expected).exists()) << c.name;
     }
@@ -101,17 +111,22 @@ TEST(Startup, FoldersFollowTheSettings)
 
 TEST(Startup, AServerStoredInTheSettingsFileMovesTheDownloadFolder)
 {
-    BaseFolder base(BaseFolder::property("rest.server", ""));
+    BaseFolder base(BaseFolder::property(kList, ""));
     // A settings file left by an earlier run.
     kelProperty::setUserDataFolder(kelString::fromQString(base.home() + "/Nuvelo"));
     QDir(base.home()).mkpath("Nuvelo");
-    ASSERT_TRUE(kelProperty::setApplicationSetting("rest.server", "https://srv.example.org:9443"));
+    ASSERT_TRUE(kelProperty::setApplicationSetting(kList, R"([{"id":"s","url":"https://srv.example.org:9443"}])"));
     kelDataHolder::deleteGroup("appsettings");
     ASSERT_EQ(kelProperty::getProperty("rest.server"), kelString());
 
     StartedApp app(base);
-    EXPECT_EQ(kelProperty::getProperty("rest.server"), kelString("https://srv.example.org:9443"));
+    EXPECT_EQ(kelProperty::getProperty("rest.server"), kelString("https://srv.example.org:9443"))
+        << kelProperty::getAppSettingsPath().constData();
     EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(base.home() + "/Nuvelo/srv-example-org-9443"));
+
+    // A server changed while the program runs moves it too.
+    kelProperty::setApplicationSetting(kList, R"([{"id":"t","url":"https://other.example.org"}])");
+    EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(base.home() + "/Nuvelo/other-example-org"));
 }
 
 TEST(Startup, ModuleNamesLoseOnlyAVersionSuffix)
@@ -165,7 +180,8 @@ TEST(Startup, UnreadableFilesLeaveTheDefaults)
     // A proxy file may set proxy settings only.
     base.write("labs/proxy_config.xml",
                "<Proxy><Property><Name>proxy.host</Name><Value>127.0.0.1</Value></Property>"
-               "<Property><Name>rest.server</Name><Value>https://elsewhere.invalid</Value></Property></Proxy>");
+               "<Property><Name>server.environment.list</Name>"
+               "<Value>[{\"id\":\"e\",\"url\":\"https://elsewhere.invalid\"}]</Value></Property></Proxy>");
     base.write("bin/tools/unreadable.crt", "");
     QFile::setPermissions(base.root() + "/bin/tools/unreadable.crt", QFileDevice::Permissions());
     AlertCapture alerts;

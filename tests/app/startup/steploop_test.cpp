@@ -261,6 +261,26 @@ TEST_F(StepLoop, AFailingStepAlertsOnceAndTheOtherModelsGoOn)
     EXPECT_EQ(timestepOf(failing), 2);
 }
 
+TEST_F(StepLoop, ResetStopsTheRunAndStartsTheModelAgain)
+{
+    HookedModel* model = add("Pond");
+    EventLog log(model, {"ModelStepFinished", "SimulationStopped", "SimulationReset"});
+    app->startSimulation(model);
+    ASSERT_TRUE(runUntil([&] { return log.count("modelstepfinished") >= 3; }));
+    app->resetSimulation(model);
+    EXPECT_EQ(app->getRunState(model)->running, 0);
+    EXPECT_EQ(log.count("simulationstopped"), 1);
+    EXPECT_EQ(log.count("simulationreset"), 1);
+    EXPECT_FALSE(app->getStepProxy(model)->isStepRunning()) << "the reset waits for a step under way";
+    const int64_t afterReset = timestepOf(model);
+    runUntil([] { return false; }, 100);
+    EXPECT_EQ(timestepOf(model), afterReset) << "no step follows a reset";
+
+    HookedModel* unknown = nullptr;
+    app->resetSimulation(unknown);
+    app->stopSimulation(unknown);
+}
+
 TEST_F(StepLoop, RemovingAModelWaitsForItsStep)
 {
     HookedModel* model = add("Pond");
