@@ -15,9 +15,13 @@
 
 namespace {
 
-void BM_IdleStepTimerTick(benchmark::State& state)
+// The application object is the process's one Qt application and sets up the
+// web engine once: it is made on the first run and kept for the others.
+struct BenchApp
 {
-    QTemporaryDir base;
+    BenchApp()
+    {
+    QTemporaryDir& base = folder;
     QDir(base.path()).mkpath("labs");
     QDir(base.path()).mkpath("bin");
     QDir(base.path()).mkpath("home");
@@ -26,19 +30,29 @@ void BM_IdleStepTimerTick(benchmark::State& state)
     props.write("<Properties/>");
     props.close();
     qputenv("HOME", (base.path() + "/home").toUtf8());
-    QByteArray program = (base.path() + "/bin/bench").toUtf8();
-    int argc = 1;
-    char* argv[] = {program.data(), nullptr};
-    nuvelo::NuveloApp app(argc, argv);
-    app.stepTimer().stop();
+    program = (base.path() + "/bin/bench").toUtf8();
+    argv[0] = program.data();
+    app = std::make_unique<nuvelo::NuveloApp>(argc, argv);
+    app->stepTimer().stop();
     for (int i = 0; i < 10; ++i) {
         auto* model = new Vantor::Model();
         kelStringVector errors;
         model->loadModel(KEL_TEST_DATA_DIR "/app/models/one_site.xml", &errors);
-        app.addModel(kelString("Model") + kelString::number(i), model, false);
+        app->addModel(kelString("Model") + kelString::number(i), model, false);
     }
+    }
+    QTemporaryDir folder;
+    QByteArray program;
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
+    std::unique_ptr<nuvelo::NuveloApp> app;
+};
+
+void BM_IdleStepTimerTick(benchmark::State& state)
+{
+    static BenchApp* bench = new BenchApp();
     for (auto _ : state)
-        app.onStepTimer(false);
+        bench->app->onStepTimer(false);
 }
 BENCHMARK(BM_IdleStepTimerTick);
 
