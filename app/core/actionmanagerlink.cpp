@@ -1,7 +1,8 @@
 #include "app/core/actionmanagerlink.h"
 
+#include "app/actions/actionmanager.h"
+#include "app/actions/actionqueue.h"
 #include "engine/core/visiblemodel.h"
-#include "toolkit/base/actionsink.h"
 
 namespace nuvelo {
 
@@ -9,20 +10,36 @@ namespace ActionManagerLink {
 
 int performAction(const kelString& action, Vantor::VisibleModel* model)
 {
-    ActionSink* sink = ActionSink::instance();
-    return sink ? sink->performAction(action, model, false) : 1;
+    ActionManager* manager = ActionManager::existing();
+    return manager ? manager->performAction(action, model, false) : 1;
 }
 
-void fileModelQueue(Vantor::VisibleModel*) {}
+void fileModelQueue(Vantor::VisibleModel* model)
+{
+    ActionManager* manager = ActionManager::existing();
+    if (manager && model)
+        manager->fileQueue(new ActionQueue(model, model));
+}
 
-void retireModelQueue(const kelString&, Vantor::VisibleModel*) {}
+void retireModelQueue(const kelString&, Vantor::VisibleModel* model)
+{
+    ActionManager* manager = ActionManager::existing();
+    if (manager && model)
+        manager->releaseQueue(manager->queueFor(model));
+}
 
 bool processAllQueues()
 {
-    return false;
+    ActionManager* manager = ActionManager::existing();
+    return manager && manager->processAllQueues();
 }
 
-void queueAction(const kelString&) {}
+void queueAction(const kelString& action)
+{
+    ActionManager* manager = ActionManager::existing();
+    if (manager)
+        manager->queueAction(action, manager->ownQueue(), false);
+}
 
 } // namespace ActionManagerLink
 

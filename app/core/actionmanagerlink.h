@@ -3,10 +3,9 @@
 // actions worked off by the step timer, a refresh queued by name), kept in
 // one place.
 //
-// Performing an action at once goes through the process-wide ActionSink,
-// which the manager installs. The queue calls wait for the manager's queue
-// interface; until then they do nothing and processAllQueues reports that no
-// action ran.
+// Every call does nothing when there is no action manager (early start-up,
+// shut-down, tests of the core alone); the running script of a retired model
+// is not ended yet, since scripts are not built.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
