@@ -54,8 +54,13 @@ kelGraphicsTool::~kelGraphicsTool()
 
 kelGraphicsTool* kelGraphicsTool::getDefaultTool()
 {
-    if (!sDefaultTool)
-        sMadeDefault.reset(new kelGraphicsTool);
+    // A tool made here is kept for the rest of the run and reused whenever
+    // no other tool is the default, so nobody's pointer to it goes stale.
+    if (!sDefaultTool) {
+        if (!sMadeDefault)
+            sMadeDefault.reset(new kelGraphicsTool);
+        sDefaultTool = sMadeDefault.get();
+    }
     return sDefaultTool;
 }
 

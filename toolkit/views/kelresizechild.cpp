@@ -15,6 +15,13 @@ kelResizeChild::~kelResizeChild()
         parent_->removeResizeChild(this);
 }
 
+void kelResizeChild::detachFromView()
+{
+    if (parent_)
+        parent_->removeResizeChild(this);
+    parent_ = nullptr;
+}
+
 void kelResizeChild::loadFromXML(const kelXMLElement* element)
 {
     if (!element)

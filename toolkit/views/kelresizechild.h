@@ -33,8 +33,8 @@ public:
     void updatePosition();
     // Position from the relative position.
     void applyRelativePosition();
-    // The view is going away: forget it without touching it.
-    void detachFromView() { parent_ = nullptr; }
+    // Leaves the view's list of resize children and forgets the view.
+    void detachFromView();
 
 protected:
     kelView* parent_;

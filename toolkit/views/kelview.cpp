@@ -28,6 +28,12 @@ const char* const kActionTags[kelView::kEventKinds] = {
     "KeyPressAction", "ShowAction", "HideAction", "CloseAction", "MouseEnterAction",
     "MouseLeaveAction", "ResizeAction", "PressAndHoldAction"};
 
+kelView::StatSmartImageMaker& statSmartImageMaker()
+{
+    static kelView::StatSmartImageMaker maker;
+    return maker;
+}
+
 bool flag(const kelXMLElement* element, const char* tag, bool missing)
 {
     const kelXMLElement* child = element->getChild(tag);
@@ -55,6 +61,11 @@ kelView::~kelView()
 {
     destroying_ = true;
     pressAndHoldTimer_.stop();
+    // Whatever is placed in the view forgets it first, so that nothing
+    // deleted below reaches back into a view that is going away.
+    for (kelResizeChild* child : resizeChildren_)
+        child->detachFromView();
+    resizeChildren_.clear();
     regions_.clear();
     if (ownsSmartImages_) {
         const std::vector<kelSmartImage*> images = smartImages_;
@@ -72,12 +83,14 @@ kelView::~kelView()
         entry.second->clearViewLink();
     templates_.clear();
     delete defaultNote_.data();
-    for (kelResizeChild* child : resizeChildren_)
-        child->detachFromView();
-    resizeChildren_.clear();
     // Renderers may point back into this view; they go while it is whole.
     deleteRenderers();
     background_ = nullptr;
+}
+
+void kelView::setStatSmartImageMaker(StatSmartImageMaker maker)
+{
+    statSmartImageMaker() = std::move(maker);
 }
 
 void kelView::removeResizeChild(kelResizeChild* child)
@@ -150,9 +163,13 @@ void kelView::configureWithXML(kelXMLElement* element)
     antialias_ = flag(element, "Antialias", false);
     smoothPixmaps_ = flag(element, "SmoothPixmapTransforms", false);
     kelXMLElementVector images;
-    element->getChildrenWithTags(images, "SmartImage");
-    for (kelXMLElement* image : images)
-        new kelSmartImage(this, image, false);
+    element->getChildren(images, {"SmartImage", "StatConfiguredSmartImage"});
+    for (kelXMLElement* image : images) {
+        if (image->getName() == "SmartImage")
+            new kelSmartImage(this, image, false);
+        else if (statSmartImageMaker())
+            statSmartImageMaker()(this, image);
+    }
     kelXMLElementVector templates;
     element->getChildrenWithTags(templates, "SmartImageTemplate");
     for (kelXMLElement* t : templates) {

@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -143,6 +144,11 @@ public:
     const std::vector<kelSmartImage*>& getSmartImages() const { return smartImages_; }
     kelSmartImage* getActiveSmartImage() const { return activeImage_; }
     void setOwnsSmartImages(bool owns) { ownsSmartImages_ = owns; }
+    // Makes the smart images that follow a statistic ("StatConfiguredSmartImage"
+    // elements); the graphs layer installs it. Without it those elements are
+    // skipped.
+    using StatSmartImageMaker = std::function<kelSmartImage*(kelView*, kelXMLElement*)>;
+    static void setStatSmartImageMaker(StatSmartImageMaker maker);
 
     QImage* getCachedImage(const kelString& name);
     kelNoteView* getDefaultNote();
