@@ -14,9 +14,10 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef KEL_TEST_GUI
-    // ctest sets the platform for each test, but not when it lists the tests
-    // of an executable; without a display that listing would abort.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Widget suites draw offscreen unless told otherwise (the clipboard suite
+    // runs on a virtual X display); ctest lists their tests without the
+    // environment it gives each run.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
