@@ -39,10 +39,12 @@ TEST_F(ViewableTest, SizePoliciesInABoxLayout)
         EXPECT_EQ(child->getAspectRatio(), c.aspect) << c.policy;
         EXPECT_EQ(layout->indexOf(child), 0) << c.policy;
         EXPECT_EQ(layout->stretch(0), 2) << c.policy;
-        if (c.h == QSizePolicy::Fixed)
+        if (c.h == QSizePolicy::Fixed) {
             EXPECT_EQ(child->maximumWidth(), 300) << c.policy;
-        if (c.v == QSizePolicy::Fixed)
+        }
+        if (c.v == QSizePolicy::Fixed) {
             EXPECT_EQ(child->maximumHeight(), 150) << c.policy;
+        }
         if (c.aspect > 0.f) {
             EXPECT_TRUE(child->hasHeightForWidth());
             EXPECT_EQ(child->heightForWidth(300), 150);
