@@ -70,13 +70,17 @@ function(kel_enable_automoc target sources)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# kel_add_tests(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>... [GUI])
+# kel_add_tests(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>... [GUI]
+#               [NULL_SINK <gtest pattern>])
 #
 # One test executable for every test source below <folder>, leaving out the
 # sub-folders that have test executables of their own. Tests are listed
 # when ctest runs (not at build time), so a build never runs test binaries.
+# The tests that NULL_SINK matches need real audio: they are left out of the
+# listed tests and run together as one test, <target>.null_sink, under
+# tests/support/with-null-sink.sh.
 function(kel_add_tests target)
-  cmake_parse_arguments(ARG "GUI" "DIR" "EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DIR;NULL_SINK" "EXCLUDE;LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
   foreach(sub IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
@@ -96,6 +100,15 @@ function(kel_add_tests target)
   endif()
   kel_use_precompiled_headers(${target} <gtest/gtest.h>)
   kel_enable_automoc(${target} "${sources}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  set(filter "")
+  if(ARG_NULL_SINK)
+    set(filter TEST_FILTER "-${ARG_NULL_SINK}")
+    add_test(NAME ${target}.null_sink
+             COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/with-null-sink.sh"
+                     $<TARGET_FILE:${target}> "--gtest_filter=${ARG_NULL_SINK}")
+    set_tests_properties(${target}.null_sink PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${filter}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

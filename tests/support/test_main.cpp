@@ -13,6 +13,13 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef KEL_TEST_GUI
+    // Widget suites draw offscreen unless told otherwise (the clipboard suite
+    // runs on a virtual X display); ctest lists their tests without the
+    // environment it gives each run.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

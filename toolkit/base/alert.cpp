@@ -26,7 +26,16 @@ void alert(const kelString& title, const kelString& message)
         handler(title, message);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", title.constData(), message.constData());
+    printAlert(title, message);
+}
+
+void printAlert(const kelString& title, const kelString& message)
+{
+    const bool swap = message.isEmpty();
+    const kelString& shownTitle = swap ? kelString() : title;
+    const kelString& shownMessage = swap ? title : message;
+    std::fprintf(stdout, "%s: %s\n", shownTitle.constData(), shownMessage.constData());
+    std::fflush(stdout);
 }
 
 AlertHandler setAlertHandler(AlertHandler handler)

@@ -3,7 +3,8 @@
 //
 // The toolkit only knows the console form. The view layer installs a handler
 // that shows a message box (or hands the text to the accessible prompt); tests
-// install one that records what was said.
+// install one that records what was said. A handler receives the texts as the
+// caller gave them; the swap of an empty message below is each form's own.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -14,9 +15,14 @@ namespace kelTools {
 
 using AlertHandler = std::function<void(const kelString& title, const kelString& message)>;
 
-// Shows title and message through the installed handler, or prints
-// "title: message\n" to standard error when none is installed.
+// Shows title and message through the installed handler, or in the console
+// form (printAlert) when none is installed.
 void alert(const kelString& title, const kelString& message);
+
+// The console form: prints "title: message\n" on standard output, the texts
+// unexpanded. A caller with one text may pass it as either argument: with an
+// empty message the title is printed as the message under an empty title.
+void printAlert(const kelString& title, const kelString& message);
 
 // Installs a handler and returns the one it replaces (empty for the console form).
 AlertHandler setAlertHandler(AlertHandler handler);

@@ -1,0 +1,565 @@
+#include "app/actions/actionmanager.h"
+
+#include "app/actions/actionperformer.h"
+#include "app/actions/actionqueue.h"
+#include "app/actions/applicationactionperformer.h"
+#include "app/actions/htmlactionperformer.h"
+#include "app/actions/modelactionperformer.h"
+#include "app/actions/plinovaactionperformer.h"
+#include "app/actions/uiactionperformer.h"
+#include "engine/core/visiblemodel.h"
+#include "engine/core/visiblesimulationdata.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/time/keltimestamp.h"
+#include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/usage/kelrecordableaction.h"
+#include "toolkit/views/modeluser.h"
+
+#include <QFile>
+
+namespace nuvelo {
+
+namespace {
+
+ActionManager* sManager = nullptr;
+bool sComboRunning = false;
+bool sExperimentLoading = false;
+kelStringVector sLogFolders;
+
+// A queue re-run for actions that arrived during its run ends after this
+// many rounds; what arrives later waits for the next pass, so an action that
+// queues itself again cannot hold the main thread.
+constexpr int kMaxRunsPerPass = 64;
+
+// What the usage recorder reads of an action, with secrets masked.
+class MaskedRecord : public kelRecordableAction
+{
+public:
+    explicit MaskedRecord(const Action& action) : action_(action) {}
+    kelStringVector getParamKeys() const override { return action_.getParamKeys(); }
+    kelString getParam(const kelString& key, bool evaluate) const override
+    {
+        return Action::isSecretKey(key) ? kelString("***") : action_.getParam(key, evaluate);
+    }
+
+private:
+    const Action& action_;
+};
+
+Vantor::VisibleModel* asModel(ActionQueueKey* key)
+{
+    return dynamic_cast<Vantor::VisibleModel*>(key);
+}
+
+int currentTimestep(Vantor::VisibleModel* model)
+{
+    Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
+    return data ? int(data->getGlobalTimestep()) : -1;
+}
+
+// The current global mouse mode without its ":" argument. The drawing
+// canvas that changes the mode is not part of this build yet, so the mode is
+// its initial value.
+kelString currentMouseMode()
+{
+    return "select";
+}
+
+// «Holder,alt1+alt2#Holder2,!alt» : every item must have one alternative
+// that holds; "!" negates, "~" tests containment.
+bool dataHolderRequirementHolds(const kelString& text)
+{
+    if (text.isEmpty())
+        return true;
+    for (const kelString& item : kelString::split(text, '#')) {
+        const int comma = item.indexOf(',');
+        if (comma < 0)
+            return false;
+        const kelString value = kelDataHolder::getDataHolderValue(item.left(comma), kelString());
+        bool holds = false;
+        for (kelString alternative : kelString::split(item.mid(comma + 1), '+')) {
+            const bool negated = alternative.startsWith('!');
+            if (negated)
+                alternative = alternative.mid(1);
+            const bool matches = alternative.startsWith('~')
+                                     ? value.QByteArray::contains(alternative.mid(1))
+                                     : alternative == value;
+            if (matches != negated) {
+                holds = true;
+                break;
+            }
+        }
+        if (!holds)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ActionManager* ActionManager::instance()
+{
+    if (!sManager)
+        sManager = new ActionManager();
+    return sManager;
+}
+
+ActionManager* ActionManager::existing()
+{
+    return sManager;
+}
+
+void ActionManager::release()
+{
+    delete sManager;
+    sManager = nullptr;
+}
+
+ActionManager::ActionManager()
+{
+    deleteDeadQueues_ = !kelProperty::getBoolProperty("disable.queue.deletion");
+    fileQueue(new ActionQueue(nullptr, this));
+    openActionLog();
+    listenTo("comboactionstarted", "ALL_MODELS");
+    listenTo("comboactionfinished", "ALL_MODELS");
+    createPerformers();
+    ActionSink::setInstance(this);
+    previousListenerPerformer_ = Listener::setActionPerformer(
+        [this](const kelString& text) { performAction(text, nullptr, false); });
+}
+
+ActionManager::~ActionManager()
+{
+    Listener::setActionPerformer(std::move(previousListenerPerformer_));
+    if (ActionSink::instance() == this)
+        ActionSink::setInstance(nullptr);
+    if (sManager == this)
+        sManager = nullptr;
+    for (nuvelo::ActionPerformer* performer : performers_)
+        delete performer;
+    performers_.clear();
+    vocabulary_.clear();
+    for (auto& filed : queues_)
+        filed.second->alive = false;
+    removeDeadQueues();
+    passDepth_ = 0;
+    deleteDeadQueues();
+    stopListening(kelString());
+}
+
+void ActionManager::createPerformers()
+{
+    // The order in which the names are registered: HTML, content, interface,
+    // application, model. The HTML and interface names exist only in the
+    // graphical application.
+    const bool gui = kelTools::isGuiMode();
+    auto add = [this](nuvelo::ActionPerformer* performer, bool registerNames) {
+        performers_.push_back(performer);
+        if (!registerNames)
+            return;
+        for (const kelString& name : performer->actionNames())
+            registerAction(name, performer);
+    };
+    add(new HtmlActionPerformer(), gui);
+    add(new PlinovaActionPerformer(), true);
+    if (gui)
+        add(new UIActionPerformer(), true);
+    add(new ApplicationActionPerformer(), true);
+    add(new ModelActionPerformer(), true);
+}
+
+int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultModel,
+                                 bool replaceChars)
+{
+    return performAction(text, defaultModel, replaceChars, Action::Origin::InstalledContent);
+}
+
+int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultModel,
+                                 bool replaceChars, Action::Origin origin)
+{
+    kelString working = text;
+    if (replaceChars && working.indexOf("*replacechars=true") < 0)
+        working.append("*replacechars=true");
+    std::unique_ptr<Action> action(Action::fromText(working, origin));
+    if (!action)
+        return kNotAnAction;
+
+    const int step = action->getTimestep();
+    const bool nopause = action->getParam("nopause", true).toBool();
+    const bool queue = action->getParam("queue", true).toBool() || (!nopause && queuesPaused);
+
+    Vantor::VisibleModel* fallback = asModel(defaultModel);
+    Vantor::VisibleModel* model = nullptr;
+    if (ModelDirectory::instance()) {
+        model = nuvelo::ActionPerformer::findModel(action->getParam("model", true));
+        if (!fallback)
+            fallback = nuvelo::ActionPerformer::findModel(kelString());
+    }
+    if (!model)
+        model = findModelForAction(*action, fallback);
+
+    if (model) {
+        ActionQueue* modelQueue = queueFor(model);
+        if (!modelQueue)
+            return kFailed;
+        if (model->isProcessingStep() || step >= 0) {
+            modelQueue->insert(action.release());
+            pending_ = true;
+            return kQueuedOnModel;
+        }
+    }
+    if (sExperimentLoading || queue) {
+        ActionQueue* own = ownQueue();
+        if (!own)
+            return kFailed;
+        own->insert(action.release());
+        pending_ = true;
+        return sExperimentLoading ? kHeld : kQueued;
+    }
+    return doPerform(*action);
+}
+
+int ActionManager::performActionStatic(const kelString& text, ActionQueueKey* defaultModel,
+                                       bool replaceChars)
+{
+    return sManager ? sManager->performAction(text, defaultModel, replaceChars) : kFailed;
+}
+
+int ActionManager::queueAction(const kelString& text, ActionQueue* queue, bool replaceChars,
+                               Action::Origin origin)
+{
+    if (!queue)
+        return kFailed;
+    kelString working = text;
+    if (replaceChars && working.indexOf("*replacechars=true") < 0)
+        working.append("*replacechars=true");
+    Action* action = Action::fromText(working, origin);
+    if (!action)
+        return kNotAnAction;
+    queue->insert(action);
+    pending_ = true;
+    return kPerformed;
+}
+
+int ActionManager::doPerform(Action& action)
+{
+    const kelString name = action.getParam("action", true);
+    if (sExperimentLoading && name == "loadexperiment")
+        return kHeld;
+    if (!requirementsHold(action) || !checkMouseMode(action))
+        return kRequirementFailed;
+    logAction(action.toMaskedText());
+    recordAction(action);
+    nuvelo::ActionPerformer* performer = performerFor(name);
+    if (!performer)
+        return kNoPerformer;
+    return performer->perform(action) != 0 ? kFailed : kPerformed;
+}
+
+bool ActionManager::requirementsHold(const Action& action) const
+{
+    if (!dataHolderRequirementHolds(action.getParam("reqdataholdervalue", true)))
+        return false;
+    const kelString conditions = action.getParam("conditions", true);
+    return conditions.isEmpty() ||
+           kelString::parseEvalString("BOOL[" + conditions + "]") == "true";
+}
+
+bool ActionManager::checkMouseMode(const Action& action) const
+{
+    const kelString required = action.getParam("requiredmousemode", true);
+    if (!kelTools::isGuiMode() || required.isEmpty())
+        return true;
+    const char separator = required.indexOf(',') < 0 && required.indexOf('+') >= 0 ? '+' : ',';
+    const kelString mode = currentMouseMode().beforeChar(':', false);
+    for (const kelString& part : kelString::split(required, separator)) {
+        if (part.toLower() == mode)
+            return true;
+    }
+    return false;
+}
+
+void ActionManager::recordAction(const Action& action) const
+{
+    if (!action.getParam("record", true).toBool())
+        return;
+    if (kelProperty::getBoolProperty("instrumentation.disabled") ||
+        kelProperty::getBoolProperty("disable.instrumentation"))
+        return;
+    kelInstrumentationLog::instance().recordAction(MaskedRecord(action));
+}
+
+bool ActionManager::processAllQueues()
+{
+    if (!pending_) {
+        deleteDeadQueues();
+        return false;
+    }
+    pending_ = false;
+    ++passDepth_;
+    const std::multimap<int, ActionQueue*> snapshot = queues_;
+    bool performed = false;
+    bool anyDied = false;
+    for (const auto& filed : snapshot) {
+        ActionQueue* queue = filed.second;
+        if (!queue->alive)
+            continue;
+        performed |= runQueue(queue);
+        if (!queue->empty()) {
+            pending_ = true;
+        } else if (!queue->getKey()) {
+            queue->alive = false;
+            anyDied = true;
+            if (activeScriptQueue == queue)
+                activeScriptQueue = nullptr;
+        }
+    }
+    --passDepth_;
+    if (anyDied)
+        removeDeadQueues();
+    return performed;
+}
+
+bool ActionManager::runQueue(ActionQueue* queue)
+{
+    if (!queue || queue->running || !queue->alive)
+        return false;
+    Vantor::VisibleModel* model = queue->getModel();
+    if (model && model->isProcessingStep())
+        return true;
+
+    bool performed = false;
+    for (int run = 0; run < kMaxRunsPerPass; ++run) {
+        queue->running = true;
+        const size_t count = queue->size();
+        int index = 0;
+        if (!queue->killHolderName.isEmpty())
+            kelDataHolder::setDataHolderValue(queue->killHolderName, kelString(), kelString());
+        for (size_t i = 0; i < count && !queuesPaused; ++i) {
+            if (!queue->killHolderName.isEmpty() &&
+                kelDataHolder::getDataHolderValue(queue->killHolderName, kelString())
+                    .toLower()
+                    .startsWith('t')) {
+                queue->clear();
+                break;
+            }
+            const int result = processQueue(queue, index);
+            if (result == kModelInStep || result == kHeld)
+                break;
+            if (result == kNotDue) {
+                if (queue->sequential)
+                    break;
+                ++index;
+                continue;
+            }
+            performed |= result == kPerformed;
+        }
+        queue->running = false;
+        if (!queue->releaseHeldActions())
+            break;
+        if (run + 1 == kMaxRunsPerPass)
+            pending_ = true;
+    }
+    return performed;
+}
+
+int ActionManager::processQueue(ActionQueue* queue, int index)
+{
+    if (queue->empty())
+        return kQueueEmpty;
+    if (index < 0 || size_t(index) >= queue->size())
+        return kIndexBeyondEnd;
+    Action* action = (*queue)[size_t(index)];
+    if (Vantor::VisibleModel* model = queue->getModel()) {
+        if (model->isProcessingStep())
+            return kModelInStep;
+        if (currentTimestep(model) < action->getTimestep())
+            return kNotDue;
+    }
+    const int result = doPerform(*action);
+    if (result == kHeld)
+        return result;
+    // The action may have changed the queue (a kill or a clear): find it again.
+    for (size_t i = 0; i < queue->size(); ++i) {
+        if ((*queue)[i] == action) {
+            delete queue->take(i);
+            break;
+        }
+    }
+    return result;
+}
+
+Vantor::VisibleModel* ActionManager::findModelForAction(Action& action,
+                                                        Vantor::VisibleModel* defaultModel)
+{
+    if (Vantor::VisibleModel* named =
+            nuvelo::ActionPerformer::findModel(action.getParam("model", true)))
+        return named;
+    if (nuvelo::ActionPerformer* performer = performerFor(action.getParam("action", true))) {
+        if (Vantor::VisibleModel* model = performer->modelFor(action, defaultModel))
+            return model;
+    }
+    if (!action.getParam("timestep", true).isEmpty())
+        return defaultModel;
+    return findModelForActions(action.getSubActions(), defaultModel);
+}
+
+Vantor::VisibleModel* ActionManager::findModelForActions(const std::vector<Action*>& actions,
+                                                         Vantor::VisibleModel* defaultModel)
+{
+    for (Action* action : actions) {
+        if (Vantor::VisibleModel* model = findModelForAction(*action, defaultModel))
+            return model;
+    }
+    return nullptr;
+}
+
+nuvelo::ActionPerformer* ActionManager::performerFor(const kelString& name) const
+{
+    const auto found = vocabulary_.find(name);
+    return found == vocabulary_.end() ? nullptr : found->second;
+}
+
+void ActionManager::registerAction(const kelString& name, nuvelo::ActionPerformer* performer)
+{
+    vocabulary_[name] = performer;
+}
+
+void ActionManager::fileQueue(ActionQueue* queue)
+{
+    if (!queue)
+        return;
+    queues_.emplace(queue->getKey() ? queue->getKey()->id : 0, queue);
+    pending_ = pending_ || !queue->empty();
+}
+
+ActionQueue* ActionManager::queueFor(const ActionQueueKey* key) const
+{
+    if (!key)
+        return nullptr;
+    // The first of the queues filed under the id (find may give any of them).
+    const auto found = queues_.lower_bound(key->id);
+    return found == queues_.end() || found->first != key->id ? nullptr : found->second;
+}
+
+void ActionManager::removeTimestepActions()
+{
+    for (auto& filed : queues_) {
+        ActionQueue* queue = filed.second;
+        for (size_t i = queue->size(); i-- > 0;) {
+            if ((*queue)[i]->getTimestep() >= 0)
+                delete queue->take(i);
+        }
+    }
+}
+
+void ActionManager::releaseQueue(ActionQueue* queue)
+{
+    for (auto& filed : queues_) {
+        if (filed.second == queue)
+            queue->alive = false;
+    }
+}
+
+void ActionManager::removeDeadQueues()
+{
+    for (auto at = queues_.begin(); at != queues_.end();) {
+        if (at->second->alive) {
+            ++at;
+            continue;
+        }
+        if (activeScriptQueue == at->second)
+            activeScriptQueue = nullptr;
+        deadQueues_.push_back(at->second);
+        at = queues_.erase(at);
+    }
+}
+
+void ActionManager::deleteDeadQueues()
+{
+    if (!deleteDeadQueues_ || passDepth_ > 0)
+        return;
+    for (ActionQueue* queue : deadQueues_)
+        delete queue;
+    deadQueues_.clear();
+}
+
+void ActionManager::setActionLogFolders(const kelStringVector& folders)
+{
+    sLogFolders = folders;
+    // A manager made before the folders were known (the command-line runner)
+    // opens its log now; one that has a log keeps it.
+    if (sManager)
+        sManager->openActionLog();
+}
+
+bool ActionManager::openActionLog()
+{
+    if (!kelProperty::getBoolProperty("dev.mode"))
+        return false;
+    if (!actionLogPath_.isEmpty())
+        return true;
+    kelStringVector folders = sLogFolders;
+    folders.push_back(kelFileUtils::tempPath());
+    for (const kelString& folder : folders) {
+        if (folder.isEmpty() || !kelFileUtils::isFolder(folder))
+            continue;
+        const kelString path = folder + "/actions.log";
+        QFile::remove(path.toQString());
+        QFile file(path.toQString());
+        if (!file.open(QIODevice::Append))
+            return false;
+        file.write("Action Log\n\n");
+        actionLogPath_ = path;
+        return true;
+    }
+    return false;
+}
+
+bool ActionManager::logAction(const kelString& text)
+{
+    if (actionLogPath_.isEmpty())
+        return false;
+    QFile file(actionLogPath_.toQString());
+    if (!file.open(QIODevice::Append))
+        return false;
+    const kelString line = "[" + kelTimestamp::now(false).getText() + "] " + text + "\n";
+    file.write(line.toQString().toLatin1());
+    return true;
+}
+
+void ActionManager::handleEvent(kelEvent event, Broadcaster*)
+{
+    if (event.isEvent("comboactionstarted"))
+        sComboRunning = true;
+    else if (event.isEvent("comboactionfinished"))
+        sComboRunning = false;
+}
+
+bool ActionManager::isComboRunning()
+{
+    return sComboRunning;
+}
+
+bool ActionManager::isExperimentLoading()
+{
+    return sExperimentLoading;
+}
+
+void ActionManager::setExperimentLoading(bool loading)
+{
+    sExperimentLoading = loading;
+}
+
+void ActionManager::doSlotAction()
+{
+    kelStringVector texts;
+    texts.swap(slotActions);
+    for (const kelString& text : texts)
+        performAction(text, nullptr, false);
+}
+
+} // namespace nuvelo

@@ -1,0 +1,179 @@
+// ActionManager: the one path of every command.
+//
+// Buttons, menus, pages, interface and scene files, scripts, timers and the
+// command-line action runner hand action strings here. The manager parses
+// each into an Action and either performs it at once through the performer
+// registered for its name, or files it in a queue: its model's queue (the
+// model is in a step, or the action waits for a time step), or its own queue
+// (held while a lab loads, marked "queue", or arriving while the queues are
+// paused). The application's step timer works the queues off with
+// processAllQueues before it starts any model step, so actions for a model run
+// only between its steps.
+//
+// Ownership: the manager owns its performers and every queue filed in its
+// map; a queue owns its actions, and an action leaves its queue when it is
+// performed and is then deleted here. Dead queues leave the map at once and
+// are deleted at the next idle pass, never during one, unless the setting
+// "disable.queue.deletion" is true.
+//
+// Lifetime: one process-wide manager, made by instance() and deleted by
+// release(). While it lives it is the toolkit's action sink and performs the
+// actions that configured listeners raise.
+//
+// In developer mode ("dev.mode") every performed action is written to
+// "actions.log" in the first existing folder of setActionLogFolders (the
+// application's base and download folders), else the temporary folder. The
+// values of keys that name secrets are written as "***", in the log and in
+// usage records alike.
+//
+// Main thread only; a model steps on a worker thread, and the manager reads
+// nothing of it but its in-step flag and time step.
+#pragma once
+
+#include "app/actions/action.h"
+#include "toolkit/base/actionqueuekey.h"
+#include "toolkit/base/actionsink.h"
+#include "toolkit/events/listener.h"
+#include "toolkit/text/kelstring.h"
+
+#include <QObject>
+
+#include <map>
+#include <vector>
+
+namespace Vantor {
+class VisibleModel;
+}
+
+namespace nuvelo {
+
+class ActionPerformer;
+class ActionQueue;
+
+class ActionManager : public QObject, public ActionQueueKey, public Listener, public ActionSink
+{
+    Q_OBJECT
+
+public:
+    // Results of performAction and doPerform.
+    static constexpr int kPerformed = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kQueuedOnModel = 2;
+    static constexpr int kNoPerformer = 8;
+    static constexpr int kRequirementFailed = 16;
+    static constexpr int kHeld = 64;
+    static constexpr int kQueued = 128;
+    static constexpr int kNotAnAction = 256;
+    // Results of processQueue besides those of doPerform.
+    static constexpr int kIndexBeyondEnd = 1;
+    static constexpr int kModelInStep = 2;
+    static constexpr int kNotDue = 4;
+    static constexpr int kQueueEmpty = 32;
+
+    // The manager, made when there is none.
+    static ActionManager* instance();
+    // The manager, or null; makes none.
+    static ActionManager* existing();
+    // Deletes the manager; nothing when there is none.
+    static void release();
+
+    ~ActionManager() override;
+
+    // Parses and routes one action string; see the result constants. The
+    // default model (null for none) is where an action without a model of
+    // its own belongs when no model directory is installed.
+    int performAction(const kelString& text, ActionQueueKey* defaultModel,
+                      bool replaceChars) override;
+    int performAction(const kelString& text, ActionQueueKey* defaultModel, bool replaceChars,
+                      Action::Origin origin);
+    // performAction on the manager; 1 when there is none.
+    static int performActionStatic(const kelString& text, ActionQueueKey* defaultModel = nullptr,
+                                   bool replaceChars = false);
+    // Files the action of the text in the queue: 0, 256 for a text that is
+    // no action, 1 without a queue.
+    int queueAction(const kelString& text, ActionQueue* queue, bool replaceChars,
+                    Action::Origin origin = Action::Origin::InstalledContent);
+    // The requirement checks, the log, the usage record and the performer.
+    // The caller keeps the action.
+    int doPerform(Action& action);
+
+    // One pass over the queues; true when any action was performed with 0.
+    bool processAllQueues();
+    // Works one queue off; true when any of its actions was performed with 0.
+    bool runQueue(ActionQueue* queue);
+    // Performs the action at index when it is due; see the result constants.
+    int processQueue(ActionQueue* queue, int index);
+
+    Vantor::VisibleModel* findModelForAction(Action& action, Vantor::VisibleModel* defaultModel);
+    Vantor::VisibleModel* findModelForActions(const std::vector<Action*>& actions,
+                                              Vantor::VisibleModel* defaultModel);
+
+    // (Qualified: Listener names its action callback ActionPerformer too.)
+    nuvelo::ActionPerformer* performerFor(const kelString& name) const;
+    void registerAction(const kelString& name, nuvelo::ActionPerformer* performer);
+    const std::map<kelString, nuvelo::ActionPerformer*>& getVocabulary() const
+    {
+        return vocabulary_;
+    }
+    const std::vector<nuvelo::ActionPerformer*>& getPerformers() const { return performers_; }
+
+    // Files a queue (taking ownership) under its key's id, 0 for none.
+    void fileQueue(ActionQueue* queue);
+    // The first queue filed under the key's id; null for a null key or none.
+    ActionQueue* queueFor(const ActionQueueKey* key) const;
+    // The manager's own queue.
+    ActionQueue* ownQueue() const { return queueFor(this); }
+    // Removes from every queue every action that waits for a time step.
+    void removeTimestepActions();
+    // Marks a filed queue dead (a view that owns one calls it when it goes).
+    void releaseQueue(ActionQueue* queue);
+    void removeDeadQueues();
+    void deleteDeadQueues();
+
+    // The folders the action log may go in, first existing one wins; the
+    // temporary folder comes last. Set by the application at start-up; a
+    // manager without a log opens it then.
+    static void setActionLogFolders(const kelStringVector& folders);
+    bool openActionLog();
+    bool logAction(const kelString& text);
+    const kelString& getActionLogPath() const { return actionLogPath_; }
+
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
+
+    // Set while a combo action runs ("comboactionstarted" to "comboactionfinished").
+    static bool isComboRunning();
+    // Set by the experiment loader while it reads a lab: actions are held.
+    static bool isExperimentLoading();
+    static void setExperimentLoading(bool loading);
+
+    // While set, no queue is worked off past its current action and actions
+    // without "nopause" go to the manager's own queue.
+    bool queuesPaused = false;
+    ActionQueue* activeScriptQueue = nullptr;
+    // The texts doSlotAction performs.
+    kelStringVector slotActions;
+
+public slots:
+    void doSlotAction();
+
+private:
+    ActionManager();
+
+    void createPerformers();
+    bool requirementsHold(const Action& action) const;
+    bool checkMouseMode(const Action& action) const;
+    void recordAction(const Action& action) const;
+
+    std::map<kelString, nuvelo::ActionPerformer*> vocabulary_;
+    std::vector<nuvelo::ActionPerformer*> performers_;
+    kelString actionLogPath_;
+    bool pending_ = false;
+    bool deleteDeadQueues_ = true;
+    std::multimap<int, ActionQueue*> queues_;
+    std::vector<ActionQueue*> deadQueues_;
+    // Passes under way (an action may start another); dead queues wait.
+    int passDepth_ = 0;
+    Listener::ActionPerformer previousListenerPerformer_;
+};
+
+} // namespace nuvelo

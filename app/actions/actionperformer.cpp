@@ -1,0 +1,28 @@
+#include "app/actions/actionperformer.h"
+
+#include "engine/core/visiblemodel.h"
+#include "toolkit/views/modeluser.h"
+
+namespace nuvelo {
+
+const char* const kUnknownActionFormat = "Action '%1' is not a known action.";
+
+ActionPerformer::~ActionPerformer() = default;
+
+Vantor::VisibleModel* ActionPerformer::modelFor(Action&, Vantor::VisibleModel*)
+{
+    return nullptr;
+}
+
+Vantor::VisibleModel* ActionPerformer::findModel(const kelString& id)
+{
+    ModelDirectory* directory = ModelDirectory::instance();
+    if (!directory)
+        return nullptr;
+    ActionQueueKey* key = id.isEmpty() ? nullptr : directory->findModel(id);
+    if (!key && (id.isEmpty() || id.left(7).toLower() == "default"))
+        key = directory->findModel(kelString());
+    return dynamic_cast<Vantor::VisibleModel*>(key);
+}
+
+} // namespace nuvelo

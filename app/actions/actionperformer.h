@@ -1,0 +1,72 @@
+// ActionPerformer: the base of the five performers that carry actions out
+// (HTML pages, content tools, interface, application, model).
+//
+// Each performer owns one dispatch table from action name to handler, written
+// in the order the manager registers the names, and nothing else decides which
+// handler runs. A row without a handler names an action whose handler is not
+// built yet: the name is registered, so the manager routes it here, and the
+// performer answers kNotBuiltYet (1, "not carried out").
+//
+// A handler returns 0 when it carried the action out and non-zero when it did
+// not; the manager reduces any non-zero result to 1.
+//
+// Performers are owned by the action manager and used on the main thread.
+#pragma once
+
+#include "toolkit/base/kelkindtable.h"
+#include "toolkit/text/kelstring.h"
+
+namespace Vantor {
+class VisibleModel;
+}
+
+namespace nuvelo {
+
+class Action;
+
+class ActionPerformer
+{
+public:
+    // The answer for a registered name whose handler is not built yet.
+    static constexpr int kNotBuiltYet = 1;
+
+    virtual ~ActionPerformer();
+
+    virtual int perform(Action& action) = 0;
+    // The model whose queue an action of this performer belongs to; null for
+    // none (the default).
+    virtual Vantor::VisibleModel* modelFor(Action& action, Vantor::VisibleModel* defaultModel);
+    // The names this performer registers, in its table's order.
+    virtual kelStringVector actionNames() const = 0;
+
+    // The model registered under id through the installed model directory: an
+    // exact id first, then, for an empty id or one beginning "default" (any
+    // case), the default model. Null without a directory or model.
+    static Vantor::VisibleModel* findModel(const kelString& id);
+};
+
+template <typename Performer>
+using ActionHandler = int (Performer::*)(Action& action);
+
+template <typename Performer>
+using ActionTable = kelKindTable<ActionHandler<Performer>>;
+
+// The refusal text every action table carries (no one shows it: an unknown
+// name is answered by a result code).
+extern const char* const kUnknownActionFormat;
+
+// Runs the handler of the action's name: unknownResult for a name the table
+// does not hold, kNotBuiltYet for a row without a handler.
+template <typename Performer>
+int dispatchAction(const ActionTable<Performer>& table, Performer& performer, Action& action,
+                   const kelString& name, int unknownResult)
+{
+    const auto* entry = table.find(name);
+    if (!entry)
+        return unknownResult;
+    if (!entry->make)
+        return ActionPerformer::kNotBuiltYet;
+    return (performer.*(entry->make))(action);
+}
+
+} // namespace nuvelo

@@ -1,0 +1,99 @@
+#include "app/actions/actionqueue.h"
+
+#include "app/actions/action.h"
+#include "engine/core/visiblemodel.h"
+
+namespace nuvelo {
+
+ActionQueue::ActionQueue(Vantor::VisibleModel* model, ActionQueueKey* key)
+    : model_(model), key_(key)
+{
+    if (model_)
+        listenTo("ModelDeleted", "ALL_MODELS");
+}
+
+ActionQueue::~ActionQueue()
+{
+    clear();
+    for (Action* action : held_)
+        delete action;
+}
+
+bool ActionQueue::insert(Action* action)
+{
+    if (!action)
+        return false;
+    if (running) {
+        held_.push_back(action);
+        return true;
+    }
+
+    bool filed = false;
+    if (!action->getParam("action", true).isEmpty()) {
+        const int step = action->getTimestep();
+        if (empty() || action->getComboAction() || step >= back()->getTimestep()) {
+            push_back(action);
+        } else {
+            auto at = begin();
+            while (at != end() && (*at)->getTimestep() <= step)
+                ++at;
+            std::vector<Action*>::insert(at, action);
+        }
+        filed = true;
+    }
+
+    // Every round files copies, so the composite keeps its own sub-actions and
+    // each filed action has one owner. A filed copy keeps the time step of its
+    // parent but not the pointer: the composite may go first.
+    if (!action->getSubActions().empty()) {
+        const int rounds = action->getLoopCount();
+        for (int round = 0; round < rounds; ++round) {
+            for (const Action* sub : action->getSubActions()) {
+                Action* copy = Action::clone(*sub);
+                copy->setParent(action);
+                if (insert(copy))
+                    copy->forgetParent();
+            }
+        }
+    }
+    if (!filed)
+        delete action;
+    return filed;
+}
+
+bool ActionQueue::releaseHeldActions()
+{
+    if (running || held_.empty())
+        return false;
+    std::vector<Action*> arrived;
+    arrived.swap(held_);
+    for (Action* action : arrived)
+        insert(action);
+    return true;
+}
+
+void ActionQueue::clear()
+{
+    for (Action* action : *this)
+        delete action;
+    std::vector<Action*>::clear();
+}
+
+Action* ActionQueue::take(size_t index)
+{
+    if (index >= size())
+        return nullptr;
+    Action* action = (*this)[index];
+    erase(begin() + long(index));
+    return action;
+}
+
+void ActionQueue::handleEvent(kelEvent event, Broadcaster*)
+{
+    if (!event.isEvent("modeldeleted") || !model_)
+        return;
+    if (model_->getModelName() == event.getArgument("model"))
+        model_ = nullptr;
+}
+
+} // namespace nuvelo

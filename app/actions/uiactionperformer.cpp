@@ -1,0 +1,177 @@
+#include "app/actions/uiactionperformer.h"
+
+#include "app/actions/action.h"
+#include "toolkit/base/guimode.h"
+
+#include <unordered_set>
+
+namespace nuvelo {
+
+const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
+{
+    // A row without a handler is registered but not carried out yet.
+    static const ActionTable<UIActionPerformer> table(
+        {
+            {"maximizeview", nullptr},
+            {"showview", nullptr},
+            {"showtextedit", nullptr},
+            {"showmessage", nullptr},
+            {"advancesmartimage", nullptr},
+            {"runsmartimagetimer", nullptr},
+            {"activatetab", nullptr},
+            {"addlabel", nullptr},
+            {"addbuttonaction", nullptr},
+            {"addshelfaction", nullptr},
+            {"addtab", nullptr},
+            {"removetab", nullptr},
+            {"statusmessage", nullptr},
+            {"loadtabs", nullptr},
+            {"savetabs", nullptr},
+            {"saveview", nullptr},
+            {"setbuttonimages", nullptr},
+            {"setmousemode", nullptr},
+            {"selectmousemode", nullptr},
+            {"setspawnspecies", nullptr},
+            {"setscribblecolor", nullptr},
+            {"setsequenceindex", nullptr},
+            {"deleteseqcomprow", nullptr},
+            {"sendmessagetoview", nullptr},
+            {"sendseqcompdata", nullptr},
+            {"configurenucleotides", nullptr},
+            {"createzuveeroro", nullptr},
+            {"setinfowindowconfig", nullptr},
+            {"enablebutton", nullptr},
+            {"enablechoicebutton", nullptr},
+            {"enablecontrol", nullptr},
+            {"updateparameteredit", nullptr},
+            {"updateparamedit", nullptr},
+            {"updatedosteppers", nullptr},
+            {"simulatebutton", nullptr},
+            {"deleteinfowindow", nullptr},
+            {"addviewimage", nullptr},
+            {"settogglebuttonstate", nullptr},
+            {"clearviewimages", nullptr},
+            {"clearsequencecomparator", nullptr},
+            {"addlandscapeimage", nullptr},
+            {"addlandscapelabel", nullptr},
+            {"setlandscapedrawscale", nullptr},
+            {"setviewrect", nullptr},
+            {"setgraphbounds", nullptr},
+            {"shiftgraphbounds", nullptr},
+            {"setchoiceselection", nullptr},
+            {"settextedit", nullptr},
+            {"setslidervalue", nullptr},
+            {"setfunctionvalues", nullptr},
+            {"setgraphfunctionvalues", nullptr},
+            {"checkforupdates", nullptr},
+            {"cleargraphrendererdata", nullptr},
+            {"clearinteractivegraph", nullptr},
+            {"clearlinearfit", nullptr},
+            {"configuregraphrenderer", nullptr},
+            {"enablegraphrenderer", nullptr},
+            {"enablerenderer", nullptr},
+            {"startcodeblocks", nullptr},
+            {"loadflash", &UIActionPerformer::doNothing},
+            {"copyview", nullptr},
+            {"pausespeaking", nullptr},
+            {"performactionfrominput", nullptr},
+            {"printview", nullptr},
+            {"playsound", nullptr},
+            {"playbackgraph", nullptr},
+            {"makelinearfit", nullptr},
+            {"opencalculator", nullptr},
+            {"openchisquare", nullptr},
+            {"openwebinspector", nullptr},
+            {"openwindowatcenter", nullptr},
+            {"showgraphscroller", nullptr},
+            {"showsitetraitvalue", nullptr},
+            {"showversioninfo", nullptr},
+            {"speaktext", nullptr},
+            {"speakviewtext", nullptr},
+            {"editdataset", nullptr},
+            {"editmodelparameters", &UIActionPerformer::doNothing},
+            {"editsimvaluewithblocks", nullptr},
+            {"editspeciesbehrulewithblocks", nullptr},
+            {"configurechoicebuttonitems", nullptr},
+            {"hidefloatingwindows", nullptr},
+            {"setbackgroundcolor", nullptr},
+            {"moveviewable", nullptr},
+            {"raiseview", nullptr},
+            {"findoverlappingviews", nullptr},
+            {"videoplayback", nullptr},
+            {"resetgraph", nullptr},
+            {"landscapecustomevents", nullptr},
+            {"populateselectionrect", nullptr},
+            {"deleteselectedindividuals", nullptr},
+            {"measurelandscapearea", nullptr},
+            {"measurelandscapeedge", nullptr},
+            {"moveselectedindividuals", nullptr},
+            {"transplanttosite", nullptr},
+            {"closewindow", nullptr},
+            {"closeactivewindow", nullptr},
+            {"enablemenuitem", nullptr},
+            {"configurechart", nullptr},
+            {"configuretable", nullptr},
+            {"createnote", nullptr},
+            {"promptuser", nullptr},
+            {"exportdata", nullptr},
+            {"enforcewindowstack", nullptr},
+            {"showdrawer", nullptr},
+            {"createinfoview", nullptr},
+            {"deleteview", nullptr},
+            {"toggleloupe", nullptr},
+            {"loadboxarrow", nullptr},
+            {"evaluateboxarrow", nullptr},
+            {"setdrawerrect", nullptr},
+            {"accessmenu", nullptr},
+        },
+        kUnknownActionFormat);
+    return table;
+}
+
+int UIActionPerformer::perform(Action& action)
+{
+    if (!kelTools::isGuiMode())
+        return 1;
+    return dispatchAction(actionTable(), *this, action, action.getParam("action", true), 1);
+}
+
+Vantor::VisibleModel* UIActionPerformer::modelFor(Action& action,
+                                                  Vantor::VisibleModel* defaultModel)
+{
+    // The actions that touch a model's individuals or values directly.
+    static const std::unordered_set<kelString> kOnNamedModel = {
+        "addlandscapeimage",     "configurenucleotides",      "editmodelparameters",
+        "deleteseqcomprow",      "deleteselectedindividuals", "landscapecustomevents",
+        "populateselectionrect", "updateparameteredit",       "createzuveeroro",
+        "showsitetraitvalue",    "transplanttosite",
+    };
+    const kelString name = action.getParam("action", true);
+    if (kOnNamedModel.count(name)) {
+        const kelString id = action.getParam("model", true);
+        Vantor::VisibleModel* named = id.isEmpty() ? nullptr : findModel(id);
+        return named ? named : defaultModel;
+    }
+    if (name == "updatedosteppers") {
+        if (action.getParam("redrawonly", true).toBool())
+            return nullptr;
+        // A named stepper belongs to the model of its view; the view registry
+        // is not part of this build yet, so a named stepper finds none.
+        return action.getParam("stepper", true).isEmpty() ? defaultModel : nullptr;
+    }
+    // "setgraphfunctionvalues" follows the graph of its renderer, which this
+    // build cannot look up yet; every other name belongs to no model.
+    return nullptr;
+}
+
+kelStringVector UIActionPerformer::actionNames() const
+{
+    return actionTable().names();
+}
+
+int UIActionPerformer::doNothing(Action&)
+{
+    return 0;
+}
+
+} // namespace nuvelo

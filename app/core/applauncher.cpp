@@ -1,0 +1,89 @@
+#include "app/core/applauncher.h"
+
+#include "app/core/guiapplication.h"
+#include "app/core/tools/tooltable.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/io/keloutputstream.h"
+#include "toolkit/views/kelalertbox.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace nuvelo {
+
+bool AppLauncher::hasArg(const kelString& name, int& argc, char** argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (name == argv[i])
+            return true;
+    }
+    return false;
+}
+
+bool AppLauncher::getArg(const kelString& name, kelString& value, int& argc, char** argv)
+{
+    for (int i = 0; i + 1 < argc; ++i) {
+        if (name == argv[i]) {
+            value = argv[i + 1];
+            return true;
+        }
+    }
+    return false;
+}
+
+kelString AppLauncher::toolName(int argc, char** argv)
+{
+    return argc >= 2 ? kelString(argv[1]) : kelString("gui");
+}
+
+int AppLauncher::launchApp(int& argc, char** argv)
+{
+    const kelString name = toolName(argc, argv);
+    const ToolFunction tool = findTool(name);
+    if (!tool)
+        return startGui(argc, argv);
+
+    kelConsoleOutputStream console;
+    ToolCall call{argc, argv, name, console};
+    const ToolResult result = tool(call);
+    if (!result.message.isEmpty()) {
+        std::printf("%s\n", result.message.constData());
+        std::fflush(stdout);
+    }
+    return result.finalExitCode();
+}
+
+int AppLauncher::startGui(int& argc, char** argv)
+{
+    // The web views and the OpenGL views share one set of GL resources; the
+    // attribute must be set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    // The executable's folder joins the plugin search path; the system's
+    // folders stay, since the platform and image plugins live there.
+    kelString program(argc > 0 ? argv[0] : "");
+    program.replace("\\", "/");
+    const kelString folder = program.beforeLastChar('/', true);
+    if (!folder.isEmpty())
+        QCoreApplication::addLibraryPath(folder.toQString());
+
+    kelTools::setGuiMode(true);
+    kelTools::AlertHandler previousAlert = kelTools::setAlertHandler(kelTools::guiAlert);
+
+    int exitCode = 0;
+    {
+        std::unique_ptr<GuiApplication> app = GuiApplication::create(argc, argv);
+        if (app->isInitialised()) {
+            app->startStartupModules();
+            exitCode = app->exec();
+        }
+    }
+    kelTools::setAlertHandler(std::move(previousAlert));
+    kelTools::setGuiMode(false);
+    return exitCode;
+}
+
+} // namespace nuvelo

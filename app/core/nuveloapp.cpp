@@ -1,0 +1,528 @@
+#include "app/core/nuveloapp.h"
+
+#include "app/ui/mainframe.h"
+#include "engine/core/visiblemodel.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/text/numberformat.h"
+#include "toolkit/xml/kelxmldocument.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSplashScreen>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+#include <QWebEngineSettings>
+
+#include <cstdio>
+
+namespace nuvelo {
+
+namespace {
+
+NuveloApp* sApp = nullptr;
+bool sInitSucceeded = false;
+kelString& modulePath()
+{
+    static auto* path = new kelString();
+    return *path;
+}
+
+const char* const kGroup = "";
+
+void setHolder(const kelString& name, const kelString& value)
+{
+    kelDataHolder::setDataHolderValue(name, value, kGroup);
+}
+
+kelString folderAndWritable(const kelString& folder, bool* writable)
+{
+    if (writable)
+        *writable = kelFileUtils::isFolderWritable(folder);
+    return folder;
+}
+
+void print(const kelString& text)
+{
+    std::fputs(text.constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelManager(), StatOwner(), Listener()
+{
+    sApp = this;
+    sInitSucceeded = false;
+    setOrganizationName("Nuvelo");
+    setOrganizationDomain("nuvelo.invalid");
+    setApplicationName("Plinova");
+    setQuitOnLastWindowClosed(false);
+
+    init(argv);
+
+    if (kelProperty::getBoolProperty("dev.mode"))
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:9797");
+    else
+        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    setApplicationName(kelProperty::getStringProperty("app.name", "Nuvelo").toQString());
+    setOrganizationName("Nuvelo");
+
+    QThread::currentThread()->setObjectName("Main Nuvelo Thread");
+    if (!appDir_.isEmpty())
+        addLibraryPath(appDir_.toQString());
+
+    QWebEngineSettings* web = QWebEngineSettings::globalSettings();
+    web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+#ifdef Q_OS_WIN
+    qputenv("QTWEBENGINEPROCESS_PATH", (appDir_ + "/QtWebEngineProcess.exe").constData());
+#endif
+
+    stepTimer_.setInterval(1);
+    stepTimer_.setSingleShot(false);
+    stepTimer_.start();
+
+    listenTo("AboutToQuit", Broadcaster::kAllModels);
+    listenTo(kelProperty::kSettingChangedEvent, Broadcaster::kAllModels);
+    listenTo("ModelStepFailed", Broadcaster::kAllModels);
+
+    if (!MainFrame::instance()) {
+        auto* frame = new MainFrame();
+        frame->setScreenRect(QRect(0, 0, 1, 1));
+        frame->centerOnScreen();
+        frame->show();
+    }
+}
+
+NuveloApp::~NuveloApp()
+{
+    stepTimer_.stop();
+    idleTimer_.stop();
+    delete splash_;
+    splash_ = nullptr;
+    delete MainFrame::instance();
+    // Statistics refer to their models: they go before the manager's teardown.
+    StatOwner::clearStats();
+    removeModel(Broadcaster::kAllModels);
+    deleteRetiredModels();
+    if (sApp == this)
+        sApp = nullptr;
+}
+
+NuveloApp* NuveloApp::instance()
+{
+    return sApp;
+}
+
+bool NuveloApp::initSucceeded()
+{
+    return sInitSucceeded;
+}
+
+bool NuveloApp::init(char** argv)
+{
+    sInitSucceeded = false;
+    executablePath_ = kelString(argv && argv[0] ? argv[0] : "");
+    if (!checkSingleInstance())
+        return false;
+    if (!findBaseDir(executablePath_)) {
+        kelTools::alert("Warning", "Unable to locate KEL base directory.");
+        return false;
+    }
+    loadProperties();
+    setFixedProperties();
+    readSettings();
+    kelProperty::loadAppSettings();
+    // A server stored in the settings file moves the download folder.
+    readSettings();
+    loadProxySettings();
+    loadSslCertificates();
+    showSplash("Loading Application Resources");
+    sInitSucceeded = true;
+    if (kelProperty::getProperty("enable.updates").toBool())
+        startUpdater(true);
+    connect(&stepTimer_, &QTimer::timeout, this, qOverload<>(&NuveloApp::onStepTimer),
+            Qt::UniqueConnection);
+    connect(&idleTimer_, &QTimer::timeout, this, &NuveloApp::onIdleTimer, Qt::UniqueConnection);
+    return true;
+}
+
+// One instance per program path as given: a lock file in the user's runtime
+// folder, held while the object lives. A holder that died leaves a stale
+// lock, which the next start takes over.
+bool NuveloApp::checkSingleInstance()
+{
+    if (instanceLock_)
+        return true;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray(executablePath_.constData()), QCryptographicHash::Sha256).toHex();
+    auto lock = std::make_unique<QLockFile>(folder + "/nuvelo-" + QString::fromLatin1(hash.left(32)) + ".lock");
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (!lock->removeStaleLockFile() || !lock->tryLock(0))
+            return false;
+    }
+    instanceLock_ = std::move(lock);
+    return true;
+}
+
+bool NuveloApp::findBaseDir(const kelString& executablePath)
+{
+    kelString path = executablePath;
+    path.replace("\\", "/");
+    const bool absolute = path.startsWith('/') || (path.size() > 1 && path.at(1) == ':');
+    if (!absolute && !path.startsWith('.'))
+        path = "./" + path;
+    appDir_ = path.beforeLastChar('/', true);
+    for (kelString candidate = path; !candidate.isEmpty(); candidate = candidate.beforeLastChar('/', true)) {
+        if (!kelFileUtils::fileExists(candidate + "/labs/kelProps.xml"))
+            continue;
+        baseDir_ = candidate;
+        setHolder("BaseDir", baseDir_);
+        const kelString common = baseDir_ + "/labs/common";
+        if (kelFileUtils::fileExists(common))
+            setHolder("LabsCommonPath", common);
+        return true;
+    }
+    return false;
+}
+
+void NuveloApp::loadProperties()
+{
+    const kelString path = baseDir_ + "/labs/kelProps.xml";
+    if (kelProperty::getBoolProperty("dev.mode"))
+        print("Loading propeties from: " + path + "\n");
+    if (kelXMLElement* root = kelXMLDocument::loadRootElement(path)) {
+        kelProperty::loadProperties(root);
+        delete root;
+    }
+    bool found = false;
+    const kelString minutes = kelProperty::getProperty("timeout.minutes", &found);
+    if (!found || minutes.trimmed().isEmpty())
+        return;
+    const double value = minutes.toDouble();
+    // Zero disables the timer like a negative value: a 0 ms timer would
+    // broadcast "IdleTimeout" without pause.
+    if (value <= 0) {
+        idleTimer_.stop();
+        return;
+    }
+    idleTimer_.setInterval(int(value * 60000));
+    idleTimer_.setSingleShot(false);
+    idleTimer_.start();
+}
+
+void NuveloApp::setFixedProperties()
+{
+    setHolder("client.version", clientVersion());
+    setHolder("server.version", serverVersion());
+    setHolder("cache.version", cacheVersion());
+    setHolder("FileUrlPrefix", "file:///");
+    setHolder("VideoExtension", "wmv");
+}
+
+kelString NuveloApp::serverTag(const kelString& server)
+{
+    if (server.trimmed().isEmpty())
+        return "default";
+    const kelString address = server.trimmed().after("://", false);
+    const QUrl url(QStringLiteral("x://") + address.toQString());
+    kelString hostAndPort = kelString::fromQString(url.host());
+    if (url.port() >= 0)
+        hostAndPort += ":" + kelString::number(url.port());
+    kelString tag;
+    for (char c : hostAndPort) {
+        if (c == '.' || c == ':')
+            tag.append('-');
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')
+            tag.append(c);
+    }
+    return tag.isEmpty() ? kelString("default") : tag;
+}
+
+void NuveloApp::readSettings()
+{
+    const bool plinova = kelProperty::getBoolProperty("plinova.build");
+    kelString folderName = plinova ? "Plinova" : "Nuvelo";
+    const kelString year = kelProperty::getProperty("academic.year");
+    if (!year.isEmpty())
+        folderName += " " + year;
+
+    tempDir_ = kelFileUtils::tempPath();
+    if (plinova && kelFileUtils::isFolderWritable(tempDir_)) {
+        const kelString folder = tempDir_ + "/" + folderName;
+        if (kelFileUtils::makePath(folder))
+            tempDir_ = folder;
+    }
+
+    const kelString root =
+        kelProperty::getBoolProperty("plinova.downloadtoappdir") ? baseDir_ : kelFileUtils::homePath();
+    downloadDir_ = root + "/" + folderName + "/" + serverTag(kelProperty::getProperty("rest.server"));
+    kelFileUtils::makePath(downloadDir_);
+    setHolder("DownloadDir", downloadDir_);
+    kelProperty::setUserDataFolder(userDataDir());
+}
+
+// Only the proxy settings are taken from the proxy file, so that it cannot
+// redirect the server, the updates or developer mode.
+void NuveloApp::loadProxySettings()
+{
+    if (!kelProperty::getBoolProperty("proxy.enabled"))
+        return;
+    kelXMLElement* element = kelXMLElement::fromFile(baseDir_ + "/labs/proxy_config.xml");
+    if (!element)
+        return;
+    kelXMLElementVector children;
+    element->getAllChildren(children);
+    for (kelXMLElement* child : children) {
+        kelString name = child->getChildText("name");
+        if (name.isEmpty())
+            name = child->getChildText("Name");
+        if (name.isEmpty())
+            name = child->getAttribute("name");
+        if (!name.startsWith("proxy.")) {
+            element->removeChild(child);
+            delete child;
+        }
+    }
+    kelProperty::loadProperties(element);
+    delete element;
+}
+
+// Certificates beside the executable become trusted authorities for every
+// SSL connection; each one added is logged with its fingerprint.
+void NuveloApp::loadSslCertificates()
+{
+    if (appDir_.isEmpty())
+        return;
+    const kelStringVector names = kelFileUtils::listFiles(appDir_, true, "crt", false);
+    for (const kelString& name : names) {
+        if (!name.endsWith(".crt"))
+            continue;
+        const kelString path = appDir_ + "/" + name;
+        kelString text;
+        if (!kelTextFile::readTextFile(path, text))
+            continue;
+        const QSslCertificate certificate(QByteArray(text), QSsl::Pem);
+        if (certificate.isNull()) {
+            kelTools::alert(kelString(), "Error adding SSL certificate from " + path + "\n");
+            continue;
+        }
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(configuration);
+        print("Added SSL certificate from: " + path + "\n");
+        print("\tSHA-256 fingerprint: " + kelString(certificate.digest(QCryptographicHash::Sha256).toHex(':')) + "\n");
+    }
+}
+
+kelString NuveloApp::getBaseDir(bool* writable) const
+{
+    return folderAndWritable(baseDir_, writable);
+}
+
+kelString NuveloApp::getTempDir(bool* writable) const
+{
+    return folderAndWritable(tempDir_, writable);
+}
+
+kelString NuveloApp::getDownloadDir(bool* writable) const
+{
+    return folderAndWritable(downloadDir_, writable);
+}
+
+kelString NuveloApp::getLabsDir(bool create) const
+{
+    const kelString folder = downloadDir_ + "/labs";
+    if (create)
+        kelFileUtils::makePath(folder);
+    return folder;
+}
+
+kelString NuveloApp::userDataDir() const
+{
+    return downloadDir_.beforeLastChar('/', false);
+}
+
+kelString NuveloApp::downloadDir()
+{
+    return sApp ? sApp->getDownloadDir() : kelString();
+}
+
+void NuveloApp::setCurrentModulePath(const kelString& path)
+{
+    modulePath() = path;
+    setHolder("CurrentLabPath", path);
+    setHolder("CurrentModulePath", path);
+    const kelString folder = path.beforeLastChar('/', false);
+    setHolder("CurrentLabsDirPath", folder);
+    setHolder("CurrentModulesDirPath", folder);
+}
+
+kelString NuveloApp::currentModulePath()
+{
+    return modulePath();
+}
+
+void NuveloApp::setCurrentModule(const kelString& name)
+{
+    const kelString previous = kelDataHolder::getDataHolderValue("CurrentLab", kGroup);
+    currentModule_ = name;
+    setHolder("PreviousLab", previous);
+    setHolder("CurrentLab", name);
+    setHolder("CurrentLabUnversioned", name);
+    setHolder("PreviousModule", previous);
+    setHolder("CurrentModule", name);
+    setHolder("CurrentModuleUnversioned", name);
+    if (isVersionText(name.afterLastChar('_', true))) {
+        const kelString unversioned = name.beforeLastChar('_', true);
+        setHolder("CurrentLabUnversioned", unversioned);
+        setHolder("CurrentModuleUnversioned", unversioned);
+    }
+}
+
+kelString NuveloApp::currentModule()
+{
+    return sApp ? sApp->getCurrentModule() : kelString();
+}
+
+void NuveloApp::setCurrentExperiment(const kelString& name)
+{
+    const kelString previous = kelDataHolder::getDataHolderValue("CurrentExperiment", kGroup);
+    currentExperiment_ = name;
+    setHolder("PreviousExperiment", previous);
+    setHolder("CurrentExp", name);
+    setHolder("CurrentExperiment", name);
+}
+
+bool NuveloApp::isVersionText(const kelString& text)
+{
+    if (text.isEmpty())
+        return false;
+    bool number = false;
+    text.toQString().toDouble(&number);
+    if (number)
+        return true;
+    static const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+\\.?\\d*$"));
+    return version.match(text.toQString()).hasMatch();
+}
+
+kelString NuveloApp::getFileUrlPrefix()
+{
+    return kelDataHolder::getDataHolderValue("FileUrlPrefix", kGroup);
+}
+
+kelString NuveloApp::normalizeFileUrl(const kelString& text)
+{
+    if (text.indexOf("file:///") >= 0)
+        return text;
+    kelString result = text;
+    result.replace("file://", "file:///");
+    return result;
+}
+
+bool NuveloApp::hasDefaultUser()
+{
+    return kelProperty::getBoolProperty("default.user");
+}
+
+void NuveloApp::openUrl(const kelString& text)
+{
+    QDesktopServices::openUrl(QUrl(text.toQString(), QUrl::TolerantMode));
+}
+
+void NuveloApp::launchDetached(const kelString& path)
+{
+    if (kelFileUtils::fileExists(path))
+        QProcess::startDetached(path.toQString(), {});
+}
+
+void NuveloApp::showSplash(const kelString& message)
+{
+    if (!splash_) {
+        kelString path = kelProperty::getProperty("splash.image");
+        const kelString startup = kelProperty::getProperty("splash.image.startup");
+        if (!startup.isEmpty())
+            path = startup;
+        if (path.isEmpty() || !kelFileUtils::fileExists(path))
+            path = baseDir_ + "/labs/" + kelProperty::getProperty("startup.lab") + "/images/splash.jpg";
+        QPixmap image;
+        if (image.load(path.toQString()))
+            splash_ = new QSplashScreen(image);
+    }
+    if (!splash_)
+        return;
+    setSplashMessage(message);
+    splash_->show();
+    kelTools::pauseBriefly();
+}
+
+void NuveloApp::setSplashMessage(const kelString& message)
+{
+    if (!splash_)
+        return;
+    const kelString text = "Application Version: " + clientVersion() + "\n\n" + message + "\n\n\n";
+    splash_->showMessage(text.toQString(),
+                         Qt::AlignHCenter | Qt::AlignBottom, Qt::white);
+}
+
+void NuveloApp::hideSplash()
+{
+    if (!splash_)
+        return;
+    splash_->hide();
+    splash_->deleteLater();
+    splash_ = nullptr;
+}
+
+void NuveloApp::startUpdater(bool)
+{
+}
+
+void NuveloApp::onIdleTimer()
+{
+    Broadcaster broadcaster(3);
+    broadcaster.broadcast("IdleTimeout", Broadcaster::kAllModels);
+    if (idleTimer_.interval() >= 0)
+        idleTimer_.start();
+}
+
+void NuveloApp::handleEvent(kelEvent event, Broadcaster* sender)
+{
+    if (event.isEvent("ModelStepFailed")) {
+        for (const auto& entry : getModelMap()) {
+            if (static_cast<BroadcastCollector*>(entry.second) == sender) {
+                kelString message = event.getArgument("Message");
+                stepFailed(entry.second, message);
+                return;
+            }
+        }
+        return;
+    }
+    if (event.isEvent(kelProperty::kSettingChangedEvent)) {
+        // The REST server names the download folder.
+        const kelString setting = event.getArgument("Setting");
+        if (setting == "rest.server" || setting == "server.environment.list" || setting == "server.id")
+            readSettings();
+    }
+}
+
+} // namespace nuvelo

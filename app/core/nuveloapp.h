@@ -1,0 +1,162 @@
+// NuveloApp: the application object of the graphical program. The Qt
+// application, the model registry (a ModelManager), a statistics owner and an
+// event listener in one object, made once by the launcher and reachable
+// process-wide through instance().
+//
+// Construction sets up the process (names, web engine settings, timers, the
+// main window) and runs the initialisation chain (single-instance guard, base
+// folder, property file, fixed properties, folders, settings, proxy,
+// certificates); the launcher starts the event loop only when initSucceeded().
+// The object keeps the folders and the current module and experiment.
+//
+// Simulation control (nuveloappsteploop.cpp): per model a run state and a
+// stopwatch; a 1 ms step timer on the main thread starts a due model's step
+// on the global thread pool, one step at a time across models (the engine's
+// generator and registries are process-wide), in id order. The step's end is
+// handled on the main thread: collected broadcasts first, then the stop
+// step, the steppers and "ModelStepFinished" / "TimestepFinished-<t>".
+//
+// Threads: everything here runs on the main thread except the model step.
+// Ownership: the object owns the timers, the splash screen, the
+// single-instance lock (held for its whole life) and, through the manager,
+// the models.
+#pragma once
+
+#include "app/core/modelmanager.h"
+#include "app/core/modelrunstate.h"
+#include "app/core/statowner.h"
+#include "toolkit/events/listener.h"
+#include "toolkit/text/kelstring.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class QLockFile;
+class kelXMLElement;
+class QSplashScreen;
+
+namespace nuvelo {
+
+class NuveloApp : public QApplication, public ModelManager, public StatOwner, public Listener
+{
+    Q_OBJECT
+
+public:
+    NuveloApp(int& argc, char** argv);
+    ~NuveloApp() override;
+
+    static NuveloApp* instance();
+    // Whether the last initialisation chain ran to its end.
+    static bool initSucceeded();
+
+    // The initialisation chain; stops at the first failing step.
+    bool init(char** argv);
+
+    // Folders.
+    kelString getAppDir() const { return appDir_; }
+    kelString getBaseDir(bool* writable = nullptr) const;
+    kelString getTempDir(bool* writable = nullptr) const;
+    kelString getDownloadDir(bool* writable = nullptr) const;
+    kelString getLabsDir(bool create) const;
+    kelString userDataDir() const;
+    static kelString downloadDir();
+
+    // The current module and experiment.
+    static void setCurrentModulePath(const kelString& path);
+    kelString getCurrentModulePath() const { return currentModulePath(); }
+    static kelString currentModulePath();
+    void setCurrentModule(const kelString& name);
+    kelString getCurrentModule() const { return currentModule_; }
+    static kelString currentModule();
+    void setCurrentExperiment(const kelString& name);
+    kelString getCurrentExperiment() const { return currentExperiment_; }
+
+    static bool isVersionText(const kelString& text);
+    static kelString getFileUrlPrefix();
+    static kelString normalizeFileUrl(const kelString& text);
+    static kelString clientVersion() { return "2.7.2"; }
+    static kelString serverVersion() { return "0.5.5"; }
+    static kelString cacheVersion() { return "1.6"; }
+    static bool hasDefaultUser();
+    // The download folder's last component: the tag of a REST server address
+    // (host and port, '.' and ':' as '-', only [A-Za-z0-9-] kept), "default"
+    // for an empty one.
+    static kelString serverTag(const kelString& server);
+
+    static void openUrl(const kelString& text);
+    static void launchDetached(const kelString& path);
+    void showSplash(const kelString& message);
+    void setSplashMessage(const kelString& message);
+    void hideSplash();
+    QSplashScreen* getSplash() const { return splash_; }
+    // The external updater is a Windows program outside the system: nothing
+    // runs here.
+    void startUpdater(bool atStartup);
+
+    // The settings-derived folders (also after the REST server changes).
+    void readSettings();
+
+    // Simulation control.
+    void initRunState(Vantor::VisibleModel* model);
+    void removeRunState(Vantor::VisibleModel* model);
+    ModelRunState* getRunState(Vantor::VisibleModel* model);
+    void setStepInterval(const kelXMLElement* timerElement);
+    int getStepInterval() const { return stepInterval_; }
+    int getStepThreshold() const { return stepThreshold_; }
+    void setStepTiming(int interval, int threshold);
+    void startSimulation(Vantor::VisibleModel* model);
+    void startSimulationSteps(Vantor::VisibleModel* model, int stepCount, bool forceStop);
+    void stopSimulation(Vantor::VisibleModel* model);
+    void setStopStep(Vantor::VisibleModel* model, int step);
+    void resetSimulation(Vantor::VisibleModel* model);
+    // The step-finished handling (on the main thread), for the model's proxy.
+    void onModelStepFinished(Vantor::VisibleModel* model);
+
+    bool isQuitting() const { return quitting_; }
+    void setQuitting(bool quitting) { quitting_ = quitting; }
+    QTimer& stepTimer() { return stepTimer_; }
+    QTimer& idleTimer() { return idleTimer_; }
+
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
+
+public Q_SLOTS:
+    virtual void onStepTimer(bool force);
+    void onStepTimer() { onStepTimer(false); }
+    void onIdleTimer();
+
+private:
+    bool checkSingleInstance();
+    bool findBaseDir(const kelString& executablePath);
+    void loadProperties();
+    void setFixedProperties();
+    void loadProxySettings();
+    void loadSslCertificates();
+    void startStep(Vantor::VisibleModel* model);
+    void stepFailed(Vantor::VisibleModel* model, const kelString& message);
+
+    kelString executablePath_;
+    kelString baseDir_;
+    kelString appDir_;
+    kelString downloadDir_;
+    kelString tempDir_;
+    kelString pendingExperiment_;
+    kelString pendingScene_;
+    bool reloadWarning_ = false;
+    bool quitting_ = false;
+    std::map<Vantor::VisibleModel*, ModelRunState> runStates_;
+    std::map<Vantor::VisibleModel*, QElapsedTimer> stopwatches_;
+    QTimer stepTimer_;
+    QTimer idleTimer_;
+    int stepInterval_ = 1;
+    int stepThreshold_ = 1;
+    QSplashScreen* splash_ = nullptr;
+    kelString currentModule_;
+    kelString currentExperiment_;
+    std::unique_ptr<QLockFile> instanceLock_;
+};
+
+} // namespace nuvelo

@@ -1,0 +1,87 @@
+// A base folder in a temporary directory (labs/kelProps.xml, a program link
+// two levels below it, certificates beside the link), HOME inside it, and the
+// application object built on that program path.
+#pragma once
+
+#include "app/core/nuveloapp.h"
+#include "toolkit/base/guimode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline kelString startupDataPath(const char* file)
+{
+    return kelString(KEL_TEST_DATA_DIR "/app/") + file;
+}
+
+class BaseFolder
+{
+public:
+    // properties: the <Property> children of kelProps.xml.
+    explicit BaseFolder(const QString& properties = QString())
+    {
+        EXPECT_TRUE(dir_.isValid());
+        QDir(root()).mkpath("labs");
+        QDir(root()).mkpath("bin/tools");
+        QDir(root()).mkpath("home");
+        write("labs/kelProps.xml", ("<Properties>" + properties + "</Properties>").toUtf8());
+        EXPECT_TRUE(QFile::link(QFile::symLinkTarget("/proc/self/exe"), program()));
+        qputenv("HOME", home().toUtf8());
+    }
+
+    QString root() const { return dir_.path(); }
+    QString home() const { return root() + "/home"; }
+    QString program() const { return root() + "/bin/tools/app"; }
+    QString programFolder() const { return root() + "/bin/tools"; }
+
+    void write(const QString& relative, const QByteArray& text) const
+    {
+        QFile file(root() + "/" + relative);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    void copyIn(const kelString& source, const QString& relative) const
+    {
+        ASSERT_TRUE(QFile::copy(source.toQString(), root() + "/" + relative));
+    }
+
+    static QString property(const char* name, const char* value)
+    {
+        return QString("<Property><Name>%1</Name><Value>%2</Value></Property>").arg(name, value);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The application object on the base folder's program path, as the launcher
+// makes it (graphical mode on).
+class StartedApp
+{
+public:
+    explicit StartedApp(const BaseFolder& base) : path_(base.program().toUtf8())
+    {
+        kelTools::setGuiMode(true);
+        argv_[0] = path_.data();
+        argv_[1] = nullptr;
+        app_ = std::make_unique<nuvelo::NuveloApp>(argc_, argv_);
+    }
+    ~StartedApp()
+    {
+        app_.reset();
+        kelTools::setGuiMode(false);
+    }
+    nuvelo::NuveloApp& operator*() { return *app_; }
+    nuvelo::NuveloApp* operator->() { return app_.get(); }
+
+private:
+    QByteArray path_;
+    int argc_ = 1;
+    char* argv_[2] = {nullptr, nullptr};
+    std::unique_ptr<nuvelo::NuveloApp> app_;
+};

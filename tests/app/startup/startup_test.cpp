@@ -1,0 +1,216 @@
+// Start-up of the application object on a base folder made by each test.
+#include "startup_fixture.h"
+
+#include "tests/support/alert_capture.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+
+#include <QSslConfiguration>
+
+using nuvelo::NuveloApp;
+
+namespace {
+
+kelString holder(const char* name)
+{
+    return kelDataHolder::getDataHolderValue(name, "");
+}
+
+TEST(Startup, FindsTheBaseFolderAndSetsTheFixedValues)
+{
+    BaseFolder base;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    EXPECT_EQ(app->getBaseDir(), kelString::fromQString(base.root()));
+    EXPECT_EQ(app->getAppDir(), kelString::fromQString(base.programFolder()));
+    EXPECT_EQ(holder("BaseDir"), kelString::fromQString(base.root()));
+    EXPECT_EQ(kelDataHolder::getDataHolder("LabsCommonPath", "", false), nullptr)
+        << "no labs/common, no LabsCommonPath";
+    const kelString download = kelString::fromQString(base.home() + "/Nuvelo/default");
+    EXPECT_EQ(app->getDownloadDir(), download);
+    EXPECT_EQ(holder("DownloadDir"), download);
+    EXPECT_TRUE(QDir(download.toQString()).exists());
+    EXPECT_EQ(app->userDataDir(), kelString::fromQString(base.home() + "/Nuvelo"));
+    EXPECT_EQ(kelProperty::getAppSettingsPath(), kelString::fromQString(base.home() + "/Nuvelo/plinova.settings"));
+
+    const std::pair<const char*, const char*> fixed[] = {
+        {"client.version", "2.7.2"}, {"server.version", "0.5.5"}, {"cache.version", "1.6"},
+        {"FileUrlPrefix", "file:///"}, {"VideoExtension", "wmv"},
+    };
+    for (const auto& entry : fixed)
+        EXPECT_EQ(holder(entry.first), kelString(entry.second)) << entry.first;
+    EXPECT_EQ(QCoreApplication::applicationName(), QString("Nuvelo"));
+    EXPECT_EQ(QCoreApplication::organizationDomain(), QString("nuvelo.invalid"));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH"));
+}
+
+TEST(Startup, LabsCommonIsPublishedWhenPresent)
+{
+    BaseFolder base(BaseFolder::property("dev.mode", "true"));
+    QDir(base.root()).mkpath("labs/common");
+    StartedApp app(base);
+    EXPECT_EQ(holder("LabsCommonPath"), kelString::fromQString(base.root() + "/labs/common"));
+    EXPECT_EQ(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), QByteArray("127.0.0.1:9797"));
+}
+
+TEST(Startup, NoBaseFolderStopsWithAWarning)
+{
+    BaseFolder base;
+    QFile::remove(base.root() + "/labs/kelProps.xml");
+    AlertCapture alerts;
+    StartedApp app(base);
+    EXPECT_FALSE(NuveloApp::initSucceeded());
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, kelString("Warning"));
+    EXPECT_EQ(alerts.alerts[0].second, kelString("Unable to locate KEL base directory."));
+}
+
+// The REST server ("rest.server") is the "url" of the environment that
+// "server.id" picks from this list.
+const char* const kList = "server.environment.list";
+
+TEST(Startup, FoldersFollowTheSettings)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> properties;
+        const char* folder; // below HOME, or below the base folder with "BASE/"
+    };
+    const Case cases[] = {
+        {"a server with a port and a path", {{kList, R"([{"id":"a","url":"https://a.b.c:8443/x"}])"}},
+         "Nuvelo/a-b-c-8443"},
+        {"a plain server", {{kList, R"([{"id":"a","url":"https://a.b.c"}])"}}, "Nuvelo/a-b-c"},
+        {"characters outside the tag are dropped", {{kList, R"([{"id":"a","url":"http://x_y.z?q=1"}])"}},
+         "Nuvelo/xy-z"},
+        {"the server the id picks",
+         {{kList, R"([{"id":"a","url":"https://a.b.c"},{"id":"b","url":"https://d.e"}])"}, {"server.id", "b"}},
+         "Nuvelo/d-e"},
+        {"no server", {{kList, ""}}, "Nuvelo/default"},
+        {"a plinova build of an academic year",
+         {{"plinova.build", "true"}, {"academic.year", "2024"}}, "Plinova 2024/default"},
+        {"downloads beside the program",
+         {{"plinova.build", "false"}, {"academic.year", ""}, {"plinova.downloadtoappdir", "true"}},
+         "BASE/Nuvelo/default"},
+    };
+    BaseFolder base;
+    StartedApp app(base);
+    for (const Case& c : cases) {
+        for (const auto& property : c.properties)
+            kelProperty::setProperty(property.first, property.second);
+        app->readSettings();
+        QString expected = c.folder;
+        expected = expected.startsWith("BASE/") ? base.root() + expected.mid(4) : base.home() + "/" + expected;
+        EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(expected))
+            << c.name << ": " << app->getDownloadDir().constData();
+        EXPECT_EQ(holder("DownloadDir"), kelString::fromQString(expected)) << c.name;
+        EXPECT_TRUE(QDir(expected).exists()) << c.name;
+    }
+}
+
+TEST(Startup, AServerStoredInTheSettingsFileMovesTheDownloadFolder)
+{
+    BaseFolder base(BaseFolder::property(kList, ""));
+    // A settings file left by an earlier run.
+    kelProperty::setUserDataFolder(kelString::fromQString(base.home() + "/Nuvelo"));
+    QDir(base.home()).mkpath("Nuvelo");
+    ASSERT_TRUE(kelProperty::setApplicationSetting(kList, R"([{"id":"s","url":"https://srv.example.org:9443"}])"));
+    kelDataHolder::deleteGroup("appsettings");
+    ASSERT_EQ(kelProperty::getProperty("rest.server"), kelString());
+
+    StartedApp app(base);
+    EXPECT_EQ(kelProperty::getProperty("rest.server"), kelString("https://srv.example.org:9443"))
+        << kelProperty::getAppSettingsPath().constData();
+    EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(base.home() + "/Nuvelo/srv-example-org-9443"));
+
+    // A server changed while the program runs moves it too.
+    kelProperty::setApplicationSetting(kList, R"([{"id":"t","url":"https://other.example.org"}])");
+    EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(base.home() + "/Nuvelo/other-example-org"));
+}
+
+TEST(Startup, ModuleNamesLoseOnlyAVersionSuffix)
+{
+    BaseFolder base;
+    StartedApp app(base);
+    const std::pair<const char*, const char*> cases[] = {
+        {"lab_2.1.0", "lab"}, {"my_lab", "my_lab"}, {"lab", "lab"}, {"lab_3", "lab"},
+        {"cells_1.2", "cells"}, {"cells_v2", "cells_v2"}, {"a_b_1.0.0", "a_b"},
+    };
+    kelString previous;
+    for (const auto& c : cases) {
+        app->setCurrentModule(c.first);
+        EXPECT_EQ(holder("CurrentModuleUnversioned"), kelString(c.second)) << c.first;
+        EXPECT_EQ(holder("CurrentLabUnversioned"), kelString(c.second)) << c.first;
+        EXPECT_EQ(holder("CurrentModule"), kelString(c.first));
+        EXPECT_EQ(holder("PreviousModule"), previous) << c.first;
+        EXPECT_EQ(app->getCurrentModule(), kelString(c.first));
+        previous = c.first;
+    }
+}
+
+TEST(Startup, CertificatesBesideTheProgram)
+{
+    BaseFolder base;
+    base.copyIn(startupDataPath("certs/test_ca.crt"), "bin/tools/test_ca.crt");
+    base.copyIn(startupDataPath("certs/broken.crt"), "bin/tools/broken.crt");
+    base.write("bin/tools/notes.txt", "not a certificate");
+    const int before = QSslConfiguration::defaultConfiguration().caCertificates().size();
+    AlertCapture alerts;
+    testing::internal::CaptureStdout();
+    StartedApp app(base);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const QString good = base.programFolder() + "/test_ca.crt";
+    const QString bad = base.programFolder() + "/broken.crt";
+    EXPECT_NE(out.find(("Added SSL certificate from: " + good + "\n").toStdString()), std::string::npos) << out;
+    EXPECT_NE(out.find("\tSHA-256 fingerprint: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("broken.crt\n"), std::string::npos) << out;
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, kelString());
+    EXPECT_EQ(alerts.alerts[0].second, kelString::fromQString("Error adding SSL certificate from " + bad + "\n"));
+    EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates().size(), before + 1);
+}
+
+TEST(Startup, UnreadableFilesLeaveTheDefaults)
+{
+    BaseFolder base;
+    base.write("labs/kelProps.xml", "<Properties><Property><Name>proxy.enabled</Name><Value>true</Value>"
+                                    "</Property><Property><Name>timeout.minutes</Name><Value>2</Value></Property>"
+                                    "</Properties>");
+    // A proxy file may set proxy settings only.
+    base.write("labs/proxy_config.xml",
+               "<Proxy><Property><Name>proxy.host</Name><Value>127.0.0.1</Value></Property>"
+               "<Property><Name>server.environment.list</Name>"
+               "<Value>[{\"id\":\"e\",\"url\":\"https://elsewhere.invalid\"}]</Value></Property></Proxy>");
+    base.write("bin/tools/unreadable.crt", "");
+    QFile::setPermissions(base.root() + "/bin/tools/unreadable.crt", QFileDevice::Permissions());
+    AlertCapture alerts;
+    StartedApp app(base);
+    EXPECT_TRUE(NuveloApp::initSucceeded());
+    EXPECT_EQ(kelProperty::getProperty("proxy.host"), kelString("127.0.0.1"));
+    EXPECT_EQ(kelProperty::getProperty("rest.server"), kelString());
+    EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(base.home() + "/Nuvelo/default"));
+    EXPECT_TRUE(app->idleTimer().isActive());
+    EXPECT_EQ(app->idleTimer().interval(), 120000);
+    for (const auto& alert : alerts.alerts)
+        ADD_FAILURE() << "unexpected alert: " << alert.second.constData();
+}
+
+TEST(Startup, AGarbledPropertyFileStillStarts)
+{
+    BaseFolder base;
+    base.write("labs/kelProps.xml", "<Properties><Property><Name>x</Name");
+    StartedApp app(base);
+    EXPECT_TRUE(NuveloApp::initSucceeded());
+    EXPECT_EQ(holder("client.version"), kelString("2.7.2"));
+    EXPECT_FALSE(app->idleTimer().isActive());
+}
+
+TEST(Startup, IdleTimeoutOfZeroMinutesIsOff)
+{
+    BaseFolder base(BaseFolder::property("timeout.minutes", "0"));
+    StartedApp app(base);
+    EXPECT_FALSE(app->idleTimer().isActive()) << "a 0 ms idle timer would broadcast without pause";
+}
+
+} // namespace

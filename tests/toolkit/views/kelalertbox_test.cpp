@@ -1,0 +1,137 @@
+// The alert in its two forms: the console line outside the graphical
+// application, the information box inside it (also when raised on a worker).
+#include "toolkit/views/kelalertbox.h"
+
+#include "tests/toolkit/views/modaldialog.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/data/keldataholder.h"
+
+#include <QEventLoop>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QtTest/QTest>
+
+namespace {
+
+TEST(ConsoleAlert, PrintsOneLineOnStandardOutput)
+{
+    kelDataHolder::setDataHolderValue("lab", "Moths");
+    const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
+        {"MODEL ERROR", "Duplicate value ID size", "MODEL ERROR: Duplicate value ID size\n"},
+        {"Only a title", "", ": Only a title\n"},
+        {"", "", ": \n"},
+        {"$$_lab_$$", "in $$_lab_$$", "$$_lab_$$: in $$_lab_$$\n"},
+    };
+    for (const auto& [title, message, line] : cases) {
+        testing::internal::CaptureStdout();
+        kelTools::alert(title, message);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+    }
+}
+
+TEST(ConsoleAlert, GuiHandlerPrintsOutsideGuiMode)
+{
+    ASSERT_FALSE(kelTools::isGuiMode());
+    testing::internal::CaptureStdout();
+    kelTools::guiAlert("Note", "no window here");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Note: no window here\n");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+struct SeenBox
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QPoint position;
+    QSize hint;
+    bool onMainThread = false;
+    int darkPixels = 0;
+};
+
+// Records the box, looks at its pixels, then presses its OK button.
+void inspectAndClose(SeenBox& seen)
+{
+    answerNextDialog([&seen](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            seen.buttons << b->text();
+        seen.position = box->pos();
+        seen.hint = box->sizeHint();
+        seen.onMainThread = box->thread() == QApplication::instance()->thread()
+            && QThread::currentThread() == QApplication::instance()->thread();
+        const QImage image = box->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.darkPixels += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        if (qEnvironmentVariableIsSet("KEL_SAVE_ALERT_PNG"))
+            image.save(qEnvironmentVariable("KEL_SAVE_ALERT_PNG"));
+        QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    });
+}
+
+class AlertBox : public ::testing::Test
+{
+protected:
+    void SetUp() override { kelTools::setGuiMode(true); }
+    void TearDown() override { kelTools::setGuiMode(false); }
+};
+
+TEST_F(AlertBox, ShowsTitleAndMessageCentred)
+{
+    SeenBox seen;
+    inspectAndClose(seen);
+    kelTools::guiAlert("Population", "The species list is empty.");
+    EXPECT_EQ(seen.title, "Population");
+    EXPECT_EQ(seen.text, "The species list is empty.");
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.buttons, QStringList({"OK"}));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(seen.position, QPoint(screen.width() / 2 - seen.hint.width() / 2,
+                                    screen.height() / 2 - seen.hint.height() / 2));
+    EXPECT_GT(seen.darkPixels, 50); // the message's glyphs were drawn
+}
+
+TEST_F(AlertBox, EmptyMessageShowsTheTitleAsMessage)
+{
+    SeenBox seen;
+    inspectAndClose(seen);
+    kelTools::guiAlert("Only a title", "");
+    EXPECT_EQ(seen.title, "");
+    EXPECT_EQ(seen.text, "Only a title");
+}
+
+// A worker's alert is built on the main thread; the worker does not wait.
+TEST_F(AlertBox, WorkerAlertReachesTheMainThread)
+{
+    SeenBox seen;
+    QThread* worker = QThread::create([] { kelTools::guiAlert("Step", "raised on a worker"); });
+    worker->start();
+    ASSERT_TRUE(worker->wait(30000));
+    delete worker;
+    EXPECT_EQ(seen.text, ""); // nothing shown until the main thread runs its events
+
+    QEventLoop loop;
+    inspectAndClose(seen);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // the posted alert runs its own modal loop; quit once it has closed
+        if (!seen.text.isEmpty() && !QApplication::activeModalWidget())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a bound, should the box never come
+    loop.exec();
+    EXPECT_EQ(seen.text, "raised on a worker");
+    EXPECT_TRUE(seen.onMainThread);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// Shared pieces of the view tests: a recording action sink, views made from
+// XML text, pictures of views, and a fixture that leaves the process-wide
+// state (mouse mode, ViewId map, sink, data holders) as it found it.
+#pragma once
+
+#include "tests/support/alert_capture.h"
+#include "toolkit/base/actionsink.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelmousemode.h"
+#include "toolkit/views/kelview.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+struct RecordingSink : nuvelo::ActionSink
+{
+    RecordingSink() { previous = nuvelo::ActionSink::setInstance(this); }
+    ~RecordingSink() override { nuvelo::ActionSink::setInstance(previous); }
+    int performAction(const kelString& action, nuvelo::ActionQueueKey*, bool) override
+    {
+        actions.push_back(action);
+        return 1;
+    }
+    std::vector<kelString> actions;
+    nuvelo::ActionSink* previous = nullptr;
+};
+
+// Parses XML text; fails the test when it does not parse.
+inline std::unique_ptr<kelXMLElement> parseXml(const kelString& text)
+{
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(text, false, false));
+    EXPECT_TRUE(element) << text.constData();
+    return element;
+}
+
+// A top-level view configured from the XML text (an element "View").
+inline std::unique_ptr<kelView> makeView(const kelString& xml, kelGraphicsTool* tool)
+{
+    std::unique_ptr<kelView> view(new kelView(nullptr, tool, true));
+    std::unique_ptr<kelXMLElement> element = parseXml(xml);
+    view->configureWithXML(element.get());
+    return view;
+}
+
+inline QImage pictureOf(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+inline QColor pixel(const QImage& image, int x, int y) { return QColor::fromRgba(image.pixel(x, y)); }
+
+class ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kelTools::setMouseMode("select");
+        kelViewable::clearViewMap();
+    }
+    void TearDown() override
+    {
+        kelTools::setMouseMode("select");
+        kelViewable::clearViewMap();
+    }
+    kelGraphicsTool tool;
+    RecordingSink sink;
+    AlertCapture alerts;
+};

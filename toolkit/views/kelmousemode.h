@@ -1,0 +1,20 @@
+// The global mouse mode: one process-wide text that says what a press on a
+// view means ("select", "pencil", "trash", "tree", "copyprint", ...). Its form
+// is a mode name, optionally followed by ":" and an argument.
+//
+// Setting it records the old and new texts as the data holders
+// "previous_mousemode" and "MouseMode"; it broadcasts nothing (the action that
+// changes the mode broadcasts "MouseModeChanged"). Main thread only.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+namespace kelTools {
+
+kelString getFullMouseMode();
+// The text before the first ":" (the whole text without one).
+kelString getMouseMode();
+kelString getMouseModeArgument();
+void setMouseMode(const kelString& mode);
+
+} // namespace kelTools

@@ -1,0 +1,49 @@
+// The prompts: modal questions to the user. Each one leaves its answer in the
+// data holder "PROMPT_USER_RESPONSE" (empty group) as well as returning it, so
+// actions and scripts that run afterwards can read it as a macro; while a
+// dialog is up that holder is empty.
+//
+// Without GUI mode (the command-line tools) the text, yes/no and choice
+// prompts show nothing and answer at once: the empty text, or false. The file
+// prompt has no such test; only graphical actions call it.
+//
+// Main thread only. Each dialog is made for the call and gone when it
+// returns; its nested event loop keeps timers, repaints and queued signals
+// running while it waits. Titles, labels and defaults may hold data-holder
+// macros, which are expanded before they are shown.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+class QWidget;
+
+namespace kelTools {
+
+extern const char* const kPromptResponseHolder; // "PROMPT_USER_RESPONSE"
+
+// A line of text; the empty text when cancelled.
+kelString promptText(const kelString& title, const kelString& label, const kelString& defaultText,
+                     QWidget* parent = nullptr);
+
+// Yes or No; the answer is true only when Yes was chosen. The holder gets
+// "yes" or "no".
+bool promptYesNo(const kelString& title, const kelString& question, bool defaultNo,
+                 QWidget* parent = nullptr);
+
+// One of the comma-separated answers: a list to pick from (in reverse order
+// of the text, sorted on request) or a box with one button per answer (an
+// answer holding "cancel" is the escape button). No answers at all ask for a
+// line of text instead.
+kelString promptChoice(bool asList, const kelString& title, const kelString& answers,
+                       const kelString& defaultAnswer, bool sort);
+
+// The file and folder choosers. Several chosen files come back joined by ','.
+kelString promptFile(bool save, const kelString& title, const kelString& startFolder,
+                     const kelString& filter, bool foldersOnly, bool multiple);
+
+// The name a save dialog answers: the filter's extension (its text after the
+// last '.') is appended with a '.' unless the name already ends with it. An
+// empty name, or a filter without a '.', leaves the name as it is.
+kelString withFilterExtension(const kelString& name, const kelString& filter);
+
+} // namespace kelTools

@@ -1,0 +1,170 @@
+#include "toolkit/views/kelsoundmanager.h"
+
+#include "toolkit/base/guimode.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/views/kelsoundplayer.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace {
+
+kelSoundManager* sInstance = nullptr;
+
+bool isFile(const kelString& path)
+{
+    return !path.isEmpty() && kelFileUtils::fileExists(path) && !kelFileUtils::isFolder(path);
+}
+
+} // namespace
+
+kelSound::kelSound(kelSoundPlayer& player) : player_(player) {}
+
+kelSound::~kelSound() = default;
+
+bool kelSound::load(const kelString& path)
+{
+    if (!isFile(path))
+        return false;
+    clip_.reset();
+    clip_ = player_.makeClip(path);
+    return clip_ != nullptr;
+}
+
+void kelSound::play()
+{
+    if (clip_)
+        clip_->play();
+}
+
+kelSoundManager::kelSoundManager(const kelString& baseFolder,
+                                 std::unique_ptr<kelSoundPlayer> player)
+    : baseFolder_(baseFolder), player_(std::move(player))
+{
+    if (!player_)
+        player_ = std::make_unique<kelQSoundPlayer>();
+    sInstance = this;
+}
+
+kelSoundManager::~kelSoundManager()
+{
+    // The sounds hold clips of the player, so they go first.
+    sounds_.clear();
+    protected_.clear();
+    if (sInstance == this)
+        sInstance = nullptr;
+}
+
+kelSoundManager* kelSoundManager::instance()
+{
+    return sInstance;
+}
+
+kelSoundManager* kelSoundManager::active()
+{
+    if (!kelTools::isGuiMode() || kelProperty::getBoolProperty("sound.off"))
+        return nullptr;
+    return sInstance;
+}
+
+void kelSoundManager::clearDirectories()
+{
+    folders_.clear();
+}
+
+void kelSoundManager::addDirectory(const kelString& folder)
+{
+    folders_.push_back(folder);
+}
+
+kelString kelSoundManager::pathInFolder(const kelString& folder, const kelString& name)
+{
+    return kelFileUtils::relativePathInFolder(folder, name);
+}
+
+void kelSoundManager::loadFromXML(const kelXMLElement* element)
+{
+    if (!element)
+        return;
+    kelXMLElementVector children;
+    element->getChildrenWithTags(children, "Directory");
+    for (const kelXMLElement* child : children) {
+        kelString folder = child->getText();
+        while (folder.endsWith('/'))
+            folder.chop(1);
+        const kelString path = pathInFolder(baseFolder_, folder);
+        if (!path.isEmpty() && kelFileUtils::fileExists(path))
+            addDirectory(path);
+    }
+    children.clear();
+    element->getChildrenWithTags(children, "Sound");
+    for (const kelXMLElement* child : children) {
+        const kelXMLElement* protectedFlag = child->getChild("Protected");
+        addSound(child->getChildText("Name"), child->getChildText("File"),
+                 protectedFlag && protectedFlag->getBoolValue());
+    }
+}
+
+bool kelSoundManager::addSound(const kelString& name, const kelString& fileName,
+                               bool isProtected)
+{
+    if (protected_.count(name))
+        return false;
+    bool insideSomeFolder = folders_.empty();
+    for (const kelString& folder : folders_) {
+        const kelString path = pathInFolder(folder, fileName);
+        if (path.isEmpty())
+            continue;
+        insideSomeFolder = true;
+        if (!isFile(path))
+            continue;
+        auto sound = std::make_unique<kelSound>(*player_);
+        if (!sound->load(path))
+            continue;
+        sounds_[name] = std::move(sound);
+        if (isProtected)
+            protected_.insert(name);
+        break;
+    }
+    return insideSomeFolder;
+}
+
+void kelSoundManager::clearUnprotectedSounds()
+{
+    for (auto it = sounds_.begin(); it != sounds_.end();) {
+        if (protected_.count(it->first))
+            ++it;
+        else
+            it = sounds_.erase(it);
+    }
+}
+
+bool kelSoundManager::play(const kelString& name)
+{
+    const auto declared = sounds_.find(name);
+    if (declared != sounds_.end()) {
+        declared->second->play();
+        return true;
+    }
+    for (const kelString& folder : folders_) {
+        const kelString path = pathInFolder(folder, name);
+        if (isFile(path)) {
+            player_->playFile(path);
+            return true;
+        }
+    }
+    return false;
+}
+
+void kelSoundManager::loadLabSounds(const kelString& moduleFolder, const kelString& labFolder,
+                                    const std::vector<const kelXMLElement*>& descriptions)
+{
+    clearDirectories();
+    clearUnprotectedSounds();
+    addDirectory(baseFolder_ + "/labs/common/sounds");
+    addDirectory(moduleFolder + "/sounds");
+    addDirectory(labFolder + "/sounds");
+    for (const kelXMLElement* description : descriptions) {
+        if (description)
+            loadFromXML(description->getChild("LabSounds"));
+    }
+}

@@ -1,0 +1,173 @@
+// kelViewable: the base of every on-screen object an interface description
+// configures (views, windows, labels, notes, text edits, HTML views, panels).
+//
+// It ties a Qt widget, which it does not own (the widget tree does), to the
+// rest of the system: a ViewId in the process-wide ViewId map, a place in a
+// tree of parent and child viewables (children are not owned), the graphics
+// tool and font name inherited from the parent, cursors per mouse mode, a
+// context menu of text items, model binding, event listening, XML
+// configuration and saving, placement, and the hand-over of action strings to
+// the action sink.
+//
+// The ViewId map does not own its viewables. Every removal, whether on
+// re-registration or destruction, drops only an entry that names this very
+// viewable, so one viewable never unregisters another that took the same id.
+//
+// Main thread only; the map and the actor registry have no lock.
+#pragma once
+
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/events/listener.h"
+#include "toolkit/geometry/kelrect.h"
+#include "toolkit/text/kelstring.h"
+#include "toolkit/views/actor.h"
+#include "toolkit/views/kelcontextmenudelegate.h"
+#include "toolkit/views/modeluser.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QCursor;
+class QObject;
+class QWidget;
+class kelGraphicsTool;
+class kelView;
+class kelXMLElement;
+
+class kelViewable : public nuvelo::Actor,
+                    public Listener,
+                    public Broadcaster,
+                    public nuvelo::ModelUser,
+                    public kelContextMenuDelegate
+{
+public:
+    kelViewable(kelViewable* parent, QWidget* widget, kelGraphicsTool* tool);
+    ~kelViewable() override;
+    using nuvelo::ModelUser::getModelName;
+
+    void applyActorConfig(const nuvelo::ActorConfig& config, const kelString& sceneId) override;
+    virtual void configureWithXML(kelXMLElement* element);
+    virtual void setScreenRect(const kelRect& rect);
+    virtual kelRect getScreenRect() const;
+    virtual void raise();
+    virtual void update();
+    virtual void repaint();
+    // Says the accessible text; false when there is none.
+    virtual bool speak();
+    virtual bool getAccessibleText(kelString& text) = 0;
+    virtual bool print();
+    virtual void setFontName(const kelString& name) { fontName_ = name; }
+    virtual void saveOwnXML(kelXMLElement* element, const kelString& folder) = 0;
+    virtual kelString getTypeName() = 0;
+
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
+    void contextMenuItemChosen(const kelString& text, kelViewable* source) override;
+
+    // Identity and tree.
+    const kelString& getViewId() const { return viewId_; }
+    kelViewable* getParentViewable() const { return parent_; }
+    QWidget* getWidget() const { return widget_; }
+    kelView* getOwnerView() const { return ownerView_; }
+    bool addChild(kelViewable* child);
+    bool removeChild(kelViewable* child);
+    kelViewable* findChildById(const kelString& id) const;
+    std::vector<kelViewable*> findChildrenOfType(const kelString& type) const;
+    const std::vector<kelViewable*>& getChildren() const { return children_; }
+    bool isType(const kelString& name) const { return types_.count(name) > 0; }
+    void addType(const kelString& name) { types_.insert(name); }
+
+    kelGraphicsTool* getGraphicsTool() const { return tool_; }
+    const kelString& getFontName() const { return fontName_; }
+    const kelString& getLabelFontName() const { return labelFontName_; }
+    float getAspectRatio() const { return aspectRatio_; }
+    bool isQuitting() const { return quitting_; }
+
+    // Visibility and placement.
+    void setVisible(bool visible);
+    void showExclusiveChild(kelViewable* child);
+    void setShowsOneChildAtATime(bool on) { showsOneChild_ = on; }
+    kelViewable* getExclusiveChild() const { return exclusiveChild_; }
+    kelRect getBounds() const;
+    void setTransparent(bool transparent);
+    bool isTransparent() const;
+    void centerOn(const kelPosition& position, bool keepInside);
+    void centerOnPoint(const kelPosition& position);
+    bool containsLocalPoint(const kelPosition& position) const;
+    bool placeBesideTarget(float x1, float y1, kelRect& out, bool keepInside, float x2 = -1.f,
+                           float y2 = -1.f, const kelString& code = kelString());
+    bool findOverlappingChildren(kelStringVector& out, bool visibleOnly, bool recurse) const;
+
+    // Cursors by mouse mode.
+    bool setCursorShape(const kelString& mode, const kelString& shape);
+    bool setCursorImage(const kelString& mode, const kelString& imageName, int hotX, int hotY,
+                        kelGraphicsTool* tool = nullptr);
+    const QCursor* getCursorForMode(const kelString& mode) const;
+
+    // Context menu.
+    void addContextMenuItem(const kelString& text, kelContextMenuDelegate* delegate);
+    bool hasContextMenuItem(const kelString& text) const;
+    const kelStringVector& getContextMenuItems() const { return menuItems_; }
+    void runContextMenu(const kelStringVector& items, const kelPosition& position);
+    QMenu* getOpenMenu() const { return openMenu_; }
+
+    kelXMLElement* saveToXML(const kelString& folder, kelXMLElement* parentElement);
+    // Hands the text with this viewable's model to the action sink; true when
+    // there is none.
+    int performAction(const kelString& action);
+
+    // Objects a subclass hands over to be deleted with the viewable (only
+    // those still alive then).
+    void adoptAuxiliary(QObject* object, bool secondList = false);
+    void adoptPopup(QObject* popup);
+
+    static kelViewable* findViewable(const kelString& id);
+    static void addToViewMap(const kelString& id, kelViewable* viewable, bool warn);
+    // Empties the ViewId map (a new lab is being loaded).
+    static void clearViewMap();
+    static std::map<kelString, kelString> setPropertyByName(const kelString& text, QWidget* widget);
+
+protected:
+    // Drops the ViewId map entry of the current id when it names this viewable.
+    void leaveViewMap();
+    void setOwnerView(kelView* view) { ownerView_ = view; }
+    void setAspectRatio(float ratio) { aspectRatio_ = ratio; }
+    void setLabelFontName(const kelString& name) { labelFontName_ = name; }
+    void setGraphicsTool(kelGraphicsTool* tool) { tool_ = tool; }
+    void setViewId(const kelString& id) { viewId_ = id; }
+    void applyLayout(kelXMLElement* element);
+
+private:
+    void setParentViewable(kelViewable* parent);
+
+    kelString viewId_;
+    kelView* ownerView_ = nullptr;
+    kelViewable* parent_ = nullptr;
+    QWidget* widget_ = nullptr;
+    float aspectRatio_ = -1.f;
+    bool showsOneChild_ = false;
+    kelViewable* exclusiveChild_ = nullptr;
+    std::set<kelString> types_;
+    kelGraphicsTool* tool_ = nullptr;
+    kelString labelFontName_;
+    bool quitting_ = false;
+    std::map<kelString, std::unique_ptr<QCursor>> cursors_;
+    kelString fontName_;
+    std::vector<kelViewable*> children_;
+    QPointer<QMenu> openMenu_;
+    kelStringVector menuItems_;
+    std::map<kelString, kelContextMenuDelegate*> menuDelegates_;
+    std::vector<QPointer<QObject>> auxiliary_[2];
+    QPointer<QObject> popup_;
+};
+
+namespace kelTools {
+// Splits "{key:value}{key:value}" blocks; false when no pair was read.
+bool parseKeyValueBlocks(const kelString& text, std::map<kelString, kelString>& out);
+bool getTrimmedValue(const std::map<kelString, kelString>& map, const kelString& key,
+                     kelString& out);
+} // namespace kelTools
