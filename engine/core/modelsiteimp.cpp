@@ -1,6 +1,6 @@
 #include "engine/core/modelsiteimp.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modeltimer.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/succession.h"
@@ -108,11 +108,11 @@ ModelSiteImp::ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bo
 ModelSiteImp::~ModelSiteImp()
 {
     for (SiteRule* rule : mSiteRules) {
-        Model::withdrawFromModel(rule);
+        withdrawFromModel(rule);
         delete rule;
     }
     for (SiteFunction* function : mSiteFunctions) {
-        Model::withdrawFromModel(function);
+        withdrawFromModel(function);
         delete function;
     }
 }
@@ -231,7 +231,7 @@ bool ModelSiteImp::changeSiteRuleIndex(int from, int to)
 void ModelSiteImp::deleteSiteRule(std::vector<SiteRule*>::iterator it)
 {
     SiteRule* rule = *it;
-    Model::withdrawFromModel(rule);
+    withdrawFromModel(rule);
     mSiteRules.erase(it);
     delete rule;
 }

@@ -13,7 +13,8 @@ enum GenderType {
     GENDER_NONE = 2
 };
 
-enum CompareType {
+// Held as an int where files and links hand the code around.
+enum CompareType : int {
     COMPARE_GREATER = 0,          // first > second
     COMPARE_LESS = 1,             // first < second
     COMPARE_EQUAL = 2,            // |first - second| < 1e-7

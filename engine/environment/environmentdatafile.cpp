@@ -1,6 +1,6 @@
 #include "engine/environment/environmentdatafile.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/xml/kelxmldocument.h"
@@ -41,12 +41,7 @@ bool EnvironmentDataFile::load(VisibleModel* visible, const kelString& fileName,
                                     " must be named relative to the experiment or lab folder.");
         return false;
     }
-    auto* model = dynamic_cast<Model*>(visible);
-    kelStringVector folders;
-    if (model) {
-        folders.push_back(model->getExpDir());
-        folders.push_back(model->getLabDir());
-    }
+    const kelStringVector folders = dataFolders(visible);
     for (const kelString& folder : folders) {
         if (folder.isEmpty())
             continue;

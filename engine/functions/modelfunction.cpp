@@ -104,24 +104,28 @@ kelValue* ModelFunction::addInput(const kelString& role, const kelString& type, 
     return value;
 }
 
+template <typename Kind, typename T>
+Kind* ModelFunction::addTypedInput(const kelString& role, kelValue** slot, const T& defaultValue)
+{
+    static const kelString type(ParameterValueName<T>::name);
+    auto* value = dynamic_cast<Kind*>(addInput(role, type, slot, false));
+    if (value)
+        value->setTypedValue(defaultValue);
+    return value;
+}
+
 void ModelFunction::addBoolInput(const kelString& role, kelValue** slot, bool defaultValue)
 {
-    static const kelString type("bool");
-    auto* value = dynamic_cast<BoolParameter*>(addInput(role, type, slot, false));
-    if (!value)
-        return;
-    value->setValue(&defaultValue, type);
-    value->setDefault(defaultValue);
+    if (auto* value = addTypedInput<BoolParameter>(role, slot, defaultValue))
+        value->setDefault(defaultValue);
 }
 
 void ModelFunction::addIntInput(const kelString& role, kelValue** slot, bool hasRange, int minimum,
                                 int maximum, int defaultValue)
 {
-    static const kelString type("int");
-    auto* value = dynamic_cast<IntParameter*>(addInput(role, type, slot, false));
+    auto* value = addTypedInput<IntParameter>(role, slot, int32_t(defaultValue));
     if (!value)
         return;
-    value->setValue(&defaultValue, type);
     value->setDefault(defaultValue);
     if (hasRange && maximum >= minimum)
         value->setRange(minimum, maximum);
@@ -130,12 +134,9 @@ void ModelFunction::addIntInput(const kelString& role, kelValue** slot, bool has
 void ModelFunction::addFloatInput(const kelString& role, kelValue** slot, bool hasRange,
                                   float minimum, float maximum, float defaultValue)
 {
-    static const kelString type("float");
-    auto* value = dynamic_cast<FloatParameter*>(addInput(role, type, slot, false));
+    auto* value = addTypedInput<FloatParameter>(role, slot, defaultValue);
     if (!value)
         return;
-    // A reset of the value goes back to the role's own default.
-    value->setValue(&defaultValue, type);
     value->setDefault(defaultValue);
     if (hasRange && maximum >= minimum)
         value->setRange(minimum, maximum);
@@ -144,22 +145,14 @@ void ModelFunction::addFloatInput(const kelString& role, kelValue** slot, bool h
 void ModelFunction::addStringInput(const kelString& role, kelValue** slot,
                                    const kelString& defaultValue)
 {
-    static const kelString type("string");
-    auto* value = dynamic_cast<StringParameter*>(addInput(role, type, slot, false));
-    if (!value)
-        return;
-    value->setValue(&defaultValue, type);
-    value->setDefaultValue(defaultValue);
+    if (auto* value = addTypedInput<StringParameter>(role, slot, defaultValue))
+        value->setDefaultValue(defaultValue);
 }
 
 void ModelFunction::addCompareTypeInput(const kelString& role, kelValue** slot, int defaultValue)
 {
-    static const kelString type("compare type");
-    auto* value = dynamic_cast<CompareTypeParameter*>(addInput(role, type, slot, false));
-    if (!value)
-        return;
-    value->setValue(&defaultValue, type);
-    value->setDefault(defaultValue);
+    if (auto* value = addTypedInput<CompareTypeParameter>(role, slot, CompareType(defaultValue)))
+        value->setDefault(defaultValue);
 }
 
 void ModelFunction::setResult(kelValue* result, std::initializer_list<const char*> linkTypes)

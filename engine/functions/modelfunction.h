@@ -85,10 +85,18 @@ protected:
                        float maximum, float defaultValue);
     void addStringInput(const kelString& role, kelValue** slot, const kelString& defaultValue);
     void addCompareTypeInput(const kelString& role, kelValue** slot, int defaultValue);
+    // Each of these sets the role's default as its reset value too, and the
+    // number kinds a range when one is given (max not below min).
+
     // The result value, owned; the function also accepts each link type.
     void setResult(kelValue* result, std::initializer_list<const char*> linkTypes);
 
 private:
+    // The input of the parameter kind whose value is a T, set to
+    // defaultValue; null when no such kind is made.
+    template <typename Kind, typename T>
+    Kind* addTypedInput(const kelString& role, kelValue** slot, const T& defaultValue);
+
     VisibleModel* mModel;
     // Role name (lower case) -> still takes the focal value.
     std::map<kelString, bool> mFocalRoles;

@@ -30,7 +30,7 @@ void AccumulateSiteTraitStat::loadLegacyParameters(kelXMLElement* element, kelSt
     SiteTraitStatBase::loadLegacyParameters(element, errors);
     if (kelXMLElement* number = element->getChild("Number")) {
         const int32_t window = number->getIntValue();
-        mTime->setValue(&window, "int");
+        mTime->setTypedValue(window);
     }
 }
 

@@ -36,7 +36,7 @@ void AlleleFrequencyStat::loadLegacyParameters(kelXMLElement* element, kelString
     if (!species)
         return;
     const kelString allele = element->getChildText("AlleleValue");
-    mAllele->setValue(&allele, "string");
+    mAllele->setTypedValue(allele);
     Locus* locus = species->getLocus(element->getChildText("LocusName"));
     const kelString name = locus ? locus->getName() : kelString();
     mLocus->setValue(&name, "string");

@@ -39,7 +39,7 @@ void BaseProportionsStat::loadLegacyParameters(kelXMLElement* element, kelString
     GeneticStatParts::readSequenceName(species, element, mSequence);
     kelXMLElement* position = element->getChild("BasePosition");
     const int32_t index = position ? position->getIntValue() : 0;
-    mBasePosition->setValue(&index, "int");
+    mBasePosition->setTypedValue(index);
 }
 
 void BaseProportionsStat::calculate(kelDataPacket& packet)

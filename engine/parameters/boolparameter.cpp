@@ -6,21 +6,19 @@
 namespace Vantor {
 
 BoolParameter::BoolParameter(const kelString& name, bool defaultValue)
-    : kelBoolValue(name, defaultValue), mDefault(defaultValue)
+    : TypedParameter(name, defaultValue), mDefault(defaultValue)
 {
 }
 
-bool BoolParameter::setValue(const void* in, const kelString& type)
+BoolParameter::Stored BoolParameter::store(const bool& requested)
 {
-    if (!kelBoolValue::setValue(in, type))
-        return false;
-    passOnAndAnnounce(*this, type);
-    return true;
+    value_ = requested;
+    return Stored::kAsAsked;
 }
 
 void BoolParameter::resetToDefault()
 {
-    setValue(&mDefault, "bool");
+    setTypedValue(mDefault);
 }
 
 void BoolParameter::pushToLinkedValues()
@@ -38,7 +36,7 @@ void BoolParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager*
     }
     if (kelXMLElement* valueElement = element->getChild(ParameterXML::kValue)) {
         const bool value = valueElement->getBoolValue(false);
-        setValue(&value, "bool");
+        setTypedValue(value);
         mDefault = value;
     }
     if (kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault))

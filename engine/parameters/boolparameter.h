@@ -3,17 +3,16 @@
 // give the byte as it is. It has no constraint.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelboolvalue.h"
 
 namespace Vantor {
 
-class BoolParameter : public kelBoolValue, public ParameterBase
+class BoolParameter : public TypedParameter<bool, kelBoolValue>
 {
 public:
     BoolParameter(const kelString& name, bool defaultValue);
 
-    bool setValue(const void* in, const kelString& type) override;
     void resetToDefault() override;
     void pushToLinkedValues() override;
     void setValueFromXMLText(kelXMLElement* element, kelValueManager* manager) override;
@@ -25,6 +24,8 @@ public:
     void setDefault(bool value) { mDefault = value; }
 
 private:
+    Stored store(const bool& requested) override;
+
     bool mDefault;
 };
 

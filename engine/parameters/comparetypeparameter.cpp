@@ -20,14 +20,15 @@ kelString fileText(int code)
     return CompareTypeParameter::nameOf(code);
 }
 
-int codeOf(const kelString& text)
+CompareType codeOf(const kelString& text)
 {
-    return int(VantorGlobals::getCompareTypeFromString(text));
+    return VantorGlobals::getCompareTypeFromString(text);
 }
 } // namespace
 
-CompareTypeParameter::CompareTypeParameter(const kelString& name) : kelValue(name)
+CompareTypeParameter::CompareTypeParameter(const kelString& name) : TypedParameter(name)
 {
+    value_ = COMPARE_EQUAL;
     addLinkType(kTypeName);
     addLinkType("string");
 }
@@ -45,54 +46,51 @@ kelString CompareTypeParameter::nameOf(int code)
     }
 }
 
-bool CompareTypeParameter::getValue(void* out, const kelString& type, int)
+CompareTypeParameter::Stored CompareTypeParameter::store(const CompareType& requested)
 {
-    if (!acceptsLinkType(type))
-        return false;
-    if (type.equals("string", false)) {
-        const kelString name = nameOf(mValue);
-        if (!name.isEmpty()) {
-            *static_cast<kelString*>(out) = name;
-            return true;
-        }
-        // Codes without a name give no text, yet 3, 9 and 10 count as read.
-        return mValue == 3 || mValue == 9 || mValue == 10;
-    }
-    *static_cast<int*>(out) = mValue;
-    return true;
+    value_ = requested;
+    return Stored::kAsAsked;
 }
 
-bool CompareTypeParameter::setValue(const void* in, const kelString& type)
+bool CompareTypeParameter::writeText(kelString& out, int) const
 {
-    if (!acceptsLinkType(type))
-        return false;
-    if (type.equals("string", false)) {
-        const int code = codeOf(*static_cast<const kelString*>(in));
-        return setValue(&code, kTypeName);
+    const kelString name = nameOf(value_);
+    if (!name.isEmpty()) {
+        out = name;
+        return true;
     }
-    mValue = *static_cast<const int*>(in);
-    passOnAndAnnounce(*this, type);
-    return true;
+    // Codes without a name give no text, yet 3, 9 and 10 count as read.
+    return value_ == 3 || value_ == 9 || value_ == 10;
+}
+
+bool CompareTypeParameter::readText(const kelString& text)
+{
+    return setTypedValue(codeOf(text));
 }
 
 int CompareTypeParameter::compareTo(kelValue* other)
 {
     kelString mine;
     kelString theirs;
-    getValue(&mine, "string", 4);
+    writeText(mine, 4);
     if (other)
         other->getValue(&theirs, "string", 4);
     return kelValueText::compareBytes(mine, theirs);
 }
 
+int CompareTypeParameter::compareWith(const CompareType& theirs) const
+{
+    return theirs == value_ ? kEqual : kNotEqual;
+}
+
 void CompareTypeParameter::resetToDefault()
 {
-    setValue(&mDefault, kTypeName);
+    setTypedValue(mDefault);
 }
 
 void CompareTypeParameter::pushToLinkedValues()
 {
-    updateLinkedValues(&mValue);
+    updateLinkedValues(&value_);
 }
 
 void CompareTypeParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager*)
@@ -100,12 +98,12 @@ void CompareTypeParameter::setValueFromXMLText(kelXMLElement* element, kelValueM
     if (!element)
         return;
     if (ParameterXML::setFromPlainText(element, *this)) {
-        mDefault = mValue;
+        mDefault = value_;
         return;
     }
     if (kelXMLElement* valueElement = element->getChild(ParameterXML::kValue)) {
-        const int code = codeOf(valueElement->getText(false));
-        setValue(&code, kTypeName);
+        const CompareType code = codeOf(valueElement->getText(false));
+        setTypedValue(code);
         mDefault = code;
     }
     if (kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault))
@@ -114,7 +112,7 @@ void CompareTypeParameter::setValueFromXMLText(kelXMLElement* element, kelValueM
 
 void CompareTypeParameter::writeXMLChildren(kelXMLElement* element)
 {
-    const kelString value = fileText(mValue);
+    const kelString value = fileText(value_);
     if (!value.isEmpty()) {
         ParameterXML::addText(element, ParameterXML::kValue, value);
         const kelString defaultText = fileText(mDefault);

@@ -8,18 +8,15 @@
 // not written. Two comparison parameters compare by their texts.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
-#include "toolkit/values/kelvalue.h"
+#include "engine/parameters/typedparameter.h"
 
 namespace Vantor {
 
-class CompareTypeParameter : public kelValue, public ParameterBase
+class CompareTypeParameter : public TypedParameter<CompareType>
 {
 public:
     explicit CompareTypeParameter(const kelString& name);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
     int compareTo(kelValue* other) override;
     kelString getTypeName() const override { return "compare type"; }
     void resetToDefault() override;
@@ -27,16 +24,20 @@ public:
     void setValueFromXMLText(kelXMLElement* element, kelValueManager* manager) override;
     void writeXMLChildren(kelXMLElement* element) override;
 
-    int getCode() const { return mValue; }
+    int getCode() const { return value_; }
     int getDefault() const { return mDefault; }
-    void setDefault(int code) { mDefault = code; }
+    void setDefault(int code) { mDefault = CompareType(code); }
 
     // The name of a code as files hold it; empty for a code that has none.
     static kelString nameOf(int code);
 
 private:
-    int mValue = 2;
-    int mDefault = 2;
+    Stored store(const CompareType& requested) override;
+    bool writeText(kelString& out, int precision) const override;
+    bool readText(const kelString& text) override;
+    int compareWith(const CompareType& theirs) const override;
+
+    CompareType mDefault = COMPARE_EQUAL;
 };
 
 } // namespace Vantor

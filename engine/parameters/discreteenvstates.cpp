@@ -67,13 +67,13 @@ void loadLegacy(ModelStat& stat, EnvironmentParameter* environment,
         errors.push_back("Environment for statistic should be discrete");
         return;
     }
-    environment->setValue(&found, "environment");
+    environment->setTypedValue(found);
     kelXMLElementVector children;
     element->getChildren(children, {kelString("EnvironmentState")});
     kelStringVector texts;
     for (kelXMLElement* child : children)
         texts.push_back(child->getText(false));
-    states->setValue(&texts, "string vector");
+    states->setTypedValue(texts);
 }
 
 } // namespace DiscreteEnvStates

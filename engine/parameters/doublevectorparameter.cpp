@@ -33,51 +33,52 @@ DoubleVectorParameter::DoubleVectorParameter(const kelString& name, int count, b
                                              double minimum, double maximum)
     : DoubleVectorParameter(name)
 {
-    mValues.assign(size_t(std::max(count, 0)), minimum);
-    mDefault = mValues;
+    value_.assign(size_t(std::max(count, 0)), minimum);
+    mDefault = value_;
     if (useRange)
         setRange(true, minimum, maximum);
 }
 
-bool DoubleVectorParameter::getValue(void* out, const kelString& type, int precision)
+bool DoubleVectorParameter::writeText(kelString& out, int precision) const
 {
-    if (!acceptsLinkType(type))
-        return false;
-    if (type.equals("string", false)) {
-        *static_cast<kelString*>(out) = kelValueText::join(
-            mValues, [precision](double v) { return kelTools::formatSignificant(float(v), precision); });
-    } else if (type.equals(kFloatVector, false)) {
-        *static_cast<std::vector<float>*>(out) = std::vector<float>(mValues.begin(), mValues.end());
-    } else {
-        *static_cast<std::vector<double>*>(out) = mValues;
-    }
+    out = kelValueText::join(value_, [precision](double v) { return kelTools::formatSignificant(float(v), precision); });
     return true;
 }
 
-bool DoubleVectorParameter::setValue(const void* in, const kelString& type)
+bool DoubleVectorParameter::convertOut(void* out, const kelString& type, int) const
 {
-    if (!acceptsLinkType(type))
+    if (!type.equals(kFloatVector, false))
         return false;
-    if (type.equals("string", false)) {
-        std::vector<double> numbers;
-        for (const kelString& part : kelString::split(*static_cast<const kelString*>(in), ','))
-            numbers.push_back(part.toDouble());
-        return setValue(&numbers, kTypeName);
-    }
-    if (type.equals(kFloatVector, false)) {
-        const auto& floats = *static_cast<const std::vector<float>*>(in);
-        mValues.assign(floats.begin(), floats.end());
-    } else {
-        mValues = *static_cast<const std::vector<double>*>(in);
-    }
-    const bool kept = clamp(mValues);
-    passOnAndAnnounce(*this, type);
-    return kept;
+    *static_cast<std::vector<float>*>(out) = std::vector<float>(value_.begin(), value_.end());
+    return true;
+}
+
+bool DoubleVectorParameter::readText(const kelString& text)
+{
+    std::vector<double> numbers;
+    for (const kelString& part : kelString::split(text, ','))
+        numbers.push_back(part.toDouble());
+    return setTypedValue(numbers);
+}
+
+bool DoubleVectorParameter::convertIn(const void* in, const kelString& type, bool& stored)
+{
+    if (!type.equals(kFloatVector, false))
+        return false;
+    const auto& floats = *static_cast<const std::vector<float>*>(in);
+    stored = setTypedValue(std::vector<double>(floats.begin(), floats.end()));
+    return true;
+}
+
+DoubleVectorParameter::Stored DoubleVectorParameter::store(const std::vector<double>& requested)
+{
+    value_ = requested;
+    return clamp(value_) ? Stored::kAsAsked : Stored::kAltered;
 }
 
 int DoubleVectorParameter::compareWith(const std::vector<double>& theirs) const
 {
-    return kelValueText::compareLists(mValues, theirs, &compareNumbers);
+    return kelValueText::compareLists(value_, theirs, &compareNumbers);
 }
 
 kelString DoubleVectorParameter::getTypeName() const
@@ -88,12 +89,12 @@ kelString DoubleVectorParameter::getTypeName() const
 void DoubleVectorParameter::resetToDefault()
 {
     const std::vector<double> values = mDefault;
-    setValue(&values, kTypeName);
+    setTypedValue(values);
 }
 
 void DoubleVectorParameter::pushToLinkedValues()
 {
-    updateLinkedValues(&mValues);
+    updateLinkedValues(&value_);
 }
 
 void DoubleVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager*)
@@ -101,13 +102,13 @@ void DoubleVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValue
     if (!element)
         return;
     if (ParameterXML::setFromPlainText(element, *this)) {
-        setDefaultValues(mValues);
+        setDefaultValues(value_);
         return;
     }
     const std::vector<double> values = readNumbers(element, ParameterXML::kValue);
-    setValue(&values, kTypeName);
+    setTypedValue(values);
     const std::vector<double> defaults = readNumbers(element, ParameterXML::kDefault);
-    setDefaultValues(defaults.empty() ? mValues : defaults);
+    setDefaultValues(defaults.empty() ? value_ : defaults);
 }
 
 void DoubleVectorParameter::readRangeFromXML(kelXMLElement* element)
@@ -122,7 +123,7 @@ void DoubleVectorParameter::writeXMLChildren(kelXMLElement* element)
 {
     // The numbers are read as doubles and written as doubles; the range is
     // read narrowed to floats, so it is written as the floats it holds.
-    for (double value : mValues)
+    for (double value : value_)
         ParameterXML::addText(element, ParameterXML::kValue, kelTools::formatShortest(value));
     for (double value : mDefault)
         ParameterXML::addText(element, ParameterXML::kDefault, kelTools::formatShortest(value));
@@ -144,7 +145,7 @@ void DoubleVectorParameter::setRange(bool useRange, double minimum, double maxim
         rangeFlag_ = 0;
         return;
     }
-    clamp(mValues);
+    clamp(value_);
     clamp(mDefault);
 }
 

@@ -25,8 +25,6 @@ public:
 
     // "float vector" gives 32-bit floats; "string" the text with precision
     // significant figures.
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
     // 16 when the other gives no list; shorter 2, longer 4; lists of one
     // length are decided by the first pair of numbers more than 1e-7 apart.
     int compareWith(const std::vector<double>& theirs) const override;
@@ -46,18 +44,23 @@ public:
     // Clamped while the range is in force; false when a number moved.
     bool setDefaultValues(const std::vector<double>& values);
 
-    const std::vector<double>& getValues() const { return mValues; }
+    const std::vector<double>& getValues() const { return value_; }
     const std::vector<double>& getDefaultValues() const { return mDefault; }
     bool hasRange() const { return rangeFlag_ != 0; }
     double getMinimum() const { return mMinimum; }
     double getMaximum() const { return mMaximum; }
 
 private:
+    Stored store(const std::vector<double>& requested) override;
+    bool writeText(kelString& out, int precision) const override;
+    bool readText(const kelString& text) override;
+    // "float vector": the numbers as 32-bit floats.
+    bool convertOut(void* out, const kelString& type, int precision) const override;
+    bool convertIn(const void* in, const kelString& type, bool& stored) override;
     // Clamps the list in place; true when no number moved by more than 1e-7.
     bool clamp(std::vector<double>& values) const;
     static std::vector<double> readNumbers(const kelXMLElement* element, const char* tag);
 
-    std::vector<double> mValues;
     double mMinimum = 0;
     double mMaximum = 0;
     std::vector<double> mDefault;

@@ -27,7 +27,7 @@ void GenotypeFrequencyStat::loadLegacyParameters(kelXMLElement* element, kelStri
     if (!species)
         return;
     const kelString genotype = element->getChildText("GenotypeValue");
-    mGenotype->setValue(&genotype, "string");
+    mGenotype->setTypedValue(genotype);
     GeneticStatParts::readLocusName(species, element, mLocus);
 }
 

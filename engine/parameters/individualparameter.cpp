@@ -12,28 +12,17 @@ IndividualParameter::IndividualParameter(const kelString& name)
     addLinkType(kTypeName);
 }
 
-bool IndividualParameter::getValue(void* out, const kelString& type, int)
-{
-    if (!acceptsLinkType(type))
-        return false;
-    *static_cast<Individual**>(out) = mIndividual;
-    return true;
-}
 
-bool IndividualParameter::setValue(const void* in, const kelString& type)
+IndividualParameter::Stored IndividualParameter::store(Individual* const& requested)
 {
-    if (!acceptsLinkType(type))
-        return false;
-    Individual* individual = *static_cast<Individual* const*>(in);
-    mIndividual = IndividualWatch::isDead(individual) ? nullptr : individual;
-    mWatch.watch({mIndividual});
-    passOnAndAnnounce(*this, type);
-    return true;
+    value_ = IndividualWatch::isDead(requested) ? nullptr : requested;
+    mWatch.watch({value_});
+    return Stored::kAsAsked;
 }
 
 int IndividualParameter::compareWith(Individual* const& theirs) const
 {
-    return theirs == mIndividual ? kEqual : kNotEqual;
+    return theirs == value_ ? kEqual : kNotEqual;
 }
 
 kelString IndividualParameter::getTypeName() const
@@ -43,18 +32,17 @@ kelString IndividualParameter::getTypeName() const
 
 void IndividualParameter::resetToDefault()
 {
-    Individual* none = mDefault;
-    setValue(&none, kTypeName);
+    setTypedValue(mDefault);
 }
 
 void IndividualParameter::pushToLinkedValues()
 {
-    updateLinkedValues(&mIndividual);
+    updateLinkedValues(&value_);
 }
 
 void IndividualParameter::died(Individual* dead)
 {
-    if (mIndividual != dead)
+    if (value_ != dead)
         return;
     // Linked parameters watch the same individual and let go themselves.
     Individual* none = nullptr;

@@ -22,8 +22,6 @@ class IndividualParameter : public TypedParameter<Individual*>
 public:
     explicit IndividualParameter(const kelString& name);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
     // The other's "individual": the same 1, another 8, none 16.
     int compareWith(Individual* const& theirs) const override;
     kelString getTypeName() const override;
@@ -33,12 +31,13 @@ public:
     // No text form: nothing is read.
     void setValueFromXMLText(kelXMLElement*, kelValueManager*) override {}
 
-    Individual* getIndividual() const { return mIndividual; }
+    Individual* getIndividual() const { return value_; }
 
 private:
+    // A dead individual is stored as null.
+    Stored store(Individual* const& requested) override;
     void died(Individual* dead);
 
-    Individual* mIndividual = nullptr;
     Individual* mDefault = nullptr;
     IndividualWatch mWatch;
 };

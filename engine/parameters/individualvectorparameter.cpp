@@ -16,36 +16,32 @@ IndividualVectorParameter::IndividualVectorParameter(const kelString& name)
     addLinkType(kIndividual);
 }
 
-bool IndividualVectorParameter::getValue(void* out, const kelString& type, int)
+bool IndividualVectorParameter::convertOut(void* out, const kelString& type, int) const
 {
-    if (type.equals(kTypeName, false)) {
-        *static_cast<std::vector<Individual*>*>(out) = mIndividuals;
-        return true;
-    }
-    if (type.equals(kIndividual, false)) {
-        *static_cast<Individual**>(out) = mIndividuals.empty() ? nullptr : mIndividuals.front();
-        return true;
-    }
-    return false;
+    if (!type.equals(kIndividual, false))
+        return false;
+    *static_cast<Individual**>(out) = value_.empty() ? nullptr : value_.front();
+    return true;
 }
 
-bool IndividualVectorParameter::setValue(const void* in, const kelString& type)
+bool IndividualVectorParameter::convertIn(const void* in, const kelString& type, bool& stored)
 {
-    if (!acceptsLinkType(type))
+    if (!type.equals(kIndividual, false))
         return false;
-    if (type.equals(kTypeName, false)) {
-        store(*static_cast<const std::vector<Individual*>*>(in));
-    } else if (type.equals(kIndividual, false)) {
-        Individual* individual = *static_cast<Individual* const*>(in);
-        store(individual ? std::vector<Individual*>{individual} : std::vector<Individual*>());
-    }
-    passOnAndAnnounce(*this, type);
+    Individual* individual = *static_cast<Individual* const*>(in);
+    stored = setTypedValue(individual ? std::vector<Individual*>{individual} : std::vector<Individual*>());
     return true;
+}
+
+IndividualVectorParameter::Stored IndividualVectorParameter::store(const std::vector<Individual*>& requested)
+{
+    keep(requested);
+    return Stored::kAsAsked;
 }
 
 int IndividualVectorParameter::compareWith(const std::vector<Individual*>& theirs) const
 {
-    return theirs == mIndividuals ? kEqual : kNotEqual;
+    return theirs == value_ ? kEqual : kNotEqual;
 }
 
 kelString IndividualVectorParameter::getTypeName() const
@@ -55,28 +51,27 @@ kelString IndividualVectorParameter::getTypeName() const
 
 void IndividualVectorParameter::resetToDefault()
 {
-    store(mDefault);
-    passOnAndAnnounce(*this, kTypeName);
+    setTypedValue(mDefault);
 }
 
 void IndividualVectorParameter::pushToLinkedValues()
 {
-    updateLinkedValues(&mIndividuals);
+    updateLinkedValues(&value_);
 }
 
-void IndividualVectorParameter::store(std::vector<Individual*> individuals)
+void IndividualVectorParameter::keep(std::vector<Individual*> individuals)
 {
     individuals.erase(std::remove_if(individuals.begin(), individuals.end(), &IndividualWatch::isDead),
                       individuals.end());
-    mIndividuals = std::move(individuals);
-    mWatch.watch(mIndividuals);
+    value_ = std::move(individuals);
+    mWatch.watch(value_);
 }
 
 void IndividualVectorParameter::died(Individual* dead)
 {
-    std::vector<Individual*> kept = mIndividuals;
+    std::vector<Individual*> kept = value_;
     kept.erase(std::remove(kept.begin(), kept.end(), dead), kept.end());
-    store(kept);
+    keep(kept);
     announceValueChanged();
 }
 

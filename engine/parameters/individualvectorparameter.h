@@ -26,9 +26,6 @@ class IndividualVectorParameter : public TypedParameter<std::vector<Individual*>
 public:
     explicit IndividualVectorParameter(const kelString& name);
 
-    // "individual vector" and "individual" only.
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
     // The other's "individual vector": the same individuals in the same
     // order 1, else 8; none 16.
     int compareWith(const std::vector<Individual*>& theirs) const override;
@@ -38,13 +35,18 @@ public:
     void pushToLinkedValues() override;
     void setValueFromXMLText(kelXMLElement*, kelValueManager*) override {}
 
-    const std::vector<Individual*>& getIndividuals() const { return mIndividuals; }
+    const std::vector<Individual*>& getIndividuals() const { return value_; }
 
 private:
-    void store(std::vector<Individual*> individuals);
+    Stored store(const std::vector<Individual*>& requested) override;
+    // "individual": asked for one, the first; given one, a list of that one.
+    bool convertOut(void* out, const kelString& type, int precision) const override;
+    bool convertIn(const void* in, const kelString& type, bool& stored) override;
+    // A value handed on by a linked value leaves the list as it is.
+    bool takesNativeValues() const override { return false; }
+    void keep(std::vector<Individual*> individuals);
     void died(Individual* dead);
 
-    std::vector<Individual*> mIndividuals;
     std::vector<Individual*> mDefault;
     IndividualWatch mWatch;
 };

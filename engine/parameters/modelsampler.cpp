@@ -1,7 +1,7 @@
 #include "engine/parameters/modelsampler.h"
 
 #include "engine/core/individual.h"
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/modeltimer.h"
 #include "engine/parameters/modelstat.h"
@@ -37,7 +37,7 @@ void ModelSampler::initParameters()
 ModelSampler::~ModelSampler()
 {
     VisibleModel* model = getModel();
-    if (model && Model::modelExists(model))
+    if (model && modelExists(model))
         model->removeParameterOwner(this);
     for (InfoGetter* getter : mGetters)
         delete getter;
@@ -63,9 +63,11 @@ ModelSampler* ModelSampler::makeSampler(kelXMLElement* element, VisibleModel* mo
         delete sampler;
         return nullptr;
     }
-    if (auto* kelModel = dynamic_cast<Model*>(model)) {
+    // Only a live model of the engine's class keeps the values the members
+    // link through.
+    if (model && modelExists(model)) {
         for (TempLinkedParamValue& link : links)
-            link.linkMembers(kelModel, errors);
+            link.linkMembers(model, errors);
     }
     sampler->setPtrParameterValues(errors);
     if (model)
@@ -191,7 +193,7 @@ bool ModelSampler::setSite(ModelSite* site)
 {
     if (getSite() == site)
         return true;
-    mSite->setValue(&site, "site");
+    mSite->setTypedValue(site);
     if (mStatistic)
         mStatistic->setSite(site);
     return true;

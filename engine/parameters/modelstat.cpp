@@ -1,7 +1,7 @@
 #include "engine/parameters/modelstat.h"
 
 #include "engine/core/individual.h"
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/species.h"
@@ -65,7 +65,7 @@ ModelStat::ModelStat(const kelString& statId, VisibleModel* model, const kelStri
 ModelStat::~ModelStat()
 {
     VisibleModel* owner = model();
-    if (owner && Model::modelExists(owner))
+    if (owner && modelExists(owner))
         owner->removeParameterOwner(this);
     mIndividualWatch.reset();
     deleteTraitFilters();
@@ -211,7 +211,7 @@ void ModelStat::setSite(ModelSite* site)
 {
     if (getSite() == site)
         return;
-    mSiteParameter->setValue(&site, "site");
+    mSiteParameter->setTypedValue(site);
     mRecalculate = true;
 }
 
@@ -224,7 +224,7 @@ void ModelStat::setSpecies(Species* species)
 {
     if (getSpecies() == species)
         return;
-    mSpeciesParameter->setValue(&species, "species");
+    mSpeciesParameter->setTypedValue(species);
     mRecalculate = true;
 }
 

@@ -17,11 +17,9 @@
 #pragma once
 
 #include "engine/core/visiblemodel.h"
-#include "engine/parameters/parameterbase.h"
 #include "engine/parameters/typedparameter.h"
 #include "engine/parameters/parameterxml.h"
 #include "toolkit/text/numberformat.h"
-#include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
@@ -41,43 +39,13 @@ public:
     using Map = std::map<T*, float>;
     using NameMap = std::map<kelString, float>;
 
-    bool getValue(void* out, const kelString& type, int precision) override
-    {
-        if (!acceptsLinkType(type))
-            return false;
-        if (type.equals("string", false))
-            *static_cast<kelString*>(out) = text(precision);
-        else
-            *static_cast<Map*>(out) = mNumbers;
-        return true;
-    }
-
-    bool setValue(const void* in, const kelString& type) override
-    {
-        if (!acceptsLinkType(type))
-            return false;
-        if (type.equals("string", false)) {
-            const NameMap names = parse(*static_cast<const kelString*>(in));
-            Map found;
-            if (!lookUp(getParameterModel(), names, found)) {
-                mPendingNames = names;
-                return false;
-            }
-            return setValue(&found, Kind::typeName);
-        }
-        mNumbers = limited(*static_cast<const Map*>(in));
-        mPendingNames.clear();
-        passOnAndAnnounce(*this, type);
-        return true;
-    }
-
     // 2 with fewer entries, 4 with more; with as many, 1 when every object
     // is in the other map with a number within 0.0001, else 2.
     int compareWith(const Map& theirs) const override
     {
-        if (mNumbers.size() != theirs.size())
-            return mNumbers.size() < theirs.size() ? kLess : kGreater;
-        for (const auto& entry : mNumbers) {
+        if (value_.size() != theirs.size())
+            return value_.size() < theirs.size() ? kLess : kGreater;
+        for (const auto& entry : value_) {
             const auto found = theirs.find(entry.first);
             if (found == theirs.end() || std::fabs(double(entry.second) - double(found->second)) > 0.0001)
                 return kLess;
@@ -90,18 +58,18 @@ public:
     void resetToDefault() override
     {
         const Map numbers = mDefault;
-        setValue(&numbers, Kind::typeName);
+        setTypedValue(numbers);
     }
 
-    void pushToLinkedValues() override { updateLinkedValues(&mNumbers); }
+    void pushToLinkedValues() override { updateLinkedValues(&value_); }
 
     void setValueFromXMLText(kelXMLElement* element, kelValueManager* manager) override
     {
         if (!element)
             return;
         if (ParameterXML::setFromPlainText(element, *this)) {
-            if (!mNumbers.empty())
-                mDefault = mNumbers;
+            if (!value_.empty())
+                mDefault = value_;
             else
                 mPendingDefaultNames = mPendingNames;
             return;
@@ -113,7 +81,7 @@ public:
         Map found;
         const bool allFound = lookUp(model, names, found);
         if (allFound)
-            setValue(&found, Kind::typeName);
+            setTypedValue(found);
         else
             mPendingNames = names;
         kelXMLElementVector defaults;
@@ -154,8 +122,8 @@ public:
     // then the link name.
     void writeXMLChildren(kelXMLElement* element) override
     {
-        addEntries(element, ParameterXML::kValue, mNumbers);
-        if (!mNumbers.empty())
+        addEntries(element, ParameterXML::kValue, value_);
+        if (!value_.empty())
             addEntries(element, ParameterXML::kDefault, mDefault);
         if (hasRange()) {
             ParameterXML::addText(element, ParameterXML::kMin, kelTools::formatShortest(mMinimum));
@@ -193,11 +161,11 @@ public:
         // stored; storing the empty map now would drop them.
         if (!mPendingNames.empty())
             return;
-        const Map numbers = mNumbers;
-        setValue(&numbers, Kind::typeName);
+        const Map numbers = value_;
+        setTypedValue(numbers);
     }
 
-    const Map& getNumbers() const { return mNumbers; }
+    const Map& getNumbers() const { return value_; }
     const Map& getDefaultNumbers() const { return mDefault; }
     void setDefaultNumbers(const Map& numbers) { mDefault = numbers; }
     NameMap getPendingNames() const { return mPendingNames; }
@@ -212,6 +180,31 @@ public:
 protected:
     static constexpr const char* kSum = "ParameterSumValue";
 
+    Stored store(const Map& requested) override
+    {
+        value_ = limited(requested);
+        mPendingNames.clear();
+        return Stored::kAsAsked;
+    }
+
+    bool writeText(kelString& out, int precision) const override
+    {
+        out = text(precision);
+        return true;
+    }
+
+    // Names the model does not know keep every entry by name as pending.
+    bool readText(const kelString& text) override
+    {
+        const NameMap names = parse(text);
+        Map found;
+        if (!lookUp(getParameterModel(), names, found)) {
+            mPendingNames = names;
+            return false;
+        }
+        return setTypedValue(found);
+    }
+
     NumberMapParameter(const kelString& name, VisibleModel* model) : Base(name)
     {
         addLinkType(Kind::typeName);
@@ -224,9 +217,9 @@ protected:
     void forget(T* removed)
     {
         mDefault.erase(removed);
-        Map numbers = mNumbers;
+        Map numbers = value_;
         if (numbers.erase(removed))
-            setValue(&numbers, Kind::typeName);
+            setTypedValue(numbers);
     }
 
 private:
@@ -252,7 +245,7 @@ private:
     kelString text(int precision) const
     {
         kelStringVector items;
-        for (const auto& entry : mNumbers)
+        for (const auto& entry : value_)
             items.push_back(Kind::nameOf(entry.first) + "=" +
                             kelTools::formatSignificant(entry.second, precision));
         return kelString::joinWithComma(items);
@@ -329,7 +322,7 @@ private:
         };
         if (!mPendingNames.empty()) {
             const Map found = resolve(mPendingNames, "parameter value: ");
-            setValue(&found, Kind::typeName);
+            setTypedValue(found);
             mPendingNames.clear();
         }
         if (!mPendingDefaultNames.empty()) {
@@ -340,7 +333,6 @@ private:
 
     static constexpr const char* kNumber = "Number";
 
-    Map mNumbers;
     NameMap mPendingNames;
     Map mDefault;
     NameMap mPendingDefaultNames;

@@ -18,10 +18,8 @@
 #pragma once
 
 #include "engine/core/visiblemodel.h"
-#include "engine/parameters/parameterbase.h"
 #include "engine/parameters/parameterxml.h"
 #include "engine/parameters/typedparameter.h"
-#include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace Vantor {
@@ -33,52 +31,22 @@ class ObjectParameter : public TypedParameter<T*>
 
 public:
     USING_TYPED_PARAMETER_NAMES
-    bool getValue(void* out, const kelString& type, int) override
-    {
-        if (!acceptsLinkType(type))
-            return false;
-        if (type.equals("string", false))
-            *static_cast<kelString*>(out) = mObject ? Kind::nameOf(mObject) : kelString();
-        else
-            *static_cast<T**>(out) = mObject;
-        return true;
-    }
-
-    bool setValue(const void* in, const kelString& type) override
-    {
-        if (!acceptsLinkType(type))
-            return false;
-        if (type.equals("string", false)) {
-            const kelString& name = *static_cast<const kelString*>(in);
-            T* found = find(name);
-            if (!found) {
-                mPendingName = name;
-                return false;
-            }
-            return setValue(&found, Kind::typeName);
-        }
-        mObject = *static_cast<T* const*>(in);
-        mPendingName = kNothingPending;
-        passOnAndAnnounce(*this, type);
-        return true;
-    }
-
     int compareWith(T* const& theirs) const override
     {
-        return theirs == mObject ? kelValue::kEqual : kelValue::kNotEqual;
+        return theirs == value_ ? kelValue::kEqual : kelValue::kNotEqual;
     }
 
     kelString getTypeName() const override { return Kind::typeName; }
-    void resetToDefault() override { setValue(&mDefault, Kind::typeName); }
-    void pushToLinkedValues() override { updateLinkedValues(&mObject); }
+    void resetToDefault() override { setTypedValue(mDefault); }
+    void pushToLinkedValues() override { updateLinkedValues(&value_); }
 
     void setValueFromXMLText(kelXMLElement* element, kelValueManager* manager) override
     {
         if (!element)
             return;
         if (ParameterXML::setFromPlainText(element, *this)) {
-            if (mObject)
-                mDefault = mObject;
+            if (value_)
+                mDefault = value_;
             else
                 mPendingDefaultName = mPendingName;
             return;
@@ -90,7 +58,7 @@ public:
             return;
         T* found = model ? Kind::find(model, name) : nullptr;
         if (found)
-            setValue(&found, Kind::typeName);
+            setTypedValue(found);
         else
             mPendingName = name;
         if (kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault)) {
@@ -118,15 +86,15 @@ public:
     // model keeps the link group.
     void writeXMLChildren(kelXMLElement* element) override
     {
-        if (mObject) {
-            ParameterXML::addText(element, ParameterXML::kValue, Kind::nameOf(mObject));
+        if (value_) {
+            ParameterXML::addText(element, ParameterXML::kValue, Kind::nameOf(value_));
             if (mDefault)
                 ParameterXML::addText(element, ParameterXML::kDefault, Kind::nameOf(mDefault));
         }
         ParameterXML::addLinkName(this, element);
     }
 
-    T* getObject() const { return mObject; }
+    T* getObject() const { return value_; }
     T* getDefault() const { return mDefault; }
     void setDefault(T* object) { mDefault = object; }
     kelString getPendingName() const { return mPendingName; }
@@ -135,6 +103,30 @@ public:
     void setPendingDefaultName(const kelString& name) { mPendingDefaultName = name; }
 
 protected:
+    Stored store(T* const& requested) override
+    {
+        value_ = requested;
+        mPendingName = kNothingPending;
+        return Stored::kAsAsked;
+    }
+
+    bool writeText(kelString& out, int) const override
+    {
+        out = value_ ? Kind::nameOf(value_) : kelString();
+        return true;
+    }
+
+    // A name the model does not know is kept as the pending name.
+    bool readText(const kelString& name) override
+    {
+        T* found = find(name);
+        if (!found) {
+            mPendingName = name;
+            return false;
+        }
+        return setTypedValue(found);
+    }
+
     ObjectParameter(const kelString& name, VisibleModel* model) : TypedParameter<T*>(name)
     {
         addLinkType(Kind::typeName);
@@ -148,10 +140,9 @@ protected:
     {
         if (mDefault == removed)
             mDefault = nullptr;
-        if (mObject != removed)
+        if (value_ != removed)
             return;
-        T* none = nullptr;
-        setValue(&none, Kind::typeName);
+        setTypedValue(nullptr);
     }
 
 private:
@@ -166,7 +157,7 @@ private:
         if (isPending(mPendingName)) {
             const kelString name = mPendingName;
             T* found = model ? Kind::find(model, name) : nullptr;
-            setValue(&found, Kind::typeName);
+            setTypedValue(found);
             mPendingName = kNothingPending;
             if (!found && errors)
                 errors->push_back(kelString("Cannot locate ") + Kind::typeName +
@@ -182,7 +173,6 @@ private:
         }
     }
 
-    T* mObject = nullptr;
     kelString mPendingName = kNothingPending;
     T* mDefault = nullptr;
     kelString mPendingDefaultName = kNothingPending;

@@ -17,10 +17,8 @@
 #pragma once
 
 #include "engine/core/visiblemodel.h"
-#include "engine/parameters/parameterbase.h"
 #include "engine/parameters/typedparameter.h"
 #include "engine/parameters/parameterxml.h"
-#include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <utility>
@@ -36,44 +34,9 @@ public:
     USING_TYPED_PARAMETER_NAMES
     using Pair = std::pair<O*, P*>;
 
-    bool getValue(void* out, const kelString& type, int) override
-    {
-        if (!acceptsLinkType(type))
-            return false;
-        if (type.equals("string", false))
-            *static_cast<kelString*>(out) = text();
-        else
-            *static_cast<Pair*>(out) = mValue;
-        return true;
-    }
-
-    bool setValue(const void* in, const kelString& type) override
-    {
-        if (!acceptsLinkType(type))
-            return false;
-        if (type.equals("string", false)) {
-            const kelString& text = *static_cast<const kelString*>(in);
-            const int dot = text.indexOf('.');
-            const kelString ownerName = dot < 0 ? kelString() : text.left(dot);
-            const kelString partName = dot < 0 ? kelString() : text.mid(dot + 1);
-            const Pair found = lookUp(getParameterModel(), ownerName, partName);
-            if ((!ownerName.isEmpty() && !found.first) || (!partName.isEmpty() && !found.second)) {
-                mPendingOwnerName = ownerName;
-                mPendingPartName = partName;
-                return false;
-            }
-            return setValue(&found, Kind::typeName);
-        }
-        mValue = *static_cast<const Pair*>(in);
-        mPendingOwnerName = kNothingPending;
-        mPendingPartName = kNothingPending;
-        passOnAndAnnounce(*this, type);
-        return true;
-    }
-
     int compareWith(const Pair& theirs) const override
     {
-        return theirs == mValue ? kEqual : kNotEqual;
+        return theirs == value_ ? kEqual : kNotEqual;
     }
 
     kelString getTypeName() const override { return Kind::typeName; }
@@ -81,18 +44,18 @@ public:
     void resetToDefault() override
     {
         const Pair pair = mDefault;
-        setValue(&pair, Kind::typeName);
+        setTypedValue(pair);
     }
 
-    void pushToLinkedValues() override { updateLinkedValues(&mValue); }
+    void pushToLinkedValues() override { updateLinkedValues(&value_); }
 
     void setValueFromXMLText(kelXMLElement* element, kelValueManager* manager) override
     {
         if (!element)
             return;
         if (ParameterXML::setFromPlainText(element, *this)) {
-            if (mValue.first)
-                mDefault = mValue;
+            if (value_.first)
+                mDefault = value_;
             else
                 setPendingDefaultNames(mPendingOwnerName, mPendingPartName);
             return;
@@ -108,7 +71,7 @@ public:
         const Pair found = lookUp(model, ownerName, partName);
         const bool bothFound = found.first && found.second;
         if (bothFound)
-            setValue(&found, Kind::typeName);
+            setTypedValue(found);
         else
             setPendingNames(ownerName, partName);
         kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault);
@@ -137,9 +100,9 @@ public:
     // has both too, a "DefaultValue" of the same shape; then the link name.
     void writeXMLChildren(kelXMLElement* element) override
     {
-        if (mValue.first && mValue.second) {
+        if (value_.first && value_.second) {
             auto* valueElement = new kelXMLElement(Kind::valueTag);
-            addNames(valueElement, mValue);
+            addNames(valueElement, value_);
             element->addChild(valueElement);
             if (mDefault.first && mDefault.second) {
                 auto* defaultElement = new kelXMLElement(ParameterXML::kDefault);
@@ -150,9 +113,9 @@ public:
         ParameterXML::addLinkName(this, element);
     }
 
-    O* getOwner() const { return mValue.first; }
-    P* getPart() const { return mValue.second; }
-    Pair getPair() const { return mValue; }
+    O* getOwner() const { return value_.first; }
+    P* getPart() const { return value_.second; }
+    Pair getPair() const { return value_; }
     Pair getDefault() const { return mDefault; }
     void setDefault(O* owner, P* part) { mDefault = Pair(owner, part); }
     kelString getPendingOwnerName() const { return mPendingOwnerName; }
@@ -171,6 +134,35 @@ public:
     }
 
 protected:
+    Stored store(const Pair& requested) override
+    {
+        value_ = requested;
+        mPendingOwnerName = kNothingPending;
+        mPendingPartName = kNothingPending;
+        return Stored::kAsAsked;
+    }
+
+    bool writeText(kelString& out, int) const override
+    {
+        out = text();
+        return true;
+    }
+
+    // Names the model or the owner does not know are kept as pending names.
+    bool readText(const kelString& text) override
+    {
+        const int dot = text.indexOf('.');
+        const kelString ownerName = dot < 0 ? kelString() : text.left(dot);
+        const kelString partName = dot < 0 ? kelString() : text.mid(dot + 1);
+        const Pair found = lookUp(getParameterModel(), ownerName, partName);
+        if ((!ownerName.isEmpty() && !found.first) || (!partName.isEmpty() && !found.second)) {
+            mPendingOwnerName = ownerName;
+            mPendingPartName = partName;
+            return false;
+        }
+        return setTypedValue(found);
+    }
+
     PairParameter(const kelString& name, VisibleModel* model) : Base(name)
     {
         addLinkType(Kind::typeName);
@@ -184,10 +176,10 @@ protected:
     {
         if (mDefault.first == owner)
             mDefault = Pair();
-        if (mValue.first != owner)
+        if (value_.first != owner)
             return;
         const Pair none;
-        setValue(&none, Kind::typeName);
+        setTypedValue(none);
     }
 
     // The removed part of the owner leaves the value and the default; the
@@ -196,19 +188,19 @@ protected:
     {
         if (mDefault == Pair(owner, part))
             mDefault.second = nullptr;
-        if (mValue != Pair(owner, part))
+        if (value_ != Pair(owner, part))
             return;
         const Pair kept(owner, nullptr);
-        setValue(&kept, Kind::typeName);
+        setTypedValue(kept);
     }
 
 private:
     kelString text() const
     {
-        kelString result = mValue.first ? Kind::ownerName(mValue.first) : kelString();
+        kelString result = value_.first ? Kind::ownerName(value_.first) : kelString();
         result.append(kelString("."));
-        if (mValue.second)
-            result.append(Kind::partName(mValue.second));
+        if (value_.second)
+            result.append(Kind::partName(value_.second));
         return result;
     }
 
@@ -261,7 +253,7 @@ private:
             bool ownerFound = false;
             const Pair found = resolve(ownerName, mPendingPartName, ownerFound);
             if (ownerFound)
-                setValue(&found, Kind::typeName);
+                setTypedValue(found);
             else
                 report(missingOwner(ownerName));
         }
@@ -280,7 +272,6 @@ private:
         setPendingDefaultNames(kelString(), kelString());
     }
 
-    Pair mValue;
     kelString mPendingOwnerName = kNothingPending;
     kelString mPendingPartName = kNothingPending;
     Pair mDefault;

@@ -2,6 +2,7 @@
 
 #include "engine/core/visiblemodel.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/events/listener.h"
 #include "toolkit/values/kelvalue.h"
 
 namespace Vantor {
@@ -96,6 +97,29 @@ VisibleModel* ParameterBase::lookupModel(kelValueManager* manager) const
 ParameterBase* ParameterBase::of(kelValue* value)
 {
     return dynamic_cast<ParameterBase*>(value);
+}
+
+bool ParameterBase::setText(const kelString& text)
+{
+    return asValue().setValue(&text, "string");
+}
+
+kelString ParameterBase::parameterName() const
+{
+    return asValue().getName();
+}
+
+kelString ParameterBase::parameterTypeName() const
+{
+    return asValue().getTypeName();
+}
+
+ParameterTypeError::ParameterTypeError(const kelString& parameter, const kelString& held,
+                                       const kelString& asked)
+    : std::logic_error((kelString("Parameter \"") + parameter + "\" has type \"" + held + "\", not \"" +
+                        asked + "\"")
+                           .toStdString())
+{
 }
 
 } // namespace Vantor

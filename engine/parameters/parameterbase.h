@@ -12,13 +12,23 @@
 //
 // Ownership: the parameter owns its id holder (deleting it takes it out of the
 // registry); the model is not owned. One thread at a time, as for the value.
+//
+// The typed protocol: every kind holds a value of one C++ type, known to the
+// compiler (ParameterValueName lists them). get<T> and set<T> read and write
+// that value directly: set stores as a write in the kind's own type does
+// (constraint, links, announcement) and answers as it does. Asked with
+// another type they throw ParameterTypeError, whose message names the
+// parameter and both types; holds<T> asks first. setText writes the value's
+// text form, as a model file or a user gives it.
 #pragma once
 
+#include "engine/parameters/parametervaluenames.h"
 #include "toolkit/events/broadcaster.h"
-#include "toolkit/events/listener.h"
 #include "toolkit/text/kelstring.h"
 
 #include <memory>
+#include <stdexcept>
+#include <typeinfo>
 
 class kelDataHolder;
 class kelValue;
@@ -26,10 +36,16 @@ class kelValueManager;
 
 namespace Vantor {
 
-class ModelSite;
-class Species;
-class Trait;
 class VisibleModel;
+template <typename T>
+class TypedParameterAccess;
+
+// A typed read or write of a parameter with a type other than its kind's.
+class ParameterTypeError : public std::logic_error
+{
+public:
+    ParameterTypeError(const kelString& parameter, const kelString& held, const kelString& asked);
+};
 
 class ParameterBase : public Broadcaster
 {
@@ -78,7 +94,30 @@ public:
     // The parameter part of a value, or null for a value that is no parameter.
     static ParameterBase* of(kelValue* value);
 
+    // The typed protocol (see the note above).
+    template <typename T>
+    bool holds() const
+    {
+        return valueType() == typeid(T);
+    }
+    template <typename T>
+    const T& get() const;
+    template <typename T>
+    bool set(const T& value);
+    // The value from its text, as a write of type "string" does; false when
+    // the kind has no text form or refuses the text.
+    bool setText(const kelString& text);
+
+    // The value part of the parameter, its name and its kind's type name.
+    virtual kelValue& asValue() = 0;
+    const kelValue& asValue() const { return const_cast<ParameterBase*>(this)->asValue(); }
+    kelString parameterName() const;
+    kelString parameterTypeName() const;
+
 protected:
+    // The C++ type of the kind's value.
+    virtual const std::type_info& valueType() const = 0;
+
     // The step both of the above share: every pending name is looked up in
     // model (may be null) and the pending state cleared; with errors, each
     // name that names nothing is reported. Nothing in kinds without object
@@ -95,6 +134,42 @@ private:
     VisibleModel* mModel = nullptr;
     std::unique_ptr<kelDataHolder> mIdHolder;
     std::unique_ptr<StepRelay> mRelay;
+
+    template <typename T>
+    const TypedParameterAccess<T>& access() const;
 };
+
+// The typed face of a kind whose value is a T; the kinds get it through
+// TypedParameter.
+template <typename T>
+class TypedParameterAccess : public ParameterBase
+{
+public:
+    virtual const T& typedValue() const = 0;
+    virtual bool setTypedValue(const T& value) = 0;
+
+protected:
+    const std::type_info& valueType() const final { return typeid(T); }
+};
+
+template <typename T>
+const TypedParameterAccess<T>& ParameterBase::access() const
+{
+    if (!holds<T>())
+        throw ParameterTypeError(parameterName(), parameterTypeName(), ParameterValueName<T>::name);
+    return static_cast<const TypedParameterAccess<T>&>(*this);
+}
+
+template <typename T>
+const T& ParameterBase::get() const
+{
+    return access<T>().typedValue();
+}
+
+template <typename T>
+bool ParameterBase::set(const T& value)
+{
+    return const_cast<TypedParameterAccess<T>&>(access<T>()).setTypedValue(value);
+}
 
 } // namespace Vantor

@@ -190,7 +190,7 @@ CompareTypeParameter* ParameterOwnerImp::addCompareTypeParameter(kelString name,
 {
     CompareTypeParameter* parameter = declare<CompareTypeParameter>(name);
     if (parameter) {
-        parameter->setValue(&defaultCode, "compare type");
+        parameter->setTypedValue(CompareType(defaultCode));
         parameter->setDefault(defaultCode);
     }
     return parameter;

@@ -20,7 +20,7 @@ void ParameterValueStat::loadLegacyParameters(kelXMLElement* element, kelStringV
     if (!child)
         return;
     const kelString id = child->getText(false).trimmed();
-    mParameterId->setValue(&id, "string");
+    mParameterId->setTypedValue(id);
 }
 
 void ParameterValueStat::calculateValues(kelDataPacket& packet)

@@ -2,7 +2,7 @@
 // with a default, kept inside [min, max] while its range is in force (the
 // value's constraint flag).
 //
-// setValue converts as the toolkit's number value does, clamps (a value not
+// A write converts as the toolkit's number value does, clamps (a value not
 // above min becomes min, else one not below max becomes max), stores, passes
 // the stored value on to linked values unless it came as "native-no-link",
 // announces the change and answers whether the stored value is the one asked
@@ -12,9 +12,8 @@
 // int kind leaves its default as it was declared or read.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
 #include "engine/parameters/parameterxml.h"
-#include "toolkit/values/kelvalue.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <cmath>
@@ -22,20 +21,15 @@
 namespace Vantor {
 
 template <typename ValueBase, typename T, bool kClampDefault>
-class RangedParameter : public ValueBase, public ParameterBase
+class RangedParameter : public TypedParameter<T, ValueBase>
 {
-public:
-    bool setValue(const void* in, const kelString& type) override
-    {
-        if (!ValueBase::setValue(in, type))
-            return false;
-        const T requested = this->value_;
-        this->value_ = clamped(requested);
-        passOnAndAnnounce(*this, type);
-        return std::fabs(double(this->value_) - double(requested)) < 1e-7;
-    }
+    using Base = TypedParameter<T, ValueBase>;
+    using typename Base::Stored;
 
-    void resetToDefault() override { setValue(&mDefault, this->getTypeName()); }
+public:
+    using ParameterBase::get;
+
+    void resetToDefault() override { this->setTypedValue(mDefault); }
     void pushToLinkedValues() override { this->updateLinkedValues(&this->value_); }
 
     void setValueFromXMLText(kelXMLElement* element, kelValueManager*) override
@@ -46,14 +40,13 @@ public:
             mDefault = this->value_;
             return;
         }
-        const kelString type = this->getTypeName();
         // A missing value element reads as the current value, so value and
         // default stay as they are.
         T value = this->value_;
         T defaultValue = mDefault;
         if (kelXMLElement* valueElement = element->getChild(ParameterXML::kValue)) {
             value = read(valueElement);
-            setValue(&value, type);
+            this->setTypedValue(value);
             defaultValue = value;
         }
         if (kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault))
@@ -105,9 +98,14 @@ public:
     T get() const { return this->value_; }
 
 protected:
-    RangedParameter(const kelString& name, T defaultValue)
-        : ValueBase(name, defaultValue), mDefault(defaultValue)
+    RangedParameter(const kelString& name, T defaultValue) : Base(name, defaultValue), mDefault(defaultValue)
     {
+    }
+
+    Stored store(const T& requested) override
+    {
+        this->value_ = clamped(requested);
+        return std::fabs(double(this->value_) - double(requested)) < 1e-7 ? Stored::kAsAsked : Stored::kAltered;
     }
 
     virtual T read(const kelXMLElement* element) const = 0;

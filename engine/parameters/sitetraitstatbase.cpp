@@ -24,7 +24,7 @@ void SiteTraitStatBase::setSite(ModelSite* site)
     if (site == mTrait->getSite())
         return;
     const SiteTraitPair pair(site, mTrait->getTrait());
-    mTrait->setValue(&pair, "site trait");
+    mTrait->setTypedValue(pair);
     setRecalculate();
 }
 
@@ -38,7 +38,7 @@ void SiteTraitStatBase::setTrait(Trait* trait)
     if (trait == mTrait->getTrait())
         return;
     const SiteTraitPair pair(mTrait->getSite(), trait);
-    mTrait->setValue(&pair, "site trait");
+    mTrait->setTypedValue(pair);
     setRecalculate();
 }
 

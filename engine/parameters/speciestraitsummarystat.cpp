@@ -50,7 +50,7 @@ Species* SpeciesTraitSummaryStat::getSpecies()
 void SpeciesTraitSummaryStat::setSpecies(Species* species)
 {
     const SpeciesTraitPair pair(species, mTrait->getTrait());
-    mTrait->setValue(&pair, "species trait");
+    mTrait->setTypedValue(pair);
     setRecalculate();
 }
 
@@ -62,7 +62,7 @@ Trait* SpeciesTraitSummaryStat::getTrait()
 void SpeciesTraitSummaryStat::setTrait(Trait* trait)
 {
     const SpeciesTraitPair pair(mTrait->getSpecies(), trait);
-    mTrait->setValue(&pair, "species trait");
+    mTrait->setTypedValue(pair);
     setRecalculate();
 }
 

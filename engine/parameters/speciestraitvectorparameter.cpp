@@ -50,55 +50,48 @@ SpeciesTraitVectorParameter::SpeciesTraitVectorParameter(const kelString& name, 
     setParameterModel(model);
 }
 
-bool SpeciesTraitVectorParameter::getValue(void* out, const kelString& type, int)
+bool SpeciesTraitVectorParameter::writeText(kelString& out, int) const
 {
-    if (!acceptsLinkType(type))
-        return false;
-    if (type.equals("string", false))
-        *static_cast<kelString*>(out) = text();
-    else
-        *static_cast<SpeciesTraitList*>(out) = mValue;
+    out = text();
     return true;
 }
 
-bool SpeciesTraitVectorParameter::setValue(const void* in, const kelString& type)
+bool SpeciesTraitVectorParameter::readText(const kelString& text)
 {
-    if (!acceptsLinkType(type))
+    kelStringVector parts = kelString::split(text, ':');
+    if (parts.size() < 2)
+        parts = kelString::split(text, '.');
+    const kelString speciesName = parts[0];
+    const kelString traitPart = parts.size() > 1 ? parts[1] : kelString();
+    const kelStringVector traitNames =
+        traitPart.isEmpty() ? kelStringVector() : kelString::split(traitPart, ',');
+    const SpeciesTraitList found = lookUp(getParameterModel(), speciesName, traitNames);
+    if (!speciesName.isEmpty() && !found.species) {
+        // The traits of an unknown species cannot be checked; they are
+        // not kept.
+        setPendingNames(speciesName, {});
         return false;
-    if (type.equals("string", false)) {
-        const kelString& text = *static_cast<const kelString*>(in);
-        kelStringVector parts = kelString::split(text, ':');
-        if (parts.size() < 2)
-            parts = kelString::split(text, '.');
-        const kelString speciesName = parts[0];
-        const kelString traitPart = parts.size() > 1 ? parts[1] : kelString();
-        const kelStringVector traitNames =
-            traitPart.isEmpty() ? kelStringVector() : kelString::split(traitPart, ',');
-        const SpeciesTraitList found = lookUp(getParameterModel(), speciesName, traitNames);
-        if (!speciesName.isEmpty() && !found.species) {
-            // The traits of an unknown species cannot be checked; they are
-            // not kept.
-            setPendingNames(speciesName, {});
-            return false;
-        }
-        if (found.species && found.traits.size() != traitNames.size()) {
-            setPendingNames(speciesName, traitNames);
-            return false;
-        }
-        return setValue(&found, kTypeName);
     }
-    mValue = *static_cast<const SpeciesTraitList*>(in);
+    if (found.species && found.traits.size() != traitNames.size()) {
+        setPendingNames(speciesName, traitNames);
+        return false;
+    }
+    return setTypedValue(found);
+}
+
+SpeciesTraitVectorParameter::Stored SpeciesTraitVectorParameter::store(const SpeciesTraitList& requested)
+{
+    value_ = requested;
     setPendingNames(kNothingPending, {});
-    passOnAndAnnounce(*this, type);
-    return true;
+    return Stored::kAsAsked;
 }
 
 int SpeciesTraitVectorParameter::compareWith(const SpeciesTraitList& theirs) const
 {
-    if (mValue.traits.size() != theirs.traits.size())
-        return mValue.traits.size() < theirs.traits.size() ? kLess : kGreater;
-    const bool same = mValue.species == theirs.species && containsAll(theirs.traits, mValue.traits) &&
-                      containsAll(mValue.traits, theirs.traits);
+    if (value_.traits.size() != theirs.traits.size())
+        return value_.traits.size() < theirs.traits.size() ? kLess : kGreater;
+    const bool same = value_.species == theirs.species && containsAll(theirs.traits, value_.traits) &&
+                      containsAll(value_.traits, theirs.traits);
     return same ? kEqual : kLess;
 }
 
@@ -110,12 +103,12 @@ kelString SpeciesTraitVectorParameter::getTypeName() const
 void SpeciesTraitVectorParameter::resetToDefault()
 {
     const SpeciesTraitList list = mDefault;
-    setValue(&list, kTypeName);
+    setTypedValue(list);
 }
 
 void SpeciesTraitVectorParameter::pushToLinkedValues()
 {
-    updateLinkedValues(&mValue);
+    updateLinkedValues(&value_);
 }
 
 void SpeciesTraitVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager* manager)
@@ -123,8 +116,8 @@ void SpeciesTraitVectorParameter::setValueFromXMLText(kelXMLElement* element, ke
     if (!element)
         return;
     if (ParameterXML::setFromPlainText(element, *this)) {
-        if (mValue.species)
-            mDefault = mValue;
+        if (value_.species)
+            mDefault = value_;
         else
             setPendingDefaultNames(mPendingSpeciesName, mPendingTraitNames);
         return;
@@ -138,7 +131,7 @@ void SpeciesTraitVectorParameter::setValueFromXMLText(kelXMLElement* element, ke
     const SpeciesTraitList found = lookUp(model, speciesName, traitNames);
     const bool usable = found.species && !found.traits.empty();
     if (usable)
-        setValue(&found, kTypeName);
+        setTypedValue(found);
     else
         setPendingNames(speciesName, traitNames);
     kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault);
@@ -166,9 +159,9 @@ void SpeciesTraitVectorParameter::attachContext(void* context)
 
 void SpeciesTraitVectorParameter::writeXMLChildren(kelXMLElement* element)
 {
-    if (mValue.species) {
+    if (value_.species) {
         auto* valueElement = new kelXMLElement(kValueTag);
-        addNames(valueElement, mValue);
+        addNames(valueElement, value_);
         element->addChild(valueElement);
         if (mDefault.species) {
             auto* defaultElement = new kelXMLElement(ParameterXML::kDefault);
@@ -183,21 +176,21 @@ void SpeciesTraitVectorParameter::forgetSpecies(Species* species)
 {
     if (mDefault.species == species)
         mDefault = SpeciesTraitList();
-    if (mValue.species != species)
+    if (value_.species != species)
         return;
     const SpeciesTraitList none;
-    setValue(&none, kTypeName);
+    setTypedValue(none);
 }
 
 void SpeciesTraitVectorParameter::forgetSpeciesTrait(Species* species, Trait* trait)
 {
     if (mDefault.species == species)
         removeAll(mDefault.traits, trait);
-    if (mValue.species != species)
+    if (value_.species != species)
         return;
-    SpeciesTraitList list = mValue;
+    SpeciesTraitList list = value_;
     if (removeAll(list.traits, trait))
-        setValue(&list, kTypeName);
+        setTypedValue(list);
 }
 
 void SpeciesTraitVectorParameter::setDefault(Species* species, const std::vector<Trait*>& traits)
@@ -223,11 +216,11 @@ void SpeciesTraitVectorParameter::setPendingDefaultNames(const kelString& specie
 kelString SpeciesTraitVectorParameter::text() const
 {
     kelStringVector names;
-    for (Trait* trait : mValue.traits) {
+    for (Trait* trait : value_.traits) {
         if (trait)
             names.push_back(trait->getName());
     }
-    kelString result = mValue.species ? mValue.species->getName() : kelString();
+    kelString result = value_.species ? value_.species->getName() : kelString();
     result.append(kelString(":"));
     result.append(kelString::joinWithComma(names));
     return result;
@@ -283,7 +276,7 @@ void SpeciesTraitVectorParameter::settlePendingNames(VisibleModel* model, kelStr
     };
     SpeciesTraitList found;
     if (resolve(mPendingSpeciesName, mPendingTraitNames, found))
-        setValue(&found, kTypeName);
+        setTypedValue(found);
     setPendingNames(kelString(), {});
     SpeciesTraitList foundDefault;
     if (resolve(mPendingDefaultSpeciesName, mPendingDefaultTraitNames, foundDefault))

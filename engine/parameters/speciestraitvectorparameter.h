@@ -38,8 +38,6 @@ class SpeciesTraitVectorParameter : public TypedParameter<SpeciesTraitList>
 public:
     SpeciesTraitVectorParameter(const kelString& name, VisibleModel* model);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
     // 16 when the other gives no such list; 2 with fewer traits, 4 with
     // more; with as many, 1 when the species is the same and every trait of
     // each list is in the other, else 2.
@@ -57,9 +55,9 @@ public:
     void forgetSpecies(Species* species) override;
     void forgetSpeciesTrait(Species* species, Trait* trait) override;
 
-    Species* getSpecies() const { return mValue.species; }
-    const std::vector<Trait*>& getTraits() const { return mValue.traits; }
-    const SpeciesTraitList& getList() const { return mValue; }
+    Species* getSpecies() const { return value_.species; }
+    const std::vector<Trait*>& getTraits() const { return value_.traits; }
+    const SpeciesTraitList& getList() const { return value_; }
     const SpeciesTraitList& getDefault() const { return mDefault; }
     void setDefault(Species* species, const std::vector<Trait*>& traits);
     kelString getPendingSpeciesName() const { return mPendingSpeciesName; }
@@ -70,6 +68,10 @@ public:
     void setPendingDefaultNames(const kelString& speciesName, const kelStringVector& traitNames);
 
 private:
+    Stored store(const SpeciesTraitList& requested) override;
+    bool writeText(kelString& out, int precision) const override;
+    // Names the model or the species does not know are kept as pending.
+    bool readText(const kelString& text) override;
     kelString text() const;
     // The value element's names (or a "DefaultValue" of that shape); false
     // when the species name is empty or no trait is named.
@@ -79,7 +81,6 @@ private:
                             const kelStringVector& traitNames) const;
     void settlePendingNames(VisibleModel* model, kelStringVector* errors) override;
 
-    SpeciesTraitList mValue;
     kelString mPendingSpeciesName = kNothingPending;
     kelStringVector mPendingTraitNames;
     SpeciesTraitList mDefault;

@@ -40,39 +40,33 @@ SpeciesVectorParameter::SpeciesVectorParameter(const kelString& name, VisibleMod
     setParameterModel(model);
 }
 
-bool SpeciesVectorParameter::getValue(void* out, const kelString& type, int)
+bool SpeciesVectorParameter::writeText(kelString& out, int) const
 {
-    if (!acceptsLinkType(type))
-        return false;
-    if (type.equals("string", false))
-        *static_cast<kelString*>(out) = kelString::joinWithComma(namesOf(mSpecies));
-    else
-        *static_cast<std::vector<Species*>*>(out) = mSpecies;
+    out = kelString::joinWithComma(namesOf(value_));
     return true;
 }
 
-bool SpeciesVectorParameter::setValue(const void* in, const kelString& type)
+bool SpeciesVectorParameter::readText(const kelString& text)
 {
-    if (!acceptsLinkType(type))
+    const kelStringVector names = kelString::split(text, ',');
+    std::vector<Species*> found;
+    if (!lookUp(getParameterModel(), names, found)) {
+        mPendingNames = names;
         return false;
-    if (type.equals("string", false)) {
-        const kelStringVector names = kelString::split(*static_cast<const kelString*>(in), ',');
-        std::vector<Species*> found;
-        if (!lookUp(getParameterModel(), names, found)) {
-            mPendingNames = names;
-            return false;
-        }
-        return setValue(&found, kTypeName);
     }
-    mSpecies = *static_cast<const std::vector<Species*>*>(in);
+    return setTypedValue(found);
+}
+
+SpeciesVectorParameter::Stored SpeciesVectorParameter::store(const std::vector<Species*>& requested)
+{
+    value_ = requested;
     mPendingNames.clear();
-    passOnAndAnnounce(*this, type);
-    return true;
+    return Stored::kAsAsked;
 }
 
 int SpeciesVectorParameter::compareWith(const std::vector<Species*>& theirs) const
 {
-    return kelValueText::compareLists(namesOf(mSpecies), namesOf(theirs), &kelValueText::compareBytes);
+    return kelValueText::compareLists(namesOf(value_), namesOf(theirs), &kelValueText::compareBytes);
 }
 
 kelString SpeciesVectorParameter::getTypeName() const
@@ -83,12 +77,12 @@ kelString SpeciesVectorParameter::getTypeName() const
 void SpeciesVectorParameter::resetToDefault()
 {
     const std::vector<Species*> list = mDefault;
-    setValue(&list, kTypeName);
+    setTypedValue(list);
 }
 
 void SpeciesVectorParameter::pushToLinkedValues()
 {
-    updateLinkedValues(&mSpecies);
+    updateLinkedValues(&value_);
 }
 
 void SpeciesVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValueManager* manager)
@@ -96,8 +90,8 @@ void SpeciesVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValu
     if (!element)
         return;
     if (ParameterXML::setFromPlainText(element, *this)) {
-        if (!mSpecies.empty())
-            mDefault = mSpecies;
+        if (!value_.empty())
+            mDefault = value_;
         else
             mPendingDefaultNames = mPendingNames;
         return;
@@ -109,7 +103,7 @@ void SpeciesVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValu
     std::vector<Species*> found;
     const bool allFound = lookUp(model, names, found);
     if (allFound)
-        setValue(&found, kTypeName);
+        setTypedValue(found);
     else
         mPendingNames = names;
     const kelStringVector defaultNames = ParameterXML::childTexts(element, ParameterXML::kDefault);
@@ -134,7 +128,7 @@ void SpeciesVectorParameter::attachContext(void* context)
 
 void SpeciesVectorParameter::writeXMLChildren(kelXMLElement* element)
 {
-    const kelStringVector names = namesOf(mSpecies);
+    const kelStringVector names = namesOf(value_);
     ParameterXML::addTexts(element, ParameterXML::kValue, names);
     if (!names.empty())
         ParameterXML::addTexts(element, ParameterXML::kDefault, namesOf(mDefault));
@@ -144,9 +138,9 @@ void SpeciesVectorParameter::writeXMLChildren(kelXMLElement* element)
 void SpeciesVectorParameter::forgetSpecies(Species* species)
 {
     removeAll(mDefault, species);
-    std::vector<Species*> list = mSpecies;
+    std::vector<Species*> list = value_;
     if (removeAll(list, species))
-        setValue(&list, kTypeName);
+        setTypedValue(list);
 }
 
 bool SpeciesVectorParameter::lookUp(VisibleModel* model, const kelStringVector& names,
@@ -182,7 +176,7 @@ void SpeciesVectorParameter::settlePendingNames(VisibleModel* model, kelStringVe
     };
     if (!mPendingNames.empty()) {
         const std::vector<Species*> found = resolve(mPendingNames, "parameter value: ");
-        setValue(&found, kTypeName);
+        setTypedValue(found);
         mPendingNames.clear();
     }
     if (!mPendingDefaultNames.empty()) {

@@ -22,8 +22,6 @@ class SpeciesVectorParameter : public TypedParameter<std::vector<Species*>>
 public:
     SpeciesVectorParameter(const kelString& name, VisibleModel* model);
 
-    bool getValue(void* out, const kelString& type, int precision) override;
-    bool setValue(const void* in, const kelString& type) override;
     // The two lists' names compared as the toolkit compares text lists.
     int compareWith(const std::vector<Species*>& theirs) const override;
     kelString getTypeName() const override;
@@ -38,17 +36,20 @@ public:
 
     void forgetSpecies(Species* species) override;
 
-    const std::vector<Species*>& getSpeciesList() const { return mSpecies; }
+    const std::vector<Species*>& getSpeciesList() const { return value_; }
     const std::vector<Species*>& getDefault() const { return mDefault; }
     kelStringVector getSpeciesNames() const { return mPendingNames; }
     kelStringVector getDefaultSpeciesNames() const { return mPendingDefaultNames; }
 
 private:
+    Stored store(const std::vector<Species*>& requested) override;
+    bool writeText(kelString& out, int precision) const override;
+    // Names the model does not know are kept as pending names.
+    bool readText(const kelString& text) override;
     // The species of names in order; true when every name named one.
     bool lookUp(VisibleModel* model, const kelStringVector& names, std::vector<Species*>& found) const;
     void settlePendingNames(VisibleModel* model, kelStringVector* errors) override;
 
-    std::vector<Species*> mSpecies;
     kelStringVector mPendingNames;
     std::vector<Species*> mDefault;
     kelStringVector mPendingDefaultNames;

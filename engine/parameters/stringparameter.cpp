@@ -3,28 +3,39 @@
 #include "engine/parameters/parameterxml.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 StringParameter::StringParameter(const kelString& name, const kelString& defaultValue)
-    : kelStringValue(name, defaultValue), mDefault(defaultValue)
+    : TypedParameter(name, defaultValue), mDefault(defaultValue)
 {
 }
 
-bool StringParameter::setValue(const void* in, const kelString& type)
+StringParameter::Stored StringParameter::store(const kelString& requested)
 {
-    if (!acceptsLinkType(type))
-        return false;
-    const kelString text = *static_cast<const kelString*>(in);
-    if (!isPossibleValue(text))
-        return false;
-    value_ = text;
-    passOnAndAnnounce(*this, type);
-    return true;
+    if (!isPossibleValue(requested))
+        return Stored::kRefused;
+    value_ = requested;
+    findChoice();
+    return Stored::kAsAsked;
+}
+
+void StringParameter::setChoices(const kelStringVector& choices)
+{
+    mChoices = choices;
+    findChoice();
+}
+
+void StringParameter::findChoice()
+{
+    const auto found = std::find(mChoices.begin(), mChoices.end(), value_);
+    mChoice = found == mChoices.end() ? -1 : int(found - mChoices.begin());
 }
 
 void StringParameter::resetToDefault()
 {
-    setValue(&mDefault, "string");
+    setTypedValue(mDefault);
 }
 
 void StringParameter::pushToLinkedValues()
@@ -43,7 +54,7 @@ void StringParameter::setValueFromXMLText(kelXMLElement* element, kelValueManage
     kelXMLElement* valueElement = element->getChild(ParameterXML::kValue);
     if (valueElement) {
         const kelString text = valueElement->getText(false);
-        setValue(&text, "string");
+        setTypedValue(text);
     }
     kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault);
     if (defaultElement && setDefaultValue(defaultElement->getText(false)))
@@ -78,11 +89,13 @@ void StringParameter::setPossibleValues(bool restricted, const kelStringVector* 
         return;
     if (!possible || possible->empty()) {
         value_ = "MODEL ERROR";
+        findChoice();
         return;
     }
     mPossible = *possible;
     if (!isPossibleValue(value_))
         value_ = mPossible.front();
+    findChoice();
     if (!isPossibleValue(mDefault))
         mDefault = mPossible.front();
 }

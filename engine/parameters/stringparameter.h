@@ -3,19 +3,22 @@
 // (letter case counts) is refused; a restriction without possible texts holds
 // "MODEL ERROR" and refuses every text. The constraint flag is the
 // restriction.
+//
+// A rule that acts on the text gives the texts it knows once (setChoices);
+// every store then finds the value among them, so the rule reads the
+// position (getChoice) on each step without comparing texts.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelstringvalue.h"
 
 namespace Vantor {
 
-class StringParameter : public kelStringValue, public ParameterBase
+class StringParameter : public TypedParameter<kelString, kelStringValue>
 {
 public:
     StringParameter(const kelString& name, const kelString& defaultValue);
 
-    bool setValue(const void* in, const kelString& type) override;
     void resetToDefault() override;
     void pushToLinkedValues() override;
     void setValueFromXMLText(kelXMLElement* element, kelValueManager* manager) override;
@@ -34,14 +37,28 @@ public:
     // False, default unchanged, when the text is not a possible value.
     bool setDefaultValue(const kelString& text);
 
+    // The texts a rule tells apart, in the order of their positions; the
+    // current value is looked up at once.
+    void setChoices(const kelStringVector& choices);
+    // The position of the value among the choices (letter case counts); -1
+    // for a value that is none of them.
+    int getChoice() const { return mChoice; }
+
     bool isRestricted() const { return rangeFlag_ != 0; }
     const kelStringVector& getPossibleValues() const { return mPossible; }
     kelString getString() const { return value_; }
     kelString getDefault() const { return mDefault; }
 
 private:
+    // A text outside the possible ones is refused.
+    Stored store(const kelString& requested) override;
+
+    void findChoice();
+
     kelStringVector mPossible;
     kelString mDefault = "MODEL ERROR";
+    kelStringVector mChoices;
+    int mChoice = -1;
 };
 
 } // namespace Vantor

@@ -5,34 +5,21 @@
 
 namespace Vantor {
 
-namespace {
-const char* const kTypeName = "string vector";
-}
-
 StringVectorParameter::StringVectorParameter(const kelString& name, const kelStringVector& initial)
-    : kelStringVectorValue(name, initial), mDefault(initial)
+    : TypedParameter(name, initial), mDefault(initial)
 {
 }
 
-bool StringVectorParameter::setValue(const void* in, const kelString& type)
+StringVectorParameter::Stored StringVectorParameter::store(const kelStringVector& requested)
 {
-    if (!acceptsLinkType(type))
-        return false;
-    if (type.equals("string", false)) {
-        const kelStringVector parts = kelString::split(*static_cast<const kelString*>(in), ',');
-        return setValue(&parts, kTypeName);
-    }
-    const kelStringVector& list = *static_cast<const kelStringVector*>(in);
-    value_ = possibleItems(list);
-    const bool kept = value_.size() == list.size();
-    passOnAndAnnounce(*this, type);
-    return kept;
+    value_ = possibleItems(requested);
+    return value_.size() == requested.size() ? Stored::kAsAsked : Stored::kAltered;
 }
 
 void StringVectorParameter::resetToDefault()
 {
     const kelStringVector list = mDefault;
-    setValue(&list, kTypeName);
+    setTypedValue(list);
 }
 
 void StringVectorParameter::pushToLinkedValues()
@@ -49,7 +36,7 @@ void StringVectorParameter::setValueFromXMLText(kelXMLElement* element, kelValue
         return;
     }
     const kelStringVector values = possibleItems(ParameterXML::childTexts(element, ParameterXML::kValue));
-    setValue(&values, kTypeName);
+    setTypedValue(values);
     const kelStringVector defaults = ParameterXML::childTexts(element, ParameterXML::kDefault);
     setDefaultValue(defaults.empty() ? values : defaults);
 }

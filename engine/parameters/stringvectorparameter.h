@@ -5,17 +5,16 @@
 // and announced.
 #pragma once
 
-#include "engine/parameters/parameterbase.h"
+#include "engine/parameters/typedparameter.h"
 #include "toolkit/values/kelstringvectorvalue.h"
 
 namespace Vantor {
 
-class StringVectorParameter : public kelStringVectorValue, public ParameterBase
+class StringVectorParameter : public TypedParameter<kelStringVector, kelStringVectorValue>
 {
 public:
     StringVectorParameter(const kelString& name, const kelStringVector& initial);
 
-    bool setValue(const void* in, const kelString& type) override;
     void resetToDefault() override;
     void pushToLinkedValues() override;
     void setValueFromXMLText(kelXMLElement* element, kelValueManager* manager) override;
@@ -39,6 +38,8 @@ public:
     const kelStringVector& getDefault() const { return mDefault; }
 
 private:
+    // Keeps the possible items; altered when one was dropped.
+    Stored store(const kelStringVector& requested) override;
     // The possible items of list, in order.
     kelStringVector possibleItems(const kelStringVector& list) const;
 

@@ -35,7 +35,7 @@ void TraitHistogramStat::setSpecies(Species* species)
     if (species == mTrait->getSpecies())
         return;
     const SpeciesTraitPair pair(species, mTrait->getTrait());
-    mTrait->setValue(&pair, "species trait");
+    mTrait->setTypedValue(pair);
     setRecalculate();
 }
 
@@ -49,7 +49,7 @@ void TraitHistogramStat::setTrait(Trait* trait)
     if (trait == mTrait->getTrait())
         return;
     const SpeciesTraitPair pair(mTrait->getSpecies(), trait);
-    mTrait->setValue(&pair, "species trait");
+    mTrait->setTypedValue(pair);
     setRecalculate();
 }
 

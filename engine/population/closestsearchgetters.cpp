@@ -57,6 +57,16 @@ void chooseNearest(const std::vector<Individual*>& candidates,
 
 ClosestIndivGetter::~ClosestIndivGetter() = default;
 
+void ClosestIndivGetter::declareSearchParameters(ParameterOwnerImp& owner, bool ordered)
+{
+    if (!mDistance)
+        mDistance = owner.addFloatParameter("Maximum search distance", false, 0.0f, 0.0f, 0.0f);
+    if (!mCount)
+        mCount = owner.addIntParameter("Number of individuals to find", true, 0, 32767, 1);
+    if (ordered && !mOrder)
+        mOrder = owner.addBoolParameter("Order individuals", false);
+}
+
 bool ClosestIndivGetter::setUpWindow(SimulationSite* site, const kelPosition& from,
                                      float distance, SearchLimitType limit)
 {
@@ -184,12 +194,7 @@ ClosestSingleSpecIndivGetter::ClosestSingleSpecIndivGetter(kelString name, kelSt
 void ClosestSingleSpecIndivGetter::initParameters()
 {
     SingleSpecIndividualGetter::initParameters();
-    if (!mDistance)
-        mDistance = addFloatParameter("Maximum search distance", false, 0.0f, 0.0f, 0.0f);
-    if (!mCount)
-        mCount = addIntParameter("Number of individuals to find", true, 0, 32767, 1);
-    if (!mOrder)
-        mOrder = addBoolParameter("Order individuals", false);
+    declareSearchParameters(*this, true);
     if (!mLimit) {
         const kelStringVector limits{"none", "up", "down", "right", "left"};
         mLimit = addStringParameter("Search limited to", true, &limits, "none");
@@ -241,10 +246,7 @@ SingleSpecSimilarTraitIndivGetter::SingleSpecSimilarTraitIndivGetter(kelString n
 void SingleSpecSimilarTraitIndivGetter::initParameters()
 {
     SingleSpecIndividualGetter::initParameters();
-    if (!mDistance)
-        mDistance = addFloatParameter("Maximum search distance", false, 0.0f, 0.0f, 0.0f);
-    if (!mCount)
-        mCount = addIntParameter("Number of individuals to find", true, 0, 32767, 1);
+    declareSearchParameters(*this, false);
     if (!mTrait)
         mTrait = addSpeciesTraitParameter("Trait to match");
     if (!mSelectivity)
@@ -298,12 +300,7 @@ ClosestMultiSpecIndivGetter::ClosestMultiSpecIndivGetter(kelString name, kelStri
 void ClosestMultiSpecIndivGetter::initParameters()
 {
     MultiSpecIndividualGetter::initParameters();
-    if (!mDistance)
-        mDistance = addFloatParameter("Maximum search distance", false, 0.0f, 0.0f, 0.0f);
-    if (!mCount)
-        mCount = addIntParameter("Number of individuals to find", true, 0, 32767, 1);
-    if (!mOrder)
-        mOrder = addBoolParameter("Order individuals", false);
+    declareSearchParameters(*this, true);
 }
 
 int ClosestMultiSpecIndivGetter::countToFind() const
@@ -354,7 +351,7 @@ ClosestOrderedSpecIndivGetter::ClosestOrderedSpecIndivGetter(kelString name, kel
 {
     ClosestOrderedSpecIndivGetter::initParameters();
     const bool ordered = true;
-    mOrder->setValue(&ordered, "bool");
+    mOrder->setTypedValue(ordered);
 }
 
 void ClosestOrderedSpecIndivGetter::initParameters()
@@ -401,7 +398,7 @@ void ClosestPreferredIndivGetter::initParameters()
         mPreferences = addSpeciesNumberMapParameter("Species preferences", false, 0.0f, 0.0f,
                                                     false, 0.0f);
         const bool ordered = true;
-        mOrder->setValue(&ordered, "bool");
+        mOrder->setTypedValue(ordered);
     }
     if (!mNormalize)
         mNormalize = addBoolParameter("Normalize map?", false);

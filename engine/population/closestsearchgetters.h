@@ -23,6 +23,7 @@ class BoolParameter;
 class FloatParameter;
 class IndividualImp;
 class IntParameter;
+class ParameterOwnerImp;
 class SpeciesNumberMapParameter;
 class SpeciesTraitParameter;
 class StringParameter;
@@ -35,6 +36,10 @@ public:
     virtual ~ClosestIndivGetter();
 
 protected:
+    // "Maximum search distance", "Number of individuals to find" and, with
+    // ordered, "Order individuals", declared on owner unless held already.
+    void declareSearchParameters(ParameterOwnerImp& owner, bool ordered);
+
     // False (and nothing to list) when the site has no individual grid.
     bool setUpWindow(SimulationSite* site, const kelPosition& from, float distance,
                      SearchLimitType limit);
@@ -80,6 +85,9 @@ protected:
         return mCandidates;
     }
 
+    FloatParameter* mDistance = nullptr;
+    IntParameter* mCount = nullptr;
+    BoolParameter* mOrder = nullptr;
     RingWindow mWindow;
     // A search's lists, kept so that no search allocates once they have
     // grown: the ring's individuals, the candidates, their squared distances
@@ -129,9 +137,6 @@ public:
 private:
     SearchLimitType searchLimit();
 
-    FloatParameter* mDistance = nullptr;
-    IntParameter* mCount = nullptr;
-    BoolParameter* mOrder = nullptr;
     StringParameter* mLimit = nullptr;
     // "Search limited to" as last read, and what it says: the word is read
     // at every search but parsed only when it changes.
@@ -154,8 +159,6 @@ public:
                            const std::vector<kelPosition>& fromPositions, Individual* focal) override;
 
 private:
-    FloatParameter* mDistance = nullptr;
-    IntParameter* mCount = nullptr;
     SpeciesTraitParameter* mTrait = nullptr;
     FloatParameter* mSelectivity = nullptr;
 };
@@ -177,12 +180,6 @@ protected:
     void searchClosest(SimulationSite* site, std::vector<Individual*>& found,
                        const std::vector<kelPosition>& fromPositions, Individual* focal, int count);
     int countToFind() const;
-
-    BoolParameter* mOrder = nullptr;
-
-private:
-    FloatParameter* mDistance = nullptr;
-    IntParameter* mCount = nullptr;
 };
 
 // "Closest Individual Search (Ordered Species)": of the "Number of

@@ -32,7 +32,7 @@ kelStringVector DiscreteTraitFilter::states() const
 {
     kelStringVector accepted;
     if (mStates)
-        mStates->getValue(&accepted, "string vector", 6);
+        accepted = mStates->typedValue();
     return accepted;
 }
 

@@ -42,7 +42,7 @@ kelString InfoGetter::getID() const
 {
     kelString id;
     if (mIdParameter)
-        mIdParameter->getValue(&id, "string", 0);
+        id = mIdParameter->typedValue();
     return id;
 }
 
@@ -50,7 +50,7 @@ void InfoGetter::setID(const kelString& id, bool asDefault)
 {
     if (!mIdParameter)
         return;
-    mIdParameter->setValue(&id, "string");
+    mIdParameter->setTypedValue(id);
     if (asDefault && mIdParameter->isPossibleValue(id))
         mIdParameter->setDefaultValue(id);
 }

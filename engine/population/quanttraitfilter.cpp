@@ -55,7 +55,7 @@ float QuantTraitFilter::threshold() const
 {
     float value = 0.0f;
     if (mThreshold)
-        mThreshold->getValue(&value, "float", 6);
+        value = mThreshold->typedValue();
     return value;
 }
 
@@ -63,7 +63,7 @@ kelString QuantTraitFilter::filterType() const
 {
     kelString type;
     if (mFilterType)
-        mFilterType->getValue(&type, "string", 6);
+        type = mFilterType->typedValue();
     return type;
 }
 

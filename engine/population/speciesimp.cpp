@@ -1,6 +1,6 @@
 #include "engine/population/speciesimp.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/trait.h"
@@ -474,7 +474,7 @@ void SpeciesImp::replaceRule(BehaviorRule*& slot, BehaviorRule* rule)
     if (slot == rule)
         return;
     if (slot) {
-        Model::withdrawFromModel(slot);
+        withdrawFromModel(slot);
         delete slot;
     }
     slot = rule;

@@ -1,6 +1,7 @@
 #include "engine/population/speciesrulegroup.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
+#include "engine/core/visiblemodel.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "engine/parameters/rulebaseold.h"
 
@@ -121,7 +122,7 @@ void SpeciesRuleGroup::deleteAllRules()
 void SpeciesRuleGroup::deregisterRule(ParameterOwnerImp* rule)
 {
     VisibleModel* model = rule ? rule->getModel() : nullptr;
-    if (model && Model::modelExists(model))
+    if (model && modelExists(model))
         model->removeParameterOwner(rule);
 }
 

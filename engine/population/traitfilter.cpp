@@ -52,7 +52,7 @@ std::pair<Species*, Trait*> TraitFilter::traitToFilter() const
 {
     SpeciesTraitPair pair(nullptr, nullptr);
     if (mTraitToFilter)
-        mTraitToFilter->getValue(&pair, SpeciesTraitKind::typeName, 6);
+        pair = mTraitToFilter->typedValue();
     return pair;
 }
 
@@ -60,7 +60,7 @@ std::pair<ModelSite*, Trait*> TraitFilter::siteTraitToCheck() const
 {
     SiteTraitPair pair(nullptr, nullptr);
     if (mSiteTraitToCheck)
-        mSiteTraitToCheck->getValue(&pair, SiteTraitKind::typeName, 6);
+        pair = mSiteTraitToCheck->typedValue();
     return pair;
 }
 

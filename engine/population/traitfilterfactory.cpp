@@ -8,7 +8,8 @@ namespace Vantor {
 
 const kelKindTable<TraitFilterFactory::Maker>& TraitFilterFactory::kinds()
 {
-    // A word no row names makes no filter and is not reported here.
+    // A word no row names makes no filter; loadFilters reports it with the
+    // owner's name, so the table carries no message of its own.
     static const kelKindTable<Maker> table(
         {
             {"discrete",
@@ -16,7 +17,7 @@ const kelKindTable<TraitFilterFactory::Maker>& TraitFilterFactory::kinds()
             {"quantitative",
              [](VisibleModel* model) -> TraitFilter* { return new QuantTraitFilter(model); }},
         },
-        "Trait filter type '%1' is not known.", kelKindMatch::IgnoreCase);
+        nullptr, kelKindMatch::IgnoreCase);
     return table;
 }
 

@@ -106,7 +106,7 @@ DefaultValDiscreteInitializer::DefaultValDiscreteInitializer(kelString name, Vis
     : DiscreteInitializer(std::move(name), model)
 {
     mDefault = addStringParameter(kDefaultValue, true, &states, kelString());
-    mDefault->setValue(&state, "string");
+    mDefault->setTypedValue(state);
     mDefault->setDefaultValue(state);
 }
 

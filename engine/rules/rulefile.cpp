@@ -1,6 +1,6 @@
 #include "engine/rules/rulefile.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 
@@ -13,10 +13,7 @@ namespace {
 
 kelStringVector folders(VisibleModel* visible)
 {
-    auto* model = dynamic_cast<Model*>(visible);
-    if (!model)
-        return {};
-    return {model->getExpDir(), model->getLabDir()};
+    return dataFolders(visible);
 }
 
 } // namespace

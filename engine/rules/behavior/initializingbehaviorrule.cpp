@@ -1,6 +1,6 @@
 #include "engine/rules/behavior/initializingbehaviorrule.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -12,7 +12,7 @@ InitializingBehaviorRule::InitializingBehaviorRule(BehaviorRule* rule) : mRule(r
 InitializingBehaviorRule::~InitializingBehaviorRule()
 {
     if (mRule)
-        Model::withdrawFromModel(mRule.get());
+        withdrawFromModel(mRule.get());
 }
 
 bool InitializingBehaviorRule::doRule(IndividualImp* individual, SimulationSite* site)

@@ -65,6 +65,8 @@ DistributionTraitParameters SetTraitFromDistributionBehRule::initParameters(Para
     DistributionTraitParameters parameters;
     parameters.trait = owner.addSpeciesTraitParameter("Trait");
     parameters.distribution = owner.addStringParameter("Distribution type", false, nullptr, "normal");
+    // Positions read by drawValue.
+    parameters.distribution->setChoices({"normal", "normalpositive", "uniform"});
     parameters.value1 = owner.addFloatParameter("Value 1", false, 0.0f, 0.0f, 0.0f);
     parameters.value2 = owner.addFloatParameter("Value 2", false, 0.0f, 0.0f, 10.0f);
     return parameters;
@@ -72,19 +74,21 @@ DistributionTraitParameters SetTraitFromDistributionBehRule::initParameters(Para
 
 float SetTraitFromDistributionBehRule::drawValue(const DistributionTraitParameters& parameters)
 {
-    const kelString type = parameters.distribution->getString();
     const float value1 = parameters.value1->getFloat();
     const float value2 = parameters.value2->getFloat();
     // Labs are tuned to "Value 2" being the standard deviation.
-    if (type == "normal")
+    switch (parameters.distribution->getChoice()) {
+    case 0: // normal
         return kelTools::randomGaussian(value1, value2);
-    if (type == "normalpositive") {
+    case 1: { // normalpositive
         const float value = kelTools::randomGaussian(value1, value2);
         return value < 0.0f ? 0.0f : value;
     }
-    if (type == "uniform")
+    case 2: // uniform
         return value1 + kelTools::randomFloat() * (value2 - value1);
-    return value1;
+    default:
+        return value1;
+    }
 }
 
 void SetTraitFromDistributionBehRule::setTraitFromDistribution(

@@ -1,6 +1,6 @@
 #include "engine/rules/population/monitoringrules.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/visiblesimulationdata.h"
@@ -345,8 +345,7 @@ bool SaveTraitToFilePopRule::doRule(IndividualVector& individuals, SimulationSit
     Trait* trait = mTrait->getTrait();
     if (name.isEmpty() || !trait || !getSpecies() || mTrait->getSpecies() != getSpecies())
         return true;
-    auto* model = dynamic_cast<Model*>(getModel());
-    const kelString lab = model ? model->getLabDir() : kelString();
+    const kelString lab = labFolder(getModel());
     const kelString folder = lab.isEmpty() ? kelString() : lab + "/" + kOutputFolder;
     if (!folder.isEmpty())
         kelFileUtils::makePath(folder);

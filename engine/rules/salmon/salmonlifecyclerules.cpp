@@ -1,6 +1,6 @@
 #include "engine/rules/salmon/salmonlifecyclerules.h"
 
-#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
@@ -36,11 +36,11 @@ StringParameter* addText(ParameterOwnerImp& owner, const char* name)
 
 } // namespace
 
-SalmonYear::SalmonYear(VisibleModel* model) : mModel(dynamic_cast<Model*>(model)) {}
+SalmonYear::SalmonYear(VisibleModel* model) : mModel(model) {}
 
 uint32_t SalmonYear::now() const
 {
-    SimulationData* data = mModel ? mModel->getSimulationData() : nullptr;
+    SimulationData* data = simulationDataOf(mModel);
     return data ? data->getGlobalTimestep() : 0;
 }
 
@@ -123,9 +123,9 @@ bool MigrateAtTimeRule::doRule(IndividualImp* individual, SimulationSiteImp* sit
         return false;
     }
     SimulationSiteImp* to = SiteTraitRef::runningSite(mTo->getSite());
-    auto* model = dynamic_cast<Model*>(getModel());
-    if (to && model && model->getSimulationData())
-        model->getSimulationData()->moveIndividualBetweenSites(individual, site, to);
+    SimulationData* data = simulationDataOf(getModel());
+    if (to && data)
+        data->moveIndividualBetweenSites(individual, site, to);
     Trait* stage = mStage->getTrait();
     if (stage && mStage->getSpecies() == individual->getSpecies() &&
         stage->getTraitType() == VARIABLE_DISCRETE)
@@ -145,9 +145,9 @@ MoveToSiteRule::MoveToSiteRule(kelString name, kelString nickname, VisibleModel*
 bool MoveToSiteRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
 {
     SimulationSiteImp* to = SiteTraitRef::runningSite(mTarget->getSite());
-    auto* model = dynamic_cast<Model*>(getModel());
-    if (to && site && to != site && model && model->getSimulationData())
-        model->getSimulationData()->transplantIndividuals(model, site, to, {individual});
+    SimulationData* data = simulationDataOf(getModel());
+    if (to && site && to != site && data)
+        data->transplantIndividuals(getModel(), site, to, {individual});
     return true;
 }
 
@@ -181,10 +181,10 @@ bool ReturnSalmonToRiverRule::doRule(IndividualImp* individual, SimulationSiteIm
     else
         chosen = mBToA->getFloat() > u ? riverA : mRiverB->getSite();
     SimulationSiteImp* to = SiteTraitRef::runningSite(chosen);
-    auto* model = dynamic_cast<Model*>(getModel());
-    if (!to || !site || !model || !model->getSimulationData())
+    SimulationData* data = simulationDataOf(getModel());
+    if (!to || !site || !data)
         return true;
-    model->getSimulationData()->moveIndividualBetweenSites(individual, site, to);
+    data->moveIndividualBetweenSites(individual, site, to);
     Trait* ageTrait = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
     const float age = ageTrait ? individual->getQuantTraitValue(ageTrait) : RuleActs::kUnset;
     if (Trait* tracker = mTemperatureTracker->getTrait()) {

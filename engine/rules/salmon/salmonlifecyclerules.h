@@ -19,7 +19,6 @@ namespace Vantor {
 class BoolParameter;
 class FloatParameter;
 class IntParameter;
-class Model;
 class SiteParameter;
 class SiteTraitParameter;
 class SpeciesTraitParameter;
@@ -40,7 +39,7 @@ public:
                                 kelStringVector& errors);
 
 private:
-    Model* mModel;
+    VisibleModel* mModel;
 };
 
 // "Change Stage At Time": a fish in "From stage" at step "Timestep" of the

@@ -170,7 +170,7 @@ void SalmonMetaParameter::clearTraits()
 
 bool SalmonMetaParameter::loadParamValuesFromXML(const kelXMLElement* element, Species* species)
 {
-    mSpecies->setValue(&species, "species");
+    mSpecies->setTypedValue(species);
     clearTraits();
     mColumns = 0;
     if (element) {

@@ -1,6 +1,5 @@
 #include "engine/rules/salmon/salmonsurvivalfilters.h"
 
-#include "engine/core/model.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"

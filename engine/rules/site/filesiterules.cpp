@@ -1,6 +1,5 @@
 #include "engine/rules/site/filesiterules.h"
 
-#include "engine/core/model.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/vantorexception.h"

@@ -155,7 +155,7 @@ void SuccessionSiteRule::settle(SimulationSiteImp* site)
     for (const Share& share : mSettlers)
         mSettlerSpecies.push_back(share.species);
     if (mSearchSpecies && mSearchSpecies->getSpeciesList() != mSettlerSpecies)
-        mSearchSpecies->setValue(&mSettlerSpecies, mSearchSpecies->getTypeName());
+        mSearchSpecies->setTypedValue(mSettlerSpecies);
 
     const kelRect bounds = site->getLandscapeBounds();
     for (int settler = 0; settler < settlers; ++settler) {

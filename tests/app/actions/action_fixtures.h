@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/model.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/views/modeluser.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ private:
 inline void loadPond(Vantor::Model& model, const char* name)
 {
     kelStringVector errors;
-    ASSERT_TRUE(model.loadModel(KEL_TEST_DATA_DIR "/app/one_pond.xml", &errors))
+    ASSERT_TRUE(model.loadModel(kelTest::dataPath("/app/one_pond.xml"), &errors))
         << kelString::joinWithCommaSpace(errors).constData();
     ASSERT_TRUE(model.setModelName(name));
     ASSERT_TRUE(model.getVisibleSimulationData());

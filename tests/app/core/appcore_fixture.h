@@ -4,12 +4,13 @@
 
 #include "app/core/modelmanager.h"
 #include "engine/core/model.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
 inline kelString appModelPath(const char* file)
 {
-    return kelString(KEL_TEST_DATA_DIR "/app/models/") + file;
+    return kelTest::dataPath("/app/models/") + file;
 }
 
 // A loaded engine model; the caller hands it to the manager.

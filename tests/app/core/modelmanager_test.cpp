@@ -5,6 +5,7 @@
 #include "app/core/nuveloapp.h"
 #include "appcore_fixture.h"
 #include "tests/support/alert_capture.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/views/modeluser.h"
@@ -187,7 +188,7 @@ TEST(ModelManager, ModelListEntries)
         {"a model file with problems is alerted and still registers",
          "<I><Model><Id>A</Id><Path>models/unknown_rule.xml</Path></Model></I>", true, "A", "A", 1},
     };
-    nuvelo::NuveloApp::setCurrentModulePath(KEL_TEST_DATA_DIR "/app");
+    nuvelo::NuveloApp::setCurrentModulePath(kelTest::dataPath("/app"));
     for (const ListCase& c : cases) {
         AlertCapture alerts;
         ModelManager manager;

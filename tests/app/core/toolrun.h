@@ -1,3 +1,4 @@
+#include "tests/support/test_paths.h"
 // Runs the built program as a child process, with HOME and the working folder
 // in a temporary folder of the test's own, and collects what it printed.
 #pragma once
@@ -36,7 +37,7 @@ public:
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(mDir.path());
-        process.start(KEL_NUVELO_BIN, arguments);
+        process.start(QString(kelTest::nuveloBinary()), arguments);
         ToolRun result;
         if (!process.waitForFinished(60000)) {
             process.kill();

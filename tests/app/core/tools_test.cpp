@@ -1,6 +1,7 @@
 // The command-line tools, run as the user runs them: the built program as a
 // child process, HOME and the working folder in a temporary folder.
 #include "tests/app/core/toolrun.h"
+#include "tests/support/test_paths.h"
 
 #include <QFile>
 
@@ -199,7 +200,7 @@ TEST(CommandLineTools, RepeatedOptionTakesTheFirstValue)
 
 void copyRecords(const ToolFolder& folder)
 {
-    const QDir source(QString(KEL_TEST_DATA_DIR) + "/app/tools/records");
+    const QDir source(QString(kelTest::dataPath()) + "/app/tools/records");
     for (const QString& name : source.entryList(QDir::Files))
         QFile::copy(source.filePath(name), folder.file("records/" + name));
 }

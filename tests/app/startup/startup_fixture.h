@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/nuveloapp.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/base/guimode.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@
 
 inline kelString startupDataPath(const char* file)
 {
-    return kelString(KEL_TEST_DATA_DIR "/app/") + file;
+    return kelTest::dataPath("/app/") + file;
 }
 
 class BaseFolder

@@ -6,6 +6,7 @@
 #include "engine/core/model.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/maths/random.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ struct GoldenRun {
     kelString error;
 };
 
-QString goldenDir() { return QStringLiteral(KEL_TEST_DATA_DIR "/golden"); }
+QString goldenDir() { return QString(kelTest::dataPath("/golden")); }
 
 // Starts the process-wide generator afresh: a normal deviate left over from
 // earlier draws would otherwise be handed out first.

@@ -17,6 +17,7 @@
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/siterule.h"
 #include "tests/support/alert_capture.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/io/kelbinaryfile.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -108,7 +109,7 @@ protected:
 
 kelString fixture(const char* name)
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/") + name;
+    return kelTest::dataPath("/engine/") + name;
 }
 
 // Loads the XML text as a model file; the element tree is the document.

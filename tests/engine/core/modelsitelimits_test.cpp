@@ -4,6 +4,7 @@
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/vantorexception.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using namespace Vantor;
 
 kelString fixture(const char* name)
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/sites/") + name;
+    return kelTest::dataPath("/engine/sites/") + name;
 }
 
 TEST(ModelSiteLimits, SitesFromTheFileGetUsableGridsAndSayWhatWasRefused)

@@ -2,6 +2,7 @@
 #include "engine/core/fentree.h"
 #include "engine/core/simulationdata.h"
 
+#include "tests/support/test_paths.h"
 #include "toolkit/data/kelnode.h"
 #include "toolkit/io/kelbinaryfile.h"
 
@@ -18,7 +19,7 @@ using Vantor::SimulationData;
 
 kelString fixture(const char* name)
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/simdata/") + name;
+    return kelTest::dataPath("/engine/simdata/") + name;
 }
 
 kelStringVector loadWithTree(const kelString& path, bool& loaded, int* depth = nullptr)

@@ -7,6 +7,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/discretegridenvlayer.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 
 kelString fixturePath()
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/environment/grid_rules_over_steps.xml");
+    return kelTest::dataPath("/engine/environment/grid_rules_over_steps.xml");
 }
 
 // What the site shows of "Ground" after the initialisation and after each

@@ -4,6 +4,7 @@
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/functions/modelfunction.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 kelString fixture(const char* name)
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/functions/") + name;
+    return kelTest::dataPath("/engine/functions/") + name;
 }
 
 struct Fish {

@@ -111,10 +111,10 @@ struct EnvWorld
     // A landscape from (0, 0) to (width, height).
     explicit EnvWorld(float width = 10.0f, float height = 10.0f) : bounds(0.0f, width, 0.0f, height, true)
     {
-        model.addModelSite(a = new EnvSiteImp("A", &bounds));
-        model.addSpecies(fish = new EngineDoubles::TestSpecies("Fish"));
-        model.addSpecies(frog = new EngineDoubles::TestSpecies("Frog"));
-        model.createSimulationData(true);
+        full.addModelSite(a = new EnvSiteImp("A", &bounds));
+        full.addSpecies(fish = new EngineDoubles::TestSpecies("Fish"));
+        full.addSpecies(frog = new EngineDoubles::TestSpecies("Frog"));
+        full.createSimulationData(true);
     }
 
     SimulationSiteImp* running() { return a->getSimulationSiteImp(); }
@@ -170,7 +170,8 @@ struct EnvWorld
                                             {"sand", "grass", "water"}};
     QuantEnvironmentImp patches{"Patches", LAYER_OBJECT, 1.0f};
     DiscreteEnvironmentImp quadrats{"Quadrats", LAYER_OBJECT, 1.0f};
-    Model model;
+    EngineDoubles::OwnedModel full;
+    VisibleModel& model = full.visible();
     EnvSiteImp* a = nullptr;
     EngineDoubles::TestSpecies* fish = nullptr;
     EngineDoubles::TestSpecies* frog = nullptr;

@@ -24,7 +24,7 @@ struct GeneWorld
 {
     GeneWorld()
     {
-        world.model.addSpecies(vole = new EngineDoubles::TestSpecies("Vole"));
+        world.full.addSpecies(vole = new EngineDoubles::TestSpecies("Vole"));
         coat = addLocus("Coat", "ab");
         const kelString initial("ACGT");
         gene = vole->genome().addSequence("Gene", MUTATION_NONE, 4, nullptr, &initial, false, 0.0f);

@@ -213,12 +213,12 @@ TEST(ModelStat, ARaisingCalculationIsRecordedOnceByTheModel)
         stat.getCurrentDataValues(packet);
     }
     EXPECT_EQ(stat.calculations, 3);
-    EXPECT_EQ(w.model.getRecordedErrors(),
+    EXPECT_EQ(w.full.getRecordedErrors(),
               kelStringVector{"The statistic 'FIXED' could not be calculated: no layer"});
     stat.raise = false;
     w.setTimestep(3);
     stat.getCurrentDataValues(packet);
-    EXPECT_EQ(w.model.getRecordedErrors().size(), 1u);
+    EXPECT_EQ(w.full.getRecordedErrors().size(), 1u);
 }
 
 TEST(ModelStat, IndividualsComeFromTheChosenSiteOrEveryLastSiteFirst)

@@ -19,10 +19,10 @@ struct SurveyWorld : StatWorld
     {
         for (const char* name : {"fox", "ant", "bee", "cat"}) {
             auto* one = new EngineDoubles::TestSpecies(name);
-            model.addSpecies(one);
+            full.addSpecies(one);
             species[name] = one;
         }
-        model.createSimulationData(true);
+        full.createSimulationData(true);
     }
 
     // All in one cell, so the area finds them in the order they came.

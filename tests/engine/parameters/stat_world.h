@@ -3,13 +3,13 @@
 // set the time step and build statistic elements.
 #pragma once
 
-#include "engine/core/model.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/environment/discreteenvironmentimp.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
 #include "engine/parameters/modelstat.h"
 #include "tests/engine/support/model_doubles.h"
+#include "tests/engine/support/owned_model.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/geometry/kelmovingcircle.h"
 #include "toolkit/geometry/kelmovingline.h"
@@ -63,11 +63,11 @@ struct StatWorld
 {
     StatWorld()
     {
-        model.addModelSite(a = new StatSiteImp("A"));
-        model.addModelSite(b = new StatSiteImp("B"));
-        model.addSpecies(fish = new EngineDoubles::TestSpecies("Fish"));
-        model.addSpecies(frog = new EngineDoubles::TestSpecies("Frog"));
-        model.createSimulationData(true);
+        full.addModelSite(a = new StatSiteImp("A"));
+        full.addModelSite(b = new StatSiteImp("B"));
+        full.addSpecies(fish = new EngineDoubles::TestSpecies("Fish"));
+        full.addSpecies(frog = new EngineDoubles::TestSpecies("Frog"));
+        full.createSimulationData(true);
     }
 
     static SimulationSiteImp* running(ModelSiteImp* site) { return site->getSimulationSiteImp(); }
@@ -113,7 +113,9 @@ struct StatWorld
     }
 
     DiscreteEnvironmentImp quadrats{"Quadrats", LAYER_OBJECT, 1.0f};
-    Model model;
+    // The model, and what the statistics see of it.
+    EngineDoubles::OwnedModel full;
+    VisibleModel& model = full.visible();
     StatSiteImp* a = nullptr;
     StatSiteImp* b = nullptr;
     EngineDoubles::TestSpecies* fish = nullptr;

@@ -229,10 +229,10 @@ TEST(TraitDiversityStats, SimpsonsDiversityIndex)
         std::vector<Species*> listed;
         for (size_t i = 0; i < c.counts.size(); ++i) {
             auto* species = new EngineDoubles::TestSpecies(kNames[i]);
-            w.model.addSpecies(species);
+            w.full.addSpecies(species);
             listed.push_back(species);
         }
-        w.model.createSimulationData(true);
+        w.full.createSimulationData(true);
         for (size_t i = 0; i < c.counts.size(); ++i)
             w.addMany(w.a, static_cast<SpeciesImp*>(listed[i]), c.counts[i]);
         auto stat = makeStat("SIMPSONS_DIVERSITY_INDEX", &w.model);

@@ -175,7 +175,7 @@ TEST(TraitHistogram, LegacyElementWithNoBinsKeepsTheDefaults)
     NumberTrait* size = &sizeTrait;
     auto* fish = new TraitSpecies("Eel");
     fish->traits = {size};
-    ASSERT_TRUE(w.model.addSpecies(fish));
+    ASSERT_TRUE(w.full.addSpecies(fish));
     kelStringVector errors;
     auto element = parseElement("<Stat><StatisticID>TRAIT_HISTOGRAM</StatisticID><SpeciesName>Eel"
                                 "</SpeciesName><TraitName>Size</TraitName><BinMinimumValue>2"

@@ -9,6 +9,7 @@
 #include "tests/engine/support/model_doubles.h"
 #include "tests/engine/support/species_rule_doubles.h"
 #include "tests/support/alert_capture.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 
 kelString fixture(const char* name)
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/population/") + name;
+    return kelTest::dataPath("/engine/population/") + name;
 }
 
 std::unique_ptr<kelXMLElement> parse(const kelString& text)

@@ -3,7 +3,8 @@
 // trait "Size", helpers to write parameter elements and to add individuals.
 #pragma once
 
-#include "engine/core/model.h"
+#include "engine/core/constructablemodel.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
@@ -76,7 +77,10 @@ inline std::string modelText(const std::string& siteContent, const std::string& 
 }
 
 struct TextModel {
-    Model model;
+    // Held through its constructable face, so that the tests built on this
+    // fixture do not depend on the model class's header.
+    std::unique_ptr<ConstructableModel> owned = makeModel();
+    ConstructableModel& model = *owned;
     kelStringVector errors;
     bool loaded = false;
 
@@ -89,6 +93,8 @@ struct TextModel {
     // Loads what another model wrote.
     explicit TextModel(kelXMLElement* root) { loaded = model.loadModel(root, "", &errors); }
 
+    // The model class, for what only it offers (include its header).
+    Model& whole() { return wholeModel(model); }
     ModelSiteImp* site() { return dynamic_cast<ModelSiteImp*>(model.getModelSite("A")); }
     SimulationSiteImp* running() { return site()->getSimulationSiteImp(); }
     Species* fish() { return model.getSpecies("Fish"); }

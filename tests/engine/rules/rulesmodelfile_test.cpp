@@ -3,9 +3,11 @@
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/siterule.h"
 
+#include "engine/core/model.h"
 #include "engine/core/modeltimer.h"
 #include "engine/population/speciesimp.h"
 #include "tests/engine/rules/rules_fixture.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ StepRecord stepSix(Model& model)
 
 kelString fixturePath()
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/population_and_site_rules.xml");
+    return kelTest::dataPath("/engine/population_and_site_rules.xml");
 }
 
 TEST(RulesModelFile, StepsHeadlessAndReloadsToTheSameRun)

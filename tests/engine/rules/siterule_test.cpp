@@ -1,6 +1,7 @@
 #include "engine/rules/site/siterule.h"
 #include "engine/rules/site/traitsettingsiterules.h"
 
+#include "engine/core/model.h"
 #include "engine/core/modeltimer.h"
 #include "engine/core/vantorexception.h"
 #include "tests/engine/rules/rules_fixture.h"
@@ -205,10 +206,10 @@ TEST(SiteRuleLoader, TimerAndParametersTravelAndFailuresAreReported)
         m.model.doStep();
     EXPECT_EQ(m.value("Level"), 3.0f);
 
-    std::unique_ptr<kelXMLElement> saved(m.model.makeXMLRepresentation());
+    std::unique_ptr<kelXMLElement> saved(m.whole().makeXMLRepresentation());
     TextModel again(saved.get());
     ASSERT_TRUE(again.loaded) << joined(again.errors);
-    std::unique_ptr<kelXMLElement> savedAgain(again.model.makeXMLRepresentation());
+    std::unique_ptr<kelXMLElement> savedAgain(again.whole().makeXMLRepresentation());
     EXPECT_EQ(savedAgain->toXMLString(), saved->toXMLString());
 
     AlertCapture alerts;

@@ -1,3 +1,4 @@
+#include "tests/support/test_paths.h"
 #include "toolkit/data/kelproperty.h"
 
 #include "toolkit/data/keldataholder.h"
@@ -38,7 +39,7 @@ std::unique_ptr<kelXMLElement> parse(const kelString& text)
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
 }
 
-kelString fixture(const char* name) { return kelString(KEL_TEST_DATA_DIR "/data/") + name; }
+kelString fixture(const char* name) { return kelTest::dataPath("/data/") + name; }
 
 class KelPropertyTest : public ::testing::Test
 {

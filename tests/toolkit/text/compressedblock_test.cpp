@@ -1,4 +1,5 @@
 // Compressed blocks and envelopes whose claimed size is not what they hold.
+#include "tests/support/test_paths.h"
 #include "toolkit/text/compressedblock.h"
 #include "toolkit/text/keltextcodec.h"
 #include "toolkit/xml/kelxmldocument.h"
@@ -13,7 +14,7 @@ namespace {
 
 kelString fixtureText(const char* name)
 {
-    QFile file(QString(KEL_TEST_DATA_DIR "/") + name);
+    QFile file(QString(kelTest::dataPath("/")) + name);
     return file.open(QIODevice::ReadOnly) ? kelString(file.readAll()) : kelString();
 }
 
@@ -73,7 +74,7 @@ TEST(KelCompressedBlock, EnvelopesThatClaimTooMuchGiveFalseAndNothing)
     EXPECT_TRUE(out.isEmpty());
 
     kelXMLDocument model;
-    EXPECT_FALSE(model.load(kelString(KEL_TEST_DATA_DIR "/xml/envelope-huge-claim.xml"), false));
+    EXPECT_FALSE(model.load(kelTest::dataPath("/xml/envelope-huge-claim.xml"), false));
     EXPECT_TRUE(model.getElements().empty());
 }
 

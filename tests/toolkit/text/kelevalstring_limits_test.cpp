@@ -1,4 +1,5 @@
 // Eval strings whose evaluation once took time in the square of their length.
+#include "tests/support/test_paths.h"
 #include "toolkit/text/kelinfixevaluator.h"
 #include "toolkit/text/kelstring.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 kelString fixtureText(const char* name)
 {
-    QFile file(QString(KEL_TEST_DATA_DIR "/text/") + name);
+    QFile file(QString(kelTest::dataPath("/text/")) + name);
     return file.open(QIODevice::ReadOnly) ? kelString(file.readAll()) : kelString();
 }
 

@@ -1,6 +1,7 @@
 // Sound and speech played for real, into the PulseAudio null sink that
 // tests/support/with-null-sink.sh starts: flite speaks at its real pace, so
 // the text lasts long enough to pause, and QSound runs a file to its end.
+#include "tests/support/test_paths.h"
 #include "toolkit/views/kelsoundmanager.h"
 #include "toolkit/views/kelsoundplayer.h"
 #include "toolkit/views/kelspeech.h"
@@ -20,7 +21,7 @@ namespace {
 using Calls = std::vector<QString>;
 using State = QTextToSpeech::State;
 
-const kelString kBase = KEL_TEST_DATA_DIR "/views/sounds/base";
+const kelString kBase = kelTest::dataPath("/views/sounds/base");
 const kelString kCommon = kBase + "/labs/common/sounds";
 
 const char* const kLongText =

@@ -1,3 +1,4 @@
+#include "tests/support/test_paths.h"
 #include "toolkit/views/kelsoundmanager.h"
 
 #include "toolkit/base/guimode.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const kelString kRoot = KEL_TEST_DATA_DIR "/views/sounds";
+const kelString kRoot = kelTest::dataPath("/views/sounds");
 const kelString kBase = kRoot + "/base";
 const kelString kCommon = kBase + "/labs/common/sounds";
 const kelString kModule = kRoot + "/module";

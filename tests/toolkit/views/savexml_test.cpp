@@ -1,5 +1,6 @@
 // A view saves what it reads: saving, reloading and saving again gives the
 // same XML, text blocks included.
+#include "tests/support/test_paths.h"
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/kellabel.h"
@@ -11,7 +12,7 @@ namespace {
 
 kelString fixture(const char* name)
 {
-    QFile file(QString(KEL_TEST_DATA_DIR) + "/views/" + name);
+    QFile file(QString(kelTest::dataPath()) + "/views/" + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return kelString(file.readAll());
 }

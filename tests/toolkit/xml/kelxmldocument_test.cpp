@@ -1,3 +1,4 @@
+#include "tests/support/test_paths.h"
 #include "toolkit/xml/kelxmldocument.h"
 
 #include "toolkit/io/keltextfile.h"
@@ -46,7 +47,7 @@ bool parseText(kelXMLDocument& document, const kelString& text, bool verbose = f
     return document.parse(&buffer, verbose);
 }
 
-kelString fixture(const char* name) { return kelString(KEL_TEST_DATA_DIR "/xml/") + name; }
+kelString fixture(const char* name) { return kelTest::dataPath("/xml/") + name; }
 
 kelString readFile(const kelString& path)
 {

@@ -1,5 +1,6 @@
 // Inputs that once crashed the reader, and trees that once changed on a save
 // and a reload.
+#include "tests/support/test_paths.h"
 #include "toolkit/xml/kelxmldocument.h"
 
 #include "toolkit/xml/xmlhooks.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-kelString fixture(const char* name) { return kelString(KEL_TEST_DATA_DIR "/xml/") + name; }
+kelString fixture(const char* name) { return kelTest::dataPath("/xml/") + name; }
 
 struct LastLoadError
 {

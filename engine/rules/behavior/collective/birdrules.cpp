@@ -155,70 +155,78 @@ void BirdSteering::declareTowardLimitAlign(ParameterOwnerImp& owner)
     mAlignStrength = addPlainFloat(owner, "Align with neighbors strength", 0.f);
 }
 
-// --- Bird Flock ------------------------------------------------------------------
+// --- both bird rules --------------------------------------------------------------
 
-BirdFlockBehRule::BirdFlockBehRule(kelString name, kelString nickname, VisibleModel* model,
-                                   SpeciesImp* species)
-    : BehaviorRule(std::move(name), std::move(nickname), model, species)
+BirdRule::BirdRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species,
+                   const char* family)
+    : BehaviorRule(std::move(name), std::move(nickname), model, species), mFamily(family)
 {
     mHeadingTrait = addSpeciesTraitParameter("Heading trait");
     mSpeedTrait = addSpeciesTraitParameter("Speed trait");
-    mSteering.declarePersonalSpace(*this);
-    mSteering.declareTowardLimitAlign(*this);
 }
 
-void BirdFlockBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
-                                     kelStringVector& errors)
+void BirdRule::setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors)
 {
-    mNeighbors.bind("Bird Flock", useName, getter, errors);
+    mNeighbors.bind(mFamily, useName, getter, errors);
 }
 
-std::vector<RuleBaseOld::GetterBinding> BirdFlockBehRule::getInfoGetterUseNames()
+std::vector<RuleBaseOld::GetterBinding> BirdRule::getInfoGetterUseNames()
 {
     return mNeighbors.useNames();
 }
 
-bool BirdFlockBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
+bool BirdRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
 {
-    asSimulationError([&] { fly(individual, site); });
+    asSimulationError([&] {
+        Flight flight{mHeadingTrait->getTrait(), mSpeedTrait->getTrait(), 0.f, 0.f, {0.f, 0.f}};
+        if (!readQuant(individual, flight.headingTrait, flight.h0) ||
+            !readQuant(individual, flight.speedTrait, flight.s0))
+            return;
+        flight.v = BirdVelocity{flight.s0 * std::cos(flight.h0), flight.s0 * std::sin(flight.h0)};
+        fly(individual, site, flight);
+    });
     return true;
 }
 
-void BirdFlockBehRule::fly(IndividualImp* individual, SimulationSiteImp* site)
+// --- Bird Flock ------------------------------------------------------------------
+
+BirdFlockBehRule::BirdFlockBehRule(kelString name, kelString nickname, VisibleModel* model,
+                                   SpeciesImp* species)
+    : BirdRule(std::move(name), std::move(nickname), model, species, "Bird Flock")
 {
-    Trait* headingTrait = mHeadingTrait->getTrait();
-    Trait* speedTrait = mSpeedTrait->getTrait();
-    float h0 = 0.f, s0 = 0.f;
-    if (!readQuant(individual, headingTrait, h0) || !readQuant(individual, speedTrait, s0))
-        return;
-    BirdVelocity v{s0 * std::cos(h0), s0 * std::sin(h0)};
+    mSteering.declarePersonalSpace(*this);
+    mSteering.declareTowardLimitAlign(*this);
+}
+
+void BirdFlockBehRule::fly(IndividualImp* individual, SimulationSiteImp* site, Flight& flight)
+{
     const kelPosition bird = individual->getPosition();
     if (mSteering.mPersonalSpace->getBool())
-        BirdSteering::keepPersonalSpace(v, bird, mNeighbors.neighbors(individual, site),
+        BirdSteering::keepPersonalSpace(flight.v, bird, mNeighbors.neighbors(individual, site),
                                         mSteering.mPersonalDistance->getFloat(),
                                         mSteering.mPersonalStrength->getFloat());
     if (mSteering.mMoveToward->getBool())
-        BirdSteering::moveTowardNeighbors(v, bird, mNeighbors.neighbors(individual, site),
+        BirdSteering::moveTowardNeighbors(flight.v, bird, mNeighbors.neighbors(individual, site),
                                           mSteering.mMoveTowardStrength->getFloat());
     if (mSteering.mAlign->getBool())
-        BirdSteering::alignWithNeighbors(v, mNeighbors.neighbors(individual, site), headingTrait,
-                                         mSteering.mAlignCount->getInt(), mSteering.mAlignStrength->getFloat());
-    float speed = s0;
-    float heading = mSteering.finish(v, h0, s0, speedTrait, mSteering.mLimitHeading->getBool(),
+        BirdSteering::alignWithNeighbors(flight.v, mNeighbors.neighbors(individual, site),
+                                         flight.headingTrait, mSteering.mAlignCount->getInt(),
+                                         mSteering.mAlignStrength->getFloat());
+    float speed = flight.s0;
+    float heading = mSteering.finish(flight.v, flight.h0, flight.s0, flight.speedTrait,
+                                     mSteering.mLimitHeading->getBool(),
                                      mSteering.mMaxHeadingChange->getFloat(), speed);
-    Steering::moveAndReflect(individual, site, v.vx, v.vy, heading);
-    individual->setQuantTraitValue(headingTrait, heading);
-    individual->setQuantTraitValue(speedTrait, speed);
+    Steering::moveAndReflect(individual, site, flight.v.vx, flight.v.vy, heading);
+    individual->setQuantTraitValue(flight.headingTrait, heading);
+    individual->setQuantTraitValue(flight.speedTrait, speed);
 }
 
 // --- Bird Movement ---------------------------------------------------------------
 
 BirdMoveBehRule::BirdMoveBehRule(kelString name, kelString nickname, VisibleModel* model,
                                  SpeciesImp* species)
-    : BehaviorRule(std::move(name), std::move(nickname), model, species)
+    : BirdRule(std::move(name), std::move(nickname), model, species, "Bird Movement")
 {
-    mHeadingTrait = addSpeciesTraitParameter("Heading trait");
-    mSpeedTrait = addSpeciesTraitParameter("Speed trait");
     mAvoidClosest = addBoolParameter("Avoid closest neighbors", false);
     mAvoidCount = addCount(*this, "Number of neighbors to avoid");
     mAvoidStrength = addPlainFloat(*this, "Avoid closest neighbors strength", 0.f);
@@ -236,31 +244,8 @@ BirdMoveBehRule::BirdMoveBehRule(kelString name, kelString nickname, VisibleMode
     mViewAngle = addPlainFloat(*this, "View angle (general)", 0.f);
 }
 
-void BirdMoveBehRule::setInfoGetter(kelString useName, InfoGetter* getter,
-                                    kelStringVector& errors)
+void BirdMoveBehRule::fly(IndividualImp* individual, SimulationSiteImp* site, Flight& flight)
 {
-    mNeighbors.bind("Bird Movement", useName, getter, errors);
-}
-
-std::vector<RuleBaseOld::GetterBinding> BirdMoveBehRule::getInfoGetterUseNames()
-{
-    return mNeighbors.useNames();
-}
-
-bool BirdMoveBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
-{
-    asSimulationError([&] { fly(individual, site); });
-    return true;
-}
-
-void BirdMoveBehRule::fly(IndividualImp* individual, SimulationSiteImp* site)
-{
-    Trait* headingTrait = mHeadingTrait->getTrait();
-    Trait* speedTrait = mSpeedTrait->getTrait();
-    float h0 = 0.f, s0 = 0.f;
-    if (!readQuant(individual, headingTrait, h0) || !readQuant(individual, speedTrait, s0))
-        return;
-    BirdVelocity v{s0 * std::cos(h0), s0 * std::sin(h0)};
     const kelPosition bird = individual->getPosition();
 
     mVisible.clear();
@@ -268,24 +253,26 @@ void BirdMoveBehRule::fly(IndividualImp* individual, SimulationSiteImp* site)
     for (Individual* neighbor : mNeighbors.neighbors(individual, site)) {
         const kelPosition other = neighbor->getPosition();
         const float bearing = Steering::directionAngle(other.x - bird.x, other.y - bird.y);
-        if (Steering::angularDifference(bearing, h0) <= viewAngle)
+        if (Steering::angularDifference(bearing, flight.h0) <= viewAngle)
             mVisible.push_back(neighbor);
     }
 
     const bool formLine = mFormLine->getBool();
     if (!mVisible.empty()) {
         if (mAvoidClosest->getBool()) {
-            avoidClosest(v, bird, mVisible, mAvoidCount->getInt(), mAvoidStrength->getFloat());
+            avoidClosest(flight.v, bird, mVisible, mAvoidCount->getInt(), mAvoidStrength->getFloat());
         } else if (mSteering.mPersonalSpace->getBool()) {
             const float share = formLine ? 0.5f : 1.0f;
-            BirdSteering::keepPersonalSpace(v, bird, mVisible,
+            BirdSteering::keepPersonalSpace(flight.v, bird, mVisible,
                                             mSteering.mPersonalDistance->getFloat() * share,
                                             mSteering.mPersonalStrength->getFloat() * share);
         }
         if (mSteering.mMoveToward->getBool())
-            BirdSteering::moveTowardNeighbors(v, bird, mVisible, mSteering.mMoveTowardStrength->getFloat());
+            BirdSteering::moveTowardNeighbors(flight.v, bird, mVisible,
+                                              mSteering.mMoveTowardStrength->getFloat());
         if (mSteering.mAlign->getBool())
-            BirdSteering::alignWithNeighbors(v, mVisible, headingTrait, mSteering.mAlignCount->getInt(),
+            BirdSteering::alignWithNeighbors(flight.v, mVisible, flight.headingTrait,
+                                             mSteering.mAlignCount->getInt(),
                                              mSteering.mAlignStrength->getFloat());
     }
 
@@ -293,25 +280,26 @@ void BirdMoveBehRule::fly(IndividualImp* individual, SimulationSiteImp* site)
     bool ahead = false;
     Individual* leader = nullptr;
     if (formLine && !mVisible.empty())
-        ahead = this->formLine(v, individual, site, headingTrait, leader);
+        ahead = this->formLine(flight.v, individual, site, flight.headingTrait, leader);
     else if (mAvoidWalls->getBool())
-        avoidWalls(v, bird.x, bounds);
+        avoidWalls(flight.v, bird.x, bounds);
     if (mMoveInX->getBool())
-        moveInX(v, bird.x, bounds);
+        moveInX(flight.v, bird.x, bounds);
 
-    float speed = s0;
-    float heading = mSteering.finish(v, h0, s0, speedTrait, mSteering.mLimitHeading->getBool(),
+    float speed = flight.s0;
+    float heading = mSteering.finish(flight.v, flight.h0, flight.s0, flight.speedTrait,
+                                     mSteering.mLimitHeading->getBool(),
                                      mSteering.mMaxHeadingChange->getFloat(), speed);
     kelPosition after;
-    const kelPosition before = Steering::moveByVelocity(individual, site, v.vx, v.vy, after);
+    const kelPosition before = Steering::moveByVelocity(individual, site, flight.v.vx, flight.v.vy, after);
     if (ahead && leader) {
         const kelPosition other = leader->getPosition();
         heading = Steering::directionAngle(other.x - after.x, other.y - after.y);
         speed /= 3.0f;
     }
-    Steering::reflect(before, after, v.vx, v.vy, heading);
-    individual->setQuantTraitValue(headingTrait, heading);
-    individual->setQuantTraitValue(speedTrait, speed);
+    Steering::reflect(before, after, flight.v.vx, flight.v.vy, heading);
+    individual->setQuantTraitValue(flight.headingTrait, heading);
+    individual->setQuantTraitValue(flight.speedTrait, speed);
 }
 
 bool BirdMoveBehRule::formLine(BirdVelocity& v, IndividualImp* bird, SimulationSiteImp* site,

@@ -83,33 +83,58 @@ private:
     QuantTrait* mCapDefinition = nullptr;
 };
 
-class BirdFlockBehRule : public BehaviorRule
+// The part both bird rules share: "Heading trait" and "Speed trait" declared
+// first, the neighbour getter bound under the rule's family name, and the
+// step that reads the bird's heading and speed (a bird missing either is
+// left alone) and hands them, with the velocity they make, to fly. Errors of
+// a step are reported as simulation errors.
+class BirdRule : public BehaviorRule
 {
 public:
-    BirdFlockBehRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
     void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
     std::vector<GetterBinding> getInfoGetterUseNames() override;
     bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
 
-private:
-    void fly(IndividualImp* individual, SimulationSiteImp* site);
+protected:
+    // The bird being moved: its traits, its heading and speed, and the
+    // velocity they give.
+    struct Flight
+    {
+        Trait* headingTrait;
+        Trait* speedTrait;
+        float h0;
+        float s0;
+        BirdVelocity v;
+    };
+
+    BirdRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species, const char* family);
+    virtual void fly(IndividualImp* individual, SimulationSiteImp* site, Flight& flight) = 0;
 
     SpeciesTraitParameter* mHeadingTrait;
     SpeciesTraitParameter* mSpeedTrait;
     NeighborGetterBinding mNeighbors;
     BirdSteering mSteering;
+
+private:
+    const char* mFamily;
 };
 
-class BirdMoveBehRule : public BehaviorRule
+class BirdFlockBehRule : public BirdRule
+{
+public:
+    BirdFlockBehRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
+
+private:
+    void fly(IndividualImp* individual, SimulationSiteImp* site, Flight& flight) override;
+};
+
+class BirdMoveBehRule : public BirdRule
 {
 public:
     BirdMoveBehRule(kelString name, kelString nickname, VisibleModel* model, SpeciesImp* species);
-    void setInfoGetter(kelString useName, InfoGetter* getter, kelStringVector& errors) override;
-    std::vector<GetterBinding> getInfoGetterUseNames() override;
-    bool doRule(IndividualImp* individual, SimulationSiteImp* site) override;
 
 private:
-    void fly(IndividualImp* individual, SimulationSiteImp* site);
+    void fly(IndividualImp* individual, SimulationSiteImp* site, Flight& flight) override;
     // Form line over the visible list: the push toward the point behind the
     // leader; true when the bird has got ahead of that point.
     bool formLine(BirdVelocity& v, IndividualImp* bird, SimulationSiteImp* site, Trait* heading,
@@ -117,8 +142,6 @@ private:
     void avoidWalls(BirdVelocity& v, float x, const kelRect& bounds);
     void moveInX(BirdVelocity& v, float x, const kelRect& bounds);
 
-    SpeciesTraitParameter* mHeadingTrait;
-    SpeciesTraitParameter* mSpeedTrait;
     BoolParameter* mAvoidClosest;
     IntParameter* mAvoidCount;
     FloatParameter* mAvoidStrength;
@@ -132,8 +155,6 @@ private:
     FloatParameter* mAvoidWallsStrength;
     FloatParameter* mAvoidWallsDistance;
     FloatParameter* mViewAngle;
-    NeighborGetterBinding mNeighbors;
-    BirdSteering mSteering;
     std::vector<Individual*> mVisible;
 };
 

@@ -18,6 +18,8 @@ TurnBehRule::TurnBehRule(kelString name, kelString nickname, VisibleModel* model
     mAmount = addFloatParameter("Heading change amount", false, 0.0f, 0.0f, 1.5707950592041016f);
     static const kelStringVector directions{"right", "left", "random"};
     mDirection = addStringParameter("Turn direction", true, &directions, "left");
+    // Positions in directions.
+    mDirection->setChoices(directions);
 }
 
 bool TurnBehRule::doRule(IndividualImp* individual, SimulationSiteImp*)
@@ -29,13 +31,19 @@ bool TurnBehRule::doRule(IndividualImp* individual, SimulationSiteImp*)
     if (MoveBehRule::isMissing(heading))
         return true;
     const float amount = mAmount->getFloat();
-    const kelString direction = mDirection->getString();
-    if (direction == "left")
-        heading += amount;
-    else if (direction == "right")
+    switch (mDirection->getChoice()) {
+    case 0: // right
         heading -= amount;
-    else if (direction == "random")
+        break;
+    case 1: // left
+        heading += amount;
+        break;
+    case 2: // random
         heading = kelTools::randomFloat() < 0.5f ? heading + amount : heading - amount;
+        break;
+    default:
+        break;
+    }
     individual->setQuantTraitValue(trait, MoveBehRule::wrapAngle(heading));
     return true;
 }

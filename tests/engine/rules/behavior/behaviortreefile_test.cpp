@@ -10,6 +10,7 @@
 #include "engine/rules/behavior/condition.h"
 #include "engine/rules/behavior/initializingbehaviorrule.h"
 #include "tests/engine/rules/behavior/behavior_doubles.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 
 kelString fixture(const char* name)
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/behavior/") + name;
+    return kelTest::dataPath("/engine/behavior/") + name;
 }
 
 // The getter bound under the use name, or null.

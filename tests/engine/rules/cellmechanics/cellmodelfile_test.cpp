@@ -9,6 +9,7 @@
 #include "engine/core/trait.h"
 #include "engine/population/individualimp.h"
 #include "tests/engine/rules/rules_fixture.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -25,7 +26,7 @@ namespace {
 
 kelString fixturePath()
 {
-    return kelString(KEL_TEST_DATA_DIR "/engine/cellmechanics/filaments_and_motors.xml");
+    return kelTest::dataPath("/engine/cellmechanics/filaments_and_motors.xml");
 }
 
 // A fault in any individual of the site, or empty.

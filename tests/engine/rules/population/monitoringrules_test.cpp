@@ -1,5 +1,6 @@
 #include "engine/rules/population/monitoringrules.h"
 
+#include "engine/core/model.h"
 #include "engine/parameters/siteparameter.h"
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
@@ -103,7 +104,7 @@ TEST(MonitoringRules, MonitorCountsThenSwitchesOffAndBroadcastsOnceThroughTheCol
     EXPECT_EQ(m.running()->getDiscreteTraitValue(weather), kelString("snow"));
     EXPECT_FLOAT_EQ(m.value("Level"), 2.0f);
     EXPECT_TRUE(heard.events.empty()) << "held until the step is over";
-    EXPECT_EQ(m.model.sendCollectedBroadcasts(), 1);
+    EXPECT_EQ(m.whole().sendCollectedBroadcasts(), 1);
     EXPECT_EQ(heard.events.size(), 1u);
 
     // A switch of another site does nothing here.
@@ -166,7 +167,7 @@ TEST(MonitoringRules, MigrateAndTransplantMoveToTheOtherSite)
         heard.listenTo(TransplantPopRule::kTooFew, "ALL_MODELS");
         heard.listenTo(TransplantPopRule::kNoIndividuals, "ALL_MODELS");
         run(m, *rule);
-        m.model.sendCollectedBroadcasts();
+        m.whole().sendCollectedBroadcasts();
         SimulationSite* there = b->getSimulationSite();
         EXPECT_EQ(there->getIndividuals(m.fish())->size(), c.moved) << c.rule << c.start;
         EXPECT_EQ(m.count(), size_t(c.start) - c.moved) << c.rule << c.start;
@@ -254,7 +255,7 @@ TEST(MonitoringRules, TraitFileIsWrittenOnlyBelowTheOutputFolder)
     });
     TextModel m(modelText("<Trait><TraitName>Unused</TraitName><QuantitativeTrait>"
                           "<DefaultValue>0</DefaultValue></QuantitativeTrait></Trait>"));
-    m.model.setExpDir(lab + "/exp");
+    m.whole().setExpDir(lab + "/exp");
     m.addFish(2, [](int i) { return 2.5f + float(i); });
     m.running()->setTimestep(7);
     SaveTraitToFilePopRule rule("r", "r", &m.model, m.fish());

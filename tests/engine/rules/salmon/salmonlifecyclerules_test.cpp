@@ -1,3 +1,4 @@
+#include "engine/core/model.h"
 #include "engine/core/simulationdata.h"
 #include "engine/rules/salmon/salmonlifecyclerules.h"
 #include "tests/engine/rules/salmon/salmon_fixture.h"
@@ -35,10 +36,10 @@ TEST(MigrateAtTime, ActsAtTheFishsRoundedStepOfEveryYear)
         world.setText(*rule, "Migrate stage trait value", "Adult");
         IndividualImp* fish = world.addOne();
         world.put(fish, "Mig", 11.5f);
-        world.model.getSimulationData()->setGlobalTimestep(c.t);
-        world.model.getSimulationData()->clearMovingIndividuals();
+        world.whole().getSimulationData()->setGlobalTimestep(c.t);
+        world.whole().getSimulationData()->clearMovingIndividuals();
         EXPECT_TRUE(rule->doRule(fish, world.running()));
-        EXPECT_EQ(world.model.getSimulationData()->getMovingIndividuals().size(), c.moves ? 1u : 0u)
+        EXPECT_EQ(world.whole().getSimulationData()->getMovingIndividuals().size(), c.moves ? 1u : 0u)
             << c.t;
         EXPECT_EQ(world.stage(fish), kelString(c.moves ? "Adult" : "Egg")) << c.t;
     }
@@ -52,15 +53,15 @@ TEST(MigrateAtTime, CertainDeathKillsEveryMigrantAndMovesNone)
     setSite(*rule, "Migrate from", "A");
     setSite(*rule, "Migrate to", "A");
     setFloat(*rule, "Probability of death", 1.0f);
-    world.model.getSimulationData()->setGlobalTimestep(64);
-    world.model.getSimulationData()->clearMovingIndividuals();
+    world.whole().getSimulationData()->setGlobalTimestep(64);
+    world.whole().getSimulationData()->clearMovingIndividuals();
     for (int i = 0; i < 5; ++i) {
         IndividualImp* fish = world.addOne();
         world.put(fish, "Mig", 11.5f);
         EXPECT_FALSE(rule->doRule(fish, world.running()));
         EXPECT_FALSE(fish->isAlive());
     }
-    EXPECT_TRUE(world.model.getSimulationData()->getMovingIndividuals().empty());
+    EXPECT_TRUE(world.whole().getSimulationData()->getMovingIndividuals().empty());
 }
 
 TEST(ChangeStageAtTime, ChangesOnlyTheNamedStageAtTheNamedStep)
@@ -83,7 +84,7 @@ TEST(ChangeStageAtTime, ChangesOnlyTheNamedStageAtTheNamedStep)
         IndividualImp* fish = world.addOne();
         ASSERT_TRUE(fish->setDiscreteTraitValue(world.fish()->getTrait("Stage"), c.stage));
         world.put(fish, "Age", 7.0f);
-        world.model.getSimulationData()->setGlobalTimestep(c.t);
+        world.whole().getSimulationData()->setGlobalTimestep(c.t);
         EXPECT_TRUE(rule->doRule(fish, world.running()));
         EXPECT_EQ(world.stage(fish), kelString(c.expected)) << c.stage << " " << c.t;
         const bool changed = kelString(c.stage) != kelString(c.expected);
@@ -147,7 +148,7 @@ TEST(ReturnSalmonToRiver, WithoutStrayingFishReturnToTheirBirthRiver)
     world.setText(*rule, "Flow trait name", "Other");
     world.set("Level", 7.0f);
     world.set("Other", 2.0f);
-    SimulationData* data = world.model.getSimulationData();
+    SimulationData* data = world.whole().getSimulationData();
     data->clearMovingIndividuals();
     IndividualImp* native = world.addOne();
     ASSERT_TRUE(native->setDiscreteTraitValue(world.fish()->getTrait("River"), "A"));
@@ -192,7 +193,7 @@ TEST(SalmonConditionals, MigrateTimeRunsInTheFishsMigrationStep)
         IndividualImp* fish = world.addOne();
         world.put(fish, "Age", 60.0f);
         world.put(fish, "Mig", 0.4f);
-        world.model.getSimulationData()->setGlobalTimestep(c.t);
+        world.whole().getSimulationData()->setGlobalTimestep(c.t);
         EXPECT_EQ(ranSubrules(world, *rule, fish), c.runs) << c.t;
         EXPECT_NEAR(world.get(fish, "Total"), c.runs ? 0.6f : 0.0f, 1e-5) << c.t;
     }
@@ -214,7 +215,7 @@ TEST(SalmonConditionals, JuvenileGrowsInItsSeasonAcrossTheYearsEnd)
         IndividualImp* fish = world.addOne();
         world.put(fish, "Age", 120.0f);
         world.put(fish, "Mig", 0.4f);
-        world.model.getSimulationData()->setGlobalTimestep(52 * 3 + c.r);
+        world.whole().getSimulationData()->setGlobalTimestep(52 * 3 + c.r);
         EXPECT_EQ(ranSubrules(world, *rule, fish), c.grows) << c.r;
     }
 }

@@ -1,7 +1,9 @@
 #include "engine/rules/site/filesiterules.h"
 
+#include "engine/core/model.h"
 #include "tests/engine/rules/site/site_rule_test_support.h"
 #include "tests/support/alert_capture.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,7 @@ namespace {
 
 using namespace SiteRuleTests;
 
-const char* kFolder = KEL_TEST_DATA_DIR "/engine/sitefiles";
+const kelString kFolder = kelTest::dataPath("/engine/sitefiles");
 
 // A model whose site "A" reads the named file into "Level".
 struct FileModel : RuleModel {
@@ -19,7 +21,7 @@ struct FileModel : RuleModel {
         : RuleModel(siteRule("Set Trait From File", siteTraitParameter("Trait", "Level") +
                                                         parameter("Filename", file) + extra))
     {
-        model.setExpDir(kFolder);
+        whole().setExpDir(kFolder);
     }
 };
 
@@ -94,8 +96,8 @@ TEST(SetTraitFromFileSiteRule, RandomOverOneNumberAndTheAverageWindows)
 
 TEST(SetTraitFromFileSiteRule, FilesOutsideTheFoldersOrEmptyAreReportedOnce)
 {
-    for (const char* file : {"empty.txt", "missing.txt", "../sitefiles/numbers_tabs.txt",
-                             KEL_TEST_DATA_DIR "/engine/sitefiles/numbers_tabs.txt", ""}) {
+    const kelString outside = kelTest::dataPath("/engine/sitefiles/numbers_tabs.txt");
+    for (const char* file : {"empty.txt", "missing.txt", "../sitefiles/numbers_tabs.txt", outside.constData(), ""}) {
         FileModel m(file);
         ASSERT_TRUE(m.loaded) << joined(m.errors);
         AlertCapture alerts;
@@ -113,7 +115,7 @@ TEST(SetTraitFromFileSiteRule, ErasingOnResetReadsTheFileAgain)
         FileModel m("numbers_tabs.txt", parameter("Erase values on reset?", erase ? "true" : "false"));
         ASSERT_TRUE(m.loaded) << joined(m.errors);
         m.rule()->doRule(0);
-        m.model.setExpDir(KEL_TEST_DATA_DIR "/engine/nowhere");
+        m.whole().setExpDir(kelTest::dataPath("/engine/nowhere"));
         m.rule()->resetRule();
         AlertCapture alerts;
         m.set("Level", 1);

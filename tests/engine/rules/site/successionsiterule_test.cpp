@@ -1,5 +1,6 @@
 #include "engine/rules/site/successionsiterule.h"
 
+#include "engine/core/model.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/loadcontext.h"
 #include "engine/parameters/speciesnumbermapparameter.h"
@@ -298,7 +299,7 @@ TEST(SuccessionSiteRule, SavedModelReadsItsMapsBack)
         SuccessionModel m(transitionSpecies("Fish") + transition("Q1", "Tree=1") +
                           settlement("Fish=1,Tree=3"));
         ASSERT_TRUE(m.rule());
-        written.reset(m.model.makeXMLRepresentation());
+        written.reset(m.whole().makeXMLRepresentation());
     }
     TextModel reread(written.get());
     ASSERT_TRUE(reread.loaded) << joined(reread.errors);

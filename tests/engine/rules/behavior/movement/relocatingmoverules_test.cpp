@@ -2,6 +2,7 @@
 // carries out the transplants.
 #include "engine/rules/behavior/movement/relocatingmoverules.h"
 
+#include "engine/core/model.h"
 #include "engine/core/moveindivsbetweensitesmodelrule.h"
 #include "tests/engine/rules/behavior/behavior_doubles.h"
 #include "tests/engine/rules/behavior/movement/move_world.h"
@@ -69,7 +70,7 @@ struct Transplants {
         world.make<TransplantToSiteRule>("Transplant To Site");
     MoveIndivsBetweenSitesModelRule mover{MoveIndivsBetweenSitesModelRule::kRuleName, "moves",
                                           &world.text.model};
-    SimulationData* data() { return world.text.model.getSimulationData(); }
+    SimulationData* data() { return world.text.whole().getSimulationData(); }
     SimulationSiteImp* siteB() { return data()->getSimulationSite("B"); }
     size_t inB() { return siteB()->getIndividuals(world.text.fish())->size(); }
     void aimAtB()

@@ -1,0 +1,44 @@
+// The services of the engine's model class for code that reaches models
+// through their published interfaces and so need not include the class
+// itself (its header changes often and reaches far): making a model, asking
+// whether a model still lives, leaving a model's registry, and the folders
+// and run-time data of a model of the engine's class. For any other
+// VisibleModel (a stand-in) the answers are empty.
+//
+// makeModel: a new, empty model behind its constructable face; the caller
+// owns it. wholeModel gives the model class back for the few operations only
+// it offers.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+#include <memory>
+
+namespace Vantor {
+
+class ConstructableModel;
+class Model;
+class ParameterOwnerImp;
+class SimulationData;
+class VisibleModel;
+
+std::unique_ptr<ConstructableModel> makeModel();
+
+// The model made by makeModel (any model of the engine's own class).
+Model& wholeModel(ConstructableModel& model);
+
+// True while the pointer is a live model.
+bool modelExists(VisibleModel* model);
+
+// Leaves the registry of the owner's model, when that model still exists.
+void withdrawFromModel(ParameterOwnerImp* owner);
+
+// The folders a model's data files are looked for in: its experiment folder,
+// then its lab folder.
+kelStringVector dataFolders(VisibleModel* model);
+kelString labFolder(VisibleModel* model);
+
+// The run-time data of the model; null before it runs.
+SimulationData* simulationDataOf(VisibleModel* model);
+
+} // namespace Vantor
