@@ -1,0 +1,152 @@
+#include "app/ui/interfaceloader.h"
+
+#include "app/ui/fixedaspectview.h"
+#include "app/ui/floatingwindow.h"
+#include "app/ui/interfacepanel.h"
+#include "app/ui/mainframe.h"
+#include "app/ui/timesteplabel.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QtDebug>
+
+#include <memory>
+
+namespace nuvelo {
+
+namespace {
+
+using Maker = InterfaceLoader::Maker;
+
+// The panels built here take the loader's parent, tool and element.
+template <typename View>
+Maker panelMaker()
+{
+    return [](const InterfaceLoader& loader, kelXMLElement* element) -> kelViewable* {
+        return new View(loader.getParent(), loader.getGraphicsTool(), element);
+    };
+}
+
+// Floating windows always hang under the main window, whatever panel holds
+// their element.
+kelViewable* makeFloatingWindow(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    return new FloatingWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
+}
+
+kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    return createSmallWidget(loader.getParent(), loader.getGraphicsTool(), element);
+}
+
+} // namespace
+
+const kelKindTable<Maker>& InterfaceLoader::kindTable()
+{
+    // Rows without a maker are views whose subsystems are not in this build
+    // yet; each gets its maker when its view lands.
+    static const kelKindTable<Maker> table(
+        {
+            {"InterfacePanel", panelMaker<InterfacePanel>()},
+            {"Shelf", nullptr},
+            {"ScrollableShelf", nullptr},
+            {"ActionButton", nullptr},
+            {"Button", nullptr},
+            {"ActionChoiceButton", nullptr},
+            {"ChoiceButton", nullptr},
+            {"TextChoiceButton", nullptr},
+            {"ActionImageChoiceButton", nullptr},
+            {"ImageChoiceButton", nullptr},
+            {"ActionSlider", nullptr},
+            {"Slider", nullptr},
+            {"ActionTextEdit", nullptr},
+            {"TextEdit", nullptr},
+            {"ParameterTextEdit", nullptr},
+            {"FenWidget", makeSmallWidget},
+            {"Graph", nullptr},
+            {"AudioGraph", nullptr},
+            {"InteractiveGraph", nullptr},
+            {"TreeView", nullptr},
+            {"NotebookView", nullptr},
+            {"Notebook", nullptr},
+            {"SequenceComparator", nullptr},
+            {"ImageView", panelMaker<ImageView>()},
+            {"BoxArrowDiagram", nullptr},
+            {"Landscape", nullptr},
+            {"Drawer", nullptr},
+            {"ZuveREroro", nullptr},
+            {"ZuveREroroCombo", nullptr},
+            {"FixedAspectView", panelMaker<FixedAspectView>()},
+            {"Chart", nullptr},
+            {"Table", nullptr},
+            {"Map", nullptr},
+            {"StatTable", nullptr},
+            {"TabView", nullptr},
+            {"HtmlView", nullptr},
+            {"InstructionView", nullptr},
+            {"InstructionsView", nullptr},
+            {"FossilRecordView", nullptr},
+            {"FloatingWindow", makeFloatingWindow},
+            {"NavigationMenuWindow", nullptr},
+        },
+        "Interface element '%1' is not a view kind: nothing is built for it.",
+        kelKindMatch::Exact,
+        "Interface element '%1' builds nothing yet: its view kind is still to come.");
+    return table;
+}
+
+kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
+{
+    if (!element || !parent_ || !tool_)
+        return nullptr;
+    if (kelXMLElement::getTextByPath("Layout:SizePolicy", element).toLower() == "expandaspect")
+        return wrapInFixedAspectView(element);
+    const kelString name = element->getName();
+    const Maker* make = kindTable().makerFor(name);
+    if (!make) {
+        // Settings of the parent ("Layout", "ScreenRect"...) are no views and
+        // say nothing; a kind still to come is logged.
+        if (kindTable().contains(name))
+            qInfo("%s", kindTable().refusal(name).constData());
+        return nullptr;
+    }
+    return (*make)(*this, element);
+}
+
+kelViewable* InterfaceLoader::wrapInFixedAspectView(kelXMLElement* element) const
+{
+    // The wrapper holds a copy, so the interface file keeps its own form and
+    // loading it again wraps it the same way.
+    auto wrapper = std::make_unique<kelXMLElement>("FixedAspectView");
+    kelXMLElement* wrapped = element->clone();
+    if (kelXMLElement* rect = kelXMLElement::findByPath("ScreenRect", wrapped)) {
+        wrapped->removeChild(rect);
+        wrapper->addChild(rect);
+    }
+    if (kelXMLElement* layout = wrapped->getChild("Layout")) {
+        wrapped->removeChild(layout);
+        delete layout;
+    }
+    auto* layout = new kelXMLElement("Layout");
+    layout->addChild(new kelXMLElement("SizePolicy", "Expand"));
+    wrapper->addChild(layout);
+    wrapper->addChild(wrapped);
+    return new FixedAspectView(parent_, tool_, wrapper.get());
+}
+
+int InterfaceLoader::createChildViews(kelXMLElement* element, const kelStringVector& tags) const
+{
+    if (!element)
+        return 0;
+    kelXMLElementVector children;
+    if (tags.empty())
+        element->getAllChildren(children);
+    else
+        element->getChildren(children, tags);
+    int built = 0;
+    for (kelXMLElement* child : children)
+        if (createView(child))
+            ++built;
+    return built;
+}
+
+} // namespace nuvelo

@@ -1,0 +1,54 @@
+// InterfaceLoader: turns an interface-description element into a view, by
+// its element name.
+//
+// The 41 element names live in one kind table, searched in order and
+// matched exactly. A row without a maker names a view of a subsystem that
+// is not part of this build yet: the element builds nothing and a log line
+// says the kind is still to come; its row gets its maker when that view
+// lands. An element whose "Layout:SizePolicy" is "expandaspect" (any case)
+// is first wrapped in a "FixedAspectView" element, whatever its name.
+//
+// A loader is a small object made on the stack; it owns nothing (views
+// belong to their parent widgets). One with a null parent or graphics tool
+// builds nothing. Main thread only.
+#pragma once
+
+#include "toolkit/base/kelkindtable.h"
+#include "toolkit/text/kelstring.h"
+
+#include <functional>
+
+class kelGraphicsTool;
+class kelViewable;
+class kelXMLElement;
+
+namespace nuvelo {
+
+class InterfaceLoader
+{
+public:
+    using Maker = std::function<kelViewable*(const InterfaceLoader&, kelXMLElement*)>;
+
+    InterfaceLoader(kelViewable* parent, kelGraphicsTool* tool) : parent_(parent), tool_(tool) {}
+    virtual ~InterfaceLoader() = default;
+
+    // The new view's viewable, or null (null element, no parent or tool, a
+    // name not in the table or one whose view is still to come).
+    kelViewable* createView(kelXMLElement* element) const;
+    // Builds a view for each child whose tag is in tags (every child for an
+    // empty list), in document order; the number that gave a view.
+    int createChildViews(kelXMLElement* element, const kelStringVector& tags) const;
+
+    kelViewable* getParent() const { return parent_; }
+    kelGraphicsTool* getGraphicsTool() const { return tool_; }
+
+    static const kelKindTable<Maker>& kindTable();
+
+private:
+    kelViewable* wrapInFixedAspectView(kelXMLElement* element) const;
+
+    kelViewable* parent_;
+    kelGraphicsTool* tool_;
+};
+
+} // namespace nuvelo

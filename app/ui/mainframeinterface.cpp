@@ -1,0 +1,112 @@
+// The main window's part of building a lab: the central panel from the main
+// element and every other top-level view under it.
+#include "app/ui/mainframe.h"
+
+#include "app/ui/drawtool.h"
+#include "app/ui/interfaceloader.h"
+#include "app/ui/interfacepanel.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/views/kelgraphicstool.h"
+
+#include <QMenuBar>
+
+#include <algorithm>
+
+namespace nuvelo {
+
+MainInterfacePanel* MainFrame::loadInterface(const kelXMLElementVector& roots)
+{
+    kelXMLElementVector others;
+    MainInterfacePanel* panel = createMainPanel(findMainPanel(roots, others));
+    if (!panel) {
+        if (kelTools::isGuiMode())
+            kelTools::alert(kelString(), "No MainPanel found.");
+        return nullptr;
+    }
+    const InterfaceLoader loader(panel, DrawTool::instance());
+    for (kelXMLElement* element : others)
+        loader.createView(element);
+    return panel;
+}
+
+kelXMLElement* MainFrame::findMainPanel(const kelXMLElementVector& roots,
+                                        kelXMLElementVector& others)
+{
+    kelXMLElement* main = nullptr;
+    for (const kelXMLElement* root : roots) {
+        if (!root)
+            continue;
+        kelXMLElementVector children;
+        root->getAllChildren(children);
+        for (kelXMLElement* child : children) {
+            if (child->getName() == "MainPanel") {
+                kelXMLElement* id = child->getChild("ViewId");
+                if (!id) {
+                    id = new kelXMLElement("ViewId");
+                    child->addChild(id);
+                }
+                id->setText("MainPanel");
+                main = child;
+            } else if (child->getChildText("ViewId") == "MainPanel") {
+                main = child;
+            } else {
+                others.push_back(child);
+            }
+        }
+    }
+    return main;
+}
+
+int MainFrame::menuBarHeight() const
+{
+    if (!menuBar_ || menuBar_->isNativeMenuBar())
+        return 0;
+    return menuBar_->sizeHint().height();
+}
+
+MainInterfacePanel* MainFrame::createMainPanel(kelXMLElement* element)
+{
+    if (!element)
+        return nullptr;
+    kelXMLElement* layout = element->getChild("Layout");
+    const bool hasChildLayout = layout && layout->getChild("ChildLayout");
+    if (hasChildLayout && !layout->getChild("SizePolicy"))
+        layout->addChild(new kelXMLElement("SizePolicy", "Expand"));
+
+    const bool hadPanel = !centralPanel_.isNull();
+    if (hadPanel) {
+        MainInterfacePanel* old = centralPanel_;
+        takeCentralWidget();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    auto* panel = new MainInterfacePanel(this, DrawTool::instance(), element);
+    setCentralWidget(panel);
+    connect(panel, &QObject::destroyed, this, &MainFrame::onCentralWidgetDestroyed);
+    centralPanel_ = panel;
+
+    // A panel sized by its layout alone counts at the layout's minimum.
+    const QSize least = panel->minimumSizeHint();
+    const int w = std::max(panel->width(), least.width());
+    const int h = std::max(panel->height(), least.height());
+    const int m = menuBarHeight();
+    const kelPosition centre = kelTools::getScreenCenter();
+    const int x = hadPanel ? geometry().left() : int(centre.x) - w / 2;
+    const int y = hadPanel ? geometry().top() : int(centre.y) - (h + m) / 2;
+    setMinimumSize(w, h + m);
+    if (hadPanel && hasChildLayout) {
+        setMaximumSize(9999, 9999);
+        static_cast<kelViewable*>(panel)->setScreenRect(
+            kelRect(0.f, float(width()), 0.f, float(height()), false));
+    } else {
+        if (hasChildLayout)
+            setMaximumSize(9999, 9999);
+        else
+            setMaximumSize(w, h + m);
+        setGeometry(x, y, w, h + m);
+    }
+    return panel;
+}
+
+} // namespace nuvelo

@@ -1,0 +1,233 @@
+// Building a lab's window from its interface files: the element table, the
+// central panel and the window's size, layouts, placement and wrapping.
+#include "app/ui/drawtool.h"
+#include "app/ui/fixedaspectview.h"
+#include "app/ui/interfaceloader.h"
+#include "tests/app/ui/uitestsupport.h"
+
+#include <QBoxLayout>
+#include <QMenuBar>
+#include <QPointer>
+
+using nuvelo::DrawTool;
+using nuvelo::InterfaceLoader;
+using nuvelo::MainFrame;
+
+namespace {
+
+bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 50 && c.blue() < 50; }
+bool isBlue(const QColor& c) { return c.blue() > 200 && c.red() < 50 && c.green() < 50; }
+
+class InterfaceLoaderTest : public UiTest
+{
+protected:
+    nuvelo::MainInterfacePanel* load(const char* file)
+    {
+        roots_.push_back(loadLab(file));
+        return frame().loadInterface({roots_.back().get()});
+    }
+    std::vector<std::unique_ptr<kelXMLElement>> roots_;
+};
+
+TEST_F(InterfaceLoaderTest, TableHoldsTheFortyOneNamesInOrder)
+{
+    const kelStringVector names = InterfaceLoader::kindTable().names();
+    ASSERT_EQ(names.size(), 41u);
+    EXPECT_EQ(names.front(), "InterfacePanel");
+    EXPECT_EQ(names.back(), "NavigationMenuWindow");
+    // Names match exactly: another case builds nothing.
+    auto parent = parseXml("<InterfacePanel><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+                           "<Width>50</Width><Height>50</Height></ScreenRect></InterfacePanel>");
+    InterfaceLoader top(&frame(), DrawTool::instance());
+    kelViewable* panel = top.createView(parent.get());
+    ASSERT_TRUE(panel);
+    InterfaceLoader loader(panel, DrawTool::instance());
+    EXPECT_FALSE(loader.createView(parseXml("<interfacepanel/>").get()));
+    EXPECT_TRUE(loader.createView(parseXml("<InterfacePanel/>").get()));
+    EXPECT_FALSE(InterfaceLoader(nullptr, DrawTool::instance())
+                     .createView(parseXml("<InterfacePanel/>").get()));
+}
+
+TEST_F(InterfaceLoaderTest, BandsFillTheWindowBelowTheMenuBarAndItsSizeIsFixed)
+{
+    frame().createMenus();
+    nuvelo::MainInterfacePanel* panel = load("two_bands.xml");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->getViewId(), "MainPanel") << "a MainPanel without ViewId gets one";
+    EXPECT_EQ(kelViewable::findViewable("MainPanel"), panel);
+    frame().show();
+    settle();
+    const int m = frame().menuBarHeight();
+    EXPECT_GT(m, 0) << "the menu bar sits inside the window";
+    EXPECT_EQ(frame().minimumSize(), QSize(400, 300 + m));
+    EXPECT_EQ(frame().maximumSize(), QSize(9999, 9999)) << "a ChildLayout panel may grow";
+
+    const QImage image = pictureOf(frame());
+    ASSERT_EQ(image.height(), 300 + m);
+    image.save("/tmp/nuvelo_two_bands.png");
+    for (int y : {0, 50, 99})
+        for (int x : {0, 200, 399})
+            EXPECT_TRUE(isRed(pixel(image, x, m + y))) << x << "," << y;
+    for (int y : {100, 200, 299})
+        for (int x : {0, 200, 399})
+            EXPECT_TRUE(isBlue(pixel(image, x, m + y))) << x << "," << y;
+}
+
+TEST_F(InterfaceLoaderTest, WindowIsFixedWithoutChildLayoutAndKeepsItsPlaceOnTheNextLab)
+{
+    auto fixed = parseXml("<Interface><MainPanel><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+                          "<Width>320</Width><Height>240</Height></ScreenRect></MainPanel></Interface>");
+    ASSERT_TRUE(frame().loadInterface({fixed.get()}));
+    const int m = frame().menuBarHeight();
+    EXPECT_EQ(frame().minimumSize(), QSize(320, 240 + m));
+    EXPECT_EQ(frame().maximumSize(), frame().minimumSize()) << "not resizable";
+
+    frame().move(37, 41);
+    QPointer<nuvelo::MainInterfacePanel> first = frame().getMainPanel();
+    nuvelo::MainInterfacePanel* second = load("two_bands_expanding.xml");
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.data(), second);
+    EXPECT_EQ(frame().geometry().topLeft(), QPoint(37, 41));
+    EXPECT_EQ(frame().maximumSize(), QSize(9999, 9999));
+    EXPECT_EQ(frame().centralWidget(), second);
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the old central panel is deleted later";
+    // The top-level window of that lab hangs under the main window.
+    auto* window = kelViewable::findViewable("notesWindow");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->getParentViewable(), &frame());
+}
+
+TEST_F(InterfaceLoaderTest, NoMainElementAlertsAndBuildsNothing)
+{
+    kelTools::setGuiMode(true);
+    EXPECT_FALSE(load("no_main.xml"));
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].second, "No MainPanel found.");
+    EXPECT_FALSE(kelViewable::findViewable("orphan"));
+}
+
+TEST_F(InterfaceLoaderTest, BadElementsAreSkippedAndTheRestBuilds)
+{
+    nuvelo::MainInterfacePanel* panel = load("bad_elements.xml");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(kelViewable::findViewable("kept"));
+    EXPECT_TRUE(kelViewable::findViewable("clock")) << "WidgetType in any case";
+    for (const char* id : {"ghost", "typeless", "later"})
+        EXPECT_FALSE(kelViewable::findViewable(id)) << id;
+    EXPECT_EQ(panel->getChildren().size(), 2u);
+    EXPECT_TRUE(alerts.alerts.empty());
+    InterfaceLoader loader(panel, DrawTool::instance());
+    auto element = loadLab("bad_elements.xml");
+    EXPECT_EQ(loader.createChildViews(element->getChild("InterfacePanel"), {}), 2);
+    EXPECT_EQ(loader.createChildViews(element->getChild("InterfacePanel"), {"InterfacePanel"}), 1);
+}
+
+TEST_F(InterfaceLoaderTest, ExpandAspectWrapsAndKeepsTheRatioCentred)
+{
+    auto host = parseXml("<InterfacePanel><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>900</Width>"
+                         "<Height>900</Height></ScreenRect></InterfacePanel>");
+    kelViewable* panel = InterfaceLoader(&frame(), DrawTool::instance()).createView(host.get());
+    ASSERT_TRUE(panel);
+    // The name is not in the table, yet the element is wrapped.
+    auto element = parseXml(
+        "<Whatever><ViewId>w</ViewId><Layout><SizePolicy>ExpandAspect</SizePolicy></Layout>"
+        "<ScreenRect><MinX>10</MinX><MinY>20</MinY><Width>400</Width><Height>200</Height></ScreenRect>"
+        "<InterfacePanel><ViewId>inner</ViewId><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+        "<Width>5</Width><Height>5</Height></ScreenRect></InterfacePanel></Whatever>");
+    auto* view = dynamic_cast<nuvelo::FixedAspectView*>(
+        InterfaceLoader(panel, DrawTool::instance()).createView(element.get()));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->geometry(), QRect(10, 20, 400, 200)) << "the ScreenRect moved to the wrapper";
+    EXPECT_TRUE(view->isTransparent());
+    EXPECT_TRUE(element->getChild("Layout")) << "the interface file keeps its own form";
+
+    auto table = parseXml(
+        "<InterfacePanel><ViewId>fitted</ViewId><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+        "<Width>400</Width><Height>200</Height></ScreenRect>"
+        "<InterfacePanel><ViewId>child</ViewId></InterfacePanel></InterfacePanel>");
+    auto* fixed = new nuvelo::FixedAspectView(panel, DrawTool::instance(), table.get());
+    frame().show();
+    ASSERT_TRUE(fixed->getFittedChild());
+    EXPECT_EQ(fixed->minimumSize(), QSize(400, 200)) << "as every panel, it keeps its size as minimum";
+    fixed->setMinimumSize(0, 0);
+    struct Case { QSize size; QRect child; };
+    for (const Case& c : {Case{{300, 300}, {0, 75, 300, 150}}, Case{{800, 200}, {200, 0, 400, 200}},
+                          Case{{400, 200}, {0, 0, 400, 200}}}) {
+        fixed->resize(c.size);
+        EXPECT_EQ(fixed->getFittedChild()->getWidget()->geometry(), c.child) << c.size.width();
+    }
+}
+
+TEST_F(InterfaceLoaderTest, ChildLayoutsStacksAndPlacement)
+{
+    auto element = parseXml(
+        "<InterfacePanel><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>300</Width><Height>200</Height>"
+        "</ScreenRect><Layout><ChildLayout><Direction>Up</Direction><Spacing>4</Spacing>"
+        "<Margin>3</Margin></ChildLayout></Layout>"
+        "<InterfacePanel><ViewId>h</ViewId><Layout><SizePolicy>expandh</SizePolicy></Layout>"
+        "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>50</Width><Height>40</Height></ScreenRect>"
+        "</InterfacePanel>"
+        "<InterfacePanel><ViewId>a</ViewId><Layout><Alignment><Horizontal>Center</Horizontal>"
+        "<Vertical>TOP</Vertical></Alignment></Layout>"
+        "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>30</Width><Height>20</Height></ScreenRect>"
+        "</InterfacePanel>"
+        "<InterfacePanel><ViewId>odd</ViewId><Layout><Alignment><Horizontal>middle</Horizontal>"
+        "</Alignment></Layout></InterfacePanel></InterfacePanel>");
+    auto* panel = new nuvelo::InterfacePanel(&frame(), DrawTool::instance(), element.get());
+    auto* box = qobject_cast<QBoxLayout*>(panel->layout());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->direction(), QBoxLayout::BottomToTop);
+    EXPECT_EQ(box->spacing(), 4);
+    EXPECT_EQ(box->contentsMargins(), QMargins(3, 3, 3, 3));
+    ASSERT_EQ(box->count(), 3);
+    QWidget* h = kelViewable::findViewable("h")->getWidget();
+    EXPECT_EQ(h->sizePolicy().horizontalPolicy(), QSizePolicy::MinimumExpanding);
+    EXPECT_EQ(h->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(h->maximumHeight(), 40);
+    EXPECT_EQ(box->itemAt(1)->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    EXPECT_EQ(box->itemAt(2)->alignment(), Qt::Alignment());
+    EXPECT_EQ(panel->minimumSize(), QSize(300, 200)) << "a panel never shrinks below its size";
+
+    auto downDefaults = parseXml("<InterfacePanel><Layout><ChildLayout><Direction>Down</Direction>"
+                                 "</ChildLayout></Layout></InterfacePanel>");
+    auto* down = new nuvelo::InterfacePanel(&frame(), DrawTool::instance(), downDefaults.get());
+    auto* downBox = qobject_cast<QBoxLayout*>(down->layout());
+    ASSERT_TRUE(downBox);
+    EXPECT_EQ(downBox->direction(), QBoxLayout::TopToBottom);
+    EXPECT_EQ(downBox->spacing(), 0);
+    EXPECT_EQ(downBox->contentsMargins(), QMargins(0, 0, 0, 0));
+
+    auto stackElement = parseXml(
+        "<InterfacePanel><Layout><ChildLayout><Direction>stack</Direction></ChildLayout></Layout>"
+        "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>120</Width><Height>90</Height></ScreenRect>"
+        "<InterfacePanel><ViewId>s1</ViewId></InterfacePanel>"
+        "<InterfacePanel><ViewId>s2</ViewId></InterfacePanel></InterfacePanel>");
+    auto* stack = new nuvelo::InterfacePanel(&frame(), DrawTool::instance(), stackElement.get());
+    frame().show();
+    EXPECT_FALSE(stack->layout());
+    stack->resize(160, 100);
+    for (const char* id : {"s1", "s2"})
+        EXPECT_EQ(kelViewable::findViewable(id)->getWidget()->geometry(), QRect(0, 0, 160, 100)) << id;
+}
+
+TEST_F(InterfaceLoaderTest, RadioGroupsAndFullScreen)
+{
+    auto element = parseXml("<Interface><MainPanel><RadioPanelGroup>tabs</RadioPanelGroup>"
+                            "<InterfacePanel><ViewId>p1</ViewId><RadioPanelGroup>tabs</RadioPanelGroup>"
+                            "</InterfacePanel><InterfacePanel><RadioPanelGroup>tabs</RadioPanelGroup>"
+                            "</InterfacePanel></MainPanel></Interface>");
+    kelProperty::setProperty("fullscreen", "true");
+    nuvelo::MainInterfacePanel* panel = frame().loadInterface({element.get()});
+    ASSERT_TRUE(panel);
+    const auto& groups = nuvelo::InterfacePanel::radioGroups();
+    ASSERT_EQ(groups.count("tabs"), 1u);
+    // Children configure first; a panel without ViewId joins no group.
+    EXPECT_EQ(groups.at("tabs"), (kelStringVector{"p1", "MainPanel"}));
+    const kelPosition screen = kelTools::getScreenSize();
+    EXPECT_EQ(panel->minimumSize(), QSize(int(screen.x), int(screen.y)));
+    EXPECT_EQ(panel->maximumSize(), QSize(int(screen.x), int(screen.y)));
+}
+
+} // namespace
