@@ -88,6 +88,14 @@ void kelBackgroundRenderer::render()
         }
         tool->fillRect(bounds, 0.f);
     }
+    renderBlocks();
+}
+
+void kelBackgroundRenderer::renderBlocks()
+{
+    kelGraphicsTool* tool = getGraphicsTool();
+    if (!tool || !getView())
+        return;
     tool->setFont(defaultFontName_);
     for (const kelTextImageInfo* block : blocks_)
         drawBlock(*block);

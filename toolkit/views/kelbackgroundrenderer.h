@@ -33,6 +33,9 @@ public:
 
     void loadFromXML(kelXMLElement* element);
     void render() override;
+    // The image and text blocks alone, without the fill (a button fills
+    // with its own state's colour first).
+    void renderBlocks();
 
     // Appends an image block anchored at position (h: 0 centre, 1 left, 2
     // right; v: 0 centre, 3 top, 4 bottom).

@@ -2,7 +2,10 @@
 
 #include "toolkit/base/alert.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keloutputstream.h"
+#include "toolkit/views/kelviewservices.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QFontInfo>
@@ -15,21 +18,8 @@
 namespace {
 kelGraphicsTool* sDefaultTool = nullptr;
 std::unique_ptr<kelGraphicsTool> sMadeDefault;
-kelString sModuleFolder;
 
 int trunc(float v) { return int(v); }
-
-QRectF exact(const kelRect& r)
-{
-    return QRectF(double(r.min.x), double(r.min.y), double(r.max.x - r.min.x),
-                  double(r.max.y - r.min.y));
-}
-
-QRect whole(const kelRect& r)
-{
-    return QRect(trunc(r.min.x), trunc(r.min.y), trunc(r.max.x) - trunc(r.min.x),
-                 trunc(r.max.y) - trunc(r.min.y));
-}
 } // namespace
 
 kelImageStore::~kelImageStore()
@@ -63,9 +53,6 @@ kelGraphicsTool* kelGraphicsTool::getDefaultTool()
     }
     return sDefaultTool;
 }
-
-void kelGraphicsTool::setModuleFolder(const kelString& folder) { sModuleFolder = folder; }
-const kelString& kelGraphicsTool::getModuleFolder() { return sModuleFolder; }
 
 bool kelGraphicsTool::isPainting() const { return painter_->isActive(); }
 
@@ -201,82 +188,43 @@ void kelGraphicsTool::drawText(const kelString& text, const kelString& fontName,
     painter_->restore();
 }
 
-kelColor kelGraphicsTool::setColor(float r, float g, float b, float a)
-{
-    if (!painter_->isActive())
-        return kelColor(0.f, 0.f, 0.f, 1.f);
-    const kelColor previous = kelColor::fromQColor(painter_->pen().color());
-    const QColor c = kelColor(r, g, b, a).toQColor();
-    QPen pen = painter_->pen();
-    pen.setColor(c);
-    painter_->setPen(pen);
-    brush_ = QBrush(c);
-    painter_->setBrush(brush_);
-    painter_->setOpacity(double(a));
-    return previous;
-}
-
-int kelGraphicsTool::setPenWidth(float width)
-{
-    if (!painter_->isActive())
-        return -1;
-    QPen pen = painter_->pen();
-    const int previous = pen.width();
-    pen.setWidth(trunc(width));
-    painter_->setPen(pen);
-    return previous;
-}
-
-void kelGraphicsTool::drawLine(const kelPosition& from, const kelPosition& to)
-{
-    if (painter_->isActive())
-        painter_->drawLine(trunc(from.x), trunc(from.y), trunc(to.x), trunc(to.y));
-}
-
-void kelGraphicsTool::drawRect(const kelRect& rect, float cornerRadius)
-{
-    if (!painter_->isActive())
-        return;
-    if (cornerRadius > 0.f) {
-        const QBrush keep = painter_->brush();
-        painter_->setBrush(Qt::NoBrush);
-        painter_->drawRoundedRect(exact(rect), double(cornerRadius), double(cornerRadius));
-        painter_->setBrush(keep);
-        return;
-    }
-    painter_->setBrush(Qt::NoBrush);
-    painter_->drawRect(whole(rect));
-}
-
-void kelGraphicsTool::fillRect(const kelRect& rect, float cornerRadius)
-{
-    if (!painter_->isActive())
-        return;
-    if (cornerRadius > 0.f) {
-        const QPen keep = painter_->pen();
-        painter_->setPen(Qt::NoPen);
-        painter_->setBrush(QBrush(painter_->brush().color()));
-        painter_->drawRoundedRect(exact(rect), double(cornerRadius), double(cornerRadius));
-        painter_->setPen(keep);
-        return;
-    }
-    painter_->fillRect(whole(rect), brush_);
-}
-
 kelString kelGraphicsTool::findImageFile(const kelString& name) const
 {
     if (name.isEmpty())
         return kelString();
-    if (kelFileUtils::fileExists(name))
+    if (kelFileUtils::fileExists(name) && !kelFileUtils::isFolder(name))
         return name;
-    if (sModuleFolder.isEmpty())
+    const auto& folderOf = kelViewServices::instance().currentModuleFolder;
+    const kelString module = folderOf ? folderOf() : kelString();
+    if (module.isEmpty())
         return kelString();
     for (const char* sub : {"/images/", "/images/shared/"}) {
-        const kelString path = sModuleFolder + sub + name;
-        if (kelFileUtils::fileExists(path))
+        const kelString path = module + sub + name;
+        if (kelFileUtils::fileExists(path) && !kelFileUtils::isFolder(path))
             return path;
     }
     return kelString();
+}
+
+void kelGraphicsTool::storeChanged()
+{
+    sizeCached_ = false;
+    drawCacheInvalid_ = true;
+}
+
+QImage* kelGraphicsTool::storeImage(const kelString& name, QImage* image)
+{
+    storeChanged();
+    auto it = images_.find(name);
+    if (it == images_.end()) {
+        images_[name] = image;
+        return image;
+    }
+    if (it->second != image) {
+        *it->second = std::move(*image);
+        delete image;
+    }
+    return it->second;
 }
 
 QImage* kelGraphicsTool::loadImage(const kelString& fileName, const kelString& imageName)
@@ -284,21 +232,14 @@ QImage* kelGraphicsTool::loadImage(const kelString& fileName, const kelString& i
     const kelString path = findImageFile(fileName);
     if (path.isEmpty())
         return nullptr;
-    QImage read(path.toQString());
-    const kelString name = imageName.isEmpty() ? fileName : imageName;
-    auto it = images_.find(name);
+    const QImage read(path.toQString());
+    // A file that does not read leaves an image stored under the name as it was.
     if (read.isNull())
         return nullptr;
-    if (it != images_.end()) {
-        delete it->second;
-        images_.erase(it);
-    }
-    auto* image = new QImage(read.convertToFormat(QImage::Format_ARGB32));
-    images_[name] = image;
+    const kelString name = imageName.isEmpty() ? fileName : imageName;
+    QImage* stored = storeImage(name, new QImage(read.convertToFormat(QImage::Format_ARGB32)));
     imageFiles_[name] = path;
-    if (sizeName_ == name)
-        sizeName_.clear();
-    return image;
+    return stored;
 }
 
 QImage* kelGraphicsTool::getImage(const kelString& name)
@@ -311,16 +252,11 @@ QImage* kelGraphicsTool::getImage(const kelString& name)
 
 void kelGraphicsTool::addImage(const kelString& name, QImage* image)
 {
-    auto it = images_.find(name);
-    if (it != images_.end()) {
-        if (it->second != image)
-            delete it->second;
-        it->second = image;
-    } else {
-        images_[name] = image;
-    }
-    if (sizeName_ == name)
-        sizeName_.clear();
+    if (!image)
+        return;
+    if (image->format() != QImage::Format_ARGB32)
+        *image = image->convertToFormat(QImage::Format_ARGB32);
+    storeImage(name, image);
 }
 
 kelString kelGraphicsTool::getImageFile(const kelString& name) const
@@ -331,10 +267,13 @@ kelString kelGraphicsTool::getImageFile(const kelString& name) const
 
 kelPosition kelGraphicsTool::getImageSize(const kelString& name)
 {
-    if (!sizeName_.isEmpty() && sizeName_ == name)
+    if (sizeCached_ && sizeName_ == name)
         return size_;
+    const kelPosition size = sizeOfImage(getImage(name));
+    // The lookup may itself have loaded (and so changed) the store.
     sizeName_ = name;
-    size_ = sizeOfImage(getImage(name));
+    size_ = size;
+    sizeCached_ = true;
     return size_;
 }
 
@@ -350,63 +289,83 @@ QImage* kelGraphicsTool::copyImage(const QImage* image)
     return image ? new QImage(image->convertToFormat(QImage::Format_ARGB32)) : nullptr;
 }
 
+bool kelGraphicsTool::overlayImage(QImage* target, const QImage* image)
+{
+    if (!target || !image || target->isNull())
+        return false;
+    QPainter painter(target);
+    painter.drawImage((target->width() - image->width()) / 2,
+                      (target->height() - image->height()) / 2, *image);
+    return true;
+}
+
+QImage* kelGraphicsTool::getCompositeImage(const kelStringVector& names)
+{
+    QImage* composite = nullptr;
+    for (const kelString& name : names) {
+        const QImage* image = getImage(name);
+        if (!image)
+            continue;
+        if (!composite)
+            composite = copyImage(image);
+        else
+            overlayImage(composite, image);
+    }
+    return composite;
+}
+
 void kelGraphicsTool::clearImages()
 {
     for (auto& entry : images_)
         delete entry.second;
     images_.clear();
     imageFiles_.clear();
-    sizeName_.clear();
+    storeChanged();
+    // Views keep pointers to images they drew; they drop them on this event.
+    Broadcaster::broadcastGlobal("ImagesCleared", Broadcaster::kAllModels);
 }
 
-bool kelGraphicsTool::drawImageInRect(const QImage* image, const kelRect& rect)
+bool kelGraphicsTool::saveImagesToFolder(const kelString& folder, const kelString& extension,
+                                         const std::map<kelString, QImage*>& images,
+                                         kelOutputStream* out)
 {
-    if (!image)
+    if (!kelFileUtils::makePath(folder))
         return false;
-    if (painter_->isActive())
-        painter_->drawImage(QRect(trunc(rect.min.x), trunc(rect.min.y),
-                                  trunc(rect.max.x - rect.min.x), trunc(rect.max.y - rect.min.y)),
-                            *image);
-    return true;
-}
-
-bool kelGraphicsTool::drawRotatedImage(const QImage* image, bool centred, float angle,
-                                       const kelPosition& position)
-{
-    if (!image)
-        return false;
-    if (!painter_->isActive())
-        return true;
-    const int hw = centred ? (image->width() + image->width() % 2) / 2 : 0;
-    const int hh = centred ? (image->height() + image->height() % 2) / 2 : 0;
-    if (std::abs(angle) > 0.001f) {
-        painter_->save();
-        painter_->translate(double(position.x), double(position.y));
-        painter_->rotate(double(-angle));
-        painter_->drawImage(-hw, -hh, *image);
-        painter_->restore();
-    } else {
-        painter_->drawImage(trunc(position.x - float(hw)), trunc(position.y - float(hh)), *image);
+    bool allSaved = true;
+    for (const auto& entry : images) {
+        const kelString path = folder + "/" + entry.first + "." + extension;
+        if (entry.second && entry.second->save(path.toQString()))
+            continue;
+        if (out)
+            out->write("ERROR: Failed to save: " + path + "\n");
+        allSaved = false;
     }
-    return true;
+    return allSaved;
 }
 
-bool kelGraphicsTool::isOpaqueAt(const kelPosition& point, const kelPosition& centre,
-                                 const QImage* image)
+bool kelGraphicsTool::loadImagesFromFolder(const kelString& folder, const kelString& extensions,
+                                           std::map<kelString, QImage*>& images,
+                                           kelOutputStream* out)
 {
-    if (!image)
-        return false;
-    const float px = point.x - (centre.x - float(image->width()) / 2);
-    const float py = point.y - (centre.y - float(image->height()) / 2);
-    if (px < 0 || py < 0 || px >= float(image->width()) || py >= float(image->height()))
-        return false;
-    return qAlpha(image->pixel(trunc(px), trunc(py))) != 0;
-}
-
-bool kelGraphicsTool::hitTestImage(const kelPosition& point, const kelString& name,
-                                   const kelPosition& centre)
-{
-    return isOpaqueAt(point, centre, getImage(name));
+    bool allLoaded = true;
+    for (const kelString& file : kelFileUtils::listFiles(folder, true, extensions, false)) {
+        const kelString path = folder + "/" + file;
+        const kelString name = file.beforeChar('.', false);
+        QImage read(path.toQString());
+        if (read.isNull()) {
+            if (out)
+                out->write("\tERROR: Image failed to load: " + path + "\n");
+            allLoaded = false;
+            continue;
+        }
+        auto it = images.find(name);
+        if (it != images.end())
+            delete it->second;
+        images[name] = new QImage(read.convertToFormat(QImage::Format_ARGB32));
+        if (out)
+            out->write("Image loaded: " + path + "\n");
+    }
+    return allLoaded;
 }
 
 namespace kelTools {

@@ -7,8 +7,14 @@
 //
 // Images are decoded once into ARGB and kept by name until clearImages; an
 // image name is looked up as a file path, then in the current module's
-// "images" and "images/shared" folders (the application sets the module
-// folder when a module loads). Images handed to addImage belong to the store.
+// "images" and "images/shared" folders (the module folder comes from
+// kelViewServices::currentModuleFolder, which the application installs).
+// Images handed to addImage belong to the store. An image replaced under its
+// name keeps its address (the new picture is moved into the stored object),
+// so views that cached the pointer never hold a deleted image; only
+// clearImages deletes images, and it broadcasts "ImagesCleared" so that
+// those caches are dropped. The one-entry size and draw caches are emptied on
+// every change of the store.
 //
 // Every constructed tool becomes the process-wide default tool (the last one
 // wins); `getDefaultTool` makes one on first use when none exists.
@@ -26,10 +32,13 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
 class QPaintDevice;
+class kelOutputStream;
+class kelView;
 class kelXMLElement;
 
 class kelImageStore
@@ -51,10 +60,6 @@ public:
     kelGraphicsTool& operator=(const kelGraphicsTool&) = delete;
 
     static kelGraphicsTool* getDefaultTool();
-
-    // The folder of the module whose images are looked up ("" for none).
-    static void setModuleFolder(const kelString& folder);
-    static const kelString& getModuleFolder();
 
     // Painting.
     bool isPainting() const;
@@ -90,6 +95,19 @@ public:
     void drawLine(const kelPosition& from, const kelPosition& to);
     void drawRect(const kelRect& rect, float cornerRadius = 0.f);
     void fillRect(const kelRect& rect, float cornerRadius = 0.f);
+    void fillCircle(int radius, const kelPosition& centre);
+    void drawCircle(const kelPosition& centre, int radius);
+    void fillPolygon(const std::vector<kelPosition>& points, bool filled);
+
+    // Arrows. The thin arrow's head is `headFraction` of the line long and as
+    // wide as long. The wide arrow's head is a triangle twice as wide as long
+    // (a negative head length is a fraction of the arrow). The arc arrow
+    // bulges by curvature/2 chord lengths; below 0.01 it is the thin arrow.
+    void drawArrow(const kelPosition& from, const kelPosition& to, bool filled, float headFraction);
+    void drawWideArrow(const kelPosition& from, const kelPosition& to, float headLength,
+                       float startGap, float endGap, bool filled, bool headOnly, float bodyWidth);
+    void drawArcArrow(const kelPosition& from, const kelPosition& to, float penWidth,
+                      float headSize, float startGap, float endGap, float curvature);
 
     // Images.
     kelString findImageFile(const kelString& name) const;
@@ -100,7 +118,26 @@ public:
     kelPosition getImageSize(const kelString& name);
     static kelPosition sizeOfImage(const QImage* image);
     static QImage* copyImage(const QImage* image);
+    // Draws image onto target, centres coinciding; false when either is null.
+    static bool overlayImage(QImage* target, const QImage* image);
+    // The found images of the names overlaid centred on a copy of the first;
+    // null when none is found. The caller owns the result.
+    QImage* getCompositeImage(const kelStringVector& names);
     void clearImages();
+    // Writes each image as folder/name.extension; failures are reported on
+    // the stream and make the result false.
+    static bool saveImagesToFolder(const kelString& folder, const kelString& extension,
+                                   const std::map<kelString, QImage*>& images,
+                                   kelOutputStream* out);
+    // Reads the folder's files (of the comma-separated extensions; all when
+    // empty) into the map under the file name up to its first '.'. The map
+    // owns what it receives (an image replaced there is deleted).
+    static bool loadImagesFromFolder(const kelString& folder, const kelString& extensions,
+                                     std::map<kelString, QImage*>& images, kelOutputStream* out);
+    // Draws a stored image by name (the view's cached lookup first when a
+    // view is given; no loading from files); false when there is none.
+    bool drawImage(const kelString& name, kelView* view, bool centred, float angle,
+                   const kelPosition& position);
     bool drawImageInRect(const QImage* image, const kelRect& rect);
     bool drawRotatedImage(const QImage* image, bool centred, float angle,
                           const kelPosition& position);
@@ -109,14 +146,22 @@ public:
     bool hitTestImage(const kelPosition& point, const kelString& name, const kelPosition& centre);
 
 private:
+    // Puts an image under a name: into the stored object when there is one.
+    QImage* storeImage(const kelString& name, QImage* image);
+    void storeChanged();
+
     std::unique_ptr<QPainter> painter_;
     std::map<kelString, kelFont> fonts_;
     kelString defaultFontName_ = "normal";
     kelColor textColor_;
     QBrush brush_;
-    // One-entry size cache of getImageSize.
+    // One-entry caches of getImageSize and drawImage.
+    bool sizeCached_ = false;
     kelString sizeName_;
     kelPosition size_{0.f, 0.f};
+    bool drawCacheInvalid_ = true;
+    kelString drawName_;
+    QImage* drawImage_ = nullptr;
 };
 
 namespace kelTools {

@@ -4,6 +4,7 @@
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelmousemode.h"
 #include "toolkit/views/kelview.h"
+#include "toolkit/views/kelxmltexts.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QImage>
@@ -11,6 +12,9 @@
 #include <algorithm>
 
 namespace {
+// The name under which no image ever exists: a flash advances to it to vanish.
+const char* const kNoImage = "NON_EXISTENT_IMAGE_NAME_737";
+
 std::map<kelString, kelSmartImage*>& registry()
 {
     static std::map<kelString, kelSmartImage*> images;
@@ -28,11 +32,19 @@ void readActions(kelXMLElement* element, const char* tag, std::map<kelString, ke
             name = list->getChildText("Image");
         if (name.isEmpty())
             name = "ALL";
-        kelXMLElementVector actions;
-        list->getChildrenWithTags(actions, "Action");
-        for (const kelXMLElement* a : actions)
-            map[name].push_back(a->getText());
+        kelTools::appendChildTexts(list, "Action", map[name]);
     }
+}
+
+char firstLower(const kelXMLElement* element, const char* tag)
+{
+    return element->getChildText(tag).toLower().charAt(0);
+}
+
+bool boolChild(const kelXMLElement* element, const char* tag, bool missing)
+{
+    const kelXMLElement* child = element->getChild(tag);
+    return child ? child->getBoolValue() : missing;
 }
 } // namespace
 
@@ -56,8 +68,8 @@ kelSmartImage::kelSmartImage(kelView* view, const kelString& id, bool isTemplate
 {
     init(view);
     id_ = id.isEmpty() ? makeId() : id;
-    if (!template_ && !id.isEmpty())
-        registry()[id_] = this;
+    if (!id.isEmpty())
+        enterRegistry();
     if (!template_ && view_)
         view_->addSmartImage(this);
 }
@@ -66,13 +78,23 @@ void kelSmartImage::init(kelView* view)
 {
     view_ = view;
     setGraphicsTool(view ? view->getGraphicsTool() : kelGraphicsTool::getDefaultTool());
+    setFlags(1);
+    timer_.setParent(this);
+    connect(&timer_, &QTimer::timeout, this, &kelSmartImage::onTimerExpired);
 }
 
 kelSmartImage::~kelSmartImage()
 {
+    timer_.stop();
     leaveRegistry();
     if (view_)
         view_->removeSmartImage(this);
+}
+
+void kelSmartImage::enterRegistry()
+{
+    if (!template_ && !id_.isEmpty())
+        registry()[id_] = this;
 }
 
 void kelSmartImage::leaveRegistry()
@@ -102,39 +124,56 @@ void kelSmartImage::loadFromXML(kelXMLElement* element)
     kelResizeChild::loadFromXML(element);
     leaveRegistry();
     id_ = element->getChildText("Id");
-    if (!template_ && !id_.isEmpty())
-        registry()[id_] = this;
+    enterRegistry();
     const kelString font = element->getChildText("Font");
     fontName_ = font.isEmpty() ? kelString("normal") : font;
+    switch (firstLower(element, "TextPlacement")) {
+    case 'l': textPlacement_ = kLeft; break;
+    case 'r': textPlacement_ = kRight; break;
+    case 't': textPlacement_ = kTop; break;
+    case 'b': textPlacement_ = kBottom; break;
+    default: textPlacement_ = kOnImage;
+    }
+    if (boolChild(element, "DrawBoundingRect", false))
+        borderWidth_ = 1;
     if (const kelXMLElement* drag = element->getChild("UserCanDrag"))
-        dragMode_ = drag->getBoolValue() ? 0 : 1;
-    if (const kelXMLElement* del = element->getChild("UserCanDelete")) {
-        const char first = del->getText().toLower().charAt(0);
+        dragMode_ = drag->getBoolValue() ? kFree : kFixed;
+    if (element->getChild("UserCanDelete")) {
+        const char first = firstLower(element, "UserCanDelete");
         userCanDelete_ = first != 'f';
         confirmDelete_ = first == 'c';
     }
-    const char h = element->getChildText("HAlign").toLower().charAt(0);
+    if (const kelXMLElement* timer = element->getChild("Timer")) {
+        timer_.setInterval(timer->getChild("IntervalMillis")
+                               ? timer->getChild("IntervalMillis")->getIntValue()
+                               : 0);
+        if (boolChild(timer, "StartRunning", false))
+            timer_.start();
+    }
+    const char h = firstLower(element, "HAlign");
     hAlign_ = h == 'l' ? 1 : h == 'r' ? 2 : 0;
-    const char v = element->getChildText("VAlign").toLower().charAt(0);
+    const char v = firstLower(element, "VAlign");
     vAlign_ = v == 't' ? 3 : v == 'b' ? 4 : 0;
     layer_ = element->getChild("Layer") ? element->getChild("Layer")->getIntValue() : 1;
     kelXMLElementVector images;
     element->getChildrenWithTags(images, "Image");
-    for (const kelXMLElement* image : images) {
-        const kelString name = kelDataHolder::expandMacros(image->getChildText("Name"));
-        const kelString file = kelDataHolder::expandMacros(image->getChildText("File"));
-        kelGraphicsTool* tool = getGraphicsTool();
-        if (tool && !tool->getImage(name) && !file.isEmpty())
-            tool->loadImage(file, name);
-        imageNames_.push_back(name);
-        texts_.push_back(kelDataHolder::expandMacros(image->getChildText("Text")));
-        if (index_ < 0)
-            index_ = 0;
-    }
+    for (const kelXMLElement* image : images)
+        loadImageSequence(image->getChildText("File"), image->getChildText("Name"),
+                          image->getChildText("Text"));
     readActions(element, "MouseDownAction", mouseDown_);
     readActions(element, "MouseUpAction", mouseUp_);
     readActions(element, "DoubleClickAction", doubleClick_);
     readActions(element, "SequenceAction", sequence_);
+}
+
+void kelSmartImage::appendImage(const kelString& name, const kelString& text)
+{
+    imageNames_.push_back(name);
+    texts_.push_back(text);
+    if (imageNames_.size() == 1) {
+        index_ = 0;
+        advanceImage(0, false);
+    }
 }
 
 bool kelSmartImage::addImage(const kelString& givenName, const kelString& text, QImage* image)
@@ -142,13 +181,44 @@ bool kelSmartImage::addImage(const kelString& givenName, const kelString& text, 
     kelString name = givenName;
     if (name.isEmpty() && image)
         name = id_ + "-" + kelString::fromInt(int(imageNames_.size()));
-    if (image && getGraphicsTool())
-        getGraphicsTool()->addImage(name, image);
-    imageNames_.push_back(name);
-    texts_.push_back(text);
-    if (imageNames_.size() == 1)
-        advanceImage(-index_, false);
+    if (image) {
+        if (kelGraphicsTool* tool = getGraphicsTool())
+            tool->addImage(name, image);
+        else
+            delete image;
+    }
+    appendImage(name, text);
     return true;
+}
+
+bool kelSmartImage::loadImageSequence(const kelString& fileText, const kelString& nameText,
+                                      const kelString& captionText)
+{
+    kelGraphicsTool* tool = getGraphicsTool();
+    const kelString file = kelDataHolder::expandMacros(fileText);
+    kelString name = kelDataHolder::expandMacros(nameText);
+    const kelString text = kelDataHolder::expandMacros(captionText);
+    if (name.isEmpty())
+        name = file;
+    bool added = false;
+    for (int i = 0;; ++i) {
+        const kelString number = kelString::fromInt(i);
+        kelString f = file, n = name, t = text;
+        f.replace("#", number);
+        n.replace("#", number);
+        t.replace("#", number);
+        if (tool && (tool->getImage(n) || tool->loadImage(f, n))) {
+            appendImage(n, t);
+            added = true;
+        } else if (i > 0) {
+            break;
+        }
+        // Without a "#" in the name every later round would find the image
+        // just added again: a fixed name takes one image.
+        if (f == file || (n == name && added))
+            break;
+    }
+    return added;
 }
 
 void kelSmartImage::advanceImage(int steps, bool runSequenceActions)
@@ -158,10 +228,26 @@ void kelSmartImage::advanceImage(int steps, bool runSequenceActions)
     if (count == 0)
         return;
     index_ = ((index_ % count) + count) % count;
+    const kelPosition i = getImageSize(), t = getTextSize();
+    switch (textPlacement_) {
+    case kLeft:
+    case kRight: size_ = kelPosition(i.x + t.x + 2, std::max(i.y, t.y) + 2); break;
+    case kTop:
+    case kBottom: size_ = kelPosition(std::max(i.x, t.x) + 2, i.y + t.y + 2); break;
+    default: size_ = kelPosition(std::max(i.x, t.x) + 2, std::max(i.y, t.y) + 2);
+    }
     if (runSequenceActions && steps != 0)
         runActions(sequence_);
     if (view_)
         view_->update();
+}
+
+void kelSmartImage::showImage(const kelString& name, bool runSequenceActions)
+{
+    auto it = std::find(imageNames_.begin(), imageNames_.end(), name);
+    if (it == imageNames_.end())
+        return;
+    advanceImage(int(it - imageNames_.begin()) - index_, runSequenceActions);
 }
 
 kelString kelSmartImage::getCurrentImageName()
@@ -171,15 +257,58 @@ kelString kelSmartImage::getCurrentImageName()
     return index_ < 0 ? kelString() : imageNames_[size_t(index_)];
 }
 
-kelRect kelSmartImage::getBounds()
+kelString kelSmartImage::getCurrentText()
 {
-    const kelPosition size =
-        getGraphicsTool() ? getGraphicsTool()->getImageSize(getCurrentImageName()) : kelPosition(0, 0);
-    const float w = size.x + 2, h = size.y + 2;
+    if (index_ < 0 && !imageNames_.empty())
+        index_ = 0;
+    return index_ < 0 ? kelString() : texts_[size_t(index_)];
+}
+
+kelPosition kelSmartImage::getImageSize()
+{
+    kelGraphicsTool* tool = getGraphicsTool();
+    return tool ? tool->getImageSize(getCurrentImageName()) : kelPosition(0.f, 0.f);
+}
+
+kelPosition kelSmartImage::getTextSize()
+{
+    kelGraphicsTool* tool = getGraphicsTool();
+    return tool ? tool->getTextSize(getCurrentText(), fontName_) : kelPosition(0.f, 0.f);
+}
+
+kelRect kelSmartImage::getBounds(kelPosition* imageSize, kelPosition* textSize)
+{
+    const kelPosition i = getImageSize(), t = getTextSize();
+    const float W = size_.x, H = size_.y;
     const float x = position_.x, y = position_.y;
-    const float left = hAlign_ == 1 ? x : hAlign_ == 2 ? x - w : x - w / 2;
-    const float top = vAlign_ == 3 ? y : vAlign_ == 4 ? y - h : y - size.y / 2 - 1;
-    return kelRect(left, left + w, top, top + h, false);
+    const int P = textPlacement_;
+    float left, right, top, bottom;
+    if (hAlign_ == 1 || (i.x < 1 && P == kRight)) {
+        left = x;
+        right = x + W;
+    } else if (hAlign_ == 2 || (i.x < 1 && P == kLeft)) {
+        right = x;
+        left = x - W;
+    } else {
+        left = x - W / 2;
+        right = left + W;
+    }
+    if (vAlign_ == 3 || (i.y < 1 && P == kBottom)) {
+        top = y;
+        bottom = y + H;
+    } else if (vAlign_ == 4 || (i.y < 1 && P == kTop)) {
+        bottom = y;
+        top = y - H;
+    } else {
+        top = y - i.y / 2 - 1 - (P == kTop ? t.y : 0.f);
+        bottom = top + H;
+    }
+    bounds_ = kelRect(left, right, top, bottom, false);
+    if (imageSize)
+        *imageSize = i;
+    if (textSize)
+        *textSize = t;
+    return bounds_;
 }
 
 void kelSmartImage::render()
@@ -187,24 +316,54 @@ void kelSmartImage::render()
     kelGraphicsTool* tool = getGraphicsTool();
     if (!tool || !isEnabled())
         return;
-    const QImage* image = tool->getImage(getCurrentImageName());
-    if (!image)
-        return;
-    const kelPosition centre = getBounds().getIntegerCenter();
-    tool->drawRotatedImage(image, true, 0.f, centre);
-    if (index_ >= 0 && !texts_[size_t(index_)].isEmpty())
-        tool->drawText(texts_[size_t(index_)], fontName_, 0, 0, false, nullptr,
-                       kelPosition(centre.x, centre.y + 1));
+    kelPosition i;
+    const kelRect bounds = getBounds(&i);
+    drawCentre_ = bounds.getIntegerCenter();
+    const kelRect frame = bounds.expandedBy(frameMargin_);
+    if (backgroundColor_.alpha > 0.f) {
+        tool->setColor(backgroundColor_);
+        tool->fillRect(frame, cornerRadius_);
+    }
+    tool->drawRotatedImage(tool->getImage(getCurrentImageName()), true, 0.f, drawCentre_);
+    const kelString caption = getCurrentText();
+    if (!caption.isEmpty()) {
+        kelString font = fontName_;
+        if (font.isEmpty() && view_)
+            font = view_->getFontName();
+        kelFont record;
+        const kelColor* colour = tool->getFont(font, record) ? &record.color : nullptr;
+        const float cx = drawCentre_.x, cy = drawCentre_.y;
+        switch (textPlacement_) {
+        case kLeft:
+            tool->drawText(caption, font, 2, 0, false, colour, {cx - i.x / 2 - 2, cy + 1});
+            break;
+        case kRight:
+            tool->drawText(caption, font, 1, 0, false, colour, {cx + i.x / 2 + 2, cy + 1});
+            break;
+        case kTop:
+            tool->drawText(caption, font, 0, 4, false, colour, {cx, cy - i.y / 2 - 1});
+            break;
+        case kBottom:
+            tool->drawText(caption, font, 0, 3, false, colour, {cx, cy + i.y / 2 + 3});
+            break;
+        default: tool->drawText(caption, font, 0, 0, false, colour, {cx, cy + 1});
+        }
+    }
+    if (borderWidth_ > 0) {
+        tool->setColor(borderColor_);
+        tool->setPenWidth(float(borderWidth_));
+        tool->drawRect(frame, cornerRadius_);
+    }
 }
 
-bool kelSmartImage::containsPoint(const kelPosition& p)
+bool kelSmartImage::containsPoint(kelPosition p)
 {
     kelGraphicsTool* tool = getGraphicsTool();
     const QImage* image = tool ? tool->getImage(getCurrentImageName()) : nullptr;
     if (!image)
         return false;
     const kelRect bounds = getBounds();
-    if (!texts_[size_t(index_)].isEmpty())
+    if (!getCurrentText().isEmpty())
         return bounds.contains(p);
     return kelGraphicsTool::isOpaqueAt(p, bounds.getIntegerCenter(), image);
 }
@@ -215,7 +374,9 @@ void kelSmartImage::runActions(const ActionMap& map)
         auto it = map.find(name);
         if (it == map.end() || !view_)
             return;
-        for (const kelString& action : it->second)
+        // A copy: an action may change the lists.
+        const kelStringVector actions = it->second;
+        for (const kelString& action : actions)
             view_->performAction(action);
     };
     run("ALL");
@@ -234,8 +395,7 @@ void kelSmartImage::onMouseDown(const kelPosition& p, bool shift, bool control, 
             view_->onMouseDown(p, shift, control, view);
         return;
     }
-    pressPoint_ = p;
-    dragStart_ = position_;
+    beginDrag(p);
     runActions(mouseDown_);
 }
 
@@ -269,19 +429,48 @@ void kelSmartImage::onDoubleClick(const kelPosition& p, bool shift, bool control
     runActions(doubleClick_);
 }
 
-void kelSmartImage::moveTo(const kelPosition& position)
+void kelSmartImage::moveTo(const kelPosition& target, bool subtree, bool siblings,
+                           bool keepAbove)
 {
+    kelPosition position = target;
+    kelNode* node = getNode();
+    if (keepAbove && dragMode_ == kFree && node && node->getParentNode() &&
+        node->getParentNode()->getChildren().size() >= 2) {
+        if (kelNodeSkin* parentSkin = node->getParentNode()->getSkin())
+            position.y = std::min(position.y, float(int(parentSkin->getPosition().y)) - 15.f);
+    }
+    const kelPosition d = position - position_;
     position_ = position;
     updatePosition();
+    getBounds();
+    if (!node)
+        return;
+    if (subtree)
+        moveChildren(d);
+    if (siblings)
+        moveSiblings(d);
+    if (keepAbove)
+        alignAncestors();
+    // A copy: a listener may change the node's listeners.
+    const std::list<kelNodeListener*> listeners = node->getListeners();
+    for (kelNodeListener* listener : listeners)
+        if (kelNodeListener::isLive(listener))
+            listener->nodeChanged(node);
+}
+
+void kelSmartImage::beginDrag(const kelPosition& pressPoint)
+{
+    pressPoint_ = pressPoint;
+    dragStart_ = position_;
 }
 
 void kelSmartImage::dragTo(const kelPosition& position)
 {
     const kelPosition d = position - pressPoint_;
     kelPosition next = dragStart_;
-    if (dragMode_ == 0 || dragMode_ == 2)
+    if (dragMode_ == kFree || dragMode_ == kHorizontal)
         next.x += d.x;
-    if (dragMode_ == 0 || dragMode_ == 3)
+    if (dragMode_ == kFree || dragMode_ == kVertical)
         next.y += d.y;
     if (view_) {
         const kelRect b = getBounds();
@@ -290,9 +479,20 @@ void kelSmartImage::dragTo(const kelPosition& position)
         next.x = std::max(x0 - b.min.x + 1, std::min(next.x, w - (b.max.x - x0) - 2));
         next.y = std::max(y0 - b.min.y + 1, std::min(next.y, h - (b.max.y - y0) - 2));
     }
-    moveTo(next);
+    moveTo(next, true, true, true);
     if (view_)
         view_->update();
+}
+
+void kelSmartImage::runTimer(bool start, int millis)
+{
+    if (!start) {
+        timer_.stop();
+        return;
+    }
+    if (millis > 0)
+        timer_.setInterval(millis);
+    timer_.start();
 }
 
 bool kelSmartImage::copySettingsFrom(const kelSmartImage* other)
@@ -303,6 +503,12 @@ bool kelSmartImage::copySettingsFrom(const kelSmartImage* other)
     userCanDelete_ = other->userCanDelete_;
     confirmDelete_ = other->confirmDelete_;
     fontName_ = other->fontName_;
+    textPlacement_ = other->textPlacement_;
+    backgroundColor_ = other->backgroundColor_;
+    borderColor_ = other->borderColor_;
+    borderWidth_ = other->borderWidth_;
+    frameMargin_ = other->frameMargin_;
+    cornerRadius_ = other->cornerRadius_;
     hAlign_ = other->hAlign_;
     vAlign_ = other->vAlign_;
     auto append = [](ActionMap& to, const ActionMap& from) {
@@ -313,5 +519,33 @@ bool kelSmartImage::copySettingsFrom(const kelSmartImage* other)
     append(mouseUp_, other->mouseUp_);
     append(doubleClick_, other->doubleClick_);
     append(sequence_, other->sequence_);
+    return true;
+}
+
+bool kelSmartImage::flashImage(const kelString& imageName, const kelString& viewId,
+                               const kelPosition& position, int millis)
+{
+    kelViewable* viewable = kelViewable::findViewable(viewId);
+    kelView* view = viewable ? viewable->getOwnerView() : nullptr;
+    kelGraphicsTool* tool = view ? view->getGraphicsTool() : nullptr;
+    if (!tool || !tool->getImage(imageName))
+        return false;
+    const kelString id = imageName + "_" + viewId + "_TEMP";
+    kelSmartImage* flash = findSmartImage(id);
+    if (!flash) {
+        flash = new kelSmartImage(view, id, false);
+        flash->userCanDelete_ = false;
+        flash->dragMode_ = kFixed;
+        flash->addImage(imageName, kelString(), nullptr);
+        flash->addImage(kNoImage, kelString(), nullptr);
+        flash->sequence_[imageName].push_back("action=runsmartimagetimer*id=" + id +
+                                              "*mode=start*millis=" + kelString::fromInt(millis));
+        flash->sequence_[kNoImage].push_back("action=runsmartimagetimer*id=" + id + "*mode=stop");
+        // Start on the empty frame, so that showing the image below is a
+        // step and its sequence action starts the timer the first time too.
+        flash->advanceImage(1, false);
+    }
+    flash->moveTo(position, false, false, true);
+    flash->showImage(imageName, true);
     return true;
 }

@@ -376,6 +376,14 @@ void kelView::render()
     if (!tool)
         return;
     kelViewRendererGroup::render();
+    drawBorder();
+}
+
+void kelView::drawBorder()
+{
+    kelGraphicsTool* tool = getGraphicsTool();
+    if (!tool)
+        return;
     const kelRect outline(0.f, float(width() - 1), 0.f, float(height() - 1), false);
     if (border_) {
         if (isSelected())

@@ -200,6 +200,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
     void setBorder(bool on) { border_ = on; }
+    // The outline: black with a border, red while selected.
+    void drawBorder();
 
 private:
     kelBackgroundRenderer* background_ = nullptr;

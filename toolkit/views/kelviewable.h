@@ -141,8 +141,11 @@ protected:
     void setViewId(const kelString& id) { viewId_ = id; }
     void applyLayout(kelXMLElement* element);
 
-private:
+public:
+    // Moves the viewable (and its widget) under another parent viewable.
     void setParentViewable(kelViewable* parent);
+
+private:
 
     kelString viewId_;
     kelView* ownerView_ = nullptr;
