@@ -29,6 +29,21 @@ public:
     // Runs nuvelo with the arguments; `extraEnv` holds NAME=value entries.
     ToolRun run(const QStringList& arguments, const QStringList& extraEnv = {}) const
     {
+        return runProgram(KEL_NUVELO_BIN, arguments, extraEnv);
+    }
+
+    // A link to nuvelo inside the folder, so that the program finds its base
+    // folder (the nearest one above it holding labs/kelProps.xml) there.
+    QString linkProgram(const QString& name) const
+    {
+        QDir().mkpath(QFileInfo(file(name)).path());
+        EXPECT_TRUE(QFile::link(KEL_NUVELO_BIN, file(name)));
+        return file(name);
+    }
+
+    ToolRun runProgram(const QString& program, const QStringList& arguments,
+                       const QStringList& extraEnv = {}) const
+    {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", mDir.path());
@@ -36,7 +51,7 @@ public:
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(mDir.path());
-        process.start(KEL_NUVELO_BIN, arguments);
+        process.start(program, arguments);
         ToolRun result;
         if (!process.waitForFinished(60000)) {
             process.kill();
