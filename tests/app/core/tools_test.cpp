@@ -117,7 +117,7 @@ TEST(CommandLineTools, AnyOtherFirstArgumentTakesTheGraphicalPath)
         folder.write("labs/quits/Section_0/interface.xml",
                      "<Interface><FrameTitle>Quitting Lab</FrameTitle><Action>action=quit</Action></Interface>");
         const QString program = folder.linkProgram("bin/nuvelo");
-        const ToolRun run = folder.runProgram(program, arguments, {"QT_QPA_PLATFORM=offscreen"});
+        const ToolRun run = folder.runProgram(program, arguments, {"QT_QPA_PLATFORM=offscreen", "QTWEBENGINE_DISABLE_SANDBOX=1"});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("Quitting Lab\n")) << run.out.toStdString();
     }

@@ -105,10 +105,7 @@ TEST(LabLoad, StartsOnTheSampleLabAndEntersItsFirstScene)
     // The lab's own action is held through the load; the steppers' refresh
     // waits behind it.
     EXPECT_EQ(recorder.loadedAtThen[1], kelString());
-    const kelStringVector& held = recorder.heldThen[1];
-    ASSERT_FALSE(held.empty());
-    EXPECT_EQ(held.front(), kelString("setdh"));
-    EXPECT_EQ(held.back(), kelString("updatedosteppers"));
+    EXPECT_EQ(recorder.heldThen[1], kelStringVector({"statusmessage", "setdh", "updatedosteppers"}));
 
     EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
     EXPECT_EQ(app->getCurrentModulePath(), kelString::fromQString(base.root() + "/labs/demo_lab"));
