@@ -4,11 +4,14 @@
 #include "app/actions/actionqueue.h"
 #include "app/actions/applicationactionperformer.h"
 #include "app/actions/htmlactionperformer.h"
+#include "app/actions/kelcomboaction.h"
 #include "app/actions/modelactionperformer.h"
 #include "app/actions/plinovaactionperformer.h"
 #include "app/actions/uiactionperformer.h"
+#include "app/core/nuveloapp.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -249,6 +252,8 @@ int ActionManager::doPerform(Action& action)
     const kelString name = action.getParam("action", true);
     if (sExperimentLoading && name == "loadexperiment")
         return kHeld;
+    if (const kelComboAction* combo = action.getComboAction())
+        combo->substituteArguments(action);
     if (!requirementsHold(action) || !checkMouseMode(action))
         return kRequirementFailed;
     logAction(action.toMaskedText());
@@ -390,6 +395,82 @@ int ActionManager::processQueue(ActionQueue* queue, int index)
         }
     }
     return result;
+}
+
+void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
+{
+    if (!combo)
+        return;
+    combo->setArguments(arguments);
+    const kelString id = combo->getId();
+    std::vector<Action*> actions = combo->getActions();
+    Vantor::VisibleModel* defaultModel = nullptr;
+    if (ModelDirectory::instance())
+        defaultModel = nuvelo::ActionPerformer::findModel(kelString());
+    Vantor::VisibleModel* model = findModelForActions(actions, defaultModel);
+
+    auto* queue = new ActionQueue(model, nullptr);
+    queue->sequential = combo->isScript();
+    if (combo->isScript()) {
+        if (activeScriptQueue) {
+            kelTools::alert(kelString(), "Script already running - script aborted");
+            delete queue;
+            for (Action* action : actions)
+                delete action;
+            return;
+        }
+        activeScriptQueue = queue;
+        kelDataHolder::setDataHolderValue("LastActiveScript", id, kelString());
+        Broadcaster::broadcastGlobal("ScriptStarted", Broadcaster::kAllModels);
+    }
+    fileQueue(queue);
+    auto frame = [&](const char* event) {
+        Action* action = Action::fromText(kelString("action=broadcastmessage*eventid=") + event +
+                                          "*ComboId=" + id);
+        action->setComboAction(combo);
+        queue->insert(action);
+    };
+    frame("comboactionstarted");
+    for (Action* action : actions)
+        queue->insert(action);
+    frame("comboactionfinished");
+    pending_ = true;
+    queue->killHolderName = id + "-Kill";
+    runQueue(queue);
+    // A script that ended itself in this run leaves its queue dead.
+    removeDeadQueues();
+}
+
+bool ActionManager::killActiveScript(const kelString& modelName)
+{
+    if (!activeScriptQueue)
+        return false;
+    Vantor::VisibleModel* model = nuvelo::ActionPerformer::findModel(modelName);
+    if (NuveloApp* app = NuveloApp::instance())
+        app->stopSimulation(model);
+    releaseQueue(activeScriptQueue);
+    activeScriptQueue = nullptr;
+    sComboRunning = false;
+    performAction("action=broadcastmessage*eventid=ScriptFinished", model, false);
+    return true;
+}
+
+void ActionManager::forgetComboAction(kelComboAction* combo)
+{
+    auto forget = [combo](Action* action) {
+        if (action->getComboAction() == combo)
+            action->setComboAction(nullptr);
+    };
+    for (auto& filed : queues_) {
+        for (Action* action : *filed.second)
+            forget(action);
+        for (Action* action : filed.second->getHeldActions())
+            forget(action);
+    }
+    for (ActionQueue* queue : deadQueues_) {
+        for (Action* action : *queue)
+            forget(action);
+    }
 }
 
 Vantor::VisibleModel* ActionManager::findModelForAction(Action& action,

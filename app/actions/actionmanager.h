@@ -104,6 +104,17 @@ public:
     // Performs the action at index when it is due; see the result constants.
     int processQueue(ActionQueue* queue, int index);
 
+    // Plays a combo action or a script with the arguments of the action that
+    // asked: its actions, framed by "comboactionstarted" and
+    // "comboactionfinished", go into a queue of their own, which is worked
+    // off at once. A second script while one runs is refused with an alert.
+    void runScript(kelComboAction* combo, const Action& arguments);
+    // Ends the running script: stops the named model, drops the script's
+    // queue and broadcasts "ScriptFinished". False when no script runs.
+    bool killActiveScript(const kelString& modelName);
+    // Queued actions of a combo that is going away forget it.
+    void forgetComboAction(kelComboAction* combo);
+
     Vantor::VisibleModel* findModelForAction(Action& action, Vantor::VisibleModel* defaultModel);
     Vantor::VisibleModel* findModelForActions(const std::vector<Action*>& actions,
                                               Vantor::VisibleModel* defaultModel);

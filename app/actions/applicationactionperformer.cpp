@@ -1,8 +1,74 @@
 #include "app/actions/applicationactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/actions/actionmanager.h"
+#include "app/actions/kelcomboaction.h"
+#include "app/actions/script.h"
+#include "app/core/experimentloader.h"
+#include "app/core/localmodules.h"
+#include "app/core/nuveloapp.h"
+#include "app/core/scenes.h"
+#include "engine/core/visiblemodel.h"
+#include "engine/core/visiblesimulationdata.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/text/numberformat.h"
+#include "toolkit/views/kelprompts.h"
+#include "toolkit/xml/kelxmldocument.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QThread>
+
+#include <climits>
+#include <cmath>
+#include <memory>
 
 namespace nuvelo {
+
+namespace {
+
+bool sQuitAccepted = true;
+
+// A number text truncated toward zero; `fallback` for a text that is none.
+int truncated(const kelString& text, int fallback)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return fallback;
+    const double whole = std::trunc(value);
+    return whole >= double(INT_MAX) ? INT_MAX : whole <= double(INT_MIN) ? INT_MIN : int(whole);
+}
+
+bool isYes(const kelString& text)
+{
+    return !text.isEmpty() && (text.at(0) == 't' || text.at(0) == 'T' || text.at(0) == 'y' || text.at(0) == 'Y');
+}
+
+bool fromOutside(const Action& action)
+{
+    return action.getOrigin() == Action::Origin::Page ||
+           action.getOrigin() == Action::Origin::DownloadedModule;
+}
+
+int performText(const kelString& text, const Action& from)
+{
+    ActionManager* manager = ActionManager::existing();
+    return manager ? manager->performAction(text, nullptr, false, from.getOrigin()) : 1;
+}
+
+// An experiment is one child folder of its module.
+bool isValidExperimentName(const kelString& name)
+{
+    return name.indexOf('/') < 0 && name.indexOf('\\') < 0 && name.indexOf("..") < 0;
+}
+
+} // namespace
 
 ApplicationActionPerformer::ApplicationActionPerformer() : Broadcaster(3) {}
 
@@ -11,38 +77,38 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
     // A row without a handler is registered but not carried out yet.
     static const ActionTable<ApplicationActionPerformer> table(
         {
-            {"runsimulation", nullptr},
+            {"runsimulation", &ApplicationActionPerformer::runSimulation},
             {"fileexists", nullptr},
             {"editwithcodeblocks", &ApplicationActionPerformer::doNothing},
-            {"comboaction", nullptr},
-            {"setdataholdervalue", nullptr},
-            {"setdataholder", nullptr},
-            {"setdh", nullptr},
-            {"setproperty", nullptr},
-            {"setapplicationsetting", nullptr},
+            {"comboaction", &ApplicationActionPerformer::comboAction},
+            {"setdataholdervalue", &ApplicationActionPerformer::setValue},
+            {"setdataholder", &ApplicationActionPerformer::setValue},
+            {"setdh", &ApplicationActionPerformer::setValue},
+            {"setproperty", &ApplicationActionPerformer::setValue},
+            {"setapplicationsetting", &ApplicationActionPerformer::setValue},
             {"dataholdermath", nullptr},
             {"senddata", nullptr},
-            {"configuretimer", nullptr},
-            {"quit", nullptr},
+            {"configuretimer", &ApplicationActionPerformer::configureTimer},
+            {"quit", &ApplicationActionPerformer::quit},
             {"docalc", nullptr},
             {"enableoutputlog", nullptr},
             {"writeoutputlog", nullptr},
             {"addlogmessage", nullptr},
             {"clearoutputlog", nullptr},
             {"deleteoutputlog", nullptr},
-            {"deletecomboaction", nullptr},
+            {"deletecomboaction", &ApplicationActionPerformer::deleteComboAction},
             {"deletefile", nullptr},
             {"createdir", nullptr},
             {"deletemodule", nullptr},
-            {"runscriptfromfile", nullptr},
-            {"killactivescript", nullptr},
-            {"broadcastmessage", nullptr},
+            {"runscriptfromfile", &ApplicationActionPerformer::runScriptFromFile},
+            {"killactivescript", &ApplicationActionPerformer::killActiveScript},
+            {"broadcastmessage", &ApplicationActionPerformer::broadcastMessage},
             {"openfile", nullptr},
-            {"gotoscene", nullptr},
+            {"gotoscene", &ApplicationActionPerformer::gotoScene},
             {"sendtoclipboard", nullptr},
-            {"setcombolifespan", nullptr},
+            {"setcombolifespan", &ApplicationActionPerformer::setComboLifespan},
             {"setsimvalue", nullptr},
-            {"blockmainthread", nullptr},
+            {"blockmainthread", &ApplicationActionPerformer::blockMainThread},
             {"test", &ApplicationActionPerformer::answerNotDone},
             {"xslt", nullptr},
             {"textfile", nullptr},
@@ -51,17 +117,17 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
             {"paste", nullptr},
             {"zip", nullptr},
             {"clouddata", nullptr},
-            {"loadexperiment", nullptr},
+            {"loadexperiment", &ApplicationActionPerformer::loadExperiment},
             {"selectdata", nullptr},
-            {"setsplashmessage", nullptr},
+            {"setsplashmessage", &ApplicationActionPerformer::setSplashMessage},
             {"clearwebstorage", nullptr},
             {"downloadrackspacecontainer", nullptr},
             {"regexp", nullptr},
             {"xmlvalue", nullptr},
             {"runprocess", nullptr},
-            {"loop", nullptr},
-            {"reinitializeapplication", nullptr},
-            {"clearapplicationsettings", nullptr},
+            {"loop", &ApplicationActionPerformer::loop},
+            {"reinitializeapplication", &ApplicationActionPerformer::reinitializeApplication},
+            {"clearapplicationsettings", &ApplicationActionPerformer::clearApplicationSettings},
             {"debugprint", &ApplicationActionPerformer::doNothing},
             {"networkcheck", nullptr},
         },
@@ -77,12 +143,23 @@ int ApplicationActionPerformer::perform(Action& action)
 Vantor::VisibleModel* ApplicationActionPerformer::modelFor(Action& action,
                                                            Vantor::VisibleModel* defaultModel)
 {
-    // A run belongs to its model's queue. ("comboaction" follows the actions
-    // of its combo, which this build does not hold yet.)
-    if (action.getParam("action", true) != "runsimulation")
+    // A run belongs to its model's queue, a combo to its actions' model.
+    const kelString name = action.getParam("action", true);
+    if (name == "runsimulation") {
+        const kelString id = action.getParam("model", true);
+        return id.isEmpty() ? defaultModel : findModel(id);
+    }
+    if (name != "comboaction")
         return nullptr;
-    const kelString id = action.getParam("model", true);
-    return id.isEmpty() ? defaultModel : findModel(id);
+    kelComboAction* combo = kelComboAction::find(action.getParam("id", true));
+    ActionManager* manager = ActionManager::existing();
+    if (!combo || !manager)
+        return nullptr;
+    std::vector<Action*> actions = combo->getActions();
+    Vantor::VisibleModel* model = manager->findModelForActions(actions, defaultModel);
+    for (Action* copy : actions)
+        delete copy;
+    return model;
 }
 
 kelStringVector ApplicationActionPerformer::actionNames() const
@@ -99,6 +176,331 @@ int ApplicationActionPerformer::doNothing(Action&)
 int ApplicationActionPerformer::answerNotDone(Action&)
 {
     return 1;
+}
+
+bool ApplicationActionPerformer::isQuitAccepted()
+{
+    return sQuitAccepted;
+}
+
+void ApplicationActionPerformer::setQuitAccepted(bool accepted)
+{
+    sQuitAccepted = accepted;
+}
+
+int ApplicationActionPerformer::runSimulation(Action& action)
+{
+    NuveloApp* app = NuveloApp::instance();
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    if (!app || !model)
+        return 1;
+    const kelString mode = action.getParam("mode");
+    if (mode == "run") {
+        Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
+        const int t = data ? int(data->getGlobalTimestep()) : 0;
+        const kelString untilStep = action.getParam("untilstep");
+        const kelString untilDiv = action.getParam("untildiv");
+        if (!untilStep.isEmpty()) {
+            const int n = truncated(untilStep, 0);
+            if (n <= t)
+                return 1;
+            app->setStopStep(model, n);
+        } else if (!untilDiv.isEmpty()) {
+            // Only a positive divisor and a remainder below it name a step.
+            const int d = truncated(untilDiv, 0);
+            const int start = truncated(action.getParam("startstep"), 0);
+            if (d <= 0 || start < 0 || start >= d)
+                return 1;
+            const long long first = (long long)t + 1;
+            const long long h = first + ((start - first % d) % d + d) % d;
+            app->setStopStep(model, int(h));
+        }
+        app->startSimulation(model);
+        return 0;
+    }
+    if (mode == "stop") {
+        app->stopSimulation(model);
+        return 0;
+    }
+    if (mode == "step") {
+        const kelString count = action.getParam("stepcount");
+        const kelString force = action.getParam("forcestop");
+        app->startSimulationSteps(model, count.isEmpty() ? 1 : truncated(count, 0),
+                                  force.isEmpty() || force.toLower().startsWith('t'));
+        return 0;
+    }
+    if (mode == "reset") {
+        app->resetSimulation(model);
+        return 0;
+    }
+    return 1;
+}
+
+int ApplicationActionPerformer::setSplashMessage(Action& action)
+{
+    if (NuveloApp* app = NuveloApp::instance())
+        app->setSplashMessage(action.getParam("message"));
+    return 0;
+}
+
+int ApplicationActionPerformer::comboAction(Action& action)
+{
+    kelComboAction* combo = kelComboAction::find(action.getParam("id"));
+    if (!combo)
+        return 1;
+    if (ActionManager* manager = ActionManager::existing())
+        manager->runScript(combo, action);
+    return 0;
+}
+
+int ApplicationActionPerformer::configureTimer(Action& action)
+{
+    const kelString seconds = action.getParam("stepinterval");
+    NuveloApp* app = NuveloApp::instance();
+    if (!seconds.isEmpty() && app) {
+        const int ms = int(seconds.toDouble() * 1000.0);
+        app->setStepTiming(ms, ms);
+    }
+    return 0;
+}
+
+// One handler for a data holder, a module property and an application
+// setting. Values are expanded once, when they are read: text that a holder
+// or a page supplied is stored as it is, never run as a macro again.
+int ApplicationActionPerformer::setValue(Action& action)
+{
+    const kelString name = action.getParam("action");
+    const bool setting = name == "setapplicationsetting";
+    const bool property = name == "setproperty";
+    kelString key;
+    kelString value;
+    const kelString idValue = action.getParam("idvalue");
+    if (!idValue.isEmpty()) {
+        if (idValue.indexOf(':') >= 0) {
+            key = idValue.beforeChar(':', true);
+            value = idValue.afterChar(':', true);
+        }
+    } else {
+        key = action.getParam(setting ? "setting" : property ? "property" : "dataholder");
+        if (key.isEmpty() && !setting && !property)
+            key = action.getParam("dh");
+        value = action.getParam("value");
+    }
+    const kelString in = action.getParam("replacein");
+    if (!in.isEmpty())
+        value.replace(in, action.getParam("replaceout"));
+    const kelString figures = action.getParam("sigfigs");
+    if (!figures.isEmpty())
+        value = kelTools::formatSignificant(float(value.toDouble()), truncated(figures, 0));
+
+    if ((setting || property) && fromOutside(action) && ExperimentLoader::isProtectedSetting(key))
+        return 1;
+    if (setting)
+        kelProperty::setApplicationSetting(key, value);
+    else if (property)
+        kelProperty::setProperty(key, value);
+    else if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, action.getParam("group"), true))
+        holder->setData(value);
+    return 0;
+}
+
+int ApplicationActionPerformer::loop(Action& action)
+{
+    kelStringVector values;
+    const kelString list = action.getParam("loopvals");
+    if (!list.isEmpty()) {
+        const kelString delimiter = action.getParam("loopdelim");
+        values = kelString::splitAt(list, delimiter.isEmpty() ? kelString(",") : delimiter);
+    } else {
+        const kelString minText = action.getParam("loopmin");
+        const kelString maxText = action.getParam("loopmax");
+        if (minText.isNumber() && maxText.isNumber()) {
+            const float min = float(minText.toDouble());
+            const float max = float(maxText.toDouble());
+            const kelString incrText = action.getParam("loopincr");
+            const float increment = incrText.isNumber() ? float(incrText.toDouble()) : 1.0f;
+            // A step that does not move forward would never reach the end.
+            if (!(increment > 0.0f))
+                return 1;
+            const kelString figuresText = action.getParam("loopsigfigs");
+            const int figures = figuresText.isNumber() ? truncated(figuresText, 0) : 0;
+            for (float value = min; value <= max * 1.001f; value += increment) {
+                values.push_back(kelTools::formatSignificant(value, figures));
+                if (value + increment == value)
+                    break;
+            }
+        }
+    }
+
+    kelString text;
+    for (const kelString& key : action.getParamKeys()) {
+        if (key == "action" || key == "loopvals" || key == "loopmin" || key == "loopmax" ||
+            key == "loopincr" || key == "loopvaldelim")
+            continue;
+        if (!text.isEmpty() && !text.endsWith("*"))
+            text += "*";
+        text += (key == "loopaction" ? kelString("action") : key) + "=" + action.getParam(key);
+    }
+    kelString macro = action.getParam("loopvalmacro");
+    if (macro.isEmpty())
+        macro = "LOOP_VAL";
+    for (const kelString& value : values) {
+        kelString round = text;
+        round.replace(macro, value);
+        performText(round, action);
+    }
+    return 0;
+}
+
+// The teardown runs from the event loop: it deletes the action manager, which
+// is performing this very action.
+int ApplicationActionPerformer::quit(Action&)
+{
+    kelDataHolder::setDataHolderValue("CancelQuitEvent", "false", kelString());
+    Broadcaster broadcaster(3);
+    broadcaster.broadcast("AboutToQuit", Broadcaster::kAllModels);
+    if (isYes(kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()))) {
+        sQuitAccepted = false;
+        return 0;
+    }
+    if (NuveloApp* app = NuveloApp::instance())
+        QMetaObject::invokeMethod(app, [app]() { app->quitApplication(); }, Qt::QueuedConnection);
+    return 0;
+}
+
+int ApplicationActionPerformer::deleteComboAction(Action& action)
+{
+    delete kelComboAction::find(action.getParam("id"));
+    return 0;
+}
+
+int ApplicationActionPerformer::runScriptFromFile(Action& action)
+{
+    const bool alerts = !isYes(action.getParam("noalerts"));
+    if (ActionManager::isComboRunning() && alerts) {
+        kelTools::alert("Script in Progress", "Please wait until the current script is finished before starting a new one");
+        return 1;
+    }
+    if (action.getOrigin() == Action::Origin::Page)
+        return 1;
+    kelString file = action.getParam("file");
+    if (file.isEmpty() && kelTools::isGuiMode()) {
+        file = kelTools::promptFile(false, "Open Script File", kelString(), kelString(), false, false);
+        if (file.isEmpty())
+            file = kelString::fromQString(QFileDialog::getOpenFileName(nullptr, "Open ScriptFile"));
+    }
+    if (file.isEmpty())
+        return 1;
+    // Scripts come from the lab that runs or from the downloaded labs.
+    NuveloApp* app = NuveloApp::instance();
+    const kelString module = NuveloApp::currentModulePath();
+    const bool inModule = !module.isEmpty() && kelFileUtils::isPathInFolder(file, module);
+    const bool inLabs = app && kelFileUtils::isPathInFolder(file, app->getLabsDir(false));
+    if (!inModule && !inLabs)
+        return 1;
+    const bool quitWhenDone = action.getParam("quitwhendone").toLower().startsWith('t');
+
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file));
+    if (!root) {
+        if (alerts)
+            kelTools::alert("Script Load Error", "Not a valid script file" + file);
+        return 0;
+    }
+    const kelXMLElement* element = nullptr;
+    if (root->getName() == "Script" || root->getName() == "ComboAction")
+        element = root.get();
+    else if (!(element = root->getChild("Script")))
+        element = root->getChild("ComboAction");
+    if (!element)
+        return 0;
+    auto* script = new Script();
+    script->init(element);
+    if (quitWhenDone)
+        script->appendAction(Action::fromText("action=quit", action.getOrigin()));
+    if (ActionManager* manager = ActionManager::existing())
+        manager->runScript(script, action);
+    return 0;
+}
+
+int ApplicationActionPerformer::killActiveScript(Action& action)
+{
+    if (ActionManager* manager = ActionManager::existing())
+        manager->killActiveScript(action.getParam("model"));
+    return 0;
+}
+
+int ApplicationActionPerformer::broadcastMessage(Action& action)
+{
+    const kelString eventId = action.getParam("eventid");
+    kelEvent::ArgumentMap arguments;
+    for (const kelString& key : action.getParamKeys()) {
+        if (key != "eventid")
+            arguments[key] = action.getParam(key);
+    }
+    kelString model = action.getParam("model");
+    if (model.isEmpty())
+        model = Broadcaster::kAllModels;
+    broadcast(eventId, model, 0, arguments);
+    return 0;
+}
+
+int ApplicationActionPerformer::gotoScene(Action& action)
+{
+    nuvelo::gotoScene(action.getParam("scene"));
+    return 0;
+}
+
+int ApplicationActionPerformer::setComboLifespan(Action& action)
+{
+    const kelString lifespan = action.getParam("lifespan");
+    if (!lifespan.isEmpty())
+        kelComboAction::setLifespan(truncated(lifespan, kelComboAction::getLifespan()));
+    return 0;
+}
+
+// Blocks the main thread: a developer's tool, and never for long.
+int ApplicationActionPerformer::blockMainThread(Action& action)
+{
+    if (!kelProperty::getBoolProperty("dev.mode"))
+        return 1;
+    const double seconds = action.getParam("seconds").toDouble();
+    const qint64 wait = qint64(std::min(std::max(seconds, 0.0), 10.0) * 1000.0);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < wait)
+        QThread::msleep(std::max<qint64>(1, std::min<qint64>(50, wait - clock.elapsed())));
+    return 0;
+}
+
+int ApplicationActionPerformer::loadExperiment(Action& action)
+{
+    const kelString lab = action.getParam("lab");
+    const kelString experiment = action.getParam("experiment");
+    NuveloApp* app = NuveloApp::instance();
+    if (!isValidModuleName(lab) || !isValidExperimentName(experiment)) {
+        kelTools::alert(kelString(), "Cannot locate lab: " + (isValidModuleName(lab) ? experiment : lab));
+        return 1;
+    }
+    if (!app)
+        return 1;
+    app->loadModule(lab, experiment, action.getParam("scene"), isYes(action.getParam("reloadwarning")));
+    return 0;
+}
+
+int ApplicationActionPerformer::reinitializeApplication(Action&)
+{
+    if (NuveloApp* app = NuveloApp::instance())
+        app->reinitializeApplication();
+    return 0;
+}
+
+int ApplicationActionPerformer::clearApplicationSettings(Action&)
+{
+    kelDataHolder::deleteGroup(kelDataHolder::kAppSettingsGroup);
+    const kelString path = kelProperty::getAppSettingsPath();
+    if (!path.isEmpty())
+        kelFileUtils::removePath(path);
+    return 0;
 }
 
 } // namespace nuvelo

@@ -8,6 +8,12 @@
 // no state: every handler reads its parameters and finds its objects afresh.
 // Its Broadcaster (mode 3) sends the events that actions broadcast. Owned by
 // the action manager; main thread only.
+//
+// Names from outside are checked here: a lab name must be one folder name
+// and an experiment a child folder of it; scripts load only from the current
+// module or the downloaded labs, never for a page; settings that steer the
+// server, updates, proxy or developer mode cannot be set by a page or a
+// downloaded module.
 #pragma once
 
 #include "app/actions/actionperformer.h"
@@ -26,9 +32,32 @@ public:
 
     static const ActionTable<ApplicationActionPerformer>& actionTable();
 
+    // Cleared when a listener of "AboutToQuit" cancels the quit; the main
+    // window's close handler sets it, performs "action=quit" and closes only
+    // when it is still set.
+    static bool isQuitAccepted();
+    static void setQuitAccepted(bool accepted);
+
 private:
     int doNothing(Action& action);
     int answerNotDone(Action& action);
+    int runSimulation(Action& action);
+    int setSplashMessage(Action& action);
+    int comboAction(Action& action);
+    int configureTimer(Action& action);
+    int setValue(Action& action);
+    int loop(Action& action);
+    int quit(Action& action);
+    int deleteComboAction(Action& action);
+    int runScriptFromFile(Action& action);
+    int killActiveScript(Action& action);
+    int broadcastMessage(Action& action);
+    int gotoScene(Action& action);
+    int setComboLifespan(Action& action);
+    int blockMainThread(Action& action);
+    int loadExperiment(Action& action);
+    int reinitializeApplication(Action& action);
+    int clearApplicationSettings(Action& action);
 };
 
 } // namespace nuvelo

@@ -21,11 +21,13 @@ void fileModelQueue(Vantor::VisibleModel* model)
         manager->fileQueue(new ActionQueue(model, model));
 }
 
-void retireModelQueue(const kelString&, Vantor::VisibleModel* model)
+void retireModelQueue(const kelString& id, Vantor::VisibleModel* model)
 {
     ActionManager* manager = ActionManager::existing();
-    if (manager && model)
-        manager->releaseQueue(manager->queueFor(model));
+    if (!manager || !model)
+        return;
+    manager->killActiveScript(id);
+    manager->releaseQueue(manager->queueFor(model));
 }
 
 bool processAllQueues()

@@ -4,8 +4,7 @@
 // one place.
 //
 // Every call does nothing when there is no action manager (early start-up,
-// shut-down, tests of the core alone); the running script of a retired model
-// is not ended yet, since scripts are not built.
+// shut-down, tests of the core alone).
 #pragma once
 
 #include "toolkit/text/kelstring.h"

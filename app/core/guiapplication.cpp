@@ -1,6 +1,6 @@
 #include "app/core/guiapplication.h"
 
-#include <QApplication>
+#include "app/core/nuveloapp.h"
 
 namespace nuvelo {
 
@@ -8,26 +8,27 @@ GuiApplication::~GuiApplication() = default;
 
 namespace {
 
-// The stand-in until the application object exists: a bare QApplication with
-// no start-up sequence, which therefore never counts as initialised.
-class PlainGuiApplication : public GuiApplication
+// The application object behind the launcher's interface.
+class NuveloGuiApplication : public GuiApplication
 {
 public:
-    PlainGuiApplication(int& argc, char** argv) : mApp(argc, argv) {}
+    NuveloGuiApplication(int& argc, char** argv) : mApp(argc, argv) {}
 
-    bool isInitialised() const override { return false; }
-    void startStartupModules() override {}
-    int exec() override { return mApp.exec(); }
+    bool isInitialised() const override { return NuveloApp::initSucceeded(); }
+    void startStartupModules() override { mApp.updateStartupModules(true); }
+    // A lab may quit while it starts (its start-up actions run in the
+    // start-up's own brief pauses): then there is no event loop to run.
+    int exec() override { return mApp.isQuitting() ? 0 : mApp.exec(); }
 
 private:
-    QApplication mApp;
+    NuveloApp mApp;
 };
 
 } // namespace
 
 std::unique_ptr<GuiApplication> GuiApplication::create(int& argc, char** argv)
 {
-    return std::make_unique<PlainGuiApplication>(argc, argv);
+    return std::make_unique<NuveloGuiApplication>(argc, argv);
 }
 
 } // namespace nuvelo

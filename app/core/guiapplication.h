@@ -7,9 +7,8 @@
 // modules and runs the event loop. It owns the object and destroys it before
 // it returns.
 //
-// Until the application object exists, create() gives a plain QApplication
-// that loads nothing: it reports a failed initialisation, so the launcher
-// shows nothing and returns 0.
+// create() builds the application object (NuveloApp); an initialisation that
+// failed has told the user already, and the launcher returns 0.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "app/core/nuveloapp.h"
 
+#include "app/actions/actionmanager.h"
 #include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
@@ -11,6 +12,12 @@
 #include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/views/kelprompts.h"
+#include "toolkit/views/kelsoundmanager.h"
+#include "toolkit/views/kelsoundplayer.h"
+#include "toolkit/views/kelspeech.h"
+#include "toolkit/views/kelviewservices.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -86,6 +93,8 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
     if (!appDir_.isEmpty())
         addLibraryPath(appDir_.toQString());
 
+    installViewServices();
+
     QWebEngineSettings* web = QWebEngineSettings::globalSettings();
     web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -111,8 +120,13 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
 
 NuveloApp::~NuveloApp()
 {
+    kelViewServices::instance() = kelViewServices();
+    soundManager_.reset();
     stepTimer_.stop();
     idleTimer_.stop();
+    stopListening(kelString());
+    // Without a quit the manager still holds the models' queues.
+    ActionManager::release();
     delete splash_;
     splash_ = nullptr;
     delete MainFrame::instance();
@@ -154,6 +168,8 @@ bool NuveloApp::init(char** argv)
     loadSslCertificates();
     showSplash("Loading Application Resources");
     sInitSucceeded = true;
+    ActionManager::instance();
+    ActionManager::setActionLogFolders({baseDir_, downloadDir_});
     if (kelProperty::getProperty("enable.updates").toBool())
         startUpdater(true);
     connect(&stepTimer_, &QTimer::timeout, this, qOverload<>(&NuveloApp::onStepTimer),
@@ -184,25 +200,33 @@ bool NuveloApp::checkSingleInstance()
     return true;
 }
 
-bool NuveloApp::findBaseDir(const kelString& executablePath)
+kelString NuveloApp::locateBaseDir(const kelString& executablePath, kelString* appDir)
 {
     kelString path = executablePath;
     path.replace("\\", "/");
     const bool absolute = path.startsWith('/') || (path.size() > 1 && path.at(1) == ':');
     if (!absolute && !path.startsWith('.'))
         path = "./" + path;
-    appDir_ = path.beforeLastChar('/', true);
+    if (appDir)
+        *appDir = path.beforeLastChar('/', true);
     for (kelString candidate = path; !candidate.isEmpty(); candidate = candidate.beforeLastChar('/', true)) {
-        if (!kelFileUtils::fileExists(candidate + "/labs/kelProps.xml"))
-            continue;
-        baseDir_ = candidate;
-        setHolder("BaseDir", baseDir_);
-        const kelString common = baseDir_ + "/labs/common";
-        if (kelFileUtils::fileExists(common))
-            setHolder("LabsCommonPath", common);
-        return true;
+        if (kelFileUtils::fileExists(candidate + "/labs/kelProps.xml"))
+            return candidate;
     }
-    return false;
+    return kelString();
+}
+
+bool NuveloApp::findBaseDir(const kelString& executablePath)
+{
+    const kelString found = locateBaseDir(executablePath, &appDir_);
+    if (found.isEmpty())
+        return false;
+    baseDir_ = found;
+    setHolder("BaseDir", baseDir_);
+    const kelString common = baseDir_ + "/labs/common";
+    if (kelFileUtils::fileExists(common))
+        setHolder("LabsCommonPath", common);
+    return true;
 }
 
 void NuveloApp::loadProperties()
@@ -505,8 +529,39 @@ void NuveloApp::onIdleTimer()
         idleTimer_.start();
 }
 
+void NuveloApp::installViewServices()
+{
+    kelViewServices& services = kelViewServices::instance();
+    services.speak = [](const kelString& text) {
+        if (kelSpeech* speech = kelSpeech::instance())
+            speech->say(text);
+    };
+    services.playSound = [this](const kelString& name) {
+        if (kelSoundManager* sounds = getSoundManager())
+            sounds->play(name);
+    };
+    services.askYesNo = [](const kelString& title, const kelString& message, QWidget* parent) {
+        return kelTools::promptYesNo(title, message, true, parent);
+    };
+    services.askText = [](const kelString& title, const kelString& label, const kelString& text,
+                          QWidget* parent) { return kelTools::promptText(title, label, text, parent); };
+}
+
+kelSoundManager* NuveloApp::getSoundManager()
+{
+    if (!kelTools::isGuiMode())
+        return nullptr;
+    if (!soundManager_ && !kelProperty::getBoolProperty("sound.off"))
+        soundManager_ = std::make_unique<kelSoundManager>(baseDir_);
+    return soundManager_.get();
+}
+
 void NuveloApp::handleEvent(kelEvent event, Broadcaster* sender)
 {
+    if (event.isEvent("AboutToQuit")) {
+        waitForCloudWorkers();
+        return;
+    }
     if (event.isEvent("ModelStepFailed")) {
         for (const auto& entry : getModelMap()) {
             if (static_cast<BroadcastCollector*>(entry.second) == sender) {
@@ -522,6 +577,10 @@ void NuveloApp::handleEvent(kelEvent event, Broadcaster* sender)
         const kelString setting = event.getArgument("Setting");
         if (setting == "rest.server" || setting == "server.environment.list" || setting == "server.id")
             readSettings();
+        if (setting == "rest.server")
+            reinitializeApplication();
+        // (A "proxy" setting re-applies the proxy once the network layer
+        // holds one.)
     }
 }
 

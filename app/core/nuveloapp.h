@@ -30,12 +30,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <map>
 #include <memory>
 
 class QLockFile;
+class kelSoundManager;
 class kelXMLElement;
 class QSplashScreen;
 
@@ -75,6 +78,11 @@ public:
     void setCurrentExperiment(const kelString& name);
     kelString getCurrentExperiment() const { return currentExperiment_; }
 
+    // The nearest folder above the program path (the path itself first)
+    // that holds "labs/kelProps.xml"; "" when none does. *appDir gets the
+    // program's folder.
+    static kelString locateBaseDir(const kelString& executablePath, kelString* appDir = nullptr);
+
     static bool isVersionText(const kelString& text);
     static kelString getFileUrlPrefix();
     static kelString normalizeFileUrl(const kelString& text);
@@ -99,6 +107,37 @@ public:
 
     // The settings-derived folders (also after the REST server changes).
     void readSettings();
+    // The base property file (again at every lab load).
+    void loadProperties();
+    // Null outside the graphical application and while "sound.off" is on;
+    // otherwise the one sound manager, made on first use.
+    kelSoundManager* getSoundManager();
+
+    // Start-up modules and module loading (nuveloappmodules.cpp): the shared
+    // assets, then the start-up lab, are brought up to date (or taken from
+    // their local copies with "default.user") and the lab's experiment is
+    // loaded; then its first scene is entered.
+    void updateStartupModules(bool atStartup);
+    void loadModule(const kelString& moduleName, const kelString& exp = kelString(),
+                    const kelString& scene = kelString(), bool reloadWarning = false);
+    bool findStartupModule();
+    void reinitializeApplication();
+    // Tears the services down in order and leaves the event loop.
+    void quitApplication();
+    const kelString& getLastModulePath() const { return lastModulePath_; }
+
+    // The running cloud-store transfers, which the quit waits for (bounded).
+    struct CloudWorkers
+    {
+        QMutex mutex;
+        QWaitCondition finished;
+        int running = 0;
+    };
+    static CloudWorkers& cloudWorkers();
+
+    // Event delivery: an exception that escapes a receiver ends the program
+    // with a message instead of unwinding through Qt.
+    bool notify(QObject* receiver, QEvent* event) override;
 
     // Simulation control.
     void initRunState(Vantor::VisibleModel* model);
@@ -124,6 +163,8 @@ public:
     void handleEvent(kelEvent event, Broadcaster* sender) override;
 
 public Q_SLOTS:
+    void onSharedAssetsUpdated(const kelString& modulePath, const kelString& error);
+    void onLoadModuleUpdated(const kelString& modulePath, const kelString& err);
     virtual void onStepTimer(bool force);
     void onStepTimer() { onStepTimer(false); }
     void onIdleTimer();
@@ -131,7 +172,8 @@ public Q_SLOTS:
 private:
     bool checkSingleInstance();
     bool findBaseDir(const kelString& executablePath);
-    void loadProperties();
+    void installViewServices();
+    void waitForCloudWorkers();
     void setFixedProperties();
     void loadProxySettings();
     void loadSslCertificates();
@@ -157,6 +199,9 @@ private:
     kelString currentModule_;
     kelString currentExperiment_;
     std::unique_ptr<QLockFile> instanceLock_;
+    std::unique_ptr<kelSoundManager> soundManager_;
+    kelString lastModulePath_;
+    kelString startupModuleFolder_;
 };
 
 } // namespace nuvelo

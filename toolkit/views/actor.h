@@ -26,6 +26,27 @@ public:
     kelString onLoadJavascript;
     bool visible = true;
     bool visibleSet = true;
+
+    // Takes what `other` configures: its rectangle unless its max x is below
+    // its min x (so an unconfigured, all-zero rectangle is taken too), its
+    // non-empty texts, its visibility when set; a false reloadHtml sticks.
+    void mergeFrom(const ActorConfig& other)
+    {
+        if (other.max.x >= other.min.x) {
+            min = other.min;
+            max = other.max;
+        }
+        if (!other.page.isEmpty())
+            page = other.page;
+        if (!other.modelId.isEmpty())
+            modelId = other.modelId;
+        if (!other.onLoadJavascript.isEmpty())
+            onLoadJavascript = other.onLoadJavascript;
+        if (other.visibleSet)
+            visible = other.visible;
+        if (!other.reloadHtml)
+            reloadHtml = false;
+    }
 };
 
 class Actor

@@ -7,7 +7,12 @@
 
 #include "app/actions/action.h"
 #include "app/actions/actionmanager.h"
+#include "app/actions/kelcomboaction.h"
 #include "app/actions/plinovaactionperformer.h"
+#include "app/actions/script.h"
+#include "app/core/nuveloapp.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 #include <QApplication>
 
@@ -25,13 +30,31 @@ const char* const kPrepareContentUsage =
 const char* const kPerformActionsUsage =
     "Usage: path_to_Quorridge perform_actions -actions <action1;action2;...> [-combos "
     "<combopath1;combopath2;...>] [-actiondelimiter <delim>]";
-// Combo actions and scripts (their files, their loading) are not part of
-// this build yet; the options that need them say so rather than doing nothing.
-const char* const kComboActions = "combo actions";
-
 bool startsWithYes(const kelString& text)
 {
     return !text.isEmpty() && kelString("tTyY").indexOf(text.at(0)) >= 0;
+}
+
+// Registers the combo actions and scripts of one file; false when it does not
+// read as XML.
+bool loadComboFile(const kelString& path)
+{
+    kelString text;
+    if (!kelTextFile::readTextFile(path, text))
+        return false;
+    std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(text, false, false));
+    if (!root)
+        return false;
+    kelComboAction::loadAll(root.get());
+    Script::loadAll(root.get());
+    return true;
+}
+
+void addLine(kelString& lines, const kelString& line)
+{
+    if (!lines.isEmpty())
+        lines.append("\n");
+    lines.append(line);
 }
 } // namespace
 
@@ -79,9 +102,32 @@ ToolResult runPrepareContent(ToolCall& call)
     kelString altCommon, useCombo;
     call.get("-altcommon", altCommon);
     call.get("-usecombo", useCombo);
-    if (startsWithYes(useCombo))
-        return ToolResult::notBuilt(kComboActions);
-    return ToolResult::notBuilt("PrepareChapter");
+    if (!startsWithYes(useCombo))
+        return ToolResult::notBuilt("PrepareChapter");
+
+    // The combo lives in the base folder's shared lab files, found from the
+    // program path as the application finds it.
+    const kelString base = NuveloApp::locateBaseDir(call.argc > 0 ? kelString(call.argv[0]) : kelString());
+    if (base.isEmpty())
+        return ToolResult::withMessage("Unable to locate KEL base directory.");
+    const kelString comboFile = base + "/labs/common/PccCombo.xml";
+    chooseHeadlessPlatformWhenNoDisplay();
+    kelString failure;
+    {
+        QApplication app(call.argc, call.argv);
+        if (!loadComboFile(comboFile)) {
+            failure = "Unable to load combo file: " + comboFile;
+        } else {
+            const kelString text = "action=comboaction*id=pcc*module=" + module + "*xslt=" + xslt +
+                                   "*altcommon=" + altCommon;
+            ActionManager* manager = ActionManager::instance();
+            if (manager->performAction(text, nullptr, false, Action::Origin::CommandLine) != 0)
+                failure = "Action failed: " + text;
+            ActionManager::release();
+        }
+        kelComboAction::deleteAll();
+    }
+    return ToolResult::withMessage(failure);
 }
 
 ToolResult runPerformActions(ToolCall& call)
@@ -89,14 +135,20 @@ ToolResult runPerformActions(ToolCall& call)
     kelString actions;
     if (!call.get("-actions", actions) && !call.get("-action", actions))
         return ToolResult::withMessage(kPerformActionsUsage);
-    kelString combos;
-    if (call.get("-combos", combos))
-        return ToolResult::notBuilt(kComboActions);
     kelString delimiter(";");
     call.get("-actiondelimiter", delimiter);
 
-    chooseHeadlessPlatformWhenNoDisplay();
+    // The combo files are read before any application object exists.
     kelString failures;
+    kelString combos;
+    if (call.get("-combos", combos)) {
+        for (const kelString& path : kelString::splitAt(combos, ";")) {
+            if (!path.trimmed().isEmpty() && !loadComboFile(path.trimmed()))
+                addLine(failures, "Unable to load combo file: " + path.trimmed());
+        }
+    }
+
+    chooseHeadlessPlatformWhenNoDisplay();
     {
         QApplication app(call.argc, call.argv);
         ActionManager* manager = ActionManager::instance();
@@ -105,13 +157,11 @@ ToolResult runPerformActions(ToolCall& call)
                 continue;
             const int result =
                 manager->performAction(text, nullptr, false, Action::Origin::CommandLine);
-            if (result == 0)
-                continue;
-            if (!failures.isEmpty())
-                failures.append("\n");
-            failures.append("Action failed with result " + kelString::fromInt(result) + ": " + text);
+            if (result != 0)
+                addLine(failures, "Action failed with result " + kelString::fromInt(result) + ": " + text);
         }
         ActionManager::release();
+        kelComboAction::deleteAll();
     }
     return ToolResult::withMessage(failures);
 }

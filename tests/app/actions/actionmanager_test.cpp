@@ -1,6 +1,7 @@
 // The action manager: routing codes, requirements, queues worked off by
 // passes, the vocabulary of the five performers and the developer log.
 #include "app/actions/actionmanager.h"
+#include "app/actions/kelcomboaction.h"
 
 #include "app/actions/action.h"
 #include "app/actions/actionperformer.h"
@@ -314,6 +315,8 @@ TEST_F(ActionManagerTest, ASequentialQueueStopsAtTheFirstActionNotDue)
 {
     Vantor::Model pond;
     loadPond(pond, "Pond");
+    // Combo actions keep their arrival order in a queue.
+    kelComboAction combo;
     for (bool sequential : {true, false}) {
         SCOPED_TRACE(sequential);
         probe.performed.clear();
@@ -322,7 +325,7 @@ TEST_F(ActionManagerTest, ASequentialQueueStopsAtTheFirstActionNotDue)
         for (const char* text : {"action=probe*id=a", "action=probe*id=b*timestep=5",
                                  "action=probe*id=c"}) {
             Action* action = Action::fromText(text);
-            action->setComboAction(reinterpret_cast<kelComboAction*>(&pond));
+            action->setComboAction(&combo);
             queue->insert(action);
         }
         manager->fileQueue(queue);
@@ -418,7 +421,7 @@ TEST(ActionManagerVocabulary, AnswersOfNamesWithAndWithoutHandlers)
     const std::pair<const char*, int> cases[] = {
         {"action=debugprint", 0},     {"action=editwithcodeblocks", 0},
         {"action=test", 1},           {"action=copyfile", 1},
-        {"action=setdh*name=a*value=b", 1}, {"action=setparameter", 1},
+        {"action=dataholdermath*dataholder=a", 1}, {"action=setparameter", 1},
         {"action=showview", 8},       {"action=loadhtmlpage", 8},
         {"action=Debugprint", 8},
     };

@@ -1,6 +1,7 @@
 // Action queues: ordering, loop expansion, ownership, holding during a run and
 // the reaction to a deleted model.
 #include "app/actions/actionqueue.h"
+#include "app/actions/kelcomboaction.h"
 
 #include "app/actions/action.h"
 #include "engine/core/model.h"
@@ -36,11 +37,11 @@ std::string ids(const std::vector<Action*>& actions)
     return out;
 }
 
-// A combo action is only ever compared, never used, by the queue.
+// The queue only compares an action's combo; an empty one serves.
 kelComboAction* someCombo()
 {
-    static int token = 0;
-    return reinterpret_cast<kelComboAction*>(&token);
+    static kelComboAction combo;
+    return &combo;
 }
 
 TEST(ActionQueueOrder, SortsByTimestepKeepingArrivalOrderOfEqualSteps)

@@ -39,22 +39,66 @@ TEST(PerformActionsTool, NamesEveryFailingAction)
     }
 }
 
-// Options that need combo actions say that they are not there yet, before
-// anything is performed.
-TEST(PerformActionsTool, CombosAreNotBuiltYet)
+// A combo whose action names a lab: a bad name is alerted on the console,
+// which shows what the combo received as its argument.
+const char* const kLabCombo =
+    "<Lab><ComboAction><Id>%1</Id><Argument>%2</Argument>"
+    "<Action>action=loadexperiment*lab=#%2#</Action></ComboAction></Lab>";
+
+QByteArray labCombo(const char* id, const char* argument)
 {
-    const std::vector<QStringList> cases = {
-        {"perform_actions", "-actions", "action=test", "-combos", "a.xml;b.xml"},
-        {"prepare_content", "-mod", "m", "-xslt", "x", "-usecombo", "yes"},
-        {"prepare_chapter", "-module", "m", "-xslt", "x", "-usecombo", "True"},
-    };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        ToolFolder folder;
-        const ToolRun run = folder.run(arguments);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "Not built yet: combo actions\n");
-    }
+    return QString(kLabCombo).arg(id, argument).toUtf8();
+}
+
+// The combo files are registered before the actions run.
+TEST(PerformActionsTool, CombosFromFiles)
+{
+    ToolFolder folder;
+    folder.write("a.xml", labCombo("c", "v"));
+    folder.write("b.xml", "<Lab><ComboAction><Id>d</Id><Action>action=debugprint</Action></ComboAction></Lab>");
+
+    ToolRun run = folder.run({"perform_actions", "-actions", "action=comboaction*id=c*v=bad/x;action=comboaction*id=d",
+                              "-combos", "a.xml;b.xml"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out, ": Cannot locate lab: bad/x\n");
+
+    run = folder.run({"perform_actions", "-actions", "action=comboaction*id=c"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Action failed with result 1: action=comboaction*id=c\n");
+
+    run = folder.run({"perform_actions", "-actions", "action=comboaction*id=d", "-combos", "b.xml;missing.xml"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Unable to load combo file: missing.xml\n");
+}
+
+// prepare_content -usecombo plays the combo "pcc" of the shared lab files
+// with the module, style-sheet folder and alternative common folder.
+TEST(PrepareContentTool, UsesTheChapterCombo)
+{
+    ToolFolder folder;
+    folder.write("base/labs/kelProps.xml", "<Properties/>");
+    const QString program = folder.linkProgram("base/bin/nuvelo");
+    const QStringList arguments = {"prepare_content", "-mod", "../m", "-xslt", "x", "-usecombo", "yes"};
+
+    ToolRun run = folder.runProgram(program, arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Unable to load combo file: " + folder.file("base/labs/common/PccCombo.xml") + "\n");
+
+    folder.write("base/labs/common/PccCombo.xml", labCombo("pcc", "module"));
+    run = folder.runProgram(program, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out, ": Cannot locate lab: ../m\n");
+
+    folder.write("base/labs/common/PccCombo.xml", labCombo("other", "module"));
+    run = folder.runProgram(program, {"prepare_chapter", "-module", "m", "-xslt", "x", "-usecombo", "True"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Action failed: action=comboaction*id=pcc*module=m*xslt=x*altcommon=\n");
+
+    // Without a base folder above the program there is nothing to play.
+    ToolFolder lone;
+    run = lone.runProgram(lone.linkProgram("bin/nuvelo"), arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Unable to locate KEL base directory.\n");
 }
 
 // The logs action goes to the content performer; its failure is the tool's.

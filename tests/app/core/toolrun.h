@@ -1,7 +1,8 @@
-#include "tests/support/test_paths.h"
 // Runs the built program as a child process, with HOME and the working folder
 // in a temporary folder of the test's own, and collects what it printed.
 #pragma once
+
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,6 +31,21 @@ public:
     // Runs nuvelo with the arguments; `extraEnv` holds NAME=value entries.
     ToolRun run(const QStringList& arguments, const QStringList& extraEnv = {}) const
     {
+        return runProgram(QString(kelTest::nuveloBinary()), arguments, extraEnv);
+    }
+
+    // A link to nuvelo inside the folder, so that the program finds its base
+    // folder (the nearest one above it holding labs/kelProps.xml) there.
+    QString linkProgram(const QString& name) const
+    {
+        QDir().mkpath(QFileInfo(file(name)).path());
+        EXPECT_TRUE(QFile::link(QString(kelTest::nuveloBinary()), file(name)));
+        return file(name);
+    }
+
+    ToolRun runProgram(const QString& program, const QStringList& arguments,
+                       const QStringList& extraEnv = {}) const
+    {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", mDir.path());
@@ -37,7 +53,7 @@ public:
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(mDir.path());
-        process.start(QString(kelTest::nuveloBinary()), arguments);
+        process.start(program, arguments);
         ToolRun result;
         if (!process.waitForFinished(60000)) {
             process.kill();

@@ -102,7 +102,7 @@ TEST(CommandLineTools, AuthoringToolsNameTheirComponent)
 }
 
 // No tool name, or a first argument that names no tool, takes the graphical
-// path; until the application object exists it starts nothing and ends with 0.
+// path: the program starts on the lab above it, whose start-up action quits.
 TEST(CommandLineTools, AnyOtherFirstArgumentTakesTheGraphicalPath)
 {
     const std::vector<QStringList> cases = {{}, {"gui"}, {"-input", "x"}, {"notes.txt"},
@@ -110,10 +110,17 @@ TEST(CommandLineTools, AnyOtherFirstArgumentTakesTheGraphicalPath)
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         ToolFolder folder;
-        const ToolRun run = folder.run(arguments);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(folder.files(), QStringList());
+        folder.write("labs/kelProps.xml",
+                     "<Properties><Property><Name>startup.lab</Name><Value>quits</Value></Property>"
+                     "<Property><Name>default.user</Name><Value>true</Value></Property></Properties>");
+        folder.write("labs/sharedassets/version.xml", "<Version>1.0.0</Version>");
+        folder.write("labs/quits/version.xml", "<Version>1.0.0</Version>");
+        folder.write("labs/quits/Section_0/interface.xml",
+                     "<Interface><FrameTitle>Quitting Lab</FrameTitle><Action>action=quit</Action></Interface>");
+        const QString program = folder.linkProgram("bin/nuvelo");
+        const ToolRun run = folder.runProgram(program, arguments, {"QT_QPA_PLATFORM=offscreen", "QTWEBENGINE_DISABLE_SANDBOX=1"});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("Quitting Lab\n")) << run.out.toStdString();
     }
 }
 

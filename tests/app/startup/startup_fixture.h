@@ -33,7 +33,7 @@ public:
         write("labs/kelProps.xml", ("<Properties>" + properties + "</Properties>").toUtf8());
         EXPECT_TRUE(QFile::link(QFile::symLinkTarget("/proc/self/exe"), program()));
         // An installed program has its window icon beside it.
-        EXPECT_TRUE(QFile::copy(KEL_TEST_DATA_DIR "/../../app/ui/windowtitlebar_icon32.png",
+        EXPECT_TRUE(QFile::copy(kelTest::dataPath("/../../app/ui/windowtitlebar_icon32.png"),
                                 programFolder() + "/windowtitlebar_icon32.png"));
         qputenv("HOME", home().toUtf8());
     }

@@ -6,6 +6,7 @@
 #include "engine/core/model.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/data/keldataholder.h"
 
 using nuvelo::DrawTool;
@@ -21,7 +22,7 @@ protected:
         UiTest::SetUp();
         auto* model = new Vantor::Model();
         kelStringVector errors;
-        ASSERT_TRUE(model->loadModel(KEL_TEST_DATA_DIR "/app/models/one_site.xml", &errors));
+        ASSERT_TRUE(model->loadModel(kelTest::dataPath("/app/models/one_site.xml"), &errors));
         manager.addModel("Pond", model, true);
         host.reset(new kelView(nullptr, DrawTool::instance(), true));
         host->resize(300, 100);

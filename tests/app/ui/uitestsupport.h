@@ -6,6 +6,7 @@
 
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
+#include "tests/support/test_paths.h"
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/base/guimode.h"
@@ -40,7 +41,7 @@ struct UiSink : RecordingSink
 inline std::unique_ptr<kelXMLElement> loadLab(const char* file)
 {
     std::unique_ptr<kelXMLElement> root(
-        kelXMLElement::fromFile(kelString(KEL_TEST_DATA_DIR "/app/ui/") + file));
+        kelXMLElement::fromFile(kelTest::dataPath("/app/ui/") + file));
     EXPECT_TRUE(root) << file;
     return root;
 }

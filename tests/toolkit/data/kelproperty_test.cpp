@@ -1,6 +1,6 @@
-#include "tests/support/test_paths.h"
 #include "toolkit/data/kelproperty.h"
 
+#include "tests/support/test_paths.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/kelevent.h"
 #include "toolkit/events/listener.h"

@@ -1,12 +1,13 @@
 // The painter-level operations of the graphics tool, checked by the pixels
 // they leave in an offscreen image.
 #include "tests/toolkit/views/viewtestsupport.h"
+#include "tests/support/test_paths.h"
 
 #include <QPainter>
 
 namespace {
 
-const kelString kData = KEL_TEST_DATA_DIR "/views/";
+const kelString kData = kelTest::dataPath("/views/");
 
 // Paints into a white 200 x 120 image with the tool's painter.
 class Canvas

@@ -1,4 +1,5 @@
 // Colours, fonts and the image store of the graphics tool.
+#include "tests/support/test_paths.h"
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/io/keloutputstream.h"
 #include "toolkit/views/kelviewservices.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const kelString kData = KEL_TEST_DATA_DIR "/views/";
+const kelString kData = kelTest::dataPath("/views/");
 
 // Installs a module folder for image lookups while it lives.
 struct ModuleFolder

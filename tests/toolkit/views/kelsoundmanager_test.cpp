@@ -1,6 +1,6 @@
-#include "tests/support/test_paths.h"
 #include "toolkit/views/kelsoundmanager.h"
 
+#include "tests/support/test_paths.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/views/kelsoundplayer.h"

@@ -1,4 +1,5 @@
 // Smart images: sequences, stepping, sizes, hits, dragging, node moves and flashes.
+#include "tests/support/test_paths.h"
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/views/kelsmartimage.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-const kelString kData = KEL_TEST_DATA_DIR "/views/";
+const kelString kData = kelTest::dataPath("/views/");
 
 class SmartImageTest : public ViewTest
 {

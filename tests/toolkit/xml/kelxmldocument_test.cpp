@@ -1,6 +1,6 @@
-#include "tests/support/test_paths.h"
 #include "toolkit/xml/kelxmldocument.h"
 
+#include "tests/support/test_paths.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/xmlhooks.h"
 

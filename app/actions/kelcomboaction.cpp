@@ -1,0 +1,155 @@
+#include "app/actions/kelcomboaction.h"
+
+#include "app/actions/action.h"
+#include "app/actions/actionmanager.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <algorithm>
+
+namespace {
+
+std::map<kelString, kelComboAction*>& registry()
+{
+    static auto* map = new std::map<kelString, kelComboAction*>();
+    return *map;
+}
+
+std::vector<kelComboAction*>& allCombos()
+{
+    static auto* list = new std::vector<kelComboAction*>();
+    return *list;
+}
+
+int sLifespan = 2;
+
+} // namespace
+
+kelComboAction::kelComboAction() : Broadcaster(2) {}
+
+kelComboAction::~kelComboAction()
+{
+    auto entry = registry().find(id_);
+    if (entry != registry().end() && entry->second == this)
+        registry().erase(entry);
+    auto& list = allCombos();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (nuvelo::ActionManager* manager = nuvelo::ActionManager::existing())
+        manager->forgetComboAction(this);
+    for (nuvelo::Action* action : actions_)
+        delete action;
+}
+
+void kelComboAction::init(const kelXMLElement* element)
+{
+    if (element) {
+        id_ = element->getChildText("Id");
+        kelXMLElementVector children;
+        element->getChildren(children, {"Argument"});
+        for (const kelXMLElement* child : children)
+            arguments_[child->getText(false)] = kelString();
+        children.clear();
+        element->getChildren(children, {"Action"});
+        for (const kelXMLElement* child : children)
+            actions_.push_back(new nuvelo::Action(child));
+    }
+    auto entry = registry().find(id_);
+    if (entry != registry().end() && entry->second != this)
+        entry->second->registered_ = false;
+    registry()[id_] = this;
+    registered_ = true;
+    if (std::find(allCombos().begin(), allCombos().end(), this) == allCombos().end())
+        allCombos().push_back(this);
+}
+
+void kelComboAction::loadAll(const kelXMLElement* element)
+{
+    if (!element)
+        return;
+    kelXMLElementVector children;
+    element->getChildren(children, {"ComboAction"});
+    for (const kelXMLElement* child : children)
+        (new kelComboAction())->init(child);
+}
+
+kelComboAction* kelComboAction::find(const kelString& id)
+{
+    auto entry = registry().find(id);
+    return entry == registry().end() ? nullptr : entry->second;
+}
+
+std::vector<nuvelo::Action*> kelComboAction::getActions() const
+{
+    std::vector<nuvelo::Action*> copies;
+    copies.reserve(actions_.size());
+    for (const nuvelo::Action* action : actions_) {
+        nuvelo::Action* copy = nuvelo::Action::clone(*action);
+        copy->setComboAction(const_cast<kelComboAction*>(this));
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+void kelComboAction::setArguments(const nuvelo::Action& action)
+{
+    for (auto& argument : arguments_)
+        argument.second = action.getParam(argument.first, true);
+}
+
+void kelComboAction::substituteArguments(nuvelo::Action& action) const
+{
+    for (const kelString& key : action.getParamKeys()) {
+        kelString value = action.getParam(key, false);
+        for (const auto& argument : arguments_)
+            value.replace("#" + argument.first + "#", argument.second);
+        action.setParam(key, value);
+    }
+}
+
+void kelComboAction::deleteExpired(int level)
+{
+    if (level < 0)
+        level = sLifespan;
+    std::vector<kelComboAction*> doomed;
+    std::vector<kelComboAction*> kept;
+    for (kelComboAction* combo : allCombos())
+        (combo->age_ >= level ? doomed : kept).push_back(combo);
+    allCombos() = kept;
+    for (kelComboAction* combo : doomed)
+        delete combo;
+}
+
+void kelComboAction::ageAll()
+{
+    for (kelComboAction* combo : allCombos())
+        ++combo->age_;
+}
+
+void kelComboAction::setLifespan(int lifespan)
+{
+    sLifespan = lifespan;
+}
+
+int kelComboAction::getLifespan()
+{
+    return sLifespan;
+}
+
+void kelComboAction::deleteAll()
+{
+    std::vector<kelComboAction*> doomed;
+    doomed.swap(allCombos());
+    for (kelComboAction* combo : doomed)
+        delete combo;
+    registry().clear();
+}
+
+int kelComboAction::count()
+{
+    return int(allCombos().size());
+}
+
+void kelComboAction::appendAction(nuvelo::Action* action)
+{
+    if (action)
+        actions_.push_back(action);
+}

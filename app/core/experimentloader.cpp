@@ -1,0 +1,533 @@
+#include "app/core/experimentloader.h"
+
+#include "app/actions/actionmanager.h"
+#include "app/actions/kelcomboaction.h"
+#include "app/actions/script.h"
+#include "app/core/dostepper.h"
+#include "app/core/localmodules.h"
+#include "app/core/nuveloapp.h"
+#include "app/core/scenes.h"
+#include "app/core/statloader.h"
+#include "app/ui/mainframe.h"
+#include "engine/core/model.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/text/numberformat.h"
+#include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelprompts.h"
+#include "toolkit/views/kelsoundmanager.h"
+#include "toolkit/views/kelviewable.h"
+#include "toolkit/xml/kelxmldocument.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace nuvelo {
+
+namespace {
+
+std::map<kelString, kelStringVector>& enterTable()
+{
+    static auto* table = new std::map<kelString, kelStringVector>();
+    return *table;
+}
+
+std::map<kelString, kelStringVector>& leaveTable()
+{
+    static auto* table = new std::map<kelString, kelStringVector>();
+    return *table;
+}
+
+kelStringVector& pathList()
+{
+    static auto* paths = new kelStringVector();
+    return *paths;
+}
+
+bool sStartupModuleLoaded = false;
+
+void print(const kelString& text)
+{
+    std::fputs(text.constData(), stdout);
+    std::fflush(stdout);
+}
+
+kelString lastPart(const kelString& path)
+{
+    return path.indexOf('/') < 0 ? path : path.afterLastChar('/', false);
+}
+
+kelString withoutLastPart(const kelString& path)
+{
+    return path.indexOf('/') < 0 ? kelString() : path.beforeLastChar('/', false);
+}
+
+MainFrame* mainWindow()
+{
+    if (!MainFrame::instance())
+        new MainFrame();
+    return MainFrame::instance();
+}
+
+// The interface loader builds the lab's views from its interface elements.
+// Until the main window's loader exists, an interface loads without views.
+void loadInterface(MainFrame*, const std::vector<kelXMLElement*>&)
+{
+}
+
+// The name of a property child as kelProperty reads it.
+kelString propertyName(kelXMLElement* child)
+{
+    kelString name = child->getChildText("name");
+    if (name.isEmpty())
+        name = child->getChildText("Name");
+    if (name.isEmpty())
+        name = child->getAttribute("name");
+    if (name.isEmpty())
+        name = child->getAttribute("Name");
+    return name;
+}
+
+} // namespace
+
+ExperimentLoader::ExperimentLoader() : Broadcaster(3) {}
+
+ExperimentLoader::~ExperimentLoader()
+{
+    clear();
+}
+
+void ExperimentLoader::clear()
+{
+    for (kelXMLElement* element : interfaceElements_)
+        delete element;
+    interfaceElements_.clear();
+}
+
+bool ExperimentLoader::isProtectedSetting(const kelString& name)
+{
+    return name == "rest.server" || name == "runtime.update.url" || name.startsWith("proxy.") ||
+           name == "dev.mode" || name == "enable.updates";
+}
+
+bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload)
+{
+    NuveloApp* app = NuveloApp::instance();
+    if (!app)
+        return false;
+    const bool gui = kelTools::isGuiMode();
+
+    kelString moduleName = lastPart(path);
+    if (moduleName.isEmpty())
+        moduleName = app->getCurrentModule();
+    MainFrame* window = gui ? mainWindow() : nullptr;
+
+    if (path.indexOf('/') < 0) {
+        if (!findLocalModuleVersion(moduleName, nullptr, true, &path))
+            findLocalModuleVersion(moduleName, nullptr, false, &path);
+    }
+    if (path.isEmpty()) {
+        kelTools::alert(kelString(), "Cannot locate lab: " + path);
+        return false;
+    }
+
+    if (experiment.isEmpty()) {
+        std::unique_ptr<kelXMLElement> exps(kelXMLDocument::loadRootElement(path + "/exps.xml"));
+        if (exps)
+            experiment = exps->getChildText("Exp");
+        for (const char* section : {"Section_0", "Section_1"}) {
+            if (experiment.isEmpty() && kelFileUtils::isFolder(path + "/" + section))
+                experiment = section;
+        }
+        if (experiment.isEmpty())
+            return false;
+    }
+    const kelString experimentPath = path + "/" + experiment;
+
+    const bool ask = askReload || kelProperty::getBoolProperty("reload.exp.warning");
+    if (ask && moduleName == app->getCurrentModule() && experiment == app->getCurrentExperiment() &&
+        gui && moduleName != kelProperty::getProperty("startup.lab")) {
+        if (!kelTools::promptYesNo("Reload?", "Reload experiment?", true))
+            return false;
+    }
+
+    const kelString banner = "Loading Module: " + moduleName + "/" + experiment;
+    auto announce = [&](const char* step) { app->showSplash(banner + step); };
+    app->showSplash(banner);
+
+    clear();
+    interfaceElements_ = loadInterfaceFiles(path, experiment);
+    if (interfaceElements_.empty()) {
+        app->hideSplash();
+        kelTools::pauseBriefly();
+        if (gui)
+            kelTools::alert("Alert", "Unable to load experiment - no interface files found.");
+        else
+            print("Unable to load experiment - no interface files found.\n");
+        return false;
+    }
+    const kelEvent::ArgumentMap loadArguments = {
+        {"Experiment", experiment}, {"Lab", moduleName}, {"Module", moduleName}};
+    Broadcaster::broadcastGlobal("AboutToLoadExperiment", Broadcaster::kAllModels, loadArguments);
+
+    announce("\nInitializing Properties");
+    app->loadProperties();
+    kelXMLDocument::clearLoadedDocuments();
+    ActionManager::setExperimentLoading(true);
+    app->setCurrentModule(moduleName);
+    app->setCurrentExperiment(experiment);
+    NuveloApp::setCurrentModulePath(path);
+    loadInterfaceProperties();
+
+    announce("\nLoading Scenes");
+    clearScenes();
+    loadSceneList(path + "/scene_list.xml");
+    bool scenesLoaded = false;
+    for (kelXMLElement* element : interfaceElements_)
+        scenesLoaded = loadSceneFiles(element, experimentPath) || scenesLoaded;
+    if (!scenesLoaded)
+        loadSceneFiles(nullptr, experimentPath);
+
+    mainWindow()->hide();
+    Broadcaster::broadcastGlobal("ImagesCleared", Broadcaster::kAllModels);
+
+    announce("\nLoading Models");
+    app->removeModel(Broadcaster::kAllModels);
+    std::vector<kelXMLElement*> containers = interfaceElements_;
+    if (!app->loadModelList(containers, experimentPath))
+        loadModels(moduleName, experiment, interfaceElements_);
+
+    announce("\nLoading Statistics");
+    app->clearStats();
+    for (kelXMLElement* element : interfaceElements_)
+        StatLoader::loadStats(app, element);
+
+    bool cursorSet = false;
+    if (gui) {
+        if (kelGraphicsTool* tool = kelGraphicsTool::getDefaultTool()) {
+            tool->clearImages();
+            for (kelXMLElement* element : interfaceElements_)
+                tool->loadFontFromXML(element);
+        }
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        cursorSet = true;
+        kelString title = kelProperty::getProperty("app.name");
+        if (title.isEmpty()) {
+            for (kelXMLElement* element : interfaceElements_) {
+                if (element->getChild("FrameTitle"))
+                    title = element->getChildText("FrameTitle");
+            }
+        }
+        print(title + "\n");
+        window->setWindowTitle(title.toQString());
+        announce("\nLoading Access Menus");
+        announce("\nLoading Menus");
+    }
+
+    for (Vantor::VisibleModel* model : app->getModels(Broadcaster::kAllModels)) {
+        app->stopSimulation(model);
+        app->setStopStep(model, -1);
+    }
+    for (kelXMLElement* element : interfaceElements_) {
+        if (const kelXMLElement* timer = element->getChild("Timer"))
+            app->setStepInterval(timer);
+    }
+
+    if (gui) {
+        announce("\nLoading Module Images");
+        for (kelXMLElement* element : interfaceElements_)
+            loadImages(element->getChild("LabImages"));
+        announce("\nLoading Sounds");
+        loadSounds(interfaceElements_, experimentPath);
+        announce("\nLoading Info Window Configuration");
+    }
+
+    announce("\nLoading Combo Actions");
+    kelComboAction::ageAll();
+    kelComboAction::deleteExpired(-1);
+    for (kelXMLElement* element : interfaceElements_) {
+        kelComboAction::loadAll(element);
+        Script::loadAll(element);
+    }
+
+    announce("\nLoading PCC Combo");
+    kelString pccText;
+    std::unique_ptr<kelXMLElement> pcc;
+    if (kelTextFile::readTextFile(app->getBaseDir() + "/labs/common/PccCombo.xml", pccText))
+        pcc.reset(kelXMLElement::fromText(pccText, false, false));
+    kelComboAction::loadAll(pcc.get());
+
+    if (gui) {
+        announce("\nConfiguring Draw Tool");
+        kelViewable::clearViewMap();
+        Broadcaster::broadcastGlobal("DeleteFloatingWindows", Broadcaster::kAllModels);
+        DoStepper::clearRegistry();
+        announce("\nLoading Interface Objects");
+        loadInterface(window, interfaceElements_);
+        ActionManager::performActionStatic("action=statusmessage*message=");
+    }
+
+    kelInstrumentationLog::instance().startSceneList(kelString());
+    if (ActionManager* manager = ActionManager::existing()) {
+        manager->removeTimestepActions();
+        manager->removeDeadQueues();
+    }
+
+    announce("\nPerforming Scene Actions");
+    loadSectionActions(experiment);
+
+    if (gui)
+        window->show();
+
+    announce("\nUpdating Steppers");
+    ActionManager::performActionStatic("action=updatedosteppers");
+    ActionManager::setExperimentLoading(false);
+
+    announce("\nBroadcasting Experiment Loaded");
+    Broadcaster::broadcastGlobal("ExperimentLoaded", Broadcaster::kAllModels, loadArguments);
+
+    announce("\nModule Load Finished");
+    if (cursorSet)
+        QApplication::restoreOverrideCursor();
+    app->hideSplash();
+    kelTools::pauseBriefly();
+
+    if (moduleName == kelProperty::getStringProperty("startup.lab", kelString()))
+        sStartupModuleLoaded = true;
+    return true;
+}
+
+// The lab's own properties, without the keys that steer the server, the
+// updates, the proxy and developer mode: a module cannot redirect those.
+void ExperimentLoader::loadInterfaceProperties()
+{
+    for (size_t i = 0; i < interfaceElements_.size(); ++i) {
+        const kelXMLElement* properties = interfaceElements_[i]->getChild("kelProperties");
+        if (!properties)
+            continue;
+        print("Loading properties from: " + (i < pathList().size() ? pathList()[i] : kelString()) + "\n");
+        std::unique_ptr<kelXMLElement> allowed(properties->clone());
+        kelXMLElementVector children;
+        allowed->getAllChildren(children);
+        for (kelXMLElement* child : children) {
+            if (isProtectedSetting(propertyName(child))) {
+                allowed->removeChild(child);
+                delete child;
+            }
+        }
+        kelProperty::loadProperties(allowed.get());
+    }
+}
+
+void ExperimentLoader::loadSectionActions(const kelString& experiment)
+{
+    kelStringVector& enter = enterTable()[experiment];
+    kelStringVector& leave = leaveTable()[experiment];
+    enter.clear();
+    leave.clear();
+    for (kelXMLElement* element : interfaceElements_) {
+        const bool sceneBased = kelProperty::getBoolProperty("scene.based");
+        kelXMLElementVector children;
+        element->getChildrenWithTags(children, sceneBased ? "kelAction,Action,EnterSectionAction"
+                                                          : "EnterSectionAction");
+        for (const kelXMLElement* child : children)
+            enter.push_back(child->getText(false));
+        children.clear();
+        element->getChildren(children, {"LeaveSectionAction"});
+        for (const kelXMLElement* child : children)
+            leave.push_back(child->getText(false));
+        if (sceneBased)
+            continue;
+        children.clear();
+        element->getChildrenWithTags(children, "kelAction,Action");
+        for (const kelXMLElement* child : children)
+            ActionManager::performActionStatic(child->getText(false));
+    }
+}
+
+std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString& modulePath,
+                                                                const kelString& experiment)
+{
+    pathList().clear();
+    std::vector<kelXMLElement*> result;
+    auto add = [&](const kelString& file) {
+        if (!kelFileUtils::fileExists(file))
+            return;
+        std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file));
+        if (!root)
+            return;
+        result.push_back(root->clone());
+        pathList().push_back(file);
+    };
+
+    kelString listPath;
+    if (kelFileUtils::findFile("interface_files.xml", modulePath + "/" + experiment + "," + modulePath,
+                               kelString(), &listPath)) {
+        std::unique_ptr<kelXMLElement> list(kelXMLDocument::loadRootElement(listPath));
+        if (!list) {
+            kelTools::alert(kelString(), "Error loading file: " + listPath);
+        } else {
+            kelXMLElementVector files;
+            list->getChildren(files, {"InterfaceFile"});
+            for (const kelXMLElement* file : files) {
+                kelString text = file->getText(false);
+                const int marker = text.indexOf("LAB_NAME/");
+                if (marker >= 0)
+                    text = text.mid(marker + 9);
+                text.replace("EXP_NAME", experiment);
+                const kelString filePath = modulePath + "/" + text;
+                // A listed file stays inside its module.
+                if (kelFileUtils::isPathInFolder(filePath, modulePath))
+                    add(filePath);
+            }
+        }
+    }
+    if (result.empty()) {
+        NuveloApp* app = NuveloApp::instance();
+        add((app ? app->getBaseDir() : kelString()) + "/config/interface.xml");
+        add(withoutLastPart(modulePath) + "/interface.xml");
+        add(modulePath + "/interface.xml");
+        add(modulePath + "/" + experiment + "/interface.xml");
+    }
+    return result;
+}
+
+void ExperimentLoader::loadModels(const kelString&, const kelString& experiment,
+                                  const std::vector<kelXMLElement*>& elements)
+{
+    NuveloApp* app = NuveloApp::instance();
+    if (!app)
+        return;
+    const kelString modulePath = NuveloApp::currentModulePath();
+    auto model = std::make_unique<Vantor::Model>();
+    model->setExpDir(modulePath + "/" + experiment);
+
+    kelString modelFile;
+    for (kelXMLElement* element : elements) {
+        if (element->getChild("ModelFile"))
+            modelFile = element->getChildText("ModelFile");
+    }
+    kelStringVector candidates;
+    if (!modelFile.isEmpty())
+        candidates.push_back(modulePath + "/" + modelFile);
+    candidates.push_back(modulePath + "/" + experiment + "/model.xml");
+    candidates.push_back(modulePath + "/model.xml");
+    kelString path;
+    for (const kelString& candidate : candidates) {
+        if (kelFileUtils::fileExists(candidate)) {
+            path = candidate;
+            break;
+        }
+    }
+
+    kelStringVector errors;
+    if (path.isEmpty()) {
+        const kelString id = model->getModelName();
+        app->addModel(id, model.release(), true);
+    } else if (model->loadModel(path, &errors)) {
+        app->removeModel(Broadcaster::kAllModels);
+        const kelString id = model->getModelName();
+        app->addModel(id, model.release(), true);
+    } else {
+        // A model that did not load is dropped (unique_ptr), not leaked.
+        errors.push_back("Unable to load model at path: " + path);
+    }
+    if (!errors.empty())
+        kelTools::alert("Error", "Error(s) loading model:\n" + kelString::joinWithCommaSpace(errors));
+}
+
+void ExperimentLoader::loadImages(const kelXMLElement* labImages)
+{
+    kelGraphicsTool* tool = kelGraphicsTool::getDefaultTool();
+    if (!labImages || !tool)
+        return;
+    kelXMLElementVector images;
+    labImages->getChildren(images, {"Image"});
+    for (const kelXMLElement* image : images) {
+        const kelString name = image->getChildText("Name");
+        const kelString file = image->getChildText("File");
+        if (!name.isEmpty() && !file.isEmpty())
+            tool->loadImage(file, name);
+    }
+}
+
+void ExperimentLoader::loadSounds(const std::vector<kelXMLElement*>& elements,
+                                  const kelString& experimentPath)
+{
+    NuveloApp* app = NuveloApp::instance();
+    kelSoundManager* sounds = app ? app->getSoundManager() : nullptr;
+    if (!sounds)
+        return;
+    sounds->clearDirectories();
+    sounds->addDirectory(app->getBaseDir() + "/labs/common/sounds");
+    sounds->addDirectory(NuveloApp::currentModulePath() + "/sounds");
+    sounds->addDirectory(experimentPath + "/sounds");
+    sounds->clearUnprotectedSounds();
+    for (kelXMLElement* element : elements) {
+        if (const kelXMLElement* labSounds = element->getChild("LabSounds"))
+            sounds->loadFromXML(labSounds);
+    }
+}
+
+bool ExperimentLoader::loadSceneFiles(const kelXMLElement* element, const kelString& experimentPath)
+{
+    const kelString moduleFolder = withoutLastPart(experimentPath);
+    const kelString moduleName = lastPart(moduleFolder);
+    const kelString experiment = lastPart(experimentPath);
+    const kelString labsFolder = withoutLastPart(moduleFolder);
+
+    kelStringVector candidates;
+    if (element) {
+        if (const kelXMLElement* files = element->getChild("SceneFiles")) {
+            kelXMLElementVector paths;
+            files->getChildren(paths, {"Path"});
+            for (const kelXMLElement* path : paths)
+                candidates.push_back(path->getText(false));
+        }
+    } else {
+        candidates = {labsFolder + "/scenes.xml", moduleFolder + "/scenes.xml",
+                      experimentPath + "/scenes.xml"};
+    }
+    bool loaded = false;
+    for (kelString candidate : candidates) {
+        candidate.replace("LAB_NAME", moduleName);
+        candidate.replace("EXP_NAME", experiment);
+        candidate = kelDataHolder::expandMacros(candidate);
+        loaded = loadScenesFile(candidate) || loaded;
+    }
+    return loaded;
+}
+
+kelStringVector ExperimentLoader::enterSectionActions(const kelString& experiment)
+{
+    auto found = enterTable().find(experiment);
+    return found == enterTable().end() ? kelStringVector() : found->second;
+}
+
+kelStringVector ExperimentLoader::leaveSectionActions(const kelString& experiment)
+{
+    auto found = leaveTable().find(experiment);
+    return found == leaveTable().end() ? kelStringVector() : found->second;
+}
+
+const kelStringVector& ExperimentLoader::interfaceFilePaths()
+{
+    return pathList();
+}
+
+bool ExperimentLoader::isStartupModuleLoaded()
+{
+    return sStartupModuleLoaded;
+}
+
+} // namespace nuvelo

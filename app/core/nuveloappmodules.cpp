@@ -1,0 +1,206 @@
+// Start-up modules, module loading, the quit sequence and the exception
+// guard of the application object.
+#include "app/core/nuveloapp.h"
+
+#include "app/actions/actionmanager.h"
+#include "app/actions/kelcomboaction.h"
+#include "app/core/experimentloader.h"
+#include "app/core/localmodules.h"
+#include "app/core/scenes.h"
+#include "app/ui/mainframe.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/text/numberformat.h"
+#include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/views/kelviewrenderer.h"
+
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMetaEnum>
+
+#include <exception>
+
+namespace nuvelo {
+
+namespace {
+
+kelString startupModuleName()
+{
+    return kelProperty::getStringProperty("startup.lab", kelString()).isEmpty()
+               ? kelString("plinova_startup")
+               : kelProperty::getStringProperty("startup.lab", kelString());
+}
+
+// A fresh copy is forced in developer mode, unless local copies are off.
+bool allowLocalCopy()
+{
+    return !kelProperty::getBoolProperty("disable.startup.runtime.copy");
+}
+
+} // namespace
+
+NuveloApp::CloudWorkers& NuveloApp::cloudWorkers()
+{
+    static auto* workers = new CloudWorkers();
+    return *workers;
+}
+
+void NuveloApp::updateStartupModules(bool)
+{
+    if (!MainFrame::instance())
+        new MainFrame();
+    if (hasDefaultUser()) {
+        kelString folder;
+        const bool found = findLocalModuleVersion("sharedassets", nullptr, false, &folder);
+        onSharedAssetsUpdated(folder, found ? kelString() : folder + " not available");
+        return;
+    }
+    showSplash("Loading Module Update Manifest");
+    updateModule("sharedassets", allowLocalCopy(),
+                 [this](const kelString& path, const kelString& error) { onSharedAssetsUpdated(path, error); });
+}
+
+void NuveloApp::onSharedAssetsUpdated(const kelString& modulePath, const kelString& error)
+{
+    const kelString startup = startupModuleName();
+    if (hasDefaultUser()) {
+        kelString folder;
+        const bool found = findLocalModuleVersion(startup, nullptr, false, &folder);
+        onLoadModuleUpdated(folder, found ? kelString() : startup + " unavailable");
+        return;
+    }
+    if (!error.isEmpty()) {
+        hideSplash();
+        kelTools::pauseBriefly();
+        kelString local;
+        if (!findLocalModuleVersion("sharedassets", nullptr, false, &local)) {
+            kelTools::alert(kelString(), "Unable to update sharedassets module. No fallback found.  Quitting." +
+                                             kelString(" Error: ") + error);
+            quitApplication();
+            return;
+        }
+        kelTools::alert(kelString(), "Unable to update sharedassets module. Using sharedassets fallback." +
+                                         kelString(" Error: ") + error);
+        // The updater's folder is refreshed from the shipped copy, never the
+        // shipped copy itself.
+        if (!modulePath.isEmpty() && modulePath != local) {
+            kelFileUtils::removeFolder(modulePath);
+            kelFileUtils::copyFolder(local, modulePath, true);
+        }
+    }
+    updateModule(startup, allowLocalCopy(),
+                 [this](const kelString& path, const kelString& err) { onLoadModuleUpdated(path, err); });
+}
+
+void NuveloApp::loadModule(const kelString& moduleName, const kelString& exp, const kelString& scene,
+                           bool reloadWarning)
+{
+    pendingExperiment_ = exp;
+    pendingScene_ = scene;
+    reloadWarning_ = reloadWarning;
+    if (moduleName == getCurrentModule()) {
+        onLoadModuleUpdated(getCurrentModulePath(), kelString());
+        return;
+    }
+    updateModule(moduleName, false,
+                 [this](const kelString& path, const kelString& err) { onLoadModuleUpdated(path, err); });
+}
+
+void NuveloApp::onLoadModuleUpdated(const kelString& modulePath, const kelString& err)
+{
+    lastModulePath_ = modulePath;
+    const kelString name = modulePath.afterLastChar('/', false);
+    if (!err.isEmpty()) {
+        hideSplash();
+        kelTools::pauseBriefly();
+        kelTools::alert(kelString(), "Module Update Error: " + err + "  Module=" + name);
+    }
+    if (!kelFileUtils::isFolder(modulePath)) {
+        hideSplash();
+        kelString local;
+        if (!findLocalModuleVersion(name, nullptr, false, &local)) {
+            kelTools::alert(kelString(), "Unable to update  module.  No fallback found - aborting module load...");
+            return;
+        }
+        kelTools::alert(kelString(), "Unable to update module - using fallback.");
+        if (!modulePath.isEmpty() && modulePath != local) {
+            kelFileUtils::removeFolder(modulePath);
+            kelFileUtils::copyFolder(local, modulePath, true);
+        }
+    }
+    {
+        ExperimentLoader loader;
+        loader.load(modulePath, pendingExperiment_, reloadWarning_);
+    }
+    if (pendingScene_ == "NO_SCENE")
+        return;
+    if (pendingScene_.isEmpty())
+        pendingScene_ = "FIRST_SCENE_IN_SECTION";
+    gotoScene(pendingScene_);
+}
+
+bool NuveloApp::findStartupModule()
+{
+    if (findLocalModuleVersion(startupModuleName(), nullptr, false, &startupModuleFolder_))
+        return true;
+    kelTools::alert(kelString(), "Startup module not available: " + startupModuleFolder_);
+    return false;
+}
+
+void NuveloApp::reinitializeApplication()
+{
+    if (kelProperty::getBoolProperty("disable.runtime.reinitialization"))
+        return;
+    readSettings();
+    updateStartupModules(false);
+}
+
+// One bounded wait: a second for the lock, ten for the transfers.
+void NuveloApp::waitForCloudWorkers()
+{
+    CloudWorkers& workers = cloudWorkers();
+    if (!workers.mutex.tryLock(1000))
+        return;
+    if (workers.running > 0)
+        workers.finished.wait(&workers.mutex, QDeadlineTimer(10000));
+    workers.mutex.unlock();
+}
+
+void NuveloApp::quitApplication()
+{
+    quitting_ = true;
+    showSplash(kelString());
+    Broadcaster::broadcastGlobal("AppQuitting", Broadcaster::kAllModels);
+    if (ActionManager* manager = ActionManager::existing()) {
+        manager->processAllQueues();
+        ActionManager::release();
+    }
+    kelInstrumentationLog::instance().startSceneList(kelString());
+    kelComboAction::deleteExpired(-1);
+    kelViewRendererFactory::setFactory(nullptr);
+    kelDataHolder::deleteAllGroups();
+    hideSplash();
+    kelTools::pauseBriefly();
+    quit();
+}
+
+bool NuveloApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        qWarning("NuveloGuiApp has caught an exception");
+        const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        qDebug() << "NuveloGuiApp caught an exception from" << (receiver ? receiver->objectName() : QString())
+                 << "from event type" << (type ? type : "");
+        qFatal("Exiting due to exception caught");
+    }
+    return false;
+}
+
+} // namespace nuvelo

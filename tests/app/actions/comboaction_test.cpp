@@ -1,0 +1,184 @@
+// Combo actions, scripts, loops and broadcasts through the action manager,
+// without an application object.
+#include "app/actions/actionmanager.h"
+#include "app/actions/kelcomboaction.h"
+#include "app/actions/script.h"
+#include "tests/support/alert_capture.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/events/listener.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using nuvelo::ActionManager;
+
+namespace {
+
+struct Manager
+{
+    Manager() { ActionManager::instance(); }
+    ~Manager()
+    {
+        ActionManager::release();
+        kelComboAction::deleteAll();
+    }
+};
+
+int perform(const kelString& text)
+{
+    return ActionManager::performActionStatic(text);
+}
+
+void loadCombos(const char* xml)
+{
+    std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(xml, false, false));
+    ASSERT_NE(root, nullptr);
+    kelComboAction::loadAll(root.get());
+    nuvelo::Script::loadAll(root.get());
+}
+
+kelString holder(const char* name)
+{
+    return kelDataHolder::getDataHolderValue(name, "");
+}
+
+// Collects the events of one name with their arguments.
+class EventLog : public Listener
+{
+public:
+    explicit EventLog(const char* name) { listenTo(name, Broadcaster::kAllModels); }
+    void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
+    kelStringVector values(const char* key) const
+    {
+        kelStringVector out;
+        for (const kelEvent& event : events)
+            out.push_back(event.getArgument(key));
+        return out;
+    }
+    std::vector<kelEvent> events;
+};
+
+TEST(ComboActions, ArgumentsAreSubstitutedAndAMissingOneIsEmpty)
+{
+    Manager manager;
+    loadCombos("<Lab><ComboAction><Id>pair</Id><Argument>a</Argument><Argument>b</Argument>"
+               "<Action>action=setdh*dh=#a#Out*value=[#a#|#b#]</Action></ComboAction></Lab>");
+    EventLog started("comboactionstarted");
+    EventLog finished("comboactionfinished");
+    EXPECT_EQ(perform("action=comboaction*id=pair*a=x*b=STAR_CHAR"), 0);
+    EXPECT_EQ(holder("xOut"), kelString("[x|*]"));
+    EXPECT_EQ(perform("action=comboaction*id=pair*a=y"), 0);
+    EXPECT_EQ(holder("yOut"), kelString("[y|]"));
+    EXPECT_EQ(started.values("ComboId"), kelStringVector({"pair", "pair"}));
+    EXPECT_EQ(finished.values("ComboId"), kelStringVector({"pair", "pair"}));
+    EXPECT_FALSE(ActionManager::isComboRunning());
+    EXPECT_EQ(perform("action=comboaction*id=nosuch"), 1);
+}
+
+TEST(ComboActions, TheLaterOfTwoWithOneIdIsPlayed)
+{
+    Manager manager;
+    loadCombos("<Lab><ComboAction><Id>c</Id><Action>action=setdh*dh=which*value=first</Action></ComboAction>"
+               "<ComboAction><Id>c</Id><Action>action=setdh*dh=which*value=second</Action></ComboAction></Lab>");
+    kelComboAction* combo = kelComboAction::find("c");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(kelComboAction::count(), 2);
+    EXPECT_EQ(perform("action=comboaction*id=c"), 0);
+    EXPECT_EQ(holder("which"), kelString("second"));
+    EXPECT_EQ(perform("action=deletecomboaction*id=c"), 0);
+    EXPECT_EQ(kelComboAction::find("c"), nullptr);
+    EXPECT_EQ(kelComboAction::count(), 1);
+}
+
+// A script that starts another script: the second is refused with an alert,
+// the first runs to its end and ends itself.
+TEST(Scripts, ASecondScriptIsRefusedAndTheFirstRunsOn)
+{
+    Manager manager;
+    AlertCapture alerts;
+    loadCombos("<Lab><Script><Id>outer</Id>"
+               "<Action>action=setdh*dh=steps*value=1</Action>"
+               "<Action>action=comboaction*id=inner</Action>"
+               "<Action>action=setdh*dh=steps*value=$$_steps_$$2</Action></Script>"
+               "<Script><Id>inner</Id><Action>action=setdh*dh=inner*value=ran</Action></Script></Lab>");
+    EventLog finished("scriptfinished");
+    EXPECT_EQ(perform("action=comboaction*id=outer"), 0);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, kelString());
+    EXPECT_EQ(alerts.alerts[0].second, kelString("Script already running - script aborted"));
+    EXPECT_EQ(holder("inner"), kelString());
+    EXPECT_EQ(holder("steps"), kelString("12"));
+    EXPECT_EQ(holder("LastActiveScript"), kelString("outer"));
+    EXPECT_EQ(finished.events.size(), 1u);
+    EXPECT_EQ(ActionManager::existing()->activeScriptQueue, nullptr);
+    // Once it ended, another script may start.
+    EXPECT_EQ(perform("action=comboaction*id=inner"), 0);
+    EXPECT_EQ(holder("inner"), kelString("ran"));
+}
+
+TEST(Scripts, AScriptFileOutsideTheLabsIsRefused)
+{
+    Manager manager;
+    QTemporaryDir dir;
+    const kelString file = kelString::fromQString(dir.filePath("s.xml"));
+    EXPECT_EQ(perform("action=runscriptfromfile*file=" + file), 1);
+    EXPECT_EQ(perform("action=runscriptfromfile"), 1) << "no file and no one to ask";
+}
+
+TEST(Loop, RangesListsAndRefusals)
+{
+    Manager manager;
+    struct Case
+    {
+        const char* loop;
+        int result;
+        kelStringVector values;
+    };
+    const Case cases[] = {
+        {"loopmin=0*loopmax=1*loopincr=0.25*loopsigfigs=2", 0, {"0.0", "0.25", "0.50", "0.75", "1.0"}},
+        {"loopmin=0*loopmax=1*loopincr=0.25", 0, {"0", "0", "1", "1", "1"}},
+        {"loopmin=1*loopmax=3", 0, {"1", "2", "3"}},
+        {"loopvals=a;b;c*loopdelim=;", 0, {"a", "b", "c"}},
+        {"loopvals=a,b", 0, {"a", "b"}},
+        {"loopmin=0*loopmax=1*loopincr=0", 1, {}},
+        {"loopmin=0*loopmax=1*loopincr=-1", 1, {}},
+        {"loopmin=x*loopmax=3", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        EventLog ticks("tick");
+        EXPECT_EQ(perform(kelString("action=loop*loopaction=broadcastmessage*eventid=tick*v=LOOP_VAL*") + c.loop),
+                  c.result);
+        EXPECT_EQ(ticks.values("v"), c.values);
+    }
+
+    // The control keys of the range stay out of the performed text; the
+    // figures, the delimiter and the macro name go along.
+    EventLog ticks("tick");
+    perform("action=loop*loopaction=broadcastmessage*eventid=tick*v=N*loopvalmacro=N*"
+            "loopvals=7*loopdelim=,*loopsigfigs=1*loopincr=2");
+    ASSERT_EQ(ticks.events.size(), 1u);
+    const kelEvent::ArgumentMap& arguments = ticks.events[0].getArguments();
+    EXPECT_EQ(ticks.events[0].getArgument("v"), kelString("7"));
+    for (const char* key : {"loopvalmacro", "loopdelim", "loopsigfigs"})
+        EXPECT_EQ(arguments.count(key), 1u) << key;
+    for (const char* key : {"loopvals", "loopincr", "loopaction"})
+        EXPECT_EQ(arguments.count(key), 0u) << key;
+}
+
+TEST(BroadcastMessage, SendsTheEventWithEveryOtherParameter)
+{
+    Manager manager;
+    EventLog pings("ping");
+    EXPECT_EQ(perform("action=broadcastmessage*eventid=Ping*score=5"), 0);
+    ASSERT_EQ(pings.events.size(), 1u);
+    EXPECT_EQ(pings.events[0].getEventId(), kelString("ping"));
+    EXPECT_EQ(pings.events[0].getArgument("score"), kelString("5"));
+    EXPECT_EQ(pings.events[0].getArgument("action"), kelString("broadcastmessage"));
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// Start-up on the sample lab: the shared assets and the lab taken locally,
+// the experiment loaded, its first scene entered; then scenes, combo actions
+// and the run actions on the loaded lab.
+#include "startup_fixture.h"
+
+#include "app/actions/actionmanager.h"
+#include "app/actions/actionqueue.h"
+#include "app/actions/kelcomboaction.h"
+#include "app/core/scenes.h"
+#include "engine/core/visiblemodel.h"
+#include "engine/core/visiblesimulationdata.h"
+#include "tests/support/alert_capture.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/events/listener.h"
+#include "toolkit/io/kelfileutils.h"
+
+#include <QElapsedTimer>
+
+using nuvelo::ActionManager;
+using nuvelo::NuveloApp;
+
+namespace {
+
+kelString holder(const char* name, const char* group = "")
+{
+    return kelDataHolder::getDataHolderValue(name, group);
+}
+
+int perform(const kelString& text)
+{
+    return ActionManager::performActionStatic(text);
+}
+
+// Lets the step timer run until the condition holds (at most 10 s).
+template <typename Condition>
+bool runUntil(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
+
+int timestep(Vantor::VisibleModel* model)
+{
+    return int(model->getVisibleSimulationData()->getGlobalTimestep());
+}
+
+// A base folder holding the sample labs (demo_lab starts; two_sections has
+// two sections).
+class SampleBase : public BaseFolder
+{
+public:
+    SampleBase()
+    {
+        EXPECT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
+                                             kelString::fromQString(root() + "/labs"), true));
+    }
+};
+
+// Records the load events with their arguments and what the holder
+// "LoadedAt" and the manager's own queue held at that moment.
+class LoadRecorder : public Listener
+{
+public:
+    LoadRecorder()
+    {
+        listenTo("AboutToLoadExperiment", Broadcaster::kAllModels);
+        listenTo("ExperimentLoaded", Broadcaster::kAllModels);
+    }
+    void handleEvent(kelEvent event, Broadcaster*) override
+    {
+        events.push_back(event);
+        loadedAtThen.push_back(holder("LoadedAt"));
+        kelStringVector names;
+        if (ActionManager* manager = ActionManager::existing()) {
+            for (nuvelo::Action* action : *manager->ownQueue())
+                names.push_back(action->getName());
+        }
+        heldThen.push_back(names);
+    }
+    std::vector<kelEvent> events;
+    kelStringVector loadedAtThen;
+    std::vector<kelStringVector> heldThen;
+};
+
+TEST(LabLoad, StartsOnTheSampleLabAndEntersItsFirstScene)
+{
+    SampleBase base;
+    AlertCapture alerts;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    LoadRecorder recorder;
+    app->updateStartupModules(true);
+
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_TRUE(recorder.events[0].isEvent("AboutToLoadExperiment"));
+    const kelEvent& loaded = recorder.events[1];
+    EXPECT_TRUE(loaded.isEvent("ExperimentLoaded"));
+    EXPECT_EQ(loaded.getArgument("Experiment"), kelString("Section_0"));
+    EXPECT_EQ(loaded.getArgument("Lab"), kelString("demo_lab"));
+    EXPECT_EQ(loaded.getArgument("Module"), kelString("demo_lab"));
+    // The lab's own action is held through the load; the steppers' refresh
+    // waits behind it.
+    EXPECT_EQ(recorder.loadedAtThen[1], kelString());
+    EXPECT_EQ(recorder.heldThen[1], kelStringVector({"statusmessage", "setdh", "updatedosteppers"}));
+
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_EQ(app->getCurrentModulePath(), kelString::fromQString(base.root() + "/labs/demo_lab"));
+    EXPECT_EQ(holder("Entered"), kelString("intro"));
+    EXPECT_EQ(holder("CurrentScene", "scene"), kelString("intro"));
+    EXPECT_EQ(holder("NextScene", "scene"), kelString("run"));
+    EXPECT_EQ(holder("FirstScene"), kelString("intro"));
+    EXPECT_EQ(holder("LastScene"), kelString("run"));
+    EXPECT_EQ(kelProperty::getProperty("demo.loaded"), kelString("true"));
+    EXPECT_FALSE(kelProperty::getBoolProperty("dev.mode")) << "a lab cannot switch developer mode on";
+    EXPECT_EQ(alerts.alerts.size(), 0u);
+
+    ASSERT_TRUE(runUntil([] { return !holder("LoadedAt").isEmpty(); }));
+    EXPECT_TRUE(ActionManager::existing()->ownQueue()->empty());
+    Vantor::VisibleModel* model = app->getModel("Default");
+    ASSERT_NE(model, nullptr);
+
+    // The scene's combo resets the model and steps it five times.
+    EXPECT_EQ(perform("action=gotoscene*scene=run"), 0);
+    EXPECT_EQ(holder("CurrentScene", "scene"), kelString("run"));
+    ASSERT_TRUE(runUntil([&] { return timestep(model) >= 5 && !app->getRunState(model)->running; }));
+    EXPECT_EQ(timestep(model), 5);
+}
+
+TEST(LabLoad, RunControlOnTheLoadedModel)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    Vantor::VisibleModel* model = app->getModel("Default");
+    ASSERT_NE(model, nullptr);
+    nuvelo::ModelRunState* state = app->getRunState(model);
+
+    perform("action=runsimulation*mode=step*stepcount=4");
+    ASSERT_TRUE(runUntil([&] { return timestep(model) == 4 && !state->running; }));
+    EXPECT_EQ(perform("action=runsimulation*mode=run*untilstep=4"), 1) << "not after the current step";
+    EXPECT_FALSE(state->running);
+    EXPECT_EQ(perform("action=runsimulation*mode=run*untilstep=5"), 0);
+    EXPECT_EQ(state->stopStep, 5);
+    ASSERT_TRUE(runUntil([&] { return !state->running; }));
+    EXPECT_EQ(timestep(model), 5);
+
+    const std::pair<const char*, int> bad[] = {
+        {"action=runsimulation*mode=run*untildiv=0", 1},
+        {"action=runsimulation*mode=run*untildiv=-4", 1},
+        {"action=runsimulation*mode=run*untildiv=10*startstep=10", 1},
+        {"action=runsimulation*mode=sprint", 1},
+        {"action=runsimulation*mode=run*model=NoSuchModel", 1},
+    };
+    for (const auto& c : bad) {
+        EXPECT_EQ(perform(c.first), c.second) << c.first;
+        EXPECT_FALSE(state->running) << c.first;
+    }
+}
+
+// With a held "AboutToQuit" answer the program keeps running.
+class QuitCanceller : public Listener
+{
+public:
+    QuitCanceller() { listenTo("AboutToQuit", Broadcaster::kAllModels); }
+    void handleEvent(kelEvent, Broadcaster*) override
+    {
+        kelDataHolder::setDataHolderValue("CancelQuitEvent", "true", "");
+    }
+};
+
+TEST(LabLoad, ACancelledQuitKeepsTheProgramRunning)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    {
+        QuitCanceller canceller;
+        EXPECT_EQ(perform("action=quit"), 0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_NE(ActionManager::existing(), nullptr);
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+}
+
+TEST(LabLoad, ABadLabNameChangesNothing)
+{
+    SampleBase base;
+    AlertCapture alerts;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    Vantor::VisibleModel* model = app->getModel("Default");
+    for (const char* lab : {"../x", "", "..", "demo_lab/../two_sections"}) {
+        alerts.alerts.clear();
+        EXPECT_EQ(perform(kelString("action=loadexperiment*lab=") + lab), 1) << lab;
+        ASSERT_EQ(alerts.alerts.size(), 1u) << lab;
+        EXPECT_EQ(alerts.alerts[0].second, kelString("Cannot locate lab: ") + lab);
+    }
+    EXPECT_EQ(perform("action=loadexperiment*lab=demo_lab*experiment=../Section_0"), 1);
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_EQ(app->getModel("Default"), model);
+    EXPECT_TRUE(kelFileUtils::fileExists(kelString::fromQString(base.root() + "/labs/demo_lab/version.xml")));
+}
+
+// A combo lives through the load of one further lab by default, through two
+// with lifespan 3.
+TEST(LabLoad, CombosAgeOutAcrossLoads)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    kelComboAction* first = kelComboAction::find("resetAndStep");
+    ASSERT_NE(first, nullptr);
+    auto reload = [&] { app->loadModule("demo_lab", "", "NO_SCENE"); };
+    reload();
+    EXPECT_EQ(kelComboAction::count(), 2);
+    EXPECT_FALSE(first->isRegistered());
+    EXPECT_NE(kelComboAction::find("resetAndStep"), first);
+    reload();
+    EXPECT_EQ(kelComboAction::count(), 2) << "the first combo is gone at the second further load";
+
+    EXPECT_EQ(perform("action=setcombolifespan*lifespan=3"), 0);
+    reload();
+    EXPECT_EQ(kelComboAction::count(), 3) << "the second combo lives on with lifespan 3";
+    reload();
+    EXPECT_EQ(kelComboAction::count(), 3);
+}
+
+// The navigation table on a lab with two sections (a scene without a section
+// stands between them in the list).
+TEST(Scenes, NavigationOverTwoSections)
+{
+    SampleBase base;
+    AlertCapture alerts;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    app->loadModule("two_sections", "Section_0", "");
+    ASSERT_TRUE(runUntil([&] { return app->getCurrentModule() == "two_sections"; }));
+    EXPECT_EQ(nuvelo::currentSceneEntry().sceneId, kelString("a1"));
+
+    struct Step
+    {
+        const char* target;
+        bool entered;
+        const char* scene;   // current scene afterwards
+        const char* section; // current experiment afterwards
+    };
+    const Step steps[] = {
+        {"NEXT_SCENE", true, "a2", "Section_0"},
+        {"NEXT_SCENE", true, "b1", "Section_1"}, // kept entries only
+        {"PREVIOUS_SCENE", true, "a2", "Section_0"},
+        {"LAST_SECTION_IN_MODULE", true, "b1", "Section_1"},
+        {"LAST_SCENE_IN_MODULE", true, "b2", "Section_1"},
+        {"NEXT_SECTION", false, "b2", "Section_1"},
+        {"FIRST_SCENE_IN_PREVIOUS_SECTION", true, "a1", "Section_0"},
+        {"PREVIOUS_SECTION", false, "a1", "Section_0"},
+        {"LAST_SCENE_IN_NEXT_SECTION", true, "b2", "Section_1"},
+        {"base", false, "b2", "Section_1"}, // a template
+        {"unlisted", false, "b2", "Section_1"},
+        {"FIRST_SCENE_IN_MODULE", true, "a1", "Section_0"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(nuvelo::gotoScene(step.target), step.entered) << step.target;
+        EXPECT_EQ(nuvelo::currentSceneEntry().sceneId, kelString(step.scene)) << step.target;
+        EXPECT_EQ(app->getCurrentExperiment(), kelString(step.section)) << step.target;
+    }
+    EXPECT_EQ(holder("Visited"), kelString(",a1,a2,b1,a2,b1,b2,a1,b2,a1"));
+    EXPECT_EQ(holder("SectionEntered"), kelString(",1,0,1,0,1,0"));
+    EXPECT_EQ(holder("SectionLeft"), kelString(",0,1,0,1,0,1"));
+    // The template names itself and still runs once per entry of b1.
+    EXPECT_EQ(holder("TemplateRuns"), kelString("++"));
+    EXPECT_EQ(alerts.alerts.size(), 0u);
+}
+
+// Entering a scene of another section posts the load of that section with
+// NO_SCENE; a section action that changes the section again while the first
+// change is under way leaves navigation sound.
+class LoadWatcher : public Listener
+{
+public:
+    LoadWatcher() { listenTo("ExperimentLoaded", Broadcaster::kAllModels); }
+    void handleEvent(kelEvent event, Broadcaster*) override
+    {
+        loads.push_back(event.getArgument("Experiment"));
+        sceneThen.push_back(holder("CurrentScene", "scene"));
+    }
+    kelStringVector loads;
+    kelStringVector sceneThen;
+};
+
+TEST(Scenes, ASectionChangeInsideASectionChange)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    app->loadModule("two_sections", "Section_0", "");
+    ASSERT_TRUE(runUntil([&] { return app->getCurrentModule() == "two_sections"; }));
+    LoadWatcher watcher;
+    ASSERT_TRUE(nuvelo::gotoScene("b2"));
+    ASSERT_EQ(watcher.loads, kelStringVector({"Section_1"}));
+    EXPECT_EQ(watcher.sceneThen[0], kelString("a1")) << "loaded before the scene is configured";
+
+    kelDataHolder::setDataHolderValue("Bounce", "yes", "");
+    kelDataHolder::setDataHolderValue("Visited", "", "");
+    ASSERT_TRUE(nuvelo::gotoScene("a2"));
+    ASSERT_TRUE(nuvelo::gotoScene("b1"));
+    // b1's section sends the student back to a1, which reloads Section_0
+    // under the running navigation.
+    EXPECT_EQ(watcher.loads, kelStringVector({"Section_1", "Section_0", "Section_1", "Section_0"}));
+    EXPECT_EQ(nuvelo::currentSceneEntry().sceneId, kelString("a1"));
+    EXPECT_EQ(app->getCurrentExperiment(), kelString("Section_0"));
+    EXPECT_EQ(holder("Visited"), kelString(",a2,a1,b1"));
+}
+
+} // namespace
