@@ -8,6 +8,8 @@
 #include "app/core/nuveloapp.h"
 #include "app/core/scenes.h"
 #include "app/core/statloader.h"
+#include "app/ui/interfacepanel.h"
+#include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
 #include "engine/core/model.h"
 #include "toolkit/base/alert.h"
@@ -77,12 +79,6 @@ MainFrame* mainWindow()
     if (!MainFrame::instance())
         new MainFrame();
     return MainFrame::instance();
-}
-
-// The interface loader builds the lab's views from its interface elements.
-// Until the main window's loader exists, an interface loads without views.
-void loadInterface(MainFrame*, const std::vector<kelXMLElement*>&)
-{
 }
 
 // The name of a property child as kelProperty reads it.
@@ -232,6 +228,9 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         window->setWindowTitle(title.toQString());
         announce("\nLoading Access Menus");
         announce("\nLoading Menus");
+        window->clearCustomMenus();
+        if (!window->loadCustomMenus(interfaceElements_))
+            window->createMenus();
     }
 
     for (Vantor::VisibleModel* model : app->getModels(Broadcaster::kAllModels)) {
@@ -272,8 +271,14 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         kelViewable::clearViewMap();
         Broadcaster::broadcastGlobal("DeleteFloatingWindows", Broadcaster::kAllModels);
         DoStepper::clearRegistry();
+        InterfacePanel::clearRadioGroups();
+        if (KeystrokeHandler* keys = app->getKeystrokeHandler()) {
+            keys->clearKeystrokeActions();
+            for (kelXMLElement* element : interfaceElements_)
+                keys->loadKeystrokeActions(element);
+        }
         announce("\nLoading Interface Objects");
-        loadInterface(window, interfaceElements_);
+        window->loadInterface(interfaceElements_);
         ActionManager::performActionStatic("action=statusmessage*message=");
     }
 

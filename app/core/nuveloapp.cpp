@@ -1,6 +1,7 @@
 #include "app/core/nuveloapp.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
@@ -102,6 +103,9 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
     qputenv("QTWEBENGINEPROCESS_PATH", (appDir_ + "/QtWebEngineProcess.exe").constData());
 #endif
 
+    keystrokes_ = new KeystrokeHandler(this);
+    installEventFilter(keystrokes_);
+
     stepTimer_.setInterval(1);
     stepTimer_.setSingleShot(false);
     stepTimer_.start();
@@ -122,6 +126,10 @@ NuveloApp::~NuveloApp()
 {
     kelViewServices::instance() = kelViewServices();
     soundManager_.reset();
+    if (keystrokes_) {
+        removeEventFilter(keystrokes_);
+        delete keystrokes_;
+    }
     stepTimer_.stop();
     idleTimer_.stop();
     stopListening(kelString());
@@ -545,6 +553,7 @@ void NuveloApp::installViewServices()
     };
     services.askText = [](const kelString& title, const kelString& label, const kelString& text,
                           QWidget* parent) { return kelTools::promptText(title, label, text, parent); };
+    services.currentModuleFolder = [] { return NuveloApp::currentModulePath(); };
 }
 
 kelSoundManager* NuveloApp::getSoundManager()

@@ -44,6 +44,8 @@ class QSplashScreen;
 
 namespace nuvelo {
 
+class KeystrokeHandler;
+
 class NuveloApp : public QApplication, public ModelManager, public StatOwner, public Listener
 {
     Q_OBJECT
@@ -112,6 +114,9 @@ public:
     // Null outside the graphical application and while "sound.off" is on;
     // otherwise the one sound manager, made on first use.
     kelSoundManager* getSoundManager();
+    // The application-wide filter that runs a lab's keystroke bindings; the
+    // experiment loader refills its table at every load.
+    KeystrokeHandler* getKeystrokeHandler() const { return keystrokes_; }
 
     // Start-up modules and module loading (nuveloappmodules.cpp): the shared
     // assets, then the start-up lab, are brought up to date (or taken from
@@ -200,6 +205,8 @@ private:
     kelString currentExperiment_;
     std::unique_ptr<QLockFile> instanceLock_;
     std::unique_ptr<kelSoundManager> soundManager_;
+    // Owned; deleted by the destructor.
+    KeystrokeHandler* keystrokes_ = nullptr;
     kelString lastModulePath_;
     kelString startupModuleFolder_;
 };

@@ -9,7 +9,9 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
+#include "toolkit/views/kelprompts.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <cstdlib>
@@ -134,6 +136,9 @@ void NuveloApp::setStopStep(Vantor::VisibleModel* model, int step)
 void NuveloApp::resetSimulation(Vantor::VisibleModel* model)
 {
     if (!model || !getRunState(model))
+        return;
+    if (kelProperty::getBoolProperty("confirm.reset") &&
+        !kelTools::promptYesNo("Reset?", "Are you sure you want to reset?", false))
         return;
     stopSimulation(model);
     // The model is not reset under a step that is still running on a worker.

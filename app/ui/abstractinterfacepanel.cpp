@@ -68,4 +68,13 @@ void AbstractInterfacePanel::loadLayoutAndChildren(kelXMLElement* element)
     InterfaceLoader(owner_, tool).createChildViews(element, {});
 }
 
+void AbstractInterfacePanel::layOutChildren(kelViewable* owner, kelXMLElement* element)
+{
+    struct Layout : AbstractInterfacePanel
+    {
+        using AbstractInterfacePanel::AbstractInterfacePanel;
+    };
+    const Layout layout(owner, element);
+}
+
 } // namespace nuvelo

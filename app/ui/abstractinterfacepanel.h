@@ -21,6 +21,9 @@ public:
     AbstractInterfacePanel(kelViewable* owner, kelXMLElement* element);
 
     void loadLayoutAndChildren(kelXMLElement* element);
+    // Lays out and builds the children of element inside a view that is not
+    // itself a panel (a button, for one).
+    static void layOutChildren(kelViewable* owner, kelXMLElement* element);
     kelViewable* getPanelOwner() const { return owner_; }
     // Whether the element's Direction made the owner a stack.
     bool isStacked() const { return stacked_; }

@@ -5,6 +5,7 @@
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/timesteplabel.h"
+#include "toolkit/views/button.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QtDebug>
@@ -49,8 +50,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"InterfacePanel", panelMaker<InterfacePanel>()},
             {"Shelf", nullptr},
             {"ScrollableShelf", nullptr},
-            {"ActionButton", nullptr},
-            {"Button", nullptr},
+            {"ActionButton", panelMaker<Button>()},
+            {"Button", panelMaker<Button>()},
             {"ActionChoiceButton", nullptr},
             {"ChoiceButton", nullptr},
             {"TextChoiceButton", nullptr},

@@ -8,6 +8,8 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelview.h"
+#include "toolkit/views/kelviewservices.h"
 
 #include <QMenuBar>
 
@@ -17,6 +19,11 @@ namespace nuvelo {
 
 MainInterfacePanel* MainFrame::loadInterface(const kelXMLElementVector& roots)
 {
+    // Views below the panels (buttons) build their own children through the
+    // same loader.
+    kelViewServices::instance().loadLayoutAndChildren = [](kelView* owner, kelXMLElement* element) {
+        AbstractInterfacePanel::layOutChildren(owner, element);
+    };
     kelXMLElementVector others;
     MainInterfacePanel* panel = createMainPanel(findMainPanel(roots, others));
     if (!panel) {

@@ -35,11 +35,16 @@ public:
     }
 
     // A link to nuvelo inside the folder, so that the program finds its base
-    // folder (the nearest one above it holding labs/kelProps.xml) there.
+    // folder (the nearest one above it holding labs/kelProps.xml) there, with
+    // the window icon beside it.
     QString linkProgram(const QString& name) const
     {
         QDir().mkpath(QFileInfo(file(name)).path());
-        EXPECT_TRUE(QFile::link(QString(kelTest::nuveloBinary()), file(name)));
+        const QString program = kelTest::nuveloBinary().toQString();
+        EXPECT_TRUE(QFile::link(program, file(name)));
+        // The window icon an installation keeps beside the program.
+        const QString icon = "/windowtitlebar_icon32.png";
+        EXPECT_TRUE(QFile::link(QFileInfo(program).path() + icon, QFileInfo(file(name)).path() + icon));
         return file(name);
     }
 

@@ -116,7 +116,7 @@ TEST(CommandLineTools, AnyOtherFirstArgumentTakesTheGraphicalPath)
         folder.write("labs/sharedassets/version.xml", "<Version>1.0.0</Version>");
         folder.write("labs/quits/version.xml", "<Version>1.0.0</Version>");
         folder.write("labs/quits/Section_0/interface.xml",
-                     "<Interface><FrameTitle>Quitting Lab</FrameTitle><Action>action=quit</Action></Interface>");
+                     "<Interface><FrameTitle>Quitting Lab</FrameTitle><MainPanel/><Action>action=quit</Action></Interface>");
         const QString program = folder.linkProgram("bin/nuvelo");
         const ToolRun run = folder.runProgram(program, arguments, {"QT_QPA_PLATFORM=offscreen", "QTWEBENGINE_DISABLE_SANDBOX=1"});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();

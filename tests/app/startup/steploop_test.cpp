@@ -6,11 +6,15 @@
 #include "engine/core/model.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/support/alert_capture.h"
+#include "tests/toolkit/views/modaldialog.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QSemaphore>
 
@@ -279,6 +283,34 @@ TEST_F(StepLoop, ResetStopsTheRunAndStartsTheModelAgain)
     HookedModel* unknown = nullptr;
     app->resetSimulation(unknown);
     app->stopSimulation(unknown);
+}
+
+// With "confirm.reset" on, a reset asks first: No leaves the run going.
+TEST_F(StepLoop, AResetToConfirmAsksFirst)
+{
+    kelProperty::setProperty("confirm.reset", "true");
+    HookedModel* model = add("Pond");
+    EventLog log(model, {"ModelStepFinished", "SimulationReset"});
+    app->startSimulation(model);
+    ASSERT_TRUE(runUntil([&] { return log.count("modelstepfinished") >= 1; }));
+    for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
+        kelString asked;
+        answerNextDialog([&asked, button](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_TRUE(box);
+            asked = kelString::fromQString(box->windowTitle() + ": " + box->text());
+            box->button(button)->click();
+        });
+        app->resetSimulation(model);
+        EXPECT_EQ(asked, "Reset?: Are you sure you want to reset?");
+        if (button == QMessageBox::No) {
+            EXPECT_EQ(log.count("simulationreset"), 0);
+            EXPECT_NE(app->getRunState(model)->running, 0) << "a declined reset keeps the run";
+        }
+    }
+    EXPECT_EQ(log.count("simulationreset"), 1);
+    EXPECT_EQ(app->getRunState(model)->running, 0);
+    kelProperty::setProperty("confirm.reset", "false");
 }
 
 TEST_F(StepLoop, RemovingAModelWaitsForItsStep)

@@ -4,6 +4,7 @@
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "toolkit/views/button.h"
 
 #include <QBoxLayout>
 #include <QMenuBar>
@@ -228,6 +229,26 @@ TEST_F(InterfaceLoaderTest, RadioGroupsAndFullScreen)
     const kelPosition screen = kelTools::getScreenSize();
     EXPECT_EQ(panel->minimumSize(), QSize(int(screen.x), int(screen.y)));
     EXPECT_EQ(panel->maximumSize(), QSize(int(screen.x), int(screen.y)));
+}
+
+} // namespace
+
+namespace {
+
+// Buttons of both element names are real buttons, and a button builds the
+// views its own element describes through the same loader.
+TEST_F(InterfaceLoaderTest, ButtonsAreBuiltWithTheirOwnChildren)
+{
+    ASSERT_TRUE(load("buttons.xml"));
+    auto* go = dynamic_cast<nuvelo::Button*>(kelViewable::findViewable("go"));
+    auto* stop = dynamic_cast<nuvelo::Button*>(kelViewable::findViewable("stop"));
+    ASSERT_TRUE(go);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(go->getLabel(), "Go");
+    EXPECT_EQ(stop->getLabel(), "Stop");
+    kelViewable* inside = kelViewable::findViewable("inside");
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->getWidget()->parentWidget(), go);
 }
 
 } // namespace

@@ -98,21 +98,6 @@ TEST_F(TimestepLabelTest, RefreshesAfterStepsAndWithoutAModelShowsStepMinusOne)
     EXPECT_EQ(orphan->timeText(), "-1 weeks");
 }
 
-// Columns holding dark (text) pixels.
-std::pair<int, int> inkColumns(const QImage& image)
-{
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (qGray(image.pixel(x, y)) < 100) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-    return {first, last};
-}
-
 TEST_F(TimestepLabelTest, TextIsDrawnAtItsAlignment)
 {
     stepTo(4);

@@ -139,21 +139,6 @@ TEST_F(ViewTest, AddingAToggleOnActionToADownToggleRunsTheWholeList)
     EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=p"}));
 }
 
-// Columns of the picture that hold dark (text) pixels.
-std::pair<int, int> inkColumns(const QImage& image)
-{
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (qGray(image.pixel(x, y)) < 100) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-    return {first, last};
-}
-
 TEST_F(ViewTest, ButtonColoursImagesAndJustifiedLabels)
 {
     auto plain = makeButton("", &tool);

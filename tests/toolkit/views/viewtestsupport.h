@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct RecordingSink : nuvelo::ActionSink
@@ -55,6 +56,22 @@ inline QImage pictureOf(QWidget& widget)
 }
 
 inline QColor pixel(const QImage& image, int x, int y) { return QColor::fromRgba(image.pixel(x, y)); }
+
+// The first and last columns of the picture that hold dark (text) pixels,
+// -1 for none.
+inline std::pair<int, int> inkColumns(const QImage& image)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 100) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
 
 class ViewTest : public ::testing::Test
 {
