@@ -230,6 +230,21 @@ TEST_F(BridgeTest, ListenersHearBroadcastsAndOnlyIdentifiersRegister)
     EXPECT_EQ(heard.value("EventId").toString(), "labevent");
     EXPECT_EQ(heard.value("args").toObject().value("Who").toString(), "it's \"me\"");
     EXPECT_EQ(heard.value("args").toObject().value("eventid").toString(), "labevent");
+
+    // Another HTML view is named by its ViewId; anything else changes nothing.
+    auto other = webtest::newView("OtherView");
+    view->page()->runJavaScript(QString("call('GET', '/registerjavascriptlistener', %1)")
+                                    .arg(literal(json({{"event", "Other"},
+                                                       {"callbackFunction", "app.onEvent"},
+                                                       {"htmlView", "OtherView"}}))));
+    ASSERT_TRUE(webtest::waitUntil([&] { return other->getBridge()->getJavaScriptListener("other") == "app.onEvent"; }));
+    EXPECT_EQ(view->getBridge()->getJavaScriptListener("other"), "");
+    const QJsonObject missing = request(
+        "GET", "/registerjavascriptlistener",
+        json({{"callbackId", "m"}, {"event", "Gone"}, {"callbackFunction", "app.onEvent"}, {"htmlView", "NoSuchView"}}),
+        "m");
+    EXPECT_EQ(missing.value("text").toString(), R"({"code":400,"error":"No HTML view with the ViewId: NoSuchView"})");
+    EXPECT_EQ(view->getBridge()->getJavaScriptListener("gone"), "");
 }
 
 } // namespace

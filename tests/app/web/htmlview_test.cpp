@@ -141,8 +141,17 @@ TEST(HtmlViewTest, ShowsItsPageAndKeepsAFixedZoom)
     auto plain = webtest::newView("ZoomPlain", 200, 150);
     auto fixed = webtest::newView("ZoomFixed", 200, 150, "<FixedHtmlZoom>true</FixedHtmlZoom>");
     EXPECT_TRUE(fixed->hasFixedZoom());
+    kelString text;
+    bool readyAtOnce = true;
     for (HtmlViewWebEngine* view : {plain.get(), fixed.get()})
-        ASSERT_TRUE(webtest::waitForLoad(view, [&] { view->loadPage("red.html", "mod", "html", true); }));
+        ASSERT_TRUE(webtest::waitForLoad(view, [&] {
+            view->loadPage("red.html", "mod", "html", true);
+            readyAtOnce = readyAtOnce && view->getAccessibleText(text);
+        }));
+    // The page's text is ready only once it has been fetched.
+    EXPECT_FALSE(readyAtOnce);
+    ASSERT_TRUE(webtest::waitUntil([&] { return plain->getAccessibleText(text); }));
+    EXPECT_EQ(text.trimmed(), "red");
 
     // The page's colour is on screen.
     ASSERT_TRUE(webtest::waitUntil([&] {
