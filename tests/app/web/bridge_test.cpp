@@ -7,6 +7,7 @@
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -113,8 +114,13 @@ TEST_F(BridgeTest, TableAnswersAndSilences)
     webtest::LogCapture log;
     view->page()->runJavaScript("call('GET', '/echo', 'not json'); call('GET', '/performaction', '{}');"
                                 "call('GET', '/performaction', '{\"action\":\"action=runsimulation\"}');");
+    // The bridge object offers the page nothing that ends it.
+    EXPECT_EQ(webtest::evaluate(view->page(), "typeof bridge.handleCallback").toString(), "undefined");
+    webtest::evaluate(view->page(), "bridge.deleteLater(); true");
     const QJsonObject after = request("GET", "/echo", json({{"callbackId", "after"}, {"string", "x"}}), "after");
     EXPECT_EQ(after.value("state").toString(), "resolved");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(nuvelo::HtmlQtBridge::isLive(view->getBridge()));
     ASSERT_EQ(recorder.performed.size(), 1u);
     EXPECT_EQ(recorder.performed[0].origin, nuvelo::Action::Origin::Page);
     EXPECT_TRUE(log.contains("Ignored page request /echo: its arguments are not JSON"));
