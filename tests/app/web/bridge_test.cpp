@@ -4,6 +4,7 @@
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlviewwebengine.h"
 #include "tests/app/web/websupport.h"
+#include "tests/support/alert_capture.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 
@@ -84,6 +85,13 @@ TEST_F(BridgeTest, EchoReachesThePageExactlyAndRunsNoScript)
                     .match(props.value("timestamp").toString())
                     .hasMatch());
 
+    const QJsonObject encoded = request(
+        "GET", "/echo", json({{"callbackId", "b64"}, {"string", "hi"}, {"base64", true}}), "b64");
+    EXPECT_EQ(encoded.value("text").toString(), R"({"echoString":"you said: aGk="})");
+    const QJsonObject flagged = request(
+        "GET", "/echo", json({{"callbackId", "b64t"}, {"string", "hi"}, {"base64", "Yes"}}), "b64t");
+    EXPECT_EQ(flagged.value("text").toString(), R"({"echoString":"you said: aGk="})");
+
     // Texts built to end the literal in every way the old script allowed.
     const QStringList escapes = {"'); window.sentinel = 1; ('", "\\'); window.sentinel = 1; //",
                                  "\"]); window.sentinel = 1; //",
@@ -133,6 +141,18 @@ TEST_F(BridgeTest, TableAnswersAndSilences)
         "GET", "/performaction", json({{"callbackId", "f"}, {"action", "action=nosuchaction"}}), "f");
     EXPECT_EQ(failed.value("state").toString(), "rejected");
     EXPECT_EQ(failed.value("text").toString(), "action=nosuchaction");
+
+    // The page's answer can be shown before it is sent.
+    {
+        AlertCapture alerts;
+        const QJsonObject shown = request(
+            "GET", "/echo", json({{"callbackId", "a"}, {"string", "x"}, {"showResponseInAlert", true}}), "a");
+        EXPECT_EQ(shown.value("state").toString(), "resolved");
+        ASSERT_EQ(alerts.alerts.size(), 1u);
+        EXPECT_TRUE(alerts.alerts[0].second.startsWith("Sending to html view:\n\nnuvelo.clientBridge.queue[\"a\"].resolve("))
+            << alerts.alerts[0].second.constData();
+        EXPECT_EQ(shown.value("props").toObject().value("showResponseInAlert").toBool(), true);
+    }
 
     // One argument when the setting says so.
     kelProperty::setProperty("deferred.callback.single.arg", "yes");
