@@ -8,6 +8,7 @@
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/support/alert_capture.h"
+#include "toolkit/data/keldataholder.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/io/kelfileutils.h"
 
@@ -102,5 +103,69 @@ TEST(DemoLab, StartsOnTheMeadowAndTwentyStepsMoveTheAnimals)
     ASSERT_FALSE(after.isEmpty());
     EXPECT_NE(before, after);
 }
+
+} // namespace
+
+namespace {
+
+// Damaged content, one case per process (the application object is made once
+// in a process): the load says what the loader knows to say, and the program
+// carries on with what it could load.
+struct Damage {
+    const char* name;
+    const char* file;
+    const char* content; // null: the file is removed
+    const char* alertTitle; // null: no alert
+    const char* alertStart;
+    bool loads;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class DemoLabDamaged : public ::testing::TestWithParam<Damage>
+{
+};
+
+TEST_P(DemoLabDamaged, IsReportedAndTheProgramCarriesOn)
+{
+    const Damage& c = GetParam();
+    DemoBase base;
+    ASSERT_TRUE(QFile::remove(base.root() + "/labs/meadow/Meadow/" + c.file));
+    if (c.content)
+        base.write(QString("labs/meadow/Meadow/") + c.file, c.content);
+    AlertCapture alerts;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    LoadedEvents loaded;
+    app->updateStartupModules(true);
+    if (c.alertTitle) {
+        ASSERT_FALSE(alerts.alerts.empty());
+        const auto& last = alerts.alerts.back();
+        EXPECT_EQ(last.first, kelString(c.alertTitle));
+        EXPECT_TRUE(last.second.startsWith(c.alertStart)) << last.second.constData();
+    } else {
+        EXPECT_TRUE(alerts.alerts.empty()) << alerts.alerts.front().second.constData();
+    }
+    EXPECT_EQ(loaded.events.size(), c.loads ? 1u : 0u);
+    // The meadow's animals are not there; the program still takes actions.
+    for (Vantor::VisibleModel* model : app->getModels(Broadcaster::kAllModels))
+        EXPECT_EQ(model->getSpecies("Rabbit"), nullptr);
+    ActionManager::performActionStatic("action=runsimulation*mode=step");
+    // Held while a step runs, done once it is over.
+    ActionManager::performActionStatic("action=setdh*dh=StillHere*value=yes");
+    EXPECT_TRUE(runUntil([] { return kelDataHolder::getDataHolderValue("StillHere", "") == "yes"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, DemoLabDamaged,
+    ::testing::Values(
+        // A model file that is not there gives the lab an empty model, without
+        // a word.
+        Damage{"missingModel", "model.xml", nullptr, nullptr, "", true},
+        Damage{"brokenModel", "model.xml", "<FenwoldModel><Species>", "Error",
+               "Error(s) loading model:\n", true},
+        Damage{"brokenInterface", "interface.xml", "<Interface><MainPanel>", "Alert",
+               "Unable to load experiment - no interface files found.", false}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 } // namespace
