@@ -5,6 +5,7 @@
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/timesteplabel.h"
+#include "app/web/htmlview.h"
 #include "toolkit/views/button.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -32,6 +33,11 @@ Maker panelMaker()
 kelViewable* makeFloatingWindow(const InterfaceLoader& loader, kelXMLElement* element)
 {
     return new FloatingWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
+}
+
+kelViewable* makeHtml(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    return makeHtmlView(loader.getParent(), loader.getGraphicsTool(), element);
 }
 
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
@@ -82,9 +88,9 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Map", nullptr},
             {"StatTable", nullptr},
             {"TabView", nullptr},
-            {"HtmlView", nullptr},
-            {"InstructionView", nullptr},
-            {"InstructionsView", nullptr},
+            {"HtmlView", makeHtml},
+            {"InstructionView", makeHtml},
+            {"InstructionsView", makeHtml},
             {"FossilRecordView", nullptr},
             {"FloatingWindow", makeFloatingWindow},
             {"NavigationMenuWindow", nullptr},
