@@ -79,8 +79,11 @@ Resolved resolve(const kelString& pageName, const kelString& module, const kelSt
         return out;
     }
     const kelString file = findModuleFile(page, module, folder);
+    // The labs folders may be relative to the working folder (a program
+    // started as build/app/core/nuvelo); an address must not be.
     if (!file.isEmpty())
-        out.address = kelString::fromQString(QUrl::fromLocalFile(file.toQString()).toString());
+        out.address = kelString::fromQString(
+            QUrl::fromLocalFile(QFileInfo(file.toQString()).absoluteFilePath()).toString());
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "app/web/htmlviewwebengine.h"
 #include "tests/app/web/websupport.h"
 #include "tests/support/alert_capture.h"
+#include "toolkit/data/keldataholder.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/views/actor.h"
 #include "toolkit/views/kelgraphicstool.h"
@@ -133,6 +134,23 @@ TEST(HtmlPagesTest, AddressesAndFolding)
     EXPECT_EQ(resolve("file:///tmp/a.html", "", "").address, "file:///tmp/a.html");
     EXPECT_TRUE(resolve("REFRESH_CURRENT_PAGE", "", "").refresh);
     EXPECT_EQ(resolve("nowhere", "mod", "html").address, "");
+}
+
+TEST(HtmlPagesTest, ALabsFolderRelativeToTheWorkingFolderGivesAnAbsoluteAddress)
+{
+    // A program started as build/app/core/nuvelo finds "./labs" from where it
+    // was started; the page address must still name the file itself.
+    const Labs& labs = Labs::get();
+    Labs::writePage("mod/html/relative.html", "relative", "#00ff00", true);
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(labs.root));
+    kelDataHolder::setDataHolderValue("BaseDir", "./base");
+    kelDataHolder::setDataHolderValue("DownloadDir", "./nowhere");
+    const kelString address = nuvelo::HtmlPages::resolve("relative.html", "mod", "html").address;
+    kelDataHolder::setDataHolderValue("BaseDir", kelString::fromQString(labs.root + "/base"));
+    kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(labs.root + "/dl"));
+    QDir::setCurrent(working);
+    EXPECT_EQ(QUrl(address.toQString()).toLocalFile(), labs.base + "/mod/html/relative.html");
 }
 
 TEST(HtmlViewTest, ShowsItsPageAndKeepsAFixedZoom)
