@@ -225,6 +225,13 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
     const QRect clock(buttons[3].x() + 40, bands[1].first - 15, before.width() - buttons[3].x() - 41,
                       bands[1].second - bands[1].first + 30);
     EXPECT_GT(changedPixels(before, after, clock), 20) << "the time label did not move";
+    // The instructions page counts the steps it heard of; it showed 0 before.
+    // The lab's panel is 1000 x 700 below the menu bar, the page in its
+    // lower right corner.
+    const int menuBar = before.height() - 700;
+    ASSERT_GT(menuBar, 0);
+    const QRect page(520, menuBar + 400, 470, 290);
+    EXPECT_GT(changedPixels(before, after, page), 20) << "the page did not count the steps";
 
     ASSERT_TRUE(demo.close(window));
     EXPECT_EQ(demo.waitForExit(), 0);
