@@ -79,6 +79,7 @@ public:
     kelGraph(kelViewable* parent, kelGraphicsTool* tool);
     ~kelGraph() override;
 
+    using QWidget::render;
     using kelView::handleEvent;
     using kelView::update;
     using kelView::repaint;

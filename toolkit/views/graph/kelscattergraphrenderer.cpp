@@ -136,7 +136,6 @@ void kelScatterGraphRenderer::layout()
         return;
     points_.clear();
     kinds_.clear();
-    dataIndex_.clear();
     nearest_ = -1;
     kelGraph* graph = getGraph();
     const kelRect p = graph->getPlotRect();
@@ -195,11 +194,9 @@ void kelScatterGraphRenderer::layout()
                 }
                 points_.push_back(c);
                 kinds_.push_back(kCrossing);
-                dataIndex_.push_back(int(i));
             }
             points_.emplace_back(double(px), double(py));
             kinds_.push_back(kind);
-            dataIndex_.push_back(int(i));
         }
         const int step = getLastTimestepSeen();
         if (!points_.empty() && noteSounding_ && step >= 0 && step < int(points_.size()))

@@ -100,7 +100,6 @@ private:
     bool noteSounding_ = false;
     std::vector<QPointF> points_;
     std::vector<unsigned char> kinds_;
-    std::vector<int> dataIndex_;
     std::vector<QLineF> segments_;
     std::vector<QPointF> marks_;
     int nearest_ = -1;
