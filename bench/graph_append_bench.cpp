@@ -41,7 +41,7 @@ void BM_AppendAndRepaint(benchmark::State& state)
     const kelString xml =
         "<Graph><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>800</Width><Height>600</Height></ScreenRect>"
         "<PlotBorders><Left>50</Left><Right>20</Right><Top>20</Top><Bottom>40</Bottom></PlotBorders>"
-        "<PlotBounds><MinX>0</MinX><MaxX>10</MaxX><MinY>0</MinY><MaxY>10</MaxY></PlotBounds>"
+        "<PlotBounds><MinX>0</MinX><MaxX>1000</MaxX><MinY>0</MinY><MaxY>110</MaxY></PlotBounds>"
         "<AxesRenderer><Type>axes</Type></AxesRenderer>"
         "<TicksRenderer><Type>tickmarks</Type><Ticks.MajorNumber>6</Ticks.MajorNumber></TicksRenderer>"
         "<RescaleRenderer><Type>rescale</Type></RescaleRenderer>"

@@ -48,9 +48,11 @@ TEST_F(RendererFactoryTest, AViewsGraphRendererElementMakesAGraph)
     const auto& renderers = view->getRenderers();
     ASSERT_EQ(countOf<Graph>(renderers), 1);
     EXPECT_EQ(renderers.size(), 2u); // the background and the graph
-    for (kelViewRenderer* r : renderers)
-        if (auto* graph = dynamic_cast<Graph*>(r))
+    for (kelViewRenderer* r : renderers) {
+        if (auto* graph = dynamic_cast<Graph*>(r)) {
             EXPECT_EQ(countOf<kelAxisRenderer>(graph->getRenderers()), 1);
+        }
+    }
 }
 
 TEST_F(RendererFactoryTest, TagsAndTypesPickTheRenderer)

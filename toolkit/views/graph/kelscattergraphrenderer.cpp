@@ -223,8 +223,14 @@ void kelScatterGraphRenderer::render()
 
     segments_.clear();
     if (connectPoints_ && n > 1) {
-        segments_.reserve(n - 1);
+        // With thin lines, a run of joined vertical segments in one pixel
+        // column covers the same pixels as one segment over the run's span:
+        // dense data draws one segment per column instead of one per point.
+        const bool mergeColumns = getThickness() <= 1;
         const double top = double(p.min.y), bottom = double(p.max.y);
+        bool run = false;
+        double runX = 0.0, runEnd = 0.0;
+        size_t runAt = 0;
         for (size_t i = 0; i + 1 < n; ++i) {
             const unsigned char a = kinds_[i], b = kinds_[i + 1];
             if (lessThan_ || greaterThan_) {
@@ -244,33 +250,67 @@ void kelScatterGraphRenderer::render()
                     painter->drawPolygon(quad, 4);
                 }
             }
-            if ((a == kInside && b != kOutside) || (a == kCrossing && b == kInside))
-                segments_.emplace_back(QPointF(std::floor(points_[i].x()), std::floor(points_[i].y())),
-                                       QPointF(std::floor(points_[i + 1].x()), std::floor(points_[i + 1].y())));
+            if (!((a == kInside && b != kOutside) || (a == kCrossing && b == kInside))) {
+                run = false;
+                continue;
+            }
+            const QPointF from(std::floor(points_[i].x()), std::floor(points_[i].y()));
+            const QPointF to(std::floor(points_[i + 1].x()), std::floor(points_[i + 1].y()));
+            if (mergeColumns && from.x() == to.x()) {
+                if (run && runX == from.x() && runEnd == from.y()) {
+                    QLineF& seg = segments_[runAt];
+                    seg.setLine(runX, std::min({seg.y1(), seg.y2(), to.y()}), runX,
+                                std::max({seg.y1(), seg.y2(), to.y()}));
+                    runEnd = to.y();
+                    continue;
+                }
+                run = true;
+                runX = from.x();
+                runEnd = to.y();
+                runAt = segments_.size();
+            } else {
+                run = false;
+            }
+            segments_.emplace_back(from, to);
         }
-        if (lessThan_ || greaterThan_) {
-            tool->setColor(getColor());
-            tool->setPenWidth(float(getThickness()));
-        }
+        QPen pen(qcolor(getColor()));
+        pen.setWidth(getThickness());
+        painter->setPen(pen);
         painter->drawLines(segments_.data(), int(segments_.size()));
     }
 
-    // Marks: every inside point but the last in one batch, then the last.
-    marks_.clear();
+    // Marks, at whole pixels: a mark on a pixel that already has one draws
+    // the same pixels again, so each pixel is drawn once. The last point is
+    // drawn on its own, in its own colour.
     const size_t last = n ? n - 1 : 0;
     if (pointImage_.isEmpty() && pointRadius_ > 0) {
-        for (size_t i = 0; i + 1 < n; ++i)
-            if (kinds_[i] == kInside)
-                marks_.push_back(points_[i]);
-        QPen pen(qcolor(getColor()));
-        pen.setWidthF(2.0 * pointRadius_);
-        pen.setCapStyle(Qt::RoundCap);
-        painter->setPen(pen);
-        painter->drawPoints(marks_.data(), int(marks_.size()));
+        const int w = std::max(1, graph->width()), h = std::max(1, graph->height());
+        covered_.assign(size_t(w) * size_t(h), 0);
+        markRects_.clear();
+        const int r = pointRadius_;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            if (kinds_[i] != kInside)
+                continue;
+            const int x = int(std::lround(points_[i].x())), y = int(std::lround(points_[i].y()));
+            if (x >= 0 && y >= 0 && x < w && y < h) {
+                unsigned char& seen = covered_[size_t(y) * size_t(w) + size_t(x)];
+                if (seen)
+                    continue;
+                seen = 1;
+            }
+            markRects_.emplace_back(x - r, y - r, 2 * r, 2 * r);
+        }
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(qcolor(getColor()));
+        if (r == 1)
+            painter->drawRects(markRects_.data(), int(markRects_.size()));
+        else
+            for (const QRect& m : markRects_)
+                painter->drawEllipse(m);
         if (n && kinds_[last] == kInside) {
-            pen.setColor(qcolor(lastPointColor_.value_or(getColor())));
-            painter->setPen(pen);
-            painter->drawPoint(points_[last]);
+            painter->setBrush(qcolor(lastPointColor_.value_or(getColor())));
+            const QPointF& q = points_[last];
+            painter->drawEllipse(QRectF(std::lround(q.x()) - r, std::lround(q.y()) - r, 2.0 * r, 2.0 * r));
         }
     } else if (!pointImage_.isEmpty()) {
         for (size_t i = 0; i < n; ++i)

@@ -21,6 +21,7 @@
 
 #include <QLineF>
 #include <QPointF>
+#include <QRect>
 
 #include <memory>
 #include <optional>
@@ -101,7 +102,8 @@ private:
     std::vector<QPointF> points_;
     std::vector<unsigned char> kinds_;
     std::vector<QLineF> segments_;
-    std::vector<QPointF> marks_;
+    std::vector<QRect> markRects_;
+    std::vector<unsigned char> covered_;
     int nearest_ = -1;
     QPointF markerTop_{-1.0, -1.0};
     QPointF markerBottom_{-1.0, -1.0};

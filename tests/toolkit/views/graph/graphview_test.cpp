@@ -45,8 +45,9 @@ TEST_F(GraphViewTest, MapsDataToThePlotArea)
         kelPosition back;
         graph->screenToData(pixel, back);
         EXPECT_NEAR(back.y, c.y, 1e-3) << c.name;
-        if (c.x > 0)
+        if (c.x > 0) {
             EXPECT_NEAR(back.x, c.x, 1e-3 * std::fabs(c.x)) << c.name;
+        }
     }
 }
 

@@ -179,6 +179,26 @@ TEST_F(ScatterTest, PlaybackMarksTheStepsPoint)
     EXPECT_FALSE(s->hasPlaybackMarker());
 }
 
+TEST_F(ScatterTest, ADragPicksTheNearestPointForTheInfoBox)
+{
+    auto graph = scatterGraph();
+    s->receive(xyPacket({1, 5, 9}, {1, 5, 9}));
+    graph->onMouseDrag(kelPosition(205, 165), false, false, graph.get());
+    EXPECT_EQ(s->getNearestPoint(), 1);
+    EXPECT_EQ(graph->getInfoBoxClaimant(), s);
+    const QImage image = pictureOf(*graph);
+    EXPECT_TRUE(s->hasOverlay());
+    // The box lies below the point (upper half): its grey background shows.
+    const QColor box = pixel(image, 180, 160 + 10 + 2);
+    EXPECT_NEAR(box.red(), 229, 1);
+    EXPECT_EQ(box.red(), box.green());
+    EXPECT_EQ(box.red(), box.blue());
+
+    graph->onMouseDrag(kelPosition(2, 2), false, false, graph.get()); // outside the plot
+    EXPECT_FALSE(graph->getClickPoint().has_value());
+    EXPECT_EQ(s->getNearestPoint(), -1);
+}
+
 TEST_F(ScatterTest, InfoTextFollowsTheLabels)
 {
     auto graph = scatterGraph("<InfoBox><XLabel>t</XLabel><YLabel>n</YLabel><SigFigs>2</SigFigs></InfoBox>");
