@@ -6,6 +6,8 @@
 #include "toolkit/views/kelview.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include "bench/qtbenchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -58,13 +60,4 @@ BENCHMARK(BM_PaintBusyView)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }

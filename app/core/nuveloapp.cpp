@@ -1,6 +1,7 @@
 #include "app/core/nuveloapp.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"
@@ -95,6 +96,7 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
         addLibraryPath(appDir_.toQString());
 
     installViewServices();
+    kelViewRendererFactory::setFactory(new RendererFactory);
 
     QWebEngineSettings* web = QWebEngineSettings::globalSettings();
     web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
@@ -125,6 +127,7 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
 NuveloApp::~NuveloApp()
 {
     kelViewServices::instance() = kelViewServices();
+    kelViewRendererFactory::setFactory(nullptr);
     soundManager_.reset();
     if (keystrokes_) {
         removeEventFilter(keystrokes_);

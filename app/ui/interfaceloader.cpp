@@ -2,6 +2,7 @@
 
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
+#include "app/ui/graphs/graph.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/timesteplabel.h"
@@ -69,7 +70,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"TextEdit", nullptr},
             {"ParameterTextEdit", nullptr},
             {"FenWidget", makeSmallWidget},
-            {"Graph", nullptr},
+            {"Graph", panelMaker<Graph>()},
             {"AudioGraph", nullptr},
             {"InteractiveGraph", nullptr},
             {"TreeView", nullptr},

@@ -61,6 +61,26 @@ int kelFloatData::compareTo(kelValue* other)
     return kelFloatVectorValue(mValues).compareTo(other);
 }
 
+void kelFloatData::append(float value, float paired)
+{
+    if (mValues.empty()) {
+        mMinimum = value;
+        mMaximum = value;
+    } else {
+        mMinimum = std::min(mMinimum, value);
+        mMaximum = std::max(mMaximum, value);
+    }
+    mValues.push_back(value);
+    mPaired.push_back(paired);
+    mSum += value;
+}
+
+void kelFloatData::reserve(size_t count)
+{
+    mValues.reserve(count);
+    mPaired.reserve(count);
+}
+
 void kelFloatData::setLastValue(float value, float paired)
 {
     if (mValues.empty()) {

@@ -24,6 +24,9 @@ public:
     // otherwise by length, then value by value (equal below 1e-5).
     int compareTo(kelValue* other) override;
 
+    // Appends a value and its pair, keeping minimum, maximum and sum.
+    void append(float value, float paired);
+    void reserve(size_t count);
     // Appends on an empty series, otherwise replaces the last value and its pair.
     void setLastValue(float value, float paired);
     // Replaces the series; every paired value becomes 0.

@@ -38,3 +38,19 @@ int kelFloatDataSetGroup::setCurrentDataSet(kelFloatDataSet* set)
     }
     return int(mSets.size());
 }
+
+kelFloatDataSet* kelFloatDataSetGroup::getDataSet(int index) const
+{
+    return index >= 0 && index < int(mSets.size()) ? mSets[size_t(index)].get() : nullptr;
+}
+
+bool kelFloatDataSetGroup::deleteDataSet(kelFloatDataSet* set)
+{
+    for (auto it = mSets.begin(); it != mSets.end(); ++it) {
+        if (it->get() == set) {
+            mSets.erase(it);
+            return true;
+        }
+    }
+    return false;
+}

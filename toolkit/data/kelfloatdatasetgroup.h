@@ -27,6 +27,10 @@ public:
     void setCurrentIndex(int index) { mCurrent = index; }
     int getCurrentIndex() const { return mCurrent; }
     int count() const { return int(mSets.size()); }
+    // The set at the index, or null outside the group.
+    kelFloatDataSet* getDataSet(int index) const;
+    // Takes the set out and deletes it; false when it is not in the group.
+    bool deleteDataSet(kelFloatDataSet* set);
 
 private:
     std::vector<std::unique_ptr<kelFloatDataSet>> mSets;

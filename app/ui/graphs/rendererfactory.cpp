@@ -1,0 +1,90 @@
+#include "app/ui/graphs/rendererfactory.h"
+
+#include "app/ui/graphs/graph.h"
+#include "toolkit/views/graph/kelframerenderers.h"
+#include "toolkit/views/graph/kelfunctionrenderer.h"
+#include "toolkit/views/graph/kelrescalerenderer.h"
+#include "toolkit/views/graph/kelscattergraphrenderer.h"
+#include "toolkit/views/graph/kelvectorfieldrenderer.h"
+#include "toolkit/views/kelview.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace nuvelo {
+
+namespace {
+
+using GraphMaker = RendererFactory::GraphMaker;
+
+template <typename Renderer>
+GraphMaker make()
+{
+    return [](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
+        return new Renderer(graph, element);
+    };
+}
+
+kelGraphRenderer* makeStatScatter(kelGraph* graph, kelXMLElement* element)
+{
+    return new kelStatScatterGraphRenderer(graph, element, graph->getStatLoader());
+}
+
+} // namespace
+
+const kelKindTable<GraphMaker>& RendererFactory::tagTable()
+{
+    static const kelKindTable<GraphMaker> table(
+        {
+            {"ActionRenderer", nullptr},
+            {"RescaleRenderer", make<kelRescaleRenderer>()},
+            {"AxisRenderer", make<kelAxisRenderer>()},
+            {"AxisLabelRenderer", make<kelAxisLabelRenderer>()},
+            {"LineRenderer", &kelLineRenderer::create},
+            {"TitleRenderer", make<kelTitleRenderer>()},
+            {"TickMarkRenderer", make<kelTickMarkRenderer>()},
+            {"BarGraphRenderer", nullptr},
+            {"TraitHistogramRenderer", nullptr},
+            {"ScatterGraphRenderer", make<kelScatterGraphRenderer>()},
+            {"ScatterStatGraphRenderer", &makeStatScatter},
+            {"FunctionGraphRenderer", make<kelFunctionRenderer>()},
+            {"VectorFieldRenderer", make<kelVectorFieldRenderer>()},
+        },
+        "Graph renderer element '%1' is not a renderer kind.", kelKindMatch::Exact,
+        "Graph renderer element '%1' builds nothing yet: its kind is still to come.");
+    return table;
+}
+
+const kelKindTable<GraphMaker>& RendererFactory::typeTable()
+{
+    static const kelKindTable<GraphMaker> table(
+        {
+            {"histogram-trait", nullptr},
+            {"scatter", make<kelScatterGraphRenderer>()},
+            {"scatter-stat", &makeStatScatter},
+        },
+        "Graph renderer type '%1' is not a renderer kind.", kelKindMatch::Exact,
+        "Graph renderer type '%1' builds nothing yet: its kind is still to come.");
+    return table;
+}
+
+kelGraphRenderer* RendererFactory::createGraphRenderer(kelGraph* graph, const kelString& typeName,
+                                                       kelXMLElement* element)
+{
+    if (!graph || !element)
+        return nullptr;
+    const kelString tag = element->getName();
+    if (tagTable().contains(tag)) {
+        const GraphMaker* maker = tagTable().makerFor(tag);
+        return maker && *maker ? (*maker)(graph, element) : nullptr;
+    }
+    const GraphMaker* maker = typeTable().makerFor(typeName.toLower());
+    return maker && *maker ? (*maker)(graph, element) : nullptr;
+}
+
+kelViewRenderer* RendererFactory::createRenderer(kelView* view, kelXMLElement* element)
+{
+    if (!view || !element || element->getName() != "Graph")
+        return nullptr;
+    return new Graph(view, view->getGraphicsTool(), element);
+}
+
+} // namespace nuvelo

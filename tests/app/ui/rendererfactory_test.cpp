@@ -1,0 +1,103 @@
+// The application's renderer factory: graphs inside views, graph renderers by
+// element tag and type name, and the interface loader's "Graph".
+#include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/rendererfactory.h"
+#include "app/ui/interfaceloader.h"
+#include "tests/toolkit/views/viewtestsupport.h"
+#include "toolkit/views/graph/kelframerenderers.h"
+#include "toolkit/views/graph/kelrescalerenderer.h"
+#include "toolkit/views/graph/kelscattergraphrenderer.h"
+
+namespace nuvelo {
+namespace {
+
+class RendererFactoryTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        kelViewRendererFactory::setFactory(new RendererFactory);
+    }
+    void TearDown() override
+    {
+        kelViewRendererFactory::setFactory(nullptr);
+        ViewTest::TearDown();
+    }
+    std::unique_ptr<Graph> graphOf(const kelString& children)
+    {
+        std::unique_ptr<kelXMLElement> e = parseXml("<Graph>" + children + "</Graph>");
+        return std::make_unique<Graph>(nullptr, &tool, e.get());
+    }
+};
+
+template <typename T>
+int countOf(const std::vector<kelViewRenderer*>& renderers)
+{
+    int n = 0;
+    for (kelViewRenderer* r : renderers)
+        n += dynamic_cast<T*>(r) != nullptr;
+    return n;
+}
+
+TEST_F(RendererFactoryTest, AViewsGraphRendererElementMakesAGraph)
+{
+    auto view = makeView("<View><Renderer><Graph><ARenderer><Type>axes</Type></ARenderer></Graph></Renderer>"
+                         "<Renderer><Label/></Renderer></View>",
+                         &tool);
+    const auto& renderers = view->getRenderers();
+    ASSERT_EQ(countOf<Graph>(renderers), 1);
+    EXPECT_EQ(renderers.size(), 2u); // the background and the graph
+    for (kelViewRenderer* r : renderers) {
+        if (auto* graph = dynamic_cast<Graph*>(r)) {
+            EXPECT_EQ(countOf<kelAxisRenderer>(graph->getRenderers()), 1);
+        }
+    }
+}
+
+TEST_F(RendererFactoryTest, TagsAndTypesPickTheRenderer)
+{
+    auto graph = graphOf("<LineRenderer><Type>axes</Type><RendererId>a</RendererId></LineRenderer>"
+                         "<ScatterGraphRenderer><RendererId>s</RendererId></ScatterGraphRenderer>"
+                         "<MyRenderer><Type>Scatter</Type><RendererId>t</RendererId></MyRenderer>"
+                         "<RescaleRenderer><RendererId>r</RendererId></RescaleRenderer>"
+                         "<BarGraphRenderer><RendererId>b</RendererId></BarGraphRenderer>"
+                         "<TickMarkRenderer><RendererId>k</RendererId></TickMarkRenderer>");
+    EXPECT_NE(dynamic_cast<kelAxisRenderer*>(graph->findRenderer("a")), nullptr);
+    EXPECT_NE(dynamic_cast<kelScatterGraphRenderer*>(graph->findRenderer("s")), nullptr);
+    EXPECT_NE(dynamic_cast<kelScatterGraphRenderer*>(graph->findRenderer("t")), nullptr);
+    EXPECT_NE(dynamic_cast<kelTickMarkRenderer*>(graph->findRenderer("k")), nullptr);
+    // Made from its tag, a rescale renderer is drawn with the others.
+    EXPECT_NE(dynamic_cast<kelRescaleRenderer*>(graph->findRenderer("r")), nullptr);
+    EXPECT_EQ(graph->getRescaleRenderer(), nullptr);
+    EXPECT_EQ(graph->findRenderer("b"), nullptr);
+    EXPECT_EQ(graph->getRendererList().size(), 5u);
+    // No model: no statistic loader.
+    EXPECT_EQ(graph->getStatLoader(), nullptr);
+}
+
+TEST_F(RendererFactoryTest, OnlyAGraphElementMakesARenderer)
+{
+    RendererFactory factory;
+    auto view = makeView("<View/>", &tool);
+    std::unique_ptr<kelXMLElement> label = parseXml("<Label/>");
+    EXPECT_EQ(factory.createRenderer(view.get(), label.get()), nullptr);
+    EXPECT_EQ(factory.createRenderer(view.get(), nullptr), nullptr);
+}
+
+TEST_F(RendererFactoryTest, TheInterfaceLoaderBuildsGraphs)
+{
+    auto parent = makeView("<View/>", &tool);
+    InterfaceLoader loader(parent.get(), &tool);
+    std::unique_ptr<kelXMLElement> e =
+        parseXml("<Graph><ViewId>pop</ViewId><ATRenderer><Type>axes</Type></ATRenderer></Graph>");
+    kelViewable* made = loader.createView(e.get());
+    auto* graph = dynamic_cast<Graph*>(made);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getViewId(), "pop");
+    EXPECT_EQ(graph->getRendererList().size(), 1u);
+    EXPECT_TRUE(graph->isType("Graph"));
+}
+
+} // namespace
+} // namespace nuvelo

@@ -1,0 +1,143 @@
+// Axes, lines, axis labels and tick marks: their configuration and the
+// geometry of their layout.
+#include "tests/toolkit/views/graph/graphtestsupport.h"
+#include "toolkit/views/graph/kelframerenderers.h"
+
+namespace {
+
+class FrameRendererTest : public ViewTest
+{
+protected:
+    kelTickMarkRenderer* ticks(TestGraph& graph) { return rendererOf<kelTickMarkRenderer>(graph, "t"); }
+    std::unique_ptr<TestGraph> tickGraph(const kelString& keys, const kelString& extra = kelString())
+    {
+        return makeGraph(&tool, bounds(0, 1, 0, 1) + extra + "<TRenderer><Type>tickmarks</Type><RendererId>t</RendererId>" +
+                                    keys + "</TRenderer>");
+    }
+};
+
+TEST_F(FrameRendererTest, MajorTicksAreAtLeastTwo)
+{
+    for (const char* n : {"1", "0", "-1", "2"}) {
+        auto graph = tickGraph("<Ticks.MajorNumber>" + kelString(n) + "</Ticks.MajorNumber>");
+        const auto& t = ticks(*graph)->getTicks();
+        ASSERT_EQ(t.size(), 2u) << n;
+        EXPECT_FLOAT_EQ(t[0].start.x, 10.f) << n;
+        EXPECT_FLOAT_EQ(t[1].start.x, 410.f) << n;
+        EXPECT_EQ(t[0].label, "0.0") << n;
+        EXPECT_EQ(t[1].label, "1.0") << n;
+    }
+}
+
+TEST_F(FrameRendererTest, MinorTicksFollowTheirMajorTick)
+{
+    auto graph = tickGraph("<Ticks.MajorNumber>5</Ticks.MajorNumber><Ticks.MinorNumber>4</Ticks.MinorNumber>"
+                           "<Ticks.ShowMinorValues>true</Ticks.ShowMinorValues>");
+    const auto& t = ticks(*graph)->getTicks();
+    ASSERT_EQ(t.size(), 21u);
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].major, i % 5 == 0) << i;
+        EXPECT_NEAR(t[i].start.x, 10.f + 20.f * float(i), 1e-3) << i;
+    }
+    // Major ticks are 10 long, minor ones 5, centred on the axis line.
+    EXPECT_FLOAT_EQ(t[0].start.y, 305.f);
+    EXPECT_FLOAT_EQ(t[0].end.y, 315.f);
+    EXPECT_FLOAT_EQ(t[1].start.y, 308.f);
+    EXPECT_FLOAT_EQ(t[1].end.y, 313.f);
+    EXPECT_EQ(t[1].label, "0.050");
+    EXPECT_EQ(t[5].label, "0.25");
+}
+
+TEST_F(FrameRendererTest, DisplayScaleMultipliesTheLabels)
+{
+    auto graph = tickGraph("<Ticks.MajorNumber>5</Ticks.MajorNumber>", "<DisplayScale><X>100</X></DisplayScale>");
+    const auto& t = ticks(*graph)->getTicks();
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[1].label, "25");
+    EXPECT_EQ(t[1].vAlign, 3);
+}
+
+TEST_F(FrameRendererTest, TickAxisReadings)
+{
+    struct Case {
+        const char* element;
+        bool x;
+    } cases[] = {{"<Ticks.Axis>X</Ticks.Axis>", true},     {"<Ticks.Axis>xylo</Ticks.Axis>", true},
+                 {"", true},                                {"<Ticks.Axis></Ticks.Axis>", false},
+                 {"<Ticks.Axis>y</Ticks.Axis>", false}};
+    for (const Case& c : cases) {
+        auto graph = tickGraph(c.element);
+        EXPECT_EQ(ticks(*graph)->isXAxis(), c.x) << c.element;
+    }
+    auto y = tickGraph("<Ticks.Axis>y</Ticks.Axis>");
+    const auto& t = ticks(*y)->getTicks();
+    EXPECT_FLOAT_EQ(t[0].start.y, 310.f); // the first y tick is at the bottom
+    EXPECT_EQ(t[0].hAlign, 2);
+}
+
+TEST_F(FrameRendererTest, AxisLabelPositionMovesIntoTheBorder)
+{
+    for (float fraction : {0.f, 1.f}) {
+        auto graph = makeGraph(&tool, "<LRenderer><Type>axislabel</Type><RendererId>l</RendererId>"
+                                      "<AxisLabel.Text>Time</AxisLabel.Text><AxisLabel.Position>" +
+                                          kelString::fromFloat(fraction) + "</AxisLabel.Position></LRenderer>");
+        auto* label = rendererOf<kelAxisLabelRenderer>(*graph, "l");
+        EXPECT_FLOAT_EQ(label->position.y, fraction == 0.f ? 310.f : 320.f);
+        EXPECT_FLOAT_EQ(label->position.x, 210.f);
+        EXPECT_EQ(graph->getXAxisLabel(), "Time");
+    }
+}
+
+TEST_F(FrameRendererTest, LinesKeepInsideTheirLimits)
+{
+    struct Case {
+        const char* xmin;
+        float fromX;
+    } cases[] = {{"2", 90.f}, {"-5", 10.f}};
+    for (const Case& c : cases) {
+        auto graph = makeGraph(&tool, bounds(0, 10, 0, 10) + "<LRenderer><Type>line</Type><RendererId>l</RendererId>"
+                                                             "<Orientation>Horizontal</Orientation><Value>5</Value><XMin>" +
+                                          kelString(c.xmin) + "</XMin></LRenderer>");
+        auto* line = rendererOf<kelLineRenderer>(*graph, "l");
+        ASSERT_NE(line, nullptr);
+        EXPECT_FLOAT_EQ(line->from.x, c.fromX) << c.xmin;
+        EXPECT_FLOAT_EQ(line->to.x, 410.f) << c.xmin;
+        EXPECT_FLOAT_EQ(line->from.y, 160.f) << c.xmin;
+    }
+}
+
+TEST_F(FrameRendererTest, OrientationReadings)
+{
+    struct Case {
+        const char* orientation;
+        bool horizontal;
+    } cases[] = {{"Horizontal", true}, {"h", true}, {"vertical", false}, {"x", false}};
+    for (const Case& c : cases) {
+        auto graph = makeGraph(&tool, "<LRenderer><Type>line</Type><RendererId>l</RendererId><Orientation>" +
+                                          kelString(c.orientation) + "</Orientation><Value>1</Value></LRenderer>");
+        EXPECT_EQ(rendererOf<kelLineRenderer>(*graph, "l")->isHorizontal(), c.horizontal) << c.orientation;
+    }
+    auto graph = makeGraph(&tool, bounds(0, 10, 0, 10) + "<LRenderer><Type>line</Type><RendererId>l</RendererId>"
+                                                         "<Orientation>h</Orientation><Value>1</Value></LRenderer>");
+    auto* line = rendererOf<kelLineRenderer>(*graph, "l");
+    EXPECT_TRUE(line->setProperty("Orientation", ""));
+    EXPECT_FALSE(line->isHorizontal());
+    EXPECT_TRUE(line->setProperty("Value", "5"));
+    EXPECT_FLOAT_EQ(line->from.x, 210.f); // laid out again at once
+}
+
+TEST_F(FrameRendererTest, ColorPropertyNeedsThreeDashedNumbers)
+{
+    auto graph = makeGraph(&tool, "<ARenderer><Type>axes</Type><RendererId>a</RendererId></ARenderer>");
+    kelGraphRenderer* axes = graph->findRenderer("a");
+    ASSERT_NE(axes, nullptr);
+    EXPECT_TRUE(axes->setProperty("color", "1-0-0"));
+    EXPECT_EQ(axes->getColor(), kelColor(1, 0, 0, 1));
+    EXPECT_FALSE(axes->setProperty("color", "1,0,0"));
+    EXPECT_EQ(axes->getColor(), kelColor(1, 0, 0, 1));
+    EXPECT_TRUE(axes->setProperty("thickness", "3.7"));
+    EXPECT_EQ(axes->getThickness(), 3);
+    EXPECT_FALSE(axes->setProperty("Color", "0-0-1"));
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "toolkit/views/graph/kelgraphrenderer.h"
+
+#include "toolkit/views/graph/kelgraph.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace kelGraphXML {
+
+std::optional<float> optionalFloat(const kelXMLElement* element, const char* tag)
+{
+    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
+    if (!child)
+        return std::nullopt;
+    return float(child->getFloatValue());
+}
+
+float floatOr(const kelXMLElement* element, const char* tag, float fallback)
+{
+    return optionalFloat(element, tag).value_or(fallback);
+}
+
+int intOr(const kelXMLElement* element, const char* tag, int fallback)
+{
+    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
+    return child ? child->getIntValue() : fallback;
+}
+
+bool boolOr(const kelXMLElement* element, const char* tag, bool fallback)
+{
+    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
+    return child ? child->getBoolValue() : fallback;
+}
+
+bool readColor(const kelXMLElement* element, const char* tag, kelColor& color)
+{
+    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
+    if (!child)
+        return false;
+    color = kelColor();
+    color.loadFromXML(child);
+    return true;
+}
+
+} // namespace kelGraphXML
+
+kelGraphRenderer::kelGraphRenderer(kelGraph* graph, kelXMLElement* element)
+    : kelViewRenderer(graph), graph_(graph)
+{
+    kelGraphRenderer::configureWithXML(element);
+}
+
+void kelGraphRenderer::configureWithXML(kelXMLElement* element)
+{
+    if (!element)
+        return;
+    loadFromXML(element);
+    using namespace kelGraphXML;
+    if (!readColor(element, "Color", color_))
+        color_ = kelColor(0.f, 0.f, 0.f, 1.f);
+    thickness_ = intOr(element, "Thickness", 1);
+    font_ = element->getChild("Font") ? element->getChildText("Font") : kelString("normal");
+    xMin_ = optionalFloat(element, "XMin");
+    xMax_ = optionalFloat(element, "XMax");
+    yMin_ = optionalFloat(element, "YMin");
+    yMax_ = optionalFloat(element, "YMax");
+    excludeFromRescale_ = boolOr(element, "ExcludeFromRescale", excludeFromRescale_);
+    ignoresReset_ = boolOr(element, "IgnoreGraphReset", ignoresReset_);
+}
+
+bool kelGraphRenderer::setProperty(const kelString& name, const kelString& value)
+{
+    if (name == "font") {
+        font_ = value;
+        return true;
+    }
+    if (name == "thickness") {
+        thickness_ = int(value.trimmed().toDouble());
+        return true;
+    }
+    if (name == "color") {
+        const kelStringVector parts = kelString::split(value, '-');
+        if (parts.size() != 3)
+            return false;
+        color_ = kelColor(parts[0].trimmed().toFloat(), parts[1].trimmed().toFloat(),
+                          parts[2].trimmed().toFloat(), 1.f);
+        return true;
+    }
+    return false;
+}
