@@ -4,6 +4,8 @@
 #include "app/ui/floatingwindow.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/population/landscape.h"
+#include "app/ui/population/map.h"
 #include "app/ui/timesteplabel.h"
 #include "toolkit/views/button.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -72,14 +74,14 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"SequenceComparator", nullptr},
             {"ImageView", panelMaker<ImageView>()},
             {"BoxArrowDiagram", nullptr},
-            {"Landscape", nullptr},
+            {"Landscape", panelMaker<Landscape>()},
             {"Drawer", nullptr},
             {"ZuveREroro", nullptr},
             {"ZuveREroroCombo", nullptr},
             {"FixedAspectView", panelMaker<FixedAspectView>()},
             {"Chart", nullptr},
             {"Table", nullptr},
-            {"Map", nullptr},
+            {"Map", panelMaker<Map>()},
             {"StatTable", nullptr},
             {"TabView", nullptr},
             {"HtmlView", nullptr},
