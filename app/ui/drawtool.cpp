@@ -179,6 +179,32 @@ QImage* DrawTool::findStoredImage(const kelString& name) const
     return found == images_.end() ? nullptr : found->second;
 }
 
+void DrawTool::beginIndividualPass()
+{
+    inPass_ = true;
+    passImages_.clear();
+}
+
+void DrawTool::endIndividualPass()
+{
+    inPass_ = false;
+    passImages_.clear();
+}
+
+QImage* DrawTool::passImage(const kelString& name)
+{
+    const char* text = name.constData();
+    for (const auto& entry : passImages_) {
+        if (entry.first == text)
+            return entry.second;
+    }
+    QImage* image = findStoredImage(name);
+    // Names that do not share their text would grow the list for nothing.
+    if (passImages_.size() < 64)
+        passImages_.emplace_back(text, image);
+    return image;
+}
+
 bool DrawTool::drawIndividual(UIIndividual* record, char key)
 {
     if (!record)
@@ -189,7 +215,7 @@ bool DrawTool::drawIndividual(UIIndividual* record, char key)
         useSelected ? record->selectedList(key) : record->normalList(key);
     bool drawn = false;
     for (const kelString& name : names) {
-        const QImage* image = findStoredImage(name);
+        const QImage* image = inPass_ ? passImage(name) : findStoredImage(name);
         if (!image)
             continue;
         maxImageSize_.x = std::max(maxImageSize_.x, float(image->width()));

@@ -49,6 +49,12 @@ public:
     // Draws the selected (or highlighted) or normal list for the key at the
     // record's screen position; true when at least one image was drawn.
     bool drawIndividual(UIIndividual* individual, char key);
+    // Between these two calls (one paint of many individuals, during which
+    // the image store cannot change) an image found for a picture name is
+    // remembered by the name's shared text, so records that share their
+    // lists look each name up once.
+    void beginIndividualPass();
+    void endIndividualPass();
     static kelString getSpeciesImageName(const kelString& species, bool selected, char key);
     // The normal list for '9' composed into one new image (caller owns it).
     QImage* makeIndividualImage(UIIndividual* individual);
@@ -72,6 +78,7 @@ public:
 
 private:
     DrawTool();
+    QImage* passImage(const kelString& name);
 
     using CodeList = std::vector<std::unique_ptr<TraitCode>>;
     using SpeciesCodes = std::map<kelString, CodeList>;
@@ -85,6 +92,8 @@ private:
     bool hasAnyModelOrder_ = false;
     kelStringVector anyModelOrder_;
     kelPosition maxImageSize_{0.f, 0.f};
+    bool inPass_ = false;
+    std::vector<std::pair<const char*, QImage*>> passImages_;
 };
 
 } // namespace nuvelo

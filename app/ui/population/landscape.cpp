@@ -13,6 +13,7 @@
 #include "engine/core/visiblesimulationdata.h"
 #include "engine/environment/spatialobject.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/data/keldataholder.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/geometry/kelcircle.h"
 #include "toolkit/geometry/kelprojectile.h"
@@ -608,8 +609,9 @@ void Landscape::onResize()
 
 void Landscape::deleteIndividualRecords(bool keepClicked)
 {
+    // The clicked record may also stand in the list; clicked_ owns it.
     for (UIIndividual* record : individuals_) {
-        if (!keepClicked || record != clicked_.get())
+        if (record != clicked_.get())
             delete record;
     }
     individuals_.clear();
@@ -779,12 +781,16 @@ void Landscape::pressAt(const kelPosition& p)
 {
     pressPosition_ = p;
     UIIndividual* hit = individualAt(p);
-    if (!hit) {
-        clicked_.reset();
+    if (hit == clicked_.get())
         return;
-    }
-    // The clicked record is a copy that outlives the list it came from.
-    clicked_ = std::make_unique<UIIndividual>(*hit);
+    // The clicked record is a copy that outlives the list it came from; the
+    // one it replaces may stand in the list, so the list takes it back.
+    UIIndividual* previous = clicked_.release();
+    if (previous && std::find(individuals_.begin(), individuals_.end(), previous) ==
+                        individuals_.end())
+        delete previous;
+    if (hit)
+        clicked_ = std::make_unique<UIIndividual>(*hit);
 }
 
 // ---------------------------------------------------------------- environments
@@ -1063,6 +1069,7 @@ void Landscape::renderIndividuals()
     const char key = currentKey();
     const float w = float(width());
     const float h = float(height());
+    tool->beginIndividualPass();
     for (const auto& group : groupLists_) {
         for (UIIndividual* record : group) {
             const kelPosition& p = record->screenPosition;
@@ -1071,6 +1078,7 @@ void Landscape::renderIndividuals()
             tool->drawIndividual(record, key);
         }
     }
+    tool->endIndividualPass();
     needsRedraw_ = false;
 }
 
@@ -1206,6 +1214,26 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
         selectionRectMode_ = kelTools::getMouseModeArgument().toLower().indexOf("selectionrect") >= 0;
         deselectIndividuals();
         update();
+    }
+}
+
+void Landscape::publishMouseValues(const kelPosition& p, int kind, bool shift, bool control)
+{
+    kelView::publishMouseValues(p, kind, shift, control);
+    const kelPosition inside(std::min(std::max(p.x, 0.f), float(width())),
+                             std::min(std::max(p.y, 0.f), float(height())));
+    const kelPosition at = screenToModel(inside);
+    const kelString x = kelString::fromFloat(at.x), y = kelString::fromFloat(at.y);
+    kelDataHolder::setDataHolderValue("MouseModelX", x);
+    kelDataHolder::setDataHolderValue("MouseModelY", y);
+    if (kind == kPress) {
+        kelDataHolder::setDataHolderValue("MouseDownModelX", x);
+        kelDataHolder::setDataHolderValue("MouseDownModelY", y);
+        if (current_)
+            kelDataHolder::setDataHolderValue("MouseDownSite", current_->name);
+    } else if (kind == kRelease) {
+        kelDataHolder::setDataHolderValue("MouseUpModelX", x);
+        kelDataHolder::setDataHolderValue("MouseUpModelY", y);
     }
 }
 

@@ -196,6 +196,7 @@ public:
     kelPosition getDropPosition() override { return kelPosition(-1.f, -1.f); }
 
     // Drawing steps of the layers.
+    using QWidget::render;
     void render() override;
     void renderBackground() { kelView::render(); }
     void renderGridEnvironments();
@@ -210,6 +211,8 @@ public:
     void afterStep() override { update(); }
     void handleEvent(kelEvent event, Broadcaster* sender) override;
     void onResize() override;
+    // The view's mouse values, then the model position under the mouse.
+    void publishMouseValues(const kelPosition& p, int kind, bool shift, bool control) override;
 
     void setTitle(const kelString& title) { title_ = title; }
     bool getAllowTransplantLastIndiv() const { return allowTransplantLast_; }

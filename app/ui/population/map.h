@@ -34,6 +34,7 @@ public:
     const std::vector<MapRegion>& getRegions() const { return regions_; }
     const kelString& getSelectedSite() const { return selectedSite_; }
 
+    using QWidget::render;
     void render() override;
     void onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;
     bool canAcceptDrag() override;

@@ -23,35 +23,33 @@ const std::vector<kelString>& listFor(const UIIndividual::PictureLists& lists, c
 UIIndividual::UIIndividual(Vantor::Individual* individual, Landscape* landscape)
     : individual_(individual), landscape_(landscape)
 {
-    if (!individual)
-        return;
-    serial_ = individual->getSerial();
-    species_ = individual->getSpecies();
-    speciesName_ = species_ ? species_->getName() : kelString();
-    modelPosition = individual->getPosition();
-    alive = individual->isAlive();
-    if (!landscape)
-        return;
-    screenPosition = landscape->modelToScreen(modelPosition);
-    model_ = landscape->getVisibleModel();
-    sequenceName = landscape->getNucleotideSequenceName();
-    if (!sequenceName.isEmpty())
-        sequence = individual->getSequence1(sequenceName);
+    if (landscape) {
+        model_ = landscape->getVisibleModel();
+        sequenceName = landscape->getNucleotideSequenceName();
+    }
+    readIndividual();
+    if (individual && landscape)
+        screenPosition = landscape->modelToScreen(modelPosition);
 }
 
 UIIndividual::UIIndividual(Vantor::Individual* individual, Vantor::VisibleModel* model,
                            const kelString& name)
     : sequenceName(name), individual_(individual), model_(model)
 {
-    if (!individual)
+    readIndividual();
+}
+
+void UIIndividual::readIndividual()
+{
+    if (!individual_)
         return;
-    serial_ = individual->getSerial();
-    species_ = individual->getSpecies();
+    serial_ = individual_->getSerial();
+    species_ = individual_->getSpecies();
     speciesName_ = species_ ? species_->getName() : kelString();
-    modelPosition = individual->getPosition();
-    alive = individual->isAlive();
+    modelPosition = individual_->getPosition();
+    alive = individual_->isAlive();
     if (!sequenceName.isEmpty())
-        sequence = individual->getSequence1(sequenceName);
+        sequence = individual_->getSequence1(sequenceName);
 }
 
 UIIndividual::~UIIndividual()

@@ -74,6 +74,9 @@ public:
     const std::vector<kelString>& selectedList(char key) const;
 
 private:
+    // Serial, species, position, life and sequence copy of the individual.
+    void readIndividual();
+
     Vantor::Individual* individual_ = nullptr;
     uint64_t serial_ = 0;
     Vantor::Species* species_ = nullptr;

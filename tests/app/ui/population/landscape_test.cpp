@@ -258,6 +258,20 @@ TEST_F(LandscapeTest, TheClickedRecordSurvivesARebuildOnlyWhileItsIndividualLive
     landscape->doStep();
     EXPECT_FALSE(landscape->getClickedIndividual());
     EXPECT_EQ(landscape->getUIIndividualList().size(), 1u);
+
+    // A reused clicked record stands in the list too: a reset and a second
+    // press free each record once.
+    Vantor::Individual* other = Vantor::livingIndividuals(site()).front();
+    landscape->pressAt(landscape->modelToScreen(other->getPosition()));
+    landscape->doStep();
+    landscape->pressAt(landscape->modelToScreen(other->getPosition()));
+    landscape->pressAt(kelPosition(1.f, 1.f));
+    EXPECT_FALSE(landscape->getClickedIndividual());
+    landscape->pressAt(landscape->modelToScreen(other->getPosition()));
+    landscape->doStep();
+    Broadcaster::broadcastGlobal("SimulationReset", "Lands");
+    EXPECT_FALSE(landscape->getClickedIndividual());
+    EXPECT_TRUE(landscape->getUIIndividualList().empty());
 }
 
 TEST_F(LandscapeTest, DropsMoveOnTheSameLandscapeAndTransplantFromAnother)
@@ -358,6 +372,22 @@ TEST_F(LandscapeTest, SiteEventsRenameAndSelectRecords)
                                  {{"OldSite", "Meadow"}, {"NewSite", "Field"}});
     EXPECT_TRUE(landscape->findSiteData("Field"));
     EXPECT_FALSE(landscape->findSiteData("Meadow"));
+}
+
+TEST_F(LandscapeTest, MouseValuesGiveTheModelPositionClampedIntoTheView)
+{
+    Landscape* landscape = makeLandscape(
+        "<DrawScales><DrawScale><Index>0</Index><Scale>0.25</Scale></DrawScale></DrawScales>" +
+        kelString(kMeadow));
+    ASSERT_TRUE(landscape);
+    landscape->publishMouseValues(kelPosition(100.f, 100.f), kelView::kPress, false, false);
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseDownModelX"), "25");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseDownModelY"), "75");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseDownSite"), "Meadow");
+    landscape->publishMouseValues(kelPosition(-50.f, 900.f), kelView::kRelease, false, false);
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseUpModelX"), "0");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseUpModelY"), "0");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseModelX"), "0");
 }
 
 } // namespace
