@@ -3,7 +3,6 @@
 // across steps, drops and bad configuration.
 #include "app/ui/population/landscaperenderer.h"
 #include "tests/app/ui/population/populationtestsupport.h"
-#include "toolkit/events/listener.h"
 
 using nuvelo::DragSource;
 using nuvelo::Landscape;
@@ -17,18 +16,6 @@ const char* const kTerrain =
     "<Environment><Name>Terrain</Name>"
     "<State><Name>Water</Name><Color><R>0</R><G>0</G><B>1</B></Color></State>"
     "<State><Name>Grass</Name><Color><R>0</R><G>1</G><B>0</B></Color></State></Environment>";
-
-// Records one event name on the model's channel.
-class EventRecorder : public Listener
-{
-public:
-    EventRecorder(const char* name, const char* channel) : Listener(nullptr)
-    {
-        listenTo(name, channel);
-    }
-    void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
-    std::vector<kelEvent> events;
-};
 
 using LandscapeTest = PopulationTest;
 

@@ -4,7 +4,6 @@
 #include "app/actions/action.h"
 #include "app/ui/population/landscapeactions.h"
 #include "tests/app/ui/population/populationtestsupport.h"
-#include "toolkit/events/listener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +14,6 @@ using nuvelo::LandscapeActions;
 using nuvelo::UIIndividual;
 
 namespace {
-
-class EventRecorder : public Listener
-{
-public:
-    EventRecorder(const char* name, const char* channel) : Listener(nullptr)
-    {
-        listenTo(name, channel);
-    }
-    void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
-    std::vector<kelEvent> events;
-};
 
 // A quarter unit per pixel, the 100 x 100 site filling the 400-pixel view.
 const char* const kQuarter =

@@ -20,6 +20,7 @@
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/app/ui/uitestsupport.h"
 #include "tests/support/test_paths.h"
+#include "toolkit/events/listener.h"
 
 #include <QImage>
 
@@ -32,6 +33,18 @@ inline QImage* squareImage(int side, QColor color)
     image->fill(color);
     return image;
 }
+
+// Records the events of one name on a model's channel.
+class EventRecorder : public Listener
+{
+public:
+    EventRecorder(const char* name, const char* channel) : Listener(nullptr)
+    {
+        listenTo(name, channel);
+    }
+    void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
+    std::vector<kelEvent> events;
+};
 
 class PopulationTest : public UiTest
 {
