@@ -1,6 +1,7 @@
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/ui/population/landscapeactions.h"
 #include "toolkit/base/guimode.h"
 
 #include <unordered_set>
@@ -31,7 +32,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"setbuttonimages", nullptr},
             {"setmousemode", nullptr},
             {"selectmousemode", nullptr},
-            {"setspawnspecies", nullptr},
+            {"setspawnspecies", &UIActionPerformer::landscapeAction},
             {"setscribblecolor", nullptr},
             {"setsequenceindex", nullptr},
             {"deleteseqcomprow", nullptr},
@@ -54,7 +55,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"clearsequencecomparator", nullptr},
             {"addlandscapeimage", nullptr},
             {"addlandscapelabel", nullptr},
-            {"setlandscapedrawscale", nullptr},
+            {"setlandscapedrawscale", &UIActionPerformer::landscapeAction},
             {"setviewrect", nullptr},
             {"setgraphbounds", nullptr},
             {"shiftgraphbounds", nullptr},
@@ -100,13 +101,13 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"findoverlappingviews", nullptr},
             {"videoplayback", nullptr},
             {"resetgraph", nullptr},
-            {"landscapecustomevents", nullptr},
-            {"populateselectionrect", nullptr},
-            {"deleteselectedindividuals", nullptr},
-            {"measurelandscapearea", nullptr},
-            {"measurelandscapeedge", nullptr},
-            {"moveselectedindividuals", nullptr},
-            {"transplanttosite", nullptr},
+            {"landscapecustomevents", &UIActionPerformer::landscapeAction},
+            {"populateselectionrect", &UIActionPerformer::landscapeAction},
+            {"deleteselectedindividuals", &UIActionPerformer::landscapeAction},
+            {"measurelandscapearea", &UIActionPerformer::landscapeAction},
+            {"measurelandscapeedge", &UIActionPerformer::landscapeAction},
+            {"moveselectedindividuals", &UIActionPerformer::landscapeAction},
+            {"transplanttosite", &UIActionPerformer::landscapeAction},
             {"closewindow", nullptr},
             {"closeactivewindow", nullptr},
             {"enablemenuitem", nullptr},
@@ -167,6 +168,11 @@ Vantor::VisibleModel* UIActionPerformer::modelFor(Action& action,
 kelStringVector UIActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+int UIActionPerformer::landscapeAction(Action& action)
+{
+    return LandscapeActions::perform(action);
 }
 
 int UIActionPerformer::doNothing(Action&)

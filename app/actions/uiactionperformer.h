@@ -24,6 +24,8 @@ public:
 
 private:
     int doNothing(Action& action);
+    // The landscape's actions (app/ui/population/landscapeactions.h).
+    int landscapeAction(Action& action);
 };
 
 } // namespace nuvelo

@@ -10,7 +10,9 @@
 #include "app/core/statloader.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/keystrokehandler.h"
+#include "app/ui/drawtool.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/population/landscape.h"
 #include "engine/core/model.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
@@ -268,6 +270,22 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
 
     if (gui) {
         announce("\nConfiguring Draw Tool");
+        // The lab-wide landscape settings: the last root that names the
+        // transplant default wins; draw scales add up over the roots.
+        bool allowLast = false;
+        for (kelXMLElement* element : interfaceElements_) {
+            if (const kelXMLElement* allow = element->getChild("AllowTransplantLastIndiv"))
+                allowLast = allow->getBoolValue();
+        }
+        Landscape::setAllowTransplantLastIndivDefault(allowLast);
+        DrawTool* drawTool = DrawTool::instance();
+        drawTool->clearSpeciesConfigurations();
+        drawTool->clearSpeciesDrawOrders();
+        for (kelXMLElement* element : interfaceElements_)
+            drawTool->configureWithXML(element);
+        Landscape::clearDrawScales();
+        for (kelXMLElement* element : interfaceElements_)
+            Landscape::loadDrawScales(element->getChild("DrawScales"));
         kelViewable::clearViewMap();
         Broadcaster::broadcastGlobal("DeleteFloatingWindows", Broadcaster::kAllModels);
         DoStepper::clearRegistry();

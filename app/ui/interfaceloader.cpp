@@ -5,6 +5,8 @@
 #include "app/ui/graphs/graph.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/population/landscape.h"
+#include "app/ui/population/map.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
 #include "toolkit/views/button.h"
@@ -79,14 +81,14 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"SequenceComparator", nullptr},
             {"ImageView", panelMaker<ImageView>()},
             {"BoxArrowDiagram", nullptr},
-            {"Landscape", nullptr},
+            {"Landscape", panelMaker<Landscape>()},
             {"Drawer", nullptr},
             {"ZuveREroro", nullptr},
             {"ZuveREroroCombo", nullptr},
             {"FixedAspectView", panelMaker<FixedAspectView>()},
             {"Chart", nullptr},
             {"Table", nullptr},
-            {"Map", nullptr},
+            {"Map", panelMaker<Map>()},
             {"StatTable", nullptr},
             {"TabView", nullptr},
             {"HtmlView", makeHtml},

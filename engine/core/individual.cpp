@@ -2,7 +2,24 @@
 
 #include "engine/core/vantorexception.h"
 
+#include <atomic>
+
 namespace Vantor {
+
+namespace {
+
+// Individuals are made on the worker threads of a step too.
+uint64_t nextSerial()
+{
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+Individual::Individual() : mSerial(nextSerial()) {}
+
+Individual::Individual(const Individual&) : TraitValueOwner(), mSerial(nextSerial()) {}
 
 Individual::~Individual() = default;
 

@@ -9,11 +9,17 @@
 //
 // The forms taking a name look the definition up in the species; the getters
 // return copies.
+//
+// Every individual gets a serial when it is made (a copy gets a fresh one):
+// 64 bits from one process-wide counter, never reused and never saved. Views
+// keep serials rather than pointers across steps, because the engine frees
+// individuals while it steps.
 #pragma once
 
 #include "engine/core/traitvalueowner.h"
 #include "engine/core/vantortypes.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -29,6 +35,8 @@ class Individual : public virtual TraitValueOwner
 {
 public:
     ~Individual() override;
+
+    uint64_t getSerial() const { return mSerial; }
 
     // (1e37, 1e37) while the individual is not placed.
     virtual kelPosition getPosition();
@@ -71,7 +79,13 @@ public:
     virtual IndividualImp* asIndividualImp() { return nullptr; }
 
 protected:
-    Individual() = default;
+    Individual();
+    Individual(const Individual& other);
+    // An assigned individual keeps its own serial.
+    Individual& operator=(const Individual&) { return *this; }
+
+private:
+    uint64_t mSerial;
 };
 
 } // namespace Vantor

@@ -1,6 +1,9 @@
 #include "engine/core/modelaccess.h"
 
 #include "engine/core/model.h"
+#include "engine/core/simulationsiteimp.h"
+#include "engine/core/visiblesimulationdata.h"
+#include "engine/population/individualimp.h"
 
 namespace Vantor {
 
@@ -42,6 +45,38 @@ SimulationData* simulationDataOf(VisibleModel* model)
 {
     auto* whole = dynamic_cast<Model*>(model);
     return whole ? whole->getSimulationData() : nullptr;
+}
+
+std::vector<Individual*> livingIndividuals(SimulationSite* site)
+{
+    std::vector<Individual*> out;
+    if (!site)
+        return out;
+    std::vector<IndividualImp*> found;
+    site->getAllIndividualsRandomOrder(found);
+    out.reserve(found.size());
+    for (IndividualImp* individual : found)
+        out.push_back(individual);
+    return out;
+}
+
+bool transplantIndividuals(VisibleModel* model, SimulationSite* from, SimulationSite* to,
+                           const std::vector<Individual*>& individuals)
+{
+    auto* fromImp = dynamic_cast<SimulationSiteImp*>(from);
+    auto* toImp = dynamic_cast<SimulationSiteImp*>(to);
+    TweakableSimulationData* data = model ? model->getTweakableSimulationData() : nullptr;
+    if (!fromImp || !toImp || !data)
+        return false;
+    std::vector<IndividualImp*> moving;
+    moving.reserve(individuals.size());
+    for (Individual* individual : individuals) {
+        IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
+        if (!imp)
+            return false;
+        moving.push_back(imp);
+    }
+    return data->transplantIndividuals(model, fromImp, toImp, moving);
 }
 
 } // namespace Vantor

@@ -13,10 +13,13 @@
 #include "toolkit/text/kelstring.h"
 
 #include <memory>
+#include <vector>
 
 namespace Vantor {
 
 class ConstructableModel;
+class Individual;
+class SimulationSite;
 class Model;
 class ParameterOwnerImp;
 class SimulationData;
@@ -38,6 +41,14 @@ void withdrawFromModel(ParameterOwnerImp* owner);
 kelStringVector dataFolders(VisibleModel* model);
 kelString labFolder(VisibleModel* model);
 
+// Every living individual of the site, all species, in the site's random
+// action order (empty for a null site).
+std::vector<Individual*> livingIndividuals(SimulationSite* site);
+// Moves the individuals between two sites of the model through its run-time
+// data; false when a site or an individual is not the engine's own, or when
+// the engine refuses.
+bool transplantIndividuals(VisibleModel* model, SimulationSite* from, SimulationSite* to,
+                           const std::vector<Individual*>& individuals);
 // The run-time data of the model; null before it runs.
 SimulationData* simulationDataOf(VisibleModel* model);
 

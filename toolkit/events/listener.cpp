@@ -16,11 +16,13 @@ Listener::ActionPerformer& actionPerformer()
     return performer;
 }
 
+} // namespace
+
 // An event value pasted into an action text must stay one parameter value:
 // the characters the action grammar reserves become the placeholder words
 // that the action's parameter reader turns back into them, and a value may
 // not switch on the URL decoding of the whole action text.
-kelString escapeForAction(const kelString& value)
+kelString kelTools::escapeForAction(const kelString& value)
 {
     kelString out = value;
     out.replace("*", "ASTERISK_CHAR");
@@ -31,8 +33,6 @@ kelString escapeForAction(const kelString& value)
     out.replace("replacechars=true", "replacechars=TRUE");
     return out;
 }
-
-} // namespace
 
 Listener::Listener(kelXMLElement* configuration)
     : mModelName(Broadcaster::kAllModels), mAlive(std::make_shared<char>(0))
@@ -125,9 +125,9 @@ void Listener::prepareAction(const kelString& eventName, const kelEvent::Argumen
         return;
     const kelStringVector actions = entry->second;
     for (kelString text : actions) {
-        text.append("*listenerevent=" + escapeForAction(name));
+        text.append("*listenerevent=" + kelTools::escapeForAction(name));
         for (const auto& argument : arguments) {
-            const kelString value = escapeForAction(argument.second);
+            const kelString value = kelTools::escapeForAction(argument.second);
             text.replace("ValueForKey(" + argument.first + ")", value);
             text.replace("VALUE_FOR_KEY(" + argument.first + ")", value);
             text.replace("ARG_VALUE[" + argument.first + "]", value);

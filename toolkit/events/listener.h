@@ -79,3 +79,10 @@ private:
     std::vector<Broadcaster*> mBroadcasters;
     std::shared_ptr<void> mAlive;
 };
+
+namespace kelTools {
+// A value pasted into an action text stays one parameter value: "*", "&",
+// "?", newlines and tabs become the placeholder words that the action's
+// parameter reader turns back into them.
+kelString escapeForAction(const kelString& value);
+} // namespace kelTools

@@ -1,0 +1,275 @@
+// Landscape: the lab view that shows one site of a model at a time: its
+// background, grid and object environments and every live individual,
+// drawn by the DrawTool, in an ordered list of layers.
+//
+// Ownership: the landscape owns its nine layer renderers and every renderer
+// moved into its layer list from the view's group; each is deleted once,
+// whatever the layer order names. It owns its site records, its on-screen
+// records (UIIndividual) and the environment image.
+//
+// Engine access: the landscape reaches its model only through the published
+// interfaces and never changes it while the model is in a step (operations
+// answer 2 or false). Records name individuals by serial; the clicked record
+// survives a rebuild only when its serial is still live in the site.
+//
+// Refresh: after each step (as a stepper) and on the model's events it
+// rebuilds its records. The grid environments are painted into an off-screen
+// image only after an environment changed, a resize, or a scale or site
+// change; each paint draws that image. Main thread only.
+#pragma once
+
+#include "app/core/dostepper.h"
+#include "app/ui/population/dragsource.h"
+#include "app/ui/population/uiindividual.h"
+#include "toolkit/geometry/kelrect.h"
+#include "toolkit/views/kelcolor.h"
+#include "toolkit/views/kelview.h"
+
+#include <QImage>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Vantor {
+class Environment;
+class Individual;
+class ModelSite;
+class SimulationSite;
+class SpatialObject;
+class Species;
+class VisibleModel;
+} // namespace Vantor
+
+namespace nuvelo {
+
+class LandscapeRenderer;
+
+struct LandscapeDrawScale
+{
+    char index = '0';
+    kelString name;
+    float visibility = 1.1f;
+    float scale = -1.f;
+};
+
+struct LandscapeStateStyle
+{
+    kelString image;
+    kelColor color{0.f, 0.f, 0.f, 1.f};
+    int thickness = 2;
+    bool fill = false;
+    float minQuantValue = 1.f;
+    float maxQuantValue = 0.f;
+};
+
+struct LandscapeEnvironmentStyle
+{
+    Vantor::Environment* environment = nullptr;
+    std::map<kelString, LandscapeStateStyle> states;
+};
+
+// The display record of one spatial object of the shown site.
+struct LandscapeObjectRecord
+{
+    kelString id;
+    kelString state;
+    const LandscapeStateStyle* style = nullptr;
+    int kind = 0; // 0 point, 1 rectangle, 2 line, 3 circle
+    kelPosition position;
+    kelPosition end1, end2;
+    kelRect rect;
+    float radius = 0.f;
+};
+
+struct LandscapeSiteData
+{
+    char drawScaleIndex = '0';
+    float scale = 1.f;
+    kelPosition focus;
+    std::vector<char> allowedIndices;
+    kelString name;
+    Vantor::ModelSite* modelSite = nullptr;
+    kelColor backgroundColor{0.f, 0.f, 0.f, 1.f};
+    kelString units;
+    std::vector<std::vector<LandscapeObjectRecord>> objectLists;
+};
+
+class Landscape : public kelView, public DoStepper, public DragSource
+{
+    Q_OBJECT
+public:
+    Landscape(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element);
+    ~Landscape() override;
+
+    void configureWithXML(kelXMLElement* element) override;
+    kelString getTypeName() override { return "Landscape"; }
+
+    // The lab's draw-scale table (process-wide).
+    static void loadDrawScales(const kelXMLElement* element);
+    static void clearDrawScales();
+    static void setAllowTransplantLastIndivDefault(bool allow);
+    static Landscape* current();
+
+    // Sites, scales and coordinates.
+    void setSite(const kelString& name);
+    LandscapeSiteData* findSiteData(const kelString& name);
+    void setSiteData(LandscapeSiteData* record);
+    LandscapeSiteData* getCurrentSiteData() const { return current_; }
+    kelString getSiteName() const override;
+    kelPosition getFocus() const;
+    void setDrawScale(char index, const kelPosition* focus, int h, int v);
+    float computeScale();
+    kelPosition modelToScreen(const kelPosition& p) const;
+    kelPosition screenToModel(const kelPosition& p) const;
+    const kelRect& getVisibleRect() const { return visible_; }
+    const kelRect& getFocusBounds() const { return focusBounds_; }
+    char currentKey() const { return current_ ? current_->drawScaleIndex : '0'; }
+    const std::map<char, LandscapeDrawScale>& getDrawScales() const { return drawScales_; }
+    // Pans by view pixels.
+    void dragByPixels(float dx, float dy);
+    kelPosition getClickedPosition() const { return screenToModel(pressPosition_); }
+
+    // Model.
+    Vantor::VisibleModel* getVisibleModel() const;
+    Vantor::SimulationSite* getSimulationSite() const;
+    bool isNucleotideDrawingOn(Vantor::Species* species) const
+    {
+        return nucleotidesOn_ && species && species == nucleotideSpecies_;
+    }
+    int getNucleotideIndex() const { return nucleotideIndex_; }
+    const kelString& getNucleotideSequenceName() const { return nucleotideSequenceName_; }
+
+    // On-screen individuals.
+    void rebuildIndividuals();
+    void refresh();
+    const std::vector<UIIndividual*>& getUIIndividualList() const { return individuals_; }
+    std::vector<UIIndividual*> individualsAt(const kelPosition& p, bool firstOnly);
+    UIIndividual* individualAt(const kelPosition& p);
+    int groupOfSpecies(Vantor::Species* species) const;
+    const std::vector<std::vector<Vantor::Species*>>& getSpeciesGroups() const { return groups_; }
+    void deselectIndividuals();
+    // Records the press as the tools do: press position and clicked record.
+    void pressAt(const kelPosition& p);
+    UIIndividual* getClickedIndividual() const { return clicked_.get(); }
+    // The engine individuals of the serials that are still live in the site.
+    std::vector<Vantor::Individual*> resolveSerials(const std::vector<uint64_t>& serials) const;
+
+    // Environments.
+    bool ensureEnvironmentImage();
+    void paintEnvironmentImage();
+    int getEnvironmentPaintCount() const { return environmentPaints_; }
+    void rebuildObjectDisplayLists();
+    const LandscapeObjectRecord* findObjectAt(const kelPosition& p);
+
+    // Operations (actions and data holders).
+    int populateSelectionRect(const kelPosition& start, const kelPosition& end, bool countOnly);
+    int censusAt(const kelPosition& p);
+    void measureArea(const kelPosition& model, std::vector<int>& widths, std::vector<int>& heights,
+                     kelStringVector& labels);
+    kelString areaMessage(const kelPosition& model);
+    kelString edgeMessage(const kelPosition& model);
+    std::vector<UIIndividual*> getSelectedIndividuals() const;
+    int countSelectedIndividuals() const { return int(getSelectedIndividuals().size()); }
+    int deleteIndividuals(const std::vector<UIIndividual*>& records);
+    int runCustomEvents();
+    bool transplantIndividuals(const kelString& toSite, const kelPosition* drop, int minimum);
+    int moveSelectedIndividuals(float dx, float dy);
+    static void deselectAll();
+    static void setSpawnSpecies(const kelString& species, bool exterminateFirst);
+    int getSpawnCount() const { return spawnCount_; }
+    void setSpawnCount(int count) { spawnCount_ = count; }
+
+    // Drops.
+    bool canAcceptDrag() override;
+    bool acceptsDragAt(const kelPosition& p) override;
+    bool dropAt(const kelPosition& p) override;
+    void setDragStart(const kelPosition& p) { dragStart_ = p; }
+
+    // DragSource.
+    QPixmap getDragPixmap() override;
+    kelPosition getHotSpot() override { return dragStart_; }
+    Vantor::VisibleModel* getDragModel() override { return getVisibleModel(); }
+    void dragFinished() override;
+    std::vector<UIIndividual> getUIIndividuals() override;
+    kelPosition getDropPosition() override { return kelPosition(-1.f, -1.f); }
+
+    // Drawing steps of the layers.
+    using QWidget::render;
+    void render() override;
+    void renderBackground() { kelView::render(); }
+    void renderGridEnvironments();
+    void renderIndividuals();
+    void renderObjectEnvironments();
+    void renderTitle();
+    void renderEdgePoints();
+    const std::vector<LandscapeRenderer*>& getLayerList() const { return layers_; }
+
+    // Stepper and events.
+    void doStep() override;
+    void afterStep() override { update(); }
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
+    void onResize() override;
+    // The view's mouse values, then the model position under the mouse.
+    void publishMouseValues(const kelPosition& p, int kind, bool shift, bool control) override;
+
+    void setTitle(const kelString& title) { title_ = title; }
+    bool getAllowTransplantLastIndiv() const { return allowTransplantLast_; }
+    const std::vector<LandscapeEnvironmentStyle>& getEnvironmentStyles() const { return styles_; }
+
+private:
+    void configureSiteData(kelXMLElement* element);
+    void configureLayers(kelXMLElement* element);
+    void configureEnvironments(kelXMLElement* element);
+    void configureSpeciesOrder(kelXMLElement* element);
+    void computeFocusBounds();
+    void computeVisibleRect();
+    void deleteIndividualRecords(bool keepClicked);
+    const LandscapeStateStyle* styleFor(Vantor::Environment* env, const kelString& state) const;
+    bool modelBusy() const;
+    void alertNoSite();
+
+    kelString title_;
+    LandscapeSiteData* current_ = nullptr;
+    std::map<kelString, std::unique_ptr<LandscapeSiteData>> sites_;
+    std::vector<UIIndividual*> individuals_;
+    std::vector<std::vector<UIIndividual*>> groupLists_;
+    std::unique_ptr<UIIndividual> clicked_;
+    std::map<char, LandscapeDrawScale> drawScales_;
+    std::vector<std::unique_ptr<LandscapeRenderer>> ownLayers_;
+    std::vector<std::unique_ptr<kelViewRenderer>> movedRenderers_;
+    std::vector<LandscapeRenderer*> layers_;
+    std::vector<kelViewRenderer*> layerRenderers_;
+    std::vector<std::vector<Vantor::Species*>> groups_;
+    std::vector<LandscapeEnvironmentStyle> styles_;
+    std::map<Vantor::Species*, float> spawnSpacings_;
+    bool canDelete_ = true;
+    bool multipleSelection_ = true;
+    bool allowTransplantLast_ = false;
+    int spawnCount_ = 1;
+    Vantor::Species* nucleotideSpecies_ = nullptr;
+    int nucleotideIndex_ = -1;
+    kelString nucleotideSequenceName_;
+    bool nucleotidesOn_ = false;
+    bool needsRedraw_ = false;
+    QImage environmentImage_;
+    bool environmentImageDirty_ = true;
+    int environmentPaints_ = 0;
+    int lastEnvironmentStep_ = -2;
+    kelRect visible_;
+    kelRect focusBounds_;
+    kelPosition pressPosition_{0.f, 0.f};
+    kelPosition dragStart_{10000.f, 10000.f};
+    kelPosition dragCurrent_{10000.f, 10000.f};
+    kelPosition edgeEnd1_{0.f, 0.f}, edgeEnd2_{0.f, 0.f};
+    kelString edgeEnvironment_;
+    kelString customEvents_;
+    bool customOnlyWhileRunning_ = false;
+    bool customAllowRect_ = false;
+    bool selectionRectMode_ = false;
+    bool alerted_ = false;
+    int layoutPasses_ = 0;
+};
+
+} // namespace nuvelo

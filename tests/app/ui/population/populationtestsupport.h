@@ -1,0 +1,126 @@
+// Shared pieces of the population view tests: the real engine model of
+// tests/data/population (sites Meadow and Island, species Rabbit, Fox and
+// Frog, the grid environment Terrain), small pictures put into the drawing
+// tool's store, and landscapes made by the interface loader.
+#pragma once
+
+#include "app/core/dostepper.h"
+#include "app/core/modelmanager.h"
+#include "app/ui/drawtool.h"
+#include "app/ui/interfaceloader.h"
+#include "app/ui/population/dragsource.h"
+#include "app/ui/population/landscape.h"
+#include "engine/core/constructablemodel.h"
+#include "engine/core/individual.h"
+#include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
+#include "engine/core/visiblemodel.h"
+#include "engine/core/visiblesimulationdata.h"
+#include "tests/app/ui/uitestsupport.h"
+#include "tests/support/test_paths.h"
+#include "toolkit/events/listener.h"
+
+#include <QImage>
+
+#include <memory>
+
+// A solid square picture of the colour.
+inline QImage* squareImage(int side, QColor color)
+{
+    auto* image = new QImage(side, side, QImage::Format_ARGB32);
+    image->fill(color);
+    return image;
+}
+
+// Records the events of one name on a model's channel.
+class EventRecorder : public Listener
+{
+public:
+    EventRecorder(const char* name, const char* channel) : Listener(nullptr)
+    {
+        listenTo(name, channel);
+    }
+    void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
+    std::vector<kelEvent> events;
+};
+
+class PopulationTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        kelTools::setGuiMode(true);
+        auto* loaded = new Vantor::Model();
+        kelStringVector errors;
+        ASSERT_TRUE(loaded->loadModel(kelTest::dataPath("/population/landscape_model.xml"), &errors))
+            << kelString::joinWithComma(errors).constData();
+        manager.addModel("Lands", loaded, true);
+        model = manager.getModel("Lands");
+        constructable = dynamic_cast<Vantor::ConstructableModel*>(model);
+        ASSERT_TRUE(constructable);
+        model->initialize();
+        host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
+        host->resize(1000, 1000);
+        nuvelo::DrawTool* tool = nuvelo::DrawTool::instance();
+        tool->clearSpeciesConfigurations();
+        tool->clearSpeciesDrawOrders();
+        tool->addImage("Rabbit_0", squareImage(5, Qt::red));
+        tool->addImage("Rabbit_0S", squareImage(5, Qt::yellow));
+        tool->addImage("Fox_0", squareImage(9, Qt::magenta));
+        tool->addImage("Frog_0", squareImage(7, Qt::cyan));
+        nuvelo::Landscape::clearDrawScales();
+        nuvelo::Landscape::setSpawnSpecies("", false);
+        alerts.alerts.clear();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        nuvelo::DrawTool::instance()->clearSpeciesConfigurations();
+        nuvelo::DrawTool::instance()->clearSpeciesDrawOrders();
+        nuvelo::DrawTool::instance()->clearImages();
+        nuvelo::DoStepper::clearRegistry();
+        nuvelo::DragSource::setActive(nullptr);
+        UiTest::TearDown();
+    }
+
+    // A landscape of the model over Meadow (unless keys name other sites).
+    nuvelo::Landscape* makeLandscape(const kelString& keys, const char* id = "land",
+                                     int size = 400)
+    {
+        const kelString text =
+            "<Landscape><ViewId>" + kelString(id) + "</ViewId><ModelId>Lands</ModelId>" +
+            "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>" + kelString::fromInt(size) +
+            "</Width><Height>" + kelString::fromInt(size) + "</Height></ScreenRect>" + keys +
+            "</Landscape>";
+        auto element = parseXml(text);
+        auto* view = nuvelo::InterfaceLoader(host.get(), nuvelo::DrawTool::instance())
+                         .createView(element.get());
+        auto* landscape = dynamic_cast<nuvelo::Landscape*>(view);
+        EXPECT_TRUE(landscape) << text.constData();
+        if (landscape)
+            landscape->resize(size, size);
+        return landscape;
+    }
+
+    Vantor::SimulationSite* site(const char* name = "Meadow")
+    {
+        Vantor::ModelSite* found = model->getModelSite(name);
+        return found ? found->getSimulationSite() : nullptr;
+    }
+    Vantor::Individual* add(const char* species, float x, float y, const char* where = "Meadow")
+    {
+        return site(where)->createIndividual(model->getSpecies(species), kelPosition(x, y), false);
+    }
+    int count(const char* where = "Meadow")
+    {
+        return int(Vantor::livingIndividuals(site(where)).size());
+    }
+
+    nuvelo::ModelManager manager;
+    Vantor::VisibleModel* model = nullptr;
+    Vantor::ConstructableModel* constructable = nullptr;
+    std::unique_ptr<kelView> host;
+};
