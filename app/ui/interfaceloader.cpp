@@ -1,5 +1,6 @@
 #include "app/ui/interfaceloader.h"
 
+#include "app/ui/actionslider.h"
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/interfacepanel.h"
@@ -34,6 +35,15 @@ kelViewable* makeFloatingWindow(const InterfaceLoader& loader, kelXMLElement* el
     return new FloatingWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
 }
 
+// Controls that are Qt widgets take only the parent and the element.
+template <typename Control>
+Maker controlMaker()
+{
+    return [](const InterfaceLoader& loader, kelXMLElement* element) -> kelViewable* {
+        return new Control(loader.getParent(), element);
+    };
+}
+
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
 {
     return createSmallWidget(loader.getParent(), loader.getGraphicsTool(), element);
@@ -57,8 +67,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"TextChoiceButton", nullptr},
             {"ActionImageChoiceButton", nullptr},
             {"ImageChoiceButton", nullptr},
-            {"ActionSlider", nullptr},
-            {"Slider", nullptr},
+            {"ActionSlider", controlMaker<ActionSlider>()},
+            {"Slider", controlMaker<ActionSlider>()},
             {"ActionTextEdit", nullptr},
             {"TextEdit", nullptr},
             {"ParameterTextEdit", nullptr},
