@@ -1,6 +1,7 @@
 #include "app/ui/interfaceloader.h"
 
 #include "app/ui/actionslider.h"
+#include "app/ui/actiontextedit.h"
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/interfacepanel.h"
@@ -69,9 +70,9 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ImageChoiceButton", nullptr},
             {"ActionSlider", controlMaker<ActionSlider>()},
             {"Slider", controlMaker<ActionSlider>()},
-            {"ActionTextEdit", nullptr},
-            {"TextEdit", nullptr},
-            {"ParameterTextEdit", nullptr},
+            {"ActionTextEdit", controlMaker<ActionTextEdit>()},
+            {"TextEdit", controlMaker<ActionTextEdit>()},
+            {"ParameterTextEdit", controlMaker<ParameterTextEdit>()},
             {"FenWidget", makeSmallWidget},
             {"Graph", nullptr},
             {"AudioGraph", nullptr},
