@@ -6,6 +6,7 @@
 #include "app/ui/floatingwindow.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "toolkit/views/button.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -63,9 +64,9 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ScrollableShelf", nullptr},
             {"ActionButton", panelMaker<Button>()},
             {"Button", panelMaker<Button>()},
-            {"ActionChoiceButton", nullptr},
-            {"ChoiceButton", nullptr},
-            {"TextChoiceButton", nullptr},
+            {"ActionChoiceButton", controlMaker<TextChoiceButton>()},
+            {"ChoiceButton", controlMaker<TextChoiceButton>()},
+            {"TextChoiceButton", controlMaker<TextChoiceButton>()},
             {"ActionImageChoiceButton", nullptr},
             {"ImageChoiceButton", nullptr},
             {"ActionSlider", controlMaker<ActionSlider>()},
