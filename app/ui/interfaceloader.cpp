@@ -5,6 +5,7 @@
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/interfacepanel.h"
+#include "app/ui/labtabview.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
@@ -93,7 +94,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Table", nullptr},
             {"Map", nullptr},
             {"StatTable", nullptr},
-            {"TabView", nullptr},
+            {"TabView", panelMaker<TabView>()},
             {"HtmlView", nullptr},
             {"InstructionView", nullptr},
             {"InstructionsView", nullptr},
