@@ -2,6 +2,7 @@
 
 #include "app/ui/actionslider.h"
 #include "app/ui/actiontextedit.h"
+#include "app/ui/drawer.h"
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/interfacepanel.h"
@@ -86,7 +87,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ImageView", panelMaker<ImageView>()},
             {"BoxArrowDiagram", nullptr},
             {"Landscape", nullptr},
-            {"Drawer", nullptr},
+            {"Drawer", panelMaker<Drawer>()},
             {"ZuveREroro", nullptr},
             {"ZuveREroroCombo", nullptr},
             {"FixedAspectView", panelMaker<FixedAspectView>()},
