@@ -4,6 +4,7 @@
 #include "app/ui/actiontextedit.h"
 #include "app/ui/drawer.h"
 #include "app/ui/fixedaspectview.h"
+#include "app/ui/imagechoicebutton.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/labtabview.h"
@@ -69,8 +70,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ActionChoiceButton", controlMaker<TextChoiceButton>()},
             {"ChoiceButton", controlMaker<TextChoiceButton>()},
             {"TextChoiceButton", controlMaker<TextChoiceButton>()},
-            {"ActionImageChoiceButton", nullptr},
-            {"ImageChoiceButton", nullptr},
+            {"ActionImageChoiceButton", panelMaker<ImageChoiceButton>()},
+            {"ImageChoiceButton", panelMaker<ImageChoiceButton>()},
             {"ActionSlider", controlMaker<ActionSlider>()},
             {"Slider", controlMaker<ActionSlider>()},
             {"ActionTextEdit", controlMaker<ActionTextEdit>()},
