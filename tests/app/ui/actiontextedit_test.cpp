@@ -9,7 +9,7 @@
 #include "engine/core/model.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
-#include "tests/app/ui/uitestsupport.h"
+#include "tests/app/ui/hostedtest.h"
 #include "engine/core/traitvalueowner.h"
 #include "toolkit/text/numberformat.h"
 #include "toolkit/values/kelvalue.h"
@@ -22,26 +22,13 @@ using nuvelo::ParameterTextEdit;
 
 namespace {
 
-class ActionTextEditTest : public UiTest
+class ActionTextEditTest : public HostedUiTest
 {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
-        host->resize(300, 200);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        UiTest::TearDown();
-    }
     template <typename Edit = ActionTextEdit>
     Edit* make(const kelString& keys, const char* kind = "ActionTextEdit")
     {
-        auto element = parseXml("<" + kelString(kind) + ">" + keys + "</" + kind + ">");
-        return dynamic_cast<Edit*>(nuvelo::InterfaceLoader(host.get(), nuvelo::DrawTool::instance())
-                                       .createView(element.get()));
+        return build<Edit>("<" + kelString(kind) + ">" + keys + "</" + kind + ">");
     }
     // Shows the host and gives the edit the keyboard focus.
     void focus(QWidget* edit)
@@ -52,7 +39,6 @@ protected:
         settle();
         ASSERT_TRUE(edit->hasFocus());
     }
-    std::unique_ptr<kelView> host;
 };
 
 const char* const kLists = "<LoseFocusAction>lose</LoseFocusAction>"

@@ -3,26 +3,15 @@
 #include "app/ui/drawtool.h"
 #include "app/ui/interfaceloader.h"
 #include "app/ui/labtabview.h"
-#include "tests/app/ui/uitestsupport.h"
+#include "tests/app/ui/hostedtest.h"
 
 using nuvelo::TabView;
 
 namespace {
 
-class LabTabViewTest : public UiTest
+class LabTabViewTest : public HostedUiTest
 {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
-        host->resize(400, 300);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        UiTest::TearDown();
-    }
     TabView* make(const kelString& keys)
     {
         auto element = parseXml(
@@ -35,7 +24,6 @@ protected:
         return dynamic_cast<TabView*>(nuvelo::InterfaceLoader(host.get(), nuvelo::DrawTool::instance())
                                           .createView(element.get()));
     }
-    std::unique_ptr<kelView> host;
 };
 
 TEST_F(LabTabViewTest, TabsMoveExistingViewsInAndBuildTheRest)

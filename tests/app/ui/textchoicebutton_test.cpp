@@ -3,34 +3,19 @@
 #include "app/ui/drawtool.h"
 #include "app/ui/interfaceloader.h"
 #include "app/ui/textchoicebutton.h"
-#include "tests/app/ui/uitestsupport.h"
+#include "tests/app/ui/hostedtest.h"
 
 using nuvelo::TextChoiceButton;
 
 namespace {
 
-class TextChoiceButtonTest : public UiTest
+class TextChoiceButtonTest : public HostedUiTest
 {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
-        host->resize(300, 200);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        UiTest::TearDown();
-    }
     TextChoiceButton* make(const kelString& keys)
     {
-        auto element = parseXml("<ChoiceButton><ViewId>pick</ViewId>" + keys + "</ChoiceButton>");
-        return dynamic_cast<TextChoiceButton*>(
-            nuvelo::InterfaceLoader(host.get(), nuvelo::DrawTool::instance())
-                .createView(element.get()));
+        return build<TextChoiceButton>("<ChoiceButton><ViewId>pick</ViewId>" + keys + "</ChoiceButton>");
     }
-    std::unique_ptr<kelView> host;
 };
 
 const char* const kItems =
