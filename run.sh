@@ -14,7 +14,8 @@ if [ "$(id -u)" = 0 ]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display: starting the program on a virtual X display (xvfb-run)."
-  exec xvfb-run -a "$APP" "$@"
+  echo "No display: starting the program on a virtual X display (xvfb-run); it quits after a screenshot."
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash scripts/demo-headless.sh "$APP" "${BUILD_DIR:-build}/demo-screenshot.png" "$@"
 fi
 exec "$APP" "$@"

@@ -16,6 +16,9 @@ PACKAGES=(
   qtspeech5-flite-plugin flite
   libqt5multimedia5-plugins pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # The lab window driven from outside, as a student would: pointer events,
+  # window search, a close request (python3-xlib) and screenshots.
+  xdotool python3-xlib
 )
 
 missing=()

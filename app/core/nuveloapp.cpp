@@ -267,7 +267,12 @@ void NuveloApp::setFixedProperties()
     setHolder("client.version", clientVersion());
     setHolder("server.version", serverVersion());
     setHolder("cache.version", cacheVersion());
+#ifdef Q_OS_WIN
     setHolder("FileUrlPrefix", "file:///");
+#else
+    // Local paths begin with "/" here, so the prefix ends with two slashes.
+    setHolder("FileUrlPrefix", "file://");
+#endif
     setHolder("VideoExtension", "wmv");
 }
 

@@ -11,6 +11,7 @@
 #include "app/ui/mainframe.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
+#include "app/web/htmlview.h"
 #include "toolkit/views/button.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -47,6 +48,11 @@ Maker controlMaker()
     return [](const InterfaceLoader& loader, kelXMLElement* element) -> kelViewable* {
         return new Control(loader.getParent(), element);
     };
+}
+
+kelViewable* makeHtml(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    return makeHtmlView(loader.getParent(), loader.getGraphicsTool(), element);
 }
 
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
@@ -97,9 +103,9 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Map", nullptr},
             {"StatTable", nullptr},
             {"TabView", panelMaker<TabView>()},
-            {"HtmlView", nullptr},
-            {"InstructionView", nullptr},
-            {"InstructionsView", nullptr},
+            {"HtmlView", makeHtml},
+            {"InstructionView", makeHtml},
+            {"InstructionsView", makeHtml},
             {"FossilRecordView", nullptr},
             {"FloatingWindow", makeFloatingWindow},
             {"NavigationMenuWindow", nullptr},

@@ -13,6 +13,10 @@ namespace kelTest {
 // The tests/data folder, followed by `relative` (which starts with '/', or is empty).
 kelString dataPath(const char* relative = "");
 
+// The bundled demo content (the base folder the program starts on), followed
+// by `relative`. Tests copy it before they run anything that writes.
+kelString demoPath(const char* relative = "");
+
 // The built `nuvelo` program, for tests that start it as a child process.
 kelString nuveloBinary();
 

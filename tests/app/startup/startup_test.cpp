@@ -35,7 +35,7 @@ TEST(Startup, FindsTheBaseFolderAndSetsTheFixedValues)
 
     const std::pair<const char*, const char*> fixed[] = {
         {"client.version", "2.7.2"}, {"server.version", "0.5.5"}, {"cache.version", "1.6"},
-        {"FileUrlPrefix", "file:///"}, {"VideoExtension", "wmv"},
+        {"FileUrlPrefix", "file://"}, {"VideoExtension", "wmv"},
     };
     for (const auto& entry : fixed)
         EXPECT_EQ(holder(entry.first), kelString(entry.second)) << entry.first;

@@ -1,0 +1,60 @@
+// BridgeServices: the services a lab page can ask for through its bridge,
+// as one table from (lower-cased) path to handler. A new service is a new
+// row; a path no row names is answered 400 "Undefined client service: ".
+//
+// A handler reads its arguments from the request's JSON object and answers
+// through the request (answer / error), or leaves the promise pending by
+// answering nothing. Main thread only.
+#pragma once
+
+#include "toolkit/base/kelkindtable.h"
+#include "toolkit/text/kelstring.h"
+
+#include <QJsonObject>
+#include <QVariantMap>
+
+namespace nuvelo {
+
+class HtmlQtBridge;
+
+// One page request while it is being served.
+struct BridgeRequest
+{
+    HtmlQtBridge* bridge = nullptr;
+    kelString method;   // lower-cased
+    kelString path;     // lower-cased
+    kelString pagePath; // as the page sent it
+    kelString callbackId;
+    kelString contentType;
+    kelString body;
+    QJsonObject args;
+    QVariantMap props;
+
+    // A JSON string member as text ("" for any other type or none).
+    kelString text(const char* key) const;
+    // A JSON boolean member (false for any other type or none).
+    bool flag(const char* key) const;
+    // A member counted true when it is JSON true or a text beginning with
+    // T, t, Y or y.
+    bool flagText(const char* key) const;
+
+    void answer(int code, const kelString& response);
+    void error(int code, const kelString& errorText);
+};
+
+namespace BridgeServices {
+
+using Handler = void (*)(BridgeRequest& request);
+
+const kelKindTable<Handler>& table();
+
+// Serves the request: the row of its path, else the 400 answer.
+void dispatch(BridgeRequest& request);
+
+// Whether a text is a dotted identifier ("app.onEvent"), the only form a
+// page listener's function name may take.
+bool isDottedIdentifier(const kelString& name);
+
+} // namespace BridgeServices
+
+} // namespace nuvelo

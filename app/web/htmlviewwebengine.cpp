@@ -1,0 +1,337 @@
+#include "app/web/htmlviewwebengine.h"
+
+#include "app/web/htmlqtbridge.h"
+#include "app/web/labfolders.h"
+#include "app/ui/mainframe.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/views/kelspeech.h"
+
+#include <QChildEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebChannel>
+#include <QtDebug>
+
+#include <memory>
+#include <set>
+
+namespace nuvelo {
+
+namespace {
+float& globalZoomFactor()
+{
+    static float factor = 1.0f;
+    return factor;
+}
+
+std::set<quint64>& liveViews()
+{
+    static std::set<quint64> views;
+    return views;
+}
+
+quint64 nextSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+
+QWidget* widgetOf(kelViewable* parent)
+{
+    return parent ? parent->getWidget() : nullptr;
+}
+} // namespace
+
+WebEnginePage::WebEnginePage(HtmlViewWebEngine* view) : QWebEnginePage(view), view_(view) {}
+
+bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+{
+    return view_->filterNavigation(url, isMainFrame);
+}
+
+HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
+    : QWebEngineView(widgetOf(parent)), HtmlView(parent, this, tool), serial_(nextSerial())
+{
+    liveViews().insert(serial_);
+    page_ = new WebEnginePage(this);
+    setPage(page_);
+    channel_ = new QWebChannel(page_);
+    channel_->registerObject(QStringLiteral("kelHtmlObject"), getBridge());
+    for (const char* event : {"SceneEntered", "HtmlZoomChanged", "PdfFileSaved", "InstructionsPageRendered"})
+        listenTo(event, Broadcaster::kAllModels);
+    connect(this, &QWebEngineView::loadFinished, this, &HtmlViewWebEngine::onLoadFinished);
+    connect(this, &QWebEngineView::loadProgress, this, &HtmlViewWebEngine::onLoadProgress);
+}
+
+HtmlViewWebEngine::~HtmlViewWebEngine()
+{
+    liveViews().erase(serial_);
+    if (page_)
+        page_->setWebChannel(nullptr);
+    delete channel_;
+}
+
+bool HtmlViewWebEngine::getAccessibleText(kelString& text)
+{
+    text = speakableText_;
+    return speakableText_ != kNotReady;
+}
+
+void HtmlViewWebEngine::setUrl(const kelString& url)
+{
+    speakableText_ = kNotReady;
+    load(QUrl(url.toQString()));
+}
+
+void HtmlViewWebEngine::setHtml(const kelString& html, const kelString& baseUrl)
+{
+    speakableText_ = kNotReady;
+    page_->setHtml(html.toQString(), QUrl(baseUrl.toQString()));
+}
+
+void HtmlViewWebEngine::reload()
+{
+    QWebEngineView::reload();
+}
+
+void HtmlViewWebEngine::repaintView()
+{
+    QWebEngineView::repaint();
+}
+
+kelString HtmlViewWebEngine::currentUrl() const
+{
+    return kelString::fromQString(url().toString());
+}
+
+kelString HtmlViewWebEngine::runJavaScript(const kelString& script)
+{
+    page_->runJavaScript(script.toQString());
+    return kelString();
+}
+
+bool HtmlViewWebEngine::printPage()
+{
+    QTimer::singleShot(0, this, &HtmlViewWebEngine::doPrint);
+    return true;
+}
+
+void HtmlViewWebEngine::doPrint()
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), MainFrame::instance());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const quint64 serial = serial_;
+    page_->print(printer.get(), [printer, serial](bool) {
+        // The printer lives until the engine is done with it.
+        (void)serial;
+    });
+}
+
+bool HtmlViewWebEngine::printToPdf(const kelString& path, float marginInches)
+{
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             QMarginsF(marginInches, marginInches, marginInches, marginInches),
+                             QPageLayout::Inch, QMarginsF(0, 0, 0, 0));
+    const quint64 serial = serial_;
+    const kelString viewId = getViewId();
+    page_->printToPdf(
+        [serial, path, viewId, start](const QByteArray& bytes) {
+            if (!isLiveView(serial))
+                return;
+            const qint64 received = QDateTime::currentMSecsSinceEpoch();
+            QFile file(path.toQString());
+            if (!file.open(QIODevice::WriteOnly)) {
+                qWarning("Could not write the PDF of view %s to %s: %s", viewId.constData(),
+                         path.constData(), qPrintable(file.errorString()));
+                return;
+            }
+            file.write(bytes);
+            file.close();
+            const qint64 written = QDateTime::currentMSecsSinceEpoch();
+            Broadcaster::broadcastGlobal("PdfFileSaved", Broadcaster::kAllModels,
+                                         {{"Path", path},
+                                          {"RenderMillis", kelString::fromInt(int(received - start))},
+                                          {"WriteMillis", kelString::fromInt(int(written - received))},
+                                          {"TotalMillis", kelString::fromInt(int(written - start))},
+                                          {"ViewId", viewId}});
+        },
+        layout);
+    return true;
+}
+
+kelPosition HtmlViewWebEngine::mapToGlobalPoint(const kelPosition& position) const
+{
+    const QPoint global = QWebEngineView::mapToGlobal(QPoint(int(position.x), int(position.y)));
+    return kelPosition(float(global.x()), float(global.y()));
+}
+
+bool HtmlViewWebEngine::filterNavigation(const QUrl& url, bool isMainFrame)
+{
+    kelString text = kelString::fromQString(url.toString());
+    if (getLinkAction(text)) {
+        if (isMainFrame && showsTrustedPage())
+            runLinkAction(text);
+        else
+            qWarning("Refused page link %s from %s %s", url.toString().toUtf8().constData(),
+                     isMainFrame ? "untrusted page" : "a subframe of",
+                     currentUrl().constData());
+        return false;
+    }
+    setLastAcceptedUrl(text);
+    if (isMainFrame)
+        attachChannel(LabFolders::isTrustedAddress(url));
+    return true;
+}
+
+void HtmlViewWebEngine::attachChannel(bool attach)
+{
+    if (attach == isChannelAttached())
+        return;
+    page_->setWebChannel(attach ? channel_ : nullptr);
+}
+
+bool HtmlViewWebEngine::isChannelAttached() const
+{
+    return page_->webChannel() == channel_;
+}
+
+void HtmlViewWebEngine::onLoadProgress(int progress)
+{
+    if (progress <= 99)
+        speakableText_ = kNotReady;
+}
+
+void HtmlViewWebEngine::onLoadFinished(bool)
+{
+    applyZoom();
+    if (firstLoad_) {
+        // The page lays itself out again once it knows its real size.
+        kelRect rect = getScreenRect();
+        rect.max.y += 1;
+        setScreenRect(rect);
+        rect.max.y -= 1;
+        setScreenRect(rect);
+        firstLoad_ = false;
+    }
+    pageLoaded(currentUrl());
+    if (!isInstructionsView())
+        requestSpeakableText();
+}
+
+bool HtmlViewWebEngine::isInstructionsView() const
+{
+    return getViewId().toLower().indexOf("instructions") >= 0;
+}
+
+void HtmlViewWebEngine::requestSpeakableText()
+{
+    const bool speak = isInstructionsView() && isVisible() &&
+                       kelProperty::getBoolProperty("accessible.enabled");
+    const quint64 serial = serial_;
+    QPointer<HtmlViewWebEngine> self(this);
+    page_->toPlainText([serial, self, speak](const QString& text) {
+        if (!isLiveView(serial) || !self)
+            return;
+        self->speakableText_ = kelString::fromQString(text);
+        emit self->speakableTextReady(self->speakableText_);
+        if (!speak)
+            return;
+        if (kelSpeech* speech = kelSpeech::instance()) {
+            if (kelProperty::getBoolProperty("accessible.autospeak"))
+                speech->say(self->speakableText_);
+            else
+                speech->stop();
+        }
+    });
+}
+
+void HtmlViewWebEngine::speakViewText()
+{
+    if (speakableText_ != kNotReady) {
+        if (kelSpeech* speech = kelSpeech::instance())
+            speech->say(speakableText_);
+        return;
+    }
+    // Once the text is there, the action speaks it (once).
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const kelString action = "action=speakviewtext*view=" + getViewId();
+    *connection = connect(this, &HtmlViewWebEngine::speakableTextReady, this,
+                          [this, connection, action](const kelString&) {
+                              disconnect(*connection);
+                              performAction(action);
+                          });
+}
+
+void HtmlViewWebEngine::handleEvent(kelEvent event, Broadcaster* sender)
+{
+    if (event.isEvent("HtmlZoomChanged"))
+        applyZoom();
+    HtmlView::handleEvent(event, sender);
+}
+
+void HtmlViewWebEngine::applyZoom()
+{
+    if (hasFixedZoom())
+        return;
+    if (qreal(globalZoomFactor()) != page_->zoomFactor())
+        page_->setZoomFactor(qreal(globalZoomFactor()));
+}
+
+void HtmlViewWebEngine::setGlobalZoom(float factor)
+{
+    globalZoomFactor() = factor;
+    Broadcaster::broadcastGlobal("HtmlZoomChanged", Broadcaster::kAllModels);
+}
+
+float HtmlViewWebEngine::globalZoom()
+{
+    return globalZoomFactor();
+}
+
+bool HtmlViewWebEngine::isLiveView(quint64 serial)
+{
+    return liveViews().count(serial) > 0;
+}
+
+bool HtmlViewWebEngine::event(QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        // Views placed over the page (info views) handle their own input.
+        if (child && child->isWidgetType() && !dynamic_cast<kelViewable*>(child))
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool HtmlViewWebEngine::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+        type == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint local = static_cast<QWidget*>(watched)->mapTo(this, mouse->pos());
+        const kelPosition p(float(local.x()), float(local.y()));
+        const bool shift = mouse->modifiers() & Qt::ShiftModifier;
+        const bool control = mouse->modifiers() & Qt::ControlModifier;
+        if (type == QEvent::MouseButtonPress)
+            mousePressed(p, shift, control);
+        else if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
+            mouseMoved(p, shift, control);
+        else if (type == QEvent::MouseButtonRelease)
+            mouseReleased(p, shift, control);
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+} // namespace nuvelo

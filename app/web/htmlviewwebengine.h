@@ -1,0 +1,109 @@
+// HtmlViewWebEngine: the one concrete HTML view, a QWebEngineView that is
+// also an HtmlView. It gives the view its own page (WebEnginePage) and web
+// channel, publishes the view's bridge to the page as "kelHtmlObject",
+// filters every navigation through the action-link test, and does the
+// engine's part of loading, script, printing, zoom and speakable text.
+//
+// The channel is attached only while the main frame shows a trusted page
+// (a file inside the labs folders, or qrc:); other pages display without
+// it. Action links run only from the main frame of a trusted page; others
+// are refused and logged.
+//
+// Answers that arrive later from the engine (plain text, PDF bytes) carry
+// the view's serial number and are dropped when the view has gone: the set
+// of live serials is checked first.
+//
+// Ownership: the page is a child of the view, the channel a child of the
+// page; the view's destructor deletes the channel. Main thread only.
+#pragma once
+
+#include "app/web/htmlview.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class QWebChannel;
+
+namespace nuvelo {
+
+class HtmlViewWebEngine;
+
+class WebEnginePage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit WebEnginePage(HtmlViewWebEngine* view);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    HtmlViewWebEngine* view_;
+};
+
+class HtmlViewWebEngine : public QWebEngineView, public HtmlView
+{
+    Q_OBJECT
+public:
+    HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool);
+    ~HtmlViewWebEngine() override;
+
+    bool getAccessibleText(kelString& text) override;
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
+
+    void setUrl(const kelString& url) override;
+    void setHtml(const kelString& html, const kelString& baseUrl) override;
+    void reload() override;
+    void repaintView() override;
+    kelString currentUrl() const override;
+    kelString runJavaScript(const kelString& script) override;
+    bool printPage() override;
+    bool printToPdf(const kelString& path, float marginInches) override;
+    QWebEnginePage* webPage() const override { return page_; }
+    kelPosition mapToGlobalPoint(const kelPosition& position) const override;
+    void requestSpeakableText() override;
+
+    // The navigation filter of the view's page; false refuses.
+    bool filterNavigation(const QUrl& url, bool isMainFrame);
+
+    // Whether the page's channel is attached (a trusted page is shown).
+    bool isChannelAttached() const;
+    QWebChannel* channel() const { return channel_; }
+
+    bool isInstructionsView() const;
+    const kelString& speakableText() const { return speakableText_; }
+    void speakViewText();
+
+    static void setGlobalZoom(float factor);
+    static float globalZoom();
+    static bool isLiveView(quint64 serial);
+    quint64 serial() const { return serial_; }
+
+    static constexpr const char* kNotReady = "SPEAKABLE_TEXT_NOT_READY";
+
+Q_SIGNALS:
+    void speakableTextReady(const kelString& text);
+
+public Q_SLOTS:
+    void onLoadFinished(bool ok);
+    void onLoadProgress(int progress);
+    void doPrint();
+
+protected:
+    // The engine's input goes to a child widget; its mouse events are
+    // handed on from a filter (after their default handling).
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyZoom();
+    void attachChannel(bool attach);
+
+    quint64 serial_;
+    WebEnginePage* page_ = nullptr;
+    QWebChannel* channel_ = nullptr;
+    kelString speakableText_ = kNotReady;
+    bool firstLoad_ = true;
+};
+
+} // namespace nuvelo

@@ -1,0 +1,234 @@
+// The demo lab as a student meets it: the real program started on a copy of
+// the bundled content, in a process of its own on this test's X display. The
+// test finds the window by its title, presses Run and Stop with real pointer
+// events (xdotool), takes screenshots before and after, and closes the window
+// as a window manager's close button does; the program must quit with 0 and
+// leave its content folder as it was.
+#include "tests/support/test_paths.h"
+#include "toolkit/io/kelfileutils.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Runs a helper program to its end and gives what it printed (empty when it
+// failed).
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// One digest over every file below the folder, names and bytes.
+QByteArray folderDigest(const QString& folder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        hash.addData(path.toUtf8());
+        hash.addData(file.readAll());
+    }
+    return hash.result().toHex();
+}
+
+// The lab window's program: a link to the built program inside a copy of the
+// demo content, so that it finds that copy as its base folder.
+class DemoProgram
+{
+public:
+    DemoProgram()
+    {
+        EXPECT_TRUE(dir_.isValid());
+        QDir(root()).mkpath("bin");
+        QDir(root()).mkpath("home");
+        EXPECT_TRUE(kelFileUtils::copyFolder(kelTest::demoPath("/labs"),
+                                             kelString::fromQString(root() + "/labs"), true));
+        EXPECT_TRUE(QFile::link(kelTest::nuveloBinary().toQString(), root() + "/bin/nuvelo"));
+        EXPECT_TRUE(QFile::copy(kelTest::dataPath("/../../app/ui/windowtitlebar_icon32.png"),
+                                root() + "/bin/windowtitlebar_icon32.png"));
+    }
+    ~DemoProgram()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    QString root() const { return dir_.path(); }
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", root() + "/home");
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        env.remove("QT_QPA_PLATFORM");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(root() + "/bin/nuvelo", QStringList());
+        ASSERT_TRUE(process_.waitForStarted(10000));
+    }
+
+    // The id of the window whose title holds the text (waits up to 30 s).
+    QString findWindow(const QString& title)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000 && process_.state() == QProcess::Running) {
+            const QString ids = run("xdotool", {"search", "--name", title});
+            if (!ids.isEmpty())
+                return ids.split('\n').first();
+            QThread::msleep(200);
+        }
+        return QString();
+    }
+
+    QImage screenshot(const QString& window, const QString& name)
+    {
+        const QString path = root() + "/" + name;
+        if (QProcess::execute("import", {"-window", window, path}) != 0)
+            return QImage();
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+    bool click(const QString& window, QPoint at)
+    {
+        return QProcess::execute("xdotool", {"mousemove", "--window", window, QString::number(at.x()),
+                                             QString::number(at.y()), "click", "1"}) == 0;
+    }
+
+    bool close(const QString& window)
+    {
+        return QProcess::execute("/usr/bin/python3",
+                                 {kelTest::dataPath("/../../scripts/close-window.py").toQString(),
+                                  window}) == 0;
+    }
+
+    // The program's exit code once it ended by itself (-1 if it had to be killed).
+    int waitForExit()
+    {
+        if (!process_.waitForFinished(20000))
+            return -1;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+};
+
+bool isText(QRgb pixel) { return qGray(pixel) < 96; }
+
+// The rows of the picture that hold dark text, grouped into bands.
+std::vector<std::pair<int, int>> textBands(const QImage& shot, int fromY, int toY)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = fromY; y < toY; ++y) {
+        bool text = false;
+        for (int x = 0; x < shot.width() && !text; ++x)
+            text = isText(shot.pixel(x, y));
+        if (!text)
+            continue;
+        if (!bands.empty() && bands.back().second >= y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+// The centres of the words in a band of rows, left to right: columns of text
+// closer than 12 px belong to one word.
+std::vector<QPoint> wordsIn(const QImage& shot, std::pair<int, int> band)
+{
+    std::vector<QPoint> words;
+    int start = -1, last = -100;
+    for (int x = 0; x < shot.width(); ++x) {
+        bool text = false;
+        for (int y = band.first; y <= band.second && !text; ++y)
+            text = isText(shot.pixel(x, y));
+        if (!text)
+            continue;
+        if (x - last > 12) {
+            if (start >= 0)
+                words.emplace_back((start + last) / 2, (band.first + band.second) / 2);
+            start = x;
+        }
+        last = x;
+    }
+    if (start >= 0)
+        words.emplace_back((start + last) / 2, (band.first + band.second) / 2);
+    return words;
+}
+
+// How many pixels differ between two shots inside the rectangle.
+int changedPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return changed;
+}
+
+TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
+{
+    DemoProgram demo;
+    const QByteArray contentBefore = folderDigest(demo.root() + "/labs");
+    ASSERT_FALSE(contentBefore.isEmpty());
+    demo.start();
+    const QString window = demo.findWindow("Meadow");
+    ASSERT_FALSE(window.isEmpty()) << "no window titled \"Meadow\" opened";
+    // Give the first scene its reset and the window its first paint.
+    QThread::msleep(2500);
+    const QImage before = demo.screenshot(window, "before.png");
+    ASSERT_FALSE(before.isNull());
+    ASSERT_GE(before.width(), 900);
+
+    // The menu bar's words come first, then the row of buttons: Run, Stop,
+    // Step, Reset.
+    const auto bands = textBands(before, 0, 120);
+    ASSERT_GE(bands.size(), 2u);
+    const std::vector<QPoint> buttons = wordsIn(before, bands[1]);
+    ASSERT_GE(buttons.size(), 4u);
+    ASSERT_TRUE(demo.click(window, buttons[0]));
+    QThread::msleep(3000);
+    ASSERT_TRUE(demo.click(window, buttons[1]));
+    QThread::msleep(500);
+    const QImage after = demo.screenshot(window, "after.png");
+    ASSERT_EQ(after.size(), before.size());
+    // The time label, right of the buttons, counts the steps that ran.
+    const QRect clock(buttons[3].x() + 40, bands[1].first - 15, before.width() - buttons[3].x() - 41,
+                      bands[1].second - bands[1].first + 30);
+    EXPECT_GT(changedPixels(before, after, clock), 20) << "the time label did not move";
+
+    ASSERT_TRUE(demo.close(window));
+    EXPECT_EQ(demo.waitForExit(), 0);
+    EXPECT_EQ(folderDigest(demo.root() + "/labs"), contentBefore) << "running the lab changed its content";
+}
+
+} // namespace

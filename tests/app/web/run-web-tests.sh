@@ -1,0 +1,12 @@
+#!/bin/bash
+# Runs the web-view tests in one process on a virtual X display. The web
+# engine refuses to start as root with its sandbox, so the launcher (never the
+# program) turns the sandbox off; HOME is a fresh folder removed afterwards.
+set -u
+binary=${1:?test binary}; shift
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home"
+export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"
+unset QT_QPA_PLATFORM
+xvfb-run -a -s "-screen 0 1280x1024x24" "$binary" "$@"
