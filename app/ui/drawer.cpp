@@ -46,6 +46,7 @@ Drawer::~Drawer()
 {
     auto& all = registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    deleteInfoViewTemplates();
 }
 
 const std::vector<Drawer*>& Drawer::drawers()
@@ -66,6 +67,7 @@ void Drawer::configureWithXML(kelXMLElement* element)
     if (!element)
         return;
     InterfacePanel::configureWithXML(element);
+    loadInfoViewTemplates(element);
     moveTo(getScreenRect(), false);
     if (const kelXMLElement* w = element->getChild("Width"))
         bounds_.max.x = bounds_.min.x + float(w->getIntValue());

@@ -7,7 +7,8 @@
 //
 // Width and height may be 0 (stretch to the parent's far edge) or negative
 // (a percentage of the parent's size). An open drawer keeps its place when
-// the parent is resized. A process-wide registry of drawers lets actions
+// the parent is resized. It keeps info-view templates ("InfoViewTemplate")
+// like other panels of views. A process-wide registry of drawers lets actions
 // close them all.
 //
 // Owned by its parent widget; the animation is owned by the drawer. Main
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "app/ui/interfacepanel.h"
+#include "app/web/infoviewparent.h"
 #include "toolkit/views/kelviewcover.h"
 
 #include <QRect>
@@ -25,7 +27,7 @@ class QPropertyAnimation;
 
 namespace nuvelo {
 
-class Drawer : public InterfacePanel, public kelViewCoverResponder
+class Drawer : public InterfacePanel, public InfoViewParent, public kelViewCoverResponder
 {
     Q_OBJECT
 public:

@@ -66,9 +66,11 @@ TEST_F(DrawerTest, WidthRulesAndDirections)
         {"<Direction>left</Direction>", QRect(600, 50, 200, 100), QRect(801, 50, 200, 100)},
     };
     for (const Case& c : cases) {
-        Drawer* drawer = make(rect(100, 50, 200, 100) + c.keys);
+        Drawer* drawer = make(rect(100, 50, 200, 100) + c.keys +
+                              "<InfoViewTemplate><TemplateId>tip</TemplateId></InfoViewTemplate>");
         ASSERT_TRUE(drawer) << c.keys;
-        EXPECT_TRUE(drawer->isType("Drawer"));
+        EXPECT_TRUE(drawer->isType("Drawer") && drawer->isType("InfoViewParent"));
+        EXPECT_TRUE(drawer->hasInfoViewTemplate("tip"));
         EXPECT_FALSE(drawer->isVisible()) << c.keys;
         EXPECT_EQ(drawer->openRect(), c.open) << c.keys;
         EXPECT_EQ(drawer->closedRect(), c.closed) << c.keys;
