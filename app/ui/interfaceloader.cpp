@@ -1,12 +1,18 @@
 #include "app/ui/interfaceloader.h"
 
+#include "app/ui/actionslider.h"
+#include "app/ui/actiontextedit.h"
+#include "app/ui/drawer.h"
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/graphs/graph.h"
+#include "app/ui/imagechoicebutton.h"
 #include "app/ui/interfacepanel.h"
+#include "app/ui/labtabview.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
+#include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
 #include "toolkit/views/button.h"
@@ -38,6 +44,15 @@ kelViewable* makeFloatingWindow(const InterfaceLoader& loader, kelXMLElement* el
     return new FloatingWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
 }
 
+// Controls that are Qt widgets take only the parent and the element.
+template <typename Control>
+Maker controlMaker()
+{
+    return [](const InterfaceLoader& loader, kelXMLElement* element) -> kelViewable* {
+        return new Control(loader.getParent(), element);
+    };
+}
+
 kelViewable* makeHtml(const InterfaceLoader& loader, kelXMLElement* element)
 {
     return makeHtmlView(loader.getParent(), loader.getGraphicsTool(), element);
@@ -61,16 +76,16 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ScrollableShelf", nullptr},
             {"ActionButton", panelMaker<Button>()},
             {"Button", panelMaker<Button>()},
-            {"ActionChoiceButton", nullptr},
-            {"ChoiceButton", nullptr},
-            {"TextChoiceButton", nullptr},
-            {"ActionImageChoiceButton", nullptr},
-            {"ImageChoiceButton", nullptr},
-            {"ActionSlider", nullptr},
-            {"Slider", nullptr},
-            {"ActionTextEdit", nullptr},
-            {"TextEdit", nullptr},
-            {"ParameterTextEdit", nullptr},
+            {"ActionChoiceButton", controlMaker<TextChoiceButton>()},
+            {"ChoiceButton", controlMaker<TextChoiceButton>()},
+            {"TextChoiceButton", controlMaker<TextChoiceButton>()},
+            {"ActionImageChoiceButton", panelMaker<ImageChoiceButton>()},
+            {"ImageChoiceButton", panelMaker<ImageChoiceButton>()},
+            {"ActionSlider", controlMaker<ActionSlider>()},
+            {"Slider", controlMaker<ActionSlider>()},
+            {"ActionTextEdit", controlMaker<ActionTextEdit>()},
+            {"TextEdit", controlMaker<ActionTextEdit>()},
+            {"ParameterTextEdit", controlMaker<ParameterTextEdit>()},
             {"FenWidget", makeSmallWidget},
             {"Graph", panelMaker<Graph>()},
             {"AudioGraph", nullptr},
@@ -82,7 +97,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ImageView", panelMaker<ImageView>()},
             {"BoxArrowDiagram", nullptr},
             {"Landscape", panelMaker<Landscape>()},
-            {"Drawer", nullptr},
+            {"Drawer", panelMaker<Drawer>()},
             {"ZuveREroro", nullptr},
             {"ZuveREroroCombo", nullptr},
             {"FixedAspectView", panelMaker<FixedAspectView>()},
@@ -90,7 +105,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Table", nullptr},
             {"Map", panelMaker<Map>()},
             {"StatTable", nullptr},
-            {"TabView", nullptr},
+            {"TabView", panelMaker<TabView>()},
             {"HtmlView", makeHtml},
             {"InstructionView", makeHtml},
             {"InstructionsView", makeHtml},

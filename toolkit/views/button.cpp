@@ -305,4 +305,12 @@ void Button::render()
     drawBorder();
 }
 
+void Button::setColors(const kelColor& up, const kelColor& down, const kelColor& hot)
+{
+    upColor_ = up;
+    downColor_ = down;
+    hotColor_ = hot;
+    update();
+}
+
 } // namespace nuvelo

@@ -55,6 +55,8 @@ public:
     void setImages(const kelString& up, const kelString& down, const kelString& disabled,
                    const kelString& disabledDown, const kelString& hot, bool sizeToImage);
     void setLabel(const kelString& text, const kelString& fontName, int justification);
+    // The background colours of the up, down and hot states.
+    void setColors(const kelColor& up, const kelColor& down, const kelColor& hot);
     // A click from code at the button's centre.
     void press(bool pressDown, bool release, bool shift, bool control);
     // Appends to the list of kind "push", "toggleon", "toggleoff" or
