@@ -212,6 +212,23 @@ TEST_F(ModelFileActions, LoadingAModelReplacesItUnderItsIdAndRetiresTheOld)
     EXPECT_EQ(perform("action=setparameter*model=Lab*parameterid=density*value=7"), 1);
 }
 
+TEST_F(ModelFileActions, TheSameFileLoadsAgainOverItsOwnModel)
+{
+    QDir(module.toQString()).mkdir("models");
+    ASSERT_TRUE(QFile::copy(modelFixturePath("lab_model.xml").toQString(),
+                            kelString(module + "/models/lab.xml").toQString()));
+    Vantor::Model* old = lab();
+    AlertCapture alerts;
+    EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=models/lab.xml"), 0);
+    for (const auto& alert : alerts.alerts)
+        ADD_FAILURE() << alert.second.constData();
+    EXPECT_NE(lab(), old);
+    EXPECT_EQ(perform("action=setparameter*model=Lab*parameterid=density*value=9"), 0);
+    int32_t value = 0;
+    ASSERT_TRUE(lab()->getValueForId("density")->getValue(&value, "int", 4));
+    EXPECT_EQ(value, 9);
+}
+
 TEST_F(ModelFileActions, AFailedLoadKeepsTheModelAndAlertsEachMessage)
 {
     AlertCapture alerts;
