@@ -1,69 +1,83 @@
 #include "app/actions/modelactionperformer.h"
 
 #include "app/actions/action.h"
-#include "engine/core/visiblemodel.h"
+#include "app/actions/modelactionreadings.h"
+#include "app/core/dostepper.h"
+#include "engine/core/constructablemodel.h"
+#include "engine/core/vantorexception.h"
+#include "toolkit/base/alert.h"
+
+#include <exception>
 
 namespace nuvelo {
 
+namespace {
+
+const char* const kErrorTitle = "Error";
+
+} // namespace
+
+ModelActionPerformer::ModelActionPerformer() : Broadcaster(3) {}
+
 const ActionTable<ModelActionPerformer>& ModelActionPerformer::actionTable()
 {
-    // A row without a handler is registered but not carried out yet.
+    using P = ModelActionPerformer;
     static const ActionTable<ModelActionPerformer> table(
         {
-            {"enableimmigrationrules", nullptr},
-            {"exterminateregion", nullptr},
-            {"populateregion", nullptr},
-            {"populationevent", nullptr},
-            {"modelevent", nullptr},
-            {"setparameter", nullptr},
-            {"setparametertodefault", nullptr},
-            {"setsuccessionprobabilities", nullptr},
-            {"setsitetrait", nullptr},
-            {"addmodelrule", nullptr},
-            {"removemodelrule", nullptr},
-            {"changemodelruleindex", nullptr},
-            {"removemodeltrait", nullptr},
-            {"addmodeltrait", nullptr},
-            {"changemodeltraitindex", nullptr},
-            {"changesitename", nullptr},
-            {"changesiteindex", nullptr},
-            {"removesite", nullptr},
-            {"addsite", nullptr},
-            {"removesiterule", nullptr},
-            {"addsiterule", nullptr},
-            {"changesiteruleindex", nullptr},
-            {"removesitetrait", nullptr},
-            {"addsitetrait", nullptr},
-            {"changesitetraitindex", nullptr},
-            {"changespeciesname", nullptr},
-            {"removespecies", nullptr},
-            {"addspecies", nullptr},
-            {"changespeciesindex", nullptr},
-            {"removepopulationrule", nullptr},
-            {"addpopulationrule", nullptr},
-            {"changepopulationruleindex", nullptr},
-            {"removeimmigrationrule", nullptr},
-            {"addimmigrationrule", nullptr},
-            {"changeimmigrationruleindex", nullptr},
-            {"removebehaviorrule", nullptr},
-            {"removespeciestrait", nullptr},
-            {"addspeciestrait", nullptr},
-            {"changespeciestraitindex", nullptr},
-            {"changeenvironmentname", nullptr},
-            {"removeenvironment", nullptr},
-            {"addenvironment", nullptr},
-            {"changeenvironmentindex", nullptr},
-            {"setmodeltimestep", nullptr},
-            {"setmodelresetmode", nullptr},
-            {"setselectedsite", nullptr},
-            {"movespatialobject", nullptr},
-            {"setindividualtrait", nullptr},
-            {"savemodelxml", nullptr},
-            {"loadmodelxml", nullptr},
-            {"savesimfile", nullptr},
-            {"loadsimfile", nullptr},
-            {"storesimdata", nullptr},
-            {"restoresimdata", nullptr},
+            {"enableimmigrationrules", &P::enableImmigrationRules},
+            {"exterminateregion", &P::exterminateRegion},
+            {"populationevent", &P::modelEvent},
+            {"modelevent", &P::modelEvent},
+            {"populateregion", &P::populateRegion},
+            {"setparameter", &P::setParameter},
+            {"setparametertodefault", &P::setParameterToDefault},
+            {"setsuccessionprobabilities", &P::setSuccessionProbabilities},
+            {"setsitetrait", &P::setSiteTrait},
+            {"addmodelrule", &P::addModelRule},
+            {"removemodelrule", &P::removeModelRule},
+            {"changemodelruleindex", &P::changeModelRuleIndex},
+            {"removemodeltrait", &P::removeModelTrait},
+            {"addmodeltrait", &P::addTrait},
+            {"changemodeltraitindex", &P::changeModelTraitIndex},
+            {"changesitename", &P::changeSiteName},
+            {"changesiteindex", &P::changeSiteIndex},
+            {"removesite", &P::removeSite},
+            {"addsite", &P::addSite},
+            {"changesiteruleindex", &P::changeSiteRuleIndex},
+            {"removesiterule", &P::removeSiteRule},
+            {"addsiterule", &P::addSiteRule},
+            {"movespatialobject", &P::moveSpatialObject},
+            {"removesitetrait", &P::removeSiteTrait},
+            {"addsitetrait", &P::addTrait},
+            {"changesitetraitindex", &P::changeSiteTraitIndex},
+            {"changespeciesname", &P::changeSpeciesName},
+            {"removespecies", &P::removeSpecies},
+            {"addspecies", &P::addSpecies},
+            {"changespeciesindex", &P::changeSpeciesIndex},
+            {"removepopulationrule", &P::removePopulationRule},
+            {"addpopulationrule", &P::addPopulationRule},
+            {"changepopulationruleindex", &P::changePopulationRuleIndex},
+            {"removeimmigrationrule", &P::removeImmigrationRule},
+            {"addimmigrationrule", &P::addImmigrationRule},
+            {"changeimmigrationruleindex", &P::changeImmigrationRuleIndex},
+            {"removebehaviorrule", &P::removeBehaviorRule},
+            {"removespeciestrait", &P::removeSpeciesTrait},
+            {"addspeciestrait", &P::addTrait},
+            {"changespeciestraitindex", &P::changeSpeciesTraitIndex},
+            {"changeenvironmentname", &P::changeEnvironmentName},
+            {"removeenvironment", &P::removeEnvironment},
+            {"addenvironment", &P::addEnvironment},
+            {"changeenvironmentindex", &P::changeEnvironmentIndex},
+            {"loadmodelxml", &P::loadModelXml},
+            {"savemodelxml", &P::saveModelXml},
+            {"loadsimfile", &P::loadSimFile},
+            {"savesimfile", &P::saveSimFile},
+            {"storesimdata", &P::storeSimData},
+            {"restoresimdata", &P::restoreSimData},
+            {"setmodeltimestep", &P::setModelTimestep},
+            {"setmodelresetmode", &P::setModelResetMode},
+            {"setselectedsite", &P::setSelectedSite},
+            {"setindividualtrait", &P::setIndividualTrait},
         },
         kUnknownActionFormat);
     return table;
@@ -76,7 +90,15 @@ int ModelActionPerformer::perform(Action& action)
         return 1;
     if (model->isProcessingStep())
         return kModelBusy;
-    return dispatchAction(actionTable(), *this, action, action.getParam("action", true), 1);
+    // An engine error ends the action, never the program.
+    try {
+        return dispatchAction(actionTable(), *this, action, action.getParam("action", true), 1);
+    } catch (const Vantor::VantorException& error) {
+        kelTools::alert(kErrorTitle, error.getMessage());
+    } catch (const std::exception& error) {
+        kelTools::alert(kErrorTitle, error.what());
+    }
+    return 1;
 }
 
 Vantor::VisibleModel* ModelActionPerformer::modelFor(Action& action,
@@ -90,6 +112,17 @@ Vantor::VisibleModel* ModelActionPerformer::modelFor(Action& action,
 kelStringVector ModelActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+Vantor::ConstructableModel* ModelActionPerformer::editableModel(Action& action)
+{
+    return dynamic_cast<Vantor::ConstructableModel*>(findModel(action.getParam("model")));
+}
+
+void ModelActionPerformer::refreshUnlessSuppressed(Action& action, Vantor::VisibleModel* model)
+{
+    if (!modelaction::trueText(action.getParam("noupdate")))
+        DoStepper::updateAllSteppers(model, nullptr);
 }
 
 } // namespace nuvelo

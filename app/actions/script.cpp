@@ -1,6 +1,7 @@
 #include "app/actions/script.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/core/tabledataformatter.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace nuvelo {
@@ -10,6 +11,25 @@ Script::Script() : kelComboAction(), Listener() {}
 Script::~Script()
 {
     stopListening(kelString());
+    deleteOutputLogs();
+}
+
+void Script::deleteOutputLogs()
+{
+    std::vector<uint64_t> logs;
+    logs.swap(openLogs_);
+    for (uint64_t serial : logs)
+        delete TableDataFormatter::findLive(serial);
+}
+
+std::vector<TableDataFormatter*> Script::getOpenOutputLogs() const
+{
+    std::vector<TableDataFormatter*> logs;
+    for (uint64_t serial : openLogs_) {
+        if (TableDataFormatter* log = TableDataFormatter::findLive(serial))
+            logs.push_back(log);
+    }
+    return logs;
 }
 
 void Script::init(const kelXMLElement* element)
@@ -45,16 +65,15 @@ void Script::handleEvent(kelEvent event, Broadcaster*)
     if (event.isEvent("comboactionstarted")) {
         for (const auto& element : outputLogElements_) {
             if (element->getName() == "OutputLog")
-                openLogs_.push_back(element->getChildText("Id"));
+                openLogs_.push_back((new TableDataFormatter(element.get()))->getSerial());
         }
         return;
     }
     if (!event.isEvent("comboactionfinished"))
         return;
-    kelStringVector logs;
-    logs.swap(openLogs_);
-    for (const kelString& id : logs)
-        ActionManager::performActionStatic("action=writeoutputlog*id=" + id);
+    for (TableDataFormatter* log : getOpenOutputLogs())
+        ActionManager::performActionStatic("action=writeoutputlog*id=" + log->getFormatterId());
+    deleteOutputLogs();
     if (ActionManager* manager = ActionManager::existing())
         manager->killActiveScript(model_);
 }

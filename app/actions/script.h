@@ -8,9 +8,11 @@
 // ("action=writeoutputlog*id=..."), then ends itself as the active script on
 // its model.
 //
-// Until the table data formatter exists the output logs are kept as the ids
-// of the script's "OutputLog" elements; writing them is the "writeoutputlog"
-// action's business either way.
+// The output logs are table data formatters made from the script's
+// "OutputLog" elements when a run starts, owned by the script and deleted
+// once written at the end of the run (or with the script). The script keeps
+// their serial numbers: one that a later formatter of the same id replaced
+// in the meantime is already gone and is left alone.
 //
 // Owned like every combo by the list of all combos. Main thread only.
 #pragma once
@@ -18,10 +20,13 @@
 #include "app/actions/kelcomboaction.h"
 #include "toolkit/events/listener.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace nuvelo {
+
+class TableDataFormatter;
 
 class Script : public kelComboAction, public Listener
 {
@@ -37,12 +42,14 @@ public:
 
     const kelString& getModel() const { return model_; }
     // The output logs open now (between start and end of a run).
-    const kelStringVector& getOpenOutputLogs() const { return openLogs_; }
+    std::vector<TableDataFormatter*> getOpenOutputLogs() const;
 
 private:
+    void deleteOutputLogs();
+
     kelString model_;
     std::vector<std::unique_ptr<kelXMLElement>> outputLogElements_;
-    kelStringVector openLogs_;
+    std::vector<uint64_t> openLogs_;
 };
 
 } // namespace nuvelo

@@ -8,6 +8,7 @@
 #include "app/core/nuveloapp.h"
 #include "app/core/scenes.h"
 #include "app/core/statloader.h"
+#include "app/core/tabledataformatter.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/drawtool.h"
@@ -299,6 +300,11 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         window->loadInterface(interfaceElements_);
         ActionManager::performActionStatic("action=statusmessage*message=");
     }
+
+    announce("\nLoading Output Logs");
+    TableDataFormatter::deleteAll();
+    for (kelXMLElement* element : interfaceElements_)
+        TableDataFormatter::createFromXML(element);
 
     kelInstrumentationLog::instance().startSceneList(kelString());
     if (ActionManager* manager = ActionManager::existing()) {

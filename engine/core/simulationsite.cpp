@@ -1,6 +1,7 @@
 #include "engine/core/simulationsite.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/population/individualimp.h"
 
 namespace Vantor {
 
@@ -90,6 +91,17 @@ SpatialObject* SimulationSite::getEnvSpatialObject(Environment*, kelString)
 SimulationSite::IndividualList* SimulationSite::getIndividuals(Species*)
 {
     VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<Individual*> SimulationSite::getLiveIndividuals(Species* species)
+{
+    std::vector<Individual*> out;
+    if (IndividualList* list = getIndividuals(species)) {
+        out.reserve(list->size());
+        for (IndividualImp* individual : *list)
+            out.push_back(individual);
+    }
+    return out;
 }
 
 void SimulationSite::getAllIndividualsRandomOrder(std::vector<IndividualImp*>&)

@@ -21,6 +21,7 @@ namespace Vantor {
 
 class Chromosome;
 class Environment;
+class Individual;
 class IndividualImp;
 class Locus;
 class ModelSite;
@@ -60,6 +61,9 @@ public:
     // The species' living individuals in insertion order; null when the site
     // keeps no list for the species.
     virtual IndividualList* getIndividuals(Species* species);
+    // The same individuals through their published face (empty without a
+    // list), for callers outside the engine.
+    std::vector<Individual*> getLiveIndividuals(Species* species);
     virtual void getAllIndividualsRandomOrder(std::vector<IndividualImp*>& out);
     virtual bool isEmpty(Species* species);
     virtual bool isEmpty();

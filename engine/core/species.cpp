@@ -76,4 +76,64 @@ Individual* Species::fuseGametes(Individual*, Individual*)
     VantorException::throwIllegalInterfaceCall();
 }
 
+ParameterOwnerImp* Species::addSimPopRule(kelString, VisibleModel*, ModelSite*, int, kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<ParameterOwnerImp*> Species::getSimPopRules(ModelSite*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+bool Species::changeSimPopRuleIndex(ModelSite*, int, int)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+void Species::removeSimPopRule(ModelSite*, int)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+void Species::removeSimPopRule(ModelSite*, kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+void Species::removeAllSimPopRules(ModelSite*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+std::vector<ParameterOwnerImp*> Species::getSimImmRules(ModelSite*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+bool Species::changeSimImmRuleIndex(ModelSite*, int, int)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+void Species::removeSimImmRule(ModelSite*, int)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+void Species::removeSimImmRule(ModelSite*, kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+void Species::removeAllSimImmRules(ModelSite*)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
+void Species::removeBehaviorRule(bool)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
 } // namespace Vantor

@@ -22,9 +22,12 @@ namespace Vantor {
 class Chromosome;
 class Individual;
 class Locus;
+class ModelSite;
+class ParameterOwnerImp;
 class Sequence;
 class SimulationSite;
 class SpeciesImp;
+class VisibleModel;
 
 class Species : public virtual TraitOwner, public kelXMLSaver
 {
@@ -59,6 +62,27 @@ public:
     virtual std::vector<Individual*> makeGametes(Individual* individual, int count);
     // A diploid individual from two gametes of this species, or null.
     virtual Individual* fuseGametes(Individual* gamete1, Individual* gamete2);
+
+    // The rules the species follows on a site, for the model-editing
+    // actions. A rule index outside the site's list changes nothing (false
+    // where a result is given); by name, the first rule of that name.
+    // Simulation population rules: a new rule of the named kind at index
+    // (appended when outside), or null when the factory makes none.
+    virtual ParameterOwnerImp* addSimPopRule(kelString ruleName, VisibleModel* model,
+                                             ModelSite* site, int index, kelString nickname);
+    virtual std::vector<ParameterOwnerImp*> getSimPopRules(ModelSite* site);
+    virtual bool changeSimPopRuleIndex(ModelSite* site, int from, int to);
+    virtual void removeSimPopRule(ModelSite* site, int index);
+    virtual void removeSimPopRule(ModelSite* site, kelString ruleName);
+    virtual void removeAllSimPopRules(ModelSite* site);
+    // Simulation immigration rules.
+    virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
+    virtual bool changeSimImmRuleIndex(ModelSite* site, int from, int to);
+    virtual void removeSimImmRule(ModelSite* site, int index);
+    virtual void removeSimImmRule(ModelSite* site, kelString ruleName);
+    virtual void removeAllSimImmRules(ModelSite* site);
+    // Detaches the simulation behaviour-rule tree; deletes it when asked.
+    virtual void removeBehaviorRule(bool deleteRule);
 
 protected:
     Species() = default;

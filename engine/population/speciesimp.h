@@ -195,14 +195,22 @@ public:
     void setInitBehaviorRule(BehaviorRule* rule);
 
     // What the site step and the model read: copies of the site's lists.
-    virtual std::vector<ParameterOwnerImp*> getSimPopRules(ModelSite* site);
+    std::vector<ParameterOwnerImp*> getSimPopRules(ModelSite* site) override;
     virtual std::vector<ParameterOwnerImp*> getInitPopRules(ModelSite* site);
-    virtual std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site);
+    std::vector<ParameterOwnerImp*> getSimImmRules(ModelSite* site) override;
     virtual std::vector<ParameterOwnerImp*> getInitImmRules(ModelSite* site);
     // The model's editing: the site's lists are forgotten; the rules stay
     // the species', owned and registered, since another site may run them.
-    virtual void removeAllSimImmRules(ModelSite* site);
-    virtual void removeAllSimPopRules(ModelSite* site);
+    void removeAllSimImmRules(ModelSite* site) override;
+    void removeAllSimPopRules(ModelSite* site) override;
+    bool changeSimPopRuleIndex(ModelSite* site, int from, int to) override;
+    void removeSimPopRule(ModelSite* site, int index) override;
+    void removeSimPopRule(ModelSite* site, kelString ruleName) override;
+    // Single immigration rules are neither moved nor removed one by one
+    // (false, nothing changes); removeAllSimImmRules works.
+    bool changeSimImmRuleIndex(ModelSite*, int, int) override { return false; }
+    void removeSimImmRule(ModelSite*, int) override {}
+    void removeSimImmRule(ModelSite*, kelString) override {}
     virtual void removeAllInitPopRules(ModelSite* site);
     virtual void removeAllInitImmRules(ModelSite* site);
     // False, the name unchanged, for an empty name.
@@ -223,12 +231,12 @@ public:
     // site's list and the list of all rules (appended when outside) and
     // registered with the model; null, changing nothing, when the factory
     // makes none.
-    virtual ParameterOwnerImp* addSimPopRule(kelString ruleName, VisibleModel* model,
-                                             ModelSite* site, int index, kelString nickname);
+    ParameterOwnerImp* addSimPopRule(kelString ruleName, VisibleModel* model, ModelSite* site,
+                                     int index, kelString nickname) override;
     // The simulation behaviour rule leaves its model's parameter owners (when
     // that model is alive) and the species; it is deleted when deleteRule is
     // true, else the caller owns it from now on.
-    virtual void removeBehaviorRule(bool deleteRule);
+    void removeBehaviorRule(bool deleteRule) override;
     // The salmon trait parameters ("SMP"), or null.
     ParameterOwnerImp* getSalmonTraitParameters() const { return mSalmonTraitParameters.get(); }
     // Reads the rest of the "Species" element once the model made the

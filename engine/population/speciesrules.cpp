@@ -39,6 +39,21 @@ void SpeciesImp::removeAllSimPopRules(ModelSite* site)
     mRuleLists.removeAllSimPopRules(site);
 }
 
+bool SpeciesImp::changeSimPopRuleIndex(ModelSite* site, int from, int to)
+{
+    return mRuleLists.changeSimPopRuleIndex(site, from, to);
+}
+
+void SpeciesImp::removeSimPopRule(ModelSite* site, int index)
+{
+    mRuleLists.removeSimPopRule(site, index);
+}
+
+void SpeciesImp::removeSimPopRule(ModelSite* site, kelString ruleName)
+{
+    mRuleLists.removeSimPopRule(site, ruleName);
+}
+
 void SpeciesImp::removeAllInitPopRules(ModelSite* site)
 {
     mRuleLists.removeAllInitPopRules(site);

@@ -4,6 +4,7 @@
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
 #include "tests/support/alert_capture.h"
+#include "toolkit/data/keldataformatter.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -118,6 +119,34 @@ TEST(Scripts, ASecondScriptIsRefusedAndTheFirstRunsOn)
     // Once it ended, another script may start.
     EXPECT_EQ(perform("action=comboaction*id=inner"), 0);
     EXPECT_EQ(holder("inner"), kelString("ran"));
+}
+
+// Notes whether the output log "runlog" exists when a script starts.
+class RunLogWatch : public Listener
+{
+public:
+    RunLogWatch() { listenTo("comboactionstarted", Broadcaster::kAllModels); }
+    void handleEvent(kelEvent, Broadcaster*) override
+    {
+        seen = kelDataFormatter::findFormatter("runlog") != nullptr;
+    }
+    bool seen = false;
+};
+
+TEST(Scripts, OutputLogsLiveForTheLengthOfARun)
+{
+    Manager manager;
+    loadCombos("<Lab><Script><Id>logged</Id>"
+               "<OutputLog><Id>runlog</Id><DataSources><DataHolder><Id>runvalue</Id></DataHolder>"
+               "</DataSources></OutputLog>"
+               "<Action>action=setdh*dh=runvalue*value=3</Action></Script></Lab>");
+    RunLogWatch watch;
+    EXPECT_FALSE(kelDataFormatter::findFormatter("runlog"));
+    EXPECT_EQ(perform("action=comboaction*id=logged"), 0);
+    EXPECT_TRUE(watch.seen);
+    EXPECT_FALSE(kelDataFormatter::findFormatter("runlog"));
+    // The data holder it sampled stays the registry's.
+    EXPECT_EQ(holder("runvalue"), kelString("3"));
 }
 
 TEST(Scripts, AScriptFileOutsideTheLabsIsRefused)

@@ -1,0 +1,223 @@
+// The model performer's handlers that move a model's definition and its
+// run-time state between the model, files and named snapshots, and set the
+// model-wide time step, reset mode and selected site.
+#include "app/actions/modelactionperformer.h"
+
+#include "app/actions/action.h"
+#include "app/actions/actionmanager.h"
+#include "app/actions/modelactionreadings.h"
+#include "app/core/modelmanager.h"
+#include "app/core/nuveloapp.h"
+#include "engine/core/model.h"
+#include "engine/core/visiblesimulationdata.h"
+#include "toolkit/base/alert.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/views/kelprompts.h"
+#include "toolkit/xml/kelxmlelement.h"
+#include "toolkit/xml/kelxmlsaver.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace nuvelo {
+
+namespace {
+
+const char* const kErrorTitle = "Error";
+const char* const kUpdateSteppers = "action=updatedosteppers";
+const char* const kSimulationLoaded = "SimulationLoaded";
+const char* const kIndividualListChanged = "IndividualListChanged";
+
+kelString baseFolder()
+{
+    NuveloApp* app = NuveloApp::instance();
+    return app ? app->getBaseDir() : kelString();
+}
+
+// A path that content names may only be written inside the running lab or
+// the downloaded content, once "." and ".." and links are resolved.
+bool isWritablePlace(const kelString& path)
+{
+    const kelString module = NuveloApp::currentModulePath();
+    if (!module.isEmpty() && kelFileUtils::isPathInFolder(path, module))
+        return true;
+    NuveloApp* app = NuveloApp::instance();
+    const kelString downloads = app ? app->getDownloadDir() : kelString();
+    return !downloads.isEmpty() && kelFileUtils::isPathInFolder(path, downloads);
+}
+
+// "tomodel" empty or "true" in any case: the snapshot actions act.
+bool snapshotsTheModel(Action& action)
+{
+    const kelString target = action.getParam("tomodel");
+    return target.isEmpty() || modelaction::trueText(target);
+}
+
+} // namespace
+
+int ModelActionPerformer::loadSimFile(Action& action)
+{
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    kelString file = action.getParam("simfile");
+    if (file.isEmpty())
+        file = kelTools::promptFile(false, "Select sim data file", baseFolder(), kelString(), false,
+                                    false);
+    if (file.isEmpty())
+        return 1;
+    const kelString id = action.getParam("model");
+    kelStringVector messages;
+    broadcast(kSimulationLoaded, id);
+    const bool loaded = model->loadSimulationData(file, &messages);
+    broadcast(kIndividualListChanged, id);
+    if (!loaded) {
+        kelTools::alert(kErrorTitle,
+                        "Error(s) loading model:\n" + kelString::joinWithCommaSpace(messages));
+        return 1;
+    }
+    ActionManager::performActionStatic(kUpdateSteppers);
+    return 0;
+}
+
+int ModelActionPerformer::saveSimFile(Action& action)
+{
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    const kelString savePath = action.getParam("savepath");
+    kelString path;
+    if (!savePath.isEmpty()) {
+        path = NuveloApp::currentModulePath() + "/" + savePath;
+        if (!isWritablePlace(path))
+            return 1;
+    } else {
+        path = kelTools::promptFile(true, "Specify save file", baseFolder(), kelString(), false,
+                                    false);
+    }
+    if (path.isEmpty())
+        return 1;
+    Vantor::TweakableSimulationData* data = model->getTweakableSimulationData();
+    return data && data->saveSimulationData(path) ? 0 : 1;
+}
+
+int ModelActionPerformer::storeSimData(Action& action)
+{
+    if (!snapshotsTheModel(action))
+        return 1;
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    kelStringVector messages;
+    const bool stored = model->storeSimulationData(action.getParam("name"), &messages);
+    if (!messages.empty())
+        kelTools::alert(kErrorTitle,
+                        "Error(s) storing data:\n" + kelString::joinWithCommaSpace(messages));
+    return stored ? 0 : 1;
+}
+
+int ModelActionPerformer::restoreSimData(Action& action)
+{
+    if (!snapshotsTheModel(action))
+        return 1;
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    const kelString id = action.getParam("model");
+    kelStringVector messages;
+    broadcast(kSimulationLoaded, id);
+    const bool restored = model->loadStoredSimulationData(action.getParam("name"), &messages);
+    broadcast(kIndividualListChanged, id);
+    if (restored)
+        ActionManager::performActionStatic(kUpdateSteppers);
+    if (!messages.empty())
+        kelTools::alert(kErrorTitle,
+                        "Error(s) loading data:\n" + kelString::joinWithCommaSpace(messages));
+    return restored ? 0 : 1;
+}
+
+int ModelActionPerformer::loadModelXml(Action& action)
+{
+    const kelString module = NuveloApp::currentModulePath();
+    kelString path = action.getParam("path");
+    if (!path.isEmpty()) {
+        if (!path.startsWith('/') && path.indexOf(':') < 0)
+            path = module + "/" + path;
+    } else {
+        path = kelTools::promptFile(false, action.getParam("message"), module, "*.xml", false,
+                                    false);
+    }
+    if (path.isEmpty())
+        return 0;
+
+    ModelManager* manager = ModelManager::instance();
+    Vantor::VisibleModel* old = findModel(action.getParam("model"));
+    if (!manager || !old)
+        return 1;
+    auto fresh = std::make_unique<Vantor::Model>();
+    kelStringVector messages;
+    if (!fresh->loadModel(path, &messages)) {
+        // A load that failed without a word still tells the user which file.
+        if (messages.empty())
+            messages.push_back("Error loading model file " + path);
+        for (const kelString& message : messages)
+            kelTools::alert(kErrorTitle, message);
+        return 1;
+    }
+    // The old model is retired by the manager, not deleted here: views,
+    // queues and steppers may still hold it during this event.
+    if (NuveloApp* app = NuveloApp::instance())
+        app->stopSimulation(old);
+    const kelString id = manager->getModelId(old);
+    const bool wasDefault = manager->getDefaultModel() == old;
+    manager->addModel(id, fresh.release(), wasDefault);
+    return 0;
+}
+
+int ModelActionPerformer::saveModelXml(Action& action)
+{
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    kelString path = action.getParam("path");
+    if (!path.isEmpty()) {
+        if (!isWritablePlace(path))
+            return 1;
+    } else {
+        path = kelTools::promptFile(true, action.getParam("message"), baseFolder(), "*.xml", false,
+                                    false);
+    }
+    if (path.isEmpty())
+        return 0;
+    auto* saver = dynamic_cast<kelXMLSaver*>(model);
+    std::unique_ptr<kelXMLElement> element(saver ? saver->makeXMLRepresentation() : nullptr);
+    if (!element || !element->write(path, kelString())) {
+        kelTools::alert(kErrorTitle, "Error saving model file " + path);
+        return 1;
+    }
+    return 0;
+}
+
+int ModelActionPerformer::setModelTimestep(Action& action)
+{
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    model->setTimestep(unsigned(std::max(0, modelaction::index(action.getParam("modeltimestep")))));
+    return 0;
+}
+
+int ModelActionPerformer::setModelResetMode(Action& action)
+{
+    Vantor::ConstructableModel* model = editableModel(action);
+    const kelString word = action.getParam("mode").toLower();
+    Vantor::ResetMode mode;
+    if (word == "selectedsite")
+        mode = Vantor::RESET_SELECTED_SITE;
+    else if (word == "allsites")
+        mode = Vantor::RESET_ALL_SITES;
+    else if (word == "reloadsimfile" || word == "reloadsimdata")
+        mode = Vantor::RESET_RELOAD_SIM_DATA;
+    else
+        return 1;
+    if (!model)
+        return 1;
+    model->setResetMode(mode);
+    return 0;
+}
+
+int ModelActionPerformer::setSelectedSite(Action& action)
+{
+    Vantor::ConstructableModel* model = editableModel(action);
+    return model && model->setSelectedSite(action.getParam("site")) ? 0 : 1;
+}
+
+} // namespace nuvelo

@@ -1,0 +1,177 @@
+// The model performer's handlers that act on the individuals of a running
+// model: filling or emptying a region of a site with a species, switching a
+// species' immigration on a site, running a model event and announcing that a
+// spatial object moved.
+//
+// A region is a rectangle in the site's world coordinates, given as "xmin",
+// "xmax", "ymin", "ymax" (each pair ordered); without "xmin" it is the whole
+// site.
+#include "app/actions/modelactionperformer.h"
+
+#include "app/actions/action.h"
+#include "app/actions/modelactionreadings.h"
+#include "app/core/dostepper.h"
+#include "engine/core/constructablemodel.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
+#include "engine/core/species.h"
+#include "engine/core/vantortypes.h"
+#include "toolkit/geometry/kelposition.h"
+#include "toolkit/geometry/kelrect.h"
+#include "toolkit/maths/random.h"
+
+namespace nuvelo {
+
+namespace {
+
+using modelaction::number;
+using modelaction::yesLetter;
+
+const char* const kIndividualListChanged = "IndividualListChanged";
+
+// The site and species an action names, both known, else nothing.
+struct SiteAndSpecies
+{
+    Vantor::ModelSite* site = nullptr;
+    Vantor::SimulationSite* running = nullptr;
+    Vantor::Species* species = nullptr;
+    bool known() const { return running && species; }
+};
+
+SiteAndSpecies lookUpSiteAndSpecies(Vantor::VisibleModel& model, Action& action)
+{
+    SiteAndSpecies found;
+    found.site = model.getModelSite(action.getParam("site"));
+    found.running = found.site ? found.site->getSimulationSite() : nullptr;
+    found.species = model.getSpecies(action.getParam("species"));
+    return found;
+}
+
+kelRect regionOf(Action& action, Vantor::ModelSite& site)
+{
+    if (action.getParam("xmin").isEmpty())
+        return site.getLandscapeBounds();
+    return kelRect(float(number(action.getParam("xmin"))), float(number(action.getParam("xmax"))),
+                   float(number(action.getParam("ymin"))), float(number(action.getParam("ymax"))),
+                   true);
+}
+
+// The region moved to a random place inside the site, keeping its size (a
+// region larger than the site keeps that side where it was).
+kelRect placedAtRandom(const kelRect& region, const kelRect& bounds)
+{
+    const float width = region.max.x - region.min.x;
+    const float height = region.max.y - region.min.y;
+    const float spareX = (bounds.max.x - bounds.min.x) - width;
+    const float spareY = (bounds.max.y - bounds.min.y) - height;
+    const float x = spareX > 0 ? bounds.min.x + spareX * kelTools::randomFloat() : region.min.x;
+    const float y = spareY > 0 ? bounds.min.y + spareY * kelTools::randomFloat() : region.min.y;
+    return kelRect(x, x + width, y, y + height, true);
+}
+
+Vantor::GenderType drawGender()
+{
+    return kelTools::randomFloat() >= 0.5f ? Vantor::GENDER_FEMALE : Vantor::GENDER_MALE;
+}
+
+} // namespace
+
+int ModelActionPerformer::enableImmigrationRules(Action& action)
+{
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    const SiteAndSpecies target = lookUpSiteAndSpecies(*model, action);
+    if (!target.known())
+        return 1;
+    target.running->enableImmigration(target.species,
+                                      modelaction::tLetter(action.getParam("enabled")));
+    return 0;
+}
+
+int ModelActionPerformer::exterminateRegion(Action& action)
+{
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    const SiteAndSpecies target = lookUpSiteAndSpecies(*model, action);
+    if (!target.known())
+        return 1;
+    target.running->deleteIndividualsInRect(regionOf(action, *target.site), target.species, model);
+    broadcast(kIndividualListChanged, action.getParam("model"));
+    refreshUnlessSuppressed(action, model);
+    return 0;
+}
+
+int ModelActionPerformer::populateRegion(Action& action)
+{
+    Vantor::VisibleModel* model = findModel(action.getParam("model"));
+    const SiteAndSpecies target = lookUpSiteAndSpecies(*model, action);
+    if (!target.known())
+        return 1;
+    const kelString count = action.getParam("count");
+    const float spacing = float(number(action.getParam("spacing")));
+    // A grid without a step would never end.
+    if (count.isEmpty() && spacing <= 0.0f)
+        return 1;
+
+    kelRect region = regionOf(action, *target.site);
+    if (!action.getParam("xmin").isEmpty() &&
+        modelaction::trueText(action.getParam("randomlocation")))
+        region = placedAtRandom(region, target.site->getLandscapeBounds());
+    if (action.getParam("exterminatefirst").toBool())
+        target.running->deleteIndividualsInRect(region, target.species, model);
+
+    const float width = region.max.x - region.min.x;
+    const float height = region.max.y - region.min.y;
+    if (!count.isEmpty()) {
+        const int n = modelaction::index(count);
+        for (int i = 0; i < n; ++i) {
+            const float x = region.min.x + width * kelTools::randomFloat();
+            const float y = region.min.y + height * kelTools::randomFloat();
+            target.running->createIndividual(target.species, kelPosition(x, y), drawGender(),
+                                             false);
+        }
+    } else {
+        for (float x = region.min.x; x < region.max.x; x += spacing)
+            for (float y = region.min.y; y < region.max.y; y += spacing)
+                target.running->createIndividual(target.species, kelPosition(x, y), drawGender(),
+                                                 false);
+    }
+    broadcast(kIndividualListChanged, action.getParam("model"));
+    refreshUnlessSuppressed(action, model);
+    return 0;
+}
+
+int ModelActionPerformer::modelEvent(Action& action)
+{
+    Vantor::ConstructableModel* model = editableModel(action);
+    if (!model)
+        return 1;
+    // The focal individual and the site come from a landscape view; this
+    // build's interface has none, so an event asked for on a landscape
+    // cannot run.
+    if (!action.getParam("landscape").isEmpty())
+        return 1;
+    const kelString siteName = action.getParam("site");
+    const kelString speciesName = action.getParam("species");
+    if ((!siteName.isEmpty() && !model->getModelSite(siteName)) ||
+        (!speciesName.isEmpty() && !model->getSpecies(speciesName)))
+        return 1;
+    const bool updateInterface = yesLetter(action.getParam("updateui"), true);
+    const bool allIndividuals = yesLetter(action.getParam("allindividuals"), false);
+    // An event that does not run is not reported.
+    model->doEvent(action.getParam("event"), siteName, speciesName, nullptr, allIndividuals);
+    if (updateInterface)
+        DoStepper::updateAllSteppers(model, nullptr);
+    return 0;
+}
+
+int ModelActionPerformer::moveSpatialObject(Action& action)
+{
+    Broadcaster mover(3);
+    mover.broadcast("SpatialObjectMoved", action.getParam("model"), 0,
+                    {{"Id", action.getParam("id")},
+                     {"X", action.getParam("x")},
+                     {"Y", action.getParam("y")},
+                     {"Site", action.getParam("site")}});
+    return 0;
+}
+
+} // namespace nuvelo

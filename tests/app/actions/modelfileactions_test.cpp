@@ -1,0 +1,269 @@
+// The model performer's dispatch (model lookup, busy models, engine errors)
+// and its model-file and simulation-data actions, on a real engine model.
+#include "tests/app/actions/model_action_fixture.h"
+
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
+#include "engine/core/species.h"
+#include "engine/core/vantorexception.h"
+#include "engine/core/visiblesimulationdata.h"
+
+#include <QDir>
+
+namespace {
+
+// A model whose time-step setter fails inside the engine.
+class RefusingModel : public Vantor::Model
+{
+public:
+    void setTimestep(unsigned int) override
+    {
+        throw Vantor::VantorException("Time step refused");
+    }
+};
+
+int32_t intValue(kelValue* value)
+{
+    int32_t out = -1;
+    EXPECT_TRUE(value && value->getValue(&out, "int", 4));
+    return out;
+}
+
+using ModelDispatch = ModelActionTest;
+
+TEST_F(ModelDispatch, ModelLookupBusyModelsAndNamesComeBeforeAnyHandler)
+{
+    kelValue* density = parameter("density");
+    ASSERT_TRUE(density);
+    EXPECT_EQ(perform("action=setparameter*model=Nope*parameterid=density*value=9"), 1);
+    EXPECT_EQ(perform("action=setsitetrait*model=Nope*site=Pond*trait=Level*value=1"), 1);
+    model->setIsProcessingStep(true);
+    EXPECT_EQ(perform("action=setparameter*model=Lab*parameterid=density*value=9"),
+              nuvelo::ModelActionPerformer::kModelBusy);
+    model->setIsProcessingStep(false);
+    EXPECT_EQ(intValue(density), 5);
+    EXPECT_EQ(perform("action=SetParameter*model=Lab*parameterid=density*value=9"), 1);
+    EXPECT_EQ(intValue(density), 5);
+    // An empty id and one beginning "default" reach the default model.
+    EXPECT_EQ(perform("action=setparameter*parameterid=density*value=6"), 0);
+    EXPECT_EQ(intValue(density), 6);
+    EXPECT_EQ(perform("action=setparameter*model=DefaultModel*parameterid=density*value=8"), 0);
+    EXPECT_EQ(intValue(density), 8);
+}
+
+TEST_F(ModelDispatch, AnEngineErrorIsAlertedOnceAndAnswersOne)
+{
+    auto* refusing = new RefusingModel();
+    kelStringVector errors;
+    ASSERT_TRUE(refusing->loadModel(modelFixturePath("one_site.xml"), &errors));
+    manager.addModel("Refusing", refusing, false);
+    AlertCapture alerts;
+    EXPECT_EQ(perform("action=setmodeltimestep*model=Refusing*modeltimestep=4"), 1);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Error");
+    EXPECT_EQ(alerts.alerts[0].second, "Time step refused");
+    // The performer goes on serving other models.
+    EXPECT_EQ(perform("action=setmodeltimestep*model=Lab*modeltimestep=4"), 0);
+}
+
+TEST_F(ModelDispatch, PopulationEventAndModelEventAreOneHandler)
+{
+    for (const char* name : {"populationevent", "modelevent"}) {
+        SCOPED_TRACE(name);
+        const kelString base = kelString("action=") + name + "*model=Lab";
+        EXPECT_EQ(perform(base + "*event=Nothing"), 0);
+        EXPECT_EQ(perform(base + "*event=Nothing*site=Nope"), 1);
+        EXPECT_EQ(perform(base + "*event=Nothing*species=Nope"), 1);
+        // No landscape view exists to give the focal individual.
+        EXPECT_EQ(perform(base + "*event=Nothing*landscape=Map"), 1);
+    }
+}
+
+using SimulationDataActions = ModelActionTest;
+
+TEST_F(SimulationDataActions, StoringANameTwiceAndRestoringAnUnknownOneAreAlerted)
+{
+    AlertCapture alerts;
+    EXPECT_EQ(perform("action=storesimdata*model=Lab*name=first"), 0);
+    EXPECT_TRUE(alerts.alerts.empty());
+    EXPECT_EQ(perform("action=storesimdata*model=Lab*name=first"), 1);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Error");
+    EXPECT_EQ(alerts.alerts[0].second,
+              "Error(s) storing data:\nError: Data name already exists for first");
+
+    EventLog log({"SimulationLoaded", "IndividualListChanged"});
+    EXPECT_EQ(perform("action=restoresimdata*model=Lab*name=never"), 1);
+    ASSERT_EQ(alerts.alerts.size(), 2u);
+    EXPECT_EQ(alerts.alerts[1].second,
+              "Error(s) loading data:\nError: No simulation data object found found with name never");
+    // Both events go out whether the restore worked or not.
+    EXPECT_EQ(log.ids(), kelStringVector({"simulationloaded", "individuallistchanged"}));
+}
+
+TEST_F(SimulationDataActions, ASnapshotComesBackAndTomodelDecidesWhetherTheActionsAct)
+{
+    Vantor::SimulationSite* pond = lab()->getModelSite("Pond")->getSimulationSite();
+    ASSERT_TRUE(pond->setQuantTraitValue("Level", 7.0f));
+    EXPECT_EQ(perform("action=storesimdata*model=Lab*name=seven*tomodel=TRUE"), 0);
+    EXPECT_EQ(perform("action=storesimdata*model=Lab*name=other*tomodel=false"), 1);
+    ASSERT_TRUE(pond->setQuantTraitValue("Level", 1.0f));
+    EXPECT_EQ(perform("action=restoresimdata*model=Lab*name=seven*tomodel=false"), 1);
+    EXPECT_FLOAT_EQ(pond->getQuantTraitValue("Level"), 1.0f);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(perform("action=restoresimdata*model=Lab*name=seven"), 0);
+        pond = lab()->getModelSite("Pond")->getSimulationSite();
+        EXPECT_FLOAT_EQ(pond->getQuantTraitValue("Level"), 7.0f);
+        pond->setQuantTraitValue("Level", 2.0f);
+    }
+    // The other name was never stored.
+    AlertCapture alerts;
+    EXPECT_EQ(perform("action=restoresimdata*model=Lab*name=other"), 1);
+}
+
+TEST_F(SimulationDataActions, ASavedFileLoadsBackToTheSameState)
+{
+    Vantor::SimulationSite* pond = lab()->getModelSite("Pond")->getSimulationSite();
+    ASSERT_TRUE(pond->setQuantTraitValue("Level", 4.5f));
+    EXPECT_EQ(perform("action=populateregion*model=Lab*site=Pond*species=A*count=3"), 0);
+    EXPECT_EQ(perform("action=savesimfile*model=Lab*savepath=run.sim"), 0);
+    const kelString saved = module + "/run.sim";
+    const QByteArray before = fileBytes(saved);
+    ASSERT_FALSE(before.isEmpty());
+
+    EXPECT_EQ(perform("action=exterminateregion*model=Lab*site=Pond*species=A"), 0);
+    pond->setQuantTraitValue("Level", 0.0f);
+    EventLog log({"SimulationLoaded", "IndividualListChanged"});
+    EXPECT_EQ(perform("action=loadsimfile*model=Lab*simfile=" + saved), 0);
+    EXPECT_EQ(log.ids(), kelStringVector({"simulationloaded", "individuallistchanged"}));
+    pond = lab()->getModelSite("Pond")->getSimulationSite();
+    EXPECT_FLOAT_EQ(pond->getQuantTraitValue("Level"), 4.5f);
+    EXPECT_EQ(pond->getIndividuals(lab()->getSpecies("A"))->size(), 3u);
+    EXPECT_EQ(perform("action=savesimfile*model=Lab*savepath=again.sim"), 0);
+    EXPECT_EQ(fileBytes(module + "/again.sim"), before);
+}
+
+TEST_F(SimulationDataActions, FilesAreWrittenOnlyInsideTheModuleFolder)
+{
+    QDir(module.toQString()).mkdir("inner");
+    EXPECT_EQ(perform("action=savesimfile*model=Lab*savepath=inner/ok.sim"), 0);
+    EXPECT_TRUE(QFile::exists(kelString(module + "/inner/ok.sim").toQString()));
+    EXPECT_EQ(perform("action=savesimfile*model=Lab*savepath=../escaped.sim"), 1);
+    EXPECT_FALSE(QFile::exists(kelString(module + "/../escaped.sim").toQString()));
+    EXPECT_EQ(perform("action=savemodelxml*model=Lab*path=" + module + "/../escaped.xml"), 1);
+    EXPECT_FALSE(QFile::exists(kelString(module + "/../escaped.xml").toQString()));
+
+    AlertCapture alerts;
+    EXPECT_EQ(perform("action=loadsimfile*model=Lab*simfile=" + module + "/missing.sim"), 1);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Error(s) loading model:\n"));
+}
+
+TEST_F(SimulationDataActions, TimeStepAndResetModeReadTheirTexts)
+{
+    EXPECT_EQ(perform("action=setmodeltimestep*model=Lab*modeltimestep=12.9"), 0);
+    EXPECT_EQ(lab()->getVisibleSimulationData()->getGlobalTimestep(), 12u);
+
+    struct ModeCase {
+        const char* word;
+        int result;
+        Vantor::ResetMode mode;
+    };
+    const ModeCase cases[] = {
+        {"AllSites", 0, Vantor::RESET_ALL_SITES},
+        {"reload", 1, Vantor::RESET_ALL_SITES},
+        {"selectedsite", 0, Vantor::RESET_SELECTED_SITE},
+        {"ReloadSimFile", 0, Vantor::RESET_RELOAD_SIM_DATA},
+        {"selectedsite", 0, Vantor::RESET_SELECTED_SITE},
+        {"reloadsimdata", 0, Vantor::RESET_RELOAD_SIM_DATA},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(perform(kelString("action=setmodelresetmode*model=Lab*mode=") + c.word), c.result);
+        EXPECT_EQ(lab()->getResetMode(), c.mode);
+    }
+
+    EXPECT_EQ(perform("action=setselectedsite*model=Lab*site=Marsh"), 0);
+    EXPECT_EQ(lab()->getSelectedModelSite()->getName(), "Marsh");
+    EXPECT_EQ(perform("action=setselectedsite*model=Lab*site=Nope"), 1);
+    EXPECT_EQ(lab()->getSelectedModelSite()->getName(), "Marsh");
+}
+
+using ModelFileActions = ModelActionTest;
+
+TEST_F(ModelFileActions, LoadingAModelReplacesItUnderItsIdAndRetiresTheOld)
+{
+    QDir(module.toQString()).mkdir("models");
+    ASSERT_TRUE(QFile::copy(modelFixturePath("models/a.xml").toQString(),
+                            kelString(module + "/models/a.xml").toQString()));
+    Vantor::Model* old = lab();
+    EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=models/a.xml"), 0);
+    Vantor::Model* fresh = lab();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->getModelSite("Stream"));
+    EXPECT_EQ(manager.getDefaultModel(), fresh);
+    const auto& retired = manager.getRetiredModels();
+    EXPECT_NE(std::find(retired.begin(), retired.end(), old), retired.end());
+
+    // Later actions under the id reach the fresh model.
+    EXPECT_EQ(perform("action=setparameter*model=Lab*parameterid=arrivals*value=7"), 0);
+    EXPECT_EQ(intValue(fresh->getValueForId("arrivals")), 7);
+    EXPECT_EQ(perform("action=setparameter*model=Lab*parameterid=density*value=7"), 1);
+}
+
+TEST_F(ModelFileActions, TheSameFileLoadsAgainOverItsOwnModel)
+{
+    QDir(module.toQString()).mkdir("models");
+    ASSERT_TRUE(QFile::copy(modelFixturePath("lab_model.xml").toQString(),
+                            kelString(module + "/models/lab.xml").toQString()));
+    Vantor::Model* old = lab();
+    AlertCapture alerts;
+    EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=models/lab.xml"), 0);
+    for (const auto& alert : alerts.alerts)
+        ADD_FAILURE() << alert.second.constData();
+    EXPECT_NE(lab(), old);
+    EXPECT_EQ(perform("action=setparameter*model=Lab*parameterid=density*value=9"), 0);
+    int32_t value = 0;
+    ASSERT_TRUE(lab()->getValueForId("density")->getValue(&value, "int", 4));
+    EXPECT_EQ(value, 9);
+}
+
+TEST_F(ModelFileActions, AFailedLoadKeepsTheModelAndAlertsEachMessage)
+{
+    AlertCapture alerts;
+    Vantor::Model* old = lab();
+    EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=" + modelFixturePath("not_a_model.xml")),
+              1);
+    EXPECT_EQ(lab(), old);
+    ASSERT_FALSE(alerts.alerts.empty());
+    for (const auto& alert : alerts.alerts)
+        EXPECT_EQ(alert.first, "Error");
+    alerts.alerts.clear();
+    EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=models/missing.xml"), 1);
+    EXPECT_EQ(lab(), old);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Could not find or open model xml"))
+        << alerts.alerts[0].second.constData();
+}
+
+TEST_F(ModelFileActions, SavingWritesTheDefinitionAndReportsAFailedWrite)
+{
+    const kelString path = module + "/saved.xml";
+    EXPECT_EQ(perform("action=savemodelxml*model=Lab*path=" + path), 0);
+    const QByteArray written = fileBytes(path);
+    EXPECT_TRUE(written.contains("<FenwoldModel>"));
+    EXPECT_TRUE(written.contains("<SiteName>Marsh</SiteName>"));
+    EXPECT_TRUE(written.contains("<SpeciesName>A</SpeciesName>"));
+
+    // The place to write is a folder, which cannot be opened as a file (a
+    // read-only folder would not stop a test run as root).
+    QDir(module.toQString()).mkdir("taken");
+    AlertCapture alerts;
+    EXPECT_EQ(perform("action=savemodelxml*model=Lab*path=" + module + "/taken"), 1);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Error");
+    EXPECT_EQ(alerts.alerts[0].second, "Error saving model file " + module + "/taken");
+}
+
+} // namespace
