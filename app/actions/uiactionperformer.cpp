@@ -1,6 +1,7 @@
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/ui/graphs/graph.h"
 #include "toolkit/base/guimode.h"
 
 #include <unordered_set>
@@ -99,7 +100,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"raiseview", nullptr},
             {"findoverlappingviews", nullptr},
             {"videoplayback", nullptr},
-            {"resetgraph", nullptr},
+            {"resetgraph", &UIActionPerformer::resetGraph},
             {"landscapecustomevents", nullptr},
             {"populateselectionrect", nullptr},
             {"deleteselectedindividuals", nullptr},
@@ -171,6 +172,15 @@ kelStringVector UIActionPerformer::actionNames() const
 
 int UIActionPerformer::doNothing(Action&)
 {
+    return 0;
+}
+
+int UIActionPerformer::resetGraph(Action& action)
+{
+    auto* graph = dynamic_cast<Graph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    if (!graph)
+        return 1;
+    graph->resetGraph();
     return 0;
 }
 

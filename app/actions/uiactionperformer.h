@@ -24,6 +24,7 @@ public:
 
 private:
     int doNothing(Action& action);
+    int resetGraph(Action& action);
 };
 
 } // namespace nuvelo
