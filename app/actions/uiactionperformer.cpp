@@ -2,6 +2,7 @@
 
 #include "app/actions/action.h"
 #include "app/ui/population/landscapeactions.h"
+#include "app/ui/graphs/graph.h"
 #include "toolkit/base/guimode.h"
 
 #include <unordered_set>
@@ -100,7 +101,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"raiseview", nullptr},
             {"findoverlappingviews", nullptr},
             {"videoplayback", nullptr},
-            {"resetgraph", nullptr},
+            {"resetgraph", &UIActionPerformer::resetGraph},
             {"landscapecustomevents", &UIActionPerformer::landscapeAction},
             {"populateselectionrect", &UIActionPerformer::landscapeAction},
             {"deleteselectedindividuals", &UIActionPerformer::landscapeAction},
@@ -177,6 +178,15 @@ int UIActionPerformer::landscapeAction(Action& action)
 
 int UIActionPerformer::doNothing(Action&)
 {
+    return 0;
+}
+
+int UIActionPerformer::resetGraph(Action& action)
+{
+    auto* graph = dynamic_cast<Graph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    if (!graph)
+        return 1;
+    graph->resetGraph();
     return 0;
 }
 

@@ -26,6 +26,7 @@ private:
     int doNothing(Action& action);
     // The landscape's actions (app/ui/population/landscapeactions.h).
     int landscapeAction(Action& action);
+    int resetGraph(Action& action);
 };
 
 } // namespace nuvelo

@@ -52,11 +52,18 @@ std::vector<Individual*> livingIndividuals(SimulationSite* site)
     std::vector<Individual*> out;
     if (!site)
         return out;
-    std::vector<IndividualImp*> found;
-    site->getAllIndividualsRandomOrder(found);
-    out.reserve(found.size());
-    for (IndividualImp* individual : found)
-        out.push_back(individual);
+    // Read the action array as it stands: shuffling it here (as the step
+    // does) would draw from the process-wide generator and reorder the next
+    // step, so a view that lists the individuals would change the results.
+    auto* running = dynamic_cast<SimulationSiteImp*>(site);
+    if (!running)
+        return out;
+    const std::vector<IndividualImp*>& entries = running->getActionArray().getEntries();
+    out.reserve(entries.size());
+    for (IndividualImp* individual : entries) {
+        if (individual && individual->isAlive())
+            out.push_back(individual);
+    }
     return out;
 }
 

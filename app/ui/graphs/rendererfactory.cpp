@@ -34,7 +34,7 @@ const kelKindTable<GraphMaker>& RendererFactory::tagTable()
 {
     static const kelKindTable<GraphMaker> table(
         {
-            {"ActionRenderer", nullptr},
+            {"ActionRenderer", make<ActionRenderer>()},
             {"RescaleRenderer", make<kelRescaleRenderer>()},
             {"AxisRenderer", make<kelAxisRenderer>()},
             {"AxisLabelRenderer", make<kelAxisLabelRenderer>()},

@@ -76,6 +76,49 @@ TEST_F(RendererFactoryTest, TagsAndTypesPickTheRenderer)
     EXPECT_EQ(graph->getStatLoader(), nullptr);
 }
 
+bool listensFor(const char* event, Listener* listener)
+{
+    const auto found = Listener::sListenerMap.find(kelString(event).toLower());
+    if (found == Listener::sListenerMap.end())
+        return false;
+    return std::find(found->second.begin(), found->second.end(), listener) != found->second.end();
+}
+
+TEST_F(RendererFactoryTest, OnlyScattersMadeByTypeFollowTheSimulation)
+{
+    auto graph = graphOf("<ScatterGraphRenderer><RendererId>tag</RendererId></ScatterGraphRenderer>"
+                         "<MineRenderer><Type>scatter</Type><RendererId>type</RendererId></MineRenderer>"
+                         "<UnheardRenderer><RendererId>none</RendererId></UnheardRenderer>"
+                         "<ActionRenderer><RendererId>act</RendererId></ActionRenderer>");
+    auto* byTag = dynamic_cast<kelScatterGraphRenderer*>(graph->findRenderer("tag"));
+    auto* byType = dynamic_cast<kelScatterGraphRenderer*>(graph->findRenderer("type"));
+    ASSERT_TRUE(byTag);
+    ASSERT_TRUE(byType);
+    // (Every scatter hears starts and stops of any model for its sound.)
+    EXPECT_FALSE(listensFor("SimulationLoaded", byTag));
+    for (const char* event : {"SimulationLoaded", "SimulationStarted", "SimulationStopped"})
+        EXPECT_TRUE(listensFor(event, byType)) << event;
+    EXPECT_EQ(graph->findRenderer("none"), nullptr) << "an unknown tag builds nothing";
+    EXPECT_NE(dynamic_cast<ActionRenderer*>(graph->findRenderer("act")), nullptr);
+    EXPECT_EQ(graph->getRendererList().size(), 3u);
+}
+
+TEST_F(RendererFactoryTest, AnInfoPanelIsAGraphOnlyWithAGraphInside)
+{
+    auto graph = graphOf("<ScatterGraphRenderer><RendererId>plain</RendererId><InfoPanel><Width>40</Width>"
+                         "</InfoPanel></ScatterGraphRenderer>"
+                         "<ScatterGraphRenderer><RendererId>detail</RendererId><InfoPanel><Graph>"
+                         "<ViewId>inner</ViewId><ARenderer><Type>axes</Type></ARenderer></Graph>"
+                         "</InfoPanel></ScatterGraphRenderer>");
+    EXPECT_EQ(graph->findRenderer("plain")->getInfoPanel(), nullptr);
+    auto* panel = dynamic_cast<Graph*>(graph->findRenderer("detail")->getInfoPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getViewId(), "inner");
+    EXPECT_FALSE(panel->isVisible()) << "shown by its renderer only";
+    EXPECT_EQ(countOf<Graph>(graph->getRenderers()), 1) << "drawn through the host";
+    EXPECT_EQ(countOf<kelAxisRenderer>(panel->getRenderers()), 1);
+}
+
 TEST_F(RendererFactoryTest, OnlyAGraphElementMakesARenderer)
 {
     RendererFactory factory;

@@ -4,6 +4,7 @@
 // results updates the digests in the same commit: run this test with
 // KEL_UPDATE_GOLDEN=1 and it writes the digests instead of comparing them.
 #include "engine/core/model.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "tests/support/test_paths.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +49,8 @@ void seedGenerator()
 // Loads the model, steps it and digests the simulation-data file it stores:
 // bytes written in a fixed order, with names and numbers only, so the digest
 // is the same on every run and every machine.
-GoldenRun runModel(const QString& modelFile)
+GoldenRun runModel(const QString& modelFile,
+                   const std::function<void(Model&)>& betweenSteps = {})
 {
     GoldenRun result;
     // A new model seeds the generator from the clock: the seed comes after.
@@ -58,8 +61,11 @@ GoldenRun runModel(const QString& modelFile)
         result.error = "load failed: " + kelString::joinWithCommaSpace(errors);
         return result;
     }
-    for (int i = 0; i < kSteps; ++i)
+    for (int i = 0; i < kSteps; ++i) {
         model.doStep();
+        if (betweenSteps)
+            betweenSteps(model);
+    }
     if (!model.getLastStepError().isEmpty()) {
         result.error = "step failed: " + model.getLastStepError();
         return result;
@@ -134,6 +140,24 @@ TEST(GoldenRuns, ARunRepeatsItselfInOneProcess)
     ASSERT_TRUE(first.error.isEmpty()) << first.error.constData();
     EXPECT_EQ(first.digest, second.digest);
     EXPECT_EQ(first.individuals, second.individuals);
+}
+
+TEST(GoldenRuns, ListingTheIndividualsBetweenStepsChangesNothing)
+{
+    // What a view reads between steps (the landscape lists every individual
+    // of its site) must not draw random numbers nor reorder the next step.
+    for (const QString& name : goldenModels()) {
+        SCOPED_TRACE(name.toStdString());
+        const GoldenRun plain = runModel(goldenDir() + "/" + name);
+        size_t listed = 0;
+        const GoldenRun watched = runModel(goldenDir() + "/" + name, [&](Model& model) {
+            for (SimulationSiteImp* site : model.getSimulationData()->getAllSimulationSites())
+                listed += livingIndividuals(site).size();
+        });
+        ASSERT_TRUE(watched.error.isEmpty()) << watched.error.constData();
+        EXPECT_GT(listed, 0u);
+        EXPECT_EQ(plain.digest, watched.digest);
+    }
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+// The lab graph on a real engine model: built from an interface file by the
+// interface loader, refreshed by the stepper registry after each step, reset
+// through the real action manager, and its step actions.
+#include "app/actions/action.h"
+#include "app/actions/actionmanager.h"
+#include "app/actions/actionperformer.h"
+#include "app/core/dostepper.h"
+#include "app/core/modelmanager.h"
+#include "app/ui/drawtool.h"
+#include "app/ui/graphs/graph.h"
+#include "app/ui/interfaceloader.h"
+#include "engine/core/model.h"
+#include "engine/core/visiblesimulationdata.h"
+#include "tests/app/ui/uitestsupport.h"
+#include "tests/support/test_paths.h"
+#include "toolkit/data/kelfloatdata.h"
+#include "toolkit/data/kelfloatdataset.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/views/graph/kelscattergraphrenderer.h"
+
+using nuvelo::DrawTool;
+using nuvelo::Graph;
+
+namespace {
+
+// Records the "graph" actions the graph's action renderer performs.
+struct GraphTestActions : nuvelo::ActionPerformer
+{
+    int perform(nuvelo::Action& action) override
+    {
+        performed.push_back(action.getParam("which", true));
+        return 0;
+    }
+    kelStringVector actionNames() const override { return {"graphtest"}; }
+    std::vector<kelString> performed;
+};
+
+class GraphOnModelTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        kelTools::setGuiMode(true);
+        nuvelo::ActionManager::instance()->registerAction("graphtest", &recorder);
+        // Everything the graph posts is recorded, then performed for real.
+        nuvelo::ActionSink::setInstance(&sink);
+        sink.onAction = [](const kelString& action) {
+            nuvelo::ActionManager::instance()->performAction(action, nullptr, false);
+        };
+        auto* model = new Vantor::Model();
+        kelStringVector errors;
+        ASSERT_TRUE(model->loadModel(kelTest::dataPath("/graphs/pond_model.xml"), &errors));
+        manager.addModel("Pond", model, true);
+        host.reset(new kelView(nullptr, DrawTool::instance(), true));
+        host->resize(400, 300);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        nuvelo::DoStepper::clearRegistry();
+        sink.onAction = nullptr;
+        nuvelo::ActionManager::instance()->registerAction("graphtest", nullptr);
+        nuvelo::ActionManager::release();
+        nuvelo::ActionSink::setInstance(&sink);
+        UiTest::TearDown();
+    }
+    Graph* loadGraph(const char* file)
+    {
+        std::unique_ptr<kelXMLElement> element(
+            kelXMLElement::fromFile(kelTest::dataPath("/graphs/") + file));
+        EXPECT_TRUE(element) << file;
+        if (!element)
+            return nullptr;
+        return dynamic_cast<Graph*>(
+            nuvelo::InterfaceLoader(host.get(), DrawTool::instance()).createView(element.get()));
+    }
+    Vantor::VisibleModel* model() { return manager.getModel("Pond"); }
+    // What the application's step loop does after a model step.
+    void step(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            model()->doStep();
+            nuvelo::DoStepper::updateAllSteppers(model(), nullptr);
+        }
+    }
+    void resetModel()
+    {
+        model()->reset();
+        nuvelo::DoStepper::resetLastSteps(model());
+        Broadcaster(3).broadcast("SimulationReset", "Pond");
+    }
+    static kelFloatData* column(Graph* graph, const char* renderer, int c)
+    {
+        auto* r = dynamic_cast<kelDataSetRenderer*>(graph->findRenderer(renderer));
+        kelFloatDataSet* set = r ? r->getDataSet(0, false) : nullptr;
+        return set ? set->getColumn(c, false) : nullptr;
+    }
+    static size_t pointsOf(Graph* graph, const char* renderer)
+    {
+        kelFloatData* xs = column(graph, renderer, 0);
+        return xs ? xs->size() : 0;
+    }
+
+    nuvelo::ModelManager manager;
+    std::unique_ptr<kelView> host;
+    GraphTestActions recorder;
+};
+
+TEST_F(GraphOnModelTest, TwentyStepsAfterAResetGiveTwentyOnePointsPerLine)
+{
+    Graph* graph = loadGraph("pop_graph.xml");
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->getViewId(), "popgraph");
+    ASSERT_EQ(graph->getRendererList().size(), 4u) << "axes, two scatters, the action renderer";
+    ASSERT_EQ(alerts.alerts.size(), 1u) << "the StepAction without Step";
+    EXPECT_EQ(alerts.alerts[0].second,
+              kelString("A StepAction needs a Step and an Action; this one is skipped."));
+    EXPECT_EQ(static_cast<nuvelo::ActionRenderer*>(graph->findRenderer("act"))->getStepActions().size(),
+              1u);
+
+    resetModel(); // posts the reset, which shows step 0
+    EXPECT_EQ(pointsOf(graph, "pop"), 1u);
+    step(20);
+    for (const char* line : {"pop", "kept"}) {
+        ASSERT_EQ(pointsOf(graph, line), 21u) << line;
+        const std::vector<float>& t = column(graph, line, 0)->getValues();
+        const std::vector<float>& n = column(graph, line, 1)->getValues();
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i], float(i)) << line;
+            EXPECT_EQ(n[i], float(2 * i)) << line << " newts arrive two a step";
+        }
+    }
+    // The graph's own data holder answers the lines it draws.
+    const QStringList lines = graph->getData().toQString().split('\n');
+    ASSERT_EQ(lines.size(), 4) << "time and population of each line";
+    EXPECT_TRUE(lines[0].startsWith("0.00000,1.00000,2.00000,")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(",19.0000,20.0000")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("0.00000,2.00000,4.00000,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",38.0000,40.0000")) << lines[1].toStdString();
+    EXPECT_EQ(lines[3], lines[1]);
+
+    // Without a reset or stepping nothing is added twice for one step.
+    nuvelo::DoStepper::updateAllSteppers(model(), nullptr);
+    EXPECT_EQ(pointsOf(graph, "pop"), 21u);
+}
+
+TEST_F(GraphOnModelTest, ResetGoesThroughTheActionsAndKeepsWhatIgnoresIt)
+{
+    Graph* graph = loadGraph("pop_graph.xml");
+    ASSERT_TRUE(graph);
+    step(6);
+    ASSERT_EQ(pointsOf(graph, "pop"), 6u);
+    sink.actions.clear();
+    resetModel();
+    ASSERT_EQ(sink.actions.size(), 1u);
+    EXPECT_EQ(sink.actions[0], "action=resetgraph*graph=popgraph");
+    EXPECT_EQ(pointsOf(graph, "pop"), 1u) << "cleared, then step 0";
+    EXPECT_EQ(pointsOf(graph, "kept"), 7u) << "IgnoreGraphReset keeps its data";
+}
+
+TEST_F(GraphOnModelTest, TheLastStepActionForAStepPerformsAtThatStepAndInPlayback)
+{
+    Graph* graph = loadGraph("pop_graph.xml");
+    ASSERT_TRUE(graph);
+    step(4);
+    EXPECT_TRUE(recorder.performed.empty());
+    step(1);
+    ASSERT_EQ(recorder.performed.size(), 1u);
+    EXPECT_EQ(recorder.performed[0], "second");
+    step(3);
+    EXPECT_EQ(recorder.performed.size(), 1u);
+
+    graph->setPlaybackStep(5);
+    graph->handleEvent(kelEvent("PlaybackStepTimerExpired"), nullptr);
+    ASSERT_EQ(recorder.performed.size(), 2u);
+    EXPECT_EQ(recorder.performed[1], "second");
+}
+
+} // namespace
