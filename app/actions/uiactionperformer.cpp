@@ -1,8 +1,8 @@
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
-#include "app/ui/population/landscapeactions.h"
 #include "app/ui/graphs/graph.h"
+#include "app/ui/population/landscapeactions.h"
 #include "toolkit/base/guimode.h"
 
 #include <unordered_set>
