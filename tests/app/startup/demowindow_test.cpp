@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -195,6 +196,20 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& area)
     return changed;
 }
 
+// How many pixels inside the rectangle are within a few levels of the colour.
+int pixelsNear(const QImage& shot, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(colour)) < 12 && std::abs(qGreen(p) - qGreen(colour)) < 12 &&
+                     std::abs(qBlue(p) - qBlue(colour)) < 12;
+        }
+    }
+    return count;
+}
+
 TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
 {
     DemoProgram demo;
@@ -232,6 +247,13 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
     ASSERT_GT(menuBar, 0);
     const QRect page(520, menuBar + 400, 470, 290);
     EXPECT_GT(changedPixels(before, after, page), 20) << "the page did not count the steps";
+    // The animals moved on the meadow, left; the graph, right, drew both
+    // population lines in their colours.
+    const QRect meadow(10, menuBar + 70, 500, 500);
+    EXPECT_GT(changedPixels(before, after, meadow), 2000) << "the landscape did not change";
+    const QRect graph(520, menuBar + 70, 470, 320);
+    EXPECT_GT(pixelsNear(after, graph, qRgb(115, 89, 64)), 30) << "no rabbit line";
+    EXPECT_GT(pixelsNear(after, graph, qRgb(224, 102, 25)), 30) << "no fox line";
 
     ASSERT_TRUE(demo.close(window));
     EXPECT_EQ(demo.waitForExit(), 0);
