@@ -185,6 +185,17 @@ std::vector<QPoint> wordsIn(const QImage& shot, std::pair<int, int> band)
     return words;
 }
 
+// How many pixels of text (dark) the rectangle holds.
+int darkPixels(const QImage& shot, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y) {
+        for (int x = area.left(); x <= area.right() && x < shot.width(); ++x)
+            count += isText(shot.pixel(x, y));
+    }
+    return count;
+}
+
 // How many pixels differ between two shots inside the rectangle.
 int changedPixels(const QImage& a, const QImage& b, const QRect& area)
 {
@@ -218,11 +229,21 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
     demo.start();
     const QString window = demo.findWindow("Meadow");
     ASSERT_FALSE(window.isEmpty()) << "no window titled \"Meadow\" opened";
-    // Give the first scene its reset and the window its first paint.
-    QThread::msleep(2500);
-    const QImage before = demo.screenshot(window, "before.png");
+    // Wait for the first scene's reset and for the page to show its text (a
+    // web page paints later than the widgets).
+    QImage before;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QThread::msleep(300);
+        before = demo.screenshot(window, "before.png");
+    } while (waited.elapsed() < 30000 &&
+             (before.height() <= 700 ||
+              darkPixels(before, QRect(520, before.height() - 300, 470, 290)) < 200));
     ASSERT_FALSE(before.isNull());
     ASSERT_GE(before.width(), 900);
+    ASSERT_GE(darkPixels(before, QRect(520, before.height() - 300, 470, 290)), 200)
+        << "the instructions page did not show";
 
     // The menu bar's words come first, then the row of buttons: Run, Stop,
     // Step, Reset.
