@@ -3,6 +3,7 @@
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/stattable.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/timesteplabel.h"
@@ -87,7 +88,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Chart", nullptr},
             {"Table", nullptr},
             {"Map", nullptr},
-            {"StatTable", nullptr},
+            {"StatTable", panelMaker<StatTable>()},
             {"TabView", nullptr},
             {"HtmlView", makeHtml},
             {"InstructionView", makeHtml},
