@@ -1,6 +1,7 @@
 #include "app/ui/graphs/rendererfactory.h"
 
 #include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/statconfiguredsmartimage.h"
 #include "app/ui/graphs/traithistogramrenderer.h"
 #include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelframerenderers.h"
@@ -80,6 +81,18 @@ kelGraphRenderer* RendererFactory::createGraphRenderer(kelGraph* graph, const ke
     }
     const GraphMaker* maker = typeTable().makerFor(typeName.toLower());
     return maker && *maker ? (*maker)(graph, element) : nullptr;
+}
+
+RendererFactory::RendererFactory()
+{
+    kelView::setStatSmartImageMaker([](kelView* view, kelXMLElement* element) -> kelSmartImage* {
+        return new StatConfiguredSmartImage(view, element);
+    });
+}
+
+RendererFactory::~RendererFactory()
+{
+    kelView::setStatSmartImageMaker(nullptr);
 }
 
 kelViewRenderer* RendererFactory::createRenderer(kelView* view, kelXMLElement* element)

@@ -23,6 +23,11 @@ class RendererFactory : public kelViewRendererFactory
 public:
     using GraphMaker = std::function<kelGraphRenderer*(kelGraph*, kelXMLElement*)>;
 
+    // While it lives the factory also makes the views' statistic-driven
+    // smart images ("StatConfiguredSmartImage").
+    RendererFactory();
+    ~RendererFactory() override;
+
     kelViewRenderer* createRenderer(kelView* view, kelXMLElement* element) override;
 
     // The renderer of the element's tag, else of the (lower-cased) type name;
