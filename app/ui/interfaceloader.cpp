@@ -3,6 +3,7 @@
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/interactivegraph.h"
 #include "app/ui/graphs/stattable.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
@@ -73,7 +74,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"FenWidget", makeSmallWidget},
             {"Graph", panelMaker<Graph>()},
             {"AudioGraph", nullptr},
-            {"InteractiveGraph", nullptr},
+            {"InteractiveGraph", panelMaker<InteractiveGraph>()},
             {"TreeView", nullptr},
             {"NotebookView", nullptr},
             {"Notebook", nullptr},
