@@ -25,6 +25,7 @@ public:
 private:
     int doNothing(Action& action);
     int resetGraph(Action& action);
+    int clearInteractiveGraph(Action& action);
 };
 
 } // namespace nuvelo

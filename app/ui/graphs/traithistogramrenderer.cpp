@@ -24,15 +24,8 @@ void TraitHistogramRenderer::configureWithXML(kelXMLElement* element)
     auto* model = user ? dynamic_cast<Vantor::VisibleModel*>(user->getModel()) : nullptr;
     if (!model)
         return;
-    kelXMLElementVector stats;
-    element->getChildrenWithTags(stats, "Stat");
-    if (stats.empty())
-        element->getChildrenWithTags(stats, "KelStat");
-    for (kelXMLElement* s : stats) {
-        kelStringVector errors;
-        if (kelStat* stat = model->loadStatistic(s, &errors))
-            addStatistic(stat);
-    }
+    for (kelStat* stat : model->loadStatChildren(element))
+        addStatistic(stat);
     listenTo("SiteSelected", model->getModelName());
 }
 

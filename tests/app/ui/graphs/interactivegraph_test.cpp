@@ -1,6 +1,7 @@
 // The interactive graph with mouse input through QTest: snapping, adding to
 // the named data set, the point limit, data order, removal outside the plot,
 // the data-holder text, bounds changes and picking near a handle.
+#include "app/actions/actionmanager.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/interactivegraph.h"
 #include "app/ui/interfaceloader.h"
@@ -171,6 +172,30 @@ TEST_F(InteractiveGraphTest, WithoutSnappingAPressBesideAHandlePicksIt)
     EXPECT_EQ(handles(graph, ""), 1u) << "no second point";
     click(graph, 120, 100);
     EXPECT_EQ(handles(graph, ""), 2u) << "20 pixels away is a new point";
+}
+
+TEST_F(InteractiveGraphTest, TheClearActionEmptiesTheNamedRenderersPoints)
+{
+    kelTools::setGuiMode(true);
+    nuvelo::ActionManager* manager = nuvelo::ActionManager::instance();
+    InteractiveGraph* graph = make("<SnapX>0</SnapX><SnapY>0</SnapY>"
+                                   "<InteractiveScatterGraphRenderer><Id>a</Id><RendererId>ra</RendererId>"
+                                   "</InteractiveScatterGraphRenderer>"
+                                   "<InteractiveScatterGraphRenderer><Id>b</Id><RendererId>rb</RendererId>"
+                                   "</InteractiveScatterGraphRenderer>");
+    ASSERT_TRUE(graph);
+    kelTools::setMouseMode("add_data_point-a");
+    click(graph, 50, 50);
+    kelTools::setMouseMode("add_data_point-b");
+    click(graph, 90, 50);
+    EXPECT_EQ(manager->performAction("action=clearinteractivegraph*graph=entry*dataset=rb", nullptr, false),
+              nuvelo::ActionManager::kPerformed);
+    EXPECT_EQ(handles(graph, "a"), 1u);
+    EXPECT_EQ(handles(graph, "b"), 0u);
+    EXPECT_TRUE(column(graph, "b", 0).empty());
+    manager->performAction("action=clearinteractivegraph*graph=entry", nullptr, false);
+    EXPECT_EQ(handles(graph, "a"), 0u);
+    nuvelo::ActionManager::release();
 }
 
 } // namespace

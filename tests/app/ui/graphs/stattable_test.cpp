@@ -77,6 +77,16 @@ TEST_F(StatTableTest, EntriesShowTheirStatisticsAndAnswerAsDataHolders)
     EXPECT_EQ(kelDataHolder::getDataHolderValue("newts"), "6");
     EXPECT_EQ(kelDataHolder::getDataHolderValue("size"), "3.1") << "SigFigs 2 of 3.14159";
     EXPECT_EQ(kelDataHolder::getDataHolderValue("odd"), "");
+
+    // While the model is still in a step the table keeps what it shows.
+    Vantor::VisibleModel* model = manager.getModel("Pond");
+    model->doStep();
+    model->setIsProcessingStep(true);
+    table->doStep();
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("newts"), "6");
+    model->setIsProcessingStep(false);
+    table->doStep();
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("newts"), "8");
 }
 
 TEST_F(StatTableTest, RowsAndAlignments)
