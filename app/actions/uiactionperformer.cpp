@@ -2,8 +2,11 @@
 
 #include "app/actions/action.h"
 #include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/interactivegraph.h"
 #include "app/ui/population/landscapeactions.h"
+#include "toolkit/base/actionsink.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/views/graph/keldatasetrenderer.h"
 
 #include <unordered_set>
 
@@ -67,7 +70,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"setgraphfunctionvalues", nullptr},
             {"checkforupdates", nullptr},
             {"cleargraphrendererdata", nullptr},
-            {"clearinteractivegraph", nullptr},
+            {"clearinteractivegraph", &UIActionPerformer::clearInteractiveGraph},
             {"clearlinearfit", nullptr},
             {"configuregraphrenderer", nullptr},
             {"enablegraphrenderer", nullptr},
@@ -178,6 +181,23 @@ int UIActionPerformer::landscapeAction(Action& action)
 
 int UIActionPerformer::doNothing(Action&)
 {
+    return 0;
+}
+
+int UIActionPerformer::clearInteractiveGraph(Action& action)
+{
+    auto* graph = dynamic_cast<InteractiveGraph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    if (!graph)
+        return 1;
+    const kelString dataset = action.getParam("dataset", true);
+    kelStringVector names;
+    for (const auto& entry : graph->getDataSets())
+        if (dataset.isEmpty() || entry.second->renderer->getRendererId() == dataset)
+            names.push_back(entry.first);
+    for (const kelString& name : names)
+        graph->clearPoints(name);
+    if (ActionSink* sink = ActionSink::instance())
+        sink->performAction("action=cleargraphrendererdata*renderer=" + dataset, nullptr, false);
     return 0;
 }
 

@@ -6,6 +6,8 @@
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/interactivegraph.h"
+#include "app/ui/graphs/stattable.h"
 #include "app/ui/imagechoicebutton.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/labtabview.h"
@@ -89,7 +91,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"FenWidget", makeSmallWidget},
             {"Graph", panelMaker<Graph>()},
             {"AudioGraph", nullptr},
-            {"InteractiveGraph", nullptr},
+            {"InteractiveGraph", panelMaker<InteractiveGraph>()},
             {"TreeView", nullptr},
             {"NotebookView", nullptr},
             {"Notebook", nullptr},
@@ -104,7 +106,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Chart", nullptr},
             {"Table", nullptr},
             {"Map", panelMaker<Map>()},
-            {"StatTable", nullptr},
+            {"StatTable", panelMaker<StatTable>()},
             {"TabView", panelMaker<TabView>()},
             {"HtmlView", makeHtml},
             {"InstructionView", makeHtml},

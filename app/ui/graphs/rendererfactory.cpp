@@ -1,6 +1,9 @@
 #include "app/ui/graphs/rendererfactory.h"
 
 #include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/statconfiguredsmartimage.h"
+#include "app/ui/graphs/traithistogramrenderer.h"
+#include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelframerenderers.h"
 #include "toolkit/views/graph/kelfunctionrenderer.h"
 #include "toolkit/views/graph/kelrescalerenderer.h"
@@ -41,8 +44,8 @@ const kelKindTable<GraphMaker>& RendererFactory::tagTable()
             {"LineRenderer", &kelLineRenderer::create},
             {"TitleRenderer", make<kelTitleRenderer>()},
             {"TickMarkRenderer", make<kelTickMarkRenderer>()},
-            {"BarGraphRenderer", nullptr},
-            {"TraitHistogramRenderer", nullptr},
+            {"BarGraphRenderer", make<kelBarRenderer>()},
+            {"TraitHistogramRenderer", make<TraitHistogramRenderer>()},
             {"ScatterGraphRenderer", make<kelScatterGraphRenderer>()},
             {"ScatterStatGraphRenderer", &makeStatScatter},
             {"FunctionGraphRenderer", make<kelFunctionRenderer>()},
@@ -57,7 +60,7 @@ const kelKindTable<GraphMaker>& RendererFactory::typeTable()
 {
     static const kelKindTable<GraphMaker> table(
         {
-            {"histogram-trait", nullptr},
+            {"histogram-trait", make<TraitHistogramRenderer>()},
             {"scatter", make<kelScatterGraphRenderer>()},
             {"scatter-stat", &makeStatScatter},
         },
@@ -78,6 +81,18 @@ kelGraphRenderer* RendererFactory::createGraphRenderer(kelGraph* graph, const ke
     }
     const GraphMaker* maker = typeTable().makerFor(typeName.toLower());
     return maker && *maker ? (*maker)(graph, element) : nullptr;
+}
+
+RendererFactory::RendererFactory()
+{
+    kelView::setStatSmartImageMaker([](kelView* view, kelXMLElement* element) -> kelSmartImage* {
+        return new StatConfiguredSmartImage(view, element);
+    });
+}
+
+RendererFactory::~RendererFactory()
+{
+    kelView::setStatSmartImageMaker(nullptr);
 }
 
 kelViewRenderer* RendererFactory::createRenderer(kelView* view, kelXMLElement* element)

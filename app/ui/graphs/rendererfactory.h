@@ -4,8 +4,7 @@
 // view; for graphs it makes the graph renderers by element tag, else by type
 // name, from one kind table each.
 //
-// Tags and types whose renderers are still to come are rows without a maker:
-// they build nothing. The application object installs one factory while it
+// The application object installs one factory while it
 // lives (the installed pointer owns it). Main thread only.
 #pragma once
 
@@ -23,6 +22,11 @@ class RendererFactory : public kelViewRendererFactory
 {
 public:
     using GraphMaker = std::function<kelGraphRenderer*(kelGraph*, kelXMLElement*)>;
+
+    // While it lives the factory also makes the views' statistic-driven
+    // smart images ("StatConfiguredSmartImage").
+    RendererFactory();
+    ~RendererFactory() override;
 
     kelViewRenderer* createRenderer(kelView* view, kelXMLElement* element) override;
 

@@ -4,6 +4,7 @@
 #include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/toolkit/views/viewtestsupport.h"
+#include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelframerenderers.h"
 #include "toolkit/views/graph/kelrescalerenderer.h"
 #include "toolkit/views/graph/kelscattergraphrenderer.h"
@@ -70,8 +71,8 @@ TEST_F(RendererFactoryTest, TagsAndTypesPickTheRenderer)
     // Made from its tag, a rescale renderer is drawn with the others.
     EXPECT_NE(dynamic_cast<kelRescaleRenderer*>(graph->findRenderer("r")), nullptr);
     EXPECT_EQ(graph->getRescaleRenderer(), nullptr);
-    EXPECT_EQ(graph->findRenderer("b"), nullptr);
-    EXPECT_EQ(graph->getRendererList().size(), 5u);
+    EXPECT_NE(dynamic_cast<kelBarRenderer*>(graph->findRenderer("b")), nullptr);
+    EXPECT_EQ(graph->getRendererList().size(), 6u);
     // No model: no statistic loader.
     EXPECT_EQ(graph->getStatLoader(), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/qtevents/keltimer.h"
 #include "toolkit/views/graph/keldatasetrenderer.h"
+#include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelframerenderers.h"
 #include "toolkit/views/graph/kelfunctionrenderer.h"
 #include "toolkit/views/graph/kelrescalerenderer.h"
@@ -47,6 +48,10 @@ const kelKindTable<TypeMaker>& typeTable()
                  return kelLineRenderer::create(graph, element);
              }},
             {"vectorfield", maker<kelVectorFieldRenderer>()},
+            {"bar", maker<kelBarRenderer>()},
+            {"bar-stat", [](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
+                 return new kelStatBarGraphRenderer(graph, element, graph->getStatLoader());
+             }},
         },
         "Graph renderer type '%1' is not a toolkit type.");
     return table;

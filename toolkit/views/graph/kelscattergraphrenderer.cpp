@@ -603,15 +603,8 @@ void kelStatScatterGraphRenderer::configureWithXML(kelXMLElement* element)
     kelScatterGraphRenderer::configureWithXML(element);
     if (!loader_)
         return;
-    kelXMLElementVector stats;
-    element->getChildrenWithTags(stats, "Stat");
-    if (stats.empty())
-        element->getChildrenWithTags(stats, "KelStat");
-    for (kelXMLElement* s : stats) {
-        kelStringVector errors;
-        if (kelStat* stat = loader_->loadStatistic(s, &errors))
-            stats_.emplace_back(stat);
-    }
+    for (kelStat* stat : loader_->loadStatChildren(element))
+        stats_.emplace_back(stat);
 }
 
 void kelStatScatterGraphRenderer::updateData(int t)

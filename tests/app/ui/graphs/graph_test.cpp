@@ -16,6 +16,8 @@
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdataset.h"
 #include "toolkit/events/broadcaster.h"
+#include "app/ui/graphs/traithistogramrenderer.h"
+#include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelscattergraphrenderer.h"
 
 using nuvelo::DrawTool;
@@ -175,6 +177,32 @@ TEST_F(GraphOnModelTest, TheLastStepActionForAStepPerformsAtThatStepAndInPlaybac
     graph->handleEvent(kelEvent("PlaybackStepTimerExpired"), nullptr);
     ASSERT_EQ(recorder.performed.size(), 2u);
     EXPECT_EQ(recorder.performed[1], "second");
+}
+
+TEST_F(GraphOnModelTest, StatisticBarsAndTheTraitHistogramFollowTheModel)
+{
+    Graph* graph = loadGraph("bars_graph.xml");
+    ASSERT_TRUE(graph);
+    auto* colours = dynamic_cast<nuvelo::TraitHistogramRenderer*>(graph->findRenderer("colours"));
+    auto* counts = dynamic_cast<kelStatBarGraphRenderer*>(graph->findRenderer("counts"));
+    ASSERT_TRUE(colours && counts);
+    EXPECT_EQ(counts->statisticCount(0), 2u) << "the bar without a statistic gets none";
+    step(20);
+    ASSERT_EQ(alerts.alerts.size(), 1u) << "a wrong statistic is told once, not at every step";
+    EXPECT_EQ(alerts.alerts[0].second,
+              kelString("stat bar graphs must uses stats of type: SRT_FLOAT or SRT_INT"));
+    EXPECT_EQ(column(graph, "counts", 0)->getValues(), (std::vector<float>{40.f, 0.f}));
+    // Every newt is red: all forty in the first of the two colour bins.
+    EXPECT_EQ(column(graph, "colours", 0)->getValues(), (std::vector<float>{40.f, 0.f}));
+
+    // The same step shown twice keeps one group, holding the later values.
+    graph->updateToTimestep(20);
+    graph->updateToTimestep(20);
+    EXPECT_EQ(colours->getGroupCount(), 1);
+    EXPECT_EQ(column(graph, "colours", 0)->getValues(), (std::vector<float>{40.f, 0.f}));
+    step(1);
+    EXPECT_EQ(colours->getGroupCount(), 1);
+    EXPECT_EQ(column(graph, "colours", 0)->getValues(), (std::vector<float>{42.f, 0.f}));
 }
 
 } // namespace

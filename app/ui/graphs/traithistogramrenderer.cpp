@@ -1,0 +1,47 @@
+#include "app/ui/graphs/traithistogramrenderer.h"
+
+#include "engine/core/visiblemodel.h"
+#include "engine/parameters/modelstat.h"
+#include "toolkit/views/graph/kelgraph.h"
+#include "toolkit/views/modeluser.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+namespace nuvelo {
+
+TraitHistogramRenderer::TraitHistogramRenderer(kelGraph* graph, kelXMLElement* element)
+    : kelStatHistogramRenderer(graph)
+{
+    TraitHistogramRenderer::configureWithXML(element);
+}
+
+void TraitHistogramRenderer::configureWithXML(kelXMLElement* element)
+{
+    if (!element)
+        return;
+    kelStatHistogramRenderer::configureWithXML(element);
+    clearStatistics();
+    auto* user = dynamic_cast<ModelUser*>(getGraph());
+    auto* model = user ? dynamic_cast<Vantor::VisibleModel*>(user->getModel()) : nullptr;
+    if (!model)
+        return;
+    for (kelStat* stat : model->loadStatChildren(element))
+        addStatistic(stat);
+    listenTo("SiteSelected", model->getModelName());
+}
+
+void TraitHistogramRenderer::handleEvent(kelEvent event, Broadcaster* sender)
+{
+    if (event.isEvent("siteselected")) {
+        auto* user = dynamic_cast<ModelUser*>(getGraph());
+        auto* model = user ? dynamic_cast<Vantor::VisibleModel*>(user->getModel()) : nullptr;
+        Vantor::ModelSite* site = model ? model->getModelSite(event.getArgument("Site")) : nullptr;
+        if (site)
+            for (const std::unique_ptr<kelStat>& stat : getStatistics())
+                if (auto* modelStat = dynamic_cast<Vantor::ModelStat*>(stat.get()))
+                    modelStat->setSite(site);
+    }
+    if (auto* graph = dynamic_cast<Listener*>(getGraph()))
+        graph->handleEvent(event, sender);
+}
+
+} // namespace nuvelo
