@@ -185,15 +185,19 @@ std::vector<QPoint> wordsIn(const QImage& shot, std::pair<int, int> band)
     return words;
 }
 
-// How many pixels of text (dark) the rectangle holds.
-int darkPixels(const QImage& shot, const QRect& area)
+// Whether the rectangle shows a page of text: mostly light, with at least
+// some hundred pixels of dark text (a window not painted yet is all black).
+bool showsText(const QImage& shot, const QRect& area)
 {
-    int count = 0;
+    int dark = 0, light = 0;
     for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y) {
-        for (int x = area.left(); x <= area.right() && x < shot.width(); ++x)
-            count += isText(shot.pixel(x, y));
+        for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
+            const int grey = qGray(shot.pixel(x, y));
+            dark += grey < 96;
+            light += grey > 200;
+        }
     }
-    return count;
+    return dark >= 200 && light * 2 > area.width() * area.height();
 }
 
 // How many pixels differ between two shots inside the rectangle.
@@ -238,11 +242,10 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
         QThread::msleep(300);
         before = demo.screenshot(window, "before.png");
     } while (waited.elapsed() < 30000 &&
-             (before.height() <= 700 ||
-              darkPixels(before, QRect(520, before.height() - 300, 470, 290)) < 200));
+             (before.height() <= 700 || !showsText(before, QRect(520, before.height() - 300, 470, 290))));
     ASSERT_FALSE(before.isNull());
     ASSERT_GE(before.width(), 900);
-    ASSERT_GE(darkPixels(before, QRect(520, before.height() - 300, 470, 290)), 200)
+    ASSERT_TRUE(showsText(before, QRect(520, before.height() - 300, 470, 290)))
         << "the instructions page did not show";
 
     // The menu bar's words come first, then the row of buttons: Run, Stop,
