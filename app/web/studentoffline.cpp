@@ -74,6 +74,7 @@ bool Student::verifyLocalPassword(const kelString& password, kelString* id) cons
     kelString text;
     if (!kelTextFile::readTextFile(credentialsPath(name_), text))
         return false;
+
     const QJsonObject record = QJsonDocument::fromJson(text).object();
     const QByteArray salt = QByteArray::fromBase64(record.value("salt").toString().toLatin1());
     const QByteArray expected = QByteArray::fromBase64(record.value("verifier").toString().toLatin1());

@@ -44,6 +44,7 @@ protected:
     {
         server = &RestServer::get();
         page = &RestPage::get();
+        page->forget();
         Student::logoutUsers("all_users");
         ASSERT_TRUE(server->control("reset"));
         for (const char* name : kSettings)

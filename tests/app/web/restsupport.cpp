@@ -201,6 +201,11 @@ void RestPage::call(const QString& method, const QString& path, const QJsonObjec
                                literal(body)));
 }
 
+void RestPage::forget()
+{
+    webtest::evaluate(view_->page(), "answers = {}; nuvelo.clientBridge.queue = {}; true");
+}
+
 bool RestPage::answered(const QString& id)
 {
     return webtest::evaluate(view_->page(),

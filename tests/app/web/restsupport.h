@@ -70,6 +70,8 @@ public:
     QJsonObject answer(const QString& id, int boundMs = 20000);
     // Whether an answer of that id has come.
     bool answered(const QString& id);
+    // Forgets the answers and pending promises (between tests).
+    void forget();
     // Closes the page (a later get() opens it again).
     static void release();
 
