@@ -158,6 +158,13 @@ void RestCall::setReply(QNetworkReply* reply)
         connect(reply, &QObject::destroyed, this, &RestCall::onReplyDestroyed);
         connect(reply, &QNetworkReply::finished, this, &RestCall::stopTimeoutTimers);
         connect(reply, &QNetworkReply::downloadProgress, this, &RestCall::onDownloadProgress);
+        // Qt holds back progress reports that come sooner than 100 ms after
+        // the last one, so a first piece arriving at once and then a stall
+        // would never start the progress timer: every arrival counts too.
+        connect(reply, &QIODevice::readyRead, this, [this] {
+            if (reply_)
+                onDownloadProgress(qMax<qint64>(1, reply_->bytesAvailable()), -1);
+        });
     }
     state = RestCallWaiting;
     const int limit = timerMs("rest.timeout.secs");
@@ -194,7 +201,8 @@ void RestCall::stopTimeoutTimers()
 
 void RestCall::onDownloadProgress(qint64 received, qint64 total)
 {
-    if (received <= 0)
+    // A timed-out call stays so: the abort itself reports the bytes held.
+    if (received <= 0 || state == RestCallTimedOut)
         return;
     if (received == total && state != RestCallTimedOut) {
         stopTimeoutTimers();

@@ -196,8 +196,9 @@ TEST_F(RestSessionTest, TwoCallsRefusedWithOneTokenShareOneRenewalAndKeepTheirId
     Student* alice = Student::primaryStudent();
     const kelString oldToken = alice->getToken();
     ASSERT_TRUE(server->control("expire"));
+    page->expect("a");
+    page->expect("b");
     for (const char* id : {"a", "b"}) {
-        page->expect(id);
         auto* call = new RestCall(page->bridge());
         call->Path = "/restservices/work/" + kelString(id);
         call->Verb = "get";
@@ -212,7 +213,7 @@ TEST_F(RestSessionTest, TwoCallsRefusedWithOneTokenShareOneRenewalAndKeepTheirId
     EXPECT_NE(alice->getToken(), oldToken);
     for (const char* id : {"a", "b"}) {
         const QJsonArray sent = requestsTo("/restservices/work/" + QString(id));
-        ASSERT_EQ(sent.size(), 2);
+        ASSERT_EQ(sent.size(), 2) << QJsonDocument(server->requestLog()).toJson().toStdString();
         EXPECT_EQ(sent[1].toObject().value("headers").toObject().value("Authorization").toString(),
                   "Bearer " + alice->getToken().toQString());
     }
