@@ -19,6 +19,8 @@ PACKAGES=(
   # The lab window driven from outside, as a student would: pointer events,
   # window search, a close request (python3-xlib) and screenshots.
   xdotool python3-xlib
+  # Network checks ping; the REST tests' server gets its test CA from openssl.
+  iputils-ping openssl python3
 )
 
 missing=()
