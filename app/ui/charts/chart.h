@@ -11,7 +11,8 @@
 // written and compared lower-cased; series keys match exactly and are
 // applied in a fixed order (data first, then name, colour, ...). An axis is
 // found by its title text, a series by its name (first match wins). An axis
-// without "alignment" is kept by the chart but not shown.
+// without "alignment" is kept by the chart but not shown. The key tables
+// themselves are in chartkeys.h.
 //
 // Ownership: the view owns its QChart, which owns its axes and series; the
 // chart owns one ChartSeriesInfo per series and deletes it with the series

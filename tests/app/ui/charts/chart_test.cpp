@@ -2,10 +2,13 @@
 // series data read back and written through the data holders, the
 // "configurechart" operation and what the chart draws.
 #include "app/ui/charts/chart.h"
+#include "app/ui/charts/chartdataexport.h"
 #include "app/ui/charts/chartseriesinfo.h"
 #include "tests/app/ui/charts/chartsupport.h"
 #include "toolkit/data/keldataholder.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QBoxPlotSeries>
 #include <QtCharts/QBoxSet>
@@ -173,6 +176,28 @@ TEST_F(ChartTest, SeriesReadBackAsDataTextAndTakeDataThroughTheirHolders)
     c->configureSeries(c->findSeries("Red"), "{name:Renamed}");
     holder->setData("1,2;3,4");
     EXPECT_EQ(xy(c, "Renamed")->count(), 3) << "the info no longer finds its renamed series";
+}
+
+TEST_F(ChartTest, ExportDataGivesTheNamedSeries)
+{
+    Chart* c = chart("<LineSeries>{name:Red}{color:1,0,0,1}{data:1,2;4,5}</LineSeries>");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(nuvelo::ChartDataExport::exportData("", "chart1", "", "CLIPBOARD", "Red"), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "(color=1,0,0,1) 1,2; 4,5");
+    EXPECT_EQ(nuvelo::ChartDataExport::exportData("", "chart1", "", "", "Blue"), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+}
+
+TEST_F(ChartTest, AnAreaWithoutBoundariesDrawsNothing)
+{
+    Chart* c = chart("<AreaSeries>{name:Empty}{color:0,1,0}</AreaSeries>"
+                     "<AreaSeries>{name:Lower}{lowerSeries:Nobody}{upperSeries:Nobody}</AreaSeries>");
+    ASSERT_TRUE(c);
+    host->show();
+    settle();
+    const QImage picture = pictureOf(*c);
+    EXPECT_EQ(c->chart()->series().size(), 2);
+    EXPECT_NE(pixel(picture, 200, 150), QColor(0, 255, 0));
 }
 
 TEST_F(ChartTest, BadBlocksAreLoggedAndTheSeriesKeepsWhatItHad)

@@ -150,6 +150,31 @@ TEST_F(TableTest, SortAndSizes)
     EXPECT_EQ(log.linesWith("Table setting 'columnWidth' ignored").size(), 1u);
 }
 
+TEST_F(TableTest, WidgetKeysSetModesGridAndHeaders)
+{
+    Table* t = table("{rows:2}{columns:2}");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(t->selectionMode(), QAbstractItemView::NoSelection);
+    EXPECT_FALSE(t->showGrid());
+    EXPECT_TRUE(t->verticalHeader()->isHidden());
+    t->configureTable("{editMode:DoubleClick}{gridStyle:Dash}{showGrid:yes}{wordWrap:true}"
+                      "{verticalHeaders:one,two}{selectMode:single}{visible:false}");
+    EXPECT_EQ(t->editTriggers(), QAbstractItemView::DoubleClicked);
+    EXPECT_EQ(t->gridStyle(), Qt::DashLine);
+    EXPECT_TRUE(t->showGrid());
+    EXPECT_TRUE(t->wordWrap());
+    EXPECT_FALSE(t->verticalHeader()->isHidden());
+    EXPECT_EQ(t->verticalHeaderItem(1)->text(), "two");
+    EXPECT_EQ(t->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(t->selectionBehavior(), QAbstractItemView::SelectItems);
+    EXPECT_TRUE(t->isHidden()) << "the widget keys apply too";
+    t->configureTable("{editMode:sometimes}{gridStyle:wavy}{columnHeaders:P,Q}");
+    EXPECT_EQ(t->editTriggers(), QAbstractItemView::DoubleClicked) << "an unknown mode changes nothing";
+    EXPECT_EQ(t->gridStyle(), Qt::DashLine);
+    EXPECT_EQ(header(t, 1), "Q") << "columnHeaders stands in for headers";
+}
+
 TEST_F(TableTest, ConfigureTableActsOnTablesOnly)
 {
     Table* t = table("{rows:1}{columns:1}");
