@@ -133,6 +133,24 @@ TEST_F(BoxArrowDiagramTest, DraggingBetweenBoxesConnectsThem)
     EXPECT_FALSE(d->isConnected(a, nullptr));
 }
 
+TEST_F(BoxArrowDiagramTest, ShiftOnADraggableBoxMovesItInstead)
+{
+    BoxArrowDiagram* d = threeBoxes(box("M", "-100", "-250", "<UserCanDrag>true</UserCanDrag>"));
+    ASSERT_TRUE(d);
+    mouse(d, QEvent::MouseButtonPress, {100, 250}, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(d->getConnectionBeingDrawn().isEmpty()) << "the view's own handling takes the press";
+    mouse(d, QEvent::MouseMove, {300, 150}, Qt::LeftButton, Qt::ShiftModifier);
+    mouse(d, QEvent::MouseButtonRelease, {300, 150}, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(d->getConnections().empty());
+    EXPECT_EQ(d->findBox("M")->getPosition().x, 300.f) << "the box was dragged";
+    EXPECT_EQ(d->findBox("M")->getPosition().y, 150.f);
+
+    mouse(d, QEvent::MouseButtonPress, {100, 150}, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(d->getConnectionBeingDrawn().origin, d->findBox("A")) << "a box that cannot move still connects";
+    mouse(d, QEvent::MouseButtonRelease, {200, 45}, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(pairs(d), (kelStringVector{"A>C"}));
+}
+
 TEST_F(BoxArrowDiagramTest, OneWayAndStyleRules)
 {
     BoxArrowDiagram* oneWay = threeBoxes("<OneWayConnections>true</OneWayConnections>");
