@@ -17,16 +17,8 @@ namespace nuvelo {
 using ChartSettings::applySetting;
 using ChartSettings::boolOf;
 using ChartSettings::numberOf;
+using ChartSettings::qstring;
 using Blocks = ChartKeys::Blocks;
-
-namespace {
-
-QString qs(const kelString& text)
-{
-    return text.toQString();
-}
-
-} // namespace
 
 Chart::Chart(kelViewable* parent, kelXMLElement* element)
     : QChartView(new QChart(), parent ? parent->getWidget() : nullptr), kelViewable(parent, this, nullptr)
@@ -126,7 +118,7 @@ bool Chart::configureSeries(QAbstractSeries* series, const kelString& text)
         info.data.parse(value);
     if (update.value("name", value) || update.value("label", value)) {
         info.label = value;
-        series->setName(qs(value));
+        series->setName(qstring(value));
     }
     if (update.value("color", value) &&
         !applySetting("Chart", "color", [&] { info.color = kelColor::fromString(value); }))

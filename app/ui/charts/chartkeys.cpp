@@ -25,12 +25,6 @@ namespace ChartKeys {
 namespace {
 
 using namespace ChartSettings;
-using Blocks = std::map<kelString, kelString>;
-
-QString qs(const kelString& text)
-{
-    return text.toQString();
-}
 
 // A named font as a chart font and a solid brush in its colour.
 template <typename Apply>
@@ -77,7 +71,7 @@ const std::map<kelString, ChartKey>& chartKeys()
              if (it != themes.end())
                  c.setTheme(it->second);
          }},
-        {"title", [](QChart& c, const kelString& v) { c.setTitle(qs(v)); }},
+        {"title", [](QChart& c, const kelString& v) { c.setTitle(qstring(v)); }},
         {"titlefont",
          [](QChart& c, const kelString& v) {
              withFont(v, [&](const QFont& f, const QBrush& b) {
@@ -117,7 +111,7 @@ void setGridWidth(QAbstractAxis& a, const kelString& v)
 
 void setTitle(QAbstractAxis& a, const kelString& v)
 {
-    a.setTitleText(qs(v));
+    a.setTitleText(qstring(v));
     a.setTitleVisible(true);
 }
 
@@ -176,7 +170,7 @@ const AxisKeys& commonAxisKeys()
 AxisKeys valueAxisKeys()
 {
     return {
-        {"labelformat", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setLabelFormat(qs(v)); })},
+        {"labelformat", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setLabelFormat(qstring(v)); })},
         {"min", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setMin(numberOf(v)); })},
         {"max", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setMax(numberOf(v)); })},
         {"tickcount", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setTickCount(wholeOf(v)); })},
@@ -188,7 +182,7 @@ QDateTime dateTimeOf(const kelString& value)
     kelString text = value;
     text.replace("_", "T");
     text.replace(".", ":");
-    return QDateTime::fromString(qs(text.trimmed()), Qt::ISODate);
+    return QDateTime::fromString(qstring(text.trimmed()), Qt::ISODate);
 }
 
 const AxisKeys* typeAxisKeys(int type)
@@ -201,7 +195,7 @@ const AxisKeys* typeAxisKeys(int type)
             [](QCategoryAxis& a, const kelString& v) { a.setStartValue(numberOf(v)); });
         category["categories"] = typed<QCategoryAxis>([](QCategoryAxis& a, const kelString& v) {
             for (const kelString& part : kelString::split(v, ';'))
-                a.append(qs(part.beforeLastChar(',', false).trimmed()),
+                a.append(qstring(part.beforeLastChar(',', false).trimmed()),
                          numberOf(part.afterLastChar(',', true)));
         });
         all[QAbstractAxis::AxisTypeCategory] = category;
@@ -209,19 +203,19 @@ const AxisKeys* typeAxisKeys(int type)
             {"categories", typed<QBarCategoryAxis>([](QBarCategoryAxis& a, const kelString& v) {
                  const char separator = v.indexOf(';') >= 0 ? ';' : ',';
                  for (const kelString& part : kelString::split(v, separator))
-                     a.append(qs(part.trimmed()));
+                     a.append(qstring(part.trimmed()));
              })},
-            {"min", typed<QBarCategoryAxis>([](QBarCategoryAxis& a, const kelString& v) { a.setMin(qs(v)); })},
-            {"max", typed<QBarCategoryAxis>([](QBarCategoryAxis& a, const kelString& v) { a.setMax(qs(v)); })},
+            {"min", typed<QBarCategoryAxis>([](QBarCategoryAxis& a, const kelString& v) { a.setMin(qstring(v)); })},
+            {"max", typed<QBarCategoryAxis>([](QBarCategoryAxis& a, const kelString& v) { a.setMax(qstring(v)); })},
         };
         all[QAbstractAxis::AxisTypeLogValue] = {
-            {"labelformat", typed<QLogValueAxis>([](QLogValueAxis& a, const kelString& v) { a.setLabelFormat(qs(v)); })},
+            {"labelformat", typed<QLogValueAxis>([](QLogValueAxis& a, const kelString& v) { a.setLabelFormat(qstring(v)); })},
             {"min", typed<QLogValueAxis>([](QLogValueAxis& a, const kelString& v) { a.setMin(numberOf(v)); })},
             {"max", typed<QLogValueAxis>([](QLogValueAxis& a, const kelString& v) { a.setMax(numberOf(v)); })},
             {"base", typed<QLogValueAxis>([](QLogValueAxis& a, const kelString& v) { a.setBase(numberOf(v)); })},
         };
         all[QAbstractAxis::AxisTypeDateTime] = {
-            {"labelformat", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setFormat(qs(v)); })},
+            {"labelformat", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setFormat(qstring(v)); })},
             {"min", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setMin(dateTimeOf(v)); })},
             {"max", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setMax(dateTimeOf(v)); })},
             {"tickcount", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setTickCount(wholeOf(v)); })},

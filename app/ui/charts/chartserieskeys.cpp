@@ -33,12 +33,6 @@ namespace ChartKeys {
 namespace {
 
 using namespace ChartSettings;
-using Blocks = std::map<kelString, kelString>;
-
-QString qs(const kelString& text)
-{
-    return text.toQString();
-}
 
 kelString number(double value)
 {
@@ -162,7 +156,7 @@ SeriesKeys barKeys()
              for (size_t i = 0; i < data.lists().size(); ++i) {
                  const int list = int(i);
                  kelString label = data.getAttribute("label", list);
-                 auto* set = new QBarSet(qs(label.isEmpty() ? u.info.label : label));
+                 auto* set = new QBarSet(qstring(label.isEmpty() ? u.info.label : label));
                  kelColor color = u.info.color;
                  kelColor border = u.info.borderColor;
                  applySetting("Chart", "color", [&] {
@@ -200,7 +194,7 @@ SeriesKeys pieKeys()
                  s.clear();
              const ChartDataTable& data = u.info.data;
              for (size_t i = 0; i < data.lists().size(); ++i)
-                 s.append(qs(data.cellAt(int(i), 0)), numberOf(data.cellAt(int(i), 1)));
+                 s.append(qstring(data.cellAt(int(i), 0)), numberOf(data.cellAt(int(i), 1)));
          }},
     };
 }

@@ -12,6 +12,7 @@
 #include "toolkit/text/kelstring.h"
 
 #include <QColor>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -24,6 +25,10 @@ namespace nuvelo {
 
 namespace ChartSettings {
 
+inline QString qstring(const kelString& text)
+{
+    return text.toQString();
+}
 bool boolOf(const kelString& value);
 double numberOf(const kelString& value);
 int wholeOf(const kelString& value);

@@ -26,7 +26,7 @@ namespace {
 
 const char* const kRect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>400</Width><Height>300</Height></ScreenRect>";
 
-class ChartTest : public HostedViewTest
+class ChartTest : public HostedUiTest
 {
 protected:
     Chart* chart(const kelString& children)

@@ -1,11 +1,8 @@
-// Shared pieces of the chart, table and diagram tests: views built through
-// the interface loader on a host view, and a record of the log lines that
-// refused settings write.
+// Shared pieces of the chart, table and diagram tests: the hosted fixture
+// and a record of the log lines that refused settings write.
 #pragma once
 
-#include "app/ui/drawtool.h"
-#include "app/ui/interfaceloader.h"
-#include "tests/app/ui/uitestsupport.h"
+#include "tests/app/ui/hostedtest.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -54,31 +51,4 @@ private:
             current()->lines.push_back(message);
     }
     QtMessageHandler previous_ = nullptr;
-};
-
-// A fixture whose views hang under a 400 x 300 host view.
-class HostedViewTest : public UiTest
-{
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
-        host->resize(400, 300);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        UiTest::TearDown();
-    }
-    template <typename View>
-    View* build(const kelString& xml)
-    {
-        auto element = parseXml(xml);
-        if (!element)
-            return nullptr;
-        return dynamic_cast<View*>(
-            nuvelo::InterfaceLoader(host.get(), nuvelo::DrawTool::instance()).createView(element.get()));
-    }
-    std::unique_ptr<kelView> host;
 };

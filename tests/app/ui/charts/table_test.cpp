@@ -20,7 +20,7 @@ using nuvelo::Table;
 
 namespace {
 
-class TableTest : public HostedViewTest
+class TableTest : public HostedUiTest
 {
 protected:
     Table* table(const kelString& configuration)

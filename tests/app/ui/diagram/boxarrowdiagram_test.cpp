@@ -31,12 +31,12 @@ kelString box(const char* id, const char* x, const char* y, const char* extra = 
            "</Box>";
 }
 
-class BoxArrowDiagramTest : public HostedViewTest
+class BoxArrowDiagramTest : public HostedUiTest
 {
 protected:
     void SetUp() override
     {
-        HostedViewTest::SetUp();
+        HostedUiTest::SetUp();
         kelGraphicsTool* tool = nuvelo::DrawTool::instance();
         for (const char* name : {"box_blue", "box_orange"})
             ASSERT_TRUE(tool->loadImage(kelTest::dataPath("/charts/") + name + ".png", name));
@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         kelDataHolder::setDataHolderValue("DownloadDir", "");
-        HostedViewTest::TearDown();
+        HostedUiTest::TearDown();
     }
     BoxArrowDiagram* diagram(const kelString& children)
     {
