@@ -2,6 +2,9 @@
 
 #include "app/ui/actionslider.h"
 #include "app/ui/actiontextedit.h"
+#include "app/ui/charts/chart.h"
+#include "app/ui/charts/table.h"
+#include "app/ui/diagram/boxarrowdiagram.h"
 #include "app/ui/drawer.h"
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
@@ -97,14 +100,14 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Notebook", nullptr},
             {"SequenceComparator", nullptr},
             {"ImageView", panelMaker<ImageView>()},
-            {"BoxArrowDiagram", nullptr},
+            {"BoxArrowDiagram", panelMaker<BoxArrowDiagram>()},
             {"Landscape", panelMaker<Landscape>()},
             {"Drawer", panelMaker<Drawer>()},
             {"ZuveREroro", nullptr},
             {"ZuveREroroCombo", nullptr},
             {"FixedAspectView", panelMaker<FixedAspectView>()},
-            {"Chart", nullptr},
-            {"Table", nullptr},
+            {"Chart", controlMaker<Chart>()},
+            {"Table", controlMaker<Table>()},
             {"Map", panelMaker<Map>()},
             {"StatTable", panelMaker<StatTable>()},
             {"TabView", panelMaker<TabView>()},
