@@ -39,6 +39,9 @@ protected:
         ASSERT_TRUE(lab_);
         panel = frame().loadInterface({lab_.get()});
         ASSERT_TRUE(panel);
+        // The interface names are registered only by a manager made in the
+        // graphical application: a fresh one.
+        ActionManager::release();
         manager = ActionManager::instance();
         alerts.alerts.clear();
     }

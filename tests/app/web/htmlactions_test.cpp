@@ -59,6 +59,9 @@ protected:
         Labs::get();
         wasGui_ = kelTools::isGuiMode();
         kelTools::setGuiMode(true);
+        // The interface names are registered only by a manager made in the
+        // graphical application: a fresh one.
+        ActionManager::release();
         manager = ActionManager::instance();
     }
     void TearDown() override
