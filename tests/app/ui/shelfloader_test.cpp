@@ -31,7 +31,9 @@ TEST_F(ShelfLoaderTest, ScrollableShelfHoldsTheShelfUnderItsOwnId)
     EXPECT_EQ(element->getChildText("ViewId"), "tools") << "the element keeps its id";
 
     auto plain = parseXml("<Shelf><ViewId>dock</ViewId></Shelf>");
-    EXPECT_EQ(loader.createView(plain.get()), kelShelf::findShelf("dock"));
+    kelViewable* dock = loader.createView(plain.get());
+    ASSERT_TRUE(kelShelf::findShelf("dock"));
+    EXPECT_EQ(dock, static_cast<kelViewable*>(kelShelf::findShelf("dock")));
 }
 
 } // namespace
