@@ -4,6 +4,7 @@
 #include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/webedithandler.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
@@ -562,6 +563,7 @@ void NuveloApp::installViewServices()
     services.askText = [](const kelString& title, const kelString& label, const kelString& text,
                           QWidget* parent) { return kelTools::promptText(title, label, text, parent); };
     services.currentModuleFolder = [] { return NuveloApp::currentModulePath(); };
+    installWebEditHandler();
 }
 
 kelSoundManager* NuveloApp::getSoundManager()

@@ -21,6 +21,8 @@
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
 #include "toolkit/views/button.h"
+#include "toolkit/views/kelscrollarea.h"
+#include "toolkit/views/kelshelf.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QtDebug>
@@ -63,6 +65,22 @@ kelViewable* makeHtml(const InterfaceLoader& loader, kelXMLElement* element)
     return makeHtmlView(loader.getParent(), loader.getGraphicsTool(), element);
 }
 
+// The scroll area takes a copy of the element under the ViewId with
+// "-scrollparent" appended; the shelf inside it keeps the element's own id.
+kelViewable* makeScrollableShelf(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    std::unique_ptr<kelXMLElement> copy(element->clone());
+    if (kelXMLElement* id = copy->getChild("ViewId"))
+        id->setText(id->getText() + "-scrollparent");
+    auto* area = new kelScrollArea(loader.getParent(), loader.getGraphicsTool(), copy.get());
+    copy.reset();
+    auto* shelf = new kelShelf(area->getViewport(), loader.getGraphicsTool(), element);
+    shelf->setScroller(area);
+    area->setContentView(shelf);
+    shelf->setScreenRect(area->getViewport()->getScreenRect());
+    return area;
+}
+
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
 {
     return createSmallWidget(loader.getParent(), loader.getGraphicsTool(), element);
@@ -77,8 +95,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
     static const kelKindTable<Maker> table(
         {
             {"InterfacePanel", panelMaker<InterfacePanel>()},
-            {"Shelf", nullptr},
-            {"ScrollableShelf", nullptr},
+            {"Shelf", panelMaker<kelShelf>()},
+            {"ScrollableShelf", makeScrollableShelf},
             {"ActionButton", panelMaker<Button>()},
             {"Button", panelMaker<Button>()},
             {"ActionChoiceButton", controlMaker<TextChoiceButton>()},
