@@ -1,6 +1,7 @@
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/graphs/graph.h"
 #include "app/ui/graphs/interactivegraph.h"
 #include "app/ui/population/landscapeactions.h"
@@ -128,7 +129,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"loadboxarrow", nullptr},
             {"evaluateboxarrow", nullptr},
             {"setdrawerrect", nullptr},
-            {"accessmenu", nullptr},
+            {"accessmenu", &UIActionPerformer::accessMenu},
         },
         kUnknownActionFormat);
     return table;
@@ -177,6 +178,14 @@ kelStringVector UIActionPerformer::actionNames() const
 int UIActionPerformer::landscapeAction(Action& action)
 {
     return LandscapeActions::perform(action);
+}
+
+int UIActionPerformer::accessMenu(Action& action)
+{
+    AccessMenuController::showFromAction(action.getParam("menu"), action.getParam("selecteditem"),
+                                         action.getParam("menudef"), action.getParam("dirpath"),
+                                         action.getParam("dirsonly").toBool());
+    return 0;
 }
 
 int UIActionPerformer::doNothing(Action&)

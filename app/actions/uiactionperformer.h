@@ -27,6 +27,7 @@ private:
     // The landscape's actions (app/ui/population/landscapeactions.h).
     int landscapeAction(Action& action);
     int resetGraph(Action& action);
+    int accessMenu(Action& action);
     int clearInteractiveGraph(Action& action);
 };
 
