@@ -1,6 +1,7 @@
 // Access menus: definition texts and lab menus, the keys of the controller,
 // folder listings, the hold on other actions and the accessible prompts.
 #include "tests/app/ui/access/accesstestsupport.h"
+#include "tests/app/ui/uitestsupport.h"
 
 #include "app/ui/access/accessmenuitem.h"
 #include "tests/support/test_paths.h"
@@ -388,6 +389,31 @@ TEST_F(AccessTest, APromptDuringASessionReplacesTheMenuAndReturnsWithTheSession)
     });
     EXPECT_EQ(AccessMenuController::promptAlert("Is it?"), "OK");
     EXPECT_FALSE(controller.inSession());
+}
+
+} // namespace
+
+namespace {
+
+class MainMenuTest : public UiTest
+{
+};
+
+TEST_F(MainMenuTest, TheLabsMenusAreTheNamedMenuMainMenu)
+{
+    auto lab = loadLab("menus_a.xml");
+    ASSERT_TRUE(lab);
+    frame().loadCustomMenus({lab.get()});
+    AccessMenuItem* menu = AccessMenuController::findMenu("Main Menu");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->entryCount(), 2);
+    const AccessMenuItem* file = menu->entryAt(0);
+    EXPECT_EQ(file->text, "File");
+    ASSERT_GE(file->entryCount(), 1);
+    EXPECT_EQ(file->entryAt(0)->text, "Save Notes");
+    EXPECT_EQ(file->entryAt(0)->actions, kelStringVector{"action=savenotes*from=a"});
+    EXPECT_EQ(menu->entryAt(1)->text, "Locked");
+    AccessMenuController::clearMenus();
 }
 
 } // namespace

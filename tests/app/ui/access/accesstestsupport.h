@@ -90,6 +90,8 @@ protected:
             controller.closeMenu();
         nuvelo::AccessMenuController::setPanel(nullptr);
         nuvelo::AccessMenuController::clearMenus();
+        // Speech still under way when the process ends crashes the engine.
+        kelSpeech::instance()->stop();
         nuvelo::ActionManager::release();
         kelProperty::setProperty("accessible.enabled", "");
         kelTools::setGuiMode(wasGui_);

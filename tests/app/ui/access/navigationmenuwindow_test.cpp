@@ -30,6 +30,8 @@ protected:
     void TearDown() override
     {
         windows.clear();
+        // Speech still under way when the process ends crashes the engine.
+        kelSpeech::instance()->stop();
         kelProperty::setProperty("accessible.enabled", "");
         kelDataHolder::setDataHolderValue("audible.enabled", "");
         UiTest::TearDown();
