@@ -2,6 +2,7 @@
 
 #include "app/actions/action.h"
 #include "app/actions/uiactionsupport.h"
+#include "app/ui/access/accessmenucontroller.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/floatingwindow.h"
 #include "engine/core/visiblemodel.h"
@@ -133,7 +134,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"loadboxarrow", &P::targetNotBuilt},
             {"evaluateboxarrow", &P::targetNotBuilt},
             {"setdrawerrect", &P::setDrawerRect},
-            {"accessmenu", &P::targetNotBuilt},
+            {"accessmenu", &P::accessMenu},
         },
         kUnknownActionFormat);
     return table;
@@ -189,6 +190,14 @@ Vantor::VisibleModel* UIActionPerformer::modelFor(Action& action,
 kelStringVector UIActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+int UIActionPerformer::accessMenu(Action& action)
+{
+    AccessMenuController::showFromAction(action.getParam("menu"), action.getParam("selecteditem"),
+                                         action.getParam("menudef"), action.getParam("dirpath"),
+                                         action.getParam("dirsonly").toBool());
+    return 0;
 }
 
 int UIActionPerformer::doNothing(Action&)

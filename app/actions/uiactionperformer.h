@@ -123,6 +123,7 @@ private:
     int playbackGraph(Action& action);
     int makeLinearFit(Action& action);
     int clearLinearFit(Action& action);
+    int accessMenu(Action& action);
     int clearInteractiveGraph(Action& action);
     int editDataSet(Action& action);
 

@@ -1,6 +1,7 @@
 #include "app/core/nuveloapp.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
@@ -16,6 +17,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/views/kelmidiplayer.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/views/kelsoundmanager.h"
 #include "toolkit/views/kelsoundplayer.h"
@@ -142,6 +144,8 @@ NuveloApp::~NuveloApp()
     delete splash_;
     splash_ = nullptr;
     delete MainFrame::instance();
+    AccessMenuController::clearMenus();
+    kelMidiPlayer::release();
     // Statistics refer to their models: they go before the manager's teardown.
     StatOwner::clearStats();
     removeModel(Broadcaster::kAllModels);

@@ -1,5 +1,7 @@
 #include "app/ui/interfaceloader.h"
 
+#include "app/ui/access/audiograph.h"
+#include "app/ui/access/navigationmenuwindow.h"
 #include "app/ui/actionslider.h"
 #include "app/ui/actiontextedit.h"
 #include "app/ui/charts/chart.h"
@@ -49,6 +51,11 @@ Maker panelMaker()
 kelViewable* makeFloatingWindow(const InterfaceLoader& loader, kelXMLElement* element)
 {
     return new FloatingWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
+}
+
+kelViewable* makeNavigationWindow(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    return new NavigationMenuWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
 }
 
 // Controls that are Qt widgets take only the parent and the element.
@@ -111,7 +118,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ParameterTextEdit", controlMaker<ParameterTextEdit>()},
             {"FenWidget", makeSmallWidget},
             {"Graph", panelMaker<Graph>()},
-            {"AudioGraph", nullptr},
+            {"AudioGraph", panelMaker<AudioGraph>()},
             {"InteractiveGraph", panelMaker<InteractiveGraph>()},
             {"TreeView", nullptr},
             {"NotebookView", nullptr},
@@ -134,7 +141,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"InstructionsView", makeHtml},
             {"FossilRecordView", nullptr},
             {"FloatingWindow", makeFloatingWindow},
-            {"NavigationMenuWindow", nullptr},
+            {"NavigationMenuWindow", makeNavigationWindow},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,

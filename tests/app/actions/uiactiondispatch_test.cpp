@@ -69,7 +69,6 @@ TEST_F(UiDispatchTest, NamesWithoutHandlerAndTheFixedAnswers)
         {"action=opencalculator", 1},
         // Targets this program does not have yet.
         {"action=configurechart*chart=c", 1},
-        {"action=accessmenu*menu=main", 1},
         {"action=addshelfaction*shelf=s*addaction=action=quit", 1},
     };
     for (const Case& c : cases)
