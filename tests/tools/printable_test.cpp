@@ -45,4 +45,21 @@ TEST(PrintableInstrux, FailingFirstCommandLeavesTheRestUnwritten)
     EXPECT_EQ(folder.files("lab"), QStringList({"linked_content_map.xml"}));
 }
 
+// Every exit path tells a waiting caller that the run ended, the early ones too.
+TEST(PrepareChapter, MissingChapterDescriptionEmitsFinishedFalse)
+{
+    AuthoringFolder folder;
+    folder.write("lab/instructions/page.html", "<html/>\n");
+    nuvelo::PrepareChapter chapter(kelString(), kelString::fromQString(folder.file("lab")), "xslt", kelString());
+    QSignalSpy finished(&chapter, &nuvelo::PrepareChapter::processingFinished);
+    QSignalSpy updates(&chapter, &nuvelo::PrepareChapter::processingUpdate);
+    EXPECT_FALSE(chapter.processContent());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(updates.count(), 2);
+    EXPECT_EQ(updates.at(1).at(0).toString(), "Unable to open " + folder.file("lab/instructions_source/chapter.xml") +
+                                                  " for parsing.  Chapter processing aborted.\n");
+    EXPECT_EQ(folder.files("lab"), QStringList({"instructions/page.html"}));
+}
+
 } // namespace

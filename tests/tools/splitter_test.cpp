@@ -109,4 +109,19 @@ TEST(SplitterTool, MissingSourcesGiveTheErrorAndTheUsage)
     EXPECT_EQ(folder.files(), QStringList({"lab/instructions_source/other.html"}));
 }
 
+TEST(SplitterTool, PageThatCannotBeWrittenFailsTheRun)
+{
+    AuthoringFolder folder;
+    const QString lab = folder.copyFixture("splitter", "lab");
+    // A file where the output folder should be.
+    folder.write("lab/instructions", "not a folder\n");
+    const ToolOutcome run = split(folder, lab);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains("\tERROR: Unable to open output file: " + lab + "/instructions/intro.html\n"))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("...finished"));
+    EXPECT_TRUE(run.out.endsWith(kUsage));
+    EXPECT_EQ(folder.read("lab/instructions"), "not a folder\n");
+}
+
 } // namespace
