@@ -110,7 +110,11 @@ void IndividualGrid::EntryStore::leave(int begin, size_t count)
         mUsed -= count;
         return;
     }
-    const size_t longestKept = 16;
+    // Cells grow through the same run lengths, so a run one cell outgrew is
+    // soon the run another grows into: taking it reuses memory in use
+    // instead of touching the block's unused end (a page fault per page
+    // there). Only the longest runs, which few cells reach, are not kept.
+    const size_t longestKept = 4096;
     if (count > longestKept)
         return;
     if (mLeft.size() <= count)
