@@ -3,7 +3,6 @@
 #include "app/actions/actionmanager.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlview.h"
-#include "app/web/restservices.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/views/kelviewable.h"
 
@@ -95,12 +94,6 @@ const kelKindTable<Handler>& table()
     static const kelKindTable<Handler> services(
         {
             {"/echo", echo},
-            {"/login", RestServices::login},
-            {"/logout", RestServices::logout},
-            {RestServices::kRestPrefix, RestServices::forward},
-            {"/clearconditionalrestcalls", RestServices::clearConditionalCalls},
-            {"/failedrestrequests", RestServices::failedRequests},
-            {"/resubmitrestrequest", RestServices::resubmitRequest},
             {"/performaction", performAction},
             {"/registerjavascriptlistener", registerListener},
         },
@@ -110,9 +103,7 @@ const kelKindTable<Handler>& table()
 
 void dispatch(BridgeRequest& request)
 {
-    // Every REST path is served by the one row of its prefix.
-    const bool rest = request.path.startsWith(RestServices::kRestPrefix);
-    if (const Handler* handler = table().makerFor(rest ? kelString(RestServices::kRestPrefix) : request.path)) {
+    if (const Handler* handler = table().makerFor(request.path)) {
         (*handler)(request);
         return;
     }
