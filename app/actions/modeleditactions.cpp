@@ -404,15 +404,21 @@ int ModelActionPerformer::removePopulationRule(Action& action)
         [&] { species->removeAllSimPopRules(site); }));
 }
 
-int ModelActionPerformer::changePopulationRuleIndex(Action& action)
+// Moves one of the species' rule lists on the named site, from
+// "oldruleindex" to "newruleindex".
+int ModelActionPerformer::changeSpeciesRuleIndex(Action& action, RuleIndexChange change)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     SpeciesOnSites target;
     if (!lookUpSpeciesOnSites(*model, action, false, target))
         return 1;
-    return answer(target.species->changeSimPopRuleIndex(target.sites.front(),
-                                                        index(action.getParam("oldruleindex")),
-                                                        index(action.getParam("newruleindex"))));
+    return answer((target.species->*change)(target.sites.front(), index(action.getParam("oldruleindex")),
+                                            index(action.getParam("newruleindex"))));
+}
+
+int ModelActionPerformer::changePopulationRuleIndex(Action& action)
+{
+    return changeSpeciesRuleIndex(action, &Vantor::Species::changeSimPopRuleIndex);
 }
 
 int ModelActionPerformer::addImmigrationRule(Action& action)
@@ -451,13 +457,7 @@ int ModelActionPerformer::removeImmigrationRule(Action& action)
 
 int ModelActionPerformer::changeImmigrationRuleIndex(Action& action)
 {
-    Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    SpeciesOnSites target;
-    if (!lookUpSpeciesOnSites(*model, action, false, target))
-        return 1;
-    return answer(target.species->changeSimImmRuleIndex(target.sites.front(),
-                                                        index(action.getParam("oldruleindex")),
-                                                        index(action.getParam("newruleindex"))));
+    return changeSpeciesRuleIndex(action, &Vantor::Species::changeSimImmRuleIndex);
 }
 
 int ModelActionPerformer::removeBehaviorRule(Action& action)
