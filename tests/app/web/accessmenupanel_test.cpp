@@ -188,19 +188,21 @@ TEST_F(AccessPanelTest, TypedKeysGoToThePageAndItsTextComesBack)
 
 TEST_F(AccessPanelTest, APromptOnThePanelAnswersTheTypedText)
 {
-    QTimer::singleShot(0, [&] {
+    // The timers' lambdas reach this test's objects: each is bound to the
+    // local timer, so none fires after the test has ended.
+    QTimer poll;
+    QTimer::singleShot(0, &poll, [&] {
         key(Qt::Key_O, "o");
         key(Qt::Key_K, "k");
     });
     // Enter once the page's report has come back.
-    QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         AccessMenuItem* shown = panel->shownMenu();
         if (shown && shown->entryCount() == 1 && shown->entryAt(0)->path == "ok")
             key(Qt::Key_Enter);
     });
     poll.start(20);
-    QTimer::singleShot(20000, [&] {
+    QTimer::singleShot(20000, &poll, [&] {
         if (panel->inSession())
             key(Qt::Key_Escape); // bounds a broken run
     });
