@@ -32,7 +32,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"activatetab", &P::activateTab},
             {"addlabel", &P::addLabel},
             {"addbuttonaction", &P::addButtonAction},
-            {"addshelfaction", &P::targetNotBuilt},
+            {"addshelfaction", &P::addShelfAction},
             {"addtab", &P::addTab},
             {"removetab", &P::removeTab},
             {"statusmessage", &P::statusMessage},
@@ -92,9 +92,9 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"makelinearfit", &P::makeLinearFit},
             {"opencalculator", &P::openCalculator},
             {"openchisquare", &P::openChiSquare},
-            {"openwebinspector", &P::targetNotBuilt},
+            {"openwebinspector", &P::openWebInspector},
             {"openwindowatcenter", &P::openWindowAtCenter},
-            {"showgraphscroller", &P::targetNotBuilt},
+            {"showgraphscroller", &P::showGraphScroller},
             {"showsitetraitvalue", &P::showSiteTraitValue},
             {"showversioninfo", &P::showVersionInfo},
             {"speaktext", &P::speakText},
@@ -121,18 +121,18 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"closewindow", &P::closeWindow},
             {"closeactivewindow", &P::closeActiveWindow},
             {"enablemenuitem", &P::enableMenuItem},
-            {"configurechart", &P::targetNotBuilt},
-            {"configuretable", &P::targetNotBuilt},
+            {"configurechart", &P::configureChart},
+            {"configuretable", &P::configureTable},
             {"createnote", &P::createNote},
             {"promptuser", &P::promptUser},
-            {"exportdata", &P::targetNotBuilt},
+            {"exportdata", &P::exportData},
             {"enforcewindowstack", &P::notHandled},
             {"showdrawer", &P::showDrawer},
             {"createinfoview", &P::createInfoView},
             {"deleteview", &P::deleteView},
             {"toggleloupe", &P::toggleLoupe},
-            {"loadboxarrow", &P::targetNotBuilt},
-            {"evaluateboxarrow", &P::targetNotBuilt},
+            {"loadboxarrow", &P::loadBoxArrow},
+            {"evaluateboxarrow", &P::evaluateBoxArrow},
             {"setdrawerrect", &P::setDrawerRect},
             {"accessmenu", &P::accessMenu},
         },
@@ -212,10 +212,9 @@ int UIActionPerformer::notHandled(Action&)
 
 int UIActionPerformer::targetNotBuilt(Action&)
 {
-    // The shelves, sequence comparators, mating tools, info windows, charts,
-    // tables, concept diagrams, accessible menus, web inspector, landscape
-    // site images and graph axis areas these names act on do not exist in
-    // this program yet: no target is found.
+    // The sequence comparators, mating tools, info windows and landscape
+    // site images these names act on do not exist in this program yet: no
+    // target is found.
     return 1;
 }
 

@@ -96,6 +96,7 @@ private:
     int saveTabs(Action& action);
     int loadTabs(Action& action);
     int createNote(Action& action);
+    int addShelfAction(Action& action);
     int showDrawer(Action& action);
     int setDrawerRect(Action& action);
     int closeWindow(Action& action);
@@ -125,7 +126,15 @@ private:
     int clearLinearFit(Action& action);
     int accessMenu(Action& action);
     int clearInteractiveGraph(Action& action);
+    int showGraphScroller(Action& action);
     int editDataSet(Action& action);
+
+    // Charts, tables and concept diagrams.
+    int configureChart(Action& action);
+    int configureTable(Action& action);
+    int exportData(Action& action);
+    int loadBoxArrow(Action& action);
+    int evaluateBoxArrow(Action& action);
 
     // Images, speech, sound, video and prompts.
     int addViewImage(Action& action);

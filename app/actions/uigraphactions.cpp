@@ -3,6 +3,10 @@
 
 #include "app/actions/action.h"
 #include "app/actions/uiactionsupport.h"
+#include "app/ui/charts/chart.h"
+#include "app/ui/charts/chartdataexport.h"
+#include "app/ui/charts/table.h"
+#include "app/ui/diagram/boxarrowdiagram.h"
 #include "app/ui/graphs/graph.h"
 #include "app/ui/graphs/interactivegraph.h"
 #include "toolkit/base/actionsink.h"
@@ -16,6 +20,9 @@
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/graph/kelrescalerenderer.h"
 #include "toolkit/views/graph/kelscattergraphrenderer.h"
+#include "toolkit/views/kelscroller.h"
+
+#include <QScrollBar>
 
 #include <optional>
 
@@ -322,6 +329,56 @@ int UIActionPerformer::clearInteractiveGraph(Action& action)
     if (ActionSink* sink = ActionSink::instance())
         sink->performAction("action=cleargraphrendererdata*renderer=" + dataset, nullptr, false);
     return 0;
+}
+
+int UIActionPerformer::showGraphScroller(Action& action)
+{
+    kelGraph* graph = graphOf(action);
+    if (!graph)
+        return 0;
+    const bool x = action.getParam("axis", true).toLower() == "x";
+    kelScroller* scroller = x ? graph->getXScroller() : graph->getYScroller();
+    if (!scroller)
+        return 1;
+    // Hidden means moved outside every view, where it cannot be seen or hit.
+    const kelRect r = action.getParam("visible", true).toBool()
+                          ? (x ? graph->getXAxisRect() : graph->getYAxisRect())
+                          : kelRect(9999.f, 10000.f, 9999.f, 10000.f, false);
+    scroller->getBar()->setGeometry(int(r.min.x), int(r.min.y), int(r.max.x - r.min.x), int(r.max.y - r.min.y));
+    return 0;
+}
+
+int UIActionPerformer::configureChart(Action& action)
+{
+    return Chart::configureChartAction(action.getParam("chart", true), action.getParam("target", true),
+                                       action.getParam("config", true), action.getParam("newtype", true),
+                                       action.getParam("delete", true).toBool());
+}
+
+int UIActionPerformer::configureTable(Action& action)
+{
+    return Table::configureTableAction(action.getParam("table", true), action.getParam("config", true));
+}
+
+int UIActionPerformer::exportData(Action& action)
+{
+    return ChartDataExport::exportData(action.getParam("table", true), action.getParam("chart", true),
+                                       action.getParam("format", true), action.getParam("savefile", true),
+                                       action.getParam("series", true));
+}
+
+int UIActionPerformer::loadBoxArrow(Action& action)
+{
+    return BoxArrowDiagram::loadBoxArrowAction(action.getParam("diagram", true), action.getParam("file", true),
+                                               action.getParam("clearboxes", true).toBool(),
+                                               action.getParam("clearconnections", true).toBool());
+}
+
+int UIActionPerformer::evaluateBoxArrow(Action& action)
+{
+    return BoxArrowDiagram::evaluateBoxArrowAction(action.getParam("diagram", true),
+                                                   action.getParam("dhbase", true),
+                                                   action.getParam("solution", true));
 }
 
 } // namespace nuvelo

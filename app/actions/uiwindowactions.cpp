@@ -9,19 +9,25 @@
 #include "app/ui/drawer.h"
 #include "app/ui/loupe.h"
 #include "app/ui/mainframe.h"
+#include "app/web/webinspector.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/kelcolor.h"
+#include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kellabel.h"
 #include "toolkit/views/kelnoteview.h"
 #include "toolkit/views/kelprompts.h"
+#include "toolkit/views/kelshelf.h"
+#include "toolkit/views/kelshelfitemtarget.h"
 #include "toolkit/views/keltabview.h"
 
 #include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace nuvelo {
 
@@ -207,11 +213,43 @@ int UIActionPerformer::createNote(Action& action)
     const kelString text = action.getParam("text", true);
     if (!text.isEmpty())
         note->setData(text);
+    const kelString cornerSize = action.getParam("resizecornersize", true);
+    if (!cornerSize.isEmpty())
+        note->setCornerSize(truncated(cornerSize));
+    const kelString cornerColor = action.getParam("resizecornercolor", true);
+    if (!cornerColor.isEmpty())
+        note->setCornerColor(kelColor::fromString(cornerColor));
+    const kelString cornerImage = action.getParam("resizecornerimage", true);
+    if (!cornerImage.isEmpty()) {
+        const kelPosition size = note->getGraphicsTool()->getImageSize(cornerImage);
+        if (size.x > 0.f || size.y > 0.f) {
+            note->setCornerImage(cornerImage);
+            note->setCornerSize(int(std::max(size.x, size.y)));
+        }
+    }
     note->show();
     if (action.getParam("edit", true).toBool())
         note->beginEditing();
     else
         note->endEditing();
+    return 0;
+}
+
+int UIActionPerformer::addShelfAction(Action& action)
+{
+    const kelString shelfId = action.getParam("shelf", true);
+    kelShelf* shelf = kelShelf::findShelf(shelfId);
+    kelString text = action.getParam("addaction", true);
+    text.replace("#", "*");
+    auto* target = new kelShelfItemTargetAction(text, shelf ? shelf->getModel() : nullptr);
+    kelShelfItem* item =
+        kelShelf::shelveTarget(shelfId, target, action.getParam("template", true), action.getParam("label", true));
+    if (!item) {
+        delete target;
+        return 0;
+    }
+    if (action.getParam("activate", true).toBool())
+        item->getButton()->press(true, true, false, false);
     return 0;
 }
 
@@ -330,6 +368,12 @@ int UIActionPerformer::toggleLoupe(Action& action)
         frame->showLoupe(magnification, side);
     else if (Loupe* loupe = frame->getLoupe())
         loupe->hideLoupe();
+    return 0;
+}
+
+int UIActionPerformer::openWebInspector(Action&)
+{
+    WebInspector::showWebInspector(MainFrame::instance(true));
     return 0;
 }
 

@@ -62,6 +62,11 @@ public:
     const kelColor& getCornerColor() const { return cornerColor_; }
     const kelString& getCornerImage() const { return cornerImage_; }
     int getCornerSize() const { return cornerSize_; }
+    void setCornerColor(const kelColor& c) { cornerColor_ = c; }
+    void setCornerSize(int size) { cornerSize_ = size; }
+    // The corner draws the image instead of the triangle; the caller checks
+    // that the graphics tool knows it.
+    void setCornerImage(const kelString& name) { cornerImage_ = name; }
     // Whether a point of the widget lies on the resize corner.
     bool isOnResizeCorner(const kelPosition& p);
 

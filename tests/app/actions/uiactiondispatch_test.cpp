@@ -67,9 +67,11 @@ TEST_F(UiDispatchTest, NamesWithoutHandlerAndTheFixedAnswers)
         {"action=hidefloatingwindows", 0},
         // No calculator program exists on this system.
         {"action=opencalculator", 1},
-        // Targets this program does not have yet.
-        {"action=configurechart*chart=c", 1},
-        {"action=addshelfaction*shelf=s*addaction=action=quit", 1},
+        // Landscapes keep no site images in this program.
+        {"action=addlandscapeimage*landscape=l*site=s*image=i", 1},
+        // Missing targets these two answer 0 for.
+        {"action=configurechart*chart=c", 0},
+        {"action=addshelfaction*shelf=s*addaction=action=quit", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run(c.action), c.result) << c.action;
@@ -130,6 +132,39 @@ TEST_F(UiDispatchTest, ModelLookupFollowsAStepperToItsView)
     EXPECT_EQ(performer.modelFor(*noView, nullptr), nullptr);
     std::unique_ptr<Action> noRenderer(Action::fromText("action=setgraphfunctionvalues*renderer=r"));
     EXPECT_EQ(performer.modelFor(*noRenderer, nullptr), nullptr);
+}
+
+TEST_F(UiDispatchTest, PenColoursAndNucleotideSettingsAreAnnounced)
+{
+    struct Heard : Listener {
+        void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
+        std::vector<kelEvent> events;
+    } heard;
+    heard.listenTo("PenColorChanged", "ALL_MODELS");
+    heard.listenTo("ConfigureNucleotideDrawing", "Pond");
+
+    EXPECT_EQ(run("action=setscribblecolor*color=Orange"), 0);
+    ASSERT_EQ(heard.events.size(), 1u);
+    EXPECT_EQ(heard.events[0].getArgument("Red").toFloat(), 1.f);
+    EXPECT_EQ(heard.events[0].getArgument("Green").toFloat(), 0.6f);
+    EXPECT_EQ(heard.events[0].getArgument("Blue").toFloat(), 0.f);
+    EXPECT_EQ(run("action=setscribblecolor*r=0.25*g=0.5*b=1"), 0);
+    ASSERT_EQ(heard.events.size(), 2u);
+    EXPECT_EQ(heard.events[1].getArgument("Red").toFloat(), 0.25f) << "no name: the three numbers";
+    EXPECT_EQ(run("action=setscribblecolor*color=Magenta"), 1);
+    EXPECT_EQ(heard.events.size(), 2u) << "an unknown colour announces nothing";
+
+    EXPECT_EQ(run("action=configurenucleotides*model=Pond*species=Frog*index=2*sequencename=DNA"
+                  "*drawnucleotides=true"),
+              0);
+    ASSERT_EQ(heard.events.size(), 3u);
+    EXPECT_EQ(heard.events[2].getArgument("Species"), "Frog");
+    EXPECT_EQ(heard.events[2].getArgument("SequenceName"), "DNA");
+    EXPECT_EQ(heard.events[2].getArgument("Landscape"), "all") << "no landscape: every one";
+
+    // Without a model or a site there is nothing to show, and no message.
+    EXPECT_EQ(run("action=showsitetraitvalue*model=nosuchmodel*site=meadow*trait=Water"), 0);
+    EXPECT_TRUE(alerts.alerts.empty());
 }
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
         kelTools::setGuiMode(true);
         ASSERT_TRUE(downloads_.isValid());
         kelDataHolder::setDataHolderValue("DownloadDir", downloads());
-        lab_.reset(kelXMLElement::fromFile(kelTest::dataPath("/app/uiactions/lab.xml")));
+        lab_.reset(kelXMLElement::fromFile(kelTest::dataPath(labFile())));
         ASSERT_TRUE(lab_);
         panel = frame().loadInterface({lab_.get()});
         ASSERT_TRUE(panel);
@@ -57,6 +57,9 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
+
+    // The interface the test loads, under tests/data.
+    virtual const char* labFile() const { return "/app/uiactions/lab.xml"; }
 
     nuvelo::MainFrame& frame() { return *nuvelo::MainFrame::instance(true); }
     kelString downloads() const { return kelString::fromQString(downloads_.path()); }

@@ -5,6 +5,10 @@
 #include "tests/app/actions/uiactions_fixture.h"
 #include "toolkit/views/graph/kelframerenderers.h"
 #include "toolkit/views/graph/kelgraphrenderer.h"
+#include "toolkit/views/graph/kelscattergraphrenderer.h"
+#include "toolkit/data/kelfloatdata.h"
+#include "toolkit/data/kelfloatdataset.h"
+#include "toolkit/data/kelfloatdatasetgroup.h"
 
 namespace {
 
@@ -81,6 +85,42 @@ TEST_F(UiGraphActionsTest, PlaybackStepsNeverGoBelowZero)
     EXPECT_EQ(plot().getPlaybackSpeed(), 2.f);
     EXPECT_FALSE(plot().isPlaying());
     EXPECT_EQ(run("action=playbackgraph*graph=nosuchgraph*step=1"), 1);
+}
+
+TEST_F(UiGraphActionsTest, DataSetsAreScaledAndClonedWithOrWithoutOverwrite)
+{
+    auto* points = dynamic_cast<kelScatterGraphRenderer*>(&renderer("points"));
+    ASSERT_TRUE(points);
+    auto* set = new kelFloatDataSet("s");
+    for (float v : {1.f, 2.f, 3.f}) {
+        set->getColumn(0, true)->append(v, 0.f);
+        set->getColumn(1, true)->append(10.f * v, 0.f);
+    }
+    points->addDataSet(set, "s");
+    EXPECT_EQ(run("action=editdataset*graph=plot*renderer=points*dataset=s*edit=scale*dataindex=1*scale=0.5"), 0);
+    EXPECT_EQ(set->getColumn(1, false)->getValues(), (std::vector<float>{5.f, 10.f, 15.f}));
+    EXPECT_EQ(set->getColumn(0, false)->getValues(), (std::vector<float>{1.f, 2.f, 3.f})) << "only that column";
+
+    auto namedC = [&] {
+        int n = 0;
+        for (int g = 0; g < points->getGroupCount(); ++g)
+            for (int i = 0; i < points->getGroup(g)->count(); ++i)
+                n += points->getGroup(g)->getDataSet(i)->getName() == "c";
+        return n;
+    };
+    const char* clone = "action=editdataset*graph=plot*renderer=points*dataset=s*edit=clone*datasetB=c";
+    EXPECT_EQ(run(clone), 0);
+    EXPECT_EQ(run(clone), 0);
+    EXPECT_EQ(namedC(), 2) << "without overwrite both copies stay";
+    EXPECT_EQ(run(kelString(clone) + "*overwrite=true"), 0);
+    EXPECT_EQ(namedC(), 2) << "overwrite replaces one of that name";
+    ASSERT_TRUE(points->findDataSet("c"));
+    EXPECT_EQ(points->findDataSet("c")->getColumn(1, false)->getValues(), (std::vector<float>{5.f, 10.f, 15.f}));
+
+    EXPECT_EQ(run("action=editdataset*graph=plot*renderer=level*dataset=s*edit=scale*scale=2"), 1)
+        << "not a scatter renderer";
+    EXPECT_EQ(run("action=editdataset*graph=plot*renderer=points*dataset=nosuchset*edit=scale*scale=2"), 1);
+    EXPECT_EQ(run("action=editdataset*graph=nosuchgraph*renderer=points*edit=scale"), 1);
 }
 
 } // namespace

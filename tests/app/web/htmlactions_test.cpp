@@ -7,7 +7,9 @@
 #include "app/actions/htmlactionperformer.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/drawtool.h"
+#include "app/ui/mainframe.h"
 #include "app/web/htmlviewwebengine.h"
+#include "app/web/webinspector.h"
 #include "tests/app/web/websupport.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -208,6 +211,18 @@ TEST_F(HtmlActionsTest, MovedViewIsBlueOnTheScreen)
     shot.save("/tmp/h64-moved-blue.png");
     ASSERT_TRUE(blue) << "the box's new place on screen is blue";
     EXPECT_NE(shot.pixelColor(oldPlace), QColor(0, 0, 255));
+}
+
+TEST_F(HtmlActionsTest, OpenWebInspectorShowsOneInspectorOverTheMainWindow)
+{
+    EXPECT_EQ(run("action=openwebinspector"), 0);
+    QPointer<nuvelo::WebInspector> inspector = nuvelo::WebInspector::openInspector();
+    ASSERT_TRUE(inspector);
+    EXPECT_EQ(inspector->parentWidget(), nuvelo::MainFrame::instance());
+    EXPECT_EQ(run("action=openwebinspector"), 0);
+    EXPECT_EQ(nuvelo::WebInspector::openInspector(), inspector.data()) << "one inspector";
+    delete nuvelo::MainFrame::instance();
+    EXPECT_FALSE(inspector) << "it goes with the main window";
 }
 
 } // namespace

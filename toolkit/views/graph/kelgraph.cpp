@@ -340,28 +340,49 @@ void kelGraph::onScrollerMoved(kelScroller* scroller)
     repaint();
 }
 
+float kelGraph::scrollerThickness() const
+{
+    return xScroller_ ? float(xScroller_->getBar()->sizeHint().height()) : 0.f;
+}
+
+kelRect kelGraph::getXAxisRect() const
+{
+    const kelXMLElement* c = configuration_.get();
+    const kelRect p = getPlotRect();
+    const float g = scrollerThickness();
+    const float bottom = float(height());
+    float lower = bottom - 4.f;
+    if (const auto r = c ? kelGraphXML::optionalFloat(c, "XScrollerRelativeOffset") : std::nullopt)
+        lower = bottom - (1.f - std::clamp(*r, 0.f, 1.f)) * (bottom_ - g);
+    else if (c && c->getChild("XScrollerPixelOffset"))
+        lower = bottom - (bottom_ - g) + float(kelGraphXML::intOr(c, "XScrollerPixelOffset", 0));
+    return ordered(float(int(p.min.x)), float(int(p.min.x) + int(p.max.x - p.min.x)), float(int(lower - g)),
+                   float(int(lower - g) + int(g)));
+}
+
+kelRect kelGraph::getYAxisRect() const
+{
+    const kelXMLElement* c = configuration_.get();
+    const kelRect p = getPlotRect();
+    const float g = scrollerThickness();
+    float leftEdge = 4.f;
+    if (const auto r = c ? kelGraphXML::optionalFloat(c, "YScrollerRelativeOffset") : std::nullopt)
+        leftEdge = (1.f - std::clamp(*r, 0.f, 1.f)) * (left_ - g);
+    else if (c && c->getChild("YScrollerPixelOffset"))
+        leftEdge = left_ - g - float(kelGraphXML::intOr(c, "YScrollerPixelOffset", 0));
+    return ordered(float(int(leftEdge)), float(int(leftEdge) + int(g)), float(int(p.min.y)),
+                   float(int(p.min.y) + int(p.max.y - p.min.y)));
+}
+
 void kelGraph::layoutScrollers()
 {
     if (!configuration_ || !xScroller_)
         return;
-    const kelXMLElement* c = configuration_.get();
-    const kelRect b = ordered(0.f, float(width()), 0.f, float(height()));
-    const kelRect p = getPlotRect();
-    const float g = float(xScroller_->getBar()->sizeHint().height());
-
-    float lower = b.max.y - 4.f;
-    if (const auto r = kelGraphXML::optionalFloat(c, "XScrollerRelativeOffset"))
-        lower = b.max.y - (1.f - std::clamp(*r, 0.f, 1.f)) * (bottom_ - g);
-    else if (c->getChild("XScrollerPixelOffset"))
-        lower = b.max.y - (bottom_ - g) + float(kelGraphXML::intOr(c, "XScrollerPixelOffset", 0));
-    xScroller_->getBar()->setGeometry(int(p.min.x), int(lower - g), int(p.max.x - p.min.x), int(g));
-
-    float leftEdge = 4.f;
-    if (const auto r = kelGraphXML::optionalFloat(c, "YScrollerRelativeOffset"))
-        leftEdge = b.min.x + (1.f - std::clamp(*r, 0.f, 1.f)) * (left_ - g);
-    else if (c->getChild("YScrollerPixelOffset"))
-        leftEdge = b.min.x + left_ - g - float(kelGraphXML::intOr(c, "YScrollerPixelOffset", 0));
-    yScroller_->getBar()->setGeometry(int(leftEdge), int(p.min.y), int(g), int(p.max.y - p.min.y));
+    auto place = [](kelScroller& scroller, const kelRect& r) {
+        scroller.getBar()->setGeometry(int(r.min.x), int(r.min.y), int(r.max.x - r.min.x), int(r.max.y - r.min.y));
+    };
+    place(*xScroller_, getXAxisRect());
+    place(*yScroller_, getYAxisRect());
 }
 
 void kelGraph::onResize()

@@ -142,6 +142,10 @@ public:
     float getBorderBottom() const { return bottom_; }
     kelScroller* getXScroller() const { return xScroller_.get(); }
     kelScroller* getYScroller() const { return yScroller_.get(); }
+    // Where the x and the y scroller sit: along the plot's bottom and left
+    // edges, moved by the configuration's scroller offsets.
+    kelRect getXAxisRect() const;
+    kelRect getYAxisRect() const;
     float getDisplayScaleX() const { return displayScaleX_; }
     float getDisplayScaleY() const { return displayScaleY_; }
     float getLogBaseX() const { return logBaseX_; }
@@ -184,6 +188,7 @@ public:
 private:
     void makeRenderer(kelXMLElement* element);
     void layoutScrollers();
+    float scrollerThickness() const;
     void playbackTimerExpired();
     void readPlotBorders(kelXMLElement* element);
 
