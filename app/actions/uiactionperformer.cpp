@@ -63,7 +63,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"settogglebuttonstate", &P::setToggleButtonState},
             {"clearviewimages", &P::clearViewImages},
             {"clearsequencecomparator", &P::targetNotBuilt},
-            {"addlandscapeimage", &P::targetNotBuilt},
+            {"addlandscapeimage", &P::addLandscapeImage},
             {"addlandscapelabel", &P::notHandled},
             {"setlandscapedrawscale", &P::landscapeAction},
             {"setviewrect", &P::setViewRect},
@@ -212,9 +212,8 @@ int UIActionPerformer::notHandled(Action&)
 
 int UIActionPerformer::targetNotBuilt(Action&)
 {
-    // The sequence comparators, mating tools, info windows and landscape
-    // site images these names act on do not exist in this program yet: no
-    // target is found.
+    // The sequence comparators, mating tools and info windows these names
+    // act on do not exist in this program yet: no target is found.
     return 1;
 }
 

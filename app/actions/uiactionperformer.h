@@ -109,6 +109,7 @@ private:
 
     // Landscapes and sequences.
     int landscapeAction(Action& action);
+    int addLandscapeImage(Action& action);
     int setMouseMode(Action& action);
     int setScribbleColor(Action& action);
     int configureNucleotides(Action& action);

@@ -14,6 +14,9 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelmousemode.h"
+#include "toolkit/views/keltextimageinfo.h"
+
+#include <memory>
 
 namespace nuvelo {
 
@@ -63,6 +66,40 @@ int UIActionPerformer::showSiteTraitValue(Action& action)
         text.append(trait + ": " + running->getTraitValueAsString(trait, precision));
     }
     kelTools::alert("Site Trait", text);
+    return 0;
+}
+
+int UIActionPerformer::addLandscapeImage(Action& action)
+{
+    // Any view under the id is taken as a landscape, as labs have used it.
+    auto* landscape = dynamic_cast<Landscape*>(kelViewable::findViewable(action.getParam("landscape", true)));
+    const kelString siteName = action.getParam("site", true);
+    LandscapeSiteData* record = landscape ? landscape->findSiteData(siteName) : nullptr;
+    if (!record)
+        return 1;
+    // The pictures are drawn while the model steps: wait for its end.
+    if (Vantor::VisibleModel* stepping = landscape->getVisibleModel())
+        if (stepping->isProcessingStep())
+            return 2;
+    const kelString clear = action.getParam("clearprevious", true);
+    if (UiReadings::firstLower(clear) != 'f')
+        record->clearImages();
+    auto picture = std::make_unique<kelTextImageInfo>(nullptr);
+    const kelString x = action.getParam("x", true);
+    const kelString y = action.getParam("y", true);
+    if (!x.isEmpty() && !y.isEmpty()) {
+        picture->setPosition(kelPosition(UiReadings::number(x), UiReadings::number(y)));
+    } else {
+        Vantor::VisibleModel* model = findModel(action.getParam("model", true));
+        if (Vantor::ModelSite* site = model ? model->getModelSite(siteName) : nullptr)
+            picture->setPosition(site->getLandscapeBounds().getCenter());
+    }
+    const kelString image = action.getParam("image", true);
+    picture->isImage = !image.isEmpty();
+    picture->content = picture->isImage ? image : action.getParam("label", true);
+    record->pictures.push_back(std::move(picture));
+    landscape->setSiteData(record);
+    landscape->update();
     return 0;
 }
 

@@ -103,12 +103,17 @@ void kelBackgroundRenderer::renderBlocks()
 
 void kelBackgroundRenderer::drawBlock(const kelTextImageInfo& block)
 {
+    drawBlockAt(block, block.getPosition());
+}
+
+void kelBackgroundRenderer::drawBlockAt(const kelTextImageInfo& block, const kelPosition& at)
+{
     kelGraphicsTool* tool = getGraphicsTool();
     kelView* view = getView();
     if (!block.isImage) {
         tool->setColor(block.color);
         tool->drawText(block.content, block.fontName, block.hAlign, block.vAlign,
-                       !block.horizontal, nullptr, block.getPosition());
+                       !block.horizontal, nullptr, at);
         return;
     }
     const QImage* image = tool->getImage(block.content);
@@ -122,7 +127,7 @@ void kelBackgroundRenderer::drawBlock(const kelTextImageInfo& block)
     QPainter* painter = tool->getPainter();
     if (!painter->isActive())
         return;
-    const float x = block.getPosition().x, y = block.getPosition().y;
+    const float x = at.x, y = at.y;
     const float w = float(image->width()), h = float(image->height());
     const float left = (block.hAlign == 0 || block.hAlign == 5) ? x - w / 2
                        : block.hAlign == 2                     ? x - w

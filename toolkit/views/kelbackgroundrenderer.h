@@ -55,6 +55,10 @@ public:
     const kelColor& getBackgroundColor() const { return backgroundColor_; }
     kelGradient* getGradient() const { return gradient_.get(); }
     const std::vector<kelTextImageInfo*>& getBlocks() const { return blocks_; }
+    // Draws a block (not necessarily one of this renderer's) with its anchor
+    // at that view position: views that place blocks in their own
+    // coordinates, such as a landscape's site pictures, draw them here.
+    void drawBlockAt(const kelTextImageInfo& block, const kelPosition& at);
 
 private:
     void drawBlock(const kelTextImageInfo& block);

@@ -22,6 +22,7 @@
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelmousemode.h"
+#include "toolkit/views/keltextimageinfo.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QPainter>
@@ -130,7 +131,7 @@ Landscape::Landscape(kelViewable* parent, kelGraphicsTool*, kelXMLElement* eleme
     } kinds[] = {
         {&Landscape::renderBackground, "Background"},
         {&Landscape::renderGridEnvironments, "GridEnvironments"},
-        {nullptr, "LandscapeImages"},
+        {&Landscape::renderSitePictures, "LandscapeImages"},
         {&Landscape::renderIndividuals, "Individuals"},
         {&Landscape::renderTitle, "Title"},
         {&Landscape::renderObjectEnvironments, "ObjectEnvironments"},
@@ -145,6 +146,14 @@ Landscape::Landscape(kelViewable* parent, kelGraphicsTool*, kelXMLElement* eleme
     configureWithXML(element);
     currentLandscape() = this;
     setMouseTracking(true);
+}
+
+LandscapeSiteData::LandscapeSiteData() = default;
+LandscapeSiteData::~LandscapeSiteData() = default;
+
+void LandscapeSiteData::clearImages()
+{
+    pictures.clear();
 }
 
 Landscape::~Landscape()
@@ -290,6 +299,10 @@ void Landscape::configureSiteData(kelXMLElement* element)
         record->drawScaleIndex = record->allowedIndices.empty() ? '0' : record->allowedIndices[0];
     if (record->modelSite)
         record->focus = record->modelSite->getLandscapeBounds().getCenter();
+    kelXMLElementVector pictures;
+    element->getChildren(pictures, {"Image", "ExpChoiceLabel", "Label"});
+    for (kelXMLElement* picture : pictures)
+        record->pictures.push_back(std::make_unique<kelTextImageInfo>(nullptr, picture));
     const kelString name = record->name;
     sites_[name] = std::move(record);
 }
@@ -1088,6 +1101,15 @@ void Landscape::renderTitle()
         return;
     const kelColor black(0.f, 0.f, 0.f, 1.f);
     getGraphicsTool()->drawText(title_, getFontName(), 1, 3, false, &black, kelPosition(5.f, 0.f));
+}
+
+void Landscape::renderSitePictures()
+{
+    kelBackgroundRenderer* background = getBackgroundRenderer();
+    if (!current_ || !background)
+        return;
+    for (const auto& picture : current_->pictures)
+        background->drawBlockAt(*picture, modelToScreen(picture->getPosition()));
 }
 
 void Landscape::renderEdgePoints()

@@ -32,6 +32,8 @@
 #include <set>
 #include <vector>
 
+class kelTextImageInfo;
+
 namespace Vantor {
 class Environment;
 class Individual;
@@ -85,6 +87,13 @@ struct LandscapeObjectRecord
 
 struct LandscapeSiteData
 {
+    LandscapeSiteData();
+    ~LandscapeSiteData();
+    LandscapeSiteData(const LandscapeSiteData&) = delete;
+    LandscapeSiteData& operator=(const LandscapeSiteData&) = delete;
+    // Deletes the site's picture blocks.
+    void clearImages();
+
     char drawScaleIndex = '0';
     float scale = 1.f;
     kelPosition focus;
@@ -94,6 +103,9 @@ struct LandscapeSiteData
     kelColor backgroundColor{0.f, 0.f, 0.f, 1.f};
     kelString units;
     std::vector<std::vector<LandscapeObjectRecord>> objectLists;
+    // Image and label blocks placed in model coordinates (not resize
+    // children of the view: their positions do not follow its size).
+    std::vector<std::unique_ptr<kelTextImageInfo>> pictures;
 };
 
 class Landscape : public kelView, public DoStepper, public DragSource
@@ -204,6 +216,7 @@ public:
     void renderObjectEnvironments();
     void renderTitle();
     void renderEdgePoints();
+    void renderSitePictures();
     const std::vector<LandscapeRenderer*>& getLayerList() const { return layers_; }
 
     // Stepper and events.

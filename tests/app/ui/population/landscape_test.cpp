@@ -1,7 +1,10 @@
 // The landscape on the real engine model: configuration, scales and the
 // transform, the pictures it paints, hits, the environment image, records
 // across steps, drops and bad configuration.
+#include "app/actions/action.h"
+#include "app/actions/uiactionperformer.h"
 #include "app/ui/population/landscaperenderer.h"
+#include "toolkit/views/keltextimageinfo.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 
 using nuvelo::DragSource;
@@ -375,6 +378,52 @@ TEST_F(LandscapeTest, MouseValuesGiveTheModelPositionClampedIntoTheView)
     EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseUpModelX"), "0");
     EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseUpModelY"), "0");
     EXPECT_EQ(kelDataHolder::getDataHolderValue("MouseModelX"), "0");
+}
+
+TEST_F(LandscapeTest, SitePicturesAreDrawnAtTheirModelPositionsAndActionsAddThem)
+{
+    nuvelo::DrawTool::instance()->addImage("flag", squareImage(6, Qt::darkYellow));
+    Landscape* landscape = makeLandscape(
+        "<SiteData><Name>Meadow</Name><BackgroundColor><R>1</R><G>1</G><B>1</B></BackgroundColor>"
+        "<Image><ImageName>flag</ImageName><Position><X>30</X><Y>70</Y></Position></Image></SiteData>"
+        "<SiteData><Name>Island</Name></SiteData><StartSite>Meadow</StartSite>");
+    ASSERT_TRUE(landscape);
+    ASSERT_EQ(landscape->findSiteData("Meadow")->pictures.size(), 1u);
+    auto colourAt = [&](float x, float y) {
+        const kelPosition at = landscape->modelToScreen(kelPosition(x, y));
+        return pixel(pictureOf(*landscape), int(at.x), int(at.y));
+    };
+    EXPECT_EQ(colourAt(30.f, 70.f), QColor(Qt::darkYellow));
+
+    // A smaller view: the picture stays on its model position.
+    landscape->resize(300, 300);
+    EXPECT_EQ(colourAt(30.f, 70.f), QColor(Qt::darkYellow));
+
+    // The interface performer's handler, as the manager calls it once the
+    // model is not stepping.
+    nuvelo::UIActionPerformer performer;
+    auto run = [&](const kelString& text) {
+        std::unique_ptr<nuvelo::Action> action(nuvelo::Action::fromText(text));
+        return action ? performer.perform(*action) : -1;
+    };
+    EXPECT_EQ(run("action=addlandscapeimage*landscape=land*site=Meadow*image=flag*x=80*y=20"), 0);
+    EXPECT_EQ(landscape->findSiteData("Meadow")->pictures.size(), 1u) << "the earlier picture is cleared";
+    EXPECT_EQ(colourAt(80.f, 20.f), QColor(Qt::darkYellow));
+    EXPECT_EQ(colourAt(30.f, 70.f), QColor(Qt::white));
+
+    // Without a position it goes to the centre of the site.
+    EXPECT_EQ(run("action=addlandscapeimage*landscape=land*site=Meadow*image=flag*clearprevious=false"), 0);
+    ASSERT_EQ(landscape->findSiteData("Meadow")->pictures.size(), 2u);
+    const kelPosition centre = model->getModelSite("Meadow")->getLandscapeBounds().getCenter();
+    EXPECT_EQ(colourAt(centre.x, centre.y), QColor(Qt::darkYellow));
+    EXPECT_EQ(colourAt(80.f, 20.f), QColor(Qt::darkYellow));
+
+    EXPECT_EQ(run("action=addlandscapeimage*landscape=land*site=Island*label=Here*x=1*y=1"), 0);
+    EXPECT_EQ(landscape->getSiteName(), "Island") << "the site's record becomes the shown one";
+    EXPECT_EQ(landscape->findSiteData("Island")->pictures[0]->content, "Here");
+    EXPECT_FALSE(landscape->findSiteData("Island")->pictures[0]->isImage);
+    EXPECT_EQ(run("action=addlandscapeimage*landscape=land*site=Nowhere*image=flag"), 1);
+    EXPECT_EQ(run("action=addlandscapeimage*landscape=nosuchview*site=Meadow*image=flag"), 1);
 }
 
 } // namespace
