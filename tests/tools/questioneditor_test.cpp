@@ -5,6 +5,7 @@
 #include "tests/support/alert_capture.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QProcess>
 
 namespace {
@@ -22,6 +23,28 @@ TEST_F(QuestionEditorTest, LoadsTheTreeWithOrWithoutATrailingSlash)
         EXPECT_TRUE(mEditor->isVisible());
         EXPECT_EQ(mEditor->size(), QSize(640, 450));
     }
+}
+
+// Pixels darker than the background: the text the widget drew.
+int inkPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 96;
+    return ink;
+}
+
+TEST_F(QuestionEditorTest, ThePickerDrawsTheChaptersGroups)
+{
+    ASSERT_TRUE(load());
+    QWidget* viewport = tree()->viewport();
+    const int loaded = inkPixels(viewport);
+    EXPECT_GT(loaded, 100);
+    // Four group rows, then none: the ink comes from the rows.
+    tree()->clear();
+    EXPECT_LT(inkPixels(viewport), loaded / 10);
 }
 
 TEST_F(QuestionEditorTest, BadChaptersWarnAndHide)
