@@ -203,6 +203,20 @@ TEST_F(PrepareChapterDialogTest, ARunThatStopsEarlyStillEnds)
     EXPECT_TRUE(desktop.shown.isEmpty());
 }
 
+TEST_F(PrepareChapterDialogTest, AnIosModuleTakesTheIosCommonFolder)
+{
+    mFolder.copyFixture("modules/plain", "labs/plain-iOS");
+    mFolder.copyFixture("modules/alt_common", "labs/common-iOS");
+    mFolder.copyFixture("modules/plinova_library", "labs/plinova_library");
+    auto dialog = makeDialog(mFolder.makeXsltFolder(), mLabs);
+    dialog->findChild<QComboBox*>("moduleListComboBox")->setCurrentText("plain-iOS");
+    button(*dialog, "prepareButtonFull")->click();
+    waitForEnd(*dialog);
+    EXPECT_EQ(mFolder.read("labs/plain-iOS/css/shared/buttons.css"), "alternative buttons\n") << status(*dialog).toStdString();
+    // The rest still comes from the common folder.
+    EXPECT_TRUE(QFileInfo::exists(mLabs + "/plain-iOS/css/shared/math.css"));
+}
+
 TEST_F(PrepareChapterDialogTest, TheCombosMessagesArriveAndItsEndIsAnnouncedAtOnce)
 {
     const QString xslt = mFolder.file("xslt");
