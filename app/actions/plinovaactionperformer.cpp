@@ -1,6 +1,7 @@
 #include "app/actions/plinovaactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/ui/mainframe.h"
 
 namespace nuvelo {
 
@@ -13,12 +14,12 @@ const ActionTable<PlinovaActionPerformer>& PlinovaActionPerformer::actionTable()
             {"sendinstrumentationdata", nullptr},
             {"clearinstrumentationdata", nullptr},
             {"decompressinstrumentationdata", nullptr},
-            {"preparechapter", nullptr},
+            {"preparechapter", &PlinovaActionPerformer::prepareChapter},
             {"copydir", nullptr},
             {"copyfile", nullptr},
             {"mergetagfilenamemaps", nullptr},
             {"buildscenelist", nullptr},
-            {"editquestions", nullptr},
+            {"editquestions", &PlinovaActionPerformer::editQuestions},
             {"deletelocaluserdata", nullptr},
             {"restlogs", nullptr},
         },
@@ -34,6 +35,20 @@ int PlinovaActionPerformer::perform(Action& action)
 kelStringVector PlinovaActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+int PlinovaActionPerformer::prepareChapter(Action&)
+{
+    if (MainFrame* frame = MainFrame::instance())
+        frame->showPrepareChapterDialog();
+    return 0;
+}
+
+int PlinovaActionPerformer::editQuestions(Action&)
+{
+    if (MainFrame* frame = MainFrame::instance())
+        frame->showQuestionEditor();
+    return 0;
 }
 
 } // namespace nuvelo

@@ -23,6 +23,11 @@ public:
     kelStringVector actionNames() const override;
 
     static const ActionTable<PlinovaActionPerformer>& actionTable();
+
+private:
+    // Open the main window's authoring dialogs.
+    int prepareChapter(Action& action);
+    int editQuestions(Action& action);
 };
 
 } // namespace nuvelo

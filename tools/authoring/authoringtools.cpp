@@ -5,9 +5,12 @@
 #include "tools/authoring/instructionssplitter.h"
 #include "tools/authoring/navinjector.h"
 #include "tools/authoring/preparechapter.h"
+#include "tools/authoring/preparechapterdialog.h"
+#include "tools/authoring/questions/questioneditor.h"
 #include "tools/authoring/xslttransformer.h"
 
 #include "app/core/tools/tooltable.h"
+#include "app/ui/mainframe.h"
 
 #include <QApplication>
 
@@ -139,6 +142,18 @@ void installAuthoringTools()
     installTool("prepare_chapter", runPrepareContent);
     installTool("prepare_content", runPrepareContent);
     installTool("printable_instrux", runPrintableInstrux);
+
+    MainFrame::AuthoringDialogs dialogs;
+    dialogs.makePrepareChapterDialog = [](const kelString& labsFolder, const kelString& xsltFolder,
+                                          QWidget* parent) -> QWidget* {
+        return new PrepareChapterContentDialog(xsltFolder, labsFolder, parent);
+    };
+    dialogs.makeQuestionEditor = [](QWidget* parent) -> QWidget* { return new QuestionEditor(parent); };
+    dialogs.loadChapter = [](QWidget* editor, const kelString& modulePath) {
+        if (auto* questionEditor = qobject_cast<QuestionEditor*>(editor))
+            questionEditor->loadChapter(modulePath);
+    };
+    MainFrame::setAuthoringDialogs(std::move(dialogs));
 }
 
 } // namespace nuvelo

@@ -1,0 +1,325 @@
+// The question type pages on the fixture chapter: the choice list commands,
+// the numerical statistic, the true/false labels and the essay rubric.
+#include "tests/tools/questioneditorfixture.h"
+
+#include "tests/support/alert_capture.h"
+
+#include <QTextEdit>
+
+namespace {
+
+class QuestionTypePages : public QuestionEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        QuestionEditorTest::SetUp();
+        ASSERT_TRUE(load());
+    }
+
+    QComboBox* choiceList() const { return onPage<QComboBox>("choiceCombo"); }
+    QComboBox* correctList() const { return onPage<QComboBox>("correctComboBox"); }
+    QComboBox* categoryList() const { return onPage<QComboBox>("categoryCombo"); }
+
+    // Runs a list command that asks for a text, answering it with value.
+    Seen command(QComboBox* list, const QString& item, const QString& value, bool accept = true)
+    {
+        Seen seen;
+        answerInput(seen, value, accept);
+        pick(list, item);
+        return seen;
+    }
+
+    QStringList labels(const char* question, const char* container, const char* part = "Label") const
+    {
+        QStringList texts;
+        kelXMLElementVector choices;
+        editedQuestion(question)->getChild(container)->getChildren(choices, {"Choice"});
+        for (const kelXMLElement* choice : choices)
+            texts << choice->getChildText(part).toQString();
+        return texts;
+    }
+
+    int feedbackCount(const char* question, const char* answer) const
+    {
+        kelXMLElementVector all;
+        editedQuestion(question)->getChildren(all, {"SpecificAnswerFeedback"});
+        return int(std::count_if(all.begin(), all.end(),
+                                 [answer](const kelXMLElement* f) { return f->getChildText("Answer") == answer; }));
+    }
+};
+
+TEST_F(QuestionTypePages, ACompoundQuestionWithoutModeIsExact)
+{
+    open(0, 1);
+    EXPECT_EQ(mEditor->currentPageName(), "multiplechoicecompound");
+    EXPECT_EQ(onPage<QLabel>("matchModeChoiceLabel")->text(), "Match Mode:");
+    EXPECT_FALSE(onPage<QCheckBox>("isCorrectCheckbox")->isHidden());
+    EXPECT_EQ(items(correctList()), QStringList({"EXACT", "PARTIAL", "UNORDERED"}));
+    EXPECT_EQ(correctList()->currentText(), "EXACT");
+    EXPECT_TRUE(onPage<QCheckBox>("isCorrectCheckbox")->isChecked());
+    pick(choiceList(), "Y");
+    EXPECT_FALSE(onPage<QCheckBox>("isCorrectCheckbox")->isChecked());
+    onPage<QCheckBox>("isCorrectCheckbox")->click();
+    backAnswering(QMessageBox::Save);
+    const auto saved = savedQuestion("q2");
+    EXPECT_EQ(saved->getChild("MultipleChoiceCompound")->getChildText("Mode"), "EXACT");
+    EXPECT_EQ(labels("q2", "MultipleChoiceCompound", "IsCorrect"), QStringList({"true", "true"}));
+}
+
+TEST_F(QuestionTypePages, OpeningSortsTheChoicesAndDiscardRestoresTheirOrder)
+{
+    open(0, 0);
+    EXPECT_EQ(onPage<QLabel>("matchModeChoiceLabel")->text(), "Choice:");
+    EXPECT_TRUE(onPage<QCheckBox>("isCorrectCheckbox")->isHidden());
+    EXPECT_TRUE(onPage<QCheckBox>("alphabetizeCheckbox")->isChecked());
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(items(choiceList()), QStringList({"A", "B", "C", "-------", "Add choice", "Rename choice",
+                                                "Move choice up", "Move choice down", "Delete choice"}));
+    // Both lists are filled from the sorted choices; the correct answer is shown.
+    EXPECT_EQ(items(correctList()), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(correctList()->currentText(), "C");
+    EXPECT_EQ(onPage<QPlainTextEdit>("choiceTextPlainTextEdit")->toPlainText(), "Apple");
+    EXPECT_FALSE(mEditor->changesMade());
+
+    pick(choiceList(), "B");
+    EXPECT_EQ(onPage<QPlainTextEdit>("choiceFeedbackTextEdit")->toPlainText(), "Bananas are yellow");
+    onPage<QPlainTextEdit>("choiceTextPlainTextEdit")->setPlainText("Blueberry");
+    backAnswering(QMessageBox::Discard);
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"C", "A", "B"}));
+    EXPECT_EQ(labels("q1", "MultipleChoice", "Text"), QStringList({"Cherry", "Apple", "Banana"}));
+}
+
+TEST_F(QuestionTypePages, NewChoiceLabelsAreCutToFiveCharactersAndKeptUnique)
+{
+    open(0, 0);
+    Seen asked = command(choiceList(), "Add choice", "Apple123");
+    EXPECT_EQ(asked.title, "Add New Choice");
+    EXPECT_EQ(asked.text, "Choice Label:");
+    command(choiceList(), "Add choice", QString::fromUtf8("Äpfelbaum"));
+    EXPECT_EQ(choiceList()->currentText(), QString::fromUtf8("Äpfel"));
+    EXPECT_EQ(onPage<QPlainTextEdit>("choiceTextPlainTextEdit")->toPlainText(), QString::fromUtf8("Äpfel text"));
+    // "Apple1" is "Apple" once cut: refused, and the list shows the current choice again.
+    command(choiceList(), "Add choice", "Apple1");
+    command(choiceList(), "Add choice", "", true);
+    command(choiceList(), "Add choice", "Fig", false);
+    EXPECT_EQ(choiceList()->currentText(), QString::fromUtf8("Äpfel"));
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"A", "Apple", "B", "C", QString::fromUtf8("Äpfel")}));
+    EXPECT_EQ(labels("q1", "MultipleChoice", "Text"),
+              QStringList({"Apple", "Apple text", "Banana", "Cherry", QString::fromUtf8("Äpfel text")}));
+    // Later sorting leaves the correct list in its order.
+    EXPECT_EQ(items(correctList()), QStringList({"A", "B", "C", "Apple", QString::fromUtf8("Äpfel")}));
+
+    backAnswering(QMessageBox::Save);
+    const QByteArray saved = bytes(mChapter);
+    EXPECT_TRUE(saved.contains(QString::fromUtf8("<Label>Äpfel</Label>").toUtf8())) << saved.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(saved).toUtf8() == saved);
+}
+
+TEST_F(QuestionTypePages, RenamingAndRemovingAChoiceCarryItsFeedback)
+{
+    open(0, 0);
+    pick(choiceList(), "B");
+    Seen asked = command(choiceList(), "Rename choice", "Berry");
+    EXPECT_EQ(asked.title, "Rename Choice");
+    EXPECT_EQ(choiceList()->currentText(), "Berry");
+    EXPECT_EQ(feedbackCount("q1", "Berry"), 1);
+    EXPECT_EQ(feedbackCount("q1", "B"), 0);
+    EXPECT_EQ(items(correctList()), QStringList({"A", "Berry", "C"}));
+    // Renaming to a label already listed is refused.
+    command(choiceList(), "Rename choice", "A");
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"A", "Berry", "C"}));
+    EXPECT_EQ(choiceList()->currentText(), "Berry");
+
+    Seen question;
+    answerBox(question, QMessageBox::Yes);
+    pick(choiceList(), "Delete choice");
+    EXPECT_EQ(question.title, "Remove Choice?");
+    EXPECT_EQ(question.text, "Are you sure you want to remove answer choice 'Berry'?");
+    EXPECT_EQ(feedbackCount("q1", "Berry"), 0);
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"A", "C"}));
+    EXPECT_EQ(items(correctList()), QStringList({"A", "C"}));
+    // The next choice takes its place.
+    EXPECT_EQ(choiceList()->currentText(), "C");
+    EXPECT_EQ(onPage<QPlainTextEdit>("choiceTextPlainTextEdit")->toPlainText(), "Cherry");
+
+    // Removing the last choice shows the new last one; No keeps it.
+    answerBox(question, QMessageBox::Yes);
+    pick(choiceList(), "Delete choice");
+    EXPECT_EQ(choiceList()->currentText(), "A");
+    EXPECT_EQ(onPage<QPlainTextEdit>("choiceTextPlainTextEdit")->toPlainText(), "Apple");
+    answerBox(question, QMessageBox::No);
+    pick(choiceList(), "Delete choice");
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"A"}));
+    EXPECT_EQ(choiceList()->currentText(), "A");
+}
+
+TEST_F(QuestionTypePages, EditsOfAChoiceAreWrittenBeforeTheListMoves)
+{
+    open(0, 0);
+    pick(choiceList(), "A");
+    onPage<QPlainTextEdit>("choiceFeedbackTextEdit")->setPlainText("Apples can be red");
+    pick(choiceList(), "B");
+    onPage<QPlainTextEdit>("choiceFeedbackTextEdit")->clear();
+    pick(choiceList(), "C");
+    EXPECT_EQ(feedbackCount("q1", "A"), 1);
+    EXPECT_EQ(feedbackCount("q1", "B"), 0);
+    pick(choiceList(), "Move choice up");
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"A", "C", "B"}));
+    EXPECT_EQ(choiceList()->currentText(), "C");
+    pick(choiceList(), "Move choice down");
+    pick(choiceList(), "Move choice down");
+    EXPECT_EQ(labels("q1", "MultipleChoice"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(items(choiceList()).mid(0, 3), QStringList({"A", "B", "C"}));
+    pick(correctList(), "A");
+    backAnswering(QMessageBox::Save);
+    const auto saved = savedQuestion("q1");
+    EXPECT_EQ(saved->getChild("MultipleChoice")->getChildText("CorrectAnswer"), "A");
+    EXPECT_EQ(childNames(saved.get()), QStringList({"Id", "Text", "Points", "Image", "IfCorrectFeedback",
+                                                    "SpecificAnswerFeedback", "MultipleChoice"}));
+    EXPECT_EQ(saved->getChild("SpecificAnswerFeedback")->getChildText("Feedback"), "Apples can be red");
+}
+
+TEST_F(QuestionTypePages, NumericalModeAndStatistic)
+{
+    open(1, 0);
+    auto* mode = onPage<QComboBox>("modeCombo");
+    EXPECT_EQ(mode->currentText(), "MULTIPLY");
+    EXPECT_EQ(onPage<QLineEdit>("valueDataholderLineEdit")->text(), "42");
+    EXPECT_EQ(onPage<QLineEdit>("modelLineEdit")->text(), "m1");
+    auto* configure = onPage<QPushButton>("configureStatButton");
+    EXPECT_TRUE(configure->isHidden());
+    EXPECT_EQ(configure->property("statXml").toString(), "<CorrectAnswerStat> </CorrectAnswerStat>");
+    onPage<QCheckBox>("useStatCheckBox")->setChecked(true);
+    EXPECT_FALSE(configure->isHidden());
+    onPage<QLineEdit>("modelLineEdit")->clear();
+    backAnswering(QMessageBox::Save);
+    auto saved = savedQuestion("q3");
+    EXPECT_EQ(saved->getChild("Numerical")->getChildText("Mode"), "MULTIPLY");
+    EXPECT_EQ(saved->getChild("ModelId"), nullptr);
+    const kelXMLElement* stat = saved->getChild("Numerical")->getChild("CorrectAnswerStat");
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->childCount(), 0);
+
+    open(1, 1);
+    EXPECT_EQ(mode->currentText(), "ADD");
+    EXPECT_TRUE(onPage<QCheckBox>("useStatCheckBox")->isChecked());
+    onPage<QCheckBox>("useStatCheckBox")->setChecked(false);
+    backAnswering(QMessageBox::Save);
+    saved = savedQuestion("q4");
+    EXPECT_EQ(saved->getChild("Numerical")->getChild("CorrectAnswerStat"), nullptr);
+}
+
+TEST_F(QuestionTypePages, StatisticXmlMustBeACorrectAnswerStat)
+{
+    open(1, 1);
+    auto* configure = onPage<QPushButton>("configureStatButton");
+    const kelString before = editedQuestion("q4")->toXMLString();
+    AlertCapture alerts;
+    QString shown;
+    answerNextDialog([&shown](QWidget* dialog) {
+        auto* edit = dialog->findChild<QTextEdit*>("textEdit");
+        shown = edit->toPlainText();
+        edit->setPlainText("<Stat>sum</Stat>");
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    configure->click();
+    EXPECT_EQ(shown, "<CorrectAnswerStat>\n\t<Stat>count</Stat>\n</CorrectAnswerStat>");
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].second, "Top level element must be <CorrectAnswerStat>.  Changes discarded.");
+    EXPECT_EQ(editedQuestion("q4")->toXMLString(), before);
+
+    answerNextDialog([](QWidget* dialog) {
+        dialog->findChild<QTextEdit*>("textEdit")->setPlainText("  <CorrectAnswerStat><Stat>sum</Stat></CorrectAnswerStat>\n");
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    configure->click();
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(configure->property("statXml").toString(), "<CorrectAnswerStat><Stat>sum</Stat></CorrectAnswerStat>");
+    EXPECT_EQ(editedQuestion("q4")->getChild("Numerical")->getChild("CorrectAnswerStat")->getChildText("Stat"), "sum");
+    backAnswering(QMessageBox::Save);
+    EXPECT_EQ(savedQuestion("q4")->getChild("Numerical")->getChild("CorrectAnswerStat")->getChildText("Stat"), "sum");
+}
+
+TEST_F(QuestionTypePages, AnEmptyTrueLabelRemovesIt)
+{
+    open(2, 0);
+    EXPECT_EQ(onPage<QComboBox>("valueDataholderCombo")->currentText(), "True");
+    EXPECT_EQ(onPage<QLineEdit>("falseLabelLineEdit")->text(), "No");
+    onPage<QLineEdit>("trueLabelLineEdit")->clear();
+    onPage<QComboBox>("valueDataholderCombo")->setCurrentIndex(1);
+    backAnswering(QMessageBox::Save);
+    const auto saved = savedQuestion("q5");
+    const kelXMLElement* trueFalse = saved->getChild("TrueFalse");
+    ASSERT_NE(trueFalse, nullptr);
+    EXPECT_EQ(trueFalse->getChild("TrueLabel"), nullptr);
+    EXPECT_EQ(trueFalse->getChildText("CorrectAnswer"), "false");
+    EXPECT_TRUE(trueFalse->getChild("FalseLabel")->isCData());
+}
+
+TEST_F(QuestionTypePages, RubricCategoriesAreAddedRenamedAndRemoved)
+{
+    open(2, 1);
+    EXPECT_EQ(items(categoryList()), QStringList({"Clarity", "Depth", "-------", "Add category", "Delete category",
+                                                  "Rename category"}));
+    EXPECT_EQ(categoryList()->itemData(5).toString(), "rename");
+    EXPECT_EQ(onPage<QLineEdit>("categoryPointsLineEdit")->text(), "3");
+    EXPECT_EQ(onPage<QPlainTextEdit>("categoryDescriptionPlainTextEdit")->toPlainText(), "Clear writing");
+
+    Seen asked = command(categoryList(), "Add category", "Style");
+    EXPECT_EQ(asked.title, "Add New Category");
+    EXPECT_EQ(asked.text, "Category Label:");
+    EXPECT_EQ(categoryList()->currentText(), "Style");
+    EXPECT_EQ(onPage<QPlainTextEdit>("categoryDescriptionPlainTextEdit")->toPlainText(), "Style category description");
+    EXPECT_EQ(onPage<QLineEdit>("categoryPointsLineEdit")->text(), "0");
+    // A second "Depth" is refused.
+    command(categoryList(), "Add category", "Depth");
+    EXPECT_EQ(categoryList()->currentText(), "Style");
+    EXPECT_EQ(categoryList()->count(), 7);
+
+    pick(categoryList(), "Depth");
+    asked = command(categoryList(), "Rename category", "Insight");
+    EXPECT_EQ(asked.title, "Rename Category");
+    EXPECT_EQ(asked.text, "Please enter the new name for category 'Depth'?");
+    EXPECT_EQ(categoryList()->currentText(), "Insight");
+    EXPECT_EQ(onPage<QPlainTextEdit>("categoryDescriptionPlainTextEdit")->toPlainText(), "Deep thought");
+    onPage<QLineEdit>("categoryPointsLineEdit")->setText("4");
+
+    pick(categoryList(), "Clarity");
+    Seen question;
+    answerBox(question, QMessageBox::Yes);
+    pick(categoryList(), "Delete category");
+    EXPECT_EQ(question.title, "Remove Category?");
+    EXPECT_EQ(question.text, "Are you sure you want to remove category 'Clarity'?");
+    EXPECT_EQ(categoryList()->currentText(), "Insight");
+    backAnswering(QMessageBox::Save);
+
+    kelXMLElementVector categories;
+    const auto saved = savedQuestion("q6");
+    saved->getChild("Essay")->getChild("Rubric")->getChildren(categories, {"Category"});
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0]->getChildText("Label"), "Insight");
+    EXPECT_EQ(categories[0]->getChildText("Points"), "4");
+    EXPECT_EQ(categories[1]->getChildText("Label"), "Style");
+    EXPECT_EQ(categories[1]->getChildText("Description"), "Style category description");
+    EXPECT_EQ(categories[1]->getChildText("Points"), "0");
+    EXPECT_EQ(childNames(categories[1]), QStringList({"Label", "Description", "Points"}));
+}
+
+TEST_F(QuestionTypePages, ARenameKeepsTheCategoryCount)
+{
+    open(2, 1);
+    command(categoryList(), "Rename category", "Lucidity");
+    command(categoryList(), "Rename category", "ignored", false);
+    EXPECT_EQ(items(categoryList()).mid(0, 2), QStringList({"Lucidity", "Depth"}));
+    kelXMLElementVector categories;
+    editedQuestion("q6")->getChild("Essay")->getChild("Rubric")->getChildren(categories, {"Category"});
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0]->getChildText("Label"), "Lucidity");
+    EXPECT_EQ(categories[1]->getChildText("Label"), "Depth");
+    EXPECT_TRUE(mEditor->changesMade());
+    backAnswering(QMessageBox::Discard);
+}
+
+} // namespace
