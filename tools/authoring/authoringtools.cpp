@@ -7,6 +7,7 @@
 #include "tools/authoring/preparechapter.h"
 #include "tools/authoring/xslttransformer.h"
 
+#include "app/actions/contenttools.h"
 #include "app/core/tools/tooltable.h"
 
 #include <QApplication>
@@ -139,6 +140,18 @@ void installAuthoringTools()
     installTool("prepare_chapter", runPrepareContent);
     installTool("prepare_content", runPrepareContent);
     installTool("printable_instrux", runPrintableInstrux);
+
+    ContentTools tools;
+    tools.copyFile = &PrepareChapter::copyFile;
+    tools.copyDir = &copyDir;
+    tools.mergeTagFilenameMaps = &PrepareChapter::mergeTagFilenameMaps;
+    tools.buildSceneList = &PrepareChapter::buildSceneList;
+    tools.splitContent = [](kelOutputStream& output, bool setSectionCount, const kelString& module,
+                            const kelString& baseName, const kelString& outputFolder, kelStringVector& maps) {
+        InstructionsSplitter splitter(output, setSectionCount);
+        return splitter.run(module, baseName, outputFolder, &maps);
+    };
+    installContentTools(tools);
 }
 
 } // namespace nuvelo
