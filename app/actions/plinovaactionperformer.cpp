@@ -152,6 +152,13 @@ int PlinovaActionPerformer::copyFile(Action& action)
     if (!haveTool(tools.copyFile, action))
         return 1;
     return runLogged(action, [&](kelOutputStream& stream) {
+        // The folder copy finds nothing to copy for a missing file and
+        // would call that a success.
+        const kelString source = action.getParam("src");
+        if (!kelFileUtils::fileExists(source) || kelFileUtils::isFolder(source)) {
+            stream.write("Unable to copy, no such file: " + source + "\n");
+            return false;
+        }
         return tools.copyFile(isYesLetter(action.getParam("overwrite")), stream, action.getParam("src"),
                               action.getParam("dest"));
     });

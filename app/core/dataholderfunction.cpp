@@ -1,7 +1,10 @@
 #include "app/core/dataholderfunction.h"
 
 #include "app/actions/actionguard.h"
+#include "app/actions/appactionsupport.h"
+#include "app/core/nuveloapp.h"
 #include "app/ui/diagram/boxarrowdiagram.h"
+#include "app/ui/drawtool.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/uiindividual.h"
 #include "engine/core/individual.h"
@@ -112,9 +115,24 @@ public:
 class ImagePathForClickedIndividual : public DataHolderFunction
 {
 public:
-    // The individual's image files live with the landscape's draw tool,
-    // which offers no file lookup here: no path is answered.
-    kelString evaluate(const Arguments&) const override { return kelString(); }
+    kelString evaluate(const Arguments& arguments) const override
+    {
+        Landscape* landscape = Landscape::current();
+        UIIndividual* record = landscape ? landscape->getClickedIndividual() : nullptr;
+        if (!record)
+            return kelString();
+        const kelString scale = arg("drawScale", arguments);
+        const char key = scale.isEmpty() ? landscape->currentKey() : scale.at(0);
+        record->updateImage(key);
+        const std::vector<kelString>& pictures = record->normalList(key);
+        if (pictures.empty())
+            return kelString();
+        const kelString path =
+            NuveloApp::getFileUrlPrefix() + DrawTool::instance()->getImageFile(pictures.front());
+        if (!isYesLetter(arg("nameOnly", arguments)))
+            return path;
+        return path.indexOf('/') < 0 ? kelString() : path.afterLastChar('/', false);
+    }
 };
 
 class TraitValueForClickedIndividual : public DataHolderFunction
