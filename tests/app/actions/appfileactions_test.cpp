@@ -5,7 +5,11 @@
 
 #include "tests/support/test_paths.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 
 using nuvelo::Action;
 
@@ -205,6 +209,31 @@ TEST_F(FileActions, NetworkActionsSayWhatIsMissing)
         EXPECT_TRUE(printed.startsWith(kelString(name) + ": not carried out: it needs the ")) << printed.constData();
         EXPECT_EQ(printed.count('\n'), 1) << printed.constData();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileActions, ClipboardTextAndEditCommands)
+{
+    QLineEdit edit;
+    EXPECT_EQ(perform("action=sendtoclipboard*data=clip text"), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip text");
+    // No widget has the focus: nothing to paste into.
+    EXPECT_EQ(perform("action=paste"), 1);
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != &edit)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    EXPECT_EQ(perform("action=paste"), 0);
+    EXPECT_EQ(edit.text(), "clip text");
+    edit.selectAll();
+    EXPECT_EQ(perform("action=cut"), 0);
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip text");
 }
 
 } // namespace
