@@ -18,6 +18,7 @@
 #include "toolkit/views/kelprompts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
@@ -135,23 +136,33 @@ int ApplicationActionPerformer::textFile(Action& action)
     return 0;
 }
 
+// Web addresses go to the desktop's browser. A local file is opened only
+// inside the folders actions may read, and never when it is a program: the
+// desktop's handler would start it.
 int ApplicationActionPerformer::openFile(Action& action)
 {
-    const kelString path = action.getParam("path");
-    const kelString prefix = NuveloApp::getFileUrlPrefix();
-    if (path.startsWith("http") || (!prefix.isEmpty() && path.startsWith(prefix))) {
+    kelString path = action.getParam("path");
+    if (path.startsWith("http://") || path.startsWith("https://")) {
         NuveloApp::openUrl(path);
         return 0;
     }
+    const kelString prefix = NuveloApp::getFileUrlPrefix();
+    if (!prefix.isEmpty() && path.startsWith(prefix))
+        path = path.mid(prefix.size());
     const ActionGuard::Folders roots = ActionGuard::folders();
     const kelStringVector candidates = {path, roots.base + "/labs/" + path, roots.download + "/labs/" + path,
                                         roots.temp + "/labs/" + path};
     for (const kelString& candidate : candidates) {
         const kelString confined = ActionGuard::confinePath(candidate, ActionGuard::PathUse::Read);
-        if (!confined.isEmpty() && kelFileUtils::fileExists(confined)) {
-            NuveloApp::openUrl(prefix + confined);
-            return 0;
+        if (confined.isEmpty() || !kelFileUtils::fileExists(confined))
+            continue;
+        const QFileInfo info(confined.toQString());
+        if (info.isFile() && info.isExecutable()) {
+            ActionGuard::logRefusal("openfile: refused to open the program \"" + confined + "\".");
+            return 1;
         }
+        NuveloApp::openUrl(prefix + confined);
+        return 0;
     }
     return 0;
 }

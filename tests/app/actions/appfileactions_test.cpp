@@ -237,3 +237,19 @@ TEST_F(FileActions, ClipboardTextAndEditCommands)
 }
 
 } // namespace
+
+namespace {
+
+// Only what exists nowhere is tested: anything else would start the
+// desktop's handler.
+TEST_F(FileActions, OpenFileOfNothingOpensNothing)
+{
+    EXPECT_EQ(perform("action=openfile*path=appvi-nowhere.pdf"), 0);
+    const kelString program = folders.download + "/tool.sh";
+    ASSERT_TRUE(kelTextFile::writeTextFile(program, "#!/bin/sh\ntouch " + folders.download + "/started\n"));
+    ASSERT_TRUE(QFile::setPermissions(program.toQString(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(perform("action=openfile*path=" + program), 1);
+    EXPECT_FALSE(kelFileUtils::fileExists(folders.download + "/started"));
+}
+
+} // namespace
