@@ -6,6 +6,7 @@
 #include "app/core/dataholderfunction.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
+#include "tests/app/ui/population/populationtestsupport.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/data/keldataholder.h"
@@ -146,6 +147,53 @@ TEST_F(DataHolderFunctions, GraphDataSetsAndGeometry)
     };
     for (const Case& c : cases)
         EXPECT_EQ(value(c.expression), c.expected) << c.expression.constData();
+}
+
+} // namespace
+
+namespace {
+
+// The clicked-individual functions read the landscape the user clicked, on
+// the real population model of the view tests.
+class ClickedIndividualFunctions : public PopulationTest
+{
+protected:
+    void SetUp() override
+    {
+        PopulationTest::SetUp();
+        evaluator.install();
+    }
+    DataHolderFunctionEvaluator evaluator;
+};
+
+TEST_F(ClickedIndividualFunctions, TraitsSpeciesAndCensusOfTheClickedOne)
+{
+    Vantor::Individual* frog = add("Frog", 30.f, 30.f);
+    add("Frog", 70.f, 70.f);
+    add("Fox", 150.f, 150.f);
+    nuvelo::Landscape* landscape =
+        makeLandscape("<SiteData><Name>Meadow</Name></SiteData><StartSite>Meadow</StartSite>");
+    ASSERT_TRUE(landscape);
+    auto value = [](const char* name) { return kelDataHolder::getDataHolderValue(name); };
+    // Nothing clicked yet.
+    EXPECT_EQ(value("SpeciesNameForClickedIndividual{}"), "");
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=Size,traittype=quant}"), "");
+    EXPECT_EQ(value("LandscapeHasSelections{landscape=land}"), "false");
+
+    landscape->pressAt(landscape->modelToScreen(frog->getPosition()));
+    ASSERT_TRUE(landscape->getClickedIndividual());
+    EXPECT_EQ(value("SpeciesNameForClickedIndividual{}"), "Frog");
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=Size,traittype=quant,sigfigs=2}"), "3.0");
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=Size,traittype=Quantitative}"), "3.000");
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=Size,traittype=other}"), "");
+    ASSERT_FALSE(frog->getDiscreteTraitValue("Color").isEmpty());
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=Color,traittype=discrete}"),
+              frog->getDiscreteTraitValue("Color"));
+    // The census selects every frog and counts them.
+    EXPECT_EQ(value("CensusForClickedIndividual{}"), "2");
+    EXPECT_EQ(value("LandscapeHasSelections{landscape=land}"), "true");
+    EXPECT_EQ(value("LandscapeHasSelections{landscapes=nothing;land}"), "true");
+    EXPECT_EQ(value("LandscapeHasSelections{v=land}"), "true");
 }
 
 } // namespace
