@@ -1,5 +1,6 @@
 #include "app/actions/actionmanager.h"
 
+#include "app/actions/actionguard.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
 #include "app/actions/applicationactionperformer.h"
@@ -261,6 +262,9 @@ int ActionManager::doPerform(Action& action)
     nuvelo::ActionPerformer* performer = performerFor(name);
     if (!performer)
         return kNoPerformer;
+    // Pages and downloaded modules may not use the dangerous names.
+    if (ActionGuard::refuses(action))
+        return kFailed;
     return performer->perform(action) != 0 ? kFailed : kPerformed;
 }
 

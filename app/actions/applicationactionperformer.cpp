@@ -1,10 +1,11 @@
 #include "app/actions/applicationactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/actions/actionguard.h"
+#include "app/actions/appactionsupport.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
-#include "app/core/experimentloader.h"
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/core/scenes.h"
@@ -34,8 +35,15 @@ namespace {
 
 bool sQuitAccepted = true;
 
-// A number text truncated toward zero; `fallback` for a text that is none.
-int truncated(const kelString& text, int fallback)
+// An experiment is one child folder of its module.
+bool isValidExperimentName(const kelString& name)
+{
+    return name.indexOf('/') < 0 && name.indexOf('\\') < 0 && name.indexOf("..") < 0;
+}
+
+} // namespace
+
+int truncatedNumber(const kelString& text, int fallback)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -45,40 +53,25 @@ int truncated(const kelString& text, int fallback)
     return whole >= double(INT_MAX) ? INT_MAX : whole <= double(INT_MIN) ? INT_MIN : int(whole);
 }
 
-bool isYes(const kelString& text)
+bool isYesLetter(const kelString& text)
 {
     return !text.isEmpty() && (text.at(0) == 't' || text.at(0) == 'T' || text.at(0) == 'y' || text.at(0) == 'Y');
 }
 
-bool fromOutside(const Action& action)
-{
-    return action.getOrigin() == Action::Origin::Page ||
-           action.getOrigin() == Action::Origin::DownloadedModule;
-}
-
-int performText(const kelString& text, const Action& from)
+int performFollowUp(const kelString& text, const Action& from)
 {
     ActionManager* manager = ActionManager::existing();
     return manager ? manager->performAction(text, nullptr, false, from.getOrigin()) : 1;
 }
 
-// An experiment is one child folder of its module.
-bool isValidExperimentName(const kelString& name)
-{
-    return name.indexOf('/') < 0 && name.indexOf('\\') < 0 && name.indexOf("..") < 0;
-}
-
-} // namespace
-
 ApplicationActionPerformer::ApplicationActionPerformer() : Broadcaster(3) {}
 
 const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actionTable()
 {
-    // A row without a handler is registered but not carried out yet.
     static const ActionTable<ApplicationActionPerformer> table(
         {
             {"runsimulation", &ApplicationActionPerformer::runSimulation},
-            {"fileexists", nullptr},
+            {"fileexists", &ApplicationActionPerformer::fileExists},
             {"editwithcodeblocks", &ApplicationActionPerformer::doNothing},
             {"comboaction", &ApplicationActionPerformer::comboAction},
             {"setdataholdervalue", &ApplicationActionPerformer::setValue},
@@ -86,50 +79,50 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
             {"setdh", &ApplicationActionPerformer::setValue},
             {"setproperty", &ApplicationActionPerformer::setValue},
             {"setapplicationsetting", &ApplicationActionPerformer::setValue},
-            {"dataholdermath", nullptr},
-            {"senddata", nullptr},
+            {"dataholdermath", &ApplicationActionPerformer::dataHolderMath},
+            {"senddata", &ApplicationActionPerformer::sendData},
             {"configuretimer", &ApplicationActionPerformer::configureTimer},
             {"quit", &ApplicationActionPerformer::quit},
-            {"docalc", nullptr},
-            {"enableoutputlog", nullptr},
-            {"writeoutputlog", nullptr},
-            {"addlogmessage", nullptr},
-            {"clearoutputlog", nullptr},
-            {"deleteoutputlog", nullptr},
+            {"docalc", &ApplicationActionPerformer::doCalc},
+            {"enableoutputlog", &ApplicationActionPerformer::enableOutputLog},
+            {"writeoutputlog", &ApplicationActionPerformer::writeOutputLog},
+            {"addlogmessage", &ApplicationActionPerformer::addLogMessage},
+            {"clearoutputlog", &ApplicationActionPerformer::clearOutputLog},
+            {"deleteoutputlog", &ApplicationActionPerformer::deleteOutputLog},
             {"deletecomboaction", &ApplicationActionPerformer::deleteComboAction},
-            {"deletefile", nullptr},
-            {"createdir", nullptr},
-            {"deletemodule", nullptr},
+            {"deletefile", &ApplicationActionPerformer::deleteFile},
+            {"createdir", &ApplicationActionPerformer::createDir},
+            {"deletemodule", &ApplicationActionPerformer::deleteModule},
             {"runscriptfromfile", &ApplicationActionPerformer::runScriptFromFile},
             {"killactivescript", &ApplicationActionPerformer::killActiveScript},
             {"broadcastmessage", &ApplicationActionPerformer::broadcastMessage},
-            {"openfile", nullptr},
+            {"openfile", &ApplicationActionPerformer::openFile},
             {"gotoscene", &ApplicationActionPerformer::gotoScene},
-            {"sendtoclipboard", nullptr},
+            {"sendtoclipboard", &ApplicationActionPerformer::sendToClipboard},
             {"setcombolifespan", &ApplicationActionPerformer::setComboLifespan},
-            {"setsimvalue", nullptr},
+            {"setsimvalue", &ApplicationActionPerformer::setSimValue},
             {"blockmainthread", &ApplicationActionPerformer::blockMainThread},
             {"test", &ApplicationActionPerformer::answerNotDone},
-            {"xslt", nullptr},
-            {"textfile", nullptr},
-            {"copy", nullptr},
-            {"cut", nullptr},
-            {"paste", nullptr},
-            {"zip", nullptr},
-            {"clouddata", nullptr},
+            {"xslt", &ApplicationActionPerformer::xslt},
+            {"textfile", &ApplicationActionPerformer::textFile},
+            {"copy", &ApplicationActionPerformer::copy},
+            {"cut", &ApplicationActionPerformer::cut},
+            {"paste", &ApplicationActionPerformer::paste},
+            {"zip", &ApplicationActionPerformer::zip},
+            {"clouddata", &ApplicationActionPerformer::needsNetworkClient},
             {"loadexperiment", &ApplicationActionPerformer::loadExperiment},
-            {"selectdata", nullptr},
+            {"selectdata", &ApplicationActionPerformer::selectData},
             {"setsplashmessage", &ApplicationActionPerformer::setSplashMessage},
-            {"clearwebstorage", nullptr},
-            {"downloadrackspacecontainer", nullptr},
-            {"regexp", nullptr},
-            {"xmlvalue", nullptr},
-            {"runprocess", nullptr},
+            {"clearwebstorage", &ApplicationActionPerformer::needsNetworkClient},
+            {"downloadrackspacecontainer", &ApplicationActionPerformer::needsNetworkClient},
+            {"regexp", &ApplicationActionPerformer::regularExpression},
+            {"xmlvalue", &ApplicationActionPerformer::xmlValue},
+            {"runprocess", &ApplicationActionPerformer::runProcess},
             {"loop", &ApplicationActionPerformer::loop},
             {"reinitializeapplication", &ApplicationActionPerformer::reinitializeApplication},
             {"clearapplicationsettings", &ApplicationActionPerformer::clearApplicationSettings},
             {"debugprint", &ApplicationActionPerformer::doNothing},
-            {"networkcheck", nullptr},
+            {"networkcheck", &ApplicationActionPerformer::needsNetworkClient},
         },
         kUnknownActionFormat);
     return table;
@@ -201,14 +194,14 @@ int ApplicationActionPerformer::runSimulation(Action& action)
         const kelString untilStep = action.getParam("untilstep");
         const kelString untilDiv = action.getParam("untildiv");
         if (!untilStep.isEmpty()) {
-            const int n = truncated(untilStep, 0);
+            const int n = truncatedNumber(untilStep, 0);
             if (n <= t)
                 return 1;
             app->setStopStep(model, n);
         } else if (!untilDiv.isEmpty()) {
             // Only a positive divisor and a remainder below it name a step.
-            const int d = truncated(untilDiv, 0);
-            const int start = truncated(action.getParam("startstep"), 0);
+            const int d = truncatedNumber(untilDiv, 0);
+            const int start = truncatedNumber(action.getParam("startstep"), 0);
             if (d <= 0 || start < 0 || start >= d)
                 return 1;
             const long long first = (long long)t + 1;
@@ -225,7 +218,7 @@ int ApplicationActionPerformer::runSimulation(Action& action)
     if (mode == "step") {
         const kelString count = action.getParam("stepcount");
         const kelString force = action.getParam("forcestop");
-        app->startSimulationSteps(model, count.isEmpty() ? 1 : truncated(count, 0),
+        app->startSimulationSteps(model, count.isEmpty() ? 1 : truncatedNumber(count, 0),
                                   force.isEmpty() || force.toLower().startsWith('t'));
         return 0;
     }
@@ -291,10 +284,15 @@ int ApplicationActionPerformer::setValue(Action& action)
         value.replace(in, action.getParam("replaceout"));
     const kelString figures = action.getParam("sigfigs");
     if (!figures.isEmpty())
-        value = kelTools::formatSignificant(float(value.toDouble()), truncated(figures, 0));
+        value = kelTools::formatSignificant(float(value.toDouble()), truncatedNumber(figures, 0));
 
-    if ((setting || property) && fromOutside(action) && ExperimentLoader::isProtectedSetting(key))
+    // Settings that steer the server, updates or usage records are not for
+    // content to change.
+    if ((setting || property) && ActionGuard::isSecurityKey(key) &&
+        !ActionGuard::maySetSecurityKey(action.getOrigin())) {
+        ActionGuard::logRefusal("Refused to set \"" + key + "\": it is set only from the settings file, the command line or in developer mode.");
         return 1;
+    }
     if (setting)
         kelProperty::setApplicationSetting(key, value);
     else if (property)
@@ -323,7 +321,7 @@ int ApplicationActionPerformer::loop(Action& action)
             if (!(increment > 0.0f))
                 return 1;
             const kelString figuresText = action.getParam("loopsigfigs");
-            const int figures = figuresText.isNumber() ? truncated(figuresText, 0) : 0;
+            const int figures = figuresText.isNumber() ? truncatedNumber(figuresText, 0) : 0;
             for (float value = min; value <= max * 1.001f; value += increment) {
                 values.push_back(kelTools::formatSignificant(value, figures));
                 if (value + increment == value)
@@ -347,7 +345,7 @@ int ApplicationActionPerformer::loop(Action& action)
     for (const kelString& value : values) {
         kelString round = text;
         round.replace(macro, value);
-        performText(round, action);
+        performFollowUp(round, action);
     }
     return 0;
 }
@@ -359,7 +357,7 @@ int ApplicationActionPerformer::quit(Action&)
     kelDataHolder::setDataHolderValue("CancelQuitEvent", "false", kelString());
     Broadcaster broadcaster(3);
     broadcaster.broadcast("AboutToQuit", Broadcaster::kAllModels);
-    if (isYes(kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()))) {
+    if (isYesLetter(kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()))) {
         sQuitAccepted = false;
         return 0;
     }
@@ -376,7 +374,7 @@ int ApplicationActionPerformer::deleteComboAction(Action& action)
 
 int ApplicationActionPerformer::runScriptFromFile(Action& action)
 {
-    const bool alerts = !isYes(action.getParam("noalerts"));
+    const bool alerts = !isYesLetter(action.getParam("noalerts"));
     if (ActionManager::isComboRunning() && alerts) {
         kelTools::alert("Script in Progress", "Please wait until the current script is finished before starting a new one");
         return 1;
@@ -454,7 +452,7 @@ int ApplicationActionPerformer::setComboLifespan(Action& action)
 {
     const kelString lifespan = action.getParam("lifespan");
     if (!lifespan.isEmpty())
-        kelComboAction::setLifespan(truncated(lifespan, kelComboAction::getLifespan()));
+        kelComboAction::setLifespan(truncatedNumber(lifespan, kelComboAction::getLifespan()));
     return 0;
 }
 
@@ -483,7 +481,7 @@ int ApplicationActionPerformer::loadExperiment(Action& action)
     }
     if (!app)
         return 1;
-    app->loadModule(lab, experiment, action.getParam("scene"), isYes(action.getParam("reloadwarning")));
+    app->loadModule(lab, experiment, action.getParam("scene"), isYesLetter(action.getParam("reloadwarning")));
     return 0;
 }
 

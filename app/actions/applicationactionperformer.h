@@ -9,7 +9,8 @@
 // Its Broadcaster (mode 3) sends the events that actions broadcast. Owned by
 // the action manager; main thread only.
 //
-// Names from outside are checked here: a lab name must be one folder name
+// Paths and names from outside are checked here (see ActionGuard for the
+// folders actions may read and write): a lab name must be one folder name
 // and an experiment a child folder of it; scripts load only from the current
 // module or the downloaded labs, never for a page; settings that steer the
 // server, updates, proxy or developer mode cannot be set by a page or a
@@ -58,6 +59,41 @@ private:
     int loadExperiment(Action& action);
     int reinitializeApplication(Action& action);
     int clearApplicationSettings(Action& action);
+
+    // Values (appvalueactions.cpp).
+    int dataHolderMath(Action& action);
+    int regularExpression(Action& action);
+    int xmlValue(Action& action);
+    int setSimValue(Action& action);
+    // Data packets, calculators, chart selections and output logs.
+    int sendData(Action& action);
+    int selectData(Action& action);
+    int doCalc(Action& action);
+    int enableOutputLog(Action& action);
+    int writeOutputLog(Action& action);
+    int addLogMessage(Action& action);
+    int clearOutputLog(Action& action);
+    int deleteOutputLog(Action& action);
+
+    // Files, processes, transformations, archives, the clipboard
+    // (appfileactions.cpp).
+    int fileExists(Action& action);
+    int createDir(Action& action);
+    int deleteFile(Action& action);
+    int textFile(Action& action);
+    int openFile(Action& action);
+    int zip(Action& action);
+    int runProcess(Action& action);
+    int xslt(Action& action);
+    int copy(Action& action);
+    int cut(Action& action);
+    int paste(Action& action);
+    int sendToClipboard(Action& action);
+
+    // The cloud store, the network, web storage and downloaded modules
+    // (appmoduleactions.cpp).
+    int needsNetworkClient(Action& action);
+    int deleteModule(Action& action);
 };
 
 } // namespace nuvelo

@@ -1,27 +1,102 @@
 #include "app/actions/plinovaactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/actions/actionguard.h"
+#include "app/actions/appactionsupport.h"
+#include "app/actions/contenttools.h"
 #include "app/ui/mainframe.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keloutputstream.h"
+#include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/views/kelprompts.h"
+
+#include <functional>
 
 namespace nuvelo {
 
+namespace {
+
+ContentTools& installedTools()
+{
+    static ContentTools tools;
+    return tools;
+}
+
+// True when the tool is there; otherwise one line and false.
+template <typename Function>
+bool haveTool(const Function& tool, const Action& action)
+{
+    if (tool)
+        return true;
+    ActionGuard::logRefusal(action.getParam("action") +
+                            ": not carried out: the content tools are not installed in this program.");
+    return false;
+}
+
+// The collected log text goes to "outputdh" when one is named.
+void storeOutput(const Action& action, const kelString& text)
+{
+    const kelString holder = action.getParam("outputdh");
+    if (!holder.isEmpty())
+        kelDataHolder::setDataHolderValue(holder, text);
+}
+
+// Runs a tool with a stream that collects its log for "outputdh"; 0 when
+// the tool succeeded.
+int runLogged(const Action& action, const std::function<bool(kelOutputStream&)>& tool)
+{
+    kelString log;
+    bool done = false;
+    {
+        kelStringOutputStream stream(&log);
+        done = tool(stream);
+    }
+    storeOutput(action, log);
+    return done ? 0 : 1;
+}
+
+bool isAllDigits(const kelString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (char c : name) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void installContentTools(const ContentTools& tools)
+{
+    installedTools() = tools;
+}
+
+const ContentTools& contentTools()
+{
+    return installedTools();
+}
+
 const ActionTable<PlinovaActionPerformer>& PlinovaActionPerformer::actionTable()
 {
-    // A row without a handler is registered but not carried out yet.
+    // "preparechapter" and "editquestions" open the authoring dialogs of the
+    // main window; their rows are not carried out by this performer yet.
     static const ActionTable<PlinovaActionPerformer> table(
         {
-            {"splitcontent", nullptr},
-            {"sendinstrumentationdata", nullptr},
-            {"clearinstrumentationdata", nullptr},
-            {"decompressinstrumentationdata", nullptr},
+            {"splitcontent", &PlinovaActionPerformer::splitContent},
+            {"sendinstrumentationdata", &PlinovaActionPerformer::sendInstrumentationData},
+            {"clearinstrumentationdata", &PlinovaActionPerformer::clearInstrumentationData},
+            {"decompressinstrumentationdata", &PlinovaActionPerformer::decompressInstrumentationData},
             {"preparechapter", &PlinovaActionPerformer::prepareChapter},
-            {"copydir", nullptr},
-            {"copyfile", nullptr},
-            {"mergetagfilenamemaps", nullptr},
-            {"buildscenelist", nullptr},
+            {"copydir", &PlinovaActionPerformer::copyDir},
+            {"copyfile", &PlinovaActionPerformer::copyFile},
+            {"mergetagfilenamemaps", &PlinovaActionPerformer::mergeTagFilenameMaps},
+            {"buildscenelist", &PlinovaActionPerformer::buildSceneList},
             {"editquestions", &PlinovaActionPerformer::editQuestions},
-            {"deletelocaluserdata", nullptr},
-            {"restlogs", nullptr},
+            {"deletelocaluserdata", &PlinovaActionPerformer::deleteLocalUserData},
+            {"restlogs", &PlinovaActionPerformer::restLogs},
         },
         kUnknownActionFormat);
     return table;
@@ -48,6 +123,125 @@ int PlinovaActionPerformer::editQuestions(Action&)
 {
     if (MainFrame* frame = MainFrame::instance())
         frame->showQuestionEditor();
+    return 0;
+}
+
+void PlinovaActionPerformer::onInstrumentationSavedToRackspace(bool success, const kelString&)
+{
+    if (success)
+        kelInstrumentationLog::instance().markAllEventsUploaded();
+}
+
+void PlinovaActionPerformer::onInstrumentationSavedToFile(bool success, const QString&, const QString&)
+{
+    if (success)
+        kelInstrumentationLog::instance().markAllEventsSaved();
+}
+
+int PlinovaActionPerformer::splitContent(Action& action)
+{
+    const ContentTools& tools = contentTools();
+    if (!haveTool(tools.splitContent, action))
+        return 1;
+    kelString log;
+    kelStringVector maps;
+    {
+        kelStringOutputStream stream(&log);
+        tools.splitContent(stream, isYesLetter(action.getParam("setsectioncountdh")), action.getParam("modulepath"),
+                           action.getParam("inputfile"), action.getParam("splitdir"), maps);
+    }
+    const kelString mapsHolder = action.getParam("tagfilemapsdh");
+    if (!mapsHolder.isEmpty() && mapsHolder.toLower() != "null") {
+        kelString value = kelDataHolder::getDataHolderValue(mapsHolder);
+        for (const kelString& file : maps)
+            value += file + "\n";
+        kelDataHolder::setDataHolderValue(mapsHolder, value);
+    }
+    storeOutput(action, log);
+    return 0;
+}
+
+int PlinovaActionPerformer::copyFile(Action& action)
+{
+    const ContentTools& tools = contentTools();
+    if (!haveTool(tools.copyFile, action))
+        return 1;
+    return runLogged(action, [&](kelOutputStream& stream) {
+        // The folder copy finds nothing to copy for a missing file and
+        // would call that a success.
+        const kelString source = action.getParam("src");
+        if (!kelFileUtils::fileExists(source) || kelFileUtils::isFolder(source)) {
+            stream.write("Unable to copy, no such file: " + source + "\n");
+            return false;
+        }
+        return tools.copyFile(isYesLetter(action.getParam("overwrite")), stream, action.getParam("src"),
+                              action.getParam("dest"));
+    });
+}
+
+int PlinovaActionPerformer::copyDir(Action& action)
+{
+    const ContentTools& tools = contentTools();
+    if (!haveTool(tools.copyDir, action))
+        return 1;
+    return runLogged(action, [&](kelOutputStream& stream) {
+        return tools.copyDir(isYesLetter(action.getParam("overwritedirs")),
+                             isYesLetter(action.getParam("overwritefiles")), action.getParam("src"),
+                             action.getParam("dest"), action.getParam("include"), action.getParam("exclude"),
+                             isYesLetter(action.getParam("recurse")), stream);
+    });
+}
+
+int PlinovaActionPerformer::mergeTagFilenameMaps(Action& action)
+{
+    const ContentTools& tools = contentTools();
+    if (!haveTool(tools.mergeTagFilenameMaps, action))
+        return 1;
+    kelStringVector maps;
+    for (const kelString& line : kelString::split(kelDataHolder::getDataHolderValue(action.getParam("tagfilemapsdh")), '\n')) {
+        if (!line.isEmpty())
+            maps.push_back(line);
+    }
+    const kelString file = action.getParam("file");
+    const bool written = tools.mergeTagFilenameMaps(maps, file);
+    storeOutput(action, (written ? "Tag filename map file created at: " : "Unable to create tag filename map file at: ") + file);
+    return written ? 0 : 1;
+}
+
+int PlinovaActionPerformer::buildSceneList(Action& action)
+{
+    const ContentTools& tools = contentTools();
+    if (!haveTool(tools.buildSceneList, action))
+        return 1;
+    const bool built = tools.buildSceneList(action.getParam("modulepath"), action.getParam("outputfile"),
+                                            action.getParam("inputfile"));
+    kelDataHolder::setDataHolderValue("SCENE_LIST_BUILT", built ? "true" : "false");
+    return built ? 0 : 1;
+}
+
+// The REST log (its sessions, their decryption and clean-up) belongs to the
+// REST client, which this build does not contain.
+int PlinovaActionPerformer::restLogs(Action&)
+{
+    ActionGuard::logRefusal("restlogs: not carried out: it needs the REST client's logger, which this build does not have.");
+    return 1;
+}
+
+// Only a user's own entries of the download folder go: credential files and
+// the all-digit user folders at its top level. Nested folders that happen to
+// have digit names, and everything else, stay.
+int PlinovaActionPerformer::deleteLocalUserData(Action& action)
+{
+    const kelString question = action.getParam("prompt");
+    if (!question.isEmpty() && !kelTools::promptYesNo("Delete Local User Data?", question, true))
+        return 1;
+    const kelString folder = ActionGuard::folders().download;
+    if (folder.isEmpty())
+        return 1;
+    for (const kelString& name : kelFileUtils::listFiles(folder, true, kelString(), true)) {
+        if (name.endsWith(".cred") || isAllDigits(name))
+            kelFileUtils::removePath(folder + "/" + name);
+    }
     return 0;
 }
 

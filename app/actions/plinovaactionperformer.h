@@ -1,11 +1,18 @@
 // PlinovaActionPerformer: the content-authoring and usage-record actions
-// (splitting and preparing content, copying, scene lists, REST logs, local
-// user data, sending and clearing usage records).
+// (splitting and copying content, tag-filename maps, scene lists, REST logs,
+// local user data, sending, clearing and decompressing usage records).
 //
 // Made and registered in every mode, command-line tools included. Its
-// actions belong to no model queue. A Qt object because the usage-record
-// uploads report back through slots. Owned by the action manager; main thread
-// only.
+// actions belong to no model queue. The authoring work is done by the
+// content tools the authoring layer installs (ContentTools); the handlers
+// collect the tools' log text and hand it to the "outputdh" holder.
+//
+// Usage records go to files in the download folder's "instrumentation"
+// folder, one uniquely named file per send, compressed outside developer
+// mode; uploads to the cloud store need its client, which this build lacks.
+//
+// A Qt object because uploads and saves report back through slots. Owned
+// by the action manager; main thread only.
 #pragma once
 
 #include "app/actions/actionperformer.h"
@@ -24,10 +31,25 @@ public:
 
     static const ActionTable<PlinovaActionPerformer>& actionTable();
 
+public slots:
+    void onInstrumentationSavedToRackspace(bool success, const kelString& message);
+    void onInstrumentationSavedToFile(bool success, const QString& action, const QString& path);
+
 private:
     // Open the main window's authoring dialogs.
     int prepareChapter(Action& action);
     int editQuestions(Action& action);
+    int splitContent(Action& action);
+    int copyFile(Action& action);
+    int copyDir(Action& action);
+    int mergeTagFilenameMaps(Action& action);
+    int buildSceneList(Action& action);
+    int restLogs(Action& action);
+    int deleteLocalUserData(Action& action);
+    // Usage records (usagerecordactions.cpp).
+    int sendInstrumentationData(Action& action);
+    int clearInstrumentationData(Action& action);
+    int decompressInstrumentationData(Action& action);
 };
 
 } // namespace nuvelo

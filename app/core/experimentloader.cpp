@@ -1,5 +1,6 @@
 #include "app/core/experimentloader.h"
 
+#include "app/actions/actionguard.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
@@ -117,8 +118,7 @@ void ExperimentLoader::clear()
 
 bool ExperimentLoader::isProtectedSetting(const kelString& name)
 {
-    return name == "rest.server" || name == "runtime.update.url" || name.startsWith("proxy.") ||
-           name == "dev.mode" || name == "enable.updates";
+    return ActionGuard::isSecurityKey(name);
 }
 
 bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload)

@@ -1,6 +1,7 @@
 #include "app/core/nuveloapp.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/core/dataholderfunction.h"
 #include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/keystrokehandler.h"
@@ -80,6 +81,8 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
 {
     sApp = this;
     sInitSucceeded = false;
+    functions_ = std::make_unique<DataHolderFunctionEvaluator>();
+    functions_->install();
     setOrganizationName("Nuvelo");
     setOrganizationDomain("nuvelo.invalid");
     setApplicationName("Plinova");

@@ -44,6 +44,7 @@ class QSplashScreen;
 
 namespace nuvelo {
 
+class DataHolderFunctionEvaluator;
 class KeystrokeHandler;
 
 class NuveloApp : public QApplication, public ModelManager, public StatOwner, public Listener
@@ -207,6 +208,8 @@ private:
     std::unique_ptr<kelSoundManager> soundManager_;
     // Owned; deleted by the destructor.
     KeystrokeHandler* keystrokes_ = nullptr;
+    // Answers the Name{args} data-holder macros while the application lives.
+    std::unique_ptr<DataHolderFunctionEvaluator> functions_;
     kelString lastModulePath_;
     kelString startupModuleFolder_;
 };

@@ -9,6 +9,7 @@
 #include "tools/authoring/questions/questioneditor.h"
 #include "tools/authoring/xslttransformer.h"
 
+#include "app/actions/contenttools.h"
 #include "app/core/tools/tooltable.h"
 #include "app/ui/mainframe.h"
 
@@ -154,6 +155,18 @@ void installAuthoringTools()
             questionEditor->loadChapter(modulePath);
     };
     MainFrame::setAuthoringDialogs(std::move(dialogs));
+
+    ContentTools tools;
+    tools.copyFile = &PrepareChapter::copyFile;
+    tools.copyDir = &copyDir;
+    tools.mergeTagFilenameMaps = &PrepareChapter::mergeTagFilenameMaps;
+    tools.buildSceneList = &PrepareChapter::buildSceneList;
+    tools.splitContent = [](kelOutputStream& output, bool setSectionCount, const kelString& module,
+                            const kelString& baseName, const kelString& outputFolder, kelStringVector& maps) {
+        InstructionsSplitter splitter(output, setSectionCount);
+        return splitter.run(module, baseName, outputFolder, &maps);
+    };
+    installContentTools(tools);
 }
 
 } // namespace nuvelo

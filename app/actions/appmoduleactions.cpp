@@ -1,0 +1,67 @@
+// The application actions on the cloud store, the network, web storage and
+// downloaded modules.
+#include "app/actions/applicationactionperformer.h"
+
+#include "app/actions/action.h"
+#include "app/actions/actionguard.h"
+#include "app/actions/appactionsupport.h"
+#include "app/core/localmodules.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/views/kelprompts.h"
+
+#include <algorithm>
+
+namespace nuvelo {
+
+// The cloud store, the network check and web storage are reached through
+// the REST and cloud-store clients, which this build does not contain: the
+// actions are known and answer "not carried out" with one line saying why.
+int ApplicationActionPerformer::needsNetworkClient(Action& action)
+{
+    const kelString name = action.getParam("action");
+    const char* client = name == "clouddata" || name == "downloadrackspacecontainer"
+                             ? "the cloud store client"
+                             : "the REST client";
+    ActionGuard::logRefusal(name + ": not carried out: it needs " + client + ", which this build does not have.");
+    return 1;
+}
+
+int ApplicationActionPerformer::deleteModule(Action& action)
+{
+    const kelString labs = ActionGuard::folders().download + "/labs";
+    kelString module = action.getParam("module");
+    if (module.isEmpty()) {
+        kelStringVector names = kelFileUtils::listFiles(labs, false, kelString(), true);
+        for (const kelString& file : kelFileUtils::listFiles(labs, true, ".zip", false)) {
+            const kelString base = file.left(file.size() - 4);
+            if (file.endsWith(".zip") && std::find(names.begin(), names.end(), base) == names.end())
+                names.push_back(base);
+        }
+        kelDataHolder::setDataHolderValue(kelTools::kPromptResponseHolder, kelString());
+        performFollowUp("action=promptuser*text=Delete Lab/Chapter:*combobox=true*sort=true*options=" +
+                            kelString::joinWithComma(names),
+                        action);
+        module = kelDataHolder::getDataHolderValue(kelTools::kPromptResponseHolder);
+        if (module.isEmpty())
+            return 0;
+    }
+    // A module is one folder of the labs folder, never a path.
+    if (!isValidModuleName(module)) {
+        ActionGuard::logRefusal("deletemodule: refused the module name \"" + module + "\".");
+        return 1;
+    }
+    // Without an answer (no prompt in this mode) nothing is deleted.
+    kelDataHolder::setDataHolderValue(kelTools::kPromptResponseHolder, kelString());
+    performFollowUp("action=promptuser*options=Cancel,Delete*text=\t\t" + module + "?", action);
+    if (kelDataHolder::getDataHolderValue(kelTools::kPromptResponseHolder) != "Delete")
+        return 0;
+    const kelString folder = labs + "/" + module;
+    if (kelFileUtils::isFolder(folder))
+        kelFileUtils::removeFolder(folder);
+    if (kelFileUtils::fileExists(folder + ".zip"))
+        kelFileUtils::removePath(folder + ".zip");
+    return 0;
+}
+
+} // namespace nuvelo
