@@ -19,6 +19,7 @@
 #include "app/ui/mainframe.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
+#include "app/ui/population/treenodeview.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
@@ -120,7 +121,6 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Graph", panelMaker<Graph>()},
             {"AudioGraph", panelMaker<AudioGraph>()},
             {"InteractiveGraph", panelMaker<InteractiveGraph>()},
-            {"TreeView", nullptr},
             {"NotebookView", nullptr},
             {"Notebook", nullptr},
             {"SequenceComparator", nullptr},
@@ -139,9 +139,11 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"HtmlView", makeHtml},
             {"InstructionView", makeHtml},
             {"InstructionsView", makeHtml},
-            {"FossilRecordView", nullptr},
             {"FloatingWindow", makeFloatingWindow},
             {"NavigationMenuWindow", makeNavigationWindow},
+            // Views of individuals: trees, fossils, crossing.
+            {"TreeView", panelMaker<TreeNodeView>()},
+            {"FossilRecordView", nullptr},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,
