@@ -18,6 +18,7 @@
 #include "app/ui/labtabview.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/population/landscape.h"
+#include "app/ui/population/fossilrecordview.h"
 #include "app/ui/population/map.h"
 #include "app/ui/population/treenodeview.h"
 #include "app/ui/textchoicebutton.h"
@@ -143,7 +144,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"NavigationMenuWindow", makeNavigationWindow},
             // Views of individuals: trees, fossils, crossing.
             {"TreeView", panelMaker<TreeNodeView>()},
-            {"FossilRecordView", nullptr},
+            {"FossilRecordView", panelMaker<FossilRecordView>()},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,

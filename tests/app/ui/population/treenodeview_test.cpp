@@ -4,7 +4,7 @@
 #include "app/ui/population/treenodeview.h"
 #include "engine/core/fentree.h"
 #include "engine/core/simulationdata.h"
-#include "tests/app/ui/population/populationtestsupport.h"
+#include "tests/app/ui/population/extramodel.h"
 
 #include <QImage>
 
@@ -18,13 +18,8 @@ protected:
     void SetUp() override
     {
         PopulationTest::SetUp();
-        auto* loaded = new Vantor::Model();
-        kelStringVector errors;
-        ASSERT_TRUE(loaded->loadModel(kelTest::dataPath("/population/tree_model.xml"), &errors))
-            << kelString::joinWithComma(errors).constData();
-        manager.addModel("Trees", loaded, false);
-        trees = loaded;
-        trees->initialize();
+        trees = loadExtraModel(manager, "tree_model.xml", "Trees");
+        ASSERT_TRUE(trees);
         ASSERT_TRUE(tree());
         nuvelo::DrawTool::instance()->addImage("Rabbit_9", squareImage(20, Qt::red));
         for (const char* name : {"RootNode", "JunctionNode", "MarkerNode"})
