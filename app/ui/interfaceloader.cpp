@@ -17,8 +17,8 @@
 #include "app/ui/interfacepanel.h"
 #include "app/ui/labtabview.h"
 #include "app/ui/mainframe.h"
-#include "app/ui/population/landscape.h"
 #include "app/ui/population/fossilrecordview.h"
+#include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
 #include "app/ui/population/treenodeview.h"
 #include "app/ui/textchoicebutton.h"
@@ -122,6 +122,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Graph", panelMaker<Graph>()},
             {"AudioGraph", panelMaker<AudioGraph>()},
             {"InteractiveGraph", panelMaker<InteractiveGraph>()},
+            {"TreeView", panelMaker<TreeNodeView>()},
             {"NotebookView", nullptr},
             {"Notebook", nullptr},
             {"SequenceComparator", nullptr},
@@ -140,11 +141,9 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"HtmlView", makeHtml},
             {"InstructionView", makeHtml},
             {"InstructionsView", makeHtml},
+            {"FossilRecordView", panelMaker<FossilRecordView>()},
             {"FloatingWindow", makeFloatingWindow},
             {"NavigationMenuWindow", makeNavigationWindow},
-            // Views of individuals: trees, fossils, crossing.
-            {"TreeView", panelMaker<TreeNodeView>()},
-            {"FossilRecordView", panelMaker<FossilRecordView>()},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,
