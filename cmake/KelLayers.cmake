@@ -80,7 +80,7 @@ endfunction()
 # listed tests and run together as one test, <target>.null_sink, under
 # tests/support/with-null-sink.sh.
 function(kel_add_tests target)
-  cmake_parse_arguments(ARG "GUI" "DIR;NULL_SINK" "EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DIR;NULL_SINK;XVFB" "EXCLUDE;LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
   foreach(sub IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
@@ -98,14 +98,27 @@ function(kel_add_tests target)
   endif()
   kel_use_precompiled_headers(${target} <gtest/gtest.h>)
   kel_enable_automoc(${target} "${sources}")
-  set(filter "")
+  set(excluded "")
   if(ARG_NULL_SINK)
-    set(filter TEST_FILTER "-${ARG_NULL_SINK}")
+    list(APPEND excluded "${ARG_NULL_SINK}")
     add_test(NAME ${target}.null_sink
              COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/with-null-sink.sh"
                      $<TARGET_FILE:${target}> "--gtest_filter=${ARG_NULL_SINK}")
     set_tests_properties(${target}.null_sink PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  # Suites that need a real X server (pointer positions, window grabs) run
+  # as one test under a virtual display.
+  if(ARG_XVFB)
+    list(APPEND excluded "${ARG_XVFB}")
+    add_test(NAME ${target}.xvfb
+             COMMAND xvfb-run -a $<TARGET_FILE:${target}> "--gtest_filter=${ARG_XVFB}")
+    set_tests_properties(${target}.xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  endif()
+  set(filter "")
+  if(excluded)
+    list(JOIN excluded ":" joined)
+    set(filter TEST_FILTER "-${joined}")
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${filter}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

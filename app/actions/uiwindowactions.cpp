@@ -353,8 +353,10 @@ int UIActionPerformer::toggleLoupe(Action& action)
     MainFrame* frame = MainFrame::instance(true);
     if (action.getParam("updateonly", true).toBool()) {
         if (Loupe* loupe = frame->getLoupe())
-            if (loupe->isOn())
-                loupe->follow();
+            if (loupe->isOn()) {
+                loupe->updateLoupe();
+                loupe->repaint();
+            }
         return 0;
     }
     const kelString mag = action.getParam("mag", true);

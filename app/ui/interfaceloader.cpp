@@ -17,8 +17,10 @@
 #include "app/ui/interfacepanel.h"
 #include "app/ui/labtabview.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/population/fossilrecordview.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
+#include "app/ui/population/treenodeview.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
@@ -120,7 +122,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"Graph", panelMaker<Graph>()},
             {"AudioGraph", panelMaker<AudioGraph>()},
             {"InteractiveGraph", panelMaker<InteractiveGraph>()},
-            {"TreeView", nullptr},
+            {"TreeView", panelMaker<TreeNodeView>()},
             {"NotebookView", nullptr},
             {"Notebook", nullptr},
             {"SequenceComparator", nullptr},
@@ -139,7 +141,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"HtmlView", makeHtml},
             {"InstructionView", makeHtml},
             {"InstructionsView", makeHtml},
-            {"FossilRecordView", nullptr},
+            {"FossilRecordView", panelMaker<FossilRecordView>()},
             {"FloatingWindow", makeFloatingWindow},
             {"NavigationMenuWindow", makeNavigationWindow},
         },
