@@ -108,6 +108,7 @@ private:
 
     // Landscapes and sequences.
     int landscapeAction(Action& action);
+    int sequenceComparatorAction(Action& action);
     int setMouseMode(Action& action);
     int setScribbleColor(Action& action);
     int configureNucleotides(Action& action);

@@ -19,6 +19,7 @@
 #include "app/ui/mainframe.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
+#include "app/ui/population/sequencecomparator.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
@@ -123,7 +124,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"TreeView", nullptr},
             {"NotebookView", nullptr},
             {"Notebook", nullptr},
-            {"SequenceComparator", nullptr},
+            {"SequenceComparator", panelMaker<SequenceComparator>()},
             {"ImageView", panelMaker<ImageView>()},
             {"BoxArrowDiagram", panelMaker<BoxArrowDiagram>()},
             {"Landscape", panelMaker<Landscape>()},
