@@ -1,11 +1,12 @@
 // The interface actions of the population views: the landscape's and the
-// sequence comparator's own actions (handed to their action tables), the
-// global mouse mode and the pen colour.
+// sequence comparator's own actions (handed to their action tables), the info
+// windows, the global mouse mode and the pen colour.
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/ui/drawtool.h"
+#include "app/ui/population/infowindow.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/landscapeactions.h"
 #include "app/ui/population/sequencecomparator.h"
@@ -28,6 +29,25 @@ int UIActionPerformer::landscapeAction(Action& action)
 int UIActionPerformer::sequenceComparatorAction(Action& action)
 {
     return SequenceComparatorActions::perform(action);
+}
+
+int UIActionPerformer::setInfoWindowConfig(Action& action)
+{
+    InfoWindow::setCurrentConfiguration(action.getParam("config"));
+    return 0;
+}
+
+int UIActionPerformer::deleteInfoWindow(Action& action)
+{
+    const kelString id = action.getParam("id").trimmed();
+    bool ok = false;
+    const int number = id.toInt(&ok);
+    if (id.toLower() == "all" || (ok && number < 0)) {
+        InfoWindow::deleteAll();
+        return 0;
+    }
+    // A text that is no number counts as 0, which no window has.
+    return InfoWindow::deleteNumber(ok ? number : 0) ? 0 : 1;
 }
 
 int UIActionPerformer::configureNucleotides(Action& action)

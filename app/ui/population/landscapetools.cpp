@@ -6,6 +6,7 @@
 #include "app/core/modelrunstate.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/drawtool.h"
+#include "app/ui/population/infowindow.h"
 #include "engine/core/individual.h"
 #include "engine/core/species.h"
 #include "engine/core/visiblemodel.h"
@@ -393,6 +394,10 @@ int Landscape::openInfoWindow(UIIndividual* record)
         record->selected = true;
     if (modelBusy())
         return 2;
+    const kelXMLElement* config = InfoWindow::configuration("");
+    if (config && InfoWindow::showsSpecies("", record->getSpeciesName()))
+        InfoWindow::openFor(getGraphicsTool(), config, getVisibleModel(),
+                            mapToGlobal(record->screenPosition), *record, getSimulationSite());
     update();
     return 0;
 }

@@ -152,3 +152,34 @@ protected:
 private:
     bool performing_ = false;
 };
+
+// The model of tests/data/population/seq_model.xml beside the landscape
+// model, as "Seqs": the finch with its 40-letter sequence, and the sparrow
+// without one. Actions the views post are performed for real.
+class SequenceModelTest : public PopulationTest
+{
+protected:
+    void SetUp() override
+    {
+        PopulationTest::SetUp();
+        performPostedActions();
+        auto* loaded = new Vantor::Model();
+        kelStringVector errors;
+        ASSERT_TRUE(loaded->loadModel(kelTest::dataPath("/population/seq_model.xml"), &errors))
+            << kelString::joinWithComma(errors).constData();
+        manager.addModel("Seqs", loaded, false);
+        seqs = manager.getModel("Seqs");
+        seqs->initialize();
+        nuvelo::DrawTool::instance()->addImage("Finch_0", squareImage(11, Qt::blue));
+    }
+    Vantor::SimulationSite* pond()
+    {
+        return seqs->getModelSite("Pond")->getSimulationSite();
+    }
+    Vantor::Individual* finch(float x, float y)
+    {
+        return pond()->createIndividual(seqs->getSpecies("Finch"), kelPosition(x, y), false);
+    }
+
+    Vantor::VisibleModel* seqs = nullptr;
+};

@@ -37,26 +37,13 @@ std::string mutated(size_t at, const char* letters)
     return gene;
 }
 
-class SequenceComparatorTest : public PopulationTest
+class SequenceComparatorTest : public SequenceModelTest
 {
 protected:
-    void SetUp() override
-    {
-        PopulationTest::SetUp();
-        performPostedActions();
-        auto* loaded = new Vantor::Model();
-        kelStringVector errors;
-        ASSERT_TRUE(loaded->loadModel(kelTest::dataPath("/population/seq_model.xml"), &errors))
-            << kelString::joinWithComma(errors).constData();
-        manager.addModel("Seqs", loaded, false);
-        seqs = manager.getModel("Seqs");
-        seqs->initialize();
-        nuvelo::DrawTool::instance()->addImage("Finch_0", squareImage(11, Qt::blue));
-    }
     void TearDown() override
     {
         kelTools::setMouseMode("select");
-        PopulationTest::TearDown();
+        SequenceModelTest::TearDown();
     }
     SequenceComparator* comparator(const kelString& keys, const char* id = "seq")
     {
@@ -77,12 +64,6 @@ protected:
     SequenceComparator* standard(const kelString& extra = "")
     {
         return comparator("<RowHeight>30</RowHeight><SequenceName>Gene1</SequenceName>" + extra);
-    }
-    Vantor::Individual* finch(float x, float y)
-    {
-        Vantor::ModelSite* pond = seqs->getModelSite("Pond");
-        return pond->getSimulationSite()->createIndividual(seqs->getSpecies("Finch"),
-                                                           kelPosition(x, y), false);
     }
     // The record a drop makes, with its letters replaced.
     UIIndividual record(const char* letters)
@@ -105,7 +86,6 @@ protected:
         return false;
     }
 
-    Vantor::VisibleModel* seqs = nullptr;
 };
 
 TEST_F(SequenceComparatorTest, ColumnWidthsArePaddedWithTheFirstValue)
