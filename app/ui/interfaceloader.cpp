@@ -19,6 +19,7 @@
 #include "app/ui/mainframe.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
+#include "app/ui/population/notebook.h"
 #include "app/ui/population/sequencecomparator.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
@@ -122,8 +123,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"AudioGraph", panelMaker<AudioGraph>()},
             {"InteractiveGraph", panelMaker<InteractiveGraph>()},
             {"TreeView", nullptr},
-            {"NotebookView", nullptr},
-            {"Notebook", nullptr},
+            {"NotebookView", panelMaker<Notebook>()},
+            {"Notebook", panelMaker<Notebook>()},
             {"SequenceComparator", panelMaker<SequenceComparator>()},
             {"ImageView", panelMaker<ImageView>()},
             {"BoxArrowDiagram", panelMaker<BoxArrowDiagram>()},

@@ -80,10 +80,10 @@ TEST_F(InfoWindowTest, RowsShowTheValuesAndEditors)
     ASSERT_TRUE(window);
     // The picture, centred in a 30-pixel area at the top.
     const QImage picture = window->grab().toImage();
-    picture.save("/tmp/h61a/info_window.png");
     ASSERT_TRUE(window->getImageView());
     EXPECT_EQ(window->getImageView()->geometry(), QRect(135, 0, 30, 30));
-    EXPECT_EQ(window->getImageView()->grab().toImage().pixelColor(15, 15), QColor(Qt::blue));
+    EXPECT_EQ(picture.pixelColor(150, 15), QColor(Qt::blue));
+    EXPECT_NE(picture.pixelColor(150, 40), QColor(Qt::blue));
     const kelStringVector shown = texts(window);
     // The read-only quantitative row: two significant figures and the units.
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Wing: "), shown.end());

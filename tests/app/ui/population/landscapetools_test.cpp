@@ -270,7 +270,6 @@ TEST_F(LandscapeToolsTest, RulerAndSpawnRectangleAreDrawn)
     view->onMouseDown({100.f, 100.f}, false, false, view);
     view->onMouseDrag({200.f, 180.f}, false, false, view);
     QImage spawn = view->grab().toImage();
-    spawn.save("/tmp/h61a/tools_spawn.png");
     EXPECT_EQ(spawn.pixelColor(150, 100), QColor(255, 255, 0));
     EXPECT_EQ(spawn.pixelColor(100, 140), QColor(255, 255, 0));
     // The count label sits at the drag point, filled light grey.

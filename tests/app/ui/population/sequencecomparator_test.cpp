@@ -194,7 +194,6 @@ TEST_F(SequenceComparatorTest, DifferencesAreCountedAndHighlighted)
     const QColor green = QColor::fromRgbF(0.2, 0.8, 0.2);
     const QImage same = view->getRows()[0]->sequenceView->grab().toImage();
     const QImage differing = view->getRows()[1]->sequenceView->grab().toImage();
-    differing.save("/tmp/h61a/seq_row.png");
     EXPECT_FALSE(hasColor(same, green));
     EXPECT_TRUE(hasColor(differing, green));
     // Positions 0 and 1 differ; with the pointer on 0 they sit at the centre
@@ -351,7 +350,6 @@ TEST_F(SequenceComparatorTest, DefaultPointerIsANineWideTriangleWithItsTipSevenB
     strip.setSequence(kGene, 10);
     strip.resize(200, 50);
     const QImage image = strip.grab().toImage();
-    image.save("/tmp/h61a/seq_pointer.png");
     // The dark pixels of each of the top rows, as (first, last) columns.
     auto span = [&image](int y) {
         int first = -1, last = -1;
