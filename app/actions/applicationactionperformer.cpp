@@ -9,6 +9,7 @@
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/core/scenes.h"
+#include "app/ui/population/infowindow.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/alert.h"
@@ -183,11 +184,15 @@ void ApplicationActionPerformer::setQuitAccepted(bool accepted)
 
 int ApplicationActionPerformer::runSimulation(Action& action)
 {
+    const kelString mode = action.getParam("mode");
+    // Info windows show individuals that do not change under them: any run
+    // request closes them all.
+    if (mode != "stop")
+        InfoWindow::deleteAll();
     NuveloApp* app = NuveloApp::instance();
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     if (!app || !model)
         return 1;
-    const kelString mode = action.getParam("mode");
     if (mode == "run") {
         Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
         const int t = data ? int(data->getGlobalTimestep()) : 0;

@@ -44,13 +44,13 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"selectmousemode", &P::setMouseMode},
             {"setspawnspecies", &P::landscapeAction},
             {"setscribblecolor", &P::setScribbleColor},
-            {"setsequenceindex", &P::targetNotBuilt},
-            {"deleteseqcomprow", &P::targetNotBuilt},
+            {"setsequenceindex", &P::sequenceComparatorAction},
+            {"deleteseqcomprow", &P::sequenceComparatorAction},
             {"sendmessagetoview", &P::sendMessageToView},
-            {"sendseqcompdata", &P::targetNotBuilt},
+            {"sendseqcompdata", &P::sequenceComparatorAction},
             {"configurenucleotides", &P::configureNucleotides},
             {"createzuveeroro", &P::targetNotBuilt},
-            {"setinfowindowconfig", &P::targetNotBuilt},
+            {"setinfowindowconfig", &P::setInfoWindowConfig},
             {"enablebutton", &P::enableControl},
             {"enablechoicebutton", &P::enableControl},
             {"enablecontrol", &P::enableControl},
@@ -58,11 +58,11 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"updateparamedit", &P::updateParameterEdit},
             {"updatedosteppers", &P::updateDoSteppers},
             {"simulatebutton", &P::simulateButton},
-            {"deleteinfowindow", &P::targetNotBuilt},
+            {"deleteinfowindow", &P::deleteInfoWindow},
             {"addviewimage", &P::addViewImage},
             {"settogglebuttonstate", &P::setToggleButtonState},
             {"clearviewimages", &P::clearViewImages},
-            {"clearsequencecomparator", &P::targetNotBuilt},
+            {"clearsequencecomparator", &P::sequenceComparatorAction},
             {"addlandscapeimage", &P::addLandscapeImage},
             {"addlandscapelabel", &P::notHandled},
             {"setlandscapedrawscale", &P::landscapeAction},
@@ -212,8 +212,8 @@ int UIActionPerformer::notHandled(Action&)
 
 int UIActionPerformer::targetNotBuilt(Action&)
 {
-    // The sequence comparators, mating tools and info windows these names
-    // act on do not exist in this program yet: no target is found.
+    // The mating tool this name makes does not exist in this program yet:
+    // no target is found.
     return 1;
 }
 

@@ -110,6 +110,9 @@ private:
     // Landscapes and sequences.
     int landscapeAction(Action& action);
     int addLandscapeImage(Action& action);
+    int sequenceComparatorAction(Action& action);
+    int setInfoWindowConfig(Action& action);
+    int deleteInfoWindow(Action& action);
     int setMouseMode(Action& action);
     int setScribbleColor(Action& action);
     int configureNucleotides(Action& action);

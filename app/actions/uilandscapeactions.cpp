@@ -1,13 +1,17 @@
-// The interface actions of the population views: the landscape's own
-// actions (handed to LandscapeActions), the global mouse mode and the pen
-// colour.
+// The interface actions of the population views: the landscape's and the
+// sequence comparator's own actions (handed to their action tables), the info
+// windows, the global mouse mode and the pen colour.
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/ui/drawtool.h"
+#include "app/ui/population/infowindow.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/landscapeactions.h"
+#include "app/ui/population/sequencecomparator.h"
+#include "app/ui/population/sequencecomparatoractions.h"
+#include "engine/core/species.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/visiblemodel.h"
@@ -25,15 +29,52 @@ int UIActionPerformer::landscapeAction(Action& action)
     return LandscapeActions::perform(action);
 }
 
+int UIActionPerformer::sequenceComparatorAction(Action& action)
+{
+    return SequenceComparatorActions::perform(action);
+}
+
+int UIActionPerformer::setInfoWindowConfig(Action& action)
+{
+    InfoWindow::setCurrentConfiguration(action.getParam("config"));
+    return 0;
+}
+
+int UIActionPerformer::deleteInfoWindow(Action& action)
+{
+    const kelString id = action.getParam("id").trimmed();
+    bool ok = false;
+    const int number = id.toInt(&ok);
+    if (id.toLower() == "all" || (ok && number < 0)) {
+        InfoWindow::deleteAll();
+        return 0;
+    }
+    // A text that is no number counts as 0, which no window has.
+    return InfoWindow::deleteNumber(ok ? number : 0) ? 0 : 1;
+}
+
 int UIActionPerformer::configureNucleotides(Action& action)
 {
-    // Sequence comparators, which would supply defaults for the empty
-    // values, are not part of this program: the values go out as given.
+    // A named comparator supplies whichever of the species, index and
+    // sequence name is not given.
     const kelString landscape = action.getParam("landscape", true);
+    kelString species = action.getParam("species", true);
+    kelString index = action.getParam("index", true);
+    kelString sequenceName = action.getParam("sequencename", true);
+    SequenceComparator* comparator = SequenceComparatorActions::comparatorOf(action);
+    if (comparator) {
+        Vantor::Species* reference = comparator->getReferenceSpecies();
+        if (species.isEmpty())
+            species = reference ? reference->getName() : kelString("none");
+        if (index.isEmpty())
+            index = kelString::fromInt(comparator->getPointerIndex());
+        if (sequenceName.isEmpty())
+            sequenceName = comparator->getSequenceName();
+    }
     Broadcaster::broadcastGlobal("ConfigureNucleotideDrawing", action.getParam("model", true),
-                                 {{"Species", action.getParam("species", true)},
-                                  {"Index", action.getParam("index", true)},
-                                  {"SequenceName", action.getParam("sequencename", true)},
+                                 {{"Species", species},
+                                  {"Index", index},
+                                  {"SequenceName", sequenceName},
                                   {"NucleotidesOn", action.getParam("drawnucleotides", true)},
                                   {"Landscape", landscape.isEmpty() ? kelString("all") : landscape}},
                                  3);

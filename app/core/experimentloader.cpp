@@ -16,6 +16,7 @@
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/population/infowindow.h"
 #include "app/ui/population/landscape.h"
 #include "engine/core/model.h"
 #include "toolkit/base/alert.h"
@@ -255,6 +256,14 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         announce("\nLoading Sounds");
         loadSounds(interfaceElements_, experimentPath);
         announce("\nLoading Info Window Configuration");
+        InfoWindow::deleteAll();
+        InfoWindow::clearConfigurations();
+        for (kelXMLElement* element : interfaceElements_) {
+            kelXMLElementVector configs;
+            element->getChildrenWithTags(configs, "InfoWindow");
+            InfoWindow::addConfigurations(configs);
+        }
+        InfoWindow::setCurrentConfiguration("default");
     }
 
     announce("\nLoading Combo Actions");

@@ -21,6 +21,8 @@
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
 #include "app/ui/population/treenodeview.h"
+#include "app/ui/population/notebook.h"
+#include "app/ui/population/sequencecomparator.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
@@ -123,9 +125,9 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"AudioGraph", panelMaker<AudioGraph>()},
             {"InteractiveGraph", panelMaker<InteractiveGraph>()},
             {"TreeView", panelMaker<TreeNodeView>()},
-            {"NotebookView", nullptr},
-            {"Notebook", nullptr},
-            {"SequenceComparator", nullptr},
+            {"NotebookView", panelMaker<Notebook>()},
+            {"Notebook", panelMaker<Notebook>()},
+            {"SequenceComparator", panelMaker<SequenceComparator>()},
             {"ImageView", panelMaker<ImageView>()},
             {"BoxArrowDiagram", panelMaker<BoxArrowDiagram>()},
             {"Landscape", panelMaker<Landscape>()},

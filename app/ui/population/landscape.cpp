@@ -135,9 +135,9 @@ Landscape::Landscape(kelViewable* parent, kelGraphicsTool*, kelXMLElement* eleme
         {&Landscape::renderIndividuals, "Individuals"},
         {&Landscape::renderTitle, "Title"},
         {&Landscape::renderObjectEnvironments, "ObjectEnvironments"},
-        {nullptr, "Ruler"},
+        {&Landscape::renderRuler, "Ruler"},
         {&Landscape::renderEdgePoints, "EdgePoints"},
-        {nullptr, "DragRect"},
+        {&Landscape::renderDragRect, "DragRect"},
     };
     for (const auto& kind : kinds)
         ownLayers_.push_back(std::make_unique<LandscapeRenderer>(this, kind.step, kind.kind));
@@ -168,6 +168,11 @@ Landscape::~Landscape()
 Landscape* Landscape::current()
 {
     return currentLandscape();
+}
+
+void Landscape::becomeCurrent()
+{
+    currentLandscape() = this;
 }
 
 void Landscape::loadDrawScales(const kelXMLElement* element)
@@ -266,6 +271,7 @@ void Landscape::configureWithXML(kelXMLElement* element)
         configureSiteData(site);
 
     readSpacings(element);
+    configureTools(element);
     edgeEnvironment_ = element->getChildText("EdgeEnvironment");
 
     if (const kelXMLElement* start = element->getChild("StartSite"))
@@ -427,6 +433,58 @@ void Landscape::configureEnvironments(kelXMLElement* element)
         }
         styles_.push_back(std::move(style));
     }
+}
+
+void Landscape::configureTools(kelXMLElement* element)
+{
+    // Each absent key keeps the current value; a Ruler child overrides the
+    // landscape-level ruler keys.
+    LandscapeToolStyle& style = toolStyle_;
+    auto readInt = [](const kelXMLElement* parent, const char* tag, int& value) {
+        if (const kelXMLElement* child = parent->getChild(tag))
+            value = child->getIntValue();
+    };
+    auto readText = [](const kelXMLElement* parent, const char* tag, kelString& value) {
+        if (const kelXMLElement* child = parent->getChild(tag))
+            value = child->getText();
+    };
+    if (const kelXMLElement* spawn = element->getChild("SpawnTool")) {
+        readColor(spawn, "OutlineColor", style.spawnOutline);
+        readInt(spawn, "OutlineThickness", style.spawnOutlineThickness);
+        readColor(spawn, "LabelOutlineColor", style.spawnLabelOutline);
+        readInt(spawn, "LabelOutlineThickness", style.spawnLabelOutlineThickness);
+        readColor(spawn, "LabelBackgroundColor", style.spawnLabelBackground);
+        readText(spawn, "LabelFont", style.spawnLabelFont);
+    }
+    const struct
+    {
+        const char* landscapeKey;
+        const char* rulerKey;
+    } keys[] = {{"RulerUnits", "Units"},
+                {"RulerSigFigs", "SigFigs"},
+                {"RulerColor", "LineColor"},
+                {"RulerThickness", "LineThickness"},
+                {"RulerLabelBorderColor", "LabelOutlineColor"},
+                {"RulerLabelBorderThickness", "LabelOutlineThickness"},
+                {"RulerLabelFillColor", "LabelBackgroundColor"},
+                {"RulerLabelFont", "LabelFont"}};
+    const kelXMLElement* ruler = element->getChild("Ruler");
+    for (int pass = 0; pass < 2; ++pass) {
+        const kelXMLElement* from = pass == 0 ? element : ruler;
+        if (!from)
+            continue;
+        auto key = [&](int i) { return pass == 0 ? keys[i].landscapeKey : keys[i].rulerKey; };
+        readText(from, key(0), style.rulerUnits);
+        readInt(from, key(1), style.rulerSigFigs);
+        readColor(from, key(2), style.rulerColor);
+        readInt(from, key(3), style.rulerThickness);
+        readColor(from, key(4), style.rulerLabelBorder);
+        readInt(from, key(5), style.rulerLabelBorderThickness);
+        readColor(from, key(6), style.rulerLabelFill);
+        readText(from, key(7), style.rulerLabelFont);
+    }
+    infoViews_.deleteInfoViewTemplates();
+    infoViews_.loadInfoViewTemplates(element);
 }
 
 // ---------------------------------------------------------------- sites and scales
@@ -1182,6 +1240,7 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
         if (idle)
             doStep();
     } else if (event.isEvent("SiteSelected")) {
+        rulerStart_ = rulerEnd_ = kelPosition(0.f, 0.f);
         setSite(argument(event, "Site"));
     } else if (event.isEvent("SiteNameChanged")) {
         const kelString from = argument(event, "OldSite");
@@ -1220,11 +1279,13 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
             update();
         }
     } else if (event.isEvent("SimulationReset")) {
+        rulerStart_ = rulerEnd_ = kelPosition(0.f, 0.f);
         deleteIndividualRecords(false);
         update();
     } else if (event.isEvent("ModelEvent") || event.isEvent("IndividualEvent")) {
         doStep();
     } else if (event.isEvent("Transplantation")) {
+        rulerStart_ = rulerEnd_ = kelPosition(0.f, 0.f);
         if (current_ && argument(event, "ToSite") == current_->name)
             update();
     } else if (event.isEvent("CustomActionConfiguration")) {
@@ -1234,6 +1295,7 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
         customAllowRect_ = parts.size() > 2 && firstIsYes(parts[2]);
     } else if (event.isEvent("MouseModeChanged")) {
         selectionRectMode_ = kelTools::getMouseModeArgument().toLower().indexOf("selectionrect") >= 0;
+        rulerStart_ = rulerEnd_ = kelPosition(0.f, 0.f);
         deselectIndividuals();
         update();
     }

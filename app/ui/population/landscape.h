@@ -20,6 +20,7 @@
 
 #include "app/core/dostepper.h"
 #include "app/ui/population/dragsource.h"
+#include "app/web/infoviewparent.h"
 #include "app/ui/population/uiindividual.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/views/kelcolor.h"
@@ -83,6 +84,25 @@ struct LandscapeObjectRecord
     kelPosition end1, end2;
     kelRect rect;
     float radius = 0.f;
+};
+
+// The look of the drag rectangle with its spawn-count label, and of the ruler.
+struct LandscapeToolStyle
+{
+    kelColor spawnOutline{1.f, 1.f, 0.f, 1.f};
+    int spawnOutlineThickness = 2;
+    kelColor spawnLabelOutline{1.f, 0.f, 0.f, 1.f};
+    int spawnLabelOutlineThickness = 2;
+    kelColor spawnLabelBackground{0.9f, 0.9f, 0.9f, 1.f};
+    kelString spawnLabelFont = "Large";
+    kelString rulerUnits;
+    int rulerSigFigs = 4;
+    kelColor rulerColor{1.f, 1.f, 0.f, 1.f};
+    int rulerThickness = 2;
+    kelColor rulerLabelBorder{1.f, 0.f, 0.f, 1.f};
+    int rulerLabelBorderThickness = 2;
+    kelColor rulerLabelFill{0.9f, 0.9f, 0.9f, 1.f};
+    kelString rulerLabelFont = "Large";
 };
 
 struct LandscapeSiteData
@@ -193,6 +213,31 @@ public:
     int getSpawnCount() const { return spawnCount_; }
     void setSpawnCount(int count) { spawnCount_ = count; }
 
+    // Mouse tools: the global mouse mode decides what a gesture does.
+    void onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;
+    void onMouseDrag(const kelPosition& p, bool shift, bool control, kelView* view) override;
+    void onMouseUp(const kelPosition& p, bool shift, bool control, kelView* view) override;
+    void onMouseDoubleClick(const kelPosition& p, bool shift, bool control, kelView* view) override;
+    void onPressAndHold(const kelPosition& p) override;
+    // 1 without an individual, 2 while the model is in a step, else 0.
+    int openInfoWindow(UIIndividual* record);
+    // The tool in force: "select" for fixed-select views, else the mouse mode.
+    kelString currentTool() const;
+    void setFixedSelectMode(bool fixed) { fixedSelectMode_ = fixed; }
+    bool isInDragRect(const UIIndividual* record) const;
+    void updateDragHighlight();
+    void commitHighlight();
+    void deselectLocal() { deselectIndividuals(); }
+    void computeIndividualsBounds();
+    const kelRect& getIndividualsBounds() const { return individualsBounds_; }
+    const kelPosition& getRulerStart() const { return rulerStart_; }
+    const kelPosition& getRulerEnd() const { return rulerEnd_; }
+    kelString rulerLabel() const;
+    const LandscapeToolStyle& getToolStyle() const { return toolStyle_; }
+    InfoViewParent& infoViews() { return infoViews_; }
+    void renderRuler();
+    void renderDragRect();
+
     // Drops.
     bool canAcceptDrag() override;
     bool acceptsDragAt(const kelPosition& p) override;
@@ -236,6 +281,14 @@ private:
     void configureLayers(kelXMLElement* element);
     void configureEnvironments(kelXMLElement* element);
     void configureSpeciesOrder(kelXMLElement* element);
+    void configureTools(kelXMLElement* element);
+    bool modelRunning() const;
+    void hideDragRect();
+    void becomeCurrent();
+    // Drops the clicked record without deleting one that the list still holds.
+    void forgetClicked();
+    // The list's record of the clicked individual, or none.
+    UIIndividual* clickedInList() const;
     void computeFocusBounds();
     void computeVisibleRect();
     void deleteIndividualRecords(bool keepClicked);
@@ -281,6 +334,15 @@ private:
     bool customOnlyWhileRunning_ = false;
     bool customAllowRect_ = false;
     bool selectionRectMode_ = false;
+    bool pressed_ = false;
+    bool selectionDragArmed_ = true;
+    bool fixedSelectMode_ = false;
+    bool holdingObject_ = false;
+    LandscapeObjectRecord heldObject_;
+    kelPosition rulerStart_{0.f, 0.f}, rulerEnd_{0.f, 0.f};
+    kelRect individualsBounds_;
+    LandscapeToolStyle toolStyle_;
+    InfoViewParent infoViews_;
     bool alerted_ = false;
     int layoutPasses_ = 0;
 };

@@ -67,7 +67,7 @@ TEST_F(UiDispatchTest, NamesWithoutHandlerAndTheFixedAnswers)
         {"action=hidefloatingwindows", 0},
         // No calculator program exists on this system.
         {"action=opencalculator", 1},
-        // Landscapes keep no site images in this program.
+        // No landscape of that id.
         {"action=addlandscapeimage*landscape=l*site=s*image=i", 1},
         // Missing targets these two answer 0 for.
         {"action=configurechart*chart=c", 0},

@@ -1,9 +1,12 @@
 // Shared pieces of the population view tests: the real engine model of
 // tests/data/population (sites Meadow and Island, species Rabbit, Fox and
 // Frog, the grid environment Terrain), small pictures put into the drawing
-// tool's store, and landscapes made by the interface loader.
+// tool's store, landscapes made by the interface loader, and a real action
+// manager for the actions the views post.
 #pragma once
 
+#include "app/actions/actionmanager.h"
+#include "app/core/actionmanagerlink.h"
 #include "app/core/dostepper.h"
 #include "app/core/modelmanager.h"
 #include "app/ui/drawtool.h"
@@ -77,6 +80,11 @@ protected:
     }
     void TearDown() override
     {
+        if (performing_) {
+            sink.onAction = nullptr;
+            nuvelo::ActionManager::release();
+            nuvelo::ActionSink::setInstance(&sink);
+        }
         host.reset();
         nuvelo::DrawTool::instance()->clearSpeciesConfigurations();
         nuvelo::DrawTool::instance()->clearSpeciesDrawOrders();
@@ -84,6 +92,23 @@ protected:
         nuvelo::DoStepper::clearRegistry();
         nuvelo::DragSource::setActive(nullptr);
         UiTest::TearDown();
+    }
+
+    // From now on everything the views post is recorded, then performed by
+    // a real action manager. The manager installs itself as the sink when it
+    // is made, so the recorder goes in after it; one made before GUI mode was
+    // on would lack the interface's actions. Models added later get their
+    // queues filed by the model manager.
+    void performPostedActions()
+    {
+        performing_ = true;
+        nuvelo::ActionManager::release();
+        nuvelo::ActionManager::instance();
+        nuvelo::ActionManagerLink::fileModelQueue(model);
+        nuvelo::ActionSink::setInstance(&sink);
+        sink.onAction = [](const kelString& action) {
+            nuvelo::ActionManager::instance()->performAction(action, nullptr, false);
+        };
     }
 
     // A landscape of the model over Meadow (unless keys name other sites).
@@ -123,4 +148,38 @@ protected:
     Vantor::VisibleModel* model = nullptr;
     Vantor::ConstructableModel* constructable = nullptr;
     std::unique_ptr<kelView> host;
+
+private:
+    bool performing_ = false;
+};
+
+// The model of tests/data/population/seq_model.xml beside the landscape
+// model, as "Seqs": the finch with its 40-letter sequence, and the sparrow
+// without one. Actions the views post are performed for real.
+class SequenceModelTest : public PopulationTest
+{
+protected:
+    void SetUp() override
+    {
+        PopulationTest::SetUp();
+        performPostedActions();
+        auto* loaded = new Vantor::Model();
+        kelStringVector errors;
+        ASSERT_TRUE(loaded->loadModel(kelTest::dataPath("/population/seq_model.xml"), &errors))
+            << kelString::joinWithComma(errors).constData();
+        manager.addModel("Seqs", loaded, false);
+        seqs = manager.getModel("Seqs");
+        seqs->initialize();
+        nuvelo::DrawTool::instance()->addImage("Finch_0", squareImage(11, Qt::blue));
+    }
+    Vantor::SimulationSite* pond()
+    {
+        return seqs->getModelSite("Pond")->getSimulationSite();
+    }
+    Vantor::Individual* finch(float x, float y)
+    {
+        return pond()->createIndividual(seqs->getSpecies("Finch"), kelPosition(x, y), false);
+    }
+
+    Vantor::VisibleModel* seqs = nullptr;
 };
