@@ -194,8 +194,10 @@ void MainFrame::showQuestionEditor()
     }
     if (!questionEditor_)
         return;
-    if (dialogs.loadChapter)
-        dialogs.loadChapter(questionEditor_, NuveloApp::currentModulePath());
+    // A chapter that did not load leaves the editor hidden: it has shown its
+    // warning and has nothing to edit.
+    if (dialogs.loadChapter && !dialogs.loadChapter(questionEditor_, NuveloApp::currentModulePath()))
+        return;
     questionEditor_->show();
 }
 

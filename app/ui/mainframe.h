@@ -52,7 +52,8 @@ public:
                                QWidget* parent)>
             makePrepareChapterDialog;
         std::function<QWidget*(QWidget* parent)> makeQuestionEditor;
-        std::function<void(QWidget* editor, const kelString& modulePath)> loadChapter;
+        // False when the chapter could not be loaded (the editor has said why).
+        std::function<bool(QWidget* editor, const kelString& modulePath)> loadChapter;
     };
 
     MainFrame();

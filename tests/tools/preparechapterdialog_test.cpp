@@ -254,7 +254,9 @@ TEST_F(PrepareChapterDialogTest, TheContentActionsOpenTheInstalledDialogs)
     answerNextDialog([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
     std::unique_ptr<nuvelo::Action> edit(nuvelo::Action::fromText("action=editquestions"));
     EXPECT_EQ(performer.perform(*edit), 0);
-    EXPECT_NE(frame->findChild<nuvelo::QuestionEditor*>(), nullptr);
+    auto* editor = frame->findChild<nuvelo::QuestionEditor*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isVisible()) << "without a chapter there is nothing to edit";
     delete frame;
 }
 

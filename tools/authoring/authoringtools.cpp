@@ -151,8 +151,8 @@ void installAuthoringTools()
     };
     dialogs.makeQuestionEditor = [](QWidget* parent) -> QWidget* { return new QuestionEditor(parent); };
     dialogs.loadChapter = [](QWidget* editor, const kelString& modulePath) {
-        if (auto* questionEditor = qobject_cast<QuestionEditor*>(editor))
-            questionEditor->loadChapter(modulePath);
+        auto* questionEditor = qobject_cast<QuestionEditor*>(editor);
+        return questionEditor && questionEditor->loadChapter(modulePath);
     };
     MainFrame::setAuthoringDialogs(std::move(dialogs));
 

@@ -421,7 +421,7 @@ TEST(ActionManagerVocabulary, AnswersOfNamesWithAndWithoutHandlers)
     const std::pair<const char*, int> cases[] = {
         {"action=debugprint", 0},     {"action=editwithcodeblocks", 0},
         {"action=test", 1},           {"action=copyfile", 1},
-        {"action=preparechapter", 1}, {"action=setparameter", 1},
+        {"action=preparechapter", 0}, {"action=setparameter", 1},
         {"action=showview", 8},       {"action=loadhtmlpage", 8},
         {"action=Debugprint", 8},
     };

@@ -200,7 +200,10 @@ TEST_F(MainFrameTest, LoupeTogglesAndAuthoringDialogsUseTheInstalledMakers)
     frame().toggleLoupe(2.f, 80);
     ASSERT_TRUE(frame().getLoupe());
     EXPECT_TRUE(frame().getLoupe()->isOn());
-    EXPECT_EQ(frame().getLoupe()->size(), QSize(80, 80));
+    // As wide as asked; its height may be cut where the pointer is near
+    // the top of the screen.
+    EXPECT_EQ(frame().getLoupe()->width(), 80);
+    EXPECT_LE(frame().getLoupe()->height(), 80);
     frame().toggleLoupe(3.f, 10);
     EXPECT_FALSE(frame().getLoupe()->isOn());
     frame().toggleLoupe(3.f, 10);
