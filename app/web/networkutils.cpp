@@ -129,8 +129,11 @@ int kelNetworkUtils::sendAndWait(int verb, const kelString& url, int limitMs, co
         status = sslText.isEmpty() ? 0 : status;
         reply->abort();
     }
-    takeSslErrors(reply);
-    reply->deleteLater();
+    // The abort's finished signal may already have taken the reply away.
+    if (reply) {
+        takeSslErrors(reply);
+        reply->deleteLater();
+    }
     return status;
 }
 

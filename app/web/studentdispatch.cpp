@@ -106,7 +106,7 @@ void Student::sendRestCall(RestCall* call)
             QPointer<RestCall> held(call);
             const int status = authenticate(call->bridge);
             if (doomed_ || !held) {
-                delete call;
+                delete held.data(); // null when the call went during the wait
                 return;
             }
             if (status < 200 || status > 299) {

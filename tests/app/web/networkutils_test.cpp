@@ -18,6 +18,9 @@ using resttest::RestServer;
 
 namespace {
 
+// Long enough for a loaded machine: these limits catch hangs, they time nothing.
+constexpr int kAnswerLimitMs = 20000;
+
 kelString url(const QString& text)
 {
     return kelString::fromQString(text);
@@ -32,7 +35,13 @@ protected:
         ASSERT_TRUE(server->control("reset"));
     }
 
-    QJsonObject lastRequest() { return server->requestLog().last().toObject(); }
+    // Empty when nothing reached the server, so that a lost request fails the
+    // checks instead of reading past the log.
+    QJsonObject lastRequest()
+    {
+        const QJsonArray log = server->requestLog();
+        return log.isEmpty() ? QJsonObject() : log.last().toObject();
+    }
 
     RestServer* server = nullptr;
     kelNetworkUtils net;
@@ -41,7 +50,7 @@ protected:
 TEST_F(NetworkUtilsTest, HeaderListsAndVerbCodes)
 {
     QByteArray body;
-    const int status = net.sendAndWait(kelNetworkUtils::VerbPost, url(server->httpUrl()) + "/restservices/h", 5000,
+    const int status = net.sendAndWait(kelNetworkUtils::VerbPost, url(server->httpUrl()) + "/restservices/h", kAnswerLimitMs,
                                        "Accept=text/xml;X-Empty=;NoEquals;X-Eq=a=b", "", &body);
     EXPECT_EQ(status, 200);
     const QJsonObject headers = lastRequest().value("headers").toObject();
@@ -54,12 +63,12 @@ TEST_F(NetworkUtilsTest, HeaderListsAndVerbCodes)
     EXPECT_EQ(QJsonDocument::fromJson(body).object().value("method").toString(), "POST");
 
     // DELETE with a body carries it; HEAD and PUT go as named.
-    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbDelete, url(server->httpUrl()) + "/restservices/d", 5000, "", "[1,2]"), 200);
+    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbDelete, url(server->httpUrl()) + "/restservices/d", kAnswerLimitMs, "", "[1,2]"), 200);
     EXPECT_EQ(lastRequest().value("body").toString(), "[1,2]");
     EXPECT_EQ(lastRequest().value("method").toString(), "DELETE");
-    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbPut, url(server->httpUrl()) + "/restservices/p", 5000, "", "x"), 200);
+    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbPut, url(server->httpUrl()) + "/restservices/p", kAnswerLimitMs, "", "x"), 200);
     EXPECT_EQ(lastRequest().value("headers").toObject().value("Content-Length").toString(), "1");
-    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbHead, url(server->httpUrl()) + "/restservices/h", 5000, "", ""), 200);
+    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbHead, url(server->httpUrl()) + "/restservices/h", kAnswerLimitMs, "", ""), 200);
     EXPECT_EQ(lastRequest().value("method").toString(), "HEAD");
 
     const int before = server->requestLog().size();
@@ -69,7 +78,7 @@ TEST_F(NetworkUtilsTest, HeaderListsAndVerbCodes)
 
     // Response headers by name, "" when absent.
     std::map<kelString, kelString> wanted{{"Content-Type", ""}, {"X-None", "old"}};
-    net.sendAndWait(kelNetworkUtils::VerbGet, url(server->httpUrl()) + "/restservices/g", 5000, "", "", nullptr, &wanted);
+    net.sendAndWait(kelNetworkUtils::VerbGet, url(server->httpUrl()) + "/restservices/g", kAnswerLimitMs, "", "", nullptr, &wanted);
     EXPECT_EQ(wanted["Content-Type"], "application/json");
     EXPECT_EQ(wanted["X-None"], "");
 }
@@ -89,10 +98,10 @@ TEST_F(NetworkUtilsTest, ATimeLimitAbortsTheRequestAndNothingFinishesLater)
 TEST_F(NetworkUtilsTest, SslErrorsGive409AndATrustedCaWorks)
 {
     QByteArray body;
-    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbGet, url(server->untrustedUrl()) + "/restservices/s", 5000, "", "", &body),
+    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbGet, url(server->untrustedUrl()) + "/restservices/s", kAnswerLimitMs, "", "", &body),
               409);
     EXPECT_TRUE(body.isEmpty());
-    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbGet, url(server->httpsUrl()) + "/restservices/s", 5000, "", "", &body), 200);
+    EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbGet, url(server->httpsUrl()) + "/restservices/s", kAnswerLimitMs, "", "", &body), 200);
     EXPECT_FALSE(body.isEmpty());
 }
 
