@@ -55,7 +55,14 @@ kelNetworkUtils::kelNetworkUtils() : QNetworkAccessManager(nullptr), Listener(nu
     applyProxySettings(this);
 }
 
-kelNetworkUtils::~kelNetworkUtils() = default;
+kelNetworkUtils::~kelNetworkUtils()
+{
+    // The base class deletes the replies still held only after this object's
+    // members are gone, and a reply with SSL errors erases its record as it
+    // goes: they go here, while the record still exists.
+    const QList<QNetworkReply*> replies = findChildren<QNetworkReply*>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(replies);
+}
 
 kelNetworkUtils* kelNetworkUtils::instance()
 {

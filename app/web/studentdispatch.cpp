@@ -58,6 +58,11 @@ void Student::sendRestCall(RestCall* call)
 {
     if (!call)
         return;
+    // A user logged out but not yet deleted sends nothing more.
+    if (doomed_) {
+        delete call;
+        return;
+    }
     HtmlQtBridge::expandContextMacros(call->Path);
     if (!call->afterCallback.isEmpty()) {
         conditionalCalls_[call->afterCallback].push_back(call);
@@ -166,6 +171,9 @@ void Student::sendRestCall(RestCall* call)
 
 void Student::onRestReply(QNetworkReply* reply)
 {
+    // The calls of a user logged out meanwhile get no answer; they go with the user.
+    if (doomed_)
+        return;
     const auto found = replies_.find(reply);
     if (found == replies_.end()) {
         if (reply->isRunning())
@@ -186,6 +194,13 @@ void Student::onRestReply(QNetworkReply* reply)
         if (!renewalMark_.isEmpty() && renewalMark_ == call->sentToken) {
             call->releaseReply();
             waitingQueue_.push_back(call);
+            return;
+        }
+        // Refused with a token that has been renewed since it was sent: it
+        // goes again with the new one, without another renewal.
+        if (renewalMark_.isEmpty() && hasValidToken() && !isOffline() && token_ != call->sentToken) {
+            call->releaseReply();
+            sendRestCall(call);
             return;
         }
         if (renewalMark_.isEmpty()) {
@@ -266,11 +281,17 @@ void Student::endCall(RestCall* call, int status, const kelString& error)
 void Student::finishCall(RestCall* call)
 {
     call->releaseReply();
+    // The answer may be shown in a dialog first (an event loop in which the
+    // user may log out): this user stays until the answer is done.
+    ++busy_;
     deliverAnswer(call);
+    --busy_;
     const bool kept = keepCallIfNeeded(call);
     releaseConditionalCalls(call);
     if (!kept)
         delete call;
+    if (busy_ == 0 && doomed_)
+        deleteLater();
 }
 
 void Student::deliverAnswer(RestCall* call)

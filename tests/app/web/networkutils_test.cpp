@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ TEST_F(NetworkUtilsTest, ATimeLimitAbortsTheRequestAndNothingFinishesLater)
     QByteArray body = "stale";
     EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbGet, url(server->httpUrl()) + "/restservices/slow", 300, "", "", &body), 0);
     EXPECT_TRUE(body.isEmpty());
-    QObject::connect(&net, &QNetworkAccessManager::finished, [&](QNetworkReply*) { ++finishedLater; });
+    QObject counting; // ends the connection with the test, before the manager goes
+    QObject::connect(&net, &QNetworkAccessManager::finished, &counting, [&](QNetworkReply*) { ++finishedLater; });
     webtest::waitUntil([] { return false; }, 700);
     EXPECT_EQ(finishedLater, 0);
 }
@@ -103,6 +105,15 @@ TEST_F(NetworkUtilsTest, SslErrorsGive409AndATrustedCaWorks)
     EXPECT_TRUE(body.isEmpty());
     EXPECT_EQ(net.sendAndWait(kelNetworkUtils::VerbGet, url(server->httpsUrl()) + "/restservices/s", kAnswerLimitMs, "", "", &body), 200);
     EXPECT_FALSE(body.isEmpty());
+
+    // A manager may go while a reply whose SSL errors it recorded is still its child.
+    auto* owner = new kelNetworkUtils;
+    QPointer<QNetworkReply> reply =
+        owner->sendRequest(kelNetworkUtils::VerbGet, url(server->untrustedUrl()) + "/restservices/s", "", "");
+    ASSERT_TRUE(webtest::waitUntil([&] { return reply->isFinished(); }, kAnswerLimitMs));
+    EXPECT_FALSE(owner->takeSslErrors(reply).isEmpty());
+    delete owner;
+    EXPECT_TRUE(reply.isNull());
 }
 
 TEST_F(NetworkUtilsTest, ProxySettingsAreFollowedByEveryInstance)

@@ -222,6 +222,32 @@ TEST_F(RestSessionTest, TwoCallsRefusedWithOneTokenShareOneRenewalAndKeepTheirId
     EXPECT_NE(a.value("props").toObject().value("restId"), b.value("props").toObject().value("restId"));
 }
 
+TEST_F(RestSessionTest, ACallRefusedAfterTheRenewalGoesAgainWithTheNewTokenAlone)
+{
+    ASSERT_EQ(login("L").value("state").toString(), "resolved");
+    Student* alice = Student::primaryStudent();
+    ASSERT_TRUE(server->control("expire"));
+    // "late" is refused only once the renewal that "early" starts has ended.
+    ASSERT_TRUE(server->script("/restservices/late", "GET", {QJsonObject{{"delay", 1.5}}}));
+    page->expect("late");
+    page->expect("early");
+    for (const char* id : {"late", "early"}) {
+        auto* call = new RestCall(page->bridge());
+        call->Path = "/restservices/" + kelString(id);
+        call->Verb = "get";
+        call->Callback = id;
+        alice->sendRestCall(call);
+    }
+    EXPECT_EQ(page->answer("early").value("state").toString(), "resolved");
+    const QJsonObject late = page->answer("late");
+    EXPECT_EQ(late.value("state").toString(), "resolved") << str(late).toStdString();
+    EXPECT_EQ(requestsTo("/restservices/authorize/").size(), 2); // the login's and one renewal
+    const QJsonArray sent = requestsTo("/restservices/late");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].toObject().value("headers").toObject().value("Authorization").toString(),
+              "Bearer " + alice->getToken().toQString());
+}
+
 TEST_F(RestSessionTest, ARefusedRenewalAnswers401UntilTheNextLogin)
 {
     ASSERT_EQ(login("L").value("state").toString(), "resolved");
@@ -346,13 +372,16 @@ TEST_F(RestSessionTest, ASecondLoginWithAnotherPasswordAsksTheServer)
 // Disabled: after the other web tests in one process this crashes in about
 // every run (alone it passes), so a logout during the token wait is not safe
 // yet. Run it with --gtest_also_run_disabled_tests while mending that.
-TEST_F(RestSessionTest, DISABLED_ALogoutDuringTheTokenWaitIsSafe)
+TEST_F(RestSessionTest, ALogoutDuringTheTokenWaitIsSafe)
 {
     ASSERT_EQ(login("L").value("state").toString(), "resolved");
     ASSERT_TRUE(server->control("expire"));
     ASSERT_TRUE(server->script("/restservices/authorize/", "POST", {QJsonObject{{"delay", 0.8}}}));
     // The renewal after the 401 waits for its token; meanwhile everybody logs out.
-    QTimer::singleShot(300, [] { Student::logoutUsers("all_users"); });
+    QTimer logout; // the test's own: it never fires into a later test
+    logout.setSingleShot(true);
+    QObject::connect(&logout, &QTimer::timeout, [] { Student::logoutUsers("all_users"); });
+    logout.start(300);
     page->call("GET", "/restservices/w", {{"callbackId", "w"}});
     webtest::waitUntil([] { return false; }, 2000);
     EXPECT_EQ(Student::primaryStudent(), nullptr);
