@@ -83,6 +83,16 @@ protected:
         return QString(QJsonDocument(o).toJson(QJsonDocument::Compact));
     }
 
+    // A GET sent straight to the user's session, answered into the page by id.
+    void sendGet(Student* user, const kelString& path, const char* id)
+    {
+        auto* call = new RestCall(page->bridge());
+        call->Path = path;
+        call->Verb = "get";
+        call->Callback = id;
+        user->sendRestCall(call);
+    }
+
     // The requests of the log whose path begins with the text.
     QJsonArray requestsTo(const QString& path)
     {
@@ -91,6 +101,21 @@ protected:
             if (entry.toObject().value("path").toString().startsWith(path))
                 out.append(entry);
         }
+        return out;
+    }
+
+    // The same once at least `count` are logged: a client that gives up
+    // sooner than the loaded server reads a request is answered before the
+    // server logs it. Every send was made by the time the page was answered.
+    QJsonArray loggedRequestsTo(const QString& path, int count)
+    {
+        QJsonArray out;
+        webtest::waitUntil(
+            [&] {
+                out = requestsTo(path);
+                return out.size() >= count;
+            },
+            20000);
         return out;
     }
 
@@ -198,13 +223,8 @@ TEST_F(RestSessionTest, TwoCallsRefusedWithOneTokenShareOneRenewalAndKeepTheirId
     ASSERT_TRUE(server->control("expire"));
     page->expect("a");
     page->expect("b");
-    for (const char* id : {"a", "b"}) {
-        auto* call = new RestCall(page->bridge());
-        call->Path = "/restservices/work/" + kelString(id);
-        call->Verb = "get";
-        call->Callback = id;
-        alice->sendRestCall(call);
-    }
+    for (const char* id : {"a", "b"})
+        sendGet(alice, "/restservices/work/" + kelString(id), id);
     const QJsonObject a = page->answer("a");
     const QJsonObject b = page->answer("b");
     EXPECT_EQ(a.value("state").toString(), "resolved") << str(a).toStdString();
@@ -231,13 +251,8 @@ TEST_F(RestSessionTest, ACallRefusedAfterTheRenewalGoesAgainWithTheNewTokenAlone
     ASSERT_TRUE(server->script("/restservices/late", "GET", {QJsonObject{{"delay", 1.5}}}));
     page->expect("late");
     page->expect("early");
-    for (const char* id : {"late", "early"}) {
-        auto* call = new RestCall(page->bridge());
-        call->Path = "/restservices/" + kelString(id);
-        call->Verb = "get";
-        call->Callback = id;
-        alice->sendRestCall(call);
-    }
+    for (const char* id : {"late", "early"})
+        sendGet(alice, "/restservices/" + kelString(id), id);
     EXPECT_EQ(page->answer("early").value("state").toString(), "resolved");
     const QJsonObject late = page->answer("late");
     EXPECT_EQ(late.value("state").toString(), "resolved") << str(late).toStdString();
@@ -279,12 +294,12 @@ TEST_F(RestSessionTest, ASilentServerIsAskedMaxAttemptsTimesAndAnswered478Once)
     const QJsonObject answer = request("GET", "/restservices/quiet", {{"callbackId", "q"}});
     EXPECT_EQ(json(answer.value("text")), (QJsonObject{{"code", 478}, {"error", "No response from server."}}))
         << str(answer).toStdString();
-    EXPECT_EQ(requestsTo("/restservices/quiet").size(), 3);
+    EXPECT_EQ(loggedRequestsTo("/restservices/quiet", 3).size(), 3);
 
     // noRetry: one send only.
     server->script("/restservices/quiet", "GET", {silent});
     request("GET", "/restservices/quiet", {{"callbackId", "q2"}, {"noRetry", true}});
-    EXPECT_EQ(requestsTo("/restservices/quiet").size(), 4);
+    EXPECT_EQ(loggedRequestsTo("/restservices/quiet", 4).size(), 4);
 }
 
 TEST_F(RestSessionTest, AStalledChunkedBodyEndsByTheProgressTimer)
