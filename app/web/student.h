@@ -15,10 +15,13 @@
 //
 // Re-entrancy: the token request waits up to 3000 ms in a local event loop,
 // during which other replies, timers and page requests run, a logout among
-// them. A user that is logged out while such a wait is on its stack leaves
-// the list at once and is deleted later, once the wait has returned
-// (isDoomed() tells the callers on the stack to stop). Lists are worked off
-// from copies taken before the first call is sent.
+// them. A user that is logged out while such a wait (or an answer shown in a
+// dialog) is on its stack leaves the list at once and is deleted later, once
+// the wait has returned (isDoomed() tells the callers on the stack to stop;
+// such a user sends and answers nothing more). A call refused with a token
+// that was renewed meanwhile goes again with the new token, without another
+// renewal. Lists are worked off from copies taken before the first call is
+// sent.
 //
 // For the cloud and download services: getToken()/hasValidToken() give the
 // bearer token, authenticate() renews it, manager() is the user's own
