@@ -3,6 +3,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlview.h"
+#include "app/web/restservices.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/views/kelviewable.h"
 
@@ -94,6 +95,12 @@ const kelKindTable<Handler>& table()
     static const kelKindTable<Handler> services(
         {
             {"/echo", echo},
+            {"/login", RestServices::login},
+            {"/logout", RestServices::logout},
+            {RestServices::kRestPrefix, RestServices::forward},
+            {"/clearconditionalrestcalls", RestServices::clearConditionalCalls},
+            {"/failedrestrequests", RestServices::failedRequests},
+            {"/resubmitrestrequest", RestServices::resubmitRequest},
             {"/performaction", performAction},
             {"/registerjavascriptlistener", registerListener},
         },
@@ -103,7 +110,9 @@ const kelKindTable<Handler>& table()
 
 void dispatch(BridgeRequest& request)
 {
-    if (const Handler* handler = table().makerFor(request.path)) {
+    // Every REST path is served by the one row of its prefix.
+    const bool rest = request.path.startsWith(RestServices::kRestPrefix);
+    if (const Handler* handler = table().makerFor(rest ? kelString(RestServices::kRestPrefix) : request.path)) {
         (*handler)(request);
         return;
     }

@@ -33,6 +33,7 @@ class QJsonValue;
 namespace nuvelo {
 
 class HtmlView;
+class Student;
 
 class HtmlQtBridge : public QObject, public Broadcaster
 {
@@ -50,6 +51,13 @@ public:
 
     static std::vector<HtmlQtBridge*> allBridges();
     static bool isLive(const HtmlQtBridge* bridge);
+
+    // The session of calls marked "noAuth": one user without name or
+    // password, made on first use and kept for the process (restservices.cpp).
+    static Student* noAuthStudent();
+    // Replaces every name of a data holder of "ContextMacroGroup" in the
+    // text by the holder's value (restservices.cpp).
+    static void expandContextMacros(kelString& text);
 
     // The script that settles the page's promise for callbackId.
     static kelString settlePagePromise(const kelString& callbackId, bool resolve,

@@ -188,24 +188,30 @@ TEST_F(AccessPanelTest, TypedKeysGoToThePageAndItsTextComesBack)
 
 TEST_F(AccessPanelTest, APromptOnThePanelAnswersTheTypedText)
 {
-    // The timers' lambdas reach this test's objects: each is bound to the
-    // local timer, so none fires after the test has ended.
-    QTimer poll;
-    QTimer::singleShot(0, &poll, [&] {
+    // Every timer here belongs to the test: a timer left running would fire
+    // into a later test after this fixture is gone.
+    QTimer typing;
+    typing.setSingleShot(true);
+    QObject::connect(&typing, &QTimer::timeout, [&] {
         key(Qt::Key_O, "o");
         key(Qt::Key_K, "k");
     });
+    typing.start(0);
     // Enter once the page's report has come back.
+    QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         AccessMenuItem* shown = panel->shownMenu();
         if (shown && shown->entryCount() == 1 && shown->entryAt(0)->path == "ok")
             key(Qt::Key_Enter);
     });
     poll.start(20);
-    QTimer::singleShot(20000, &poll, [&] {
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] {
         if (panel->inSession())
             key(Qt::Key_Escape); // bounds a broken run
     });
+    bound.start(20000);
     EXPECT_EQ(nuvelo::AccessMenuController::promptText("Say it", ""), "ok");
     EXPECT_EQ(kelDataHolder::getDataHolderValue("PROMPT_USER_RESPONSE"), "ok");
 }

@@ -1,0 +1,122 @@
+#include "app/web/restservices.h"
+
+#include "app/web/bridgeservices.h"
+#include "app/web/htmlqtbridge.h"
+#include "app/web/restcall.h"
+#include "app/web/student.h"
+#include "toolkit/data/keldataholder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace nuvelo {
+
+Student* HtmlQtBridge::noAuthStudent()
+{
+    static Student* student = new Student(kelString(), kelString());
+    return student;
+}
+
+void HtmlQtBridge::expandContextMacros(kelString& text)
+{
+    const char* const group = "ContextMacroGroup";
+    for (const kelString& name : kelDataHolder::getDataHolderNames(group)) {
+        if (!name.isEmpty())
+            text.replace(name, kelDataHolder::getDataHolderValue(name, group));
+    }
+}
+
+namespace RestServices {
+
+void login(BridgeRequest& request)
+{
+    if (!request.flag("addUser"))
+        Student::logoutUsers("all_users");
+    Student::loginUser(request.text("user"), request.text("pass"), request.callbackId, request.bridge);
+}
+
+void logout(BridgeRequest& request)
+{
+    Student::logoutUsers(request.flag("keepPrimary") ? "all_except_primary" : "all_users");
+    request.answer(200, kelString());
+}
+
+void forward(BridgeRequest& request)
+{
+    auto* call = new RestCall(request.bridge);
+    call->Path = request.pagePath;
+    call->Verb = request.method;
+    call->ContentType = request.contentType;
+    call->Callback = request.callbackId;
+    call->Params = request.args.toVariantMap();
+    call->Body = request.body;
+    call->NoAuth = request.flag("noAuth");
+    call->afterCallback = request.text("executeOnCallback");
+    Student* session = call->NoAuth ? HtmlQtBridge::noAuthStudent() : Student::primaryStudent();
+    if (request.method == "cancel") {
+        if (session)
+            session->cancelRestCalls(request.bridge);
+        delete call;
+        return;
+    }
+    if (!session) {
+        delete call;
+        request.error(481, "No user");
+        return;
+    }
+    session->sendRestCall(call);
+}
+
+void failedRequests(BridgeRequest& request)
+{
+    Student* primary = Student::primaryStudent();
+    if (!primary)
+        return;
+    if (request.method == "delete") {
+        for (const kelString& id : kelString::split(request.text("restId"), ','))
+            primary->removeCall(id.trimmed());
+        return;
+    }
+    if (request.method != "get")
+        return;
+    kelString pathFilter = request.text("pathFilter");
+    HtmlQtBridge::expandContextMacros(pathFilter);
+    QJsonArray list;
+    for (const RestCall* call : primary->findCalls(request.text("verbFilter"), pathFilter, "failed")) {
+        QJsonObject item{{"restId", call->Id.toQString()},
+                         {"timestamp", call->Timestamp.toString(Qt::ISODate)},
+                         {"path", call->Path.toQString()},
+                         {"verb", call->Verb.toQString()},
+                         {"status", QString::number(call->Status)}};
+        const QJsonDocument body = QJsonDocument::fromJson(call->Body);
+        if (body.isArray())
+            item.insert("body", body.array());
+        else if (body.isObject())
+            item.insert("body", body.object());
+        list.append(item);
+    }
+    QVariantMap props{{"path", "/FailedRestRequests"}};
+    request.bridge->handleCallback(200, kelString(QJsonDocument(list).toJson(QJsonDocument::Compact)),
+                                   kelString(), request.callbackId, props);
+}
+
+void resubmitRequest(BridgeRequest& request)
+{
+    Student* primary = Student::primaryStudent();
+    if (!primary || request.method != "put")
+        return;
+    const kelString id = request.text("restId");
+    if (!primary->resubmitCall(id, request.callbackId, request.args))
+        request.error(0, "No REST call with ID: " + id);
+}
+
+void clearConditionalCalls(BridgeRequest&)
+{
+    if (Student* primary = Student::primaryStudent())
+        primary->clearConditionalCalls();
+}
+
+} // namespace RestServices
+
+} // namespace nuvelo

@@ -1,0 +1,86 @@
+// What the REST tests share: the stand-in REST server
+// (tests/support/rest_server.py), started on first use and stopped once when
+// the test program ends; its control requests and request log; and a lab
+// page whose bridge answers are recorded by callback id.
+//
+// The server's test CA is added to the default SSL configuration, so the
+// client trusts it the way it trusts any CA; nothing ignores SSL errors.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+namespace nuvelo {
+class HtmlQtBridge;
+class HtmlViewWebEngine;
+}
+
+namespace resttest {
+
+class RestServer
+{
+public:
+    // The running server (started on the first call; the test fails when it
+    // cannot start).
+    static RestServer& get();
+
+    QString httpUrl() const;
+    QString httpsUrl() const;
+    QString untrustedUrl() const;
+    int httpPort() const { return httpPort_; }
+
+    // POST /_control/<what> with the JSON object; true when it answered 200.
+    bool control(const QString& what, const QJsonObject& value = QJsonObject());
+    // Answers for one path: each object as the server's protocol describes.
+    bool script(const QString& path, const QString& method, const QJsonArray& responses);
+    // The requests seen since the last reset.
+    QJsonArray requestLog();
+
+    void stop();
+
+private:
+    bool start();
+    struct Process;
+    std::shared_ptr<Process> process_;
+    int httpPort_ = 0;
+    int httpsPort_ = 0;
+    int untrustedPort_ = 0;
+};
+
+// A trusted lab page whose answers are kept in window.answers by callback id;
+// opened on first use, closed by release() (and when the tests end).
+class RestPage
+{
+public:
+    static RestPage& get();
+
+    nuvelo::HtmlQtBridge* bridge() const;
+    // Registers a pending promise for the id (the page answers into it).
+    void expect(const QString& id);
+    // A request from the page itself (through the web channel).
+    void call(const QString& method, const QString& path, const QJsonObject& args,
+              const QString& body = QString());
+    // The answer of that id ({"state","text","props"}), waited for; an
+    // empty object when none came within the bound.
+    QJsonObject answer(const QString& id, int boundMs = 20000);
+    // Whether an answer of that id has come.
+    bool answered(const QString& id);
+    // Forgets the answers and pending promises (between tests).
+    void forget();
+    // Closes the page (a later get() opens it again).
+    static void release();
+
+private:
+    static RestPage& instance();
+    std::unique_ptr<nuvelo::HtmlViewWebEngine> view_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort();
+
+} // namespace resttest
