@@ -228,14 +228,15 @@ TEST(SpeciesImpTest, ResetClearsChangedTraitsAndResetsTheFunctionRule)
 {
     SpeciesImp species("Vole");
     loadTraits(species, "<Species/>");
-    RecordingFunctionRule rule;
-    species.setBehaviorRuleMF(&rule);
+    // The species owns its rule.
+    auto* rule = new RecordingFunctionRule();
+    species.setBehaviorRuleMF(rule);
     species.setRestrictTraitChanges(true);
     species.markTraitChanged("Tag");
     EXPECT_FALSE(species.isTraitEditable("Tag"));
     species.resetRunTimeState();
     EXPECT_TRUE(species.isTraitEditable("Tag"));
-    EXPECT_EQ(rule.resets, 1);
+    EXPECT_EQ(rule->resets, 1);
 }
 
 TEST(SpeciesImpTest, GeneticTraitsReadTheirMapsOverTheSpeciesLoci)
