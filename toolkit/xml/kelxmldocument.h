@@ -69,7 +69,7 @@ public:
     static std::map<kelString, kelXMLDocument*> sLoadedDocuments;
 
     // The budget of the tree of each later parse, in estimated bytes.
-    static constexpr qint64 kDefaultTreeBudget = qint64(512) << 20;
+    static constexpr qint64 kDefaultTreeBudget = qint64(32) << 20;
     void setTreeBudget(qint64 bytes) { mTreeBudget = bytes; }
     // The estimated bytes of the tree the last parse built (or had built
     // when it was refused), and whether it was refused for its size.

@@ -171,7 +171,7 @@ TEST(ModelSiteLimits, ACompressedFileUnfoldingIntoMillionsOfElementsIsRefused)
     EXPECT_FALSE(model.loadModel(path, &errors));
     EXPECT_EQ(errors, (kelStringVector{"Could not find or open model xml file",
                                        "Model xml file too large: its elements need more than "
-                                       "64 MB"}));
+                                       "32 MB"}));
 }
 
 TEST(ModelSiteLimits, AnEditedSiteWithAHugeGridIsNotMade)
