@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every layer includes only the layers below it:
 #   toolkit (core) < toolkit/qtevents, toolkit/views < engine < app < tools
+# (the tools may include the application; only the program's entry,
+# app/entry/main.cpp, includes the tools from below)
 # and that the application reaches models only through the engine's published
 # interfaces: nothing under app/ or tests/app/ includes an engine
 # implementation header (a file named ...imp.h) or a rule or model-function
@@ -37,7 +39,8 @@ check "the core toolkit includes a higher layer" \
   -- '^(tests/)?toolkit/(views|qtevents)/'
 check "the view toolkit includes a higher layer" 'engine/|app/|tools/' toolkit/views tests/toolkit/views
 check "the engine includes a higher layer" 'toolkit/views/|toolkit/qtevents/|app/|tools/' engine tests/engine
-check "the application includes the authoring tools" 'tools/' app tests/app
+# The program's entry sits above every layer: it installs the authoring tools.
+check "the application includes the authoring tools" 'tools/' app tests/app -- '^app/entry/main\.cpp:'
 check "the application includes an engine implementation header or rule class" \
   'engine/[^"]*imp\.h"|engine/rules/|engine/functions/' app tests/app
 

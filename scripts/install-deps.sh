@@ -19,6 +19,9 @@ PACKAGES=(
   # The lab window driven from outside, as a student would: pointer events,
   # window search, a close request (python3-xlib) and screenshots.
   xdotool python3-xlib
+  # The authoring tools run their XSLT sheets through Saxon-HE in a Java child
+  # process, with the XML catalog resolver on the class path.
+  default-jre-headless libsaxonhe-java libxml-commons-resolver1.1-java
 )
 
 missing=()

@@ -26,6 +26,8 @@
 
 namespace Vantor {
 class ConstructableModel;
+class ModelSite;
+class Species;
 }
 
 namespace nuvelo {
@@ -98,6 +100,8 @@ private:
     int addPopulationRule(Action& action);
     int removePopulationRule(Action& action);
     int changePopulationRuleIndex(Action& action);
+    using RuleIndexChange = bool (Vantor::Species::*)(Vantor::ModelSite*, int, int);
+    int changeSpeciesRuleIndex(Action& action, RuleIndexChange change);
     int addImmigrationRule(Action& action);
     int removeImmigrationRule(Action& action);
     int changeImmigrationRuleIndex(Action& action);

@@ -404,15 +404,21 @@ int ModelActionPerformer::removePopulationRule(Action& action)
         [&] { species->removeAllSimPopRules(site); }));
 }
 
-int ModelActionPerformer::changePopulationRuleIndex(Action& action)
+// Moves one of the species' rule lists on the named site, from
+// "oldruleindex" to "newruleindex".
+int ModelActionPerformer::changeSpeciesRuleIndex(Action& action, RuleIndexChange change)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     SpeciesOnSites target;
     if (!lookUpSpeciesOnSites(*model, action, false, target))
         return 1;
-    return answer(target.species->changeSimPopRuleIndex(target.sites.front(),
-                                                        index(action.getParam("oldruleindex")),
-                                                        index(action.getParam("newruleindex"))));
+    return answer((target.species->*change)(target.sites.front(), index(action.getParam("oldruleindex")),
+                                            index(action.getParam("newruleindex"))));
+}
+
+int ModelActionPerformer::changePopulationRuleIndex(Action& action)
+{
+    return changeSpeciesRuleIndex(action, &Vantor::Species::changeSimPopRuleIndex);
 }
 
 int ModelActionPerformer::addImmigrationRule(Action& action)
@@ -451,13 +457,7 @@ int ModelActionPerformer::removeImmigrationRule(Action& action)
 
 int ModelActionPerformer::changeImmigrationRuleIndex(Action& action)
 {
-    Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    SpeciesOnSites target;
-    if (!lookUpSpeciesOnSites(*model, action, false, target))
-        return 1;
-    return answer(target.species->changeSimImmRuleIndex(target.sites.front(),
-                                                        index(action.getParam("oldruleindex")),
-                                                        index(action.getParam("newruleindex"))));
+    return changeSpeciesRuleIndex(action, &Vantor::Species::changeSimImmRuleIndex);
 }
 
 int ModelActionPerformer::removeBehaviorRule(Action& action)
@@ -503,6 +503,20 @@ bool changeTraitIndexOf(Vantor::TraitOwner& owner, Action& action)
     return owner.changeTraitIndex(index(action.getParam("oldtraitindex")), to);
 }
 
+// Removes the trait an action names from a site or species and tells the
+// model's listeners which owner lost which trait; 1 when either is missing.
+template <class Owner>
+int removeOwnedTrait(Broadcaster& broadcaster, Action& action, Owner* owner, const char* event,
+                     const char* ownerKey)
+{
+    const kelString removed = owner ? removeTraitOf(*owner, action) : kelString();
+    if (removed.isEmpty())
+        return 1;
+    broadcaster.broadcast(event, action.getParam("model"), 0,
+                          {{ownerKey, owner->getName()}, {"Trait", removed}});
+    return 0;
+}
+
 } // namespace
 
 int ModelActionPerformer::removeModelTrait(Action& action)
@@ -519,24 +533,14 @@ int ModelActionPerformer::removeSiteTrait(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     Vantor::ModelSite* site = model->getModelSite(action.getParam("sitename"));
-    const kelString removed = site ? removeTraitOf(*site, action) : kelString();
-    if (removed.isEmpty())
-        return 1;
-    broadcast("SiteTraitRemoved", action.getParam("model"), 0,
-              {{"Site", site->getName()}, {"Trait", removed}});
-    return 0;
+    return removeOwnedTrait(*this, action, site, "SiteTraitRemoved", "Site");
 }
 
 int ModelActionPerformer::removeSpeciesTrait(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     Vantor::Species* species = model->getSpecies(action.getParam("speciesname"));
-    const kelString removed = species ? removeTraitOf(*species, action) : kelString();
-    if (removed.isEmpty())
-        return 1;
-    broadcast("SpeciesTraitRemoved", action.getParam("model"), 0,
-              {{"Species", species->getName()}, {"Trait", removed}});
-    return 0;
+    return removeOwnedTrait(*this, action, species, "SpeciesTraitRemoved", "Species");
 }
 
 int ModelActionPerformer::changeModelTraitIndex(Action& action)

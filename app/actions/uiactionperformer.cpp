@@ -1,138 +1,148 @@
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
-#include "app/ui/graphs/graph.h"
-#include "app/ui/graphs/interactivegraph.h"
-#include "app/ui/population/landscapeactions.h"
-#include "toolkit/base/actionsink.h"
+#include "app/actions/uiactionsupport.h"
+#include "app/ui/access/accessmenucontroller.h"
+#include "app/core/nuveloapp.h"
+#include "app/ui/floatingwindow.h"
+#include "engine/core/visiblemodel.h"
 #include "toolkit/base/guimode.h"
-#include "toolkit/views/graph/keldatasetrenderer.h"
+#include "toolkit/views/graph/kelfunctionrenderer.h"
+#include "toolkit/views/graph/kelgraph.h"
 
 #include <unordered_set>
 
 namespace nuvelo {
 
+using P = UIActionPerformer;
+
 const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
 {
-    // A row without a handler is registered but not carried out yet.
+    // Every name the interface owns. notHandled rows are names kept for old
+    // labs that nothing carries out; targetNotBuilt rows act on view kinds
+    // this program does not have yet, so they find no target.
     static const ActionTable<UIActionPerformer> table(
         {
-            {"maximizeview", nullptr},
-            {"showview", nullptr},
-            {"showtextedit", nullptr},
-            {"showmessage", nullptr},
-            {"advancesmartimage", nullptr},
-            {"runsmartimagetimer", nullptr},
-            {"activatetab", nullptr},
-            {"addlabel", nullptr},
-            {"addbuttonaction", nullptr},
-            {"addshelfaction", nullptr},
-            {"addtab", nullptr},
-            {"removetab", nullptr},
-            {"statusmessage", nullptr},
-            {"loadtabs", nullptr},
-            {"savetabs", nullptr},
-            {"saveview", nullptr},
-            {"setbuttonimages", nullptr},
-            {"setmousemode", nullptr},
-            {"selectmousemode", nullptr},
-            {"setspawnspecies", &UIActionPerformer::landscapeAction},
-            {"setscribblecolor", nullptr},
-            {"setsequenceindex", nullptr},
-            {"deleteseqcomprow", nullptr},
-            {"sendmessagetoview", nullptr},
-            {"sendseqcompdata", nullptr},
-            {"configurenucleotides", nullptr},
-            {"createzuveeroro", nullptr},
-            {"setinfowindowconfig", nullptr},
-            {"enablebutton", nullptr},
-            {"enablechoicebutton", nullptr},
-            {"enablecontrol", nullptr},
-            {"updateparameteredit", nullptr},
-            {"updateparamedit", nullptr},
-            {"updatedosteppers", nullptr},
-            {"simulatebutton", nullptr},
-            {"deleteinfowindow", nullptr},
-            {"addviewimage", nullptr},
-            {"settogglebuttonstate", nullptr},
-            {"clearviewimages", nullptr},
-            {"clearsequencecomparator", nullptr},
-            {"addlandscapeimage", nullptr},
-            {"addlandscapelabel", nullptr},
-            {"setlandscapedrawscale", &UIActionPerformer::landscapeAction},
-            {"setviewrect", nullptr},
-            {"setgraphbounds", nullptr},
-            {"shiftgraphbounds", nullptr},
-            {"setchoiceselection", nullptr},
-            {"settextedit", nullptr},
-            {"setslidervalue", nullptr},
-            {"setfunctionvalues", nullptr},
-            {"setgraphfunctionvalues", nullptr},
-            {"checkforupdates", nullptr},
-            {"cleargraphrendererdata", nullptr},
-            {"clearinteractivegraph", &UIActionPerformer::clearInteractiveGraph},
-            {"clearlinearfit", nullptr},
-            {"configuregraphrenderer", nullptr},
-            {"enablegraphrenderer", nullptr},
-            {"enablerenderer", nullptr},
-            {"startcodeblocks", nullptr},
-            {"loadflash", &UIActionPerformer::doNothing},
-            {"copyview", nullptr},
-            {"pausespeaking", nullptr},
-            {"performactionfrominput", nullptr},
-            {"printview", nullptr},
-            {"playsound", nullptr},
-            {"playbackgraph", nullptr},
-            {"makelinearfit", nullptr},
-            {"opencalculator", nullptr},
-            {"openchisquare", nullptr},
-            {"openwebinspector", nullptr},
-            {"openwindowatcenter", nullptr},
-            {"showgraphscroller", nullptr},
-            {"showsitetraitvalue", nullptr},
-            {"showversioninfo", nullptr},
-            {"speaktext", nullptr},
-            {"speakviewtext", nullptr},
-            {"editdataset", nullptr},
-            {"editmodelparameters", &UIActionPerformer::doNothing},
-            {"editsimvaluewithblocks", nullptr},
-            {"editspeciesbehrulewithblocks", nullptr},
-            {"configurechoicebuttonitems", nullptr},
-            {"hidefloatingwindows", nullptr},
-            {"setbackgroundcolor", nullptr},
-            {"moveviewable", nullptr},
-            {"raiseview", nullptr},
-            {"findoverlappingviews", nullptr},
-            {"videoplayback", nullptr},
-            {"resetgraph", &UIActionPerformer::resetGraph},
-            {"landscapecustomevents", &UIActionPerformer::landscapeAction},
-            {"populateselectionrect", &UIActionPerformer::landscapeAction},
-            {"deleteselectedindividuals", &UIActionPerformer::landscapeAction},
-            {"measurelandscapearea", &UIActionPerformer::landscapeAction},
-            {"measurelandscapeedge", &UIActionPerformer::landscapeAction},
-            {"moveselectedindividuals", &UIActionPerformer::landscapeAction},
-            {"transplanttosite", &UIActionPerformer::landscapeAction},
-            {"closewindow", nullptr},
-            {"closeactivewindow", nullptr},
-            {"enablemenuitem", nullptr},
-            {"configurechart", nullptr},
-            {"configuretable", nullptr},
-            {"createnote", nullptr},
-            {"promptuser", nullptr},
-            {"exportdata", nullptr},
-            {"enforcewindowstack", nullptr},
-            {"showdrawer", nullptr},
-            {"createinfoview", nullptr},
-            {"deleteview", nullptr},
-            {"toggleloupe", nullptr},
-            {"loadboxarrow", nullptr},
-            {"evaluateboxarrow", nullptr},
-            {"setdrawerrect", nullptr},
-            {"accessmenu", nullptr},
+            {"maximizeview", &P::maximizeView},
+            {"showview", &P::showView},
+            {"showtextedit", &P::showTextEdit},
+            {"showmessage", &P::showMessage},
+            {"advancesmartimage", &P::advanceSmartImage},
+            {"runsmartimagetimer", &P::runSmartImageTimer},
+            {"activatetab", &P::activateTab},
+            {"addlabel", &P::addLabel},
+            {"addbuttonaction", &P::addButtonAction},
+            {"addshelfaction", &P::targetNotBuilt},
+            {"addtab", &P::addTab},
+            {"removetab", &P::removeTab},
+            {"statusmessage", &P::statusMessage},
+            {"loadtabs", &P::loadTabs},
+            {"savetabs", &P::saveTabs},
+            {"saveview", &P::notHandled},
+            {"setbuttonimages", &P::setButtonImages},
+            {"setmousemode", &P::setMouseMode},
+            {"selectmousemode", &P::setMouseMode},
+            {"setspawnspecies", &P::landscapeAction},
+            {"setscribblecolor", &P::setScribbleColor},
+            {"setsequenceindex", &P::targetNotBuilt},
+            {"deleteseqcomprow", &P::targetNotBuilt},
+            {"sendmessagetoview", &P::sendMessageToView},
+            {"sendseqcompdata", &P::targetNotBuilt},
+            {"configurenucleotides", &P::configureNucleotides},
+            {"createzuveeroro", &P::targetNotBuilt},
+            {"setinfowindowconfig", &P::targetNotBuilt},
+            {"enablebutton", &P::enableControl},
+            {"enablechoicebutton", &P::enableControl},
+            {"enablecontrol", &P::enableControl},
+            {"updateparameteredit", &P::updateParameterEdit},
+            {"updateparamedit", &P::updateParameterEdit},
+            {"updatedosteppers", &P::updateDoSteppers},
+            {"simulatebutton", &P::simulateButton},
+            {"deleteinfowindow", &P::targetNotBuilt},
+            {"addviewimage", &P::addViewImage},
+            {"settogglebuttonstate", &P::setToggleButtonState},
+            {"clearviewimages", &P::clearViewImages},
+            {"clearsequencecomparator", &P::targetNotBuilt},
+            {"addlandscapeimage", &P::targetNotBuilt},
+            {"addlandscapelabel", &P::notHandled},
+            {"setlandscapedrawscale", &P::landscapeAction},
+            {"setviewrect", &P::setViewRect},
+            {"setgraphbounds", &P::setGraphBounds},
+            {"shiftgraphbounds", &P::setGraphBounds},
+            {"setchoiceselection", &P::setChoiceSelection},
+            {"settextedit", &P::setTextEdit},
+            {"setslidervalue", &P::setSliderValue},
+            {"setfunctionvalues", &P::setGraphFunctionValues},
+            {"setgraphfunctionvalues", &P::setGraphFunctionValues},
+            {"checkforupdates", &P::checkForUpdates},
+            {"cleargraphrendererdata", &P::clearGraphRendererData},
+            {"clearinteractivegraph", &P::clearInteractiveGraph},
+            {"clearlinearfit", &P::clearLinearFit},
+            {"configuregraphrenderer", &P::configureGraphRenderer},
+            {"enablegraphrenderer", &P::enableRenderer},
+            {"enablerenderer", &P::enableRenderer},
+            {"startcodeblocks", &P::notHandled},
+            {"loadflash", &P::doNothing},
+            {"copyview", &P::copyView},
+            {"pausespeaking", &P::pauseSpeaking},
+            {"performactionfrominput", &P::performActionFromInput},
+            {"printview", &P::printView},
+            {"playsound", &P::playSound},
+            {"playbackgraph", &P::playbackGraph},
+            {"makelinearfit", &P::makeLinearFit},
+            {"opencalculator", &P::openCalculator},
+            {"openchisquare", &P::openChiSquare},
+            {"openwebinspector", &P::targetNotBuilt},
+            {"openwindowatcenter", &P::openWindowAtCenter},
+            {"showgraphscroller", &P::targetNotBuilt},
+            {"showsitetraitvalue", &P::showSiteTraitValue},
+            {"showversioninfo", &P::showVersionInfo},
+            {"speaktext", &P::speakText},
+            {"speakviewtext", &P::speakViewText},
+            {"editdataset", &P::editDataSet},
+            {"editmodelparameters", &P::doNothing},
+            {"editsimvaluewithblocks", &P::notHandled},
+            {"editspeciesbehrulewithblocks", &P::notHandled},
+            {"configurechoicebuttonitems", &P::configureChoiceButtonItems},
+            {"hidefloatingwindows", &P::hideFloatingWindows},
+            {"setbackgroundcolor", &P::setBackgroundColor},
+            {"moveviewable", &P::moveViewable},
+            {"raiseview", &P::raiseView},
+            {"findoverlappingviews", &P::findOverlappingViews},
+            {"videoplayback", &P::videoPlayback},
+            {"resetgraph", &P::resetGraph},
+            {"landscapecustomevents", &P::landscapeAction},
+            {"populateselectionrect", &P::landscapeAction},
+            {"deleteselectedindividuals", &P::landscapeAction},
+            {"measurelandscapearea", &P::landscapeAction},
+            {"measurelandscapeedge", &P::landscapeAction},
+            {"moveselectedindividuals", &P::landscapeAction},
+            {"transplanttosite", &P::landscapeAction},
+            {"closewindow", &P::closeWindow},
+            {"closeactivewindow", &P::closeActiveWindow},
+            {"enablemenuitem", &P::enableMenuItem},
+            {"configurechart", &P::targetNotBuilt},
+            {"configuretable", &P::targetNotBuilt},
+            {"createnote", &P::createNote},
+            {"promptuser", &P::promptUser},
+            {"exportdata", &P::targetNotBuilt},
+            {"enforcewindowstack", &P::notHandled},
+            {"showdrawer", &P::showDrawer},
+            {"createinfoview", &P::createInfoView},
+            {"deleteview", &P::deleteView},
+            {"toggleloupe", &P::toggleLoupe},
+            {"loadboxarrow", &P::targetNotBuilt},
+            {"evaluateboxarrow", &P::targetNotBuilt},
+            {"setdrawerrect", &P::setDrawerRect},
+            {"accessmenu", &P::accessMenu},
         },
         kUnknownActionFormat);
     return table;
 }
+
+UIActionPerformer::UIActionPerformer() : Broadcaster(3) {}
+
+UIActionPerformer::~UIActionPerformer() = default;
 
 int UIActionPerformer::perform(Action& action)
 {
@@ -140,6 +150,8 @@ int UIActionPerformer::perform(Action& action)
         return 1;
     return dispatchAction(actionTable(), *this, action, action.getParam("action", true), 1);
 }
+
+void UIActionPerformer::handleEvent(kelEvent, Broadcaster*) {}
 
 Vantor::VisibleModel* UIActionPerformer::modelFor(Action& action,
                                                   Vantor::VisibleModel* defaultModel)
@@ -160,12 +172,18 @@ Vantor::VisibleModel* UIActionPerformer::modelFor(Action& action,
     if (name == "updatedosteppers") {
         if (action.getParam("redrawonly", true).toBool())
             return nullptr;
-        // A named stepper belongs to the model of its view; the view registry
-        // is not part of this build yet, so a named stepper finds none.
-        return action.getParam("stepper", true).isEmpty() ? defaultModel : nullptr;
+        const kelString stepper = action.getParam("stepper", true);
+        if (stepper.isEmpty())
+            return defaultModel;
+        kelViewable* view = kelViewable::findViewable(stepper);
+        return view ? dynamic_cast<Vantor::VisibleModel*>(view->getModel()) : nullptr;
     }
-    // "setgraphfunctionvalues" follows the graph of its renderer, which this
-    // build cannot look up yet; every other name belongs to no model.
+    if (name == "setgraphfunctionvalues") {
+        auto* renderer = dynamic_cast<kelFunctionRenderer*>(
+            kelViewRenderer::findRenderer(action.getParam("renderer", true)));
+        kelGraph* graph = renderer ? renderer->getGraph() : nullptr;
+        return graph ? dynamic_cast<Vantor::VisibleModel*>(graph->getModel()) : nullptr;
+    }
     return nullptr;
 }
 
@@ -174,9 +192,12 @@ kelStringVector UIActionPerformer::actionNames() const
     return actionTable().names();
 }
 
-int UIActionPerformer::landscapeAction(Action& action)
+int UIActionPerformer::accessMenu(Action& action)
 {
-    return LandscapeActions::perform(action);
+    AccessMenuController::showFromAction(action.getParam("menu"), action.getParam("selecteditem"),
+                                         action.getParam("menudef"), action.getParam("dirpath"),
+                                         action.getParam("dirsonly").toBool());
+    return 0;
 }
 
 int UIActionPerformer::doNothing(Action&)
@@ -184,29 +205,36 @@ int UIActionPerformer::doNothing(Action&)
     return 0;
 }
 
-int UIActionPerformer::clearInteractiveGraph(Action& action)
+int UIActionPerformer::notHandled(Action&)
 {
-    auto* graph = dynamic_cast<InteractiveGraph*>(kelViewable::findViewable(action.getParam("graph", true)));
-    if (!graph)
-        return 1;
-    const kelString dataset = action.getParam("dataset", true);
-    kelStringVector names;
-    for (const auto& entry : graph->getDataSets())
-        if (dataset.isEmpty() || entry.second->renderer->getRendererId() == dataset)
-            names.push_back(entry.first);
-    for (const kelString& name : names)
-        graph->clearPoints(name);
-    if (ActionSink* sink = ActionSink::instance())
-        sink->performAction("action=cleargraphrendererdata*renderer=" + dataset, nullptr, false);
+    return 1;
+}
+
+int UIActionPerformer::targetNotBuilt(Action&)
+{
+    // The shelves, sequence comparators, mating tools, info windows, charts,
+    // tables, concept diagrams, accessible menus, web inspector, landscape
+    // site images and graph axis areas these names act on do not exist in
+    // this program yet: no target is found.
+    return 1;
+}
+
+int UIActionPerformer::openCalculator(Action&)
+{
+    // The system calculator is a Windows program; nothing is started here.
+    return 1;
+}
+
+int UIActionPerformer::checkForUpdates(Action&)
+{
+    if (NuveloApp* app = NuveloApp::instance())
+        app->startUpdater(false);
     return 0;
 }
 
-int UIActionPerformer::resetGraph(Action& action)
+int UIActionPerformer::hideFloatingWindows(Action&)
 {
-    auto* graph = dynamic_cast<Graph*>(kelViewable::findViewable(action.getParam("graph", true)));
-    if (!graph)
-        return 1;
-    graph->resetGraph();
+    FloatingWindow::hideAll();
     return 0;
 }
 

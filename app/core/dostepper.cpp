@@ -154,6 +154,17 @@ void DoStepper::updateSteppersByName(const kelString& name, bool queued)
         stepper->afterStep();
 }
 
+void DoStepper::redrawAllSteppers()
+{
+    std::vector<DoStepper*> pass;
+    pass.reserve(registry().size());
+    for (const auto& entry : registry())
+        pass.push_back(entry.second);
+    for (DoStepper* stepper : pass)
+        if (liveSteppers().count(stepper))
+            stepper->afterStep();
+}
+
 void DoStepper::resetLastSteps(Vantor::VisibleModel* model)
 {
     for (const auto& entry : registry())

@@ -69,6 +69,8 @@ public:
     // manager's queue. Otherwise the first stepper under name refreshes
     // (doStep or afterStep) without recording the step.
     static void updateSteppersByName(const kelString& name, bool queued);
+    // Every registered stepper redraws (afterStep) without a refresh.
+    static void redrawAllSteppers();
     // Forgets the last refreshed step of the model's steppers (all for null).
     static void resetLastSteps(Vantor::VisibleModel* model);
     // Empties the registry; the steppers themselves live on.

@@ -10,6 +10,8 @@
 #include "app/core/statloader.h"
 #include "app/core/tabledataformatter.h"
 #include "app/ui/interfacepanel.h"
+#include "app/ui/access/accessmenucontroller.h"
+#include "app/ui/access/audiograph.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/mainframe.h"
@@ -230,6 +232,7 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         print(title + "\n");
         window->setWindowTitle(title.toQString());
         announce("\nLoading Access Menus");
+        AccessMenuController::loadMenus(interfaceElements_);
         announce("\nLoading Menus");
         window->clearCustomMenus();
         if (!window->loadCustomMenus(interfaceElements_))
@@ -297,7 +300,9 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
                 keys->loadKeystrokeActions(element);
         }
         announce("\nLoading Interface Objects");
+        AudioGraph::clearAudibleGraphs();
         window->loadInterface(interfaceElements_);
+        AudioGraph::createAudibleMenu();
         ActionManager::performActionStatic("action=statusmessage*message=");
     }
 

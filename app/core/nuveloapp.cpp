@@ -1,9 +1,11 @@
 #include "app/core/nuveloapp.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/webedithandler.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
@@ -15,6 +17,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/views/kelmidiplayer.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/views/kelsoundmanager.h"
 #include "toolkit/views/kelsoundplayer.h"
@@ -141,6 +144,8 @@ NuveloApp::~NuveloApp()
     delete splash_;
     splash_ = nullptr;
     delete MainFrame::instance();
+    AccessMenuController::clearMenus();
+    kelMidiPlayer::release();
     // Statistics refer to their models: they go before the manager's teardown.
     StatOwner::clearStats();
     removeModel(Broadcaster::kAllModels);
@@ -562,6 +567,7 @@ void NuveloApp::installViewServices()
     services.askText = [](const kelString& title, const kelString& label, const kelString& text,
                           QWidget* parent) { return kelTools::promptText(title, label, text, parent); };
     services.currentModuleFolder = [] { return NuveloApp::currentModulePath(); };
+    installWebEditHandler();
 }
 
 kelSoundManager* NuveloApp::getSoundManager()

@@ -1,7 +1,12 @@
 #include "app/ui/interfaceloader.h"
 
+#include "app/ui/access/audiograph.h"
+#include "app/ui/access/navigationmenuwindow.h"
 #include "app/ui/actionslider.h"
 #include "app/ui/actiontextedit.h"
+#include "app/ui/charts/chart.h"
+#include "app/ui/charts/table.h"
+#include "app/ui/diagram/boxarrowdiagram.h"
 #include "app/ui/drawer.h"
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/floatingwindow.h"
@@ -18,6 +23,8 @@
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
 #include "toolkit/views/button.h"
+#include "toolkit/views/kelscrollarea.h"
+#include "toolkit/views/kelshelf.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QtDebug>
@@ -46,6 +53,11 @@ kelViewable* makeFloatingWindow(const InterfaceLoader& loader, kelXMLElement* el
     return new FloatingWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
 }
 
+kelViewable* makeNavigationWindow(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    return new NavigationMenuWindow(MainFrame::instance(true), loader.getGraphicsTool(), element);
+}
+
 // Controls that are Qt widgets take only the parent and the element.
 template <typename Control>
 Maker controlMaker()
@@ -58,6 +70,22 @@ Maker controlMaker()
 kelViewable* makeHtml(const InterfaceLoader& loader, kelXMLElement* element)
 {
     return makeHtmlView(loader.getParent(), loader.getGraphicsTool(), element);
+}
+
+// The scroll area takes a copy of the element under the ViewId with
+// "-scrollparent" appended; the shelf inside it keeps the element's own id.
+kelViewable* makeScrollableShelf(const InterfaceLoader& loader, kelXMLElement* element)
+{
+    std::unique_ptr<kelXMLElement> copy(element->clone());
+    if (kelXMLElement* id = copy->getChild("ViewId"))
+        id->setText(id->getText() + "-scrollparent");
+    auto* area = new kelScrollArea(loader.getParent(), loader.getGraphicsTool(), copy.get());
+    copy.reset();
+    auto* shelf = new kelShelf(area->getViewport(), loader.getGraphicsTool(), element);
+    shelf->setScroller(area);
+    area->setContentView(shelf);
+    shelf->setScreenRect(area->getViewport()->getScreenRect());
+    return area;
 }
 
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
@@ -74,8 +102,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
     static const kelKindTable<Maker> table(
         {
             {"InterfacePanel", panelMaker<InterfacePanel>()},
-            {"Shelf", nullptr},
-            {"ScrollableShelf", nullptr},
+            {"Shelf", panelMaker<kelShelf>()},
+            {"ScrollableShelf", makeScrollableShelf},
             {"ActionButton", panelMaker<Button>()},
             {"Button", panelMaker<Button>()},
             {"ActionChoiceButton", controlMaker<TextChoiceButton>()},
@@ -90,21 +118,21 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"ParameterTextEdit", controlMaker<ParameterTextEdit>()},
             {"FenWidget", makeSmallWidget},
             {"Graph", panelMaker<Graph>()},
-            {"AudioGraph", nullptr},
+            {"AudioGraph", panelMaker<AudioGraph>()},
             {"InteractiveGraph", panelMaker<InteractiveGraph>()},
             {"TreeView", nullptr},
             {"NotebookView", nullptr},
             {"Notebook", nullptr},
             {"SequenceComparator", nullptr},
             {"ImageView", panelMaker<ImageView>()},
-            {"BoxArrowDiagram", nullptr},
+            {"BoxArrowDiagram", panelMaker<BoxArrowDiagram>()},
             {"Landscape", panelMaker<Landscape>()},
             {"Drawer", panelMaker<Drawer>()},
             {"ZuveREroro", nullptr},
             {"ZuveREroroCombo", nullptr},
             {"FixedAspectView", panelMaker<FixedAspectView>()},
-            {"Chart", nullptr},
-            {"Table", nullptr},
+            {"Chart", controlMaker<Chart>()},
+            {"Table", controlMaker<Table>()},
             {"Map", panelMaker<Map>()},
             {"StatTable", panelMaker<StatTable>()},
             {"TabView", panelMaker<TabView>()},
@@ -113,7 +141,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"InstructionsView", makeHtml},
             {"FossilRecordView", nullptr},
             {"FloatingWindow", makeFloatingWindow},
-            {"NavigationMenuWindow", nullptr},
+            {"NavigationMenuWindow", makeNavigationWindow},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,

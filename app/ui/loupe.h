@@ -22,13 +22,13 @@ public:
     void hideLoupe();
     bool isOn() const { return on_; }
     float getMagnification() const { return magnification_; }
+    // Moves to the mouse and repaints the enlarged area now.
+    void follow();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void follow();
-
     QWidget* source_;
     float magnification_;
     bool on_ = false;

@@ -4,6 +4,8 @@
 // own QAction (as a string list in its data).
 #include "app/ui/mainframe.h"
 
+#include "app/ui/access/accessmenucontroller.h"
+#include "app/ui/access/audiograph.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/data/kelproperty.h"
 
@@ -206,6 +208,7 @@ void MainFrame::createMenus()
     if (kelProperty::getBoolProperty("enable.updates"))
         addMenuItem(help, "Check For Updates...", "", {"action=checkforupdates"}, false, false,
                     false);
+    AudioGraph::createAudibleMenu();
 }
 
 void MainFrame::createDevMenu()
@@ -289,6 +292,8 @@ bool MainFrame::loadCustomMenus(const kelXMLElementVector& roots)
     }
     if (newMenus_)
         createDevMenu();
+    // The accessible copy of the lab's menus.
+    AccessMenuController::addMenu("Main Menu", new AccessMenuItem(tree.get(), nullptr));
     mainMenuTree_ = std::move(tree);
     return newMenus_;
 }

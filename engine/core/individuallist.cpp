@@ -70,7 +70,12 @@ void IndividualList::compact()
     if ((mSlots.size() - mCount) * 2 < mSlots.size())
         return;
     size_t next = 0;
+    // Those that move are told their new slots; they lie anywhere in memory,
+    // so each is asked for a little before its turn.
+    const size_t ahead = 16;
     for (size_t i = 0; i < mSlots.size(); ++i) {
+        if (i + ahead < mSlots.size() && mSlots[i + ahead])
+            __builtin_prefetch(mSlots[i + ahead], 1);
         IndividualImp* individual = mSlots[i];
         if (!individual)
             continue;

@@ -524,8 +524,14 @@ void SimulationSiteImp::killAllIndividuals()
 
 void SimulationSiteImp::deleteDeadIndividuals()
 {
-    for (IndividualImp* individual : mDeadIndividuals)
-        delete individual;
+    // The dead lie anywhere in memory; each is asked for a little before its
+    // turn so that their fetches overlap.
+    const size_t ahead = 8;
+    for (size_t i = 0; i < mDeadIndividuals.size(); ++i) {
+        if (i + ahead < mDeadIndividuals.size())
+            __builtin_prefetch(mDeadIndividuals[i + ahead], 1);
+        delete mDeadIndividuals[i];
+    }
     mDeadIndividuals.clear();
     // Nobody walks a species list here: close up the slots the dead left.
     for (auto& entry : mIndividualsBySpecies)

@@ -2,6 +2,7 @@
 
 #include "engine/core/vantorexception.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/largepages.h"
 #include "toolkit/geometry/kelrect.h"
 
 #include <algorithm>
@@ -13,9 +14,9 @@ namespace Vantor {
 
 namespace {
 
-// After a lay-out, room for this share of the entries (and at least one
-// entry per eight cells) is left at the block's end for cells that outgrow
-// their runs, so that lay-outs come once per that many entries moved.
+// When the block grows, room for this share of the entries (and at least one
+// entry per eight cells) is added at its end for cells that outgrow their
+// runs.
 size_t spareFor(size_t entries, size_t cells)
 {
     return std::max(entries / 2, cells / 8) + 16;
@@ -27,30 +28,51 @@ int grownRun(int capacity)
     return capacity + capacity / 2 + 1;
 }
 
-// The run a cell is given at a lay-out. A cell keeps its run while it fills a
+// The run a cell keeps at a lay-out. A cell keeps its run while it fills a
 // quarter of it: the numbers of a cell rise and fall (and its holes count
 // until it closes them up), and a run cut to the present count would soon
-// move again, filling the block and calling the next lay-out. Otherwise a
-// dense cell is given room for its numbers to wander, a sparse one no more
-// than it holds.
+// move again. A cell that fills less is cut to a quarter more than it holds.
+// Never more than the run it had, so that laying out in block order moves
+// every run toward the block's start, over what is already laid out.
 int runFor(int size, int capacity)
 {
     if (size * 4 >= capacity)
-        return std::max(capacity, size + size / 4);
+        return capacity;
     return size + size / 4;
+}
+
+// Runs no cell holds are closed up once they are this share of the block's
+// entries in use (one in four): fewer would lay out for little room won.
+bool worthLayingOut(size_t unheld, size_t used)
+{
+    return unheld * 4 >= used;
+}
+
+// Where the block's last run taken ends: taking nothing answers it.
+template <typename Store>
+int blockEnd(Store& store)
+{
+    return store.take(0);
 }
 
 } // namespace
 
 void IndividualGrid::EntryStore::allocate(size_t capacity)
 {
-    release();
-    void* block = std::malloc(std::max<size_t>(capacity, 1) * sizeof(Entry));
-    if (!block)
-        throw std::bad_alloc();
-    mEntries = static_cast<Entry*>(block);
-    mCapacity = capacity;
+    // The block is kept and only ever grows: what it holds stays where it is
+    // (a lay-out moves the runs within it), and a large block, mapped on its
+    // own, grows by remapping its pages rather than copying them.
+    if (capacity > mCapacity || !mEntries) {
+        void* block = std::realloc(mEntries, std::max<size_t>(capacity, 1) * sizeof(Entry));
+        if (!block)
+            throw std::bad_alloc();
+        mEntries = static_cast<Entry*>(block);
+        mCapacity = capacity;
+        adviseLargePages(mEntries, mCapacity * sizeof(Entry));
+    }
     mUsed = 0;
+    for (std::vector<int>& runs : mLeft)
+        runs.clear();
 }
 
 void IndividualGrid::EntryStore::release()
@@ -81,8 +103,19 @@ bool IndividualGrid::EntryStore::takeLeft(size_t count, int& begin)
 
 void IndividualGrid::EntryStore::leave(int begin, size_t count)
 {
-    const size_t longestKept = 16;
-    if (count == 0 || count > longestKept)
+    if (count == 0)
+        return;
+    // A run at the block's end goes back to the room there.
+    if (size_t(begin) + count == mUsed) {
+        mUsed -= count;
+        return;
+    }
+    // Cells grow through the same run lengths, so a run one cell outgrew is
+    // soon the run another grows into: taking it reuses memory in use
+    // instead of touching the block's unused end (a page fault per page
+    // there). Only the longest runs, which few cells reach, are not kept.
+    const size_t longestKept = 4096;
+    if (count > longestKept)
         return;
     if (mLeft.size() <= count)
         mLeft.resize(count + 1);
@@ -390,9 +423,17 @@ void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, const kelP
 
 void IndividualGrid::growCell(Cell& cell)
 {
-    // The run grows by half (constant time per entry on average), into a run
-    // of that length another cell left, or else at the block's end.
+    // The run grows by half (constant time per entry on average): where it
+    // is when it ends the block, else into a run of that length another cell
+    // left, or else at the block's end.
     const int capacity = grownRun(cell.capacity);
+    const size_t more = size_t(capacity - cell.capacity);
+    if (cell.capacity > 0 && cell.begin + cell.capacity == blockEnd(mStore) &&
+        mStore.hasRoom(more)) {
+        mStore.take(more);
+        cell.capacity = capacity;
+        return;
+    }
     int begin = 0;
     if (!mStore.takeLeft(size_t(capacity), begin)) {
         if (!mStore.hasRoom(size_t(capacity))) {
@@ -410,33 +451,56 @@ void IndividualGrid::growCell(Cell& cell)
 void IndividualGrid::copyEntries(const Cell& cell, Entry* to) const
 {
     if (cell.size > 0)
-        std::memcpy(to, entriesOf(cell), size_t(cell.size) * sizeof(Entry));
+        std::memmove(to, entriesOf(cell), size_t(cell.size) * sizeof(Entry));
 }
 
 void IndividualGrid::layOut(Cell& growing)
 {
+    // The block is full. The runs no cell holds any more (those of cells
+    // that moved to larger ones) are closed up where they lie, but only once
+    // they make up a good share of the block, so that a lay-out wins room in
+    // proportion to the entries it moves; otherwise the block grows, its
+    // entries staying where they are. Either way nothing is copied into
+    // fresh memory, and the cell that needs room then grows as usual.
     const int rows = mGrid.getRowCount(), cols = mGrid.getColumnCount();
-    auto runOf = [&growing](const Cell& cell) {
-        return &cell == &growing ? grownRun(cell.capacity) : runFor(cell.size, cell.capacity);
-    };
-    size_t entries = 0;
+    std::vector<Cell*> held;
+    size_t heldEntries = 0, end = 0;
     for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col)
-            entries += size_t(runOf(mGrid[row][col]));
-    }
-    EntryStore store;
-    store.allocate(entries + spareFor(entries, size_t(rows) * size_t(cols)));
-    for (int row = 0; row < rows; ++row) {
+        Cell* cells = mGrid[row];
         for (int col = 0; col < cols; ++col) {
-            Cell& cell = mGrid[row][col];
-            const int run = runOf(cell);
-            const int begin = store.take(size_t(run));
-            copyEntries(cell, store.at(begin));
-            cell.begin = begin;
-            cell.capacity = run;
+            if (cells[col].capacity == 0)
+                continue;
+            held.push_back(cells + col);
+            heldEntries += size_t(cells[col].capacity);
+            end = std::max(end, size_t(cells[col].begin) + size_t(cells[col].capacity));
         }
     }
-    mStore.swap(store);
+    if (worthLayingOut(end - heldEntries, end)) {
+        // In block order each run starts at or before where it was and after
+        // the runs laid out before it, so moving it overwrites only entries
+        // that have moved already.
+        std::sort(held.begin(), held.end(),
+                  [](const Cell* a, const Cell* b) { return a->begin < b->begin; });
+        size_t next = 0;
+        for (Cell* cell : held) {
+            const int run = runFor(cell->size, cell->capacity);
+            if (size_t(cell->begin) != next)
+                copyEntries(*cell, mStore.at(int(next)));
+            cell->begin = run > 0 ? int(next) : 0;
+            cell->capacity = run;
+            next += size_t(run);
+        }
+        end = next;
+    }
+    const size_t cellCount = size_t(rows) * size_t(cols);
+    const size_t needed = end + size_t(grownRun(growing.capacity));
+    size_t capacity = mStore.capacity();
+    if (capacity < needed)
+        capacity = std::max(capacity + capacity / 2, needed + spareFor(needed, cellCount));
+    // The entries stay; the store forgets its runs and takes back those held.
+    mStore.allocate(capacity);
+    mStore.take(end);
+    growCell(growing);
 }
 
 bool IndividualGrid::leaveCell(Cell& cell, IndividualImp* individual)
@@ -479,7 +543,13 @@ void IndividualGrid::closeHoles(Cell& cell)
 {
     Entry* entries = entriesOf(cell);
     int kept = 0;
+    // Each individual that moves (all after the first hole) is told its new
+    // slot, and the individuals lie anywhere in memory: asking for them a
+    // little ahead lets those fetches overlap.
+    const int ahead = 8;
     for (int i = 0; i < cell.size; ++i) {
+        if (kept != i && i + ahead < cell.size && entries[i + ahead].individual)
+            __builtin_prefetch(entries[i + ahead].individual, 1);
         const Entry entry = entries[i];
         if (!entry.individual)
             continue;
@@ -524,6 +594,10 @@ void IndividualGrid::moveIndividual(IndividualImp* individual, const kelPosition
                 entriesOf(to)[slot].y = position.y;
             }
         } else {
+            // The entry it takes in the other cell is asked for before it
+            // leaves this one, so that the two fetches overlap.
+            if (to.size < to.capacity)
+                __builtin_prefetch(entriesOf(to) + to.size, 1);
             // One that had no entry is entered, as an addition would.
             if (!leaveCell(mGrid[fromRow][fromCol], individual))
                 countSpecies(individual, 1);

@@ -23,13 +23,14 @@
 // entered through this grid is looked for in its cell, and nothing changes
 // when it is not there.
 //
-// The runs of all cells share one block, laid out row by row, so that a query
-// over neighbouring cells reads neighbouring memory. A cell that outgrows its
-// run moves to a larger one at the block's end; when the block has no room
-// left, every run is laid out again in row order, in a block sized to the
-// entries (see EntryStore). A short run a cell left is taken by the next cell
-// that needs one of its length, so that a sparse grid, whose cells move
-// between runs of one or two entries all the time, seldom lays out. Slots
+// The runs of all cells share one block, first laid out row by row. A cell
+// that outgrows its run moves to a larger one: a run of that length another
+// cell left, or else one at the block's end (a run that ends the block just
+// grows). When the block has no room left, the runs are closed up where they
+// lie, in block order, over the runs no cell holds, once those are a quarter
+// of the block; otherwise the block grows with its entries kept in place. A
+// lay-out thus copies nothing into fresh memory, and cells, which grow
+// through the same run lengths, mostly reuse the runs others left. Slots
 // count from a run's start, so no move changes them.
 #pragma once
 
@@ -165,7 +166,9 @@ private:
         EntryStore& operator=(const EntryStore&) = delete;
         ~EntryStore() { release(); }
 
-        // Empty with room for capacity entries; raises std::bad_alloc.
+        // No run taken, with room for capacity entries; the block is kept
+        // (only ever growing) and what it holds stays where it is. Raises
+        // std::bad_alloc.
         void allocate(size_t capacity);
         void release();
         void swap(EntryStore& other) noexcept;
@@ -182,8 +185,9 @@ private:
         }
         // A run of count entries that a cell left, if there is one.
         bool takeLeft(size_t count, int& begin);
-        // Keeps the run a cell left for another cell to take; only short runs
-        // are kept, the others stay unused until the next lay-out.
+        // Keeps the run a cell left for another cell to take (one at the
+        // block's end goes back to the room there); the longest runs are not
+        // kept and stay unused until the next lay-out.
         void leave(int begin, size_t count);
 
     private:
@@ -227,8 +231,8 @@ private:
     void growCell(Cell& cell);
     // Copies the cell's entries in use to where its new run starts.
     void copyEntries(const Cell& cell, Entry* to) const;
-    // Lays every cell's run out again in row order in a new block, the full
-    // cell growing given a larger run.
+    // Makes room in the full block (closing up its unheld runs in place, or
+    // growing it), then gives the full cell its larger run.
     void layOut(Cell& growing);
 
     Grid<Cell> mGrid;

@@ -1,5 +1,7 @@
 #include "engine/population/individualpool.h"
 
+#include "engine/population/largepages.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -50,6 +52,10 @@ void* IndividualPool::allocate()
     if (mFree) {
         block = static_cast<char*>(mFree);
         mFree = *reinterpret_cast<void**>(block + kHeader);
+        // The next free block names the one after it: fetching it now spares
+        // the next allocation a wait before it can hand out anything.
+        if (mFree)
+            __builtin_prefetch(mFree, 1);
     } else {
         if (size_t(mEnd - mNext) < mBlockSize)
             addSlab();
@@ -77,6 +83,7 @@ void IndividualPool::addSlab()
         throw;
     }
     mSlabBytes += size;
+    adviseLargePages(memory, size);
     mNext = static_cast<char*>(memory);
     mEnd = mNext + size;
 }

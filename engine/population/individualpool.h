@@ -2,8 +2,10 @@
 //
 // A species' individuals are all of one size, and many are made and freed in
 // every step. The pool cuts blocks of that size from slabs that grow with the
-// population, from 4 KB up to 2 MB; a freed block is the next one given out,
-// and no block carries an allocator's bookkeeping beyond the pool's own word.
+// population, from 4 KB up to 32 MB; a freed block is the next one given out,
+// before any memory not touched yet, and no block carries an allocator's
+// bookkeeping beyond the pool's own word. Slabs large enough to hold huge
+// pages ask the kernel for them (see largepages.h).
 //
 // Every block starts with the address of its pool, and every allocation the
 // individuals' own operator new makes off the pool starts with null, so that
@@ -51,7 +53,7 @@ public:
     size_t slabBytes() const { return mSlabBytes; }
 
     static constexpr size_t kFirstSlab = size_t(4) << 10;
-    static constexpr size_t kLargestSlab = size_t(2) << 20;
+    static constexpr size_t kLargestSlab = size_t(32) << 20;
 
 private:
     ~IndividualPool();

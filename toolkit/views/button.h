@@ -48,6 +48,8 @@ public:
     bool isButtonEnabled() const { return enabled_; }
     bool isHot() const { return hot_; }
     int getButtonType() const { return type_; }
+    // The delegate given at construction; null when the button runs its own lists.
+    ButtonDelegate* getDelegate() const { return delegate_; }
     const kelString& getRadioGroup() const { return radioGroup_; }
     const kelString& getLabel() const { return label_; }
     int getJustification() const { return justify_; }

@@ -110,10 +110,11 @@ void kelLabel::configureWithXML(kelXMLElement* element)
         vAlign_ = 3;
     else if (v.toLower().charAt(0) == 'b')
         vAlign_ = 4;
+    // Only a leading "t" or "T" counts as true here.
     if (const kelXMLElement* t = element->getChild("Transparent"))
-        setTransparent(t->getBoolValue());
+        setTransparent(t->getText().toLower().charAt(0) == 't');
     if (const kelXMLElement* l = element->getChild("Locked"))
-        locked_ = l->getBoolValue();
+        locked_ = l->getText().toLower().charAt(0) == 't';
     kelViewable::setVisible(true);
 }
 
@@ -132,6 +133,14 @@ void kelLabel::saveOwnXML(kelXMLElement* element, const kelString& folder)
     p->addChild(new kelXMLElement("Y", kelString::fromInt(int(c.y))));
     element->addChild(p);
     element->addChild(new kelXMLElement("Locked", kelString::fromBool(locked_)));
+    if (image_) {
+        // The picture goes beside the page under a fresh name, in the form
+        // the notes archive reads back into the graphics tool.
+        const kelString name = "im_" + kelString::uniqueTimeId();
+        element->addChild(new kelXMLElement("Image", name));
+        if (!folder.isEmpty())
+            kelGraphicsTool::saveImagesToFolder(folder, "jpg", {{name, image_.get()}}, nullptr);
+    }
 }
 
 void kelLabel::render()

@@ -1,17 +1,21 @@
 // kelLoupeView: a view that shows one picture scaled to its own size, keeping
-// the aspect ratio; the enlarged view of another view is one inside a window.
+// the aspect ratio (smoothly filtered); it rescales whenever its size changes.
 //
-// kelTools::createFloatingLoupe makes that window: a tool window with a title
-// and a close button, sized around the scaled picture and centred on the
-// screen. The application may install its own enlarged-view window instead
-// (kelViewServices::showEnlarged). The window deletes itself when closed.
+// FloatingLoupe: the enlarged view of another view: a tool window (title,
+// system menu and close button only) that holds one kelLoupeView filling it.
+// It is a plain top-level window of the view layer, shelvable like every
+// kelWindow; the application may show its own window instead through
+// kelViewServices::showEnlarged. The window deletes itself when closed.
+//
+// kelTools::createFloatingLoupe fits the picture into a rectangle, shrinks
+// the window around the scaled picture and centres it on the screen.
+//
+// Main thread only.
 #pragma once
 
-#include "toolkit/views/kelview.h"
+#include "toolkit/views/kelwindow.h"
 
 #include <QImage>
-
-class kelWindow;
 
 class kelLoupeView : public kelView
 {
@@ -21,6 +25,7 @@ public:
 
     void setScreenRect(const kelRect& rect) override;
     void setSourceImage(const QImage& image) { source_ = image; }
+    const QImage& getSourceImage() const { return source_; }
     const QImage& getShownImage() const { return shown_; }
     void rescale();
     void fitToImage();
@@ -34,7 +39,29 @@ private:
     QImage shown_;
 };
 
+namespace nuvelo {
+
+class FloatingLoupe : public kelWindow
+{
+    Q_OBJECT
+public:
+    FloatingLoupe(kelViewable* parent, kelGraphicsTool* tool);
+
+    void setScreenRect(const kelRect& rect) override;
+    kelString getTypeName() override { return "FloatingLoupe"; }
+    kelLoupeView* getLoupeView() const { return loupe_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    kelLoupeView* loupe_;
+};
+
+} // namespace nuvelo
+
 namespace kelTools {
-// Opens the enlarged picture in a window fitted into the rectangle.
-kelWindow* createFloatingLoupe(const kelRect& rect, const QImage& image);
+// Opens the picture enlarged into the rectangle; null (and no window) for an
+// empty picture or rectangle.
+nuvelo::FloatingLoupe* createFloatingLoupe(const kelRect& rect, const QImage& image);
 } // namespace kelTools

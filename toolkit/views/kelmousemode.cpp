@@ -2,6 +2,8 @@
 
 #include "toolkit/data/keldataholder.h"
 
+#include <QCursor>
+
 namespace kelTools {
 
 namespace {
@@ -23,6 +25,12 @@ void setMouseMode(const kelString& mode)
     kelDataHolder::setDataHolderValue("previous_mousemode", modeText());
     kelDataHolder::setDataHolderValue("MouseMode", mode);
     modeText() = mode;
+}
+
+kelPosition getCursorPosition()
+{
+    const QPoint p = QCursor::pos();
+    return kelPosition(float(p.x()), float(p.y()));
 }
 
 } // namespace kelTools

@@ -7,6 +7,7 @@
 // changes the mode broadcasts "MouseModeChanged"). Main thread only.
 #pragma once
 
+#include "toolkit/geometry/kelposition.h"
 #include "toolkit/text/kelstring.h"
 
 namespace kelTools {
@@ -16,5 +17,7 @@ kelString getFullMouseMode();
 kelString getMouseMode();
 kelString getMouseModeArgument();
 void setMouseMode(const kelString& mode);
+// The mouse pointer in global screen coordinates.
+kelPosition getCursorPosition();
 
 } // namespace kelTools

@@ -1,15 +1,28 @@
 #include "toolkit/views/kelshelfitemtarget.h"
 
+#include "toolkit/base/actionsink.h"
+#include "toolkit/views/kelshelf.h"
 #include "toolkit/xml/kelxmlelement.h"
+
+kelShelfItemTarget::~kelShelfItemTarget()
+{
+    if (shelfItem_)
+        shelfItem_->forgetTarget();
+}
 
 void kelShelfItemTarget::loadFromXML(const kelXMLElement* element)
 {
     if (!element)
         return;
-    if (element->getChild("TargetShelf"))
-        targetShelf_ = element->getChildText("TargetShelf");
-    if (element->getChild("ShelfTemplate"))
-        shelfTemplate_ = element->getChildText("ShelfTemplate");
-    if (element->getChild("ShelfLabel"))
-        shelfLabel_ = element->getChildText("ShelfLabel");
+    const kelString shelf = element->getChildText("TargetShelf");
+    if (!shelf.isEmpty())
+        kelShelf::shelveTarget(shelf, this, element->getChildText("ShelfTemplate"),
+                               element->getChildText("ShelfLabel"));
+}
+
+bool kelShelfItemTargetAction::activate()
+{
+    if (nuvelo::ActionSink* sink = nuvelo::ActionSink::instance())
+        sink->performAction(action_, model_, false);
+    return true;
 }

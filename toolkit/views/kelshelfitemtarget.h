@@ -1,44 +1,56 @@
-// kelShelfItemTarget: the part of a window (or view) that can be put on a
-// shelf, from which a click on its shelf item brings it back.
+// kelShelfItemTarget: everything that can be put on a shelf (the windows,
+// and actions through kelShelfItemTargetAction). A click on its shelf item's
+// button activates it: the window comes back, or the action runs.
 //
-// The shelf widgets own the items; a target only points at its item while it
-// is shelved. kelShelfItem is what a target needs of an item: show or hide
-// the item's button again.
+// The target and its item refer to each other: the item deletes its target
+// with itself, and a target that dies first clears its item's reference, so
+// neither ever calls the other after its death. Main thread only.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
 
+class kelShelfItem;
 class kelXMLElement;
 
-class kelShelfItem
-{
-public:
-    virtual ~kelShelfItem() = default;
-    // Makes the item's button active again; on also shows it.
-    virtual void showTarget(bool on) = 0;
-};
+namespace nuvelo {
+class ActionQueueKey;
+}
 
 class kelShelfItemTarget
 {
 public:
-    virtual ~kelShelfItemTarget() = default;
+    kelShelfItemTarget() = default;
+    kelShelfItemTarget(const kelShelfItemTarget&) = delete;
+    kelShelfItemTarget& operator=(const kelShelfItemTarget&) = delete;
+    virtual ~kelShelfItemTarget();
 
-    // Reads "TargetShelf", "ShelfTemplate", "ShelfLabel".
+    // The item's button was clicked.
+    virtual bool activate() = 0;
+
+    // Shelves the target on the shelf named by "TargetShelf" (when not
+    // empty) with "ShelfTemplate" and "ShelfLabel".
     void loadFromXML(const kelXMLElement* element);
-    // The shelf item was clicked; true when the target came back.
-    virtual bool onShelfItemClicked() = 0;
 
     kelShelfItem* getShelfItem() const { return shelfItem_; }
     void setShelfItem(kelShelfItem* item) { shelfItem_ = item; }
-    const kelString& getTargetShelf() const { return targetShelf_; }
-    const kelString& getShelfTemplate() const { return shelfTemplate_; }
-    const kelString& getShelfLabel() const { return shelfLabel_; }
 
 protected:
     kelShelfItem* shelfItem_ = nullptr;
+};
+
+// A shelf item that performs an action string for a model when clicked.
+class kelShelfItemTargetAction : public kelShelfItemTarget
+{
+public:
+    kelShelfItemTargetAction(const kelString& action, nuvelo::ActionQueueKey* model)
+        : action_(action), model_(model)
+    {
+    }
+    // Hands the action to the action sink when there is one; true.
+    bool activate() override;
+    const kelString& getAction() const { return action_; }
 
 private:
-    kelString targetShelf_;
-    kelString shelfTemplate_;
-    kelString shelfLabel_;
+    kelString action_;
+    nuvelo::ActionQueueKey* model_;
 };

@@ -3,6 +3,9 @@
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/views/kelspeechengine.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 kelSpeech::kelSpeech(kelSpeechEngine* engine)
     : engine_(engine ? engine : new kelQtSpeechEngine())
 {
@@ -12,12 +15,23 @@ kelSpeech::kelSpeech(kelSpeechEngine* engine)
 kelSpeech::~kelSpeech()
 {
     engine_->disconnect(this);
-    engine_->deleteLater();
+    // While the application goes down no later deletion runs any more: the
+    // engine, with the synthesizer thread it may own, goes now.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        delete engine_;
+    else
+        engine_->deleteLater();
 }
 
 kelSpeech* kelSpeech::instance()
 {
-    static kelSpeech* sInstance = new kelSpeech();
+    // Owned by the application object, so that the speech engine and its
+    // synthesizer thread end with it instead of racing the process's exit.
+    static QPointer<kelSpeech> sInstance;
+    if (!sInstance) {
+        sInstance = new kelSpeech();
+        sInstance->setParent(QCoreApplication::instance());
+    }
     return sInstance;
 }
 

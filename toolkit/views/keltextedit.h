@@ -62,6 +62,7 @@ public:
     int significantFigures() const { return sigFigs_; }
     Qt::Alignment textAlignment() const { return alignment_; }
     void setDelegate(kelTextEditDelegate* delegate) { delegate_ = delegate; }
+    kelTextEditDelegate* getDelegate() const { return delegate_; }
 
     kelString getData() override { return getText(); }
     void setData(const kelString& text) override { setText(text); }

@@ -411,6 +411,9 @@ void kelView::pasteFromClipboard()
 
 void kelView::showEnlargedView()
 {
+    // An empty view has no picture: neither a window nor an empty clipboard.
+    if (width() <= 0 || height() <= 0)
+        return;
     std::unique_ptr<QPixmap> picture(grabPixmap());
     const QImage image = picture->toImage();
     if (kelViewServices::instance().showEnlarged) {

@@ -1,6 +1,7 @@
 #include "toolkit/views/kelwindow.h"
 
 #include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelshelf.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QCloseEvent>
@@ -34,12 +35,7 @@ kelWindow::kelWindow(kelViewable* parent, kelGraphicsTool* tool, int flags, kelX
     setWindowTitle(QString());
 }
 
-kelWindow::~kelWindow()
-{
-    kelShelfItem* item = shelfItem_;
-    shelfItem_ = nullptr;
-    delete item;
-}
+kelWindow::~kelWindow() = default;
 
 void kelWindow::configureWithXML(kelXMLElement* element)
 {
@@ -152,11 +148,11 @@ kelWindowPane* kelWindow::createPane()
 void kelWindow::onClose()
 {
     if (shelfItem_)
-        shelfItem_->showTarget(true);
+        shelfItem_->setShown(true);
     kelView::onClose();
 }
 
-bool kelWindow::onShelfItemClicked()
+bool kelWindow::activate()
 {
     kelViewable::setVisible(true);
     raise();

@@ -5,8 +5,9 @@
 // flags and modality; bits are only ever added by configuration. The window
 // runs the view's close, focus-in and focus-out lists on the matching window
 // events and may hide itself when it stops being the active window. It can be
-// put on a shelf, whose item it deletes when it dies. Its pane, when it has
-// one, is a child view owned by the widget tree.
+// put on a shelf; a window that dies before its item only clears the item's
+// reference. Its pane, when it has one, is a child view owned by the widget
+// tree.
 //
 // Main thread only.
 #pragma once
@@ -42,7 +43,7 @@ public:
     void saveOwnXML(kelXMLElement* element, const kelString& folder) override;
     kelString getTypeName() override { return "kelWindow"; }
     void onClose() override;
-    bool onShelfItemClicked() override;
+    bool activate() override;
 
     void applyWindowFlags(int flags);
     void moveCenterTo(const kelPosition& position);

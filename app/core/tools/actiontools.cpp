@@ -1,6 +1,6 @@
 // The tools that go through the action system: perform_actions runs action
 // strings on the action manager, rest_logs hands one action to the content
-// performer, and prepare_content with -usecombo runs the chapter-preparation
+// performer, and the combo form of prepare_content runs the chapter-preparation
 // combo action. What they perform arrives from the command line, and each
 // action says so (its origin).
 #include "app/core/tools/tooltable.h"
@@ -24,17 +24,9 @@ namespace {
 const char* const kRestLogsUsage =
     "Usage: path_to_Quorridge rest_log -logpath <path_to_logs_dir> -mode <decrypt|collect>"
     " [-days d] [-sessions s]";
-const char* const kPrepareContentUsage =
-    "Usage: path_to_Quorridge prepare_content -module <module_name> -xslt <path_to_xslt_dir> "
-    "[-altcommon <path_to_alt_common>] [-useccombo]";
 const char* const kPerformActionsUsage =
     "Usage: path_to_Quorridge perform_actions -actions <action1;action2;...> [-combos "
     "<combopath1;combopath2;...>] [-actiondelimiter <delim>]";
-bool startsWithYes(const kelString& text)
-{
-    return !text.isEmpty() && kelString("tTyY").indexOf(text.at(0)) >= 0;
-}
-
 // Registers the combo actions and scripts of one file; false when it does not
 // read as XML.
 bool loadComboFile(const kelString& path)
@@ -92,19 +84,9 @@ ToolResult runRestLogs(ToolCall& call)
     return {done, 0};
 }
 
-ToolResult runPrepareContent(ToolCall& call)
+ToolResult runPrepareContentCombo(ToolCall& call, const kelString& module, const kelString& xslt,
+                                  const kelString& altCommon)
 {
-    kelString module, xslt;
-    if (!call.get("-mod", module) && !call.get("-module", module))
-        return ToolResult::withMessage(kPrepareContentUsage);
-    if (!call.get("-xslt", xslt))
-        return ToolResult::withMessage(kPrepareContentUsage);
-    kelString altCommon, useCombo;
-    call.get("-altcommon", altCommon);
-    call.get("-usecombo", useCombo);
-    if (!startsWithYes(useCombo))
-        return ToolResult::notBuilt("PrepareChapter");
-
     // The combo lives in the base folder's shared lab files, found from the
     // program path as the application finds it.
     const kelString base = NuveloApp::locateBaseDir(call.argc > 0 ? kelString(call.argv[0]) : kelString());

@@ -4,11 +4,6 @@
 
 namespace nuvelo {
 
-ToolResult ToolResult::notBuilt(const kelString& component)
-{
-    return withMessage(kelString("Not built yet: ") + component);
-}
-
 int ToolResult::finalExitCode() const
 {
     if (exitCode != kFromMessage)

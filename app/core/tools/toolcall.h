@@ -28,8 +28,6 @@ struct ToolResult
 
     static ToolResult success() { return {}; }
     static ToolResult withMessage(const kelString& text) { return {text, kFromMessage}; }
-    // What a tool of the authoring family answers until that component is built.
-    static ToolResult notBuilt(const kelString& component);
 
     int finalExitCode() const;
 };

@@ -76,31 +76,6 @@ TEST(CommandLineTools, MissingOptionPrintsUsageAndWritesNothing)
     }
 }
 
-// With every option present the authoring tools name the component they
-// hand the work to, which this build does not have yet.
-TEST(CommandLineTools, AuthoringToolsNameTheirComponent)
-{
-    const std::vector<std::pair<QStringList, QString>> cases = {
-        {{"splitter", "-module", "m", "-basename", "b", "-outdir", "o", "-scenebased"},
-         "InstructionsSplitter"},
-        {{"nav_injector", "-module", "m"}, "NavInjector"},
-        {{"html_link_stripper", "-module", "m/page.html"}, "HtmlLinkStripper"},
-        {{"xslt_transformer", "-input", "a.xml", "-xsl", "b.xsl", "-o", "c.xml"},
-         "XsltTransformer"},
-        {{"copy_dir", "-src", "s", "-dest", "d", "-recurse"}, "PrepareChapter"},
-        {{"prepare_content", "-module", "m", "-xslt", "x", "-usecombo", "no"}, "PrepareChapter"},
-        {{"printable_instrux", "-module", "m", "-xslt", "x"}, "PrepareChapter"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first.join(' ').toStdString());
-        ToolFolder folder;
-        const ToolRun run = folder.run(c.first);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "Not built yet: " + c.second + "\n");
-        EXPECT_EQ(folder.files(), QStringList());
-    }
-}
-
 // No tool name, or a first argument that names no tool, takes the graphical
 // path: the program starts on the lab above it, whose start-up action quits.
 TEST(CommandLineTools, AnyOtherFirstArgumentTakesTheGraphicalPath)

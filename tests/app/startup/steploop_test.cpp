@@ -273,7 +273,9 @@ TEST_F(StepLoop, ResetStopsTheRunAndStartsTheModelAgain)
     ASSERT_TRUE(runUntil([&] { return log.count("modelstepfinished") >= 3; }));
     app->resetSimulation(model);
     EXPECT_EQ(app->getRunState(model)->running, 0);
-    EXPECT_EQ(log.count("simulationstopped"), 1);
+    // The stop is told at once, so it may arrive while a step is still under
+    // way on the pool; the reset itself waits for that step.
+    EXPECT_EQ(log.count("simulationstopped") + log.count("simulationstopped(in step)"), 1);
     EXPECT_EQ(log.count("simulationreset"), 1);
     EXPECT_FALSE(app->getStepProxy(model)->isStepRunning()) << "the reset waits for a step under way";
     const int64_t afterReset = timestepOf(model);

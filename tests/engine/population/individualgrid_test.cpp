@@ -395,6 +395,9 @@ const ChurnCase kChurnCases[] = {
     {"walkers cross cells, one species", 60, 400, 1, 1, 6, 0.0f, 50.0f, 15.0f, false},
     {"positions past the edges", 30, 300, 2, 2, 3, -15.0f, 65.0f, 30.0f, true},
     {"emptied and refilled", 50, 300, 3, 4, 1, 0.0f, 29.9f, 5.0f, true},
+    // One cell outgrows every short run, then empties: its long runs are
+    // left behind, and the block is laid out again where it is.
+    {"a crowd gathers and scatters", 240, 400, 1, 1, 3, 0.0f, 9.9f, 40.0f, true},
 };
 
 void PrintTo(const ChurnCase& run, std::ostream* out)

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <memory>
 #include <utility>
@@ -48,6 +50,17 @@ inline std::unique_ptr<kelView> makeView(const kelString& xml, kelGraphicsTool* 
     std::unique_ptr<kelXMLElement> element = parseXml(xml);
     view->configureWithXML(element.get());
     return view;
+}
+
+// A left-button press, move (with the button held) or release at a point.
+inline void sendMouse(QWidget& w, QEvent::Type type, QPointF at,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, w.mapToGlobal(at.toPoint()), button, buttons, modifiers);
+    QApplication::sendEvent(&w, &event);
 }
 
 inline QImage pictureOf(QWidget& widget)

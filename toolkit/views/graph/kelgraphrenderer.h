@@ -54,6 +54,15 @@ public:
     int getThickness() const { return thickness_; }
     void setThickness(int thickness) { thickness_ = thickness; }
     const kelString& getFontName() const { return font_; }
+    // Replaces all four optional limits on the renderer's edges.
+    void setLimits(std::optional<float> xMin, std::optional<float> xMax, std::optional<float> yMin,
+                   std::optional<float> yMax)
+    {
+        xMin_ = xMin;
+        xMax_ = xMax;
+        yMin_ = yMin;
+        yMax_ = yMax;
+    }
     const std::optional<float>& getXMin() const { return xMin_; }
     const std::optional<float>& getXMax() const { return xMax_; }
     const std::optional<float>& getYMin() const { return yMin_; }

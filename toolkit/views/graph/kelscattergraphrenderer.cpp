@@ -11,7 +11,7 @@
 #include "toolkit/views/graph/kelfunctionrenderer.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/graph/kelinfopanel.h"
-#include "toolkit/views/graph/kelmidiplayer.h"
+#include "toolkit/views/kelmidiplayer.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"

@@ -1,26 +1,15 @@
 // Copying a view's picture and pasting into a view, through the real X
 // clipboard of a virtual display (this executable runs under xvfb-run).
+#include "tests/toolkit/views/clipboard/clipboardsupport.h"
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/views/kellabel.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 
 namespace {
-
-// Lets the X clipboard settle: ownership changes arrive as events.
-template <typename Predicate>
-bool waitFor(Predicate done, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 class ClipboardTest : public ViewTest
 {

@@ -7,11 +7,23 @@
 #include "toolkit/data/kelstatloader.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/views/graph/kelfunctionrenderer.h"
-#include "toolkit/views/graph/kelmidiplayer.h"
+#include "toolkit/views/kelmidiplayer.h"
 
+#include <array>
 #include <map>
 
 namespace {
+
+// The messages the MIDI player kept, as (status, data 1, data 2, channel).
+using Midi = std::vector<std::array<int, 4>>;
+Midi recordedMidi()
+{
+    Midi out;
+    if (const kelMidiPlayer* player = kelMidiPlayer::existing())
+        for (const auto& e : player->events())
+            out.push_back({e->status(), e->data1(), e->data2(), e->channel()});
+    return out;
+}
 
 // Statistics are the engine's; the view layer sees them only through the
 // loader interface, so the tests load these instead.
@@ -54,7 +66,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        kelMidiPlayer::clearRecordedEvents();
+        kelMidiPlayer::release();
     }
     std::unique_ptr<TestGraph> scatterGraph(const kelString& keys = kelString())
     {
@@ -116,20 +128,20 @@ TEST_F(ScatterTest, MidiFollowsTheSimulation)
     Broadcaster::broadcastGlobal("SimulationStarted", Broadcaster::kAllModels);
     Broadcaster::broadcastGlobal("SimulationStarted", Broadcaster::kAllModels);
     Broadcaster::broadcastGlobal("StopMidi", Broadcaster::kAllModels);
-    const std::vector<kelMidiPlayer::Event> expected{{192, 5, 0, 2}, {144, 64, 127, 2}, {128, 64, 127, 2}};
-    EXPECT_EQ(kelMidiPlayer::recordedEvents(), expected);
+    const Midi expected{{192, 5, 0, 2}, {144, 64, 127, 2}, {128, 64, 127, 2}};
+    EXPECT_EQ(recordedMidi(), expected);
 
-    kelMidiPlayer::clearRecordedEvents();
+    kelMidiPlayer::release();
     for (float y : {0.f, 5.f, 10.f, 30.f})
         s->bendMidiPitch(y);
-    const std::vector<kelMidiPlayer::Event> bends{{224, 0, 0, 2}, {224, 0, 127, 2}, {224, 0, 255, 2}, {224, 0, 255, 2}};
-    EXPECT_EQ(kelMidiPlayer::recordedEvents(), bends);
+    const Midi bends{{224, 0, 0, 2}, {224, 0, 127, 2}, {224, 0, 255, 2}, {224, 0, 255, 2}};
+    EXPECT_EQ(recordedMidi(), bends);
 
     auto silent = scatterGraph("<MidiChannel>2</MidiChannel>");
-    kelMidiPlayer::clearRecordedEvents();
+    kelMidiPlayer::release();
     s->startMidiNote();
     s->bendMidiPitch(3);
-    EXPECT_TRUE(kelMidiPlayer::recordedEvents().empty());
+    EXPECT_TRUE(recordedMidi().empty());
 }
 
 TEST_F(ScatterTest, StatisticsGiveOnePointPerStep)

@@ -1,0 +1,68 @@
+// Readings and look-ups shared by the interface action handlers: the target
+// of an id by type name, numbers truncated the way every handler reads them,
+// the one table of named colours, and the check that keeps a file an action
+// writes inside the user's download folder.
+//
+// Used only by the UIActionPerformer's source files and the HTML performer;
+// main thread only.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+#include "toolkit/views/kelviewable.h"
+
+class kelBackgroundRenderer;
+class kelColor;
+class kelView;
+
+namespace nuvelo {
+
+class Action;
+class HtmlView;
+
+namespace UiReadings {
+
+// The viewable registered under id when it holds the type name, else null.
+kelViewable* findTyped(const kelString& id, const char* typeName);
+
+// The viewable under id cast to T, when it holds the type name.
+template <typename T>
+T* findAs(const kelString& id, const char* typeName)
+{
+    return dynamic_cast<T*>(findTyped(id, typeName));
+}
+
+// A number read the way the handlers read one: non-numbers count as 0, the
+// fraction is dropped.
+int truncated(const kelString& text);
+float number(const kelString& text);
+
+// The lower-cased first character ('\0' for an empty text).
+char firstLower(const kelString& text);
+
+// The first non-empty parameter of the keys, in order.
+kelString firstGiven(const Action& action, std::initializer_list<const char*> keys);
+
+// The colour named by "color" (lower-cased; an empty name takes "r", "g" and
+// "b"), alpha 1; false for a name outside the table.
+bool namedColor(const Action& action, kelColor& out);
+
+// The background renderer an image or colour action acts on: that of the
+// "view" (a kelView) when given, else the renderer registered under
+// "renderer" when it is a background renderer. view gets the view, if any.
+kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view);
+
+// The user's download folder, as the application object publishes it.
+kelString downloadFolder();
+
+// path once cleaned, when it lies inside the download folder; "" otherwise
+// (and for an empty path or an unset folder).
+kelString confinedToDownloads(const kelString& path);
+
+// Prints an HTML view: to the PDF file when pdfPath is given (only inside the
+// download folder, else 1 and nothing printed), with margins in inches (0.5
+// when empty); otherwise through the print dialog.
+int printHtmlView(HtmlView& view, const kelString& pdfPath, const kelString& margins);
+
+} // namespace UiReadings
+
+} // namespace nuvelo

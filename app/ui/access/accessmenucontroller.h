@@ -1,0 +1,149 @@
+// AccessMenuController: the keyboard and speech logic of access menus, which
+// let a user who cannot see the screen run a lab with the keyboard alone.
+//
+// One controller shows one menu at a time: it speaks the title or the
+// selected entry, moves the selection with the arrow keys, opens sub-menus
+// and folder listings, and on Enter runs the chosen entry's action strings.
+// A menu session runs from the first menu shown to the menu being closed;
+// while it runs the controller's widget holds the keyboard and the action
+// manager holds back every action without "nopause=true" (its
+// `queuesPaused`). The accessible prompts show a menu and wait, in a local
+// event loop, for the session marker to go; a prompt during a session
+// replaces the shown menu and returns when that session ends.
+//
+// The controller is abstract: the one on-screen form is the HTML panel
+// (AccessMenuHtmlPanel). The process-wide panel slot names the controller
+// that the "accessmenu" action and the prompts use; the panel fills it when
+// it is made, and a controller installed with setPanel takes its place.
+//
+// Ownership: named menus are owned by the process-wide map; menus made per
+// request (definition texts, folder listings) are owned by the controller
+// and kept until the next session starts, so that no entry whose actions
+// are running is freed under them. The shown menu is not owned. The session
+// marker is held by QPointer. Main (GUI) thread only; every operation may be
+// re-entered from the nested loops of the prompts.
+#pragma once
+
+#include "app/ui/access/accessmenuitem.h"
+#include "toolkit/text/kelstring.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+class QWidget;
+class kelXMLElement;
+
+namespace nuvelo {
+
+class AccessMenuController
+{
+public:
+    // Data holders (empty group).
+    static constexpr const char* kResultHolder = "AccessMenuResult";
+    static constexpr const char* kPromptHolder = "PROMPT_USER_RESPONSE";
+
+    AccessMenuController();
+    virtual ~AccessMenuController();
+
+    AccessMenuController(const AccessMenuController&) = delete;
+    AccessMenuController& operator=(const AccessMenuController&) = delete;
+
+    // Shows the menu with the entry of that text selected; null hides the
+    // widget and ends the menu session.
+    virtual void showMenu(AccessMenuItem* menu, const kelString& selectText);
+    // Speaks the entry, or the shown menu's title for null.
+    virtual void selectItem(AccessMenuItem* entry);
+    // Draws the menu's title and entries.
+    virtual void displayMenu(AccessMenuItem* menu) = 0;
+    // The widget that takes the keyboard and is shown or hidden.
+    virtual QWidget* getWidget() = 0;
+
+    // True when the key was used; unused keys may go on to the page.
+    bool handleKey(QKeyEvent* event);
+
+    void selectNext();
+    void selectPrevious();
+    void selectIndex(int index);
+    void selectByText(const kelString& text);
+    void performSelected();
+    void enterSelected();
+    void goBack();
+    void closeMenu();
+
+    AccessMenuItem* shownMenu() const { return shownMenu_; }
+    int selectedIndex() const { return selectedIndex_; }
+    AccessMenuItem* selectedEntry() const;
+    bool inSession() const { return !marker_.isNull(); }
+    QObject* sessionMarker() const { return marker_.data(); }
+
+    // Takes ownership of a menu made for one request; it lives at least
+    // until the next session starts. Returns it.
+    AccessMenuItem* adopt(AccessMenuItem* menu);
+
+    // The listing of a folder (null when nothing, or no folder, is there).
+    // The caller owns the result.
+    static AccessMenuItem* makeDirectoryMenu(const kelString& folder, bool foldersOnly);
+
+    // Named menus.
+    static AccessMenuItem* findMenu(const kelString& name);
+    // Takes ownership; replaces (and deletes) a menu of the same name.
+    static void addMenu(const kelString& name, AccessMenuItem* menu);
+    static void clearMenus();
+    // Empties the named menus, then adds each top-level "AccessMenuItem"
+    // child of the roots whose "Text" is not empty, under that text.
+    static void loadMenus(const std::vector<kelXMLElement*>& roots);
+
+    // The controller the action and the prompts use: the installed one, or
+    // the HTML panel, made on first use.
+    static AccessMenuController* panel();
+    // The installed controller, or null; makes none.
+    static AccessMenuController* installed();
+    // Installs a controller (null removes it). A controller that is
+    // destroyed removes itself.
+    static void setPanel(AccessMenuController* controller);
+
+    // The "accessmenu" action: a folder listing when something exists at
+    // dirpath, else a menu of the definition text when it is not empty,
+    // else the named menu (none when unknown); shown on the panel.
+    static void showFromAction(const kelString& menuName, const kelString& selectText,
+                               const kelString& definition, const kelString& folder,
+                               bool foldersOnly);
+
+    // Accessible prompts; each answers the chosen value ("" for Escape) and
+    // leaves it in "PROMPT_USER_RESPONSE".
+    static kelString promptAlert(const kelString& message);
+    static kelString promptOptions(const kelString& title, const kelString& options,
+                                   const kelString& selected);
+    static kelString promptFilePath(const kelString& startFolder, bool foldersOnly,
+                                    const kelString& defaultName, bool saving);
+    static kelString promptText(const kelString& title, const kelString& fieldText);
+
+    // "*" of a value spliced into an action string, written so that the
+    // action's parser gives it back as itself.
+    static kelString escapeValue(const kelString& value);
+
+protected:
+    // Moves the selection without speaking or drawing.
+    void setSelectedIndex(int index) { selectedIndex_ = index; }
+
+private:
+    void setHold(bool on);
+    void performThroughManager(const kelString& action);
+    // Shows the menu on the panel and waits for the session to end; the
+    // answer of "AccessMenuResult", stored in "PROMPT_USER_RESPONSE".
+    kelString waitForAnswer(AccessMenuItem* menu, const kelString& selectText,
+                            const kelString& spoken);
+
+    AccessMenuItem* shownMenu_ = nullptr;
+    int selectedIndex_ = 0;
+    kelStringVector sessionCloseActions_;
+    QPointer<QObject> marker_;
+    std::vector<std::unique_ptr<AccessMenuItem>> sessionMenus_;
+    std::vector<std::unique_ptr<AccessMenuItem>> retiredMenus_;
+};
+
+} // namespace nuvelo

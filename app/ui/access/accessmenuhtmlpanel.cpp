@@ -1,0 +1,169 @@
+#include "app/ui/access/accessmenuhtmlpanel.h"
+
+#include "app/core/nuveloapp.h"
+#include "app/ui/drawtool.h"
+#include "app/ui/mainframe.h"
+#include "app/web/htmlqtbridge.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/events/broadcaster.h"
+
+#include <QJsonValue>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QUrl>
+
+namespace nuvelo {
+
+namespace {
+
+QPointer<AccessMenuHtmlPanel>& panelSlot()
+{
+    static QPointer<AccessMenuHtmlPanel> panel;
+    return panel;
+}
+
+kelString literal(const kelString& text)
+{
+    return HtmlQtBridge::scriptLiteral(QJsonValue(text.toQString()));
+}
+
+// The page's name for a key the controller did not use; empty for a key
+// that is dropped.
+kelString pageKeyText(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return "_DELETE_KEY_";
+    case Qt::Key_Left:
+        return "_LEFT_ARROW_";
+    case Qt::Key_Right:
+        return "_RIGHT_ARROW_";
+    default:
+        break;
+    }
+    if (event.key() < Qt::Key_Space || event.key() > 173)
+        return kelString();
+    return kelString(event.text().toUtf8());
+}
+
+} // namespace
+
+AccessMenuHtmlPanel* AccessMenuHtmlPanel::instance()
+{
+    if (!panelSlot())
+        panelSlot() = new AccessMenuHtmlPanel(MainFrame::instance(true));
+    return panelSlot();
+}
+
+AccessMenuHtmlPanel* AccessMenuHtmlPanel::existing()
+{
+    return panelSlot();
+}
+
+AccessMenuHtmlPanel::AccessMenuHtmlPanel(kelViewable* parent)
+    : HtmlViewWebEngine(parent, DrawTool::instance())
+{
+    addType("AccessMenuHtmlPanel");
+    listenTo("UserTextUpdated", Broadcaster::kAllModels);
+    setAutoFillBackground(false);
+    QWebEngineView::hide();
+    setUrl(pageUrl());
+    if (!panelSlot())
+        panelSlot() = this;
+    if (!installed())
+        setPanel(this);
+}
+
+AccessMenuHtmlPanel::~AccessMenuHtmlPanel()
+{
+    releaseKeyboard();
+    if (panelSlot() == this)
+        panelSlot() = nullptr;
+}
+
+kelString AccessMenuHtmlPanel::pageUrl()
+{
+    const kelString module = NuveloApp::currentModulePath();
+    const int slash = module.lastIndexOf("/");
+    const kelString folder = slash >= 0 ? module.left(slash) : module;
+    return kelString(
+        QUrl::fromLocalFile(kelString(folder + "/sharedassets/html/AccessMenu.html").toQString())
+            .toString(QUrl::FullyEncoded)
+            .toUtf8());
+}
+
+kelString AccessMenuHtmlPanel::configureScript(const AccessMenuItem& menu)
+{
+    kelString script = "configureMenu(" + literal(menu.text) + ", [ ";
+    for (int i = 0; i < menu.entryCount(); ++i) {
+        if (i > 0)
+            script += ", ";
+        script += literal(menu.entryAt(i)->text);
+    }
+    script += "]);";
+    return script;
+}
+
+kelString AccessMenuHtmlPanel::selectScript(const kelString& label)
+{
+    return "selectButton(" + literal(label) + ");";
+}
+
+kelString AccessMenuHtmlPanel::keyScript(const kelString& key)
+{
+    return "onKeyPress(" + literal(key) + ");";
+}
+
+void AccessMenuHtmlPanel::displayMenu(AccessMenuItem* menu)
+{
+    if (!menu)
+        return;
+    kelViewable* parent = getParentViewable();
+    if (!parent)
+        parent = MainFrame::instance();
+    if (parent)
+        setScreenRect(parent->getBounds());
+    webPage()->setBackgroundColor(Qt::transparent);
+    runJavaScript(configureScript(*menu));
+}
+
+void AccessMenuHtmlPanel::selectItem(AccessMenuItem* entry)
+{
+    runJavaScript(selectScript(entry ? entry->text : kelString()));
+    AccessMenuController::selectItem(entry);
+}
+
+bool AccessMenuHtmlPanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return true;
+    }
+    return HtmlViewWebEngine::event(event);
+}
+
+void AccessMenuHtmlPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (handleKey(event))
+        return;
+    const kelString key = pageKeyText(*event);
+    if (!key.isEmpty())
+        runJavaScript(keyScript(key));
+}
+
+void AccessMenuHtmlPanel::handleEvent(kelEvent event, Broadcaster* sender)
+{
+    if (!event.isEvent("UserTextUpdated")) {
+        HtmlViewWebEngine::handleEvent(event, sender);
+        return;
+    }
+    AccessMenuItem* menu = shownMenu();
+    if (!menu || !menu->hasEntries())
+        return;
+    setSelectedIndex(0);
+    menu->entryAt(0)->path = event.getArgument("text");
+}
+
+} // namespace nuvelo

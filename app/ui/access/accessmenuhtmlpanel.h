@@ -1,0 +1,63 @@
+// AccessMenuHtmlPanel: the on-screen form of the access-menu controller, a
+// web view over the whole main window that shows the current menu as a page
+// of buttons ("/sharedassets/html/AccessMenu.html" of the current module's
+// labs folder).
+//
+// The native side drives the page through three script functions,
+// configureMenu(title, [labels]), selectButton(label) and onKeyPress(key),
+// every value written as a JSON string literal so that a title, a file name
+// or a typed key cannot close the string and run script of its own. The page
+// reports the text typed into a text-field entry with the broadcast event
+// "UserTextUpdated" (argument "text"). The page is shown under the
+// trusted-page rule of every web view: it gets the bridge only from inside
+// the labs folders.
+//
+// While shown the panel holds the keyboard: Tab never moves the focus out,
+// the controller's keys (Up, Down, Enter, Escape, and Left and Right off a
+// text field) never reach the page, and every other key is handed to the
+// page's onKeyPress.
+//
+// One panel per process, made on first use (`instance`) with the main window
+// as parent and kept until the application ends; the panel slot of the
+// controller names it. Main (GUI) thread only.
+#pragma once
+
+#include "app/ui/access/accessmenucontroller.h"
+#include "app/web/htmlviewwebengine.h"
+
+namespace nuvelo {
+
+// Qt's meta-object system needs the QObject base first.
+class AccessMenuHtmlPanel : public HtmlViewWebEngine, public AccessMenuController
+{
+    Q_OBJECT
+public:
+    // The panel, made when there is none.
+    static AccessMenuHtmlPanel* instance();
+    // The panel, or null; makes none.
+    static AccessMenuHtmlPanel* existing();
+
+    explicit AccessMenuHtmlPanel(kelViewable* parent);
+    ~AccessMenuHtmlPanel() override;
+
+    void selectItem(AccessMenuItem* entry) override;
+    void displayMenu(AccessMenuItem* menu) override;
+    QWidget* getWidget() override { return this; }
+    kelViewable* viewable() { return this; }
+
+    void handleEvent(kelEvent event, Broadcaster* sender) override;
+    kelString getTypeName() override { return "AccessMenuHtmlPanel"; }
+
+    // The page's address for the current module.
+    static kelString pageUrl();
+    // The scripts the page is driven with.
+    static kelString configureScript(const AccessMenuItem& menu);
+    static kelString selectScript(const kelString& label);
+    static kelString keyScript(const kelString& key);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace nuvelo

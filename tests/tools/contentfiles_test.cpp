@@ -1,0 +1,167 @@
+// The content file helpers: the folder copy with its lists and flags, the
+// scene list and the merge of tag maps.
+#include "tests/tools/authoringfolder.h"
+
+#include "tools/authoring/copydir.h"
+#include "tools/authoring/preparechapter.h"
+
+#include "toolkit/io/keloutputstream.h"
+
+namespace {
+
+kelString k(const QString& text)
+{
+    return kelString::fromQString(text);
+}
+
+struct CopyCase
+{
+    const char* what;
+    const char* include;
+    const char* exclude;
+    bool overwriteFolders;
+    bool overwriteFiles;
+    bool recurse;
+    QStringList expected; // files of the destination afterwards
+    QByteArray keptText;  // "d/old.txt" afterwards, empty when it is gone
+};
+
+TEST(CopyDir, ListsAndFlags)
+{
+    const std::vector<CopyCase> cases = {
+        {"svn excluded at every depth", "*.*", "*.svn", false, true, true,
+         {"logo.png", "old.txt", "sub/icon.png"}, "copied\n"},
+        {"overwritten folder loses its own files", "*.png", "", true, true, true,
+         {"cache.svn/inside.png", "logo.png", "sub/icon.png"}, ""},
+        {"kept files stay as they were", "*.txt", "", false, false, false, {"old.txt"}, "destination only\n"},
+        {"no recursion makes no sub-folder", "", "", false, true, false, {"logo.png", "logo.svn", "old.txt"},
+         "copied\n"},
+    };
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AuthoringFolder folder;
+        const QString source = folder.copyFixture("modules/common/images/all", "s");
+        folder.write("s/old.txt", "copied\n");
+        folder.write("d/old.txt", "destination only\n");
+        kelString log;
+        kelStringOutputStream stream(&log);
+        EXPECT_TRUE(nuvelo::copyDir(c.overwriteFolders, c.overwriteFiles, k(source), k(folder.file("d")),
+                                    c.include, c.exclude, c.recurse, stream));
+        EXPECT_EQ(folder.files("d"), c.expected);
+        EXPECT_EQ(folder.read("d/old.txt"), c.keptText);
+    }
+}
+
+TEST(CopyDir, MathJaxFolderOfTheLibraryIsLeftOut)
+{
+    AuthoringFolder folder;
+    const QString source = folder.copyFixture("modules/common/js/lib", "common/js/lib");
+    kelString log;
+    kelStringOutputStream stream(&log);
+    EXPECT_TRUE(nuvelo::copyDir(false, true, k(source), k(folder.file("m/js/lib")), "*.*", "*.svn,*js/lib/MathJax*",
+                                true, stream));
+    EXPECT_EQ(folder.files("m"), QStringList({"js/lib/require.js"}));
+}
+
+TEST(CopyDir, RefusesToOverwriteFoldersThatHoldMore)
+{
+    AuthoringFolder folder;
+    folder.write("home/notes.txt", "mine\n");
+    folder.write("src/a.txt", "a\n");
+    const QString home = folder.file("home");
+    struct Case
+    {
+        const char* what;
+        QString destination;
+    };
+    const Case cases[] = {
+        {"the home folder", home},
+        {"the home folder written another way", home + "/../home/"},
+        {"the source itself", folder.file("src")},
+        {"a folder above the source", folder.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolOutcome run = folder.run(
+            {"copy_dir", "-src", folder.file("src"), "-dest", c.destination, "-overwritedirs", "-include", "*"},
+            {"HOME=" + home});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.contains("ERROR: Refusing to overwrite directory: " + c.destination + "\n"))
+            << run.out.toStdString();
+        EXPECT_EQ(folder.files(), QStringList({"home/notes.txt", "src/a.txt"}));
+    }
+}
+
+TEST(CopyDir, ToolCopiesAndReportsEachFile)
+{
+    AuthoringFolder folder;
+    const QString source = folder.copyFixture("modules/common/images/all", "s");
+    const ToolOutcome run = folder.run(
+        {"copy_dir", "-src", source, "-dest", folder.file("d"), "-exclude", "*.svn", "-recurse", "-overwritefiles"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(folder.files("d"), QStringList({"logo.png", "sub/icon.png"}));
+    EXPECT_TRUE(run.out.startsWith("Copying files/directories:\n\tsource path: " + source + "\n"));
+    EXPECT_TRUE(run.out.contains("\toverwrite dirs: NO\n\toverwrite files: YES\n\trecurse: YES\n\n"));
+    EXPECT_TRUE(run.out.contains("*** *.svn " + source + "/logo.png\n\tlogo.png\n"));
+}
+
+TEST(CopyDir, DestinationThatCannotBeMadeFails)
+{
+    AuthoringFolder folder;
+    folder.write("src/a.txt", "a\n");
+    folder.write("blocked", "a file where the folder should go\n");
+    kelString log;
+    kelStringOutputStream stream(&log);
+    EXPECT_FALSE(nuvelo::copyDir(false, true, k(folder.file("src")), k(folder.file("blocked/d")), "", "", false,
+                                 stream));
+    EXPECT_TRUE(QByteArray(log).contains(k("ERROR: Unable to create destination directory: " + folder.file("blocked/d") + "\n")));
+}
+
+TEST(BuildSceneList, SectionsFromOneOnOrFromZeroUpToTheFirstGap)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList sections;
+        QStringList experiments;
+    };
+    const Case cases[] = {
+        {"1 and 2 without 0", {"Section_1", "Section_2"}, {"Section_1", "Section_2"}},
+        {"0 and 2 without 1", {"Section_0", "Section_2"}, {"Section_0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AuthoringFolder folder;
+        for (const QString& section : c.sections)
+            folder.write("m/" + section + "/scenes.xml", "<Any><Scene><Id>" + section.toUtf8() + "</Id></Scene></Any>\n");
+        EXPECT_TRUE(nuvelo::PrepareChapter::buildSceneList(k(folder.file("m"))));
+        QByteArray expected = "<SceneList>\n";
+        for (const QString& section : c.experiments)
+            expected += "\t<Scene>\n\t\t<Id>" + section.toUtf8() + "</Id>\n\t\t<Experiment>" + section.toUtf8() +
+                        "</Experiment>\n\t</Scene>\n";
+        expected += "</SceneList>\n";
+        EXPECT_EQ(folder.read("m/scene_list.xml"), expected);
+    }
+    AuthoringFolder empty;
+    EXPECT_FALSE(nuvelo::PrepareChapter::buildSceneList(k(empty.path() + "/")));
+    EXPECT_EQ(empty.files(), QStringList());
+}
+
+TEST(MergeTagFilenameMaps, CopiesTheEntriesOfMapsOnly)
+{
+    AuthoringFolder folder;
+    folder.write("a.xml", "<Tag-FilenameMap>\n\t<TagFile> <Tag>intro</Tag> <File>intro.html</File> </TagFile>\n</Tag-FilenameMap>\n");
+    folder.write("b.xml", "<OtherRoot>\n\t<TagFile> <Tag>no</Tag> <File>no.html</File> </TagFile>\n</OtherRoot>\n");
+    folder.write("c.xml", "<Tag-FilenameMap>\n\t<TagFile> <Tag>more</Tag> <File>more.html</File> </TagFile>\n</Tag-FilenameMap>\n");
+    EXPECT_TRUE(nuvelo::PrepareChapter::mergeTagFilenameMaps(
+        {k(folder.file("a.xml")), k(folder.file("b.xml")), k(folder.file("missing.xml")), k(folder.file("c.xml"))},
+        k(folder.file("merged.xml"))));
+    const QByteArray merged = folder.read("merged.xml");
+    EXPECT_TRUE(merged.startsWith("<Tag-FilenameMap>")) << merged.toStdString();
+    EXPECT_TRUE(merged.contains("intro.html"));
+    EXPECT_TRUE(merged.contains("more.html"));
+    EXPECT_FALSE(merged.contains("no.html"));
+    EXPECT_LT(merged.indexOf("intro.html"), merged.indexOf("more.html"));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The content file helpers of PrepareChapter: single-file copies, the
+// common-folder copy with its alternative-folder pass, the merge of the
+// splitter's tag maps and the scene list.
+#include "tools/authoring/preparechapter.h"
+
+#include "tools/authoring/copydir.h"
+
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <memory>
+
+namespace nuvelo {
+
+bool PrepareChapter::copyFile(bool overwriteFiles, kelOutputStream& output,
+                              const kelString& sourceFile, const kelString& destinationFolder)
+{
+    const int slash = sourceFile.lastIndexOf("/");
+    const kelString folder = slash < 0 ? kelString(".") : sourceFile.left(slash);
+    const kelString name = slash < 0 ? sourceFile : sourceFile.mid(slash + 1);
+    return copyDir(false, overwriteFiles, folder, destinationFolder, name, kelString(), false, output);
+}
+
+bool PrepareChapter::copyFromCommon(const kelString& source, const kelString& destination,
+                                    const kelString& includeList, const kelString& excludeList,
+                                    bool overwriteFolders, bool overwriteFiles, bool recurse,
+                                    kelOutputStream& output)
+{
+    const bool ok = copyDir(overwriteFolders, overwriteFiles, source, destination, includeList,
+                      excludeList, recurse, output);
+    if (mAlternativeCommon.isEmpty() || source.indexOf("/common") < 0)
+        return ok;
+    // Files of the alternative folder replace those of the common one; an
+    // alternative folder holds only what it changes, so a folder it lacks is
+    // nothing to copy rather than an error.
+    kelString alternative = source;
+    alternative.replace("/common", "/" + mAlternativeCommon);
+    if (!kelFileUtils::isFolder(alternative))
+        return ok;
+    return copyDir(overwriteFolders, overwriteFiles, alternative, destination, includeList,
+                   excludeList, recurse, output)
+           && ok;
+}
+
+bool PrepareChapter::mergeTagFilenameMaps(const kelStringVector& mapFiles, const kelString& outputFile)
+{
+    kelXMLElement merged("Tag-FilenameMap");
+    for (const kelString& file : mapFiles) {
+        std::unique_ptr<kelXMLElement> root(kelXMLElement::fromFile(file));
+        if (!root || root->getName() != "Tag-FilenameMap")
+            continue;
+        kelXMLElementVector children;
+        root->getChildren(children, {"TagFile"});
+        for (const kelXMLElement* child : children)
+            merged.addChild(child->clone());
+    }
+    return merged.write(outputFile, kelString());
+}
+
+bool PrepareChapter::buildSceneList(const kelString& moduleFolder, const kelString& outputName,
+                                    const kelString& inputName)
+{
+    const kelString prefix = moduleFolder.endsWith('/') ? moduleFolder : moduleFolder + "/";
+    const kelString input = inputName.isEmpty() ? kelString("scenes.xml") : inputName;
+    const kelString output = outputName.isEmpty() ? kelString("scene_list.xml") : outputName;
+
+    // Section_0 may be missing; the first missing later section ends the list.
+    kelStringVector sections;
+    for (int n = 0;; ++n) {
+        const kelString folder = "Section_" + kelString::fromInt(n);
+        if (kelFileUtils::fileExists(prefix + folder))
+            sections.push_back(folder);
+        else if (n >= 1)
+            break;
+    }
+
+    kelXMLElement list("SceneList");
+    for (const kelString& section : sections) {
+        std::unique_ptr<kelXMLElement> root(kelXMLElement::fromFile(prefix + section + "/" + input));
+        if (!root)
+            continue;
+        kelXMLElementVector scenes;
+        root->getChildren(scenes, {"Scene"});
+        for (const kelXMLElement* scene : scenes) {
+            auto* entry = new kelXMLElement("Scene");
+            entry->addChild(new kelXMLElement("Id", scene->getChildText("Id")));
+            entry->addChild(new kelXMLElement("Experiment", section));
+            list.addChild(entry);
+        }
+    }
+    if (list.childCount() == 0)
+        return false;
+    return list.write(prefix + output, kelString());
+}
+
+} // namespace nuvelo

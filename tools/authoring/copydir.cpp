@@ -1,0 +1,149 @@
+#include "tools/authoring/copydir.h"
+
+#include "app/core/nuveloapp.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keloutputstream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegExp>
+
+#include <cstdio>
+
+namespace nuvelo {
+
+namespace {
+const char* yesNo(bool value)
+{
+    return value ? "YES\n" : "NO\n";
+}
+
+QStringList patterns(const kelString& list)
+{
+    return list.toQString().split(',', Qt::SkipEmptyParts);
+}
+
+bool matchesWildcard(const QString& pattern, const QString& path)
+{
+    return QRegExp(pattern, Qt::CaseSensitive, QRegExp::Wildcard).exactMatch(path);
+}
+
+bool excluded(const kelString& excludeList, const kelString& path)
+{
+    for (const QString& pattern : patterns(excludeList)) {
+        if (matchesWildcard(pattern, path.toQString()))
+            return true;
+    }
+    return false;
+}
+
+QString cleanAbsolute(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+bool isSameOrAbove(const QString& folder, const QString& path)
+{
+    return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+// A folder that removing for an overwrite would take more than the copy with it.
+bool mayNotBeRemoved(const kelString& destination, const kelString& source)
+{
+    const QString target = cleanAbsolute(destination.toQString());
+    if (QDir(target).isRoot() || target == cleanAbsolute(QDir::homePath()))
+        return true;
+    if (NuveloApp* app = NuveloApp::instance()) {
+        const kelString base = app->getBaseDir();
+        if (!base.isEmpty() && target == cleanAbsolute(base.toQString()))
+            return true;
+    }
+    return isSameOrAbove(target, cleanAbsolute(source.toQString()));
+}
+} // namespace
+
+bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source,
+             const kelString& destination, const kelString& includeList,
+             const kelString& excludeList, bool recurse, kelOutputStream& output)
+{
+    output.write("Copying files/directories:\n");
+    output.write("\tsource path: " + source + "\n");
+    output.write("\tdest path: " + destination + "\n");
+    output.write("\tinclude list: " + includeList + "\n");
+    output.write("\texclude list: " + excludeList + "\n");
+    output.write(kelString("\toverwrite dirs: ") + yesNo(overwriteFolders));
+    output.write(kelString("\toverwrite files: ") + yesNo(overwriteFiles));
+    output.write(kelString("\trecurse: ") + (recurse ? "YES\n\n" : "NO\n\n"));
+
+    if (excluded(excludeList, source))
+        return false;
+    if (!QFileInfo(source.toQString()).isDir()) {
+        output.write("ERROR: Source directory does not exist: " + source);
+        return false;
+    }
+    if (overwriteFolders && kelFileUtils::fileExists(destination)) {
+        if (mayNotBeRemoved(destination, source)) {
+            output.write("ERROR: Refusing to overwrite directory: " + destination + "\n");
+            return false;
+        }
+        kelFileUtils::removeFolder(destination);
+    }
+    if (!QDir().mkpath(destination.toQString())) {
+        output.write("ERROR: Unable to create destination directory: " + destination + "\n");
+        return false;
+    }
+
+    const QDir folder(source.toQString());
+    const QStringList includes = patterns(includeList);
+    const QStringList files =
+        includes.isEmpty()
+            ? folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)
+            : folder.entryList(includes, QDir::Files | QDir::NoDotAndDotDot | QDir::CaseSensitive,
+                               QDir::Name);
+    const QStringList folders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+
+    if (recurse) {
+        for (const QString& name : folders) {
+            const kelString item = kelString::fromQString(name);
+            copyDir(overwriteFolders, overwriteFiles, source + "/" + item, destination + "/" + item,
+                    includeList, excludeList, recurse, output);
+        }
+    }
+
+    // An empty exclude list counts as one empty piece, for the trace line.
+    QStringList pieces = excludeList.toQString().split(',');
+    for (const QString& name : files) {
+        const kelString item = kelString::fromQString(name);
+        const kelString sourceItem = source + "/" + item;
+        const kelString destinationItem = destination + "/" + item;
+        const bool present = QFileInfo::exists(destinationItem.toQString());
+        if (present && !overwriteFiles)
+            continue;
+        bool skip = false;
+        for (const QString& piece : pieces) {
+            const kelString trace = "*** " + kelString::fromQString(piece) + " " + sourceItem + "\n";
+            std::fwrite(trace.constData(), 1, size_t(trace.size()), stdout);
+            std::fflush(stdout);
+            if (!piece.isEmpty() && matchesWildcard(piece, sourceItem.toQString())) {
+                skip = true;
+                break;
+            }
+        }
+        // An excluded file leaves its copy in the destination alone.
+        if (skip)
+            continue;
+        if (present)
+            QFile::remove(destinationItem.toQString());
+        if (QFile::copy(sourceItem.toQString(), destinationItem.toQString()))
+            output.write("\t" + item + "\n");
+        else
+            output.write("\tERROR: Unable to copy file " + sourceItem + " to " + destinationItem);
+    }
+    output.write("\n");
+    return true;
+}
+
+} // namespace nuvelo

@@ -1,0 +1,32 @@
+// copyDir: the folder copy with which the chapter preparation assembles a
+// module from its common folder, also behind the command-line tool copy_dir
+// and the content action "copydir".
+//
+// Include and exclude lists are ','-separated wildcard patterns (empty pieces
+// ignored). Include patterns filter file names as the folder listing does,
+// case-sensitively (the platform's rule here); sub-folders are listed whatever
+// their names. Exclude patterns match the whole path, case-sensitively, '*'
+// crossing '/' as well.
+//
+// Overwriting folders removes the destination first, so a destination that
+// would take more than the copy with it (a file-system root, the home folder,
+// the program's base folder, the source itself or a folder above it) is
+// refused and left as it was. A destination that cannot be created is
+// reported and fails the copy.
+//
+// Writes its log to the stream; for every file and exclude piece it also
+// prints "*** " + piece + " " + path on standard output, which scripts of the
+// content team read.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+class kelOutputStream;
+
+namespace nuvelo {
+
+bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source,
+             const kelString& destination, const kelString& includeList,
+             const kelString& excludeList, bool recurse, kelOutputStream& output);
+
+} // namespace nuvelo

@@ -1,0 +1,43 @@
+// NavInjector: writes each section's navigation menu into the pages of that
+// section, at their "SECTIONNAV" comments. The pages and their sections come
+// from the splitter's file_list.xml, the menu markup from the template
+// common/templates/SectionNavMenu.html beside the module.
+//
+// Pages are read and written as UTF-8 with "\n" line ends; a page is replaced
+// (through a save file, renamed over it when complete) only when one of its
+// lines held a SECTIONNAV comment, so any other page stays byte for byte.
+// One object serves one run of the command-line tool.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace nuvelo {
+
+class NavInjector
+{
+public:
+    // Empty on success, else the message for the author.
+    QString run(const QString& modulePath);
+
+    QString parseTemplate();
+    QString buildSectionBlock(int section) const;
+    // The page name when the page was changed, else empty.
+    QString injectIntoPage(const QString& name, int section);
+
+private:
+    QString pagePath(const QString& name) const;
+    static QString headingOf(const QStringList& lines);
+
+    QString mModulePath;
+    QStringList mPages;
+    QMap<QString, QString> mTags;
+    QMap<QString, int> mSections;
+    QMap<QString, QString> mHeadings;
+    QString mParts[3];
+    QVector<QString> mBlocks; // index 0 unused: sections start at 1
+};
+
+} // namespace nuvelo

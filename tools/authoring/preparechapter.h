@@ -1,0 +1,97 @@
+// PrepareChapter: turns the authored source of one module (a chapter or a
+// lab) into the files the application shows. processContent is the whole
+// pipeline: split the instruction pages, merge their tag maps, copy the shared
+// style sheets, images, templates and scripts from the common folder beside
+// the module, run the fixed sequence of XSLT sheets through Saxon, and write
+// the scene list. makePrintableInstrux writes the printable pages.
+//
+// The pipeline goes on after a failed step, so an author sees every problem
+// of one run, but the run then answers false. Both slots emit
+// processingFinished(ok) on every exit path, the early ones included, so a
+// caller waiting for the end (the prepare-chapter dialog) always learns it.
+//
+// The module path is made absolute at construction: the module name, the
+// common folder (a sibling named "common") and the module URL derive from
+// it. The series named in chapter.xml names a folder of the shared library,
+// so only a plain name is accepted there.
+//
+// Threading: one object serves one run, on whatever thread calls the slot
+// (the command-line tool's main thread, or the dialog's worker thread after
+// moveToThread). The output hub (console, plus the log file when one is
+// given) is made on the constructing thread and written only by the run.
+// Each Java child process is waited for on the running thread.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class kelOutputStream;
+class kelOutputStreamHub;
+
+namespace nuvelo {
+
+class PrepareChapter : public QObject
+{
+    Q_OBJECT
+public:
+    PrepareChapter(const kelString& logPath, const kelString& modulePath,
+                   const kelString& xsltFolder, const kelString& alternativeCommon);
+    ~PrepareChapter() override;
+
+    kelString modulePath() const { return mModulePath; }
+    kelString moduleName() const;
+    kelString commonFolder() const;
+    QString moduleUrl() const;
+
+    // The content file helpers, also reached by the content actions.
+    static bool copyFile(bool overwriteFiles, kelOutputStream& output, const kelString& sourceFile,
+                         const kelString& destinationFolder);
+    bool copyFromCommon(const kelString& source, const kelString& destination,
+                        const kelString& includeList, const kelString& excludeList,
+                        bool overwriteFolders, bool overwriteFiles, bool recurse,
+                        kelOutputStream& output);
+    static bool mergeTagFilenameMaps(const kelStringVector& mapFiles, const kelString& outputFile);
+    static bool buildSceneList(const kelString& moduleFolder, const kelString& outputName = kelString(),
+                               const kelString& inputName = kelString());
+
+    // The quoted resolver form: the catalog resolver on the class path, each
+    // path one argument.
+    bool runResolvingTransform(const kelString& input, const kelString& styleSheet,
+                               const kelString& output, const QStringList& parameters);
+
+    // The five commands of the printable pages, in order, with their messages.
+    struct PrintCommand
+    {
+        QString message;
+        QStringList arguments;
+    };
+    QVector<PrintCommand> printCommands() const;
+
+Q_SIGNALS:
+    void processingUpdate(QString text);
+    void processingFinished(bool ok);
+
+public Q_SLOTS:
+    bool processContent();
+    bool makePrintableInstrux();
+
+private:
+    // Writes before + text + after to the hub and emits text.
+    void report(const QString& text, const QString& before = QString(),
+                const QString& after = QString());
+    void write(const QString& text);
+    bool finish(bool ok, const QString& message);
+    bool copyCommon(const kelString& source, const kelString& destination, const kelString& include,
+                    const kelString& exclude = kelString(), bool recurse = false);
+
+    kelString mModulePath;
+    kelString mXsltFolder;
+    kelString mAlternativeCommon;
+    std::unique_ptr<kelOutputStreamHub> mOutput;
+};
+
+} // namespace nuvelo
