@@ -16,6 +16,14 @@
 // - the element tree one parse builds is held to a budget of bytes (an
 //   estimate: a fixed cost per element plus its tag and its text), so that a
 //   small compressed file cannot unfold into gigabytes of elements.
+//   The default, 128 MB, is about half a million small elements (each
+//   really costs 160 to 220 bytes, below the 256 of the estimate). The
+//   largest content file known has under 900 elements and 31 KB (a tree of
+//   0.25 MB estimated), so files five hundred times larger still load. The
+//   budget is not larger because a refused file is refused only once its
+//   tree has reached it: the compressed files that led to the budget (4
+//   million empty elements in 21 KB; 240 MB of elements unfolded from
+//   326 KB) are turned away within a second and some 100 MB.
 // It reports four errors through "XML_LOAD_ERROR" (see kelXMLHooks): "Bad
 // data stream", "Mismatched XML tags 'a' and 'b'", "Malformed XML structure"
 // and "XML document too large: its elements need more than N MB"; a failed
@@ -69,7 +77,7 @@ public:
     static std::map<kelString, kelXMLDocument*> sLoadedDocuments;
 
     // The budget of the tree of each later parse, in estimated bytes.
-    static constexpr qint64 kDefaultTreeBudget = qint64(32) << 20;
+    static constexpr qint64 kDefaultTreeBudget = qint64(128) << 20;
     void setTreeBudget(qint64 bytes) { mTreeBudget = bytes; }
     // The estimated bytes of the tree the last parse built (or had built
     // when it was refused), and whether it was refused for its size.

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "tests/support/filesizelimit.h"
@@ -150,6 +151,45 @@ TEST(KelXMLDocument, TreesPastTheirBudgetAreRefused)
     EXPECT_TRUE(document.exceededTreeBudget());
     EXPECT_TRUE(parseText(document, "<r>y</r>"));
     EXPECT_FALSE(document.exceededTreeBudget());
+}
+
+TEST(KelXMLDocument, TheDefaultBudgetTakesLargeFilesAndRefusesUnfoldingEnvelopes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LoadErrorCapture errors;
+
+    // 400,000 elements (records with values), hundreds of times what any
+    // content file holds, load from a compressed file.
+    const kelString large = kelString::fromQString(dir.filePath("large.xml"));
+    QByteArray records;
+    records.reserve(100000 * 50);
+    for (int i = 0; i < 100000; ++i)
+        records += "<Individual><X>" + QByteArray::number(i) + "</X><Y>7.5</Y><Name>fish</Name>"
+                   "</Individual>";
+    ASSERT_TRUE(kelTextFile::writeTextFile(large, "<Population>" + kelString(records)
+                                                      + "</Population>", true));
+    kelXMLDocument document;
+    ASSERT_TRUE(document.load(large, false)) << errors.last().constData();
+    const kelXMLElement* root = document.getRootElement();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 100000);
+    kelXMLElement* last = root->getLastChild("Individual");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getChildText("X"), "99999");
+
+    // Four million empty elements packed in a few kilobytes are refused
+    // before they are all made.
+    const kelString hostile = kelString::fromQString(dir.filePath("hostile.xml"));
+    ASSERT_TRUE(kelTextFile::writeTextFile(
+        hostile, "<r>" + kelString(QByteArray(4 * 4000000, 'x').replace("xxxx", "<a/>")) + "</r>",
+        true));
+    ASSERT_LT(QFileInfo(hostile.toQString()).size(), 100000);
+    kelXMLDocument refused;
+    EXPECT_FALSE(refused.load(hostile, false));
+    EXPECT_TRUE(refused.exceededTreeBudget());
+    EXPECT_TRUE(refused.getElements().empty());
+    EXPECT_EQ(errors.last(), "XML document too large: its elements need more than 128 MB");
 }
 
 TEST(KelXMLDocument, CDataKeepsItsContent)
