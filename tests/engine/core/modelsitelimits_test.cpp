@@ -145,14 +145,15 @@ TEST(ModelSiteLimits, GridEnvironmentsCountInTheModelsBudget)
     Model model;
     kelStringVector errors;
     model.loadModel(root.get(), &errors);
-    // Two such layers and the site fit in the budget; a third would not.
+    // Three such layers (4 million cells of 16 bytes each) and the site fit
+    // in the budget; a fourth would not.
     kelStringVector expected;
-    for (const char* name : {"E2", "E3", "E4"})
+    for (const char* name : {"E3", "E4"})
         expected.push_back(kelString("Environment grid too large for ") + name
                            + ": the model's grids would need more than 256 MB");
     EXPECT_EQ(errors, expected);
-    EXPECT_NE(model.getEnvironment("E1"), nullptr);
-    EXPECT_EQ(model.getEnvironment("E2"), nullptr);
+    EXPECT_NE(model.getEnvironment("E2"), nullptr);
+    EXPECT_EQ(model.getEnvironment("E3"), nullptr);
 }
 
 TEST(ModelSiteLimits, ACompressedFileUnfoldingIntoMillionsOfElementsIsRefused)
@@ -171,7 +172,7 @@ TEST(ModelSiteLimits, ACompressedFileUnfoldingIntoMillionsOfElementsIsRefused)
     EXPECT_FALSE(model.loadModel(path, &errors));
     EXPECT_EQ(errors, (kelStringVector{"Could not find or open model xml file",
                                        "Model xml file too large: its elements need more than "
-                                       "32 MB"}));
+                                       "128 MB"}));
 }
 
 TEST(ModelSiteLimits, AnEditedSiteWithAHugeGridIsNotMade)
