@@ -132,6 +132,44 @@ std::vector<kelString> FenTree::getLeafNames() const
     return names;
 }
 
+bool FenTree::canStore(kelString* why) const
+{
+    if (!mRoot)
+        return true;
+    // Depth first without recursion: the tree may be deeper than the stack.
+    std::vector<std::pair<kelNode*, int>> pending{{mRoot, 1}};
+    while (!pending.empty()) {
+        kelNode* node = pending.back().first;
+        const int level = pending.back().second;
+        pending.pop_back();
+        const size_t count = node->getChildren().size();
+        if (count > size_t(kMaxStoredChildren)) {
+            if (why)
+                *why = "a tree node has " + kelString::fromInt(int(count))
+                       + " children, more than 32767";
+            return false;
+        }
+        if (count > 0 && level + 1 > kMaxStoredDepth) {
+            if (why)
+                *why = "the tree is deeper than " + kelString::fromInt(kMaxStoredDepth) + " levels";
+            return false;
+        }
+        // saveNode writes the time step as a float, which rounds the
+        // largest steps up to 2^31, a value the reader refuses.
+        const auto time = node->intProperties().find(kTimestep);
+        if (time != node->intProperties().end()
+            && float(time->second) >= 2147483648.0f) {
+            if (why)
+                *why = "a tree node's time step " + kelString::fromInt(time->second)
+                       + " is too large";
+            return false;
+        }
+        for (kelNode* child : node->getChildren())
+            pending.emplace_back(child, level + 1);
+    }
+    return true;
+}
+
 void FenTree::saveTree(kelStreamable* out)
 {
     if (mRoot) {
@@ -222,7 +260,12 @@ bool FenTree::loadNode(kelStreamable* in, kelNode* node)
             } else if (tag == kLabelTag) {
                 current.node->textProperties()[kLabel] = in->readString();
             } else if (tag == kChildrenTag) {
-                current.childrenLeft = std::max<int>(0, in->readShort());
+                // A node may repeat its count; what it holds in all must
+                // still fit the count a store writes.
+                const int count = std::max<int>(0, in->readShort());
+                if (current.node->getChildren().size() + size_t(count) > size_t(kMaxStoredChildren))
+                    return false;
+                current.childrenLeft = count;
             }
         }
     } catch (const kelException&) {

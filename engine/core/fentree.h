@@ -48,13 +48,19 @@ public:
     std::vector<kelString> getLeafNames() const;
     kelNode* getRootNode() const { return mRoot; }
 
+    // Whether saveTree can write the tree so that loadTree reads it back: no
+    // node with more than kMaxStoredChildren children, none deeper than
+    // kMaxStoredDepth. When not, why names what is too large (when given).
+    bool canStore(kelString* why = nullptr) const;
     // saveTree raises kelException when a node has more children than its
-    // count field holds; nothing is written for that node then.
+    // count field holds (canStore tells beforehand); nothing is written for
+    // that node then.
     void saveTree(kelStreamable* out);
     void saveNode(kelStreamable* out, kelNode* node);
     // False when the tree already has a root, the stream ends inside it, it
-    // holds a second top node, a node deeper than kMaxStoredDepth or a time
-    // step outside the 32-bit range.
+    // holds a second top node, a node deeper than kMaxStoredDepth or with
+    // more than kMaxStoredChildren children (over all its child counts), or a
+    // time step outside the 32-bit range.
     bool loadTree(kelStreamable* in);
     bool loadNode(kelStreamable* in, kelNode* node);
     // Reads a stored tree body and drops it (simulation data without a tree).

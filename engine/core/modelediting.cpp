@@ -587,8 +587,15 @@ bool Model::storeSimulationData(kelString name, kelStringVector* errors)
         return false;
     }
     auto snapshot = std::make_unique<kelBinaryObject>(name);
-    if (!mSimulationData->storeSimData(snapshot.get()))
+    try {
+        if (!mSimulationData->storeSimData(snapshot.get(), errors))
+            return false;
+    } catch (const std::exception&) {
+        // Nothing the writer raises may end the program; the data stay as
+        // they are and no snapshot is kept.
+        errors->push_back("Error storing simulation data " + name);
         return false;
+    }
     mStoredSimulationData.push_back(std::move(snapshot));
     return true;
 }

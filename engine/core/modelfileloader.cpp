@@ -24,6 +24,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -64,6 +65,69 @@ bool readSiteRect(kelXMLElement* rectElement, kelRect& rect)
     return true;
 }
 
+// One memory budget for what a model file makes: the element tree of its file
+// (compressed files unfold) and the grids of all its sites and grid
+// environments, which are made together when its simulation data are. Each is
+// estimated and charged before it is made, so that a file of kilobytes cannot
+// ask for gigabytes in many parts that each stay within their own limit.
+constexpr qint64 kModelMemoryBudget = qint64(256) << 20;
+constexpr int kModelMemoryBudgetMB = int(kModelMemoryBudget >> 20);
+// Estimated bytes per cell of a site's individual grid and of an
+// environment's grid layer on a site.
+constexpr qint64 kBytesPerSiteCell = 24;
+constexpr qint64 kBytesPerLayerCell = 16;
+
+// What is left of the budget of the load in progress on this thread: the
+// file's tree is charged by the outermost load, which parsed it, and the
+// grids by the sections read within it.
+struct LoadBudget
+{
+    qint64 left = kModelMemoryBudget;
+    bool charge(qint64 bytes)
+    {
+        if (bytes > left)
+            return false;
+        left -= bytes;
+        return true;
+    }
+};
+thread_local LoadBudget* tLoadBudget = nullptr;
+
+// Makes budget the current one unless a load further out has one already.
+class LoadBudgetScope
+{
+public:
+    explicit LoadBudgetScope(LoadBudget& budget)
+        : mOwn(tLoadBudget == nullptr)
+    {
+        if (mOwn)
+            tLoadBudget = &budget;
+    }
+    ~LoadBudgetScope()
+    {
+        if (mOwn)
+            tLoadBudget = nullptr;
+    }
+    LoadBudgetScope(const LoadBudgetScope&) = delete;
+    LoadBudgetScope& operator=(const LoadBudgetScope&) = delete;
+
+private:
+    bool mOwn;
+};
+
+// The cells of a grid of cellSize over a width by height area (as the site
+// counts them), in double so that no count overflows.
+double gridCells(float width, float height, float cellSize)
+{
+    return std::ceil(double(height / cellSize)) * std::ceil(double(width / cellSize));
+}
+
+kelString budgetMessage(const char* what, const kelString& name)
+{
+    return kelString(what) + name + ": the model's grids would need more than "
+           + kelString::fromInt(kModelMemoryBudgetMB) + " MB";
+}
+
 // Which step of the load is running, for the message of an exception that
 // escapes it.
 enum class LoadStage { Reading, CreatingData, InitializingData };
@@ -86,12 +150,23 @@ const char* stageMessage(LoadStage stage)
 bool Model::loadModel(kelString path, kelStringVector* errors)
 {
     kelXMLDocument document;
+    document.setTreeBudget(std::min(kModelMemoryBudget, kelXMLDocument::kDefaultTreeBudget));
     if (!document.load(path, false)) {
-        if (errors)
+        if (errors) {
             errors->push_back("Could not find or open model xml file");
+            if (document.exceededTreeBudget())
+                errors->push_back("Model xml file too large: its elements need more than "
+                                  + kelString::fromInt(int(std::min(kModelMemoryBudget,
+                                                   kelXMLDocument::kDefaultTreeBudget) >> 20))
+                                  + " MB");
+        }
         mLastLoadOk = false;
         return false;
     }
+    // The tree stays while the model is read from it and its grids are made.
+    LoadBudget budget;
+    budget.charge(document.getTreeBytes());
+    LoadBudgetScope scope(budget);
     return loadModel(document.getRootElement(), path, errors);
 }
 
@@ -117,6 +192,8 @@ bool Model::loadModel(kelXMLElement* element, kelStringVector* errors)
     kelStringVector ownErrors;
     if (!errors)
         errors = &ownErrors;
+    LoadBudget ownBudget;
+    LoadBudgetScope budgetScope(ownBudget);
     // One context for the whole read: every section's messages and link
     // groups go through it.
     LoadContext context(this, mPendingLinks, *errors);
@@ -328,6 +405,15 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, LoadContext& 
             else
                 context.report("Improper site rect for " + name);
         }
+        // A cell larger than a side of the site makes no grid: refused here
+        // like any other unusable size, so that the rest of the model loads
+        // and a save writes a size that loads again.
+        if (cellSizeGiven && bounds.min.x < bounds.max.x && bounds.min.y < bounds.max.y
+            && (cellSize > bounds.max.x - bounds.min.x || cellSize > bounds.max.y - bounds.min.y)) {
+            context.report("Improper cell size for " + name);
+            cellSizeGiven = false;
+            cellSize = 0.f;
+        }
         // A grid too large to make: the cell size is at fault when it is too
         // small for any landscape, otherwise the rectangle.
         if (!ModelSiteImp::gridFitsWithinLimits(bounds, cellSizeGiven, cellSize)) {
@@ -340,6 +426,21 @@ bool Model::loadSites(const std::vector<kelXMLElement*>& elements, LoadContext& 
             if (!ModelSiteImp::gridFitsWithinLimits(bounds, cellSizeGiven, cellSize)) {
                 context.report("Improper site rect for " + name);
                 bounds = defaultBounds;
+            }
+        }
+        // All sites share the model's budget; past it a site gets the
+        // default rectangle and cell size, which cost next to nothing.
+        if (bounds.min.x < bounds.max.x && bounds.min.y < bounds.max.y) {
+            const float width = bounds.max.x - bounds.min.x;
+            const float height = bounds.max.y - bounds.min.y;
+            const float used = cellSizeGiven ? cellSize : std::min(height, width) / 50.0f;
+            const double cells = gridCells(width, height, used);
+            if (tLoadBudget && !tLoadBudget->charge(qint64(cells) * kBytesPerSiteCell)) {
+                context.report(budgetMessage("Site grid too large for ", name));
+                bounds = defaultBounds;
+                cellSizeGiven = false;
+                cellSize = 0.f;
+                tLoadBudget->charge(qint64(gridCells(50.f, 50.f, 1.f)) * kBytesPerSiteCell);
             }
         }
         kelXMLElement* simulatesElement = element->getChild("Simulates");
@@ -405,6 +506,21 @@ bool Model::loadEnvironments(const std::vector<kelXMLElement*>& elements, LoadCo
         }
         kelXMLElement* cellElement = element->getChild("CellSize");
         const float cellSize = cellElement ? float(cellElement->getFloatValue()) : 1.0f;
+        // A grid environment has a layer on every site that can hold it.
+        if (layerType == LAYER_GRID && tLoadBudget) {
+            qint64 bytes = 0;
+            for (ModelSiteImp* site : mSites) {
+                int rows = 0;
+                int columns = 0;
+                if (!site->isCooler() && site->computeGridSize(cellSize, rows, columns))
+                    bytes += qint64(rows) * qint64(columns) * kBytesPerLayerCell;
+            }
+            if (!tLoadBudget->charge(bytes)) {
+                context.report(budgetMessage("Environment grid too large for ", name));
+                result = false;
+                continue;
+            }
+        }
         try {
             auto* environment = dynamic_cast<EnvironmentBase*>(
                 addEnvironment(name, variableType, layerType, cellSize, -1));

@@ -379,6 +379,9 @@ bool SimulationData::updateSpeciesVariant(IndividualImp* individual)
 
 bool SimulationData::saveSimulationData(kelString path)
 {
+    // Checked before the file is opened, so that a file already there stays.
+    if (!canStore(nullptr))
+        return false;
     kelBinaryFile file;
     if (!file.openForWriting(path))
         return false;
@@ -407,8 +410,21 @@ std::vector<ModelTimer*> SimulationData::timersOf(VisibleModel* model)
     return timers;
 }
 
-bool SimulationData::storeSimData(kelStreamable* out)
+bool SimulationData::canStore(kelStringVector* errors) const
 {
+    kelString why;
+    if (mTree && !mTree->canStore(&why)) {
+        if (errors)
+            errors->push_back("Error storing simulation data: " + why);
+        return false;
+    }
+    return true;
+}
+
+bool SimulationData::storeSimData(kelStreamable* out, kelStringVector* errors)
+{
+    if (!canStore(errors))
+        return false;
     writeUnsigned(out, mGlobalTimestep);
     if (mTree) {
         out->writeChar(kTreeTag);

@@ -118,7 +118,10 @@ public:
     // The record follows a renamed species; nothing when it has none.
     void renameSpeciesVariant(const kelString& oldName, const kelString& newName);
 
-    bool storeSimData(kelStreamable* out);
+    // Writes nothing and returns false, with the reason appended to errors
+    // (when given), for data that loading would refuse.
+    bool storeSimData(kelStreamable* out, kelStringVector* errors = nullptr);
+    bool canStore(kelStringVector* errors) const;
     bool loadSimulationData(kelString path, VisibleModel* model, kelStringVector* errors);
     bool loadStoredSimulationData(kelBinaryObject* stream, VisibleModel* model,
                                   kelStringVector* errors);

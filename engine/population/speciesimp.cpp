@@ -510,7 +510,13 @@ bool SpeciesImp::setName(kelString name)
 
 BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
 {
-    return mBehaviorRuleMF;
+    return mBehaviorRuleMF.get();
+}
+
+void SpeciesImp::setBehaviorRuleMF(BehaviorRuleMF* rule)
+{
+    if (rule != mBehaviorRuleMF.get())
+        mBehaviorRuleMF.reset(rule);
 }
 
 int SpeciesImp::getVariantCount()

@@ -215,9 +215,10 @@ public:
     virtual void removeAllInitImmRules(ModelSite* site);
     // False, the name unchanged, for an empty name.
     bool setName(kelString name);
-    // The function-based behaviour rule; not owned by the species.
+    // The function-based behaviour rule (a tree of them); owned by the
+    // species, which deletes it with itself or when another replaces it.
     virtual BehaviorRuleMF* getBehaviorRuleMF();
-    void setBehaviorRuleMF(BehaviorRuleMF* rule) { mBehaviorRuleMF = rule; }
+    void setBehaviorRuleMF(BehaviorRuleMF* rule);
     // The highest variant number handed out (the variant maximum); 0 without
     // a variant trait.
     virtual int getVariantCount();
@@ -293,7 +294,7 @@ private:
     bool mImmigrate = true;
     BehaviorRule* mSimBehaviorRule = nullptr;
     BehaviorRule* mInitBehaviorRule = nullptr;
-    BehaviorRuleMF* mBehaviorRuleMF = nullptr;
+    std::unique_ptr<BehaviorRuleMF> mBehaviorRuleMF;
     short mGeneticMultiplicity = 2;
     // Rules per site, the salmon block and the element the model-function
     // rule was read from, which the rule cannot write itself (their own block).

@@ -1,5 +1,6 @@
 // The XML reader, and the writer on what it read: whatever parses is written
-// out, and the written text must parse and, written again, stay the same.
+// out, and the written text must parse to the same tree and, written again,
+// give the same text.
 #include "toolkit/xml/kelxmldocument.h"
 
 #include "tests/fuzz/fuzzinput.h"
@@ -33,19 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kelXMLDocument first;
     if (!parse(first, fuzzText(data, size)))
         return 0;
-    // One pass may still change what the writer keeps on purpose (known
-    // entities in texts); from then on a save and a reload change nothing.
+    const kelString firstText = written(first);
     kelXMLDocument second;
-    if (!parse(second, written(first)))
+    if (!parse(second, firstText))
         std::abort();
-    kelXMLDocument third;
-    if (!parse(third, written(second)))
+    if (first.getElements().size() != second.getElements().size())
         std::abort();
-    if (second.getElements().size() != third.getElements().size())
-        std::abort();
-    for (size_t i = 0; i < second.getElements().size(); ++i) {
-        if (!describeXmlDifference(second.getElements()[i], third.getElements()[i]).empty())
+    for (size_t i = 0; i < first.getElements().size(); ++i) {
+        if (!describeXmlDifference(first.getElements()[i], second.getElements()[i]).empty())
             std::abort();
     }
+    if (written(second) != firstText)
+        std::abort();
     return 0;
 }

@@ -27,28 +27,24 @@ struct DepthScope
     ~DepthScope() { --tDepth; }
 };
 
-bool markerAt(const kelString& text, int pos, const char* marker)
+bool markerAt(const char* data, int n, int pos, const char* marker)
 {
-    return pos + kMarkerSize <= text.size() && memcmp(text.constData() + pos, marker, kMarkerSize) == 0;
+    return pos + kMarkerSize <= n && memcmp(data + pos, marker, kMarkerSize) == 0;
 }
 
-kelString literal(const kelString& name)
-{
-    kelString out(kOpenMarker);
-    out.append(name);
-    out.append(kCloseMarker);
-    return out;
-}
-
-kelString resolveMacro(const kelString& name, const Resolver& resolve)
+// The value of a macro, or false when the lookups of this top-level text are
+// used up and the macro stays as written.
+bool resolveMacro(const kelString& name, const Resolver& resolve, kelString& value)
 {
     if (tLookupsLeft <= 0)
-        return literal(name);
+        return false;
     --tLookupsLeft;
     const int split = name.indexOf(kelString(kGroupSeparator));
     if (split < 0)
-        return resolve(kelString(), name);
-    return resolve(name.left(split), name.mid(split + 2));
+        value = resolve(kelString(), name);
+    else
+        value = resolve(name.left(split), name.mid(split + 2));
+    return true;
 }
 
 } // namespace
@@ -62,31 +58,43 @@ kelString expand(const kelString& text, const Resolver& resolve)
         return text;
     DepthScope scope;
 
-    std::vector<kelString> stack(1);
-    int pos = 0;
+    // One output text; every open macro is its opening marker and what has
+    // been read of its name so far, at the end of it. A closed macro is cut
+    // off and replaced by its value, or, when it stays literal, just gets its
+    // closing marker, and an unclosed one needs nothing at all: no text is
+    // copied more than once per macro that resolves.
+    kelString out;
+    out.reserve(text.size());
+    std::vector<int> openAt;
+    const char* data = text.constData();
     const int n = text.size();
+    int pos = 0;
     while (pos < n) {
-        if (markerAt(text, pos, kOpenMarker)) {
-            stack.emplace_back();
+        if (markerAt(data, n, pos, kOpenMarker)) {
+            openAt.push_back(out.size());
+            out.append(kOpenMarker, kMarkerSize);
             pos += kMarkerSize;
-        } else if (stack.size() > 1 && markerAt(text, pos, kCloseMarker)) {
-            const kelString name = stack.back();
-            stack.pop_back();
-            stack.back().append(resolveMacro(name, resolve));
+        } else if (!openAt.empty() && markerAt(data, n, pos, kCloseMarker)) {
+            const int start = openAt.back();
+            openAt.pop_back();
+            kelString value;
+            if (resolveMacro(out.mid(start + kMarkerSize), resolve, value)) {
+                out.truncate(start);
+                out.append(value);
+            } else {
+                out.append(kCloseMarker, kMarkerSize);
+            }
             pos += kMarkerSize;
         } else {
-            stack.back().append(text.at(pos));
-            ++pos;
+            // Plain text up to the next possible marker.
+            int next = pos + 1;
+            while (next < n && data[next] != '$' && data[next] != '_')
+                ++next;
+            out.append(data + pos, next - pos);
+            pos = next;
         }
     }
-    // Unclosed macros keep their text, opening marker included.
-    while (stack.size() > 1) {
-        const kelString open = stack.back();
-        stack.pop_back();
-        stack.back().append(kOpenMarker);
-        stack.back().append(open);
-    }
-    return stack.front();
+    return out;
 }
 
 } // namespace kelMacroExpander

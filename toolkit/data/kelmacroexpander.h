@@ -2,9 +2,11 @@
 // name is a plain name (the empty group) or group "::" name, split at the
 // first "::". Macros nest: an inner macro gives (part of) the outer's name.
 //
-// The text is scanned once from the left with a stack of partial texts; the
-// opening marker is tested first at each position, and "_$$" outside a macro
-// is plain text. A macro that is never closed keeps its text.
+// The text is scanned once from the left into one output text, with the
+// places where the open macros start; the opening marker is tested first at
+// each position, and "_$$" outside a macro is plain text. A macro that is
+// never closed keeps its text. The work is linear in the text and its values,
+// however many macros are left open or stay literal.
 //
 // Values may hold macros of their own, which the resolver expands by calling
 // back into expand. That recursion is bounded per thread: beyond kMaxDepth

@@ -51,6 +51,7 @@ kelNode::~kelNode()
     }
     NodeList children;
     children.swap(mChildren);
+    mChildPlaces.clear();
     for (kelNode* child : children) {
         child->mParent = nullptr;
         delete child;
@@ -68,27 +69,32 @@ void kelNode::setParent(kelNode* parent)
 
 bool kelNode::addChild(kelNode* child)
 {
-    if (!child || std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end())
+    if (!child || mChildPlaces.count(child) != 0)
         return false;
-    mChildren.push_back(child);
+    mChildPlaces.emplace(child, mChildren.insert(mChildren.end(), child));
     return true;
 }
 
 bool kelNode::removeChild(kelNode* child)
 {
-    auto it = std::find(mChildren.begin(), mChildren.end(), child);
-    if (it == mChildren.end())
+    auto place = mChildPlaces.find(child);
+    if (place == mChildPlaces.end())
         return false;
-    mChildren.erase(it);
+    mChildren.erase(place->second);
+    mChildPlaces.erase(place);
     return true;
 }
 
 bool kelNode::replaceChild(kelNode* oldChild, kelNode* newChild)
 {
-    auto it = std::find(mChildren.begin(), mChildren.end(), oldChild);
-    if (it == mChildren.end() || !newChild || newChild->mParent)
+    auto place = mChildPlaces.find(oldChild);
+    if (place == mChildPlaces.end() || !newChild || newChild->mParent
+        || mChildPlaces.count(newChild) != 0)
         return false;
+    const NodeList::iterator it = place->second;
     *it = newChild;
+    mChildPlaces.erase(place);
+    mChildPlaces.emplace(newChild, it);
     newChild->mParent = this;
     oldChild->mParent = nullptr;
     return true;
@@ -99,6 +105,7 @@ void kelNode::detachChildren()
     for (kelNode* child : mChildren)
         child->mParent = nullptr;
     mChildren.clear();
+    mChildPlaces.clear();
 }
 
 void kelNode::collectChildren(NodeList& out, bool passThrough) const

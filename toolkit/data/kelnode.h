@@ -9,6 +9,10 @@
 // deletes the node. A node being destroyed clears its skin's link and
 // disables the skin, which stays alive.
 //
+// Children are kept in their order in a list and found through an index of
+// their places, so that adding, finding and removing one costs the same
+// however many siblings it has (stored trees hold nodes with thousands).
+//
 // Listeners are tracked in a process-wide set of live listeners, so that a
 // node never calls one that was destroyed before it. Like every view object
 // the registry belongs to the main thread.
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <unordered_map>
 
 class kelNode;
 
@@ -129,6 +134,8 @@ private:
     std::map<kelString, int32_t> mInts;
     kelNode* mParent = nullptr;
     NodeList mChildren;
+    // Each child's place in mChildren.
+    std::unordered_map<const kelNode*, NodeList::iterator> mChildPlaces;
     std::list<kelNodeListener*> mListeners;
     kelNodeSkin* mSkin = nullptr;
 };

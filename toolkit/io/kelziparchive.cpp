@@ -48,6 +48,60 @@ bool copyData(QIODevice& from, QIODevice& to)
     }
 }
 
+quint32 littleEndian(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// False when an entry of the archive's central directory claims a name,
+// extra field or comment running past the directory's end. The zip library
+// reads such a field in steps of a few bytes, each a read of the file,
+// whatever the file holds: tens of thousands of reads for an archive of a few
+// hundred bytes. Anything else it judges itself, as it does archives of the
+// 64-bit form, whose directory is described elsewhere.
+bool directoryEntriesFit(const QString& path)
+{
+    constexpr int kEndRecordSize = 22;
+    constexpr int kEntryHeaderSize = 46;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const qint64 size = file.size();
+    const qint64 tailSize = std::min<qint64>(size, kEndRecordSize + 0xffff);
+    if (!file.seek(size - tailSize))
+        return true;
+    const QByteArray tail = file.read(tailSize);
+    const int end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || end + kEndRecordSize > tail.size())
+        return true;
+    const quint32 count = littleEndian(tail, end + 10, 2);
+    const quint32 directorySize = littleEndian(tail, end + 12, 4);
+    if (count == 0xffff || directorySize == 0xffffffffu)
+        return true;
+    // The directory ends where the end record starts, whatever its recorded
+    // offset says (data may precede the archive).
+    const qint64 endAt = size - tailSize + end;
+    if (qint64(directorySize) > endAt || !file.seek(endAt - directorySize))
+        return true;
+    const QByteArray directory = file.read(directorySize);
+    if (directory.size() != int(directorySize))
+        return true;
+    int at = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        if (at + kEntryHeaderSize > directory.size() || !directory.mid(at, 4).startsWith("PK\x01\x02"))
+            return true;
+        const qint64 next = qint64(at) + kEntryHeaderSize + littleEndian(directory, at + 28, 2)
+                            + littleEndian(directory, at + 30, 2) + littleEndian(directory, at + 32, 2);
+        if (next > directory.size())
+            return false;
+        at = int(next);
+    }
+    return true;
+}
+
 } // namespace
 
 kelZipArchive::kelZipArchive() = default;
@@ -82,6 +136,9 @@ bool kelZipArchive::openZip(const kelString& archivePath)
     mReadPath = archivePath;
     if (!QFileInfo(qs(archivePath)).isFile())
         return fail("The archive " + quoted(archivePath) + " does not exist");
+    if (!directoryEntriesFit(qs(archivePath)))
+        return fail("The archive " + quoted(archivePath)
+                    + " cannot be read: an entry of its directory runs past the directory's end");
     auto reader = std::make_unique<QuaZip>(qs(archivePath));
     if (!reader->open(QuaZip::mdUnzip))
         return fail("The archive " + quoted(archivePath) + " cannot be read (zip error "

@@ -32,6 +32,10 @@ constexpr const char* kDeclarationLine = "<?xml version=\"1.0\" encoding=\"utf-8
 // real content comes near it.
 constexpr size_t kMaxNestingDepth = 1000;
 
+// What one element costs beyond its tag and text: the element itself, its
+// name's buffer, its place in the parent's list and the allocator's share.
+constexpr qint64 kElementCost = 256;
+
 // The writer's form of an element with an empty name, "< ></ >": the blank
 // keeps the tags from being empty, which the reader skips.
 bool closesNamelessElement(const kelXMLElement* open, const kelString& token)
@@ -156,8 +160,20 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
     deleteElements();
     mOpenElements.clear();
     mPendingText.clear();
+    mTreeBytes = 0;
+    mTreeTooLarge = false;
     if (!stream || !stream->isOpen() || !stream->isReadable())
         return fail("Bad data stream");
+    // Checked before each element or text is added.
+    const auto withinBudget = [this](qint64 bytes) {
+        mTreeBytes += bytes;
+        if (mTreeBytes <= mTreeBudget)
+            return true;
+        mTreeTooLarge = true;
+        return false;
+    };
+    const kelString tooLarge = "XML document too large: its elements need more than "
+                               + kelString::fromInt(int(mTreeBudget >> 20)) + " MB";
 
     TokenReader reader(*stream);
     kelString token;
@@ -170,6 +186,8 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
         case kComment: {
             if (mTokenKind == kStartTag && mOpenElements.size() >= kMaxNestingDepth)
                 return fail("Malformed XML structure");
+            if (!withinBudget(kElementCost + 2 * qint64(token.size())))
+                return fail(tooLarge);
             auto* element = new kelXMLElement(token);
             mPendingText.clear();
             if (mOpenElements.empty())
@@ -191,6 +209,9 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
                     std::printf("%s\n", message.constData());
                 return fail(message);
             }
+            // The text's only decoding: setText keeps what it is given.
+            if (!withinBudget(mPendingText.size()))
+                return fail(tooLarge);
             kelString text = mPendingText;
             text.replace("\\n", "\n");
             open->setText(open->getText(false) + kelXMLElement::decodeEntities(text));
@@ -199,6 +220,8 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
             break;
         }
         case kCData:
+            if (!withinBudget(token.size()))
+                return fail(tooLarge);
             if (!mOpenElements.empty())
                 mOpenElements.back()->setText("<" + token + ">");
             break;

@@ -6,16 +6,28 @@
 // - only the text between an element's last child (or its start tag) and its
 //   end tag becomes its text; tabs and line breaks outside tags are dropped;
 // - a backslash followed by "n" in a text becomes a line feed;
-// - texts are entity-decoded twice ("&amp;amp;" reads as "&");
+// - texts are entity-decoded once ("&amp;amp;" reads as "&amp;");
 // - declarations and processing instructions are skipped, comments kept as
 //   elements;
 // - elements nested more than 1000 deep make the file "Malformed XML
 //   structure" (every walk over a tree recurses once per level);
 // - "</ >" closes an element without a name, which the writer writes as
 //   "< >" or "< />".
-// It reports exactly three errors through "XML_LOAD_ERROR" (see kelXMLHooks):
-// "Bad data stream", "Mismatched XML tags 'a' and 'b'" and "Malformed XML
-// structure"; a failed parse leaves the document empty.
+// - the element tree one parse builds is held to a budget of bytes (an
+//   estimate: a fixed cost per element plus its tag and its text), so that a
+//   small compressed file cannot unfold into gigabytes of elements.
+//   The default, 128 MB, is about half a million small elements (each
+//   really costs 160 to 220 bytes, below the 256 of the estimate). The
+//   largest content file known has under 900 elements and 31 KB (a tree of
+//   0.25 MB estimated), so files five hundred times larger still load. The
+//   budget is not larger because a refused file is refused only once its
+//   tree has reached it: the compressed files that led to the budget (4
+//   million empty elements in 21 KB; 240 MB of elements unfolded from
+//   326 KB) are turned away within a second and some 100 MB.
+// It reports four errors through "XML_LOAD_ERROR" (see kelXMLHooks): "Bad
+// data stream", "Mismatched XML tags 'a' and 'b'", "Malformed XML structure"
+// and "XML document too large: its elements need more than N MB"; a failed
+// parse leaves the document empty.
 //
 // Ownership: the document owns its top-level elements. Every document loaded
 // from a file is also entered in the process-wide registry sLoadedDocuments
@@ -26,6 +38,8 @@
 #pragma once
 
 #include "toolkit/xml/kelxmlelement.h"
+
+#include <QtGlobal>
 
 #include <map>
 
@@ -62,6 +76,14 @@ public:
 
     static std::map<kelString, kelXMLDocument*> sLoadedDocuments;
 
+    // The budget of the tree of each later parse, in estimated bytes.
+    static constexpr qint64 kDefaultTreeBudget = qint64(128) << 20;
+    void setTreeBudget(qint64 bytes) { mTreeBudget = bytes; }
+    // The estimated bytes of the tree the last parse built (or had built
+    // when it was refused), and whether it was refused for its size.
+    qint64 getTreeBytes() const { return mTreeBytes; }
+    bool exceededTreeBudget() const { return mTreeTooLarge; }
+
 private:
     bool fail(const kelString& message);
     void deleteElements();
@@ -71,4 +93,7 @@ private:
     int mTokenKind = 0;
     kelString mPendingText;
     kelXMLElementVector mOpenElements;
+    qint64 mTreeBudget = kDefaultTreeBudget;
+    qint64 mTreeBytes = 0;
+    bool mTreeTooLarge = false;
 };

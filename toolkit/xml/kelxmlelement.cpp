@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 std::map<kelString, kelString> kelXMLElement::sKeyValueTable;
 
@@ -86,7 +87,9 @@ void kelXMLElement::setText(const kelString& text)
         mText = text.mid(from, to - from);
         return;
     }
-    mText = mIsCData ? text : decodeEntities(text);
+    // The reader decodes a file's text once; decoding here again would turn
+    // an escaped entity such as "&amp;lt;" into a character.
+    mText = text;
 }
 
 int kelXMLElement::getIntValue(bool expandMacros) const
@@ -251,7 +254,14 @@ kelString kelXMLElement::textForm() const
     if (!mIsCData) {
         // The reader turns a backslash and "n" into a line feed and drops raw
         // line breaks.
-        kelString escaped = escapeEntities(mText);
+        // Every "&" is escaped, so that a text holding an entity's spelling
+        // reads back as that spelling.
+        kelString escaped = mText;
+        escaped.replace("&", "&amp;");
+        escaped.replace("<", "&lt;");
+        escaped.replace(">", "&gt;");
+        escaped.replace("\"", "&quot;");
+        escaped.replace("'", "&apos;");
         escaped.replace("\n", "\\n");
         return escaped;
     }
@@ -521,12 +531,49 @@ kelXMLElement* kelXMLElement::fromFile(const kelString& path)
 
 kelString kelXMLElement::decodeEntities(const kelString& text)
 {
-    kelString out = text;
-    out.replace("&amp;", "&");
-    out.replace("&lt;", "<");
-    out.replace("&gt;", ">");
-    out.replace("&quot;", "\"");
-    out.replace("&apos;", "'");
+    // One pass from the left: what a reference decodes to is never read
+    // again, so "&amp;lt;" gives "&lt;".
+    struct Entity
+    {
+        const char* spelling;
+        int size;
+        char character;
+    };
+    static const Entity kEntities[] = {
+        {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''},
+    };
+    const int n = text.size();
+    const char* data = text.constData();
+    int from = text.indexOf('&');
+    if (from < 0)
+        return text;
+    kelString out;
+    out.reserve(n);
+    out.append(data, from);
+    int pos = from;
+    while (pos < n) {
+        if (data[pos] != '&') {
+            const int next = text.indexOf('&', pos);
+            const int end = next < 0 ? n : next;
+            out.append(data + pos, end - pos);
+            pos = end;
+            continue;
+        }
+        const Entity* found = nullptr;
+        for (const Entity& entity : kEntities) {
+            if (pos + entity.size <= n && std::memcmp(data + pos, entity.spelling, size_t(entity.size)) == 0) {
+                found = &entity;
+                break;
+            }
+        }
+        if (found) {
+            out.append(found->character);
+            pos += found->size;
+        } else {
+            out.append('&');
+            ++pos;
+        }
+    }
     return out;
 }
 

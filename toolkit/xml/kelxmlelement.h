@@ -7,13 +7,15 @@
 // another parent). Elements are not locked: one thread uses a tree at a time.
 //
 // The model is deliberately simple, and stored files rely on its quirks:
-// - one text per element (no mixed content); texts are kept entity-decoded
-//   unless they came as CDATA;
+// - one text per element (no mixed content); the reader decodes a text's
+//   entities once (none when it came as CDATA) and setText keeps what it is
+//   given;
 // - attribute values stay exactly as they stood in the file (not decoded);
 // - getChild/getLastChild also accept the tag followed by "_Win", the
 //   platform variant that content uses;
-// - the writer leaves "&amp;", "&lt;", "&gt;", "&apos;" and "&quot;" alone
-//   rather than escaping their "&" again.
+// - in attribute values (held as written) the writer leaves "&amp;", "&lt;",
+//   "&gt;", "&apos;" and "&quot;" alone rather than escaping their "&" again;
+//   in texts it escapes every "&".
 // What the reader reads, the writer writes back so that it reads the same:
 // line feeds as a backslash and "n", an element's own text after its
 // children, attribute values as held, a CDATA text holding "]]>" cut in two,
@@ -50,7 +52,7 @@ public:
     // With expandMacros, data-holder macros in the text are replaced.
     virtual kelString getText(bool expandMacros = false) const;
     // Text wrapped as "<![CDATA[" ... "]]>" marks the element CDATA and keeps
-    // the content; any other text is entity-decoded unless the element is CDATA.
+    // the content; any other text is stored as given (not entity-decoded).
     virtual void setText(const kelString& text);
     // The text as a double truncated toward zero (clamped to the int range);
     // non-numeric text gives 0.
@@ -149,7 +151,10 @@ public:
     // The tree of the file (envelopes opened), or null.
     static kelXMLElement* fromFile(const kelString& path);
 
+    // Replaces the five named entities in one pass ("&amp;lt;" gives "&lt;").
     static kelString decodeEntities(const kelString& text);
+    // For attribute values: escapes "&" except where it starts one of the five
+    // entities already.
     static kelString escapeEntities(const kelString& text);
 
     // Process-wide tag-to-file table filled by the HTML page loader; main thread only.

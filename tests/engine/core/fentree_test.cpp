@@ -103,8 +103,28 @@ TEST(FenTree, NodeWithTooManyChildrenIsNotStored)
     kelNode* first = only(tree.getRootNode());
     for (int i = 0; i <= FenTree::kMaxStoredChildren; ++i)
         new kelNode(first);
+    kelString why;
+    EXPECT_FALSE(tree.canStore(&why));
+    EXPECT_EQ(why, "a tree node has 32768 children, more than 32767");
     kelBinaryObject stream("tree");
     EXPECT_THROW(tree.saveTree(&stream), kelException);
+    delete first->getChildren().back();
+    EXPECT_TRUE(tree.canStore(&why));
+}
+
+TEST(FenTree, TreeDeeperThanItsReaderTakesIsNotStorable)
+{
+    FenTree tree;
+    tree.setRootNode("A", 0);
+    // The top node is level 1 and its first child level 2.
+    kelNode* node = only(tree.getRootNode());
+    for (int level = 3; level <= FenTree::kMaxStoredDepth; ++level)
+        node = new kelNode(node);
+    EXPECT_TRUE(tree.canStore());
+    new kelNode(node);
+    kelString why;
+    EXPECT_FALSE(tree.canStore(&why));
+    EXPECT_EQ(why, "the tree is deeper than 4096 levels");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/core/model.h"
 
+#include "engine/core/fentree.h"
+
 #include "engine/core/modelrule.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/vantorexception.h"
@@ -14,6 +16,10 @@
 #include "tests/engine/support/environment_doubles.h"
 #include "tests/engine/support/population_doubles.h"
 #include "tests/engine/support/model_doubles.h"
+#include "toolkit/data/kelnode.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,12 @@ std::vector<std::string> environmentNames(Model& model)
 
 // Three test sites "A", "B", "C" (the first one selected), with simulation
 // data made when asked.
+QByteArray readAll(const kelString& path)
+{
+    QFile file(path.toQString());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct ThreeSites {
     explicit ThreeSites(bool withData = false)
     {
@@ -666,6 +678,40 @@ TEST(ModelEditing, StoredSnapshotsAreNamedOnceAndRestoreTheRun)
     m.model.doStep();
     EXPECT_TRUE(m.model.loadStoredSimulationData("two", &errors));
     EXPECT_EQ(m.model.getSimulationData()->getGlobalTimestep(), 2u);
+}
+
+TEST(ModelEditing, DataThatCannotBeReadBackAreNotStored)
+{
+    ThreeSites m;
+    m.model.setConstructingTree(true);
+    m.model.createSimulationData(true);
+    SimulationData* data = m.model.getSimulationData();
+    ASSERT_NE(data->getTree(), nullptr);
+    data->getTree()->setRootNode("A", 0);
+    kelStringVector errors;
+    ASSERT_TRUE(m.model.storeSimulationData("before", &errors));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const kelString path = kelString::fromQString(dir.filePath("run.sim"));
+    ASSERT_TRUE(data->saveSimulationData(path));
+    const QByteArray saved = readAll(path);
+
+    // One more child than a node's stored count holds.
+    kelNode* first = data->getTreeRoot()->getChildren().front();
+    for (int i = 0; i <= FenTree::kMaxStoredChildren; ++i)
+        new kelNode(first);
+    EXPECT_FALSE(m.model.storeSimulationData("wide", &errors));
+    EXPECT_EQ(errors, (kelStringVector{"Error storing simulation data: a tree node has 32768 "
+                                       "children, more than 32767"}));
+    EXPECT_FALSE(data->saveSimulationData(path));
+    EXPECT_EQ(readAll(path), saved) << "the file saved before is kept";
+
+    // What was stored before is still there.
+    errors.clear();
+    EXPECT_TRUE(m.model.loadStoredSimulationData("before", &errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(m.model.getSimulationData()->getTreeRoot()->getChildren().front()->getChildren().size(),
+              0u);
 }
 
 TEST(ModelEditing, FailedFileLoadLeavesFreshData)

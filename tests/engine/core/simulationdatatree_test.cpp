@@ -5,12 +5,14 @@
 #include "tests/support/test_paths.h"
 #include "toolkit/data/kelnode.h"
 #include "toolkit/io/kelbinaryfile.h"
+#include "toolkit/io/kelbinaryobject.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,67 @@ TEST(SimulationDataTree, DeepestReadableTreeLoads)
     writeChain(path, FenTree::kMaxStoredDepth + 1);
     EXPECT_EQ(loadWithTree(path, loaded), kelStringVector{"Error loading simulation data tree"});
     EXPECT_FALSE(loaded);
+}
+
+// A tree whose top node holds one child of empty records ('e' alone) for
+// each count given; a node may repeat its count.
+void writeWide(const kelString& path, const std::vector<int16_t>& counts)
+{
+    kelBinaryFile file;
+    ASSERT_TRUE(file.openForWriting(path));
+    const int32_t timestep = 0;
+    file.writeInts(&timestep, 1);
+    file.writeChar('r');
+    file.writeChar('r');
+    file.writeChar('c');
+    const int16_t one = 1;
+    file.writeShorts(&one, 1);
+    for (int16_t count : counts) {
+        file.writeChar('c');
+        file.writeShorts(&count, 1);
+        for (int i = 0; i < count; ++i)
+            file.writeChar('e');
+    }
+    file.writeChar('e');
+    file.writeChar('e');
+    file.writeChar('e');
+    file.writeChar('E');
+    ASSERT_TRUE(file.close());
+}
+
+TEST(SimulationDataTree, WidestStorableNodeLoadsAndAWiderOneIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const kelString path = kelString::fromQString(dir.filePath("wide.sim"));
+    struct Case
+    {
+        std::vector<int16_t> counts;
+        bool loads;
+    };
+    const Case cases[] = {
+        {{FenTree::kMaxStoredChildren}, true},
+        {{20000, 12767}, true},
+        {{FenTree::kMaxStoredChildren, 1}, false},
+        {{20000, 20000}, false},
+    };
+    for (const Case& c : cases) {
+        writeWide(path, c.counts);
+        SimulationData data(nullptr, true);
+        kelStringVector errors;
+        EXPECT_EQ(data.loadSimulationData(path, nullptr, &errors), c.loads) << c.counts.size();
+        if (!c.loads) {
+            EXPECT_EQ(errors, kelStringVector{"Error loading simulation data tree"});
+            continue;
+        }
+        ASSERT_NE(data.getTreeRoot(), nullptr);
+        kelNode* top = data.getTreeRoot()->getChildren().front();
+        EXPECT_EQ(top->getChildren().size(), size_t(FenTree::kMaxStoredChildren));
+        // What loads stores again.
+        kelBinaryObject stream("again");
+        EXPECT_TRUE(data.storeSimData(&stream, &errors));
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 TEST(SimulationDataTree, TimeStepsAtTheEdgesOfTheRange)

@@ -100,9 +100,20 @@ double shareOf(SpeciesImp& species, Trait* trait, const char* state)
 class RecordingFunctionRule : public BehaviorRuleMF
 {
 public:
-    RecordingFunctionRule() : BehaviorRuleMF("Behavior Rule", nullptr) {}
+    explicit RecordingFunctionRule(int* deletions = nullptr)
+        : BehaviorRuleMF("Behavior Rule", nullptr), mDeletions(deletions)
+    {
+    }
+    ~RecordingFunctionRule() override
+    {
+        if (mDeletions)
+            ++*mDeletions;
+    }
     void resetFunction() override { ++resets; }
     int resets = 0;
+
+private:
+    int* mDeletions;
 };
 
 } // namespace
@@ -228,14 +239,31 @@ TEST(SpeciesImpTest, ResetClearsChangedTraitsAndResetsTheFunctionRule)
 {
     SpeciesImp species("Vole");
     loadTraits(species, "<Species/>");
-    RecordingFunctionRule rule;
-    species.setBehaviorRuleMF(&rule);
+    // The species owns its rule.
+    auto* rule = new RecordingFunctionRule();
+    species.setBehaviorRuleMF(rule);
     species.setRestrictTraitChanges(true);
     species.markTraitChanged("Tag");
     EXPECT_FALSE(species.isTraitEditable("Tag"));
     species.resetRunTimeState();
     EXPECT_TRUE(species.isTraitEditable("Tag"));
-    EXPECT_EQ(rule.resets, 1);
+    EXPECT_EQ(rule->resets, 1);
+}
+
+TEST(SpeciesImpTest, TheSpeciesDeletesItsFunctionRuleWhenReplacedAndWithItself)
+{
+    int deletions = 0;
+    auto* first = new RecordingFunctionRule(&deletions);
+    {
+        SpeciesImp species("Vole");
+        species.setBehaviorRuleMF(first);
+        species.setBehaviorRuleMF(first);
+        EXPECT_EQ(deletions, 0) << "setting the same rule again keeps it";
+        species.setBehaviorRuleMF(new RecordingFunctionRule(&deletions));
+        EXPECT_EQ(deletions, 1);
+        EXPECT_NE(species.getBehaviorRuleMF(), first);
+    }
+    EXPECT_EQ(deletions, 2);
 }
 
 TEST(SpeciesImpTest, GeneticTraitsReadTheirMapsOverTheSpeciesLoci)

@@ -220,7 +220,7 @@ TEST(SpeciesXML, FixtureWithEveryChildLoads)
     EXPECT_EQ(nameOf(s.getSimBehaviorRule()), kelString("Forage/Forage"));
     ASSERT_TRUE(s.getInitBehaviorRule());
     ASSERT_EQ(f.maker.functionRules.size(), 1u);
-    EXPECT_EQ(s.getBehaviorRuleMF(), f.maker.functionRules[0].get());
+    EXPECT_EQ(s.getBehaviorRuleMF(), f.maker.functionRules[0]);
     EXPECT_TRUE(f.maker.functionRules[0]->connected);
     for (ParameterOwnerImp* rule : std::vector<ParameterOwnerImp*>{
              lists.getAllSimPopRules()[0], lists.getAllInitImmRules()[0],

@@ -131,13 +131,13 @@ public:
     {
         if (RuleElementNames::of(element).ruleName == "Unknown")
             return nullptr;
-        functionRules.push_back(std::make_unique<TestRuleMF>());
-        return functionRules.back().get();
+        functionRules.push_back(new TestRuleMF());
+        return functionRules.back();
     }
 
     LiveSet live = std::make_shared<std::set<const void*>>();
-    // The model-function rules are not the species' to delete.
-    std::vector<std::unique_ptr<TestRuleMF>> functionRules;
+    // The model-function rules made, which the species own.
+    std::vector<TestRuleMF*> functionRules;
     int mixMatchRules = 0;
 
 private:

@@ -122,7 +122,50 @@ TEST(KelNode, ReplaceChildKeepsThePosition)
     EXPECT_EQ(asVector(parent.getChildren()), (std::vector<kelNode*>{marker, b}));
     EXPECT_EQ(marker->getParentNode(), &parent);
     EXPECT_EQ(a->getParentNode(), nullptr);
+    // The replaced node is no child any more; the new one is.
+    EXPECT_FALSE(parent.removeChild(a));
+    EXPECT_FALSE(parent.addChild(marker));
+    EXPECT_FALSE(parent.replaceChild(b, marker));
     delete a;
+}
+
+TEST(KelNode, ManyChildrenKeepOrderThroughRemovalsAndReplacements)
+{
+    // Tens of thousands of siblings, as a stored tree may hold: every child
+    // is found by its place, not by a walk over its siblings.
+    constexpr int kCount = 40000;
+    kelNode parent;
+    std::vector<kelNode*> children;
+    for (int i = 0; i < kCount; ++i)
+        children.push_back(new kelNode(&parent));
+    // Every other child leaves; its place is refused afterwards.
+    std::vector<kelNode*> kept;
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 2 == 0) {
+            ASSERT_TRUE(parent.removeChild(children[i]));
+            EXPECT_FALSE(parent.removeChild(children[i]));
+            children[i]->setParent(nullptr);
+            delete children[i];
+        } else {
+            kept.push_back(children[i]);
+        }
+    }
+    auto* replacement = new kelNode();
+    ASSERT_TRUE(parent.replaceChild(kept[100], replacement));
+    delete kept[100];
+    kept[100] = replacement;
+    EXPECT_EQ(asVector(parent.getChildren()), kept);
+    EXPECT_FALSE(parent.addChild(kept.back()));
+    parent.detachChildren();
+    EXPECT_TRUE(parent.getChildren().empty());
+    for (kelNode* child : kept) {
+        EXPECT_EQ(child->getParentNode(), nullptr);
+        EXPECT_TRUE(parent.addChild(child));
+    }
+    EXPECT_EQ(asVector(parent.getChildren()), kept);
+    parent.detachChildren();
+    for (kelNode* child : kept)
+        delete child;
 }
 
 } // namespace

@@ -145,6 +145,36 @@ TEST_F(KelZipArchiveTest, MissingOrBrokenArchiveCannotBeOpened)
     EXPECT_FALSE(QFile::exists(at("dst")));
 }
 
+TEST_F(KelZipArchiveTest, DirectoryEntryRunningPastTheDirectoryIsRefusedAtOnce)
+{
+    const QString archive = at("long-field.zip");
+    ASSERT_TRUE(writeRawArchive(archive, {{"a.txt", "a"}}));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int entry = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GE(entry, 0);
+    // An extra field of 63,744 bytes in an archive of about a hundred.
+    bytes[entry + 30] = '\x00';
+    bytes[entry + 31] = '\xf9';
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    kelZipArchive reader;
+    EXPECT_FALSE(reader.openZip(at("long-field.zip")));
+    EXPECT_EQ(reader.lastErrorText(),
+              "The archive \"" + kelString::fromQString(archive)
+                  + "\" cannot be read: an entry of its directory runs past the directory's end");
+    EXPECT_EQ(reader.unzip(at("dst")), -1);
+    EXPECT_FALSE(QFile::exists(at("dst")));
+
+    // The same archive as written opens and unpacks.
+    ASSERT_TRUE(writeRawArchive(archive, {{"a.txt", "a"}}));
+    ASSERT_TRUE(reader.openZip(at("long-field.zip")));
+    EXPECT_EQ(reader.unzip(at("dst")), 1);
+}
+
 TEST_F(KelZipArchiveTest, HostileEntriesRefuseTheWholeArchive)
 {
     constexpr quint32 kLink = 0120777u << 16;

@@ -1,12 +1,14 @@
 #include "toolkit/xml/kelxmldocument.h"
 
 #include "tests/support/test_paths.h"
+#include "tests/toolkit/xmltree.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "tests/support/filesizelimit.h"
@@ -83,7 +85,8 @@ TEST(KelXMLDocument, TextReadingQuirks)
         const char* text;
     };
     const Case cases[] = {
-        {"<a>1 &amp;amp; 2</a>", "1 & 2"},          // decoded twice
+        {"<a>1 &amp;amp; 2</a>", "1 &amp; 2"},      // decoded once
+        {"<a>&amp;lt;&lt;&amp&quot;&apos;</a>", "&lt;<&amp\"'"},
         {"<a>one\\ntwo</a>", "one\ntwo"},           // backslash + n is a line feed
         {"<a>\n\tone\r\n\ttwo\n</a>", "onetwo"},    // tabs and line breaks dropped
         {"<a>x<?pi a?>y<!DOCTYPE z>z</a>", "xyz"},  // declarations skipped
@@ -97,6 +100,96 @@ TEST(KelXMLDocument, TextReadingQuirks)
     kelXMLDocument document;
     ASSERT_TRUE(parseText(document, "<a x=\"&amp;\" y='1'>t</a>"));
     EXPECT_EQ(document.getRootElement()->getAttribute("x"), "&amp;") << "attributes stay undecoded";
+}
+
+TEST(KelXMLDocument, ReadWrittenAndReadAgainGivesTheSameTreeAndText)
+{
+    // Each read decodes once and each write escapes every "&", so a chain of
+    // escaped entities neither shrinks nor drifts between saves.
+    const char* const sources[] = {
+        "<a>&amp;amp;amp;</a>",
+        "<a>&amp;amp;lt;&amp;quot;&lt;b&gt; &amp; x</a>",
+        "<a x=\"&amp;amp;\"><b>1 &lt; 2</b>&amp;gt;</a>",
+        "<a><![CDATA[&amp;]]>&amp;amp;</a>",
+    };
+    for (const char* source : sources) {
+        kelXMLDocument first;
+        ASSERT_TRUE(parseText(first, source)) << source;
+        const kelString written = first.getRootElement()->toXMLString();
+        kelXMLDocument second;
+        ASSERT_TRUE(parseText(second, written)) << source;
+        EXPECT_EQ(describeXmlDifference(first.getRootElement(), second.getRootElement()), "")
+            << source;
+        EXPECT_EQ(second.getRootElement()->toXMLString(), written) << source;
+    }
+    kelXMLDocument document;
+    ASSERT_TRUE(parseText(document, sources[0]));
+    EXPECT_EQ(document.getRootElement()->getText(), "&amp;amp;");
+    EXPECT_EQ(document.getRootElement()->toXMLString(), "<a>&amp;amp;amp;</a>\n");
+}
+
+TEST(KelXMLDocument, TreesPastTheirBudgetAreRefused)
+{
+    // Each element costs a fixed share (256 bytes) plus its tag and text.
+    const auto siblings = [](int count) {
+        return "<r>" + kelString(QByteArray(4 * count, 'x').replace("xxxx", "<a/>")) + "</r>";
+    };
+    LoadErrorCapture errors;
+    kelXMLDocument document;
+    document.setTreeBudget(1 << 20);
+    ASSERT_TRUE(parseText(document, siblings(3000)));
+    EXPECT_FALSE(document.exceededTreeBudget());
+    EXPECT_GT(document.getTreeBytes(), 3000 * 256);
+
+    EXPECT_FALSE(parseText(document, siblings(5000)));
+    EXPECT_TRUE(document.exceededTreeBudget());
+    EXPECT_TRUE(document.getElements().empty());
+    EXPECT_EQ(errors.last(), "XML document too large: its elements need more than 1 MB");
+
+    // A long text counts as much as many elements.
+    EXPECT_FALSE(parseText(document, "<r>" + kelString(QByteArray(2 << 20, 'y')) + "</r>"));
+    EXPECT_TRUE(document.exceededTreeBudget());
+    EXPECT_TRUE(parseText(document, "<r>y</r>"));
+    EXPECT_FALSE(document.exceededTreeBudget());
+}
+
+TEST(KelXMLDocument, TheDefaultBudgetTakesLargeFilesAndRefusesUnfoldingEnvelopes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LoadErrorCapture errors;
+
+    // 400,000 elements (records with values), hundreds of times what any
+    // content file holds, load from a compressed file.
+    const kelString large = kelString::fromQString(dir.filePath("large.xml"));
+    QByteArray records;
+    records.reserve(100000 * 50);
+    for (int i = 0; i < 100000; ++i)
+        records += "<Individual><X>" + QByteArray::number(i) + "</X><Y>7.5</Y><Name>fish</Name>"
+                   "</Individual>";
+    ASSERT_TRUE(kelTextFile::writeTextFile(large, "<Population>" + kelString(records)
+                                                      + "</Population>", true));
+    kelXMLDocument document;
+    ASSERT_TRUE(document.load(large, false)) << errors.last().constData();
+    const kelXMLElement* root = document.getRootElement();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 100000);
+    kelXMLElement* last = root->getLastChild("Individual");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getChildText("X"), "99999");
+
+    // Four million empty elements packed in a few kilobytes are refused
+    // before they are all made.
+    const kelString hostile = kelString::fromQString(dir.filePath("hostile.xml"));
+    ASSERT_TRUE(kelTextFile::writeTextFile(
+        hostile, "<r>" + kelString(QByteArray(4 * 4000000, 'x').replace("xxxx", "<a/>")) + "</r>",
+        true));
+    ASSERT_LT(QFileInfo(hostile.toQString()).size(), 100000);
+    kelXMLDocument refused;
+    EXPECT_FALSE(refused.load(hostile, false));
+    EXPECT_TRUE(refused.exceededTreeBudget());
+    EXPECT_TRUE(refused.getElements().empty());
+    EXPECT_EQ(errors.last(), "XML document too large: its elements need more than 128 MB");
 }
 
 TEST(KelXMLDocument, CDataKeepsItsContent)
@@ -262,8 +355,9 @@ TEST(KelXMLDocument, RoundTripOfTextsAndAttributes)
     const Case texts[] = {
         {"a < b & c > d", "a < b & c > d"},
         {"\"quoted\" 'single'", "\"quoted\" 'single'"},
-        {"&amp;", "&"},           // the writer keeps "&amp;", the reader decodes twice
-        {"&lt;tag&gt;", "<tag>"},
+        {"&amp;", "&amp;"},       // an entity's spelling in a text stays one
+        {"&lt;tag&gt;", "&lt;tag&gt;"},
+        {"&amp;amp;amp;", "&amp;amp;amp;"},
         {"C:\\new", "C:\new"},    // backslash + n becomes a line feed
         {"two\nlines\tand tab", "two\nlinesand tab"},  // a line feed survives, a tab is dropped
     };

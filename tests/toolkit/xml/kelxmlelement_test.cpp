@@ -84,14 +84,12 @@ TEST(KelXMLElement, StartTagTextGivesNameAndAttributes)
     }
 }
 
-TEST(KelXMLElement, SetTextDecodesEntitiesUnlessCData)
+TEST(KelXMLElement, SetTextKeepsTheTextAndUnwrapsCData)
 {
     kelXMLElement e("a");
-    e.setText("1 &lt; 2 &amp;&amp; &quot;x&quot; &apos;y&apos; &gt;");
-    EXPECT_EQ(e.getText(), "1 < 2 && \"x\" 'y' >");
-    // "&amp;" is replaced first, so an escaped entity decodes all the way.
-    e.setText("&amp;lt;");
-    EXPECT_EQ(e.getText(), "<");
+    // The reader decodes a file's text; setText stores what it is given.
+    e.setText("1 &lt; 2 &amp;&amp; x");
+    EXPECT_EQ(e.getText(), "1 &lt; 2 &amp;&amp; x");
     EXPECT_FALSE(e.isCData());
 
     e.setText("<![CDATA[<x>&amp;</x>]]>");
@@ -345,6 +343,25 @@ TEST(KelXMLElement, CloneIsDeepAndIndependent)
     EXPECT_NE(copy->getChild("c"), child);
     child->setName("changed");
     EXPECT_NE(copy->toXMLString(), root->toXMLString());
+}
+
+TEST(KelXMLElement, DecodingIsOnePass)
+{
+    struct Case
+    {
+        const char* text;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"1 &lt; 2 &amp;&amp; &quot;x&quot; &apos;y&apos; &gt;", "1 < 2 && \"x\" 'y' >"},
+        {"&amp;lt;", "&lt;"},
+        {"&amp;amp;amp;", "&amp;amp;"},
+        {"&&amp;;&", "&&;&"},
+        {"&nbsp; &lt", "&nbsp; &lt"},
+        {"no entity", "no entity"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelXMLElement::decodeEntities(c.text), c.decoded) << c.text;
 }
 
 TEST(KelXMLElement, EscapingKeepsExistingEntities)
