@@ -153,7 +153,7 @@ bool MateView::dropAt(const kelPosition& p)
     if (!from)
         return false;
     const kelPosition at = screenToModel(p);
-    from->transplantIndividuals(getSiteName(), &at, -1);
+    const bool moved = from->transplantIndividuals(getSiteName(), &at, -1);
     from->refresh();
     const std::vector<Vantor::Individual*> held = individualsOfSpecies();
     Vantor::SimulationSite* site = getSimulationSite();
@@ -161,7 +161,7 @@ bool MateView::dropAt(const kelPosition& p)
         site->relocateIndividual(held.front(), site->getLandscapeBounds().getCenter());
     refresh();
     update();
-    return true;
+    return moved;
 }
 
 MateOffspringView::MateOffspringView(kelViewable* parent, kelGraphicsTool* tool,

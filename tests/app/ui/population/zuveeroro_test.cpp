@@ -14,6 +14,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 
 #include <QPointer>
+#include <set>
 #include <QTest>
 
 using nuvelo::MateOffspringView;
@@ -198,9 +199,12 @@ TEST_F(ZuveREroroTest, CrossingBreedsOnTheTimersAndTheBarsCountTheArrivals)
     EXPECT_TRUE(panel->getCrossButton()->isUp());
     EXPECT_FALSE(panel->isCrossing());
 
-    ASSERT_TRUE(dropInto(panel->getParentView(1), add("Frog", 10.f, 10.f)));
-    ASSERT_TRUE(dropInto(panel->getParentView(2), add("Frog", 20.f, 20.f)));
+    // The last individual of a site stays there, so a third frog stays.
+    Vantor::Individual* mother = add("Frog", 10.f, 10.f);
+    Vantor::Individual* father = add("Frog", 20.f, 20.f);
     add("Frog", 30.f, 30.f);
+    ASSERT_TRUE(dropInto(panel->getParentView(1), mother));
+    ASSERT_TRUE(dropInto(panel->getParentView(2), father));
     Vantor::SimulationSite* fall = siteOf(panel->getOffspringView());
 
     // Ticks by hand: one offspring at the top, falling 2 units a tick until
@@ -231,27 +235,28 @@ TEST_F(ZuveREroroTest, CrossingBreedsOnTheTimersAndTheBarsCountTheArrivals)
     panel->getCrossButton()->press(true, true, false, false);
     ASSERT_FALSE(panel->getCrossButton()->isUp());
     ASSERT_TRUE(panel->isCrossing());
-    // Each offspring's state is noted while it falls; those gone arrived.
-    std::vector<float> expected(2, 0.f);
-    for (int i = 0; i < 140; ++i) {
-        std::map<uint64_t, kelString> now;
+    // Every offspring lives for 100 ticks, so polling each tick notes each
+    // one with its state; those gone at the end arrived at the bottom.
+    auto arrived = [&]() {
+        std::vector<float> counted(2, 0.f);
+        std::set<uint64_t> alive;
         for (Vantor::Individual* individual : fall->getLiveIndividuals(frog))
-            now[individual->getSerial()] = individual->getDiscreteTraitValue("Color");
+            alive.insert(individual->getSerial());
         for (const auto& [serial, value] : seen)
-            if (!now.count(serial))
-                expected[value == "brown" ? 0 : 1] += 1.f;
-        seen = now;
-        QTest::qWait(50);
-        if (expected[0] + expected[1] >= 3.f)
+            if (!alive.count(serial))
+                counted[value == "brown" ? 0 : 1] += 1.f;
+        return counted;
+    };
+    for (int i = 0; i < 400; ++i) {
+        for (Vantor::Individual* individual : fall->getLiveIndividuals(frog))
+            seen[individual->getSerial()] = individual->getDiscreteTraitValue("Color");
+        const std::vector<float> counted = arrived();
+        if (counted[0] + counted[1] >= 3.f)
             break;
+        QTest::qWait(20);
     }
     panel->stopCrossing();
-    for (const auto& [serial, value] : seen)
-        if (!fall->getLiveIndividuals(frog).empty() &&
-            std::none_of(fall->getLiveIndividuals(frog).begin(),
-                         fall->getLiveIndividuals(frog).end(),
-                         [&](Vantor::Individual* i) { return i->getSerial() == serial; }))
-            expected[value == "brown" ? 0 : 1] += 1.f;
+    const std::vector<float> expected = arrived();
     EXPECT_TRUE(panel->getCrossButton()->isUp());
     EXPECT_FALSE(panel->isCrossing());
     EXPECT_GE(expected[0] + expected[1], 3.f);
