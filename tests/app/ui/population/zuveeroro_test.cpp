@@ -342,3 +342,61 @@ TEST_F(ZuveREroroTest, CreationRefusesDuplicatesAndUnknownNamesAndDeletingEndsTh
 }
 
 } // namespace
+
+namespace {
+
+// The panel on a real display: parents, a falling offspring and a bar.
+class ZuveREroroOnXvfb : public ZuveREroroTest
+{
+};
+
+// Whether a pixel of the area is within 2 of the colour on every channel.
+bool holdsColour(const QImage& image, const QRect& area, QColor colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2 &&
+                std::abs(c.blue() - colour.blue()) <= 2)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(ZuveREroroOnXvfb, ScreenshotShowsParentsFallingOffspringAndBars)
+{
+    ZuveREroro* panel = makePanel();
+    ASSERT_TRUE(panel);
+    Vantor::Individual* mother = add("Frog", 10.f, 10.f);
+    Vantor::Individual* father = add("Frog", 20.f, 20.f);
+    add("Frog", 30.f, 30.f);
+    ASSERT_TRUE(dropInto(panel->getParentView(1), mother));
+    ASSERT_TRUE(dropInto(panel->getParentView(2), father));
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    // One offspring all the way down (counted), one half way.
+    panel->cross();
+    for (int tick = 0; tick < 100; ++tick)
+        panel->moveOffspring();
+    panel->cross();
+    for (int tick = 0; tick < 50; ++tick)
+        panel->moveOffspring();
+    ASSERT_EQ(panel->getCounts()[0] + panel->getCounts()[1], 1.f);
+    settle();
+
+    const QImage shot = panel->grab().toImage();
+    const QColor frog(Qt::cyan);
+    for (MateView* view : {panel->getParentView(1), panel->getParentView(2)}) {
+        const QRect at = view->geometry();
+        // The parent sits at the centre of its view.
+        EXPECT_TRUE(holdsColour(shot, QRect(at.center() - QPoint(5, 5), QSize(11, 11)), frog));
+    }
+    const QRect fall = panel->getOffspringView()->geometry();
+    // Half way down the offspring view, not at its top or bottom.
+    EXPECT_TRUE(holdsColour(shot, QRect(fall.left(), fall.center().y() - 10, fall.width(), 20), frog));
+    EXPECT_FALSE(holdsColour(shot, QRect(fall.left(), fall.top(), fall.width(), 20), frog));
+    // The counted offspring's bar in the bar colour.
+    EXPECT_TRUE(holdsColour(shot, panel->getGraph()->geometry(), QColor(255, 128, 0)));
+}
+
+} // namespace
