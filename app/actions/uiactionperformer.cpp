@@ -19,8 +19,7 @@ using P = UIActionPerformer;
 const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
 {
     // Every name the interface owns. notHandled rows are names kept for old
-    // labs that nothing carries out; targetNotBuilt rows act on view kinds
-    // this program does not have yet, so they find no target.
+    // labs that nothing carries out.
     static const ActionTable<UIActionPerformer> table(
         {
             {"maximizeview", &P::maximizeView},
@@ -49,7 +48,7 @@ const ActionTable<UIActionPerformer>& UIActionPerformer::actionTable()
             {"sendmessagetoview", &P::sendMessageToView},
             {"sendseqcompdata", &P::sequenceComparatorAction},
             {"configurenucleotides", &P::configureNucleotides},
-            {"createzuveeroro", &P::targetNotBuilt},
+            {"createzuveeroro", &P::createZuveREroro},
             {"setinfowindowconfig", &P::setInfoWindowConfig},
             {"enablebutton", &P::enableControl},
             {"enablechoicebutton", &P::enableControl},
@@ -207,13 +206,6 @@ int UIActionPerformer::doNothing(Action&)
 
 int UIActionPerformer::notHandled(Action&)
 {
-    return 1;
-}
-
-int UIActionPerformer::targetNotBuilt(Action&)
-{
-    // The mating tool this name makes does not exist in this program yet:
-    // no target is found.
     return 1;
 }
 

@@ -51,7 +51,6 @@ private:
     // Actions without a family.
     int doNothing(Action& action);
     int notHandled(Action& action);
-    int targetNotBuilt(Action& action);
     int openCalculator(Action& action);
     int checkForUpdates(Action& action);
     int hideFloatingWindows(Action& action);
@@ -109,6 +108,7 @@ private:
 
     // Landscapes and sequences.
     int landscapeAction(Action& action);
+    int createZuveREroro(Action& action);
     int addLandscapeImage(Action& action);
     int sequenceComparatorAction(Action& action);
     int setInfoWindowConfig(Action& action);

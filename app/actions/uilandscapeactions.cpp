@@ -1,6 +1,7 @@
 // The interface actions of the population views: the landscape's and the
-// sequence comparator's own actions (handed to their action tables), the info
-// windows, the global mouse mode and the pen colour.
+// sequence comparator's own actions (handed to their action tables), the
+// crossing tool's creation, the info windows, the global mouse mode and the
+// pen colour.
 #include "app/actions/uiactionperformer.h"
 
 #include "app/actions/action.h"
@@ -11,6 +12,7 @@
 #include "app/ui/population/landscapeactions.h"
 #include "app/ui/population/sequencecomparator.h"
 #include "app/ui/population/sequencecomparatoractions.h"
+#include "app/ui/population/zuveeroro.h"
 #include "engine/core/species.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
@@ -32,6 +34,14 @@ int UIActionPerformer::landscapeAction(Action& action)
 int UIActionPerformer::sequenceComparatorAction(Action& action)
 {
     return SequenceComparatorActions::perform(action);
+}
+
+int UIActionPerformer::createZuveREroro(Action& action)
+{
+    return ZuveREroro::createZuveREroro(action.getParam("name"), action.getParam("species"),
+                                        action.getParam("trait"), action.getParam("model"))
+               ? 0
+               : 1;
 }
 
 int UIActionPerformer::setInfoWindowConfig(Action& action)

@@ -20,9 +20,11 @@
 #include "app/ui/population/fossilrecordview.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/map.h"
+#include "app/ui/population/mateview.h"
 #include "app/ui/population/treenodeview.h"
 #include "app/ui/population/notebook.h"
 #include "app/ui/population/sequencecomparator.h"
+#include "app/ui/population/zuveeroro.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
@@ -132,8 +134,10 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"BoxArrowDiagram", panelMaker<BoxArrowDiagram>()},
             {"Landscape", panelMaker<Landscape>()},
             {"Drawer", panelMaker<Drawer>()},
-            {"ZuveREroro", nullptr},
-            {"ZuveREroroCombo", nullptr},
+            {"ZuveREroro", panelMaker<ZuveREroro>()},
+            {"ZuveREroroCombo", controlMaker<ZuveREroroCombo>()},
+            {"MateView", panelMaker<MateView>()},
+            {"MateOffspringView", panelMaker<MateOffspringView>()},
             {"FixedAspectView", panelMaker<FixedAspectView>()},
             {"Chart", controlMaker<Chart>()},
             {"Table", controlMaker<Table>()},

@@ -50,6 +50,8 @@ public:
     int getButtonType() const { return type_; }
     // The delegate given at construction; null when the button runs its own lists.
     ButtonDelegate* getDelegate() const { return delegate_; }
+    // A panel that handles the presses of buttons built from its description.
+    void setDelegate(ButtonDelegate* delegate) { delegate_ = delegate; }
     const kelString& getRadioGroup() const { return radioGroup_; }
     const kelString& getLabel() const { return label_; }
     int getJustification() const { return justify_; }

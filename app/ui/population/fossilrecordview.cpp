@@ -1,5 +1,6 @@
 #include "app/ui/population/fossilrecordview.h"
 
+#include "app/ui/population/infowindow.h"
 #include "engine/core/individual.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/visiblemodel.h"
@@ -32,6 +33,17 @@ FossilRecordSmartImage::FossilRecordSmartImage(FossilRecordView* view, const kel
       individual_(std::make_unique<UIIndividual>(individual, model, kelString()))
 {
     bindModel(view->getModelName());
+}
+
+void FossilRecordSmartImage::onDoubleClick(const kelPosition&, bool, bool, kelView*)
+{
+    const kelXMLElement* configuration = InfoWindow::configuration(view_->getInfoWindowConfigName());
+    if (!configuration)
+        return;
+    InfoWindow::openFor(view_->getGraphicsTool(), configuration,
+                        dynamic_cast<Vantor::VisibleModel*>(getModel()),
+                        view_->mapToGlobal(getPosition()), *individual_,
+                        site_ ? site_->getSimulationSite() : nullptr);
 }
 
 // ---------------------------------------------------------------- FossilRecordView

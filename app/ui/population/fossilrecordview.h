@@ -47,6 +47,8 @@ public:
     UIIndividual* getUIIndividual() const { return individual_.get(); }
     Vantor::ModelSite* getSite() const { return site_; }
     FossilRecordView* getRecordView() const { return view_; }
+    // Opens the info window of the view's configuration for the fossil.
+    void onDoubleClick(const kelPosition& p, bool shift, bool control, kelView* view) override;
 
 private:
     FossilRecordView* view_;

@@ -30,10 +30,10 @@ protected:
     std::vector<std::unique_ptr<kelXMLElement>> roots_;
 };
 
-TEST_F(InterfaceLoaderTest, TableHoldsTheFortyOneNamesInOrder)
+TEST_F(InterfaceLoaderTest, TableHoldsTheFortyThreeNamesInOrder)
 {
     const kelStringVector names = InterfaceLoader::kindTable().names();
-    ASSERT_EQ(names.size(), 41u);
+    ASSERT_EQ(names.size(), 43u);
     EXPECT_EQ(names.front(), "InterfacePanel");
     EXPECT_EQ(names.back(), "NavigationMenuWindow");
     // Names match exactly: another case builds nothing.
@@ -115,7 +115,7 @@ TEST_F(InterfaceLoaderTest, BadElementsAreSkippedAndTheRestBuilds)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(kelViewable::findViewable("kept"));
     EXPECT_TRUE(kelViewable::findViewable("clock")) << "WidgetType in any case";
-    for (const char* id : {"ghost", "typeless", "later"})
+    for (const char* id : {"ghost", "typeless"})
         EXPECT_FALSE(kelViewable::findViewable(id)) << id;
     EXPECT_EQ(panel->getChildren().size(), 2u);
     EXPECT_TRUE(alerts.alerts.empty());

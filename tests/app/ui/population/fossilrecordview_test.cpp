@@ -1,6 +1,7 @@
 // The fossil record: samples at the chosen time steps, the grid of new and
 // seen forms, the time-step labels, resets and bad configuration.
 #include "app/ui/population/fossilrecordview.h"
+#include "app/ui/population/infowindow.h"
 #include "tests/app/ui/population/extramodel.h"
 
 #include <QImage>
@@ -151,6 +152,22 @@ TEST_F(FossilRecordTest, GridOfNewAndSeenFormsAfterTheLastSampling)
         EXPECT_GT(inkLeftOfGrid(y), 0) << y;
     EXPECT_EQ(inkLeftOfGrid(110), 0);
     EXPECT_EQ(inkLeftOfGrid(60), 0);
+
+    // A double-click on a cell opens the info window of the named
+    // configuration for its fossil; without the configuration nothing opens.
+    nuvelo::FossilRecordSmartImage* cell = view->cellAt(2, 1);
+    cell->onDoubleClick(cell->getPosition(), false, false, view);
+    EXPECT_TRUE(nuvelo::InfoWindow::openWindows().empty());
+    auto config = parseXml("<InfoWindow><ConfigName>FossilInfo</ConfigName><Width>200</Width>"
+                           "<Species><Name>Frog</Name><Trait><Name>Color</Name><Type>disc</Type>"
+                           "</Trait></Species></InfoWindow>");
+    nuvelo::InfoWindow::addConfigurations({config.get()});
+    cell->onDoubleClick(cell->getPosition(), false, false, view);
+    const std::vector<nuvelo::InfoWindow*> open = nuvelo::InfoWindow::openWindows();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open.front()->getRecord().getSerial(), cell->getUIIndividual()->getSerial());
+    nuvelo::InfoWindow::deleteAll();
+    nuvelo::InfoWindow::clearConfigurations();
 }
 
 TEST_F(FossilRecordTest, AllTraitsCountWithoutComparisonTraits)
