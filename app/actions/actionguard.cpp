@@ -1,6 +1,7 @@
 #include "app/actions/actionguard.h"
 
 #include "app/core/nuveloapp.h"
+#include "app/ui/charts/contentfolders.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -152,16 +153,11 @@ ActionGuard::Folders ActionGuard::folders()
     if (explicitFolders())
         return *explicitFolders();
     Folders result;
-    if (NuveloApp* app = NuveloApp::instance()) {
-        result.download = app->getDownloadDir();
-        result.temp = app->getTempDir();
-        result.base = app->getBaseDir();
-    } else {
-        result.download = kelDataHolder::getDataHolderValue("DownloadDir");
-        result.temp = kelFileUtils::tempPath();
-        result.base = kelDataHolder::getDataHolderValue("BaseDir");
-    }
-    result.module = NuveloApp::currentModulePath();
+    result.download = ContentFolders::downloadFolder();
+    NuveloApp* app = NuveloApp::instance();
+    result.temp = app ? app->getTempDir() : kelFileUtils::tempPath();
+    result.base = ContentFolders::baseFolder();
+    result.module = ContentFolders::moduleFolder();
     if (result.module.isEmpty())
         result.module = kelDataHolder::getDataHolderValue("CurrentModulePath");
     return result;

@@ -1,6 +1,8 @@
 #include "app/actions/uiactionsupport.h"
 
+
 #include "app/actions/action.h"
+#include "app/ui/charts/contentfolders.h"
 #include "app/web/htmlview.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
@@ -96,7 +98,7 @@ kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view)
 
 kelString downloadFolder()
 {
-    return kelDataHolder::getDataHolderValue("DownloadDir", kelString());
+    return ContentFolders::downloadFolder();
 }
 
 kelString confinedToDownloads(const kelString& path)

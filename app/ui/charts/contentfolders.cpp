@@ -21,10 +21,15 @@ kelString moduleFolder()
     return NuveloApp::currentModulePath();
 }
 
+kelString baseFolder()
+{
+    return NuveloApp::instance() ? NuveloApp::instance()->getBaseDir()
+                                 : kelDataHolder::getDataHolderValue("BaseDir");
+}
+
 kelString baseLabsFolder()
 {
-    const kelString base = NuveloApp::instance() ? NuveloApp::instance()->getBaseDir()
-                                                 : kelDataHolder::getDataHolderValue("BaseDir");
+    const kelString base = baseFolder();
     return base.isEmpty() ? kelString() : kelString(base + "/labs");
 }
 

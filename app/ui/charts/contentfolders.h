@@ -21,7 +21,8 @@ namespace ContentFolders {
 kelString downloadFolder();
 // The folder of the module being shown ("" for none).
 kelString moduleFolder();
-// The "labs" folder of the base folder ("" when unknown).
+// The base folder ("" when unknown) and its "labs" folder.
+kelString baseFolder();
 kelString baseLabsFolder();
 
 // Whether the path, made absolute with "." and ".." resolved and links
