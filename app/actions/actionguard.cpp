@@ -1,7 +1,7 @@
 #include "app/actions/actionguard.h"
 
 #include "app/core/nuveloapp.h"
-#include "app/ui/charts/contentfolders.h"
+#include "app/core/contentfolders.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"

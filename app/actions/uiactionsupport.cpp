@@ -2,7 +2,7 @@
 
 
 #include "app/actions/action.h"
-#include "app/ui/charts/contentfolders.h"
+#include "app/core/contentfolders.h"
 #include "app/web/htmlview.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"

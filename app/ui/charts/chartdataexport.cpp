@@ -1,7 +1,7 @@
 #include "app/ui/charts/chartdataexport.h"
 
 #include "app/ui/charts/chart.h"
-#include "app/ui/charts/contentfolders.h"
+#include "app/core/contentfolders.h"
 #include "app/ui/charts/table.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/io/keltextfile.h"

@@ -1,7 +1,7 @@
 #include "app/ui/charts/table.h"
 
 #include "app/ui/charts/chartsettings.h"
-#include "app/ui/charts/contentfolders.h"
+#include "app/core/contentfolders.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/views/kelfont.h"
 #include "toolkit/xml/kelxmlelement.h"

@@ -1,6 +1,6 @@
 #include "app/ui/diagram/boxarrowdiagram.h"
 
-#include "app/ui/charts/contentfolders.h"
+#include "app/core/contentfolders.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelgraphicstool.h"

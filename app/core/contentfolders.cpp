@@ -1,4 +1,4 @@
-#include "app/ui/charts/contentfolders.h"
+#include "app/core/contentfolders.h"
 
 #include "app/core/nuveloapp.h"
 #include "toolkit/data/keldataholder.h"
