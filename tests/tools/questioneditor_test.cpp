@@ -3,6 +3,7 @@
 #include "tests/tools/questioneditorfixture.h"
 
 #include "tests/support/alert_capture.h"
+#include "tests/support/file_dialog.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -302,7 +303,7 @@ TEST_F(QuestionEditorTest, AnImageInsideTheModuleIsStoredRelative)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Select Image");
         EXPECT_EQ(dialog->directory().absolutePath(), mModule + "/images");
-        dialog->selectFile(mModule + "/images/x.png");
+        kelTest::chooseInFileDialog(dialog, mModule + "/images/x.png");
         static_cast<QDialog*>(dialog)->accept();
     });
     onPage<QPushButton>("browseStemImageButton")->click();

@@ -5,6 +5,7 @@
 #include "tests/toolkit/views/modaldialog.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
+#include "tests/support/file_dialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -247,7 +248,7 @@ TEST_F(Prompts, SaveDialogAppendsTheExtension)
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         caption = files->windowTitle();
-        files->selectFile("notes");
+        kelTest::chooseInFileDialog(files, "notes");
         static_cast<QDialog*>(files)->accept();
     });
     const kelString result =

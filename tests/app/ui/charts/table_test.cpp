@@ -7,6 +7,7 @@
 #include "app/ui/charts/table.h"
 #include "tests/app/ui/charts/chartsupport.h"
 #include "toolkit/io/keltextfile.h"
+#include "tests/support/file_dialog.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -273,7 +274,7 @@ void answerFileDialog(const QString& path, QString* shownFolder)
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
+        kelTest::chooseInFileDialog(dialog, path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     timer->start(20);
@@ -292,10 +293,10 @@ TEST_F(TableTest, ExportToAChosenFileFollowsTheUsersPick)
     answerFileDialog(target, &shown);
     EXPECT_EQ(nuvelo::ChartDataExport::exportData("sheet", "", "txt", "CHOOSE_FILE", ""), 0);
     EXPECT_EQ(shown, chosen.path());
+    EXPECT_EQ(nuvelo::ChartDataExport::exportFolder(), kelString::fromQString(chosen.path() + "/picked"));
     kelString written;
     ASSERT_TRUE(kelTextFile::readTextFile(kelString::fromQString(target), written));
     EXPECT_EQ(written, "(label=v) 5");
-    EXPECT_EQ(nuvelo::ChartDataExport::exportFolder(), kelString::fromQString(chosen.path() + "/picked"));
 
     answerFileDialog(QString(), &shown);
     EXPECT_EQ(nuvelo::ChartDataExport::exportData("sheet", "", "txt", "CHOOSE_FILE", ""), 1);
