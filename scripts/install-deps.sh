@@ -26,7 +26,7 @@ PACKAGES=(
   default-jre-headless libsaxonhe-java libxml-commons-resolver1.1-java
   # The cloud tests run a real object store on loopback (proxy, account,
   # container and object servers; its token service keeps tokens in memcached).
-  swift swift-proxy swift-account swift-container swift-object python3-swift memcached
+  swift swift-proxy swift-account swift-container swift-object python3-swift memcached curl
 )
 
 missing=()

@@ -28,7 +28,8 @@ Control (never logged):
                                     "relay": the catalog's storage URL is the
                                     shim's own relay; "bad_etag": a list of
                                     "container/object" the relay answers with a
-                                    wrong ETag
+                                    wrong ETag; "object_delay_ms": the relay
+                                    waits that long before each object GET
   GET  /_control/log                the requests seen, oldest first: {"source":
                                     "identity"|"cdn"|"relay"|"store", "method",
                                     "path" (with the query, as sent), "status"}
@@ -45,34 +46,18 @@ import secrets
 import socket
 import socketserver
 import ssl
-import subprocess
 import threading
+import time
 import urllib.parse
+
+# The test CA and server certificate are made as for the REST tests' server.
+from rest_server import make_certificates  # noqa: E402
 
 REGION = "LOOP"
 lock = threading.Lock()
 log = []
 config = {}
 args = None
-
-
-def openssl(*argv, cwd):
-    subprocess.run(["openssl", *argv], cwd=cwd, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def make_certificates(folder):
-    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-            "-days", "30", "-subj", "/CN=Nuvelo Cloud Test CA",
-            "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=folder)
-    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "srv.key", "-out", "srv.csr",
-            "-subj", "/CN=127.0.0.1", cwd=folder)
-    with open(os.path.join(folder, "srv.ext"), "w") as ext:
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
-                  "extendedKeyUsage=serverAuth\n")
-    openssl("x509", "-req", "-in", "srv.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-            "-out", "srv.pem", "-days", "30", "-extfile", "srv.ext", cwd=folder)
 
 
 def record(source, method, path, status):
@@ -194,6 +179,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def relay(self, body):
         headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
+        with lock:
+            delay = config.get("object_delay_ms", 0)
+        # /v1/<account>/<container>/<object>: an object request.
+        if delay and self.command == "GET" and len(self.path.split("?")[0].split("/")) > 4:
+            time.sleep(delay / 1000.0)
         status, response_headers, response = store_request(self.command, self.path, headers, body or None)
         with lock:
             bad = config.get("bad_etag", [])

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -200,9 +201,19 @@ bool ObjectStore::makeContainer(const QString& name, bool publicRead)
 
 bool ObjectStore::putObject(const QString& container, const QString& encodedName, const QByteArray& data)
 {
-    return storeRequest("PUT", "/" + QString(QUrl::toPercentEncoding(container)) + "/" + encodedName,
-                        {{"Content-Type", "text/plain"}}, data)
-           == 201;
+    const QUrl store(storageUrl());
+    QTcpSocket socket;
+    socket.connectToHost(store.host(), quint16(store.port()));
+    if (!socket.waitForConnected(5000))
+        return false;
+    const QByteArray target = store.path().toUtf8() + "/" + QUrl::toPercentEncoding(container) + "/" + encodedName.toUtf8();
+    socket.write("PUT " + target + " HTTP/1.0\r\nX-Auth-Token: " + storeToken() +
+                 "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(data.size()) + "\r\n\r\n" +
+                 data);
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return answer.startsWith("HTTP/1.1 201") || answer.startsWith("HTTP/1.0 201");
 }
 
 } // namespace cloudtest

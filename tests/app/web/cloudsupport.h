@@ -61,6 +61,8 @@ public:
                      std::map<QByteArray, QByteArray>* answerHeaders = nullptr);
     // A fresh container (emptied when it exists), readable by anyone when asked.
     bool makeContainer(const QString& name, bool publicRead = false);
+    // The encoded name goes into the request line as it is (also "%2E%2E"
+    // segments, which URL classes would fold away).
     bool putObject(const QString& container, const QString& encodedName, const QByteArray& data);
 
 private:
