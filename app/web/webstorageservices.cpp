@@ -34,6 +34,20 @@ void unsupported(BridgeRequest& request)
     request.error(405, "Unsupported method: " + request.method);
 }
 
+// The checks every value row makes, in order: the method, then the primary
+// user. False once one of them has answered; storage gets the user's storage
+// (null when it has none yet).
+bool accept(BridgeRequest& request, bool methodAllowed, WebStorage*& storage)
+{
+    if (!methodAllowed) {
+        unsupported(request);
+        return false;
+    }
+    Student* user = primaryUser(request);
+    storage = user ? user->webStorage() : nullptr;
+    return user != nullptr;
+}
+
 kelString moduleOf(const BridgeRequest& request)
 {
     const kelString module = request.text("module");
@@ -44,15 +58,11 @@ kelString moduleOf(const BridgeRequest& request)
 
 void moduleValues(BridgeRequest& request)
 {
-    if (request.method != "get") {
-        unsupported(request);
-        return;
-    }
-    Student* user = primaryUser(request);
-    if (!user)
+    WebStorage* storage = nullptr;
+    if (!accept(request, request.method == "get", storage))
         return;
     QJsonObject values;
-    if (WebStorage* storage = user->webStorage()) {
+    if (storage) {
         for (const kelString& module : kelString::split(request.text("modules"), ',')) {
             const kelString group = storage->groupName(module);
             for (const kelString& name : kelDataHolder::getDataHolderNamesInGroups(group)) {
@@ -67,14 +77,9 @@ void moduleValues(BridgeRequest& request)
 void values(BridgeRequest& request)
 {
     const bool get = request.method == "get";
-    if (!get && request.method != "post" && request.method != "put") {
-        unsupported(request);
+    WebStorage* storage = nullptr;
+    if (!accept(request, get || request.method == "post" || request.method == "put", storage))
         return;
-    }
-    Student* user = primaryUser(request);
-    if (!user)
-        return;
-    WebStorage* storage = user->webStorage();
     const kelString module = moduleOf(request);
     const kelStringVector keys = kelString::split(request.text("keys"), ',', "\"");
     if (get) {
@@ -105,14 +110,9 @@ void values(BridgeRequest& request)
 void value(BridgeRequest& request)
 {
     const bool get = request.method == "get";
-    if (!get && !request.method.startsWith("p")) {
-        unsupported(request);
+    WebStorage* storage = nullptr;
+    if (!accept(request, get || request.method.startsWith("p"), storage))
         return;
-    }
-    Student* user = primaryUser(request);
-    if (!user)
-        return;
-    WebStorage* storage = user->webStorage();
     const kelString module = moduleOf(request);
     if (get) {
         request.answer(200, storage ? storage->getValue(request.text("key"), module) : kelString());
