@@ -8,6 +8,7 @@
 #include "app/core/localmodules.h"
 #include "app/core/scenes.h"
 #include "app/ui/mainframe.h"
+#include "app/web/moduleupdater.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -50,7 +51,7 @@ NuveloApp::CloudWorkers& NuveloApp::cloudWorkers()
     return *workers;
 }
 
-void NuveloApp::updateStartupModules(bool)
+void NuveloApp::updateStartupModules(bool atStartup)
 {
     if (!MainFrame::instance())
         new MainFrame();
@@ -61,6 +62,8 @@ void NuveloApp::updateStartupModules(bool)
         return;
     }
     showSplash("Loading Module Update Manifest");
+    if (atStartup)
+        ModuleUpdater::loadUpdateManifest();
     updateModule("sharedassets", allowLocalCopy(),
                  [this](const kelString& path, const kelString& error) { onSharedAssetsUpdated(path, error); });
 }
