@@ -4,6 +4,7 @@
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/web/networkutils.h"
+#include "app/web/rackspacetask.h"
 #include "app/web/student.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
@@ -30,6 +31,22 @@ std::map<kelString, ManifestEntry>& manifest()
 kelString lastSegment(const kelString& text)
 {
     return text.afterLastChar('/');
+}
+
+// Scheme, host and port alike: the token's own hosts are the only ones
+// that see it.
+bool sameOrigin(const kelString& a, const kelString& b)
+{
+    const QUrl x(a.toQString());
+    const QUrl y(b.toQString());
+    return x.isValid() && y.isValid() && !x.host().isEmpty() && x.scheme().toLower() == y.scheme().toLower() &&
+           x.host().toLower() == y.host().toLower() && x.port(-1) == y.port(-1);
+}
+
+// No account settings, no token request.
+bool hasCloudAccount()
+{
+    return !RackspaceTask::accountSettings().identityHost.isEmpty();
 }
 
 kelString fileSha256(const kelString& path)
@@ -281,17 +298,29 @@ void ModuleUpdater::onDownloadProgress(qint64 received, qint64 total)
 }
 
 // ---- The cloud store ----
-// The cloud client is not part of this build yet: no container address is
-// known and no token is sent.
 
-bool ModuleUpdater::findContainerAddress(const kelString&, kelString*)
+bool ModuleUpdater::findContainerAddress(const kelString& container, kelString* address)
 {
-    return false;
+    if (container.isEmpty() || !hasCloudAccount())
+        return false;
+    RackspaceTask task;
+    kelString uri;
+    if (task.getCdnUri(container, uri) != RackspaceTask::ResultOk)
+        return false;
+    *address = uri;
+    return true;
 }
 
-kelString ModuleUpdater::authHeadersFor(const kelString&)
+kelString ModuleUpdater::authHeadersFor(const kelString& url)
 {
-    return kelString();
+    if (!hasCloudAccount())
+        return kelString();
+    // Authentication may fail; the download then goes without a token.
+    RackspaceTask task;
+    const CloudAuthInfo auth = task.getAuthInfo();
+    if (auth.token.isEmpty() || !(sameOrigin(url, auth.storageUrl) || sameOrigin(url, auth.cdnUrl)))
+        return kelString();
+    return "X-Auth-Token=" + auth.token;
 }
 
 } // namespace nuvelo

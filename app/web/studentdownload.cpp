@@ -67,6 +67,13 @@ bool liesUnder(const QUrl& url, const kelString& base)
     return true;
 }
 
+kelString trimmedAddress(kelString address)
+{
+    while (address.endsWith("/"))
+        address.chop(1);
+    return address;
+}
+
 } // namespace
 
 DownloadRecord::~DownloadRecord()
@@ -98,29 +105,28 @@ QNetworkReply* Student::downloadModule(const kelString& name, HtmlQtBridge* brid
         return nullptr;
     }
 
-    // The addresses downloads may come from.
-    const kelString baseUrl = kelProperty::getStringProperty("module.download.baseurl", kelString());
+    // The addresses downloads may come from: the base address, else (or for
+    // a full URL not under it) the module container's public address.
+    const kelString baseUrl = trimmedAddress(kelProperty::getStringProperty("module.download.baseurl", kelString()));
+    const bool fullUrl = name.toLower().startsWith("http");
+    const QUrl asked(name.toQString(), QUrl::StrictMode);
     kelString location = baseUrl;
-    if (location.isEmpty()) {
+    if (location.isEmpty() || (fullUrl && !liesUnder(asked, location))) {
         const kelString container = kelProperty::getStringProperty("module.download.container", kelString());
-        if (!ModuleUpdater::findContainerAddress(container, &location)) {
+        kelString cdn;
+        if (ModuleUpdater::findContainerAddress(container, &cdn)) {
+            location = trimmedAddress(cdn);
+        } else if (baseUrl.isEmpty()) {
             answerPage(bridge, callbackId, 484, kelString(), "Unable to locate container: " + container);
             return nullptr;
         }
     }
-    while (location.endsWith("/"))
-        location.chop(1);
 
-    kelString url;
-    kelString fileName;
-    if (name.toLower().startsWith("http")) {
+    kelString url = location + "/" + name;
+    kelString fileName = name;
+    if (fullUrl) {
         url = name;
-        fileName = name.afterLastChar('/');
-        if (!liesUnder(QUrl(url.toQString(), QUrl::StrictMode), location))
-            fileName = kelString();
-    } else {
-        url = location + "/" + name;
-        fileName = name;
+        fileName = liesUnder(asked, location) ? name.afterLastChar('/') : kelString();
     }
     if (!isPlainName(fileName) || !allowsCredentials(location)) {
         answerPage(bridge, callbackId, 405, kelString(), "Download location not allowed: " + name);

@@ -56,12 +56,7 @@ protected:
     void serveFile(const QString& path, const QByteArray& data, int status = 200, int chunk = 0,
                    double pause = 0)
     {
-        QJsonObject file{{"path", path}, {"base64", QString(data.toBase64())}, {"status", status}};
-        if (chunk > 0) {
-            file.insert("chunk", chunk);
-            file.insert("pause", pause);
-        }
-        ASSERT_TRUE(server->control("file", file));
+        ASSERT_TRUE(server->serveFile(path, data, status, chunk, pause));
     }
 
     kelString url(const QString& path) const { return kelString::fromQString(server->httpUrl() + path); }
