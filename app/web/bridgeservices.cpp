@@ -35,8 +35,7 @@ bool BridgeRequest::flagText(const char* key) const
 
 void BridgeRequest::answer(int code, const kelString& response)
 {
-    settled = true;
-    bridge->handleCallback(code, response, kelString(), callbackId, props);
+    answerWithError(code, response, kelString());
 }
 
 void BridgeRequest::error(int code, const kelString& errorText)

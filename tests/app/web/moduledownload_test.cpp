@@ -31,6 +31,13 @@ public:
     std::vector<kelEvent> events;
 };
 
+QString readVersionText(const QString& path)
+{
+    kelString text;
+    kelTextFile::readTextFile(kelString::fromQString(path), text);
+    return text.toQString();
+}
+
 class ModuleDownloadTest : public ::testing::Test
 {
 protected:
@@ -179,6 +186,29 @@ TEST_F(ModuleDownloadTest, FailuresAnswerTheirCodes)
     EXPECT_EQ(page->answer("slow").value("text").toString(), refusal(380, "Aborted download"));
     EXPECT_FALSE(QFile::exists(labs + "/slow.zip"));
     EXPECT_FALSE(Student::primaryStudent()->isDownloadingModule());
+}
+
+TEST_F(ModuleDownloadTest, WithoutABaseAddressTheContainersPublicAddressServes)
+{
+    cloudtest::ObjectStore& store = cloudtest::ObjectStore::get();
+    store.useClient();
+    ASSERT_TRUE(store.makeContainer("lab-modules", true));
+    ASSERT_TRUE(store.putObject("lab-modules", "dlmod.zip", webtest::moduleArchive("dlmod", "4.0.0")));
+    kelProperty::setProperty("module.download.baseurl", "");
+    kelProperty::setProperty("module.download.container", "lab-modules");
+
+    const QJsonObject plain = download("dlmod.zip", "cdn1");
+    ASSERT_EQ(plain.value("state").toString(), "resolved") << plain.value("text").toString().toStdString();
+    EXPECT_EQ(readVersionText(labs + "/dlmod/version.xml"), "<Version>4.0.0</Version>");
+
+    // A full URL under the container's address, and one beside it.
+    QDir(labs + "/dlmod").removeRecursively();
+    EXPECT_EQ(download(store.storageUrl() + "/lab-modules/dlmod.zip", "cdn2").value("state").toString(), "resolved");
+    EXPECT_TRUE(QFile::exists(labs + "/dlmod/version.xml"));
+    const QString beside = store.storageUrl() + "/lab-modules-other/dlmod.zip";
+    EXPECT_EQ(download(beside, "cdn3").value("text").toString(),
+              refusal(405, "Download location not allowed: " + beside));
+    kelProperty::setProperty("module.download.container", "");
 }
 
 } // namespace

@@ -171,9 +171,17 @@ TEST_F(ModuleUpdaterTest, ANewerManifestVersionIsDownloadedAndUnpacked)
     ASSERT_TRUE(store->putObject("updates", "upmod.zip", webtest::moduleArchive("upmod", "1.10.0")));
     ASSERT_TRUE(publish("1.10.0", archiveUrl("upmod.zip")));
     UpdateEvents events;
+    struct ProgressEvents : Listener
+    {
+        ProgressEvents() : Listener(nullptr) { listenToEvent("ModuleUpdateProgress", Broadcaster::kAllModels); }
+        void handleEvent(kelEvent event, Broadcaster*) override { percents.push_back(event.getArgument("percent")); }
+        kelStringVector percents;
+    } percents;
     const Outcome outcome = update();
     EXPECT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.path, working);
+    ASSERT_FALSE(percents.percents.empty());
+    EXPECT_DOUBLE_EQ(percents.percents.back().toQString().toDouble(), 1.0);
     EXPECT_EQ(readVersion(working), "1.10.0");
     EXPECT_FALSE(QFileInfo::exists(working + ".bak"));
     EXPECT_FALSE(QFileInfo::exists(webtest::Labs::get().download + "/upmod.zip"));
