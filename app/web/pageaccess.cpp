@@ -13,8 +13,7 @@ namespace {
 // Exact names, or prefixes where they end with ".".
 const kelStringVector& secretSettings()
 {
-    static const kelStringVector names{"proxy.password", "restservice.log.passphrase", "cloud.",
-                                       "rackspace."};
+    static const kelStringVector names{"proxy.password", "restservice.log.passphrase", "cloud.apikey"};
     return names;
 }
 
@@ -42,7 +41,7 @@ const kelStringVector& protectedSettingPrefixes()
         "rest.server", "server.environment.list", "server.id", "cache.container",
         "runtime.update.url", "enable.updates", "disable.startup.runtime.copy",
         "module.download.baseurl", "module.download.container", "dev.mode", "default.user",
-        "proxy.", "cloud.", "rackspace.", "restservice.log.passphrase"};
+        "proxy.", "cloud.", "restservice.log.passphrase"};
     return names;
 }
 
