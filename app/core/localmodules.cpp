@@ -1,11 +1,17 @@
 #include "app/core/localmodules.h"
 
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
+#include "app/web/moduleupdater.h"
+#include "toolkit/io/kelfileutils.h"
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace nuvelo {
@@ -26,32 +32,76 @@ bool isValidModuleName(const kelString& name)
 bool findLocalModuleVersion(const kelString& name, kelString* version, bool downloadFolder,
                             kelString* folder)
 {
-    NuveloApp* app = NuveloApp::instance();
-    const kelString labs = !app ? kelString()
-                           : downloadFolder ? app->getLabsDir(false)
-                                            : app->getBaseDir() + "/labs";
-    const kelString path = labs + "/" + name;
+    const kelString module = name.isEmpty() ? NuveloApp::currentModule() : name;
+    const kelString labs = downloadFolder ? kelString(ContentFolders::downloadFolder() + "/labs")
+                                          : ContentFolders::baseLabsFolder();
+    const kelString path = labs + "/" + module;
     if (folder)
         *folder = path;
-    if (!app || !isValidModuleName(name))
+    if (labs == "/labs" || labs.isEmpty() || !isValidModuleName(module))
         return false;
-    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(path + "/version.xml"));
-    const kelString text = root ? root->getText(false).trimmed() : kelString();
+    const kelString text = readModuleVersion(path);
     if (version)
         *version = text;
     return !text.isEmpty();
 }
 
-void updateModule(const kelString& name, bool,
+kelString readModuleVersion(const kelString& folder)
+{
+    const kelString file = folder + "/version.xml";
+    if (!kelFileUtils::fileExists(file))
+        return kelString();
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file));
+    const kelString text = root ? root->getText(false).trimmed() : kelString();
+    return isThreePartVersion(text) ? text : kelString("0.0.0");
+}
+
+bool isThreePartVersion(const kelString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));
+    return pattern.match(text.toQString()).hasMatch();
+}
+
+int compareVersions(const kelString& a, const kelString& b)
+{
+    if (a.isEmpty() && b.isEmpty())
+        return 4;
+    if (a.isEmpty())
+        return 3;
+    if (b.isEmpty())
+        return 1;
+    const kelStringVector left = kelString::split(a, '.');
+    const kelStringVector right = kelString::split(b, '.');
+    auto part = [](const kelStringVector& parts, size_t i) -> qulonglong {
+        if (i >= parts.size())
+            return 0;
+        bool ok = false;
+        const qulonglong value = parts[i].trimmed().toULongLong(&ok);
+        if (!ok)
+            throw kelStringParseException("Not a version number: " + parts[i]);
+        return value;
+    };
+    for (size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const qulonglong x = part(left, i);
+        const qulonglong y = part(right, i);
+        if (x != y)
+            return x > y ? 1 : 3;
+    }
+    return 2;
+}
+
+void updateModule(const kelString& name, bool allowLocalCopy,
                   std::function<void(const kelString&, const kelString&)> done)
 {
-    kelString folder;
-    const bool found = findLocalModuleVersion(name, nullptr, false, &folder);
-    const kelString error = found ? kelString() : name + " unavailable";
-    NuveloApp* app = NuveloApp::instance();
-    if (!app)
-        return;
-    QTimer::singleShot(0, app, [done, folder, error]() { done(folder, error); });
+    auto* updater = new ModuleUpdater(name);
+    // The answer keeps coming from the event loop, also when the updater
+    // decides at once.
+    QObject::connect(updater, &ModuleUpdater::updateFinished, QCoreApplication::instance(),
+                     [done](const kelString& path, const kelString& error) {
+                         QTimer::singleShot(0, QCoreApplication::instance(),
+                                            [done, path, error]() { done(path, error); });
+                     });
+    updater->updateModule(allowLocalCopy);
 }
 
 } // namespace nuvelo

@@ -6,10 +6,10 @@
 // first: only [A-Za-z0-9_.-], never "." or "..", so a name is one folder and
 // nothing else.
 //
-// Until module updates exist, an update finds nothing newer than the copy
-// that ships under the base folder, and answers with that copy's folder (an
-// error when there is none); the answer arrives, as an update's would, from
-// the event loop.
+// A module's version is the root text of its "version.xml": empty when the
+// file is missing, "0.0.0" when it cannot be read or is not three groups of
+// digits. Updates (updateModule) go through the module updater, which
+// compares the working copy with the update manifest.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -22,9 +22,18 @@ bool isValidModuleName(const kelString& name);
 
 // Looks for the module in the download folder's labs (downloadFolder set) or
 // the base folder's labs; *folder is the folder looked at, *version its
-// version text. False when the name is refused or no version was found.
+// version (readModuleVersion). False when the name is refused or the folder
+// has no version file. An empty name means the current module.
 bool findLocalModuleVersion(const kelString& name, kelString* version, bool downloadFolder,
                             kelString* folder);
+
+kelString readModuleVersion(const kelString& folder);
+// Three groups of decimal digits separated by dots, nothing else.
+bool isThreePartVersion(const kelString& text);
+// 1 when a is newer, 2 when equal, 3 when b is newer, 4 when both are empty.
+// Parts are compared as whole numbers, a missing part counting as 0; a part
+// that is no whole number raises kelStringParseException.
+int compareVersions(const kelString& a, const kelString& b);
 
 // Brings a module up to date and then calls done (module folder, error
 // text, empty on success) once, from the event loop. allowLocalCopy: the

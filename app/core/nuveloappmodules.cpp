@@ -8,6 +8,7 @@
 #include "app/core/localmodules.h"
 #include "app/core/scenes.h"
 #include "app/ui/mainframe.h"
+#include "app/web/moduleupdater.h"
 #include "app/web/student.h"
 #include "app/web/webstorage.h"
 #include "toolkit/base/alert.h"
@@ -52,7 +53,7 @@ NuveloApp::CloudWorkers& NuveloApp::cloudWorkers()
     return *workers;
 }
 
-void NuveloApp::updateStartupModules(bool)
+void NuveloApp::updateStartupModules(bool atStartup)
 {
     if (!MainFrame::instance())
         new MainFrame();
@@ -63,6 +64,8 @@ void NuveloApp::updateStartupModules(bool)
         return;
     }
     showSplash("Loading Module Update Manifest");
+    if (atStartup)
+        ModuleUpdater::loadUpdateManifest();
     updateModule("sharedassets", allowLocalCopy(),
                  [this](const kelString& path, const kelString& error) { onSharedAssetsUpdated(path, error); });
 }

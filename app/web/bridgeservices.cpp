@@ -3,7 +3,9 @@
 #include "app/actions/actionmanager.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlview.h"
+#include "app/web/moduleservices.h"
 #include "app/web/restservices.h"
+#include "app/web/valueservices.h"
 #include "app/web/webstorageservices.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/views/kelviewable.h"
@@ -34,12 +36,18 @@ bool BridgeRequest::flagText(const char* key) const
 
 void BridgeRequest::answer(int code, const kelString& response)
 {
-    bridge->handleCallback(code, response, kelString(), callbackId, props);
+    answerWithError(code, response, kelString());
 }
 
 void BridgeRequest::error(int code, const kelString& errorText)
 {
-    bridge->handleCallback(code, kelString(), errorText, callbackId, props);
+    answerWithError(code, kelString(), errorText);
+}
+
+void BridgeRequest::answerWithError(int code, const kelString& response, const kelString& errorText)
+{
+    settled = true;
+    bridge->handleCallback(code, response, errorText, callbackId, props);
 }
 
 namespace BridgeServices {
@@ -95,13 +103,28 @@ const kelKindTable<Handler>& table()
 {
     static const kelKindTable<Handler> services(
         {
+            {"/expressionevaluator", ValueServices::evaluateExpression},
+            {"evaluateexpression", ValueServices::evaluateExpression},
             {"/echo", echo},
+            {"/localmodules", ModuleServices::localModules},
             {"/login", RestServices::login},
             {"/logout", RestServices::logout},
+            {"/weblayerevent", ModuleServices::webLayerEvent},
             {RestServices::kRestPrefix, RestServices::forward},
+            {"/textfile", ModuleServices::textFile},
             {"/clearconditionalrestcalls", RestServices::clearConditionalCalls},
+            {"/downloadmodule", ModuleServices::downloadModule},
+            {"/cancelmoduledownload", ModuleServices::cancelModuleDownload},
             {"/failedrestrequests", RestServices::failedRequests},
             {"/resubmitrestrequest", RestServices::resubmitRequest},
+            {"/dataholdergroupvalues", ValueServices::dataHolderGroupValues},
+            {"/dataholdervalues", ValueServices::dataHolderValues},
+            {"/applicationsettings", ValueServices::applicationSettings},
+            {"/dataholdervalue", ValueServices::dataHolderValue},
+            {"/scenedata", ValueServices::sceneData},
+            {"/setcontextmacro", ValueServices::setContextMacro},
+            {"/clearcontextmacros", ValueServices::clearContextMacros},
+            {"/modulequestions", ModuleServices::moduleQuestions},
             {"/performaction", performAction},
             {"/registerjavascriptlistener", registerListener},
             {"/webstoragemodulevalues", WebStorageServices::moduleValues},
@@ -119,6 +142,8 @@ void dispatch(BridgeRequest& request)
     const bool rest = request.path.startsWith(RestServices::kRestPrefix);
     if (const Handler* handler = table().makerFor(rest ? kelString(RestServices::kRestPrefix) : request.path)) {
         (*handler)(request);
+        if (!request.settled && !request.handedOn)
+            request.answer(200, kelString());
         return;
     }
     request.error(400, table().unknownMessage(request.pagePath));

@@ -3,8 +3,10 @@
 // row; a path no row names is answered 400 "Undefined client service: ".
 //
 // A handler reads its arguments from the request's JSON object and answers
-// through the request (answer / error), or leaves the promise pending by
-// answering nothing. Main thread only.
+// through the request (answer / error), or marks it answered later (a user
+// session or a download answers it). A request with a callback id always
+// settles: one that a handler neither answered nor handed on is answered 200
+// with an empty response. Main thread only.
 #pragma once
 
 #include "toolkit/base/kelkindtable.h"
@@ -40,6 +42,16 @@ struct BridgeRequest
 
     void answer(int code, const kelString& response);
     void error(int code, const kelString& errorText);
+    // A refusal that carries a response as well as its error text.
+    void answerWithError(int code, const kelString& response, const kelString& errorText);
+    // The page is answered later by whoever took the request on.
+    void answerLater() { handedOn = true; }
+    // The two answers every service gives alike.
+    void unsupportedMethod() { error(405, "Unsupported method: " + method); }
+    void noUser() { error(400, "No user"); }
+
+    bool settled = false;
+    bool handedOn = false;
 };
 
 namespace BridgeServices {

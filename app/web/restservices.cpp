@@ -33,6 +33,7 @@ void login(BridgeRequest& request)
 {
     if (!request.flag("addUser"))
         Student::logoutUsers("all_users");
+    request.answerLater();
     Student::loginUser(request.text("user"), request.text("pass"), request.callbackId, request.bridge);
 }
 
@@ -65,21 +66,26 @@ void forward(BridgeRequest& request)
         request.error(481, "No user");
         return;
     }
+    request.answerLater();
     session->sendRestCall(call);
 }
 
 void failedRequests(BridgeRequest& request)
 {
     Student* primary = Student::primaryStudent();
-    if (!primary)
+    if (!primary) {
+        request.noUser();
         return;
+    }
     if (request.method == "delete") {
         for (const kelString& id : kelString::split(request.text("restId"), ','))
             primary->removeCall(id.trimmed());
         return;
     }
-    if (request.method != "get")
+    if (request.method != "get") {
+        request.unsupportedMethod();
         return;
+    }
     kelString pathFilter = request.text("pathFilter");
     HtmlQtBridge::expandContextMacros(pathFilter);
     QJsonArray list;
@@ -97,6 +103,7 @@ void failedRequests(BridgeRequest& request)
         list.append(item);
     }
     QVariantMap props{{"path", "/FailedRestRequests"}};
+    request.settled = true;
     request.bridge->handleCallback(200, kelString(QJsonDocument(list).toJson(QJsonDocument::Compact)),
                                    kelString(), request.callbackId, props);
 }
@@ -104,9 +111,16 @@ void failedRequests(BridgeRequest& request)
 void resubmitRequest(BridgeRequest& request)
 {
     Student* primary = Student::primaryStudent();
-    if (!primary || request.method != "put")
+    if (!primary) {
+        request.noUser();
         return;
+    }
+    if (request.method != "put") {
+        request.unsupportedMethod();
+        return;
+    }
     const kelString id = request.text("restId");
+    request.answerLater();
     if (!primary->resubmitCall(id, request.callbackId, request.args))
         request.error(0, "No REST call with ID: " + id);
 }

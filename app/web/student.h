@@ -23,6 +23,11 @@
 // renewal. Lists are worked off from copies taken before the first call is
 // sent.
 //
+// Module downloads (studentdownload.cpp): one at a time per user; a page
+// asks for a module archive by name (under "module.download.baseurl", else
+// the module container's CDN address) or by a full URL under one of those,
+// and is answered once the archive is unpacked into the labs folder.
+//
 // For the cloud and download services: getToken()/hasValidToken() give the
 // bearer token, authenticate() renews it, manager() is the user's own
 // network access manager, makeUserKey() the key of the user's files.
@@ -44,6 +49,7 @@
 #include <set>
 #include <vector>
 
+class QFile;
 class QJsonObject;
 class QNetworkReply;
 
@@ -61,6 +67,17 @@ class kelNetworkUtils;
 // casual reading only and is no protection of secrets, so nothing secret goes
 // into those files.
 kelString makeUserKey(const kelString& userId);
+
+// The module download in flight.
+struct DownloadRecord
+{
+    QPointer<HtmlQtBridge> bridge; // not owned; may be gone
+    kelString filePath;
+    QPointer<QNetworkReply> reply;
+    kelString callback;
+    std::unique_ptr<QFile> file;
+    ~DownloadRecord();
+};
 
 class Student : public QObject
 {
@@ -138,7 +155,20 @@ public:
     void releaseConditionalCalls(RestCall* call);
     void clearConditionalCalls();
 
+    // ---- Module downloads ----
+    // Starts the download of a module archive for the page, or answers it at
+    // once; the reply, or null when nothing was started.
+    QNetworkReply* downloadModule(const kelString& name, HtmlQtBridge* bridge, const kelString& callbackId);
+    bool isDownloadingModule() const { return download_ != nullptr; }
+    // The download percentage broadcast for a progress report (-1 while the
+    // total is unknown).
+    static int downloadPercent(qint64 received, qint64 total);
+
 public Q_SLOTS:
+    void onDownloadModuleReadyRead();
+    void onDownloadModuleProgress(qint64 received, qint64 total);
+    void onDownloadModuleFinished();
+    void cancelDownloadModule();
     void onRestReply(QNetworkReply* reply);
     void cancelRestCalls(HtmlQtBridge* bridge = nullptr);
     void onReplyDestroyed(QObject* object);
@@ -182,6 +212,7 @@ private:
     std::set<RestCall*> retrying_;
     std::unique_ptr<kelNetworkUtils> manager_;
     std::unique_ptr<WebStorage> webStorage_;
+    std::unique_ptr<DownloadRecord> download_;
     int busy_ = 0;
     bool doomed_ = false;
 };

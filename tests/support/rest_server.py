@@ -29,6 +29,11 @@ Control (never logged):
                                   delay is served as usual after it
   POST /_control/expire           every token issued so far becomes invalid
   GET  /_control/log              the requests seen: method, path, headers, body
+  POST /_control/file  {"path", "base64", "status", "chunk", "pause"}
+                                  a static file: a GET of that path answers the
+                                  decoded bytes with the status (200 unless
+                                  given), in pieces of "chunk" bytes with
+                                  "pause" seconds between them when given
 """
 import argparse
 import base64
@@ -51,7 +56,7 @@ state = {}
 def reset():
     with lock:
         state.clear()
-        state.update({"log": [], "scripts": {}, "tokens": {}, "config": {}})
+        state.update({"log": [], "scripts": {}, "tokens": {}, "config": {}, "files": {}})
 
 
 reset()
@@ -132,6 +137,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if path == "/restservices/authorize/" and self.command == "POST":
             return self.authorize()
+        with lock:
+            static = state["files"].get(path)
+        if static is not None and self.command == "GET":
+            return self.serve_file(static)
         if not path.startswith("/restservices/"):
             return self.reply(404, "", "Not Found")
         authorization = self.headers.get("Authorization")
@@ -178,6 +187,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(answer["status"], answer.get("body", ""), answer.get("reason"))
         return False
 
+    def serve_file(self, entry):
+        data = base64.b64decode(entry.get("base64", ""))
+        chunk = entry.get("chunk") or len(data) or 1
+        self.send_response(entry.get("status", 200))
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            for start in range(0, len(data), chunk):
+                self.wfile.write(data[start:start + chunk])
+                self.wfile.flush()
+                if start + chunk < len(data):
+                    time.sleep(entry.get("pause", 0))
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
     def valid_bearer(self, authorization):
         if not authorization.startswith("Bearer "):
             return False
@@ -217,6 +242,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with lock:
                 key = (value["path"], value.get("method", "*"))
                 state["scripts"][key] = list(value.get("responses", []))
+        elif path == "/_control/file":
+            with lock:
+                state["files"][value["path"]] = value
         elif path == "/_control/expire":
             with lock:
                 state["tokens"].clear()

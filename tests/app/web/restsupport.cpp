@@ -145,6 +145,16 @@ bool RestServer::script(const QString& path, const QString& method, const QJsonA
     return control("script", QJsonObject{{"path", path}, {"method", method}, {"responses", responses}});
 }
 
+bool RestServer::serveFile(const QString& path, const QByteArray& data, int status, int chunk, double pause)
+{
+    QJsonObject file{{"path", path}, {"base64", QString(data.toBase64())}, {"status", status}};
+    if (chunk > 0) {
+        file.insert("chunk", chunk);
+        file.insert("pause", pause);
+    }
+    return control("file", file);
+}
+
 QJsonArray RestServer::requestLog()
 {
     int status = 0;

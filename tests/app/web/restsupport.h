@@ -38,6 +38,10 @@ public:
     bool control(const QString& what, const QJsonObject& value = QJsonObject());
     // Answers for one path: each object as the server's protocol describes.
     bool script(const QString& path, const QString& method, const QJsonArray& responses);
+    // A static file: a GET of path answers the bytes with the status, in
+    // pieces of `chunk` bytes with `pause` seconds between them when chunk > 0.
+    bool serveFile(const QString& path, const QByteArray& data, int status = 200, int chunk = 0,
+                   double pause = 0);
     // The requests seen since the last reset.
     QJsonArray requestLog();
 

@@ -5,6 +5,8 @@
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/data/keldataholder.h"
 #include "tests/support/test_paths.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/io/zipfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -183,6 +185,21 @@ bool LogCapture::contains(const QString& part) const
         if (line.contains(part))
             return true;
     return false;
+}
+
+QByteArray moduleArchive(const QString& top, const QString& version)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/src/" + top;
+    if (!QDir().mkpath(folder) ||
+        !kelTextFile::writeTextFile(kelString::fromQString(folder + "/version.xml"),
+                                    kelString::fromQString("<Version>" + version + "</Version>")))
+        return QByteArray();
+    const kelString archive = kelString::fromQString(dir.path() + "/m.zip");
+    if (!kelFileUtils::zipPath(archive, kelString::fromQString(dir.path() + "/src")))
+        return QByteArray();
+    QFile file(archive.toQString());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace webtest

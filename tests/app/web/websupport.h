@@ -43,6 +43,10 @@ struct Labs
     static QString copyFixture(const char* fixture, const QString& relative);
 };
 
+// A zip archive of one folder named `top` holding "version.xml" with the
+// version as its root text (empty when it cannot be made).
+QByteArray moduleArchive(const QString& top, const QString& version);
+
 // An interface element from its XML text (null when it does not parse).
 std::unique_ptr<kelXMLElement> element(const QString& xml);
 

@@ -1,0 +1,326 @@
+#include "app/web/moduleupdater.h"
+
+#include "app/core/contentfolders.h"
+#include "app/core/localmodules.h"
+#include "app/core/nuveloapp.h"
+#include "app/web/networkutils.h"
+#include "app/web/rackspacetask.h"
+#include "app/web/student.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/io/zipfiles.h"
+#include "toolkit/time/keltimestamp.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QUrl>
+
+namespace nuvelo {
+
+namespace {
+
+std::map<kelString, ManifestEntry>& manifest()
+{
+    static std::map<kelString, ManifestEntry> table;
+    return table;
+}
+
+kelString lastSegment(const kelString& text)
+{
+    return text.afterLastChar('/');
+}
+
+// Scheme, host and port alike: the token's own hosts are the only ones
+// that see it.
+bool sameOrigin(const kelString& a, const kelString& b)
+{
+    const QUrl x(a.toQString());
+    const QUrl y(b.toQString());
+    return x.isValid() && y.isValid() && !x.host().isEmpty() && x.scheme().toLower() == y.scheme().toLower() &&
+           x.host().toLower() == y.host().toLower() && x.port(-1) == y.port(-1);
+}
+
+// No account settings, no token request.
+bool hasCloudAccount()
+{
+    return !RackspaceTask::accountSettings().identityHost.isEmpty();
+}
+
+kelString fileSha256(const kelString& path)
+{
+    QFile file(path.toQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return kelString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return kelString(hash.result().toHex());
+}
+
+} // namespace
+
+const std::map<kelString, ManifestEntry>& ModuleUpdater::updateManifest()
+{
+    return manifest();
+}
+
+bool ModuleUpdater::loadUpdateManifest()
+{
+    const kelString address = kelProperty::getStringProperty("runtime.update.url", kelString());
+    if (address.isEmpty())
+        return false;
+    manifest().clear();
+    if (!Student::allowsCredentials(address)) {
+        qWarning("Refused update manifest over plain http: %s", address.constData());
+        return false;
+    }
+    QByteArray body;
+    const int status =
+        kelNetworkUtils::instance()->sendAndWait(kelNetworkUtils::VerbGet, address, 3000, "Accept=text/xml", "", &body);
+    if (status < 200 || status > 299)
+        return false;
+    std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(kelString(body), false, false));
+    if (!root)
+        return false;
+    kelXMLElementVector modules;
+    root->getChildren(modules, {"module"});
+    for (const kelXMLElement* module : modules) {
+        ManifestEntry entry;
+        entry.name = module->getAttribute("name");
+        entry.version = module->getChildText("version").trimmed();
+        entry.url = module->getChildText("url").trimmed();
+        entry.sha256 = module->getChildText("sha256").trimmed().toLower();
+        manifest()[entry.name] = entry;
+    }
+    return !manifest().empty();
+}
+
+ModuleUpdater::ModuleUpdater(const kelString& name) : moduleName(name)
+{
+    connect(this, &kelDownloader::finished, this, &QObject::deleteLater);
+    connect(this, &ModuleUpdater::updateFinished, this, &QObject::deleteLater);
+    lookUpCopies();
+    // A refused name has no log: its path would leave the labs folder.
+    if (!isValidModuleName(moduleName))
+        return;
+    const kelString labs = ContentFolders::downloadFolder() + "/labs";
+    kelFileUtils::makePath(labs);
+    const kelString logPath = labs + "/" + moduleName + "_update.log";
+    kelFileUtils::removePath(logPath);
+    updateLog = std::make_unique<kelTextFile>(logPath, kelTextFile::ModeWrite);
+    log("UTC timestamp: " + kelTimestamp::now(true).getText() + "\n\n");
+}
+
+ModuleUpdater::~ModuleUpdater()
+{
+    if (updateLog) {
+        log("... update finished\n");
+        updateLog->close();
+    }
+}
+
+void ModuleUpdater::lookUpCopies()
+{
+    moduleVersion = kelString();
+    fallbackVersion = kelString();
+    findLocalModuleVersion(moduleName, &moduleVersion, true, &modulePath);
+    findLocalModuleVersion(moduleName, &fallbackVersion, false, &fallbackPath);
+}
+
+void ModuleUpdater::log(const kelString& text)
+{
+    if (updateLog && updateLog->isOpen())
+        updateLog->write(text);
+}
+
+kelString ModuleUpdater::moduleArgument() const
+{
+    return lastSegment(modulePath);
+}
+
+void ModuleUpdater::updateModule(bool copyFallbackWhenMissing)
+{
+    if (kelProperty::getBoolProperty("default.user")) {
+        emit updateFinished(fallbackPath, kelString());
+        return;
+    }
+    kelString message = "Updating Module: " + moduleName;
+    const kelString manifestName = lastSegment(kelProperty::getStringProperty("runtime.update.url", kelString()));
+    if (!manifestName.isEmpty())
+        message += "\nManifest: " + manifestName;
+    if (NuveloApp* app = NuveloApp::instance())
+        app->showSplash(message);
+    log(message);
+
+    lookUpCopies();
+    const bool hasFallback = !fallbackVersion.isEmpty();
+    const bool usable = isThreePartVersion(moduleVersion) && moduleVersion != "0.0.0";
+    if (copyFallbackWhenMissing && hasFallback && !usable) {
+        kelFileUtils::copyFolder(fallbackPath, modulePath, true);
+        lookUpCopies();
+    }
+    if (moduleVersion.isEmpty()) {
+        log("\tUnable to find local versioned module.\n");
+        emit updateFinished(modulePath, "Module doesn't exist");
+        return;
+    }
+    log(kelString("\tLocal version: %arg\n").arg(moduleVersion));
+    log(kelString("\tLocal path: %arg\n").arg(modulePath));
+    if (manifest().empty()) {
+        log("\tNo update manifest found.\n");
+        emit updateFinished(modulePath, kelString());
+        return;
+    }
+
+    remote = ManifestEntry();
+    remote.version = "0.0.0";
+    const auto it = manifest().find(moduleName);
+    if (it != manifest().end() && (isThreePartVersion(it->second.version) || it->second.version == "-1"))
+        remote = it->second;
+
+    if (remote.version == "-1") {
+        if (hasFallback) {
+            copyFallback();
+            return;
+        }
+        const kelString error = "Remote version is -1 but no fallback module available.";
+        log("\t" + error + "\n");
+        emit updateFinished(modulePath, error);
+        return;
+    }
+    if (remote.version != "0.0.0" && remote.version != moduleVersion && remote.version == fallbackVersion &&
+        hasFallback) {
+        copyFallback();
+        return;
+    }
+    if (remote.url.isEmpty() || remote.version == "0.0.0" || compareVersions(remote.version, moduleVersion) == 2) {
+        emit updateFinished(modulePath, kelString());
+        return;
+    }
+
+    // The archive lands beside the module folder under its own plain name.
+    const kelString name = kelString::fromQString(QUrl(remote.url.toQString()).fileName());
+    if (!Student::allowsCredentials(remote.url) || name.isEmpty() || name == "..") {
+        onDownloadFailed("Update location not allowed: " + remote.url);
+        return;
+    }
+    log("\tStarting download...\n");
+    archivePath = modulePath.beforeLastChar('/') + "/" + name;
+    download(remote.url, archivePath, authHeadersFor(remote.url));
+}
+
+void ModuleUpdater::copyFallback()
+{
+    log("\tCopying fallback version: " + fallbackVersion + "\n");
+    kelFileUtils::removeFolder(modulePath);
+    kelFileUtils::copyFolder(fallbackPath, modulePath, true);
+    emit updateFinished(modulePath, kelString());
+}
+
+void ModuleUpdater::onDownloadSucceeded()
+{
+    log("\tDownload complete.\n");
+    const kelString archive = getTargetPath();
+    if (!remote.sha256.isEmpty() && fileSha256(archive) != remote.sha256) {
+        kelFileUtils::removePath(archive);
+        onDownloadFailed("Checksum mismatch: " + archive);
+        return;
+    }
+    if (!archive.endsWith(".zip")) {
+        succeed();
+        return;
+    }
+    const kelString backup = modulePath + ".bak";
+    bool movedAside = false;
+    if (kelFileUtils::fileExists(modulePath)) {
+        if (kelFileUtils::fileExists(backup))
+            kelFileUtils::removeFolder(backup);
+        movedAside = kelFileUtils::renameFile(modulePath, backup);
+        if (movedAside)
+            log(kelString("\tMoving %arg to %arg\n").arg(modulePath).arg(backup));
+    }
+    const kelString folder = archive.beforeLastChar('/');
+    bool unpacked = false;
+    QFile file(archive.toQString());
+    if (file.exists() && file.size() > 0) {
+        log(kelString("\tUnzipping %arg to %arg\n").arg(archive).arg(folder));
+        unpacked = kelFileUtils::unzipFile(archive, folder);
+        kelFileUtils::removePath(archive);
+        log(kelString("\tRemoving %arg\n").arg(archive));
+        // An archive of another folder leaves the module missing.
+        unpacked = unpacked && kelFileUtils::fileExists(modulePath + "/version.xml");
+    }
+    if (unpacked) {
+        if (movedAside && kelFileUtils::removeFolder(backup))
+            log(kelString("\tRemoving %arg\n").arg(backup));
+        succeed();
+        return;
+    }
+    if (movedAside) {
+        if (kelFileUtils::fileExists(modulePath))
+            kelFileUtils::removeFolder(modulePath);
+        if (kelFileUtils::renameFile(backup, modulePath))
+            log(kelString("\tUnzip error.  Restoring %arg to %arg\n").arg(backup).arg(modulePath));
+    }
+    onDownloadFailed(kelString("\tUnable to unzip %arg\n").arg(archive));
+}
+
+void ModuleUpdater::succeed()
+{
+    Broadcaster::broadcastGlobal("ModuleUpdateSuccess", Broadcaster::kAllModels, {{"module", moduleArgument()}});
+    log("\tUpdate complete\n\n");
+    emit updateFinished(modulePath, kelString());
+}
+
+void ModuleUpdater::onDownloadFailed(const kelString& errorText)
+{
+    log(kelString("\tDownload error: %arg\n").arg(errorText));
+    Broadcaster::broadcastGlobal("ModuleUpdateError", Broadcaster::kAllModels,
+                                 {{"module", moduleArgument()}, {"error", errorText}});
+    emit updateFinished(modulePath, errorText);
+}
+
+void ModuleUpdater::onDownloadCanceled()
+{
+    log("\tDownload aborted\n");
+    Broadcaster::broadcastGlobal("ModuleUpdateAborted", Broadcaster::kAllModels, {{"module", moduleArgument()}});
+    emit updateFinished(modulePath, "Aborted");
+}
+
+void ModuleUpdater::onDownloadProgress(qint64 received, qint64 total)
+{
+    const float percent = total <= 0 ? -1.0f : float(double(received) / double(total));
+    Broadcaster::broadcastGlobal("ModuleUpdateProgress", Broadcaster::kAllModels,
+                                 {{"module", moduleArgument()}, {"percent", kelString::fromFloat(percent)}});
+    emit updateProgress(received, total);
+}
+
+// ---- The cloud store ----
+
+bool ModuleUpdater::findContainerAddress(const kelString& container, kelString* address)
+{
+    if (container.isEmpty() || !hasCloudAccount())
+        return false;
+    RackspaceTask task;
+    kelString uri;
+    if (task.getCdnUri(container, uri) != RackspaceTask::ResultOk)
+        return false;
+    *address = uri;
+    return true;
+}
+
+kelString ModuleUpdater::authHeadersFor(const kelString& url)
+{
+    if (!hasCloudAccount())
+        return kelString();
+    // Authentication may fail; the download then goes without a token.
+    RackspaceTask task;
+    const CloudAuthInfo auth = task.getAuthInfo();
+    if (auth.token.isEmpty() || !(sameOrigin(url, auth.storageUrl) || sameOrigin(url, auth.cdnUrl)))
+        return kelString();
+    return "X-Auth-Token=" + auth.token;
+}
+
+} // namespace nuvelo

@@ -1,0 +1,37 @@
+// PageAccess: what lab pages may read and write through the bridge's value
+// services. Pages are lab content, so they may not move the application to
+// another server, turn on developer or default-user mode, change the proxy,
+// the cloud account or where updates and modules come from; and they never
+// see the proxy password, the cloud key, the REST log's pass phrase or
+// another user's web-storage groups.
+//
+// The primary user's own web-storage groups ("<id>__<scope>__WEB_STORAGE")
+// stay readable; every other group of that form is not. Main thread only.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+namespace nuvelo {
+
+namespace PageAccess {
+
+// Whether a page may set (or clear) this application setting.
+bool isWritableSetting(const kelString& key);
+// The refusal text for a setting a page may not write.
+kelString notWritableText(const kelString& key);
+
+// Whether a page may read the holder of this name in this group (the empty
+// group and the configuration groups reach the settings).
+bool isReadable(const kelString& name, const kelString& group);
+// Whether a page may read the holders of this group at all.
+bool isReadableGroup(const kelString& group);
+// Whether a text carries the value of a secret setting (an expression whose
+// macros were built to reach one).
+bool revealsSecret(const kelString& text);
+
+// The settings a page never writes, kept when a page clears the settings.
+const kelStringVector& protectedSettingPrefixes();
+
+} // namespace PageAccess
+
+} // namespace nuvelo

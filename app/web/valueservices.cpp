@@ -1,0 +1,225 @@
+#include "app/web/valueservices.h"
+
+#include "app/core/scenes.h"
+#include "app/web/bridgeservices.h"
+#include "app/web/pageaccess.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <utility>
+#include <vector>
+
+namespace nuvelo {
+
+namespace ValueServices {
+
+namespace {
+
+const char* const kContextMacroGroup = "ContextMacroGroup";
+
+kelString compact(const QJsonObject& object)
+{
+    return kelString(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString qs(const kelString& text)
+{
+    return text.toQString();
+}
+
+// The holders of one group as name -> value, into `out`; the empty group
+// means every group. Groups and names a page may not read are left out.
+void collectGroup(const kelString& group, QJsonObject& out)
+{
+    const kelStringVector groups = group.isEmpty() ? kelDataHolder::getGroupNames() : kelStringVector{group};
+    for (const kelString& each : groups) {
+        if (!PageAccess::isReadableGroup(each))
+            continue;
+        for (const kelString& raw : kelDataHolder::getDataHolderNames(each)) {
+            const kelString name = raw.trimmed();
+            if (PageAccess::isReadable(name, each))
+                out.insert(qs(name), qs(kelDataHolder::getDataHolderValue(name, each)));
+        }
+    }
+}
+
+// The two quoted lists of a value-list request; false (and the 400 answer)
+// when their lengths differ.
+bool pairedLists(BridgeRequest& request, const char* namesKey, kelStringVector& names,
+                 kelStringVector& values)
+{
+    names = kelString::split(request.text(namesKey), ',', "\"");
+    values = kelString::split(request.text("values"), ',', "\"");
+    if (names.size() == values.size())
+        return true;
+    request.error(400, "keys and values arrays sizes not equal");
+    return false;
+}
+
+// Another user's web-storage groups are out of a page's reach; false (and
+// the 400 answer) for one of those.
+bool writableGroup(BridgeRequest& request, const kelString& group)
+{
+    if (PageAccess::isReadableGroup(group))
+        return true;
+    request.error(400, "Group not writable from pages: " + group);
+    return false;
+}
+
+// A backslash before a comma keeps the comma in the value.
+kelString unescapeCommas(kelString value)
+{
+    value.replace("\\,", ",");
+    return value;
+}
+
+} // namespace
+
+void evaluateExpression(BridgeRequest& request)
+{
+    const kelString expression = request.text("exp");
+    kelString result = kelString::parseEvalString(expression);
+    if (PageAccess::revealsSecret(result))
+        result = kelString();
+    QJsonObject answer{{"service", "ExpressionEvaluator"}, {"expression", qs(expression)}};
+    if (result.isEmpty()) {
+        answer.insert("error", "Unable to evaluate expression");
+        request.answerWithError(400, compact(answer), "Bad request");
+        return;
+    }
+    answer.insert("result", qs(result));
+    request.answer(200, compact(answer));
+}
+
+void dataHolderGroupValues(BridgeRequest& request)
+{
+    if (request.method != "get") {
+        request.error(400, "Unsupported method: " + request.method);
+        return;
+    }
+    QJsonObject values;
+    for (const kelString& group : kelString::split(request.text("dataholdergroups"), ','))
+        collectGroup(group, values);
+    request.answer(200, compact({{"dataholders", values}}));
+}
+
+void dataHolderValues(BridgeRequest& request)
+{
+    const kelString group = request.text("group");
+    kelStringVector names;
+    kelStringVector values;
+    if (request.method == "get") {
+        QJsonObject out;
+        for (const kelString& name : kelString::split(request.text("dataholders"), ',', "\""))
+            out.insert(qs(name), PageAccess::isReadable(name, group)
+                                     ? qs(kelDataHolder::getDataHolderValue(name, group))
+                                     : QString());
+        request.answer(200, compact({{"dataholders", out}}));
+    } else if (request.method == "post" || request.method == "put") {
+        if (!pairedLists(request, "dataholders", names, values) || !writableGroup(request, group))
+            return;
+        for (size_t i = 0; i < names.size(); ++i)
+            kelDataHolder::setDataHolderValue(names[i], unescapeCommas(values[i]), group);
+        request.answer(200, kelString());
+    } else {
+        request.error(400, "Unsupported method: " + request.method);
+    }
+}
+
+void applicationSettings(BridgeRequest& request)
+{
+    kelStringVector names;
+    kelStringVector values;
+    if (request.method == "get") {
+        QJsonObject out;
+        for (const kelString& name : kelString::split(request.text("keys"), ',', "\""))
+            out.insert(qs(name), PageAccess::isReadable(name, kelString())
+                                     ? qs(kelProperty::getPropertyValue(name))
+                                     : QString());
+        request.answer(200, compact({{"appsettings", out}}));
+    } else if (request.method == "post" || request.method == "put") {
+        if (!pairedLists(request, "keys", names, values))
+            return;
+        for (const kelString& name : names) {
+            if (!PageAccess::isWritableSetting(name)) {
+                request.error(400, PageAccess::notWritableText(name));
+                return;
+            }
+        }
+        for (size_t i = 0; i < names.size(); ++i)
+            kelProperty::setApplicationSetting(names[i], unescapeCommas(values[i]));
+        request.answer(200, kelString());
+    } else if (request.method == "delete") {
+        // The settings pages may not write outlive a page's clearing.
+        std::vector<std::pair<kelString, kelString>> kept;
+        for (const kelString& name : kelDataHolder::getDataHolderNames(kelDataHolder::kAppSettingsGroup))
+            if (!PageAccess::isWritableSetting(name))
+                kept.emplace_back(name, kelDataHolder::getDataHolderValue(name, kelDataHolder::kAppSettingsGroup));
+        kelProperty::clearApplicationSettings();
+        for (const auto& setting : kept)
+            kelProperty::setApplicationSetting(setting.first, setting.second);
+        request.answer(200, kelString());
+    } else {
+        request.error(400, "Unsupported method: " + request.method);
+    }
+}
+
+void dataHolderValue(BridgeRequest& request)
+{
+    const kelString name = request.text("dataholder");
+    const kelString group = request.text("group");
+    if (request.method == "get") {
+        request.answer(200, PageAccess::isReadable(name, group) ? kelDataHolder::getDataHolderValue(name, group)
+                                                                : kelString());
+    } else if (request.method.startsWith("p")) {
+        if (!writableGroup(request, group))
+            return;
+        kelDataHolder::setDataHolderValue(name, request.text("value"), group);
+        request.answer(200, kelString());
+    } else {
+        request.error(400, "Unsupported method: " + request.method);
+    }
+}
+
+void sceneData(BridgeRequest& request)
+{
+    if (request.method != "get") {
+        request.error(400, "Unsupported method: " + request.method + " for service: " + "SceneData");
+        return;
+    }
+    QJsonObject scenes;
+    for (const SceneSection& section : sceneSections()) {
+        if (section.empty())
+            continue;
+        QJsonObject entries;
+        for (const SceneListEntry& entry : section)
+            entries.insert(qs(entry.sceneId), QJsonObject{{"masterIndex", QString::number(entry.position)},
+                                                          {"sectionIndex", QString::number(entry.sectionIndex)},
+                                                          {"pageIndex", QString::number(entry.indexInSection)}});
+        scenes.insert(qs(section.front().section), entries);
+    }
+    QJsonObject answer{{"scenes", scenes}};
+    if (request.flagText("includeDataholders")) {
+        QJsonObject holders;
+        collectGroup("scene", holders);
+        answer.insert("dataholders", holders);
+    }
+    request.answer(200, compact(answer));
+}
+
+void setContextMacro(BridgeRequest& request)
+{
+    kelDataHolder::setDataHolderValue(request.text("name"), request.text("value"), kContextMacroGroup);
+}
+
+void clearContextMacros(BridgeRequest&)
+{
+    kelDataHolder::deleteGroup(kContextMacroGroup);
+}
+
+} // namespace ValueServices
+
+} // namespace nuvelo
