@@ -85,20 +85,25 @@ void* reserveAligned(size_t span)
     return reinterpret_cast<void*>(first);
 }
 
+// A span as above whose first opened bytes are open, advised throughout.
+void* mapSpan(size_t span, size_t opened)
+{
+    void* block = reserveAligned(span);
+    if (!block)
+        return nullptr;
+    if (!openPages(block, 0, opened)) {
+        munmap(block, span);
+        return nullptr;
+    }
+    adviseLargePages(block, span);
+    return block;
+}
+
 } // namespace
 
 void* mapBlock(size_t bytes)
 {
-    bytes = mappedBytes(bytes);
-    void* block = reserveAligned(bytes);
-    if (!block)
-        return nullptr;
-    if (!openPages(block, 0, bytes)) {
-        munmap(block, bytes);
-        return nullptr;
-    }
-    adviseLargePages(block, bytes);
-    return block;
+    return mapSpan(mappedBytes(bytes), mappedBytes(bytes));
 }
 
 void unmapBlock(void* block, size_t bytes)
@@ -109,16 +114,7 @@ void unmapBlock(void* block, size_t bytes)
 
 void* mapGrowingBlock(size_t bytes)
 {
-    const size_t span = spanFor(bytes);
-    void* block = reserveAligned(span);
-    if (!block)
-        return nullptr;
-    if (!openPages(block, 0, mappedBytes(bytes))) {
-        munmap(block, span);
-        return nullptr;
-    }
-    adviseLargePages(block, span);
-    return block;
+    return mapSpan(spanFor(bytes), mappedBytes(bytes));
 }
 
 void* growBlock(void* block, size_t oldBytes, size_t newBytes)
