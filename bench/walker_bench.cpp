@@ -24,6 +24,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/individualpool.h"
 #include "engine/rules/behavior/clonerules.h"
 #include "engine/rules/behavior/deathrules.h"
 #include "engine/rules/behavior/movement/randommoverules.h"
@@ -42,12 +43,19 @@ namespace {
 using namespace Vantor;
 
 // Bytes in use on the heap, large blocks the allocator maps on their own
-// included (the grid's entries, the action array and the species lists at
-// the larger sizes).
+// included (the action array and the species lists at the larger sizes).
 size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+// Those and the blocks the engine maps on its own: the species' large pool
+// slabs and the grid's entries.
+size_t bytesInUse(SpeciesImp& species, SimulationSiteImp& site)
+{
+    return heapInUse() + species.individualPool().mappedSlabBytes() +
+           site.getIndividualGrid().getEntryBytes();
 }
 
 kelRect* bounds()
@@ -81,13 +89,13 @@ void randomWalkers(benchmark::State& state)
     kelTools::sRandomState = -2026;
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
     site->setEdgeType(EDGE_WRAPAROUND);
-    const size_t heapBefore = heapInUse();
+    const size_t bytesBefore = bytesInUse(*species, *site);
     for (int i = 0; i < count; ++i) {
         const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
         site->createIndividual(species, p, false);
     }
     state.counters["bytes_per_walker"] =
-        double(heapInUse() - heapBefore) / double(count);
+        double(bytesInUse(*species, *site) - bytesBefore) / double(count);
     for (auto _ : state)
         model.doStep();
     state.counters["individuals_at_end"] = double(site->getIndividuals(species)->size());
@@ -156,7 +164,7 @@ void oneTraitIndividual(benchmark::State& state)
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
     bool first = true;
     for (auto _ : state) {
-        const size_t heapBefore = heapInUse();
+        const size_t bytesBefore = bytesInUse(*species, *site);
         for (int i = 0; i < count; ++i) {
             const kelPosition p(kelTools::randomFloat() * 100.f, kelTools::randomFloat() * 100.f);
             site->createNewIndividual(species, p, GENDER_NONE, false);
@@ -165,7 +173,7 @@ void oneTraitIndividual(benchmark::State& state)
         // first, which the heap no longer shows.
         if (first)
             state.counters["bytes_per_individual"] =
-                double(heapInUse() - heapBefore) / double(count);
+                double(bytesInUse(*species, *site) - bytesBefore) / double(count);
         first = false;
         state.PauseTiming();
         site->killAllIndividuals();

@@ -6,7 +6,6 @@
 #include "toolkit/geometry/kelrect.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -60,15 +59,17 @@ int blockEnd(Store& store)
 void IndividualGrid::EntryStore::allocate(size_t capacity)
 {
     // The block is kept and only ever grows: what it holds stays where it is
-    // (a lay-out moves the runs within it), and a large block, mapped on its
-    // own, grows by remapping its pages rather than copying them.
+    // (a lay-out moves the runs within it). It is mapped on its own and grows
+    // in place, so that growing copies no entry into fresh memory, and the
+    // room added is not touched until a run takes it.
     if (capacity > mCapacity || !mEntries) {
-        void* block = std::realloc(mEntries, std::max<size_t>(capacity, 1) * sizeof(Entry));
+        const size_t bytes = std::max<size_t>(capacity, 1) * sizeof(Entry);
+        void* block = mEntries ? growBlock(mEntries, mCapacity * sizeof(Entry), bytes)
+                               : mapGrowingBlock(bytes);
         if (!block)
             throw std::bad_alloc();
         mEntries = static_cast<Entry*>(block);
-        mCapacity = capacity;
-        adviseLargePages(mEntries, mCapacity * sizeof(Entry));
+        mCapacity = std::max<size_t>(capacity, 1);
     }
     mUsed = 0;
     for (std::vector<int>& runs : mLeft)
@@ -77,19 +78,11 @@ void IndividualGrid::EntryStore::allocate(size_t capacity)
 
 void IndividualGrid::EntryStore::release()
 {
-    std::free(mEntries);
+    unmapGrowingBlock(mEntries, mCapacity * sizeof(Entry));
     mEntries = nullptr;
     mCapacity = 0;
     mUsed = 0;
     mLeft.clear();
-}
-
-void IndividualGrid::EntryStore::swap(EntryStore& other) noexcept
-{
-    std::swap(mEntries, other.mEntries);
-    std::swap(mCapacity, other.mCapacity);
-    std::swap(mUsed, other.mUsed);
-    mLeft.swap(other.mLeft);
 }
 
 bool IndividualGrid::EntryStore::takeLeft(size_t count, int& begin)

@@ -108,6 +108,10 @@ public:
     // individual leaves its cell and joins the end of the other.
     virtual void moveIndividual(IndividualImp* individual, const kelPosition& position);
 
+    // The memory of the cells' entries. Their block is mapped on its own,
+    // so the heap's own figures leave it out.
+    size_t getEntryBytes() const { return mStore.bytes(); }
+
     // The cell of a point, clamped into the grid.
     void getCellOf(const kelPosition& position, int& row, int& col) const;
 
@@ -171,10 +175,10 @@ private:
         // std::bad_alloc.
         void allocate(size_t capacity);
         void release();
-        void swap(EntryStore& other) noexcept;
         Entry* at(int index) { return mEntries + index; }
         const Entry* at(int index) const { return mEntries + index; }
         size_t capacity() const { return mCapacity; }
+        size_t bytes() const { return mCapacity * sizeof(Entry); }
         bool hasRoom(size_t count) const { return mCapacity - mUsed >= count; }
         // Takes count entries at the end; the caller has checked the room.
         int take(size_t count)

@@ -153,21 +153,6 @@ kelCloneableObject* IndividualImp::clone() const
     return dynamic_cast<IndividualImp*>(mSpecies->copyIndividual(self, false, true, nullptr));
 }
 
-kelPosition IndividualImp::getPosition()
-{
-    return kelPosition(mX, mY);
-}
-
-SpeciesImp* IndividualImp::getSpecies()
-{
-    return mSpecies;
-}
-
-bool IndividualImp::isAlive()
-{
-    return mAlive;
-}
-
 bool IndividualImp::isGamete()
 {
     return false;
@@ -526,22 +511,6 @@ void IndividualImp::removeListener(IndividualListener* listener)
     const auto it = std::find(listeners.begin(), listeners.end(), listener);
     if (it != listeners.end())
         listeners.erase(it);
-}
-
-int IndividualImp::getActionIndex()
-{
-    return mActionIndex;
-}
-
-void IndividualImp::setActionIndex(int index)
-{
-    mActionIndex = index;
-}
-
-void IndividualImp::setPosition(kelPosition position)
-{
-    mX = position.x;
-    mY = position.y;
 }
 
 void IndividualImp::storeToStream(kelStreamable* out)

@@ -82,9 +82,12 @@ public:
     // owns it; it is in no site.
     kelCloneableObject* clone() const override;
 
-    kelPosition getPosition() override;
-    SpeciesImp* getSpecies() override;
-    bool isAlive() override;
+    // Final and inline, so that the engine's own calls through an
+    // IndividualImp (the grid, the action array, the step and the rules) are
+    // plain reads rather than virtual calls.
+    kelPosition getPosition() final { return kelPosition(mX, mY); }
+    SpeciesImp* getSpecies() final { return mSpecies; }
+    bool isAlive() final { return mAlive; }
     bool isGamete() override;
     // 2 (none) without a gender trait; 0 only for the exact text "Male".
     GenderType getGender() override;
@@ -170,9 +173,16 @@ public:
     virtual void removeListener(IndividualListener* listener);
     const std::vector<IndividualListener*>& getListeners() const;
     // -1 when the individual is in no action array.
-    virtual int getActionIndex();
-    virtual void setActionIndex(int index);
-    virtual void setPosition(kelPosition position);
+    int getActionIndex() const { return mActionIndex; }
+    void setActionIndex(int index) { mActionIndex = index; }
+    // Kept by the individual grid only, like the coordinates it reads.
+    void setPosition(const kelPosition& position)
+    {
+        mX = position.x;
+        mY = position.y;
+    }
+    float getX() const { return mX; }
+    float getY() const { return mY; }
     // Kept by the individual grid only.
     int getCellSlot() const { return mCellSlot; }
     void setCellSlot(int slot) { mCellSlot = slot; }
@@ -187,7 +197,7 @@ public:
     // individual in the model site's simulation site and answers the rule's
     // result (true when the species has no such rule); the getters of a
     // simulation rule are reset after each run.
-    virtual bool doBehaviorRules(ModelSite* site, bool initialization);
+    bool doBehaviorRules(ModelSite* site, bool initialization);
 
 protected:
     // The genome copies are the species' multiplicity's, or haploid in a gamete.

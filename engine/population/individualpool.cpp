@@ -42,8 +42,12 @@ void* IndividualPool::roomOf(void* object) const
 
 IndividualPool::~IndividualPool()
 {
-    for (void* slab : mSlabs)
-        std::free(slab);
+    for (const Slab& slab : mSlabs) {
+        if (slab.mapped)
+            unmapBlock(slab.memory, slab.bytes);
+        else
+            std::free(slab.memory);
+    }
 }
 
 void* IndividualPool::allocate()
@@ -69,21 +73,29 @@ void* IndividualPool::allocate()
 
 void IndividualPool::addSlab()
 {
-    // Each slab adds an eighth of what the pool holds (in whole pages), so
-    // that little of it lies unused and the slabs stay few.
+    // Each slab adds an eighth of what the pool holds (in whole pages, or
+    // whole huge pages once it holds one), so that little of it lies unused
+    // and the slabs stay few.
     size_t size = roundUp(std::max(kFirstSlab, mSlabBytes / 8), kFirstSlab);
     size = std::min(size, kLargestSlab);
-    void* memory = std::malloc(size);
+    const bool mapped = size >= kLargePageBytes;
+    if (mapped)
+        size -= size % kLargePageBytes;
+    void* memory = mapped ? mapBlock(size) : std::malloc(size);
     if (!memory)
         throw std::bad_alloc();
     try {
-        mSlabs.push_back(memory);
+        mSlabs.push_back({memory, size, mapped});
     } catch (...) {
-        std::free(memory);
+        if (mapped)
+            unmapBlock(memory, size);
+        else
+            std::free(memory);
         throw;
     }
     mSlabBytes += size;
-    adviseLargePages(memory, size);
+    if (mapped)
+        mMappedBytes += size;
     mNext = static_cast<char*>(memory);
     mEnd = mNext + size;
 }

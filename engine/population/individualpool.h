@@ -5,7 +5,9 @@
 // population, from 4 KB up to 32 MB; a freed block is the next one given out,
 // before any memory not touched yet, and no block carries an allocator's
 // bookkeeping beyond the pool's own word. Slabs large enough to hold huge
-// pages ask the kernel for them (see largepages.h).
+// pages are mapped on their own, whole huge pages aligned to one, and ask
+// the kernel for them (see largepages.h): random visits to a large
+// population then miss the address-translation caches far less often.
 //
 // Every block starts with the address of its pool, and every allocation the
 // individuals' own operator new makes off the pool starts with null, so that
@@ -51,6 +53,9 @@ public:
     size_t blocksInUse() const { return mInUse; }
     // Bytes taken from the system for slabs.
     size_t slabBytes() const { return mSlabBytes; }
+    // Those of them in slabs mapped on their own, which the heap's own
+    // figures leave out.
+    size_t mappedSlabBytes() const { return mMappedBytes; }
 
     static constexpr size_t kFirstSlab = size_t(4) << 10;
     static constexpr size_t kLargestSlab = size_t(32) << 20;
@@ -63,8 +68,15 @@ private:
     size_t mObjectSize;
     size_t mRoomBytes;
     size_t mBlockSize;
-    std::vector<void*> mSlabs;
+    struct Slab
+    {
+        void* memory;
+        size_t bytes;
+        bool mapped;
+    };
+    std::vector<Slab> mSlabs;
     size_t mSlabBytes = 0;
+    size_t mMappedBytes = 0;
     // Free blocks, each holding the next in its first word after the header.
     void* mFree = nullptr;
     // The part of the newest slab not cut yet.

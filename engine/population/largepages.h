@@ -1,4 +1,6 @@
-// adviseLargePages: asks the kernel to back a large block with huge pages.
+// adviseLargePages: asks the kernel to back a large block with huge pages;
+// mapBlock and its fellows: blocks mapped on their own, aligned for huge
+// pages, and blocks that grow in place.
 //
 // The individual pools' slabs and the individual grid's block are large,
 // touched all over in every step and freshly filled while a population
@@ -17,5 +19,23 @@ namespace Vantor {
 constexpr size_t kLargePageBytes = size_t(2) << 20;
 
 void adviseLargePages(void* block, size_t bytes);
+
+// A block of at least bytes, mapped on its own, zero-filled; null when the
+// system has no room. It starts at a huge page's boundary and is advised as
+// above, so that each whole huge page in it can be one (the allocator's
+// blocks are not aligned so). Given back with the size it was asked for.
+void* mapBlock(size_t bytes);
+void unmapBlock(void* block, size_t bytes);
+// The same for a block that grows: it grows in place into address space set
+// aside behind it (nothing is copied, and no page moves, which would make
+// every processor drop its cached translations), and the room added costs
+// nothing until first written. growBlock answers the block at its new size,
+// contents kept, or null, with the block left as it was, when the system
+// has no room. Each call names the size the block was asked for last.
+void* mapGrowingBlock(size_t bytes);
+void* growBlock(void* block, size_t oldBytes, size_t newBytes);
+void unmapGrowingBlock(void* block, size_t bytes);
+// What a block asked for with bytes takes.
+size_t mappedBytes(size_t bytes);
 
 } // namespace Vantor

@@ -56,6 +56,9 @@ TEST(IndividualPool, BlocksStayDistinctAcrossSlabsAndAreReused)
     const size_t used = size_t(count) * (size + sizeof(void*));
     EXPECT_GE(pool.slabBytes(), used);
     EXPECT_LE(pool.slabBytes(), used + used / 8 + IndividualPool::kLargestSlab);
+    // Past 16 MB a slab is large enough to be mapped on its own.
+    EXPECT_GT(pool.mappedSlabBytes(), 0u);
+    EXPECT_LT(pool.mappedSlabBytes(), pool.slabBytes());
     std::vector<unsigned char*> sorted = blocks;
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 1; i < sorted.size(); ++i)
