@@ -11,6 +11,7 @@
 #include "toolkit/events/listener.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelmousemode.h"
+#include "toolkit/views/kelnoteview.h"
 #include "toolkit/views/kelsmartimage.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -23,12 +24,14 @@
 namespace nuvelo {
 
 Notebook::Notebook(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)
-    : kelNodeView(parent, tool)
+    : kelNodeView(parent, tool), AbstractInterfacePanel(this, nullptr)
 {
     addType("Notebook");
     addType("InfoViewParent");
     setAcceptDrops(true);
-    configureWithXML(element);
+    for (const char* entry : {"Paste", "Create Note", "Create Text Label"})
+        addContextMenuItem(entry, this);
+    Notebook::configureWithXML(element);
 }
 
 Notebook::~Notebook()
@@ -42,6 +45,7 @@ void Notebook::configureWithXML(kelXMLElement* element)
     if (!element)
         return;
     kelNodeView::configureWithXML(element);
+    loadLayoutAndChildren(element);
     listenTo("SimulationReset", getModelName());
     listenTo("MouseDownOnLabel", Broadcaster::kAllModels);
     loadInfoViewTemplates(element);
@@ -50,8 +54,14 @@ void Notebook::configureWithXML(kelXMLElement* element)
 void Notebook::handleEvent(kelEvent event, Broadcaster* sender)
 {
     kelNodeView::handleEvent(event, sender);
-    if (event.isEvent("SimulationReset"))
+    if (event.isEvent("SimulationReset")) {
         clearPage();
+    } else if (event.isEvent("MouseDownOnLabel")) {
+        // A press on a label ends the typing into this page's notes.
+        for (kelViewable* note : findChildrenOfType("NoteType"))
+            if (auto* n = dynamic_cast<kelNoteView*>(note))
+                n->endEditing();
+    }
 }
 
 void Notebook::clearPage()
@@ -69,6 +79,7 @@ void Notebook::clearPage()
         if (removeSmartImage(picture))
             delete picture;
     }
+    clearLines();
     update();
 }
 
@@ -222,6 +233,13 @@ void Notebook::onMouseUp(const kelPosition& p, bool shift, bool control, kelView
     }
     pressed_ = hovered_ = nullptr;
     update();
+}
+
+void Notebook::onRightMouseDown(const kelPosition& p, bool shift, bool control, kelView* view)
+{
+    // "Create Text Label" places its label where the menu was opened.
+    setClickStart(p);
+    kelNodeView::onRightMouseDown(p, shift, control, view);
 }
 
 void Notebook::render()

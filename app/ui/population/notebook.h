@@ -9,10 +9,16 @@
 // own copy; a "-behind" image is composed onto a copy of it, so the stored
 // images never change.
 //
+// Its context menu adds "Paste", "Create Note" and "Create Text Label",
+// which the base view performs; a right press records where a new text label
+// goes. Child views of its element are laid out as in any panel.
+//
 // Ownership: the node trees are the node view's root nodes; each picture is
-// a smart image of the view and owns its node. Main thread only.
+// a smart image of the view and owns its node. Notes and labels made from the
+// menu are child widgets. Main thread only.
 #pragma once
 
+#include "app/ui/abstractinterfacepanel.h"
 #include "app/web/infoviewparent.h"
 #include "toolkit/views/kelnodeview.h"
 
@@ -21,7 +27,7 @@ class kelSmartImage;
 
 namespace nuvelo {
 
-class Notebook : public kelNodeView, public InfoViewParent
+class Notebook : public kelNodeView, public AbstractInterfacePanel, public InfoViewParent
 {
     Q_OBJECT
 public:
@@ -39,6 +45,7 @@ public:
     void onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;
     void onMouseDrag(const kelPosition& p, bool shift, bool control, kelView* view) override;
     void onMouseUp(const kelPosition& p, bool shift, bool control, kelView* view) override;
+    void onRightMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;
 
     using QWidget::render;
     void render() override;
@@ -49,7 +56,8 @@ public:
     // Adds a picture of the image (handed over) at the position as a new root.
     kelSmartImage* addPicture(QImage* image, const kelString& name, const kelString& text,
                               const kelPosition& at);
-    // The node view's parentless nodes removed, with their pictures.
+    // The node view's parentless nodes removed, with their pictures, and the
+    // drawn lines.
     void clearPage();
 
 private:

@@ -166,8 +166,24 @@ TEST_F(FossilRecordTest, GridOfNewAndSeenFormsAfterTheLastSampling)
     const std::vector<nuvelo::InfoWindow*> open = nuvelo::InfoWindow::openWindows();
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open.front()->getRecord().getSerial(), cell->getUIIndividual()->getSerial());
+    // The fossil of the frog that died opens a window for its copy too, and
+    // that window draws.
+    nuvelo::FossilRecordSmartImage* dead = view->cellAt(0, 0);
+    dead->onDoubleClick(dead->getPosition(), false, false, view);
+    ASSERT_EQ(nuvelo::InfoWindow::openWindows().size(), 2u);
+    nuvelo::InfoWindow* window = nuvelo::InfoWindow::windowFor(dead->getUIIndividual()->getSerial());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->grab().isNull());
+    settle();
     nuvelo::InfoWindow::deleteAll();
     nuvelo::InfoWindow::clearConfigurations();
+
+    // The Island frog dies after the record is full: its fossils still draw.
+    place("Island")->deleteIndividual(islandFrog);
+    step();
+    const QImage after = view->grab().toImage();
+    EXPECT_EQ(after.pixelColor(190, 135), QColor(Qt::green));
+    EXPECT_EQ(after.pixelColor(190, 35), QColor(Qt::blue));
 }
 
 TEST_F(FossilRecordTest, AllTraitsCountWithoutComparisonTraits)

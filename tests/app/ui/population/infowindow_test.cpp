@@ -10,8 +10,10 @@
 #include "toolkit/views/kelmousemode.h"
 
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QSlider>
+#include <QTest>
 
 using nuvelo::InfoWindow;
 using nuvelo::Landscape;
@@ -256,6 +258,60 @@ TEST_F(InfoWindowTest, TheInfoToolOpensAWindowForTheClickedIndividual)
     EXPECT_TRUE(InfoWindow::showsSpecies("", "Finch"));
     EXPECT_FALSE(InfoWindow::showsSpecies("nosuch", "Finch"));
     delete landscape;
+}
+
+// The same placement on a real display: where the window lands on the
+// screen and what the screen then shows there.
+class InfoWindowOnXvfb : public InfoWindowTest
+{
+};
+
+TEST_F(InfoWindowOnXvfb, OpensBelowNearTheTopAndKeepsClearOfTheScreenSides)
+{
+    configure("<ShowImage/><DrawScaleIndex>0</DrawScaleIndex><MinImageHeight>30</MinImageHeight>");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    ASSERT_GT(area.width(), 700);
+    // The picture drawn last is 11 px high: g = 11, g/2 = 5.5.
+    struct Case
+    {
+        kelPosition at;
+        int left;
+        bool below;
+    };
+    const Case cases[] = {
+        {{400.f, 40.f}, 400 - 150, true},
+        {{float(area.width()) - 20.f, 500.f}, area.width() - 300 - 30, false},
+        {{10.f, 600.f}, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.toString().constData());
+        InfoWindow::deleteAll();
+        settle();
+        InfoWindow* window = open(finch(50.f, 50.f), c.at);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        settle();
+        const int h = window->getContentHeight();
+        const int top = c.below ? int(5.5f + c.at.y + 30.f) : int(c.at.y - float(h) - 5.5f - 10.f);
+        const QRect placed(window->mapToGlobal(QPoint(0, 0)), window->size());
+        EXPECT_EQ(placed.topLeft(), QPoint(c.left, top));
+        EXPECT_EQ(placed.width(), 300);
+        EXPECT_GE(placed.left(), 30);
+        EXPECT_LE(placed.right() + 1, area.width() - 30);
+        // The screen shows the window's picture there: the blue individual at
+        // the centre of the 30-pixel strip at its top, and nothing blue just
+        // outside the window.
+        const QImage shot = screen->grabWindow(0).toImage();
+        EXPECT_EQ(shot.pixelColor(placed.left() + 150, placed.top() + 15), QColor(Qt::blue));
+        EXPECT_NE(shot.pixelColor(placed.left() + 150, placed.top() - 3), QColor(Qt::blue));
+        if (c.below) {
+            // Below the individual: the window starts under the click point.
+            EXPECT_GT(placed.top(), int(c.at.y));
+        } else {
+            EXPECT_LT(placed.bottom(), int(c.at.y));
+        }
+    }
 }
 
 } // namespace

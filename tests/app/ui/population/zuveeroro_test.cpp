@@ -7,6 +7,8 @@
 #include "app/ui/population/zuveeroro.h"
 #include "app/ui/population/zuveerorotemplates.h"
 #include "engine/core/species.h"
+#include "engine/core/trait.h"
+#include "engine/population/traitkinds.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/views/graph/kelbarrenderer.h"
@@ -58,7 +60,7 @@ protected:
     }
 
     // A panel of the template inside the host, as a lab's interface builds it.
-    ZuveREroro* makePanel()
+    ZuveREroro* makePanel(const char* trait = "Color")
     {
         std::unique_ptr<kelXMLElement> element = ZuveREroroTemplates::findTemplate("Frog", "Color");
         if (!element)
@@ -66,7 +68,7 @@ protected:
         // A stored template is the panel's whole description.
         element->setName("ZuveREroro");
         element->addChild(new kelXMLElement("ModelId", "Zre"));
-        element->addChild(new kelXMLElement("Trait", "Color"));
+        element->addChild(new kelXMLElement("Trait", trait));
         auto* view = nuvelo::InterfaceLoader(host.get(), nuvelo::DrawTool::instance())
                          .createView(element.get());
         auto* panel = dynamic_cast<ZuveREroro*>(view);
@@ -267,6 +269,46 @@ TEST_F(ZuveREroroTest, CrossingBreedsOnTheTimersAndTheBarsCountTheArrivals)
     panel->clearOffspring();
     EXPECT_TRUE(fall->getLiveIndividuals(frog).empty());
     EXPECT_EQ(barValues(panel), (std::vector<float>{0.f, 0.f}));
+}
+
+TEST_F(ZuveREroroTest, AnOffspringWhoseStateIsNotListedIsDeletedUncounted)
+{
+    // Mood's distribution can draw no state, so the engine leaves every new
+    // frog with a value outside the trait's list. The parents get a listed
+    // one (as an info window sets it); their offspring are new frogs again.
+    ZuveREroro* panel = makePanel("Mood");
+    ASSERT_TRUE(panel);
+    Vantor::Species* frog = model->getSpecies("Frog");
+    Vantor::DiscreteTrait* mood = frog->getTrait("Mood")->asDiscreteTrait();
+    ASSERT_TRUE(mood);
+    const kelStringVector states = mood->getStates();
+    ASSERT_EQ(states, (kelStringVector{"calm", "restless"}));
+    auto* editable = dynamic_cast<Vantor::ConstructableModel*>(model);
+    ASSERT_TRUE(editable);
+    Vantor::Individual* mother = add("Frog", 10.f, 10.f);
+    Vantor::Individual* father = add("Frog", 20.f, 20.f);
+    EXPECT_EQ(std::find(states.begin(), states.end(), mother->getDiscreteTraitValue("Mood")),
+              states.end());
+    add("Frog", 30.f, 30.f);
+    for (Vantor::Individual* parent : {mother, father})
+        ASSERT_TRUE(editable->setIndivDiscreteTraitValue(site("Meadow"), parent, "Mood", "calm"));
+    ASSERT_TRUE(dropInto(panel->getParentView(1), mother));
+    ASSERT_TRUE(dropInto(panel->getParentView(2), father));
+    Vantor::SimulationSite* fall = siteOf(panel->getOffspringView());
+    panel->cross();
+    panel->cross();
+    const std::vector<Vantor::Individual*> young = fall->getLiveIndividuals(frog);
+    ASSERT_EQ(young.size(), 2u);
+    for (Vantor::Individual* child : young) {
+        const kelString value = child->getDiscreteTraitValue("Mood");
+        EXPECT_EQ(std::find(states.begin(), states.end(), value), states.end()) << value.constData();
+    }
+    for (int tick = 0; tick < 100; ++tick)
+        panel->moveOffspring();
+    EXPECT_TRUE(fall->getLiveIndividuals(frog).empty());
+    EXPECT_EQ(panel->getCounts(), (std::vector<float>{0.f, 0.f}));
+    EXPECT_EQ(barValues(panel), (std::vector<float>{0.f, 0.f}));
+    EXPECT_TRUE(alerts.alerts.empty());
 }
 
 TEST_F(ZuveREroroTest, CreationRefusesDuplicatesAndUnknownNamesAndDeletingEndsThePanel)
