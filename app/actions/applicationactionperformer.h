@@ -9,7 +9,7 @@
 // Its Broadcaster (mode 3) sends the events that actions broadcast. Owned by
 // the action manager; main thread only.
 //
-// Paths and names from outside are checked here (see ActionGuard for the
+// Paths and names from outside are checked here (see ContentFolders for the
 // folders actions may read and write): a lab name must be one folder name
 // and an experiment a child folder of it; scripts load only from the current
 // module or the downloaded labs, never for a page; settings that steer the

@@ -5,6 +5,7 @@
 #include "app/actions/action.h"
 #include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
@@ -29,7 +30,7 @@ int ApplicationActionPerformer::needsNetworkClient(Action& action)
 
 int ApplicationActionPerformer::deleteModule(Action& action)
 {
-    const kelString labs = ActionGuard::folders().download + "/labs";
+    const kelString labs = ContentFolders::roots().download + "/labs";
     kelString module = action.getParam("module");
     if (module.isEmpty()) {
         kelStringVector names = kelFileUtils::listFiles(labs, false, kelString(), true);

@@ -4,6 +4,7 @@
 #include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/actions/contenttools.h"
+#include "app/core/contentfolders.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
@@ -235,7 +236,7 @@ int PlinovaActionPerformer::deleteLocalUserData(Action& action)
     const kelString question = action.getParam("prompt");
     if (!question.isEmpty() && !kelTools::promptYesNo("Delete Local User Data?", question, true))
         return 1;
-    const kelString folder = ActionGuard::folders().download;
+    const kelString folder = ContentFolders::roots().download;
     if (folder.isEmpty())
         return 1;
     for (const kelString& name : kelFileUtils::listFiles(folder, true, kelString(), true)) {

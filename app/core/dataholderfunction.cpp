@@ -1,7 +1,7 @@
 #include "app/core/dataholderfunction.h"
 
-#include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/diagram/boxarrowdiagram.h"
 #include "app/ui/drawtool.h"
@@ -273,8 +273,8 @@ public:
     kelString evaluate(const Arguments& arguments) const override
     {
         const kelString path =
-            ActionGuard::confinePath(kelDataHolder::expandMacros(arg("path", arguments)),
-                                     ActionGuard::PathUse::Read);
+            ContentFolders::confinedPath(kelDataHolder::expandMacros(arg("path", arguments)),
+                                         ContentFolders::Use::Read);
         kelString text;
         if (path.isEmpty() || !kelTextFile::readTextFile(path, text))
             return kelString();

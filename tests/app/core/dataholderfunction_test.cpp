@@ -2,7 +2,7 @@
 // the data-holder registry by the installed evaluator, with the argument
 // rules, the "dh" store, the limits on what content may read, and the
 // functions that read a lab graph.
-#include "app/actions/actionguard.h"
+#include "app/core/contentfolders.h"
 #include "app/core/dataholderfunction.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
@@ -38,15 +38,15 @@ protected:
         folders.temp = base + "/temp";
         kelFileUtils::makePath(folders.download);
         kelFileUtils::makePath(folders.temp);
-        nuvelo::ActionGuard::setFolders(&folders);
+        nuvelo::ContentFolders::setRoots(&folders);
     }
-    void TearDown() override { nuvelo::ActionGuard::setFolders(nullptr); }
+    void TearDown() override { nuvelo::ContentFolders::setRoots(nullptr); }
 
     static kelString value(const kelString& name) { return kelDataHolder::getDataHolderValue(name); }
 
     DataHolderFunctionEvaluator evaluator;
     QTemporaryDir root;
-    nuvelo::ActionGuard::Folders folders;
+    nuvelo::ContentFolders::Roots folders;
 };
 
 TEST_F(DataHolderFunctions, ExpressionsAnswerByTheTable)
