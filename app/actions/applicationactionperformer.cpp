@@ -123,7 +123,7 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
             {"reinitializeapplication", &ApplicationActionPerformer::reinitializeApplication},
             {"clearapplicationsettings", &ApplicationActionPerformer::clearApplicationSettings},
             {"debugprint", &ApplicationActionPerformer::doNothing},
-            {"networkcheck", &ApplicationActionPerformer::needsNetworkClient},
+            {"networkcheck", &ApplicationActionPerformer::networkCheck},
         },
         kUnknownActionFormat);
     return table;

@@ -93,6 +93,7 @@ private:
     // The cloud store, the network, web storage and downloaded modules
     // (appmoduleactions.cpp).
     int needsNetworkClient(Action& action);
+    int networkCheck(Action& action);
     int deleteModule(Action& action);
 };
 

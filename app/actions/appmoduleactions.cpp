@@ -7,6 +7,8 @@
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
+#include "app/web/networkutils.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelprompts.h"
@@ -15,17 +17,28 @@
 
 namespace nuvelo {
 
-// The cloud store, the network check and web storage are reached through
-// the REST and cloud-store clients, which this build does not contain: the
-// actions are known and answer "not carried out" with one line saying why.
+// The cloud store and web storage are reached through the cloud-store and
+// web-storage clients, which this build does not contain: the actions are
+// known and answer "not carried out" with one line saying why.
 int ApplicationActionPerformer::needsNetworkClient(Action& action)
 {
     const kelString name = action.getParam("action");
     const char* client = name == "clouddata" || name == "downloadrackspacecontainer"
                              ? "the cloud store client"
-                             : "the REST client";
+                             : "the web storage client";
     ActionGuard::logRefusal(name + ": not carried out: it needs " + client + ", which this build does not have.");
     return 1;
+}
+
+// The check runs the configured probe on the process-wide network utility
+// object; its answer is shown only through "LastNetworkCheck", which the
+// probe fills in developer mode.
+int ApplicationActionPerformer::networkCheck(Action& action)
+{
+    kelNetworkUtils::instance()->isNetworkAvailable();
+    if (isYesLetter(action.getParam("showalert")))
+        kelTools::alert(kelString(), kelDataHolder::getDataHolderValue("LastNetworkCheck"));
+    return 0;
 }
 
 int ApplicationActionPerformer::deleteModule(Action& action)

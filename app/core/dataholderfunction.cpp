@@ -7,6 +7,7 @@
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/uiindividual.h"
+#include "app/web/networkutils.h"
 #include "engine/core/individual.h"
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdataset.h"
@@ -18,8 +19,6 @@
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/keltabview.h"
 #include "toolkit/views/kelviewable.h"
-
-#include <QNetworkInterface>
 
 #include <cctype>
 #include <cmath>
@@ -99,16 +98,10 @@ public:
 class NetworkIsAvailable : public DataHolderFunction
 {
 public:
-    // An interface that is up and running and not the loopback one.
+    // The configured network check of the process-wide network utility object.
     kelString evaluate(const Arguments&) const override
     {
-        for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-            const auto flags = interface.flags();
-            if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
-                !flags.testFlag(QNetworkInterface::IsLoopBack))
-                return "true";
-        }
-        return "false";
+        return kelNetworkUtils::instance()->isNetworkAvailable() ? "true" : "false";
     }
 };
 

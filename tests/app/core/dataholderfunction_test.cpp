@@ -6,6 +6,7 @@
 #include "app/core/dataholderfunction.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
+#include "tests/app/core/loopbackprobe.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/data/keldatapacket.h"
@@ -87,10 +88,14 @@ TEST_F(DataHolderFunctions, DhArgumentAlsoStoresTheAnswer)
 
 TEST_F(DataHolderFunctions, NamesWithoutBracesAreOrdinaryHolders)
 {
+    LoopbackProbe probe;
+    ASSERT_TRUE(probe.open());
     ASSERT_TRUE(kelDataHolder::setDataHolderValue("NetworkIsAvailable", "stored"));
     EXPECT_EQ(value("NetworkIsAvailable"), "stored");
-    const kelString answer = value("NetworkIsAvailable{}");
-    EXPECT_TRUE(answer == "true" || answer == "false") << answer.constData();
+    EXPECT_EQ(value("NetworkIsAvailable{}"), "true");
+    probe.close();
+    EXPECT_EQ(value("NetworkIsAvailable{}"), "false") << "nothing listens on the probed port";
+    EXPECT_EQ(value("NetworkIsAvailable"), "stored");
     // A group other than the empty one never calls a function.
     EXPECT_EQ(kelDataHolder::getDataHolderValue("JoinStrings{strings=a;b}", "somegroup"), "");
 }
