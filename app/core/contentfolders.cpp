@@ -105,6 +105,12 @@ kelStringVector rootsFor(Use use)
     return folders;
 }
 
+bool isDownloadedContent(const kelString& path)
+{
+    const kelString download = roots().download;
+    return !download.isEmpty() && liesIn(path, download + "/labs");
+}
+
 bool liesIn(const kelString& path, const kelString& folder)
 {
     if (path.startsWith("file:") || holdsMacro(path))

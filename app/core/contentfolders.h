@@ -51,6 +51,10 @@ void setRoots(const Roots* roots);
 // module folder and the base folder's labs.
 kelStringVector rootsFor(Use use);
 
+// Whether the file or folder belongs to a downloaded module: it lies in the
+// download folder's "labs".
+bool isDownloadedContent(const kelString& path);
+
 // Whether the path, made absolute with "." and ".." resolved and links
 // followed, lies inside the folder (and is no address or macro).
 bool liesIn(const kelString& path, const kelString& folder);

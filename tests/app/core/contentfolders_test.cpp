@@ -110,4 +110,12 @@ TEST_F(ContentFolderRules, RootsFollowTheExplicitFolders)
     EXPECT_EQ(read, (kelStringVector{roots.download, roots.temp, roots.module, roots.base + "/labs"}));
 }
 
+TEST_F(ContentFolderRules, DownloadedContentLiesInTheDownloadedLabs)
+{
+    EXPECT_TRUE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/labs/fetched/interface.xml"));
+    EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/notes.txt"));
+    EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.module + "/interface.xml"));
+    EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/labs/../x/interface.xml"));
+}
+
 } // namespace
