@@ -9,6 +9,8 @@
 #include "app/ui/population/uiindividual.h"
 #include "app/web/networkutils.h"
 #include "engine/core/individual.h"
+#include "engine/core/species.h"
+#include "engine/core/trait.h"
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdataset.h"
 #include "toolkit/data/kelfloatdatasetgroup.h"
@@ -28,6 +30,8 @@ namespace nuvelo {
 namespace {
 
 using Arguments = DataHolderFunction::ArgumentMap;
+
+const char* const kEnergyTraitName = "Energy";
 
 kelString arg(const char* key, const Arguments& arguments)
 {
@@ -144,10 +148,14 @@ public:
             return individual->getDiscreteTraitValue(name);
         if (!type.startsWith("q"))
             return kelString();
-        // The species' energy trait is not published to the application.
-        if (name.toLower() == "energy")
-            return kelString();
-        return kelTools::formatSignificant(individual->getQuantTraitValue(name), figures);
+        if (name.toLower() != "energy")
+            return kelTools::formatSignificant(individual->getQuantTraitValue(name), figures);
+        // The species' energy trait is the one that holds the role's name,
+        // "Energy", however the content spells it.
+        Vantor::Species* species = individual->getSpecies();
+        Vantor::Trait* energy = species ? species->getTrait(kEnergyTraitName) : nullptr;
+        return energy ? kelTools::formatSignificant(individual->getQuantTraitValue(kEnergyTraitName), figures)
+                      : kelString();
     }
 };
 

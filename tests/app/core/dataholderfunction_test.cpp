@@ -201,4 +201,50 @@ TEST_F(ClickedIndividualFunctions, TraitsSpeciesAndCensusOfTheClickedOne)
     EXPECT_EQ(value("LandscapeHasSelections{v=land}"), "true");
 }
 
+// A species with the energy role: "energy" in any case reads the trait that
+// holds it; a species without one gives "" (the frogs of the first test).
+class EnergyOfTheClickedIndividual : public ClickedIndividualFunctions
+{
+protected:
+    void SetUp() override
+    {
+        ClickedIndividualFunctions::SetUp();
+        kelString text;
+        ASSERT_TRUE(kelTextFile::readTextFile(kelTest::dataPath("/population/landscape_model.xml"), text));
+        text.replace("<SpeciesName>Frog</SpeciesName>",
+                     "<SpeciesName>Frog</SpeciesName><EnergyTrait>true</EnergyTrait>"
+                     "<DefaultEnergyValue>12.25</DefaultEnergyValue>");
+        ASSERT_TRUE(folder.isValid());
+        const kelString file = kelString::fromQString(folder.path()) + "/energy_model.xml";
+        ASSERT_TRUE(kelTextFile::writeTextFile(file, text));
+        auto* loaded = new Vantor::Model();
+        kelStringVector errors;
+        ASSERT_TRUE(loaded->loadModel(file, &errors)) << kelString::joinWithComma(errors).constData();
+        manager.addModel("Lands", loaded, true);
+        model = manager.getModel("Lands");
+        constructable = dynamic_cast<Vantor::ConstructableModel*>(model);
+        ASSERT_TRUE(constructable);
+        model->initialize();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(EnergyOfTheClickedIndividual, EnergyReadsTheSpeciesEnergyTrait)
+{
+    Vantor::Individual* frog = add("Frog", 30.f, 30.f);
+    Vantor::Individual* fox = add("Fox", 150.f, 150.f);
+    nuvelo::Landscape* landscape =
+        makeLandscape("<SiteData><Name>Meadow</Name></SiteData><StartSite>Meadow</StartSite>");
+    ASSERT_TRUE(landscape);
+    auto value = [](const char* name) { return kelDataHolder::getDataHolderValue(name); };
+    landscape->pressAt(landscape->modelToScreen(frog->getPosition()));
+    ASSERT_EQ(landscape->getClickedIndividual() ? landscape->getClickedIndividual()->getIndividual() : nullptr, frog);
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=energy,traittype=quant,sigfigs=3}"), "12.3");
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=ENERGY,traittype=q}"), "12.25");
+
+    landscape->pressAt(landscape->modelToScreen(fox->getPosition()));
+    ASSERT_EQ(landscape->getClickedIndividual() ? landscape->getClickedIndividual()->getIndividual() : nullptr, fox);
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=energy,traittype=quant}"), "");
+}
+
 } // namespace
