@@ -24,6 +24,9 @@ PACKAGES=(
   # The authoring tools run their XSLT sheets through Saxon-HE in a Java child
   # process, with the XML catalog resolver on the class path.
   default-jre-headless libsaxonhe-java libxml-commons-resolver1.1-java
+  # The cloud tests run a real object store on loopback (proxy, account,
+  # container and object servers; its token service keeps tokens in memcached).
+  swift swift-proxy swift-account swift-container swift-object python3-swift memcached curl
 )
 
 missing=()

@@ -140,6 +140,8 @@ public:
         int running = 0;
     };
     static CloudWorkers& cloudWorkers();
+    // Waits (bounded) until no transfer is running; the quit calls it.
+    static void waitForCloudWorkers();
 
     // Event delivery: an exception that escapes a receiver ends the program
     // with a message instead of unwinding through Qt.
@@ -179,7 +181,6 @@ private:
     bool checkSingleInstance();
     bool findBaseDir(const kelString& executablePath);
     void installViewServices();
-    void waitForCloudWorkers();
     void setFixedProperties();
     void loadProxySettings();
     void loadSslCertificates();

@@ -4,6 +4,7 @@
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -12,6 +13,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
+#include <QThreadStorage>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
@@ -48,10 +51,14 @@ bool waitFor(Sender* sender, Signal signal, int limitMs)
 
 } // namespace
 
-kelNetworkUtils::kelNetworkUtils() : QNetworkAccessManager(nullptr), Listener(nullptr)
+kelNetworkUtils::kelNetworkUtils() : kelNetworkUtils(true) {}
+
+kelNetworkUtils::kelNetworkUtils(bool followSettings) : QNetworkAccessManager(nullptr), Listener(nullptr)
 {
-    listenToEvent(kProxyChangedEvent, Broadcaster::kAllModels);
     connect(this, &QNetworkAccessManager::sslErrors, this, &kelNetworkUtils::onSslErrors);
+    if (!followSettings)
+        return;
+    listenToEvent(kProxyChangedEvent, Broadcaster::kAllModels);
     applyProxySettings(this);
 }
 
@@ -68,6 +75,17 @@ kelNetworkUtils* kelNetworkUtils::instance()
 {
     static kelNetworkUtils* shared = new kelNetworkUtils();
     return shared;
+}
+
+kelNetworkUtils* kelNetworkUtils::forCurrentThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return instance();
+    static QThreadStorage<kelNetworkUtils*> perThread;
+    if (!perThread.hasLocalData())
+        perThread.setLocalData(new kelNetworkUtils(false));
+    return perThread.localData();
 }
 
 QNetworkReply* kelNetworkUtils::sendRequest(int verb, const kelString& url, const kelString& headers,

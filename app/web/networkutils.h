@@ -9,7 +9,9 @@
 //
 // There is one process-wide instance (made on first use, never deleted) and
 // any number of others: every user session owns one. An instance is used only
-// on the thread it belongs to.
+// on the thread it belongs to. Threads other than the main thread (the cloud
+// transfers) take their own instance from forCurrentThread(); it follows the
+// application-wide proxy, since settings and events belong to the main thread.
 //
 // sendAndWait runs a local event loop, so callers must expect re-entry:
 // timers, other replies and page requests are handled while it waits. When
@@ -46,6 +48,9 @@ public:
     ~kelNetworkUtils() override;
 
     static kelNetworkUtils* instance();
+    // The shared instance on the main thread; on any other thread an instance
+    // of that thread, made on first use and deleted when the thread ends.
+    static kelNetworkUtils* forCurrentThread();
 
     // The new reply (owned by the caller), or null for an unsupported verb code.
     QNetworkReply* sendRequest(int verb, const kelString& url, const kelString& headers,
@@ -95,6 +100,9 @@ public Q_SLOTS:
     void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
 
 private:
+    // followSettings false: no proxy settings read and no event listened to.
+    explicit kelNetworkUtils(bool followSettings);
+
     std::map<QNetworkReply*, kelString> sslErrors_;
 };
 
