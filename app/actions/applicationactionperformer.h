@@ -90,11 +90,18 @@ private:
     int paste(Action& action);
     int sendToClipboard(Action& action);
 
-    // The cloud store, the network, web storage and downloaded modules
-    // (appmoduleactions.cpp).
+    // The network, web storage and downloaded modules (appmoduleactions.cpp).
     int needsNetworkClient(Action& action);
     int networkCheck(Action& action);
     int deleteModule(Action& action);
+    // The cloud store (appcloudactions.cpp).
+    int cloudData(Action& action);
+    int downloadRackspaceContainer(Action& action);
+
+public:
+    // Objects each download worker takes for a container of that many
+    // objects and the "threads" asked for (-1 when none).
+    static int objectsPerWorker(int objects, int threads);
 };
 
 } // namespace nuvelo

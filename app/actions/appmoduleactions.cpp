@@ -1,5 +1,5 @@
-// The application actions on the cloud store, the network, web storage and
-// downloaded modules.
+// The application actions on the network, web storage and downloaded
+// modules.
 #include "app/actions/applicationactionperformer.h"
 
 #include "app/actions/action.h"
@@ -17,16 +17,13 @@
 
 namespace nuvelo {
 
-// The cloud store and web storage are reached through the cloud-store and
-// web-storage clients, which this build does not contain: the actions are
-// known and answer "not carried out" with one line saying why.
+// Web storage is reached through its client, which this build does not
+// contain: the action is known and answers "not carried out" with one line
+// saying why.
 int ApplicationActionPerformer::needsNetworkClient(Action& action)
 {
-    const kelString name = action.getParam("action");
-    const char* client = name == "clouddata" || name == "downloadrackspacecontainer"
-                             ? "the cloud store client"
-                             : "the web storage client";
-    ActionGuard::logRefusal(name + ": not carried out: it needs " + client + ", which this build does not have.");
+    ActionGuard::logRefusal(action.getParam("action") +
+                            ": not carried out: it needs the web storage client, which this build does not have.");
     return 1;
 }
 

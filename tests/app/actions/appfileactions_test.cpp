@@ -202,7 +202,7 @@ TEST_F(FileActions, OutsideOriginsAreRefusedBeforeAnyHandler)
 
 TEST_F(FileActions, NetworkActionsSayWhatIsMissing)
 {
-    for (const char* name : {"clouddata", "downloadrackspacecontainer", "clearwebstorage"}) {
+    for (const char* name : {"clearwebstorage"}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(perform(kelString("action=") + name + "*container=c*dir=" + folders.download), 1) << name;
         const kelString printed(testing::internal::GetCapturedStderr().c_str());
