@@ -8,6 +8,8 @@
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
+#include "app/web/cloudtransfer.h"
+#include "app/web/networkutils.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
@@ -107,9 +109,16 @@ int PlinovaActionPerformer::sendInstrumentationData(Action&)
         text = wrapped;
     }
     if (cloud) {
-        ActionGuard::logRefusal("sendinstrumentationdata: the records were not sent: uploading to the container \"" +
-                                container + "\" needs the cloud store client, which this build does not have.");
-        return 1;
+        if (name.isEmpty() || !kelNetworkUtils::instance()->isNetworkAvailable())
+            return 1;
+        // The events count as uploaded only once the store took the record.
+        auto* worker = new RackspaceWorker();
+        worker->setupPut(container, name, text, kelTextCodec::TypeNone);
+        connect(worker, &RackspaceWorker::putFinished, this, [this](bool success, const QString& object) {
+            onInstrumentationSavedToRackspace(success, kelString::fromQString(object));
+        });
+        worker->start();
+        return 0;
     }
 
     const kelString userId = recordUserId();

@@ -10,6 +10,7 @@
 #include "app/actions/applicationactionperformer.h"
 #include "app/core/nuveloapp.h"
 #include "toolkit/text/keltextcodec.h"
+#include "toolkit/usage/kelinstrumentationlog.h"
 
 #include <QProcess>
 #include <QTest>
@@ -49,6 +50,10 @@ protected:
         ObjectStore& store = ObjectStore::get();
         ASSERT_TRUE(store.ready());
         store.useClient();
+        // The network check (read once per process) probes the test's own
+        // port, whichever test asks first.
+        kelProperty::setProperty("network.check.default",
+                                 "tcp,127.0.0.1:" + kelString(QByteArray::number(LoopbackProbe::port())) + ",1000");
         ASSERT_TRUE(store.makeContainer("appvi"));
     }
     // The object's bytes as the store keeps them ("" and the status when it
@@ -164,6 +169,43 @@ TEST_F(CloudActions, ContainerDownloadStaysInsideTheTargetFolder)
     const kelString log = readFile(folders.download + "/download.log");
     EXPECT_TRUE(log.startsWith("Starting container download. ")) << log.constData();
     EXPECT_TRUE(log.indexOf(kelString("\n4 container objects found.  Downloading ...\n")) > 0) << log.constData();
+}
+
+// With a container set, a send uploads the record on a worker; the events
+// count as uploaded once the store took it, so the next send has nothing.
+TEST_F(CloudActions, UsageRecordsGoToTheNamedContainer)
+{
+    kelInstrumentationLog::instance().startSceneList("appvi_scene");
+    kelProperty::setProperty("instrumentation.container", "appvi");
+    kelProperty::setProperty("instrumentation.filename", "appvi_record.xml");
+    ASSERT_EQ(perform("action=setdh*dh=appvi_rec*value=1*record=true"), 0);
+    EXPECT_EQ(perform("action=sendinstrumentationdata"), 0);
+    int status = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stored("appvi_record.xml", &status).isEmpty(); }, 10000));
+    EXPECT_TRUE(stored("appvi_record.xml").startsWith("<Compressed>")) << stored("appvi_record.xml").constData();
+    kelString plain;
+    ASSERT_TRUE(kelTextCodec::unwrapEnvelope(kelString(), kelString(stored("appvi_record.xml")), plain));
+    EXPECT_TRUE(plain.indexOf(kelString("appvi_rec")) >= 0) << plain.constData();
+    QTest::qWait(100); // the queued report of the upload
+    EXPECT_EQ(ObjectStore::get().storeRequest("DELETE", "/appvi/appvi_record.xml"), 204);
+    EXPECT_EQ(perform("action=sendinstrumentationdata"), 0);
+    QTest::qWait(500);
+    stored("appvi_record.xml", &status);
+    EXPECT_EQ(status, 404) << "nothing was left to send";
+    EXPECT_FALSE(kelFileUtils::fileExists(folders.download + "/instrumentation")) << "no file was written";
+
+    // Without a network nothing is sent or saved.
+    ASSERT_EQ(perform("action=setdh*dh=appvi_rec*value=2*record=true"), 0);
+    probe.close();
+    EXPECT_EQ(perform("action=sendinstrumentationdata"), 1);
+    ASSERT_TRUE(probe.open());
+    QTest::qWait(500);
+    stored("appvi_record.xml", &status);
+    EXPECT_EQ(status, 404);
+    EXPECT_FALSE(kelFileUtils::fileExists(folders.download + "/instrumentation"));
+    kelProperty::setProperty("instrumentation.container", "");
+    kelProperty::setProperty("instrumentation.filename", "");
+    kelInstrumentationLog::instance().startSceneList(kelString());
 }
 
 } // namespace
