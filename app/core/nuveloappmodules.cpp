@@ -8,6 +8,8 @@
 #include "app/core/localmodules.h"
 #include "app/core/scenes.h"
 #include "app/ui/mainframe.h"
+#include "app/web/student.h"
+#include "app/web/webstorage.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -175,6 +177,14 @@ void NuveloApp::quitApplication()
 {
     quitting_ = true;
     showSplash(kelString());
+    // The primary user's page values go to both copies before anything is torn down.
+    if (kelProperty::getBoolProperty("plinova.build")) {
+        Student* user = Student::findStudentByName("primary_user_name");
+        if (WebStorage* storage = user ? user->webStorage() : nullptr) {
+            storage->save(currentModule_, true, true, true);
+            storage->save(WebStorage::kGlobalScope, true, true, true);
+        }
+    }
     Broadcaster::broadcastGlobal("AppQuitting", Broadcaster::kAllModels);
     if (ActionManager* manager = ActionManager::existing()) {
         manager->processAllQueues();

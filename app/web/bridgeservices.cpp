@@ -4,6 +4,7 @@
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlview.h"
 #include "app/web/restservices.h"
+#include "app/web/webstorageservices.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/views/kelviewable.h"
 
@@ -103,6 +104,10 @@ const kelKindTable<Handler>& table()
             {"/resubmitrestrequest", RestServices::resubmitRequest},
             {"/performaction", performAction},
             {"/registerjavascriptlistener", registerListener},
+            {"/webstoragemodulevalues", WebStorageServices::moduleValues},
+            {"/webstoragevalues", WebStorageServices::values},
+            {"/webstoragevalue", WebStorageServices::value},
+            {"/clearwebstorage", WebStorageServices::clear},
         },
         "Undefined client service: %1");
     return services;

@@ -4,6 +4,7 @@
 #include "app/web/networkutils.h"
 #include "app/web/restcall.h"
 #include "app/web/restlogger.h"
+#include "app/web/webstorage.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -372,8 +373,16 @@ void Student::setUserId(const kelString& id, HtmlQtBridge* bridge)
 {
     userId_ = id;
     resetLogger();
-    if (!id.isEmpty())
-        loadSavedCalls(bridge);
+    if (id.isEmpty())
+        return;
+    if (!webStorage_ || webStorage_->userId() != id) {
+        webStorage_ = std::make_unique<WebStorage>(id);
+        webStorage_->load(WebStorage::kGlobalScope, true, true);
+        const kelString module = WebStorage::currentModule();
+        if (!module.isEmpty())
+            webStorage_->load(module, true, true);
+    }
+    loadSavedCalls(bridge);
 }
 
 // ---- Event log ----

@@ -26,6 +26,8 @@
 // For the cloud and download services: getToken()/hasValidToken() give the
 // bearer token, authenticate() renews it, manager() is the user's own
 // network access manager, makeUserKey() the key of the user's files.
+// webStorage() is the user's page storage, made (and its "global" and
+// current-module scopes loaded) once the user id is known.
 //
 // Main thread only.
 #pragma once
@@ -50,6 +52,7 @@ namespace nuvelo {
 class HtmlQtBridge;
 class Logger;
 class RestCall;
+class WebStorage;
 class kelNetworkUtils;
 
 // The key of a user's enciphered files (stored calls, web storage), derived
@@ -90,6 +93,8 @@ public:
     int authorize();
     int authenticate(HtmlQtBridge* bridge);
     kelNetworkUtils* manager() const { return manager_.get(); }
+    // Null until the user id is known.
+    WebStorage* webStorage() const { return webStorage_.get(); }
     // Logged out while a wait was on its stack: callers stop.
     bool isDoomed() const { return doomed_; }
 
@@ -176,6 +181,7 @@ private:
     std::map<kelString, std::vector<RestCall*>> conditionalCalls_;
     std::set<RestCall*> retrying_;
     std::unique_ptr<kelNetworkUtils> manager_;
+    std::unique_ptr<WebStorage> webStorage_;
     int busy_ = 0;
     bool doomed_ = false;
 };
