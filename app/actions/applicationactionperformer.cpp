@@ -115,7 +115,7 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
             {"loadexperiment", &ApplicationActionPerformer::loadExperiment},
             {"selectdata", &ApplicationActionPerformer::selectData},
             {"setsplashmessage", &ApplicationActionPerformer::setSplashMessage},
-            {"clearwebstorage", &ApplicationActionPerformer::needsNetworkClient},
+            {"clearwebstorage", &ApplicationActionPerformer::clearWebStorage},
             {"downloadrackspacecontainer", &ApplicationActionPerformer::downloadRackspaceContainer},
             {"regexp", &ApplicationActionPerformer::regularExpression},
             {"xmlvalue", &ApplicationActionPerformer::xmlValue},

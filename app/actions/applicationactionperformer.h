@@ -91,7 +91,7 @@ private:
     int sendToClipboard(Action& action);
 
     // The network, web storage and downloaded modules (appmoduleactions.cpp).
-    int needsNetworkClient(Action& action);
+    int clearWebStorage(Action& action);
     int networkCheck(Action& action);
     int deleteModule(Action& action);
     // The cloud store (appcloudactions.cpp).

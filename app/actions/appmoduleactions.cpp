@@ -8,6 +8,8 @@
 #include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
 #include "app/web/networkutils.h"
+#include "app/web/student.h"
+#include "app/web/webstorage.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
@@ -17,14 +19,20 @@
 
 namespace nuvelo {
 
-// Web storage is reached through its client, which this build does not
-// contain: the action is known and answers "not carried out" with one line
-// saying why.
-int ApplicationActionPerformer::needsNetworkClient(Action& action)
+// The storage of a logged-in user ("primary_user_id", the first one, when
+// none is named).
+int ApplicationActionPerformer::clearWebStorage(Action& action)
 {
-    ActionGuard::logRefusal(action.getParam("action") +
-                            ": not carried out: it needs the web storage client, which this build does not have.");
-    return 1;
+    kelString userId = action.getParam("user");
+    if (userId.isEmpty())
+        userId = "primary_user_id";
+    Student* user = Student::findStudentById(userId);
+    WebStorage* storage = user ? user->webStorage() : nullptr;
+    if (!storage)
+        return 1;
+    storage->clearWebStorage(action.getParam("module"), isYesLetter(action.getParam("local")),
+                             isYesLetter(action.getParam("remote")));
+    return 0;
 }
 
 // The check runs the configured probe on the process-wide network utility

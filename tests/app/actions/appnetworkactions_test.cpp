@@ -1,11 +1,13 @@
-// The network check and the REST log actions: the check probes a port on
-// 127.0.0.1 that the test opens or leaves closed; the logs are real REST
-// logs of the test's download folder, collected, decrypted and cleared.
+// The network check, web storage and the REST log actions: the check probes
+// a port on 127.0.0.1 that the test opens or leaves closed; the logs are real
+// REST logs of the test's download folder, collected, decrypted and cleared.
 #include "tests/app/actions/appactions_fixture.h"
 #include "tests/app/core/loopbackprobe.h"
 #include "tests/support/alert_capture.h"
 
 #include "app/web/restlogger.h"
+#include "app/web/student.h"
+#include "app/web/webstorage.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -122,6 +124,37 @@ TEST_F(RestLogActions, WithoutAFolderTheFirstRegisteredLogIsUsed)
     // A named file gives the folder and the name of a log of its own.
     EXPECT_EQ(perform("action=restlogs*openfolder=false*mode=collect*logfile=" + folders.download + "/other/_X"), 0);
     EXPECT_TRUE(kelFileUtils::fileExists(folders.download + "/other/_X"));
+}
+
+// A user's page values: cleared from the registry and the local file of
+// the scope, only for a logged-in user that has storage.
+TEST_F(NetworkActions, ClearWebStorageTakesTheUsersLocalCopies)
+{
+    kelDataHolder::setDataHolderValue("DownloadDir", folders.download);
+    EXPECT_EQ(perform("action=clearwebstorage*module=global*local=yes"), 1) << "nobody is logged in";
+    auto* pupil = new nuvelo::Student("pupil", "pw");
+    ASSERT_TRUE(nuvelo::Student::addStudent(pupil));
+    EXPECT_EQ(perform("action=clearwebstorage*module=global*local=yes"), 1) << "no user id, no storage";
+    pupil->setUserId("77", nullptr);
+    nuvelo::WebStorage* storage = pupil->webStorage();
+    ASSERT_NE(storage, nullptr);
+    storage->setValue("answer", "42", "global");
+    storage->setValue("answer", "7", "cells");
+    storage->save("global", true, false, true);
+    storage->save("cells", true, false, true);
+    const kelString globalFile = storage->localFilePath("global", false);
+    ASSERT_TRUE(kelFileUtils::fileExists(globalFile));
+    ASSERT_TRUE(globalFile.startsWith(folders.download + "/77/"));
+
+    EXPECT_EQ(perform("action=clearwebstorage*user=12*module=global*local=yes"), 1) << "no such user";
+    EXPECT_EQ(storage->getValue("answer", "global"), "42");
+    EXPECT_EQ(perform("action=clearwebstorage*module=global*local=yes*remote=no"), 0);
+    EXPECT_EQ(storage->getValue("answer", "global"), "");
+    EXPECT_FALSE(kelFileUtils::fileExists(globalFile));
+    EXPECT_EQ(storage->getValue("answer", "cells"), "7");
+    EXPECT_TRUE(kelFileUtils::fileExists(storage->localFilePath("cells", false)));
+    nuvelo::Student::logoutUsers("all_users");
+    kelDataHolder::setDataHolderValue("DownloadDir", "");
 }
 
 } // namespace
