@@ -1,17 +1,9 @@
 #include "app/actions/actionguard.h"
 
-#include "app/core/nuveloapp.h"
-#include "app/core/contentfolders.h"
 #include "toolkit/base/kelkindtable.h"
-#include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
-#include "toolkit/io/kelfileutils.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
-#include <memory>
 
 namespace nuvelo {
 
@@ -84,32 +76,9 @@ const kelKindTable<Condition>& capabilities()
     return table;
 }
 
-std::unique_ptr<ActionGuard::Folders>& explicitFolders()
-{
-    static std::unique_ptr<ActionGuard::Folders> folders;
-    return folders;
-}
-
 const char* originName(Action::Origin origin)
 {
     return origin == Action::Origin::Page ? "a page" : "a downloaded module";
-}
-
-kelString cleaned(const kelString& path)
-{
-    if (path.isEmpty())
-        return kelString();
-    kelString text = path;
-    if (text.startsWith("file://"))
-        text = text.mid(7);
-    const QString absolute = QFileInfo(text.toQString()).absoluteFilePath();
-    return kelString::fromQString(QDir::cleanPath(absolute));
-}
-
-bool sameFolder(const kelString& a, const kelString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() && kelFileUtils::isPathInFolder(a, b) &&
-           kelFileUtils::isPathInFolder(b, a);
 }
 
 } // namespace
@@ -146,50 +115,6 @@ bool ActionGuard::maySetSecurityKey(Action::Origin origin)
     if (origin == Action::Origin::CommandLine || origin == Action::Origin::UserInput)
         return true;
     return !isOutsideOrigin(origin) && kelProperty::getBoolProperty("dev.mode");
-}
-
-ActionGuard::Folders ActionGuard::folders()
-{
-    if (explicitFolders())
-        return *explicitFolders();
-    Folders result;
-    result.download = ContentFolders::downloadFolder();
-    NuveloApp* app = NuveloApp::instance();
-    result.temp = app ? app->getTempDir() : kelFileUtils::tempPath();
-    result.base = ContentFolders::baseFolder();
-    result.module = ContentFolders::moduleFolder();
-    if (result.module.isEmpty())
-        result.module = kelDataHolder::getDataHolderValue("CurrentModulePath");
-    return result;
-}
-
-void ActionGuard::setFolders(const Folders* folders)
-{
-    explicitFolders().reset(folders ? new Folders(*folders) : nullptr);
-}
-
-kelString ActionGuard::confinePath(const kelString& path, PathUse use)
-{
-    const kelString clean = cleaned(path.trimmed());
-    if (clean.isEmpty() || clean == "/")
-        return kelString();
-    const Folders roots = folders();
-    kelStringVector allowed = {roots.download, roots.temp};
-    if (use == PathUse::Read) {
-        allowed.push_back(roots.module);
-        if (!roots.base.isEmpty())
-            allowed.push_back(roots.base + "/labs");
-    }
-    // The folders themselves (and the base folder) are never the target.
-    for (const kelString& root : {roots.download, roots.temp, roots.base, roots.module}) {
-        if (sameFolder(clean, root))
-            return kelString();
-    }
-    for (const kelString& root : allowed) {
-        if (!root.isEmpty() && kelFileUtils::isPathInFolder(clean, root))
-            return clean;
-    }
-    return kelString();
 }
 
 void ActionGuard::logRefusal(const kelString& text)

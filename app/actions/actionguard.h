@@ -8,20 +8,13 @@
 // downloaded-module origin naming one of them is not performed, gives 1 and
 // prints one line saying so (standard error).
 //
-// The same file holds the folder rules of every path that actions and macros
-// take from content: a path is cleaned and made absolute; writes and deletes
-// stay inside the download or the temporary folder, reads may also reach the
-// current module and the base folder's labs. An empty path, the file-system
-// root, one of those folders itself and the base folder are refused. Links
-// are followed before the check (kelFileUtils::isPathInFolder).
+// The folders a path from content may reach are ContentFolders' rules
+// (app/core/contentfolders.h).
 //
 // The settings that steer the server, updates, proxy, developer mode and
 // usage records are security keys: an action sets them only when it comes
 // from the command line or the user, or in developer mode.
 //
-// The folders come from the application object; where there is none (tools,
-// tests) from the holders "DownloadDir", "BaseDir" and "CurrentModulePath"
-// and the system's temporary folder, unless folders were set explicitly.
 // Main thread only.
 #pragma once
 
@@ -33,15 +26,6 @@ namespace nuvelo {
 class ActionGuard
 {
 public:
-    enum class PathUse { Read, Write };
-
-    struct Folders {
-        kelString download;
-        kelString temp;
-        kelString base;
-        kelString module;
-    };
-
     // True (after printing one line) when the action must not run for its
     // origin.
     static bool refuses(const Action& action);
@@ -53,14 +37,6 @@ public:
     static bool isSecurityKey(const kelString& key);
     // Whether an action of this origin may set a security key.
     static bool maySetSecurityKey(Action::Origin origin);
-
-    // The cleaned absolute path when the use is allowed there; "" when it is
-    // refused.
-    static kelString confinePath(const kelString& path, PathUse use);
-
-    static Folders folders();
-    // Replaces where the folders come from; null goes back to the default.
-    static void setFolders(const Folders* folders);
 
     // Prints one line for a refused action or path on standard error
     // (standard output carries the command-line tools' answers).

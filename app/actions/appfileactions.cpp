@@ -1,11 +1,12 @@
 // The application actions on files and folders, external processes, XSLT
 // transformations, archives and the clipboard. Every path goes through
-// ActionGuard::confinePath first: a refused path gives 1 and changes nothing.
+// ContentFolders::confinedPath first: a refused path gives 1 and changes nothing.
 #include "app/actions/applicationactionperformer.h"
 
 #include "app/actions/action.h"
 #include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
@@ -32,13 +33,13 @@ constexpr int kStartWaitMs = 30000;
 constexpr int kFinishWaitMs = 60000;
 
 // The confined path, or "" after one line naming the refused one.
-kelString allowedPath(const Action& action, const kelString& path, ActionGuard::PathUse use)
+kelString allowedPath(const Action& action, const kelString& path, ContentFolders::Use use)
 {
-    const kelString confined = ActionGuard::confinePath(path, use);
+    const kelString confined = ContentFolders::confinedPath(path, use);
     if (confined.isEmpty())
         ActionGuard::logRefusal(action.getParam("action") + ": refused the path \"" + path +
                                 "\": it lies outside the folders actions may " +
-                                (use == ActionGuard::PathUse::Write ? "change." : "read."));
+                                (use == ContentFolders::Use::Write ? "change." : "read."));
     return confined;
 }
 
@@ -47,7 +48,7 @@ kelString allowedPath(const Action& action, const kelString& path, ActionGuard::
 int ApplicationActionPerformer::fileExists(Action& action)
 {
     const kelString holder = action.getParam("resultdh");
-    const kelString path = allowedPath(action, action.getParam("file"), ActionGuard::PathUse::Read);
+    const kelString path = allowedPath(action, action.getParam("file"), ContentFolders::Use::Read);
     const bool exists = !path.isEmpty() && kelFileUtils::fileExists(path);
     kelDataHolder::setDataHolderValue(holder, exists ? "true" : "false");
     kelDataHolder::setDataHolderValue(holder + "-IsDir", exists && kelFileUtils::isFolder(path) ? "true" : "false");
@@ -56,7 +57,7 @@ int ApplicationActionPerformer::fileExists(Action& action)
 
 int ApplicationActionPerformer::createDir(Action& action)
 {
-    const kelString folder = allowedPath(action, action.getParam("dir"), ActionGuard::PathUse::Write);
+    const kelString folder = allowedPath(action, action.getParam("dir"), ContentFolders::Use::Write);
     if (folder.isEmpty())
         return 1;
     const kelString mode = action.getParam("deleteexisting").toLower().left(1);
@@ -72,7 +73,7 @@ int ApplicationActionPerformer::createDir(Action& action)
 int ApplicationActionPerformer::deleteFile(Action& action)
 {
     const kelString given = action.getParam("file");
-    const kelString path = allowedPath(action, given, ActionGuard::PathUse::Write);
+    const kelString path = allowedPath(action, given, ContentFolders::Use::Write);
     if (path.isEmpty())
         return 1;
     const bool feedback = isYesLetter(action.getParam("feedback"));
@@ -104,7 +105,7 @@ int ApplicationActionPerformer::textFile(Action& action)
     kelString path = action.getParam("path");
     if (path.isEmpty() || path.startsWith("default:")) {
         // The user's own choice in the dialog is not confined.
-        const kelString download = ActionGuard::folders().download;
+        const kelString download = ContentFolders::roots().download;
         kelString start = download;
         const kelString name = path.mid(8);
         if (!name.isEmpty())
@@ -113,9 +114,8 @@ int ApplicationActionPerformer::textFile(Action& action)
         if (path.isEmpty())
             return 1;
     } else {
-        path = allowedPath(action, path, writing ? ActionGuard::PathUse::Write : ActionGuard::PathUse::Read);
-        // The file layer would expand a macro left in the path once more.
-        if (path.isEmpty() || path.indexOf("$$_") >= 0)
+        path = allowedPath(action, path, writing ? ContentFolders::Use::Write : ContentFolders::Use::Read);
+        if (path.isEmpty())
             return 1;
     }
 
@@ -149,11 +149,11 @@ int ApplicationActionPerformer::openFile(Action& action)
     const kelString prefix = NuveloApp::getFileUrlPrefix();
     if (!prefix.isEmpty() && path.startsWith(prefix))
         path = path.mid(prefix.size());
-    const ActionGuard::Folders roots = ActionGuard::folders();
+    const ContentFolders::Roots roots = ContentFolders::roots();
     const kelStringVector candidates = {path, roots.base + "/labs/" + path, roots.download + "/labs/" + path,
                                         roots.temp + "/labs/" + path};
     for (const kelString& candidate : candidates) {
-        const kelString confined = ActionGuard::confinePath(candidate, ActionGuard::PathUse::Read);
+        const kelString confined = ContentFolders::confinedPath(candidate, ContentFolders::Use::Read);
         if (confined.isEmpty() || !kelFileUtils::fileExists(confined))
             continue;
         const QFileInfo info(confined.toQString());
@@ -173,15 +173,15 @@ int ApplicationActionPerformer::zip(Action& action)
     const kelString extractDir = action.getParam("extractdir");
     const kelString target = action.getParam("target");
     if (!extractDir.isEmpty()) {
-        const kelString from = allowedPath(action, archive, ActionGuard::PathUse::Read);
-        const kelString into = allowedPath(action, extractDir, ActionGuard::PathUse::Write);
+        const kelString from = allowedPath(action, archive, ContentFolders::Use::Read);
+        const kelString into = allowedPath(action, extractDir, ContentFolders::Use::Write);
         if (from.isEmpty() || into.isEmpty())
             return 1;
         // An archive whose entries would leave the folder is refused whole.
         return kelFileUtils::unzipFile(from, into) ? 0 : 1;
     } else if (!target.isEmpty()) {
-        const kelString into = allowedPath(action, archive, ActionGuard::PathUse::Write);
-        const kelString from = allowedPath(action, target, ActionGuard::PathUse::Read);
+        const kelString into = allowedPath(action, archive, ContentFolders::Use::Write);
+        const kelString from = allowedPath(action, target, ContentFolders::Use::Read);
         if (from.isEmpty() || into.isEmpty())
             return 1;
         return kelFileUtils::zipPath(into, from) ? 0 : 1;

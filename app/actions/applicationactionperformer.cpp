@@ -6,6 +6,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
+#include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/core/scenes.h"
@@ -110,12 +111,12 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
             {"cut", &ApplicationActionPerformer::cut},
             {"paste", &ApplicationActionPerformer::paste},
             {"zip", &ApplicationActionPerformer::zip},
-            {"clouddata", &ApplicationActionPerformer::needsNetworkClient},
+            {"clouddata", &ApplicationActionPerformer::cloudData},
             {"loadexperiment", &ApplicationActionPerformer::loadExperiment},
             {"selectdata", &ApplicationActionPerformer::selectData},
             {"setsplashmessage", &ApplicationActionPerformer::setSplashMessage},
-            {"clearwebstorage", &ApplicationActionPerformer::needsNetworkClient},
-            {"downloadrackspacecontainer", &ApplicationActionPerformer::needsNetworkClient},
+            {"clearwebstorage", &ApplicationActionPerformer::clearWebStorage},
+            {"downloadrackspacecontainer", &ApplicationActionPerformer::downloadRackspaceContainer},
             {"regexp", &ApplicationActionPerformer::regularExpression},
             {"xmlvalue", &ApplicationActionPerformer::xmlValue},
             {"runprocess", &ApplicationActionPerformer::runProcess},
@@ -123,7 +124,7 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
             {"reinitializeapplication", &ApplicationActionPerformer::reinitializeApplication},
             {"clearapplicationsettings", &ApplicationActionPerformer::clearApplicationSettings},
             {"debugprint", &ApplicationActionPerformer::doNothing},
-            {"networkcheck", &ApplicationActionPerformer::needsNetworkClient},
+            {"networkcheck", &ApplicationActionPerformer::networkCheck},
         },
         kUnknownActionFormat);
     return table;
@@ -416,8 +417,11 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
         element = root->getChild("ComboAction");
     if (!element)
         return 0;
+    // A script of a downloaded module may do only what its module may.
+    const bool chosen = action.getParam("file").isEmpty();
     auto* script = new Script();
-    script->init(element);
+    script->init(element, !chosen && ContentFolders::isDownloadedContent(file) ? Action::Origin::DownloadedModule
+                                                                            : Action::Origin::InstalledContent);
     if (quitWhenDone)
         script->appendAction(Action::fromText("action=quit", action.getOrigin()));
     if (ActionManager* manager = ActionManager::existing())

@@ -9,7 +9,7 @@
 // Its Broadcaster (mode 3) sends the events that actions broadcast. Owned by
 // the action manager; main thread only.
 //
-// Paths and names from outside are checked here (see ActionGuard for the
+// Paths and names from outside are checked here (see ContentFolders for the
 // folders actions may read and write): a lab name must be one folder name
 // and an experiment a child folder of it; scripts load only from the current
 // module or the downloaded labs, never for a page; settings that steer the
@@ -90,10 +90,18 @@ private:
     int paste(Action& action);
     int sendToClipboard(Action& action);
 
-    // The cloud store, the network, web storage and downloaded modules
-    // (appmoduleactions.cpp).
-    int needsNetworkClient(Action& action);
+    // The network, web storage and downloaded modules (appmoduleactions.cpp).
+    int clearWebStorage(Action& action);
+    int networkCheck(Action& action);
     int deleteModule(Action& action);
+    // The cloud store (appcloudactions.cpp).
+    int cloudData(Action& action);
+    int downloadRackspaceContainer(Action& action);
+
+public:
+    // Objects each download worker takes for a container of that many
+    // objects and the "threads" asked for (-1 when none).
+    static int objectsPerWorker(int objects, int threads);
 };
 
 } // namespace nuvelo

@@ -1,11 +1,16 @@
-// The application actions on the cloud store, the network, web storage and
-// downloaded modules.
+// The application actions on the network, web storage and downloaded
+// modules.
 #include "app/actions/applicationactionperformer.h"
 
 #include "app/actions/action.h"
 #include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
+#include "app/web/networkutils.h"
+#include "app/web/student.h"
+#include "app/web/webstorage.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelprompts.h"
@@ -14,22 +19,36 @@
 
 namespace nuvelo {
 
-// The cloud store, the network check and web storage are reached through
-// the REST and cloud-store clients, which this build does not contain: the
-// actions are known and answer "not carried out" with one line saying why.
-int ApplicationActionPerformer::needsNetworkClient(Action& action)
+// The storage of a logged-in user ("primary_user_id", the first one, when
+// none is named).
+int ApplicationActionPerformer::clearWebStorage(Action& action)
 {
-    const kelString name = action.getParam("action");
-    const char* client = name == "clouddata" || name == "downloadrackspacecontainer"
-                             ? "the cloud store client"
-                             : "the REST client";
-    ActionGuard::logRefusal(name + ": not carried out: it needs " + client + ", which this build does not have.");
-    return 1;
+    kelString userId = action.getParam("user");
+    if (userId.isEmpty())
+        userId = "primary_user_id";
+    Student* user = Student::findStudentById(userId);
+    WebStorage* storage = user ? user->webStorage() : nullptr;
+    if (!storage)
+        return 1;
+    storage->clearWebStorage(action.getParam("module"), isYesLetter(action.getParam("local")),
+                             isYesLetter(action.getParam("remote")));
+    return 0;
+}
+
+// The check runs the configured probe on the process-wide network utility
+// object; its answer is shown only through "LastNetworkCheck", which the
+// probe fills in developer mode.
+int ApplicationActionPerformer::networkCheck(Action& action)
+{
+    kelNetworkUtils::instance()->isNetworkAvailable();
+    if (isYesLetter(action.getParam("showalert")))
+        kelTools::alert(kelString(), kelDataHolder::getDataHolderValue("LastNetworkCheck"));
+    return 0;
 }
 
 int ApplicationActionPerformer::deleteModule(Action& action)
 {
-    const kelString labs = ActionGuard::folders().download + "/labs";
+    const kelString labs = ContentFolders::roots().download + "/labs";
     kelString module = action.getParam("module");
     if (module.isEmpty()) {
         kelStringVector names = kelFileUtils::listFiles(labs, false, kelString(), true);

@@ -6,6 +6,7 @@
 #include "app/actions/action.h"
 #include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/ui/charts/chartdataowner.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
@@ -119,7 +120,7 @@ int ApplicationActionPerformer::xmlValue(Action& action)
     std::unique_ptr<kelXMLElement> root;
     const kelString file = action.getParam("file");
     if (!file.isEmpty()) {
-        const kelString path = ActionGuard::confinePath(file, ActionGuard::PathUse::Read);
+        const kelString path = ContentFolders::confinedPath(file, ContentFolders::Use::Read);
         if (!path.isEmpty())
             root.reset(kelXMLElement::fromFile(path));
     }
@@ -169,7 +170,7 @@ int ApplicationActionPerformer::sendData(Action& action)
     if (file.isEmpty())
         return 0;
 
-    const kelString path = ActionGuard::confinePath(file, ActionGuard::PathUse::Read);
+    const kelString path = ContentFolders::confinedPath(file, ContentFolders::Use::Read);
     if (path.isEmpty()) {
         ActionGuard::logRefusal("senddata: the file " + file + " lies outside the folders content may read.");
         return 1;

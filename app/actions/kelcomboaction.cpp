@@ -39,7 +39,7 @@ kelComboAction::~kelComboAction()
         delete action;
 }
 
-void kelComboAction::init(const kelXMLElement* element)
+void kelComboAction::init(const kelXMLElement* element, nuvelo::Action::Origin origin)
 {
     if (element) {
         id_ = element->getChildText("Id");
@@ -50,7 +50,7 @@ void kelComboAction::init(const kelXMLElement* element)
         children.clear();
         element->getChildren(children, {"Action"});
         for (const kelXMLElement* child : children)
-            actions_.push_back(new nuvelo::Action(child));
+            actions_.push_back(new nuvelo::Action(child, origin));
     }
     auto entry = registry().find(id_);
     if (entry != registry().end() && entry->second != this)
@@ -61,14 +61,14 @@ void kelComboAction::init(const kelXMLElement* element)
         allCombos().push_back(this);
 }
 
-void kelComboAction::loadAll(const kelXMLElement* element)
+void kelComboAction::loadAll(const kelXMLElement* element, nuvelo::Action::Origin origin)
 {
     if (!element)
         return;
     kelXMLElementVector children;
     element->getChildren(children, {"ComboAction"});
     for (const kelXMLElement* child : children)
-        (new kelComboAction())->init(child);
+        (new kelComboAction())->init(child, origin);
 }
 
 kelComboAction* kelComboAction::find(const kelString& id)

@@ -15,9 +15,13 @@
 // makes those clones forget it (they then run without substitution), so no
 // queued action points to a deleted combo.
 //
+// Its actions carry the origin of the file they were read from: a combo of
+// a downloaded module cannot do what outside content may not (ActionGuard).
+//
 // Main thread only.
 #pragma once
 
+#include "app/actions/action.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/text/kelstring.h"
 
@@ -25,10 +29,6 @@
 #include <vector>
 
 class kelXMLElement;
-
-namespace nuvelo {
-class Action;
-}
 
 class kelComboAction : public Broadcaster
 {
@@ -40,11 +40,14 @@ public:
     kelComboAction& operator=(const kelComboAction&) = delete;
 
     // Reads id, arguments and actions, takes the registry entry of its id and
-    // joins the list of all combos (which then owns it).
-    virtual void init(const kelXMLElement* element);
+    // joins the list of all combos (which then owns it). The actions get the
+    // origin of the element's file.
+    virtual void init(const kelXMLElement* element,
+                      nuvelo::Action::Origin origin = nuvelo::Action::Origin::InstalledContent);
 
     // A combo for every "ComboAction" child; nothing for null.
-    static void loadAll(const kelXMLElement* element);
+    static void loadAll(const kelXMLElement* element,
+                        nuvelo::Action::Origin origin = nuvelo::Action::Origin::InstalledContent);
     static kelComboAction* find(const kelString& id);
 
     // Clones of the actions, each (with its sub-actions) pointing to this

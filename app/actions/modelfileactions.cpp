@@ -6,12 +6,12 @@
 #include "app/actions/action.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/modelactionreadings.h"
+#include "app/core/contentfolders.h"
 #include "app/core/modelmanager.h"
 #include "app/core/nuveloapp.h"
 #include "engine/core/model.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/alert.h"
-#include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/xml/kelxmlsaver.h"
@@ -35,15 +35,11 @@ kelString baseFolder()
 }
 
 // A path that content names may only be written inside the running lab or
-// the downloaded content, once "." and ".." and links are resolved.
-bool isWritablePlace(const kelString& path)
+// the downloaded content: the cleaned path, "" when it is refused.
+kelString writablePlace(const kelString& path)
 {
-    const kelString module = NuveloApp::currentModulePath();
-    if (!module.isEmpty() && kelFileUtils::isPathInFolder(path, module))
-        return true;
-    NuveloApp* app = NuveloApp::instance();
-    const kelString downloads = app ? app->getDownloadDir() : kelString();
-    return !downloads.isEmpty() && kelFileUtils::isPathInFolder(path, downloads);
+    return ContentFolders::confinedPath(path, kelStringVector{NuveloApp::currentModulePath(),
+                                                              ContentFolders::downloadFolder()});
 }
 
 // "tomodel" empty or "true" in any case: the snapshot actions act.
@@ -84,8 +80,8 @@ int ModelActionPerformer::saveSimFile(Action& action)
     const kelString savePath = action.getParam("savepath");
     kelString path;
     if (!savePath.isEmpty()) {
-        path = NuveloApp::currentModulePath() + "/" + savePath;
-        if (!isWritablePlace(path))
+        path = writablePlace(NuveloApp::currentModulePath() + "/" + savePath);
+        if (path.isEmpty())
             return 1;
     } else {
         path = kelTools::promptFile(true, "Specify save file", baseFolder(), kelString(), false,
@@ -171,7 +167,8 @@ int ModelActionPerformer::saveModelXml(Action& action)
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     kelString path = action.getParam("path");
     if (!path.isEmpty()) {
-        if (!isWritablePlace(path))
+        path = writablePlace(path);
+        if (path.isEmpty())
             return 1;
     } else {
         path = kelTools::promptFile(true, action.getParam("message"), baseFolder(), "*.xml", false,

@@ -4,14 +4,23 @@
 #include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/actions/contenttools.h"
+#include "app/core/contentfolders.h"
+#include "app/core/nuveloapp.h"
 #include "app/ui/mainframe.h"
+#include "app/web/restlogger.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keloutputstream.h"
 #include "toolkit/usage/kelinstrumentationlog.h"
 #include "toolkit/views/kelprompts.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QUrl>
+
 #include <functional>
+#include <memory>
 
 namespace nuvelo {
 
@@ -219,12 +228,82 @@ int PlinovaActionPerformer::buildSceneList(Action& action)
     return built ? 0 : 1;
 }
 
-// The REST log (its sessions, their decryption and clean-up) belongs to the
-// REST client, which this build does not contain.
-int PlinovaActionPerformer::restLogs(Action&)
+namespace {
+
+const char* const kRestLogName = "_REST_LOG";
+
+// The REST log the action names: a log of its own for "logfile" (after the
+// prompt when it reads "prompt") or "logspath", else the first registered.
+Logger* restLogFor(const Action& action, std::unique_ptr<Logger>& own)
 {
-    ActionGuard::logRefusal("restlogs: not carried out: it needs the REST client's logger, which this build does not have.");
-    return 1;
+    kelString logFile = action.getParam("logfile");
+    if (logFile.toLower() == "prompt")
+        logFile = kelTools::promptFile(false, "Select REST log file", ContentFolders::downloadFolder(),
+                                       kelString(), false, false);
+    kelString folder = action.getParam("logspath");
+    kelString name = kRestLogName;
+    if (!logFile.isEmpty()) {
+        const int slash = logFile.lastIndexOf(kelString("/"));
+        folder = slash < 0 ? kelString() : logFile.left(slash);
+        name = slash < 0 ? kelString() : logFile.mid(slash + 1);
+    }
+    if (!folder.isEmpty()) {
+        own = std::make_unique<Logger>(folder, name);
+        return own.get();
+    }
+    return Logger::registered().empty() ? nullptr : Logger::registered().front();
+}
+
+// The decrypted document holds every logged call in the clear: it is made
+// only for the command line or in developer mode, and only its owner may
+// read it. The file is made owner-only before anything is written to it.
+bool decryptRestLog(Logger& logger, const Action& action)
+{
+    if (action.getOrigin() != Action::Origin::CommandLine && !kelProperty::getBoolProperty("dev.mode")) {
+        ActionGuard::logRefusal("restlogs: the logs are decrypted only from the command line or in developer mode.");
+        return false;
+    }
+    if (!kelFileUtils::fileExists(logger.zipPath()))
+        return false;
+    QFile document(kelString(logger.zipPath() + ".xml").toQString());
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!document.open(QIODevice::WriteOnly | QIODevice::Truncate) || !document.setPermissions(ownerOnly))
+        return false;
+    document.close();
+    return logger.decryptLogs() && document.setPermissions(ownerOnly);
+}
+
+} // namespace
+
+// Collecting, decrypting and clearing the sessions of a REST log.
+int PlinovaActionPerformer::restLogs(Action& action)
+{
+    std::unique_ptr<Logger> own;
+    Logger* logger = restLogFor(action, own);
+    if (!logger) {
+        ActionGuard::logRefusal("restlogs: there is no REST log to work on.");
+        return 1;
+    }
+    kelString mode = action.getParam("mode").toLower();
+    if (mode.isEmpty())
+        mode = "collect";
+    const bool openFolder = action.getParam("openfolder") != "false";
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    bool done = false;
+    if (mode == "collect") {
+        int days = truncatedNumber(kelProperty::getProperty("restservice.log.lifespan.days"), 7);
+        days = truncatedNumber(action.getParam("days"), days);
+        const int sessions = truncatedNumber(action.getParam("sessions"), -1);
+        done = logger->collectLogs(now.addDays(-days), sessions);
+    } else if (mode == "decrypt") {
+        done = decryptRestLog(*logger, action);
+    } else if (mode == "clear") {
+        logger->deleteOldLogs(now.addDays(-truncatedNumber(action.getParam("days"), 0)));
+        return 0;
+    }
+    if (done && openFolder)
+        NuveloApp::openUrl(kelString::fromQString(QUrl::fromLocalFile(logger->folder().toQString()).toString()));
+    return done ? 0 : 1;
 }
 
 // Only a user's own entries of the download folder go: credential files and
@@ -235,7 +314,7 @@ int PlinovaActionPerformer::deleteLocalUserData(Action& action)
     const kelString question = action.getParam("prompt");
     if (!question.isEmpty() && !kelTools::promptYesNo("Delete Local User Data?", question, true))
         return 1;
-    const kelString folder = ActionGuard::folders().download;
+    const kelString folder = ContentFolders::roots().download;
     if (folder.isEmpty())
         return 1;
     for (const kelString& name : kelFileUtils::listFiles(folder, true, kelString(), true)) {

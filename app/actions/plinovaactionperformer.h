@@ -9,7 +9,11 @@
 //
 // Usage records go to files in the download folder's "instrumentation"
 // folder, one uniquely named file per send, compressed outside developer
-// mode; uploads to the cloud store need its client, which this build lacks.
+// mode, or, when "instrumentation.container" names one, to that container of
+// the cloud store on an upload worker of their own.
+//
+// A decrypted REST log holds every logged call in the clear: it is written
+// only for the command line or in developer mode, readable by its owner only.
 //
 // A Qt object because uploads and saves report back through slots. Owned
 // by the action manager; main thread only.

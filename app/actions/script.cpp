@@ -32,9 +32,9 @@ std::vector<TableDataFormatter*> Script::getOpenOutputLogs() const
     return logs;
 }
 
-void Script::init(const kelXMLElement* element)
+void Script::init(const kelXMLElement* element, nuvelo::Action::Origin origin)
 {
-    kelComboAction::init(element);
+    kelComboAction::init(element, origin);
     script_ = true;
     if (element) {
         model_ = element->getChildText("Model");
@@ -48,14 +48,14 @@ void Script::init(const kelXMLElement* element)
     addListener(this);
 }
 
-void Script::loadAll(const kelXMLElement* element)
+void Script::loadAll(const kelXMLElement* element, nuvelo::Action::Origin origin)
 {
     if (!element)
         return;
     kelXMLElementVector children;
     element->getChildren(children, {"Script"});
     for (const kelXMLElement* child : children)
-        (new Script())->init(child);
+        (new Script())->init(child, origin);
 }
 
 void Script::handleEvent(kelEvent event, Broadcaster*)

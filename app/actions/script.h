@@ -34,9 +34,11 @@ public:
     Script();
     ~Script() override;
 
-    void init(const kelXMLElement* element) override;
+    void init(const kelXMLElement* element,
+              nuvelo::Action::Origin origin = nuvelo::Action::Origin::InstalledContent) override;
     // A script for every "Script" child; nothing for null.
-    static void loadAll(const kelXMLElement* element);
+    static void loadAll(const kelXMLElement* element,
+                        nuvelo::Action::Origin origin = nuvelo::Action::Origin::InstalledContent);
 
     void handleEvent(kelEvent event, Broadcaster* sender) override;
 

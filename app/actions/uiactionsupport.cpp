@@ -1,16 +1,12 @@
 #include "app/actions/uiactionsupport.h"
 
-
 #include "app/actions/action.h"
 #include "app/core/contentfolders.h"
 #include "app/web/htmlview.h"
 #include "toolkit/data/keldataholder.h"
-#include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelview.h"
-
-#include <QDir>
 
 #include <cmath>
 #include <cstring>
@@ -104,14 +100,7 @@ kelString downloadFolder()
 kelString confinedToDownloads(const kelString& path)
 {
     const kelString folder = downloadFolder();
-    if (path.isEmpty() || folder.isEmpty())
-        return kelString();
-    // A relative path names a place inside the download folder.
-    QString text = path.toQString();
-    if (QDir::isRelativePath(text))
-        text = folder.toQString() + "/" + text;
-    const kelString cleaned = kelString::fromQString(QDir::cleanPath(text));
-    return kelFileUtils::isPathInFolder(cleaned, folder) ? cleaned : kelString();
+    return ContentFolders::confinedPath(path, kelStringVector{folder}, folder);
 }
 
 int printHtmlView(HtmlView& view, const kelString& pdfPath, const kelString& margins)

@@ -54,8 +54,9 @@ kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view);
 // The user's download folder, as the application object publishes it.
 kelString downloadFolder();
 
-// path once cleaned, when it lies inside the download folder; "" otherwise
-// (and for an empty path or an unset folder).
+// The cleaned path when it lies inside the download folder (a relative one
+// taken from there); "" otherwise, and for an empty path or an unset folder
+// (ContentFolders::confinedPath).
 kelString confinedToDownloads(const kelString& path);
 
 // Prints an HTML view: to the PDF file when pdfPath is given (only inside the

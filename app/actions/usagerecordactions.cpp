@@ -6,7 +6,10 @@
 #include "app/actions/action.h"
 #include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
+#include "app/web/cloudtransfer.h"
+#include "app/web/networkutils.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
@@ -106,16 +109,23 @@ int PlinovaActionPerformer::sendInstrumentationData(Action&)
         text = wrapped;
     }
     if (cloud) {
-        ActionGuard::logRefusal("sendinstrumentationdata: the records were not sent: uploading to the container \"" +
-                                container + "\" needs the cloud store client, which this build does not have.");
-        return 1;
+        if (name.isEmpty() || !kelNetworkUtils::instance()->isNetworkAvailable())
+            return 1;
+        // The events count as uploaded only once the store took the record.
+        auto* worker = new RackspaceWorker();
+        worker->setupPut(container, name, text, kelTextCodec::TypeNone);
+        connect(worker, &RackspaceWorker::putFinished, this, [this](bool success, const QString& object) {
+            onInstrumentationSavedToRackspace(success, kelString::fromQString(object));
+        });
+        worker->start();
+        return 0;
     }
 
     const kelString userId = recordUserId();
     // The user id names a folder: it must be one plain name.
     if (!userId.isEmpty() && !isValidModuleName(userId))
         return 1;
-    const kelString download = ActionGuard::folders().download;
+    const kelString download = ContentFolders::roots().download;
     if (download.isEmpty() || name.isEmpty())
         return 1;
     const kelString folder = download + "/instrumentation/" + userId;
@@ -143,7 +153,7 @@ int PlinovaActionPerformer::clearInstrumentationData(Action&)
 
 int PlinovaActionPerformer::decompressInstrumentationData(Action& action)
 {
-    const kelString download = ActionGuard::folders().download;
+    const kelString download = ContentFolders::roots().download;
     kelString selection = action.getParam("file");
     const bool chooseFolder = selection == "choosedir";
     bool chosen = false;
@@ -165,7 +175,7 @@ int PlinovaActionPerformer::decompressInstrumentationData(Action& action)
 
     int result = 1;
     for (const kelString& entry : kelFileUtils::expandPathList(selection)) {
-        const kelString input = chosen ? entry : ActionGuard::confinePath(entry, ActionGuard::PathUse::Read);
+        const kelString input = chosen ? entry : ContentFolders::confinedPath(entry, ContentFolders::Use::Read);
         if (input.isEmpty()) {
             ActionGuard::logRefusal("decompressinstrumentationdata: refused the file \"" + entry + "\".");
             continue;
@@ -180,7 +190,7 @@ int PlinovaActionPerformer::decompressInstrumentationData(Action& action)
         // What the user chose in a dialog is theirs; what an action names
         // stays inside the folders actions may write.
         const bool outputGiven = outputFolder.isEmpty() ? !chosen : !outputChosen;
-        if (outputGiven && ActionGuard::confinePath(output, ActionGuard::PathUse::Write).isEmpty()) {
+        if (outputGiven && ContentFolders::confinedPath(output, ContentFolders::Use::Write).isEmpty()) {
             ActionGuard::logRefusal("decompressinstrumentationdata: refused to write \"" + output + "\".");
             continue;
         }

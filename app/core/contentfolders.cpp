@@ -5,10 +5,50 @@
 #include "toolkit/io/kelfileutils.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <memory>
 
 namespace nuvelo {
 
 namespace ContentFolders {
+
+namespace {
+
+std::unique_ptr<Roots>& explicitRoots()
+{
+    static std::unique_ptr<Roots> roots;
+    return roots;
+}
+
+bool holdsMacro(const kelString& path)
+{
+    return path.indexOf(kelString("$$_")) >= 0;
+}
+
+// Trimmed, without a "file://" prefix, absolute and cleaned; "" for an
+// empty path.
+kelString cleaned(const kelString& path, const kelString& relativeTo)
+{
+    kelString text = path.trimmed();
+    if (text.startsWith("file://"))
+        text = text.mid(7);
+    if (text.isEmpty())
+        return kelString();
+    QString full = text.toQString();
+    if (QDir::isRelativePath(full))
+        full = relativeTo.isEmpty() ? QFileInfo(full).absoluteFilePath()
+                                    : relativeTo.toQString() + "/" + full;
+    return kelString::fromQString(QDir::cleanPath(full));
+}
+
+bool sameFolder(const kelString& a, const kelString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && kelFileUtils::isPathInFolder(a, b) &&
+           kelFileUtils::isPathInFolder(b, a);
+}
+
+} // namespace
 
 kelString downloadFolder()
 {
@@ -33,28 +73,77 @@ kelString baseLabsFolder()
     return base.isEmpty() ? kelString() : kelString(base + "/labs");
 }
 
+Roots roots()
+{
+    if (explicitRoots())
+        return *explicitRoots();
+    Roots result;
+    result.download = downloadFolder();
+    NuveloApp* app = NuveloApp::instance();
+    result.temp = app ? app->getTempDir() : kelFileUtils::tempPath();
+    result.base = baseFolder();
+    result.module = moduleFolder();
+    if (result.module.isEmpty())
+        result.module = kelDataHolder::getDataHolderValue("CurrentModulePath");
+    return result;
+}
+
+void setRoots(const Roots* roots)
+{
+    explicitRoots().reset(roots ? new Roots(*roots) : nullptr);
+}
+
+kelStringVector rootsFor(Use use)
+{
+    const Roots given = roots();
+    kelStringVector folders = {given.download, given.temp};
+    if (use == Use::Read) {
+        folders.push_back(given.module);
+        if (!given.base.isEmpty())
+            folders.push_back(given.base + "/labs");
+    }
+    return folders;
+}
+
+bool isDownloadedContent(const kelString& path)
+{
+    const kelString download = roots().download;
+    return !download.isEmpty() && liesIn(path, download + "/labs");
+}
+
 bool liesIn(const kelString& path, const kelString& folder)
 {
-    if (path.startsWith("file:") || path.indexOf(kelString("$$_")) >= 0)
+    if (path.startsWith("file:") || holdsMacro(path))
         return false;
     return kelFileUtils::isPathInFolder(path, folder);
 }
 
-kelString confinedPath(const kelString& path, const kelString& base, const kelStringVector& folders)
+kelString confinedPath(const kelString& path, const kelStringVector& folders, const kelString& relativeTo)
 {
-    if (path.isEmpty())
+    if (holdsMacro(path))
         return kelString();
-    for (const QString& part : path.toQString().replace('\\', '/').split('/'))
-        if (part == "..")
+    const kelString clean = cleaned(path, relativeTo);
+    if (clean.isEmpty() || clean == "/")
+        return kelString();
+    // The roots themselves and the base folder are never the target.
+    const Roots given = roots();
+    for (const kelString& root : {given.download, given.temp, given.base, given.module})
+        if (sameFolder(clean, root))
             return kelString();
-    const bool absolute = QDir::isAbsolutePath(path.toQString());
-    if (!absolute && base.isEmpty())
-        return kelString();
-    const kelString full = absolute ? path : kelString(base + "/" + path);
-    for (const kelString& folder : folders)
-        if (!folder.isEmpty() && liesIn(full, folder))
-            return full;
+    for (const kelString& folder : folders) {
+        if (sameFolder(clean, folder))
+            return kelString();
+    }
+    for (const kelString& folder : folders) {
+        if (!folder.isEmpty() && kelFileUtils::isPathInFolder(clean, folder))
+            return clean;
+    }
     return kelString();
+}
+
+kelString confinedPath(const kelString& path, Use use, const kelString& relativeTo)
+{
+    return confinedPath(path, rootsFor(use), relativeTo);
 }
 
 } // namespace ContentFolders

@@ -1,13 +1,16 @@
 #include "app/core/dataholderfunction.h"
 
-#include "app/actions/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/diagram/boxarrowdiagram.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/uiindividual.h"
+#include "app/web/networkutils.h"
 #include "engine/core/individual.h"
+#include "engine/core/species.h"
+#include "engine/core/trait.h"
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdataset.h"
 #include "toolkit/data/kelfloatdatasetgroup.h"
@@ -19,8 +22,6 @@
 #include "toolkit/views/keltabview.h"
 #include "toolkit/views/kelviewable.h"
 
-#include <QNetworkInterface>
-
 #include <cctype>
 #include <cmath>
 
@@ -29,6 +30,8 @@ namespace nuvelo {
 namespace {
 
 using Arguments = DataHolderFunction::ArgumentMap;
+
+const char* const kEnergyTraitName = "Energy";
 
 kelString arg(const char* key, const Arguments& arguments)
 {
@@ -99,16 +102,10 @@ public:
 class NetworkIsAvailable : public DataHolderFunction
 {
 public:
-    // An interface that is up and running and not the loopback one.
+    // The configured network check of the process-wide network utility object.
     kelString evaluate(const Arguments&) const override
     {
-        for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-            const auto flags = interface.flags();
-            if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
-                !flags.testFlag(QNetworkInterface::IsLoopBack))
-                return "true";
-        }
-        return "false";
+        return kelNetworkUtils::instance()->isNetworkAvailable() ? "true" : "false";
     }
 };
 
@@ -151,10 +148,14 @@ public:
             return individual->getDiscreteTraitValue(name);
         if (!type.startsWith("q"))
             return kelString();
-        // The species' energy trait is not published to the application.
-        if (name.toLower() == "energy")
-            return kelString();
-        return kelTools::formatSignificant(individual->getQuantTraitValue(name), figures);
+        if (name.toLower() != "energy")
+            return kelTools::formatSignificant(individual->getQuantTraitValue(name), figures);
+        // The species' energy trait is the one that holds the role's name,
+        // "Energy", however the content spells it.
+        Vantor::Species* species = individual->getSpecies();
+        Vantor::Trait* energy = species ? species->getTrait(kEnergyTraitName) : nullptr;
+        return energy ? kelTools::formatSignificant(individual->getQuantTraitValue(kEnergyTraitName), figures)
+                      : kelString();
     }
 };
 
@@ -273,8 +274,8 @@ public:
     kelString evaluate(const Arguments& arguments) const override
     {
         const kelString path =
-            ActionGuard::confinePath(kelDataHolder::expandMacros(arg("path", arguments)),
-                                     ActionGuard::PathUse::Read);
+            ContentFolders::confinedPath(kelDataHolder::expandMacros(arg("path", arguments)),
+                                         ContentFolders::Use::Read);
         kelString text;
         if (path.isEmpty() || !kelTextFile::readTextFile(path, text))
             return kelString();

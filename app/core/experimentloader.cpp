@@ -4,6 +4,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
+#include "app/core/contentfolders.h"
 #include "app/core/dostepper.h"
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
@@ -269,9 +270,12 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     announce("\nLoading Combo Actions");
     kelComboAction::ageAll();
     kelComboAction::deleteExpired(-1);
-    for (kelXMLElement* element : interfaceElements_) {
-        kelComboAction::loadAll(element);
-        Script::loadAll(element);
+    // A downloaded module's combos and scripts keep that origin.
+    for (size_t i = 0; i < interfaceElements_.size(); ++i) {
+        const bool downloaded = i < pathList().size() && ContentFolders::isDownloadedContent(pathList()[i]);
+        const Action::Origin origin = downloaded ? Action::Origin::DownloadedModule : Action::Origin::InstalledContent;
+        kelComboAction::loadAll(interfaceElements_[i], origin);
+        Script::loadAll(interfaceElements_[i], origin);
     }
 
     announce("\nLoading PCC Combo");

@@ -213,7 +213,7 @@ bool Table::configureTable(const kelString& text)
 void Table::applyFileData(const kelString& path)
 {
     const kelString module = ContentFolders::moduleFolder();
-    const kelString file = ContentFolders::confinedPath(path, module, {module, ContentFolders::baseLabsFolder()});
+    const kelString file = ContentFolders::confinedPath(path, {module, ContentFolders::baseLabsFolder()}, module);
     if (file.isEmpty()) {
         qWarning("Table setting 'filedata' ignored: %s is not inside the module folder or the labs folder",
                  path.constData());

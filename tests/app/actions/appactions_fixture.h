@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/actions/actionguard.h"
+#include "app/core/contentfolders.h"
 #include "app/actions/actionmanager.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -30,14 +31,14 @@ protected:
         outside = base + "/outside";
         for (const kelString& folder : {folders.download, folders.temp, folders.module, outside})
             ASSERT_TRUE(kelFileUtils::makePath(folder));
-        nuvelo::ActionGuard::setFolders(&folders);
+        nuvelo::ContentFolders::setRoots(&folders);
         manager = nuvelo::ActionManager::instance();
     }
 
     void TearDown() override
     {
         nuvelo::ActionManager::release();
-        nuvelo::ActionGuard::setFolders(nullptr);
+        nuvelo::ContentFolders::setRoots(nullptr);
     }
 
     int perform(const kelString& text,
@@ -73,7 +74,7 @@ protected:
     }
 
     QTemporaryDir root;
-    nuvelo::ActionGuard::Folders folders;
+    nuvelo::ContentFolders::Roots folders;
     kelString outside;
     nuvelo::ActionManager* manager = nullptr;
 };

@@ -200,17 +200,6 @@ TEST_F(FileActions, OutsideOriginsAreRefusedBeforeAnyHandler)
     EXPECT_EQ(readFile(victim), "x");
 }
 
-TEST_F(FileActions, NetworkActionsSayWhatIsMissing)
-{
-    for (const char* name : {"clouddata", "downloadrackspacecontainer", "networkcheck", "clearwebstorage"}) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(perform(kelString("action=") + name + "*container=c*dir=" + folders.download), 1) << name;
-        const kelString printed(testing::internal::GetCapturedStderr().c_str());
-        EXPECT_TRUE(printed.startsWith(kelString(name) + ": not carried out: it needs the ")) << printed.constData();
-        EXPECT_EQ(printed.count('\n'), 1) << printed.constData();
-    }
-}
-
 } // namespace
 
 namespace {

@@ -130,15 +130,12 @@ TEST_F(ContentActions, DecompressWritesPlainCopies)
     EXPECT_EQ(listing(outside), QStringList({"o.xml"}));
 }
 
-TEST_F(ContentActions, ToolsAndClientsThatAreMissingAreNotCarriedOut)
+TEST_F(ContentActions, ToolsThatAreMissingAreNotCarriedOut)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(perform("action=restlogs*mode=clear"), 1);
     EXPECT_EQ(perform("action=copyfile*src=a*dest=b*outputdh=appvi_copy"), 1);
     const kelString printed(testing::internal::GetCapturedStderr().c_str());
-    EXPECT_EQ(printed,
-              "restlogs: not carried out: it needs the REST client's logger, which this build does not have.\n"
-              "copyfile: not carried out: the content tools are not installed in this program.\n");
+    EXPECT_EQ(printed, "copyfile: not carried out: the content tools are not installed in this program.\n");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The tools that run actions, started as the user starts them.
 #include "tests/app/core/toolrun.h"
 
+#include "app/web/restlogger.h"
+
 namespace {
 
 struct PerformCase
@@ -101,21 +103,37 @@ TEST(PrepareContentTool, UsesTheChapterCombo)
     EXPECT_EQ(run.out, "Unable to locate KEL base directory.\n");
 }
 
-// The logs action goes to the content performer; its failure is the tool's.
-TEST(RestLogsTool, PerformerFailureExitsOne)
+// The logs action goes to the content performer; its failure is the tool's
+// (exit 1), its success prints where the logs went (exit 0).
+TEST(RestLogsTool, DecryptNeedsCollectedLogs)
 {
-    const std::vector<std::pair<QStringList, QString>> cases = {
-        {{"-logspath", "logs", "-mode", "Decrypt"}, "Unable to decrypt the logs in: logs\n"},
-        {{"-logspath", "logs", "-mode", "collect", "-days", "3"}, "Unable to collect the logs in: logs\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first.join(' ').toStdString());
-        ToolFolder folder;
-        const ToolRun run = folder.run(QStringList("rest_logs") + c.first);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, c.second);
-        EXPECT_EQ(folder.files(), QStringList());
+    ToolFolder folder;
+    const ToolRun run = folder.run({"rest_logs", "-logspath", "logs", "-mode", "Decrypt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Unable to decrypt the logs in: logs\n");
+    EXPECT_EQ(folder.files(), QStringList());
+}
+
+TEST(RestLogsTool, CollectThenDecryptWritesAnOwnerOnlyDocument)
+{
+    ToolFolder folder;
+    {
+        nuvelo::Logger logger(kelString::fromQString(folder.file("logs")), "_REST_LOG");
+        ASSERT_TRUE(logger.log("<Call>first answer</Call>"));
+        ASSERT_TRUE(logger.log("<Call>second answer</Call>"));
     }
+    ToolRun run = folder.run({"rest_logs", "-logspath", "logs", "-mode", "collect", "-days", "3"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Logs collected to: logs/_REST_LOG\n");
+    ASSERT_TRUE(QFile::exists(folder.file("logs/_REST_LOG")));
+
+    run = folder.run({"rest_logs", "-logspath", "logs", "-mode", "decrypt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Decrypted log written to: logs/_REST_LOG.xml\n");
+    EXPECT_EQ(folder.read("logs/_REST_LOG.xml"),
+              "<LogEntries>\n<Call>first answer</Call>\n<Call>second answer</Call>\n</LogEntries>\n");
+    EXPECT_EQ(QFile::permissions(folder.file("logs/_REST_LOG.xml")),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 } // namespace

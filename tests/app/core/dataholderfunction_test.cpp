@@ -2,10 +2,11 @@
 // the data-holder registry by the installed evaluator, with the argument
 // rules, the "dh" store, the limits on what content may read, and the
 // functions that read a lab graph.
-#include "app/actions/actionguard.h"
+#include "app/core/contentfolders.h"
 #include "app/core/dataholderfunction.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
+#include "tests/app/core/loopbackprobe.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/data/keldatapacket.h"
@@ -38,15 +39,15 @@ protected:
         folders.temp = base + "/temp";
         kelFileUtils::makePath(folders.download);
         kelFileUtils::makePath(folders.temp);
-        nuvelo::ActionGuard::setFolders(&folders);
+        nuvelo::ContentFolders::setRoots(&folders);
     }
-    void TearDown() override { nuvelo::ActionGuard::setFolders(nullptr); }
+    void TearDown() override { nuvelo::ContentFolders::setRoots(nullptr); }
 
     static kelString value(const kelString& name) { return kelDataHolder::getDataHolderValue(name); }
 
     DataHolderFunctionEvaluator evaluator;
     QTemporaryDir root;
-    nuvelo::ActionGuard::Folders folders;
+    nuvelo::ContentFolders::Roots folders;
 };
 
 TEST_F(DataHolderFunctions, ExpressionsAnswerByTheTable)
@@ -87,10 +88,14 @@ TEST_F(DataHolderFunctions, DhArgumentAlsoStoresTheAnswer)
 
 TEST_F(DataHolderFunctions, NamesWithoutBracesAreOrdinaryHolders)
 {
+    LoopbackProbe probe;
+    ASSERT_TRUE(probe.open());
     ASSERT_TRUE(kelDataHolder::setDataHolderValue("NetworkIsAvailable", "stored"));
     EXPECT_EQ(value("NetworkIsAvailable"), "stored");
-    const kelString answer = value("NetworkIsAvailable{}");
-    EXPECT_TRUE(answer == "true" || answer == "false") << answer.constData();
+    EXPECT_EQ(value("NetworkIsAvailable{}"), "true");
+    probe.close();
+    EXPECT_EQ(value("NetworkIsAvailable{}"), "false") << "nothing listens on the probed port";
+    EXPECT_EQ(value("NetworkIsAvailable"), "stored");
     // A group other than the empty one never calls a function.
     EXPECT_EQ(kelDataHolder::getDataHolderValue("JoinStrings{strings=a;b}", "somegroup"), "");
 }
@@ -194,6 +199,52 @@ TEST_F(ClickedIndividualFunctions, TraitsSpeciesAndCensusOfTheClickedOne)
     EXPECT_EQ(value("LandscapeHasSelections{landscape=land}"), "true");
     EXPECT_EQ(value("LandscapeHasSelections{landscapes=nothing;land}"), "true");
     EXPECT_EQ(value("LandscapeHasSelections{v=land}"), "true");
+}
+
+// A species with the energy role: "energy" in any case reads the trait that
+// holds it; a species without one gives "" (the frogs of the first test).
+class EnergyOfTheClickedIndividual : public ClickedIndividualFunctions
+{
+protected:
+    void SetUp() override
+    {
+        ClickedIndividualFunctions::SetUp();
+        kelString text;
+        ASSERT_TRUE(kelTextFile::readTextFile(kelTest::dataPath("/population/landscape_model.xml"), text));
+        text.replace("<SpeciesName>Frog</SpeciesName>",
+                     "<SpeciesName>Frog</SpeciesName><EnergyTrait>true</EnergyTrait>"
+                     "<DefaultEnergyValue>12.25</DefaultEnergyValue>");
+        ASSERT_TRUE(folder.isValid());
+        const kelString file = kelString::fromQString(folder.path()) + "/energy_model.xml";
+        ASSERT_TRUE(kelTextFile::writeTextFile(file, text));
+        auto* loaded = new Vantor::Model();
+        kelStringVector errors;
+        ASSERT_TRUE(loaded->loadModel(file, &errors)) << kelString::joinWithComma(errors).constData();
+        manager.addModel("Lands", loaded, true);
+        model = manager.getModel("Lands");
+        constructable = dynamic_cast<Vantor::ConstructableModel*>(model);
+        ASSERT_TRUE(constructable);
+        model->initialize();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(EnergyOfTheClickedIndividual, EnergyReadsTheSpeciesEnergyTrait)
+{
+    Vantor::Individual* frog = add("Frog", 30.f, 30.f);
+    Vantor::Individual* fox = add("Fox", 150.f, 150.f);
+    nuvelo::Landscape* landscape =
+        makeLandscape("<SiteData><Name>Meadow</Name></SiteData><StartSite>Meadow</StartSite>");
+    ASSERT_TRUE(landscape);
+    auto value = [](const char* name) { return kelDataHolder::getDataHolderValue(name); };
+    landscape->pressAt(landscape->modelToScreen(frog->getPosition()));
+    ASSERT_EQ(landscape->getClickedIndividual() ? landscape->getClickedIndividual()->getIndividual() : nullptr, frog);
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=energy,traittype=quant,sigfigs=3}"), "12.3");
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=ENERGY,traittype=q}"), "12.25");
+
+    landscape->pressAt(landscape->modelToScreen(fox->getPosition()));
+    ASSERT_EQ(landscape->getClickedIndividual() ? landscape->getClickedIndividual()->getIndividual() : nullptr, fox);
+    EXPECT_EQ(value("TraitValueForClickedIndividual{traitname=energy,traittype=quant}"), "");
 }
 
 } // namespace

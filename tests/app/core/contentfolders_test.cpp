@@ -1,0 +1,121 @@
+// The one folder rule of paths from content: which paths a read or a write
+// may reach, and that every other kind of path (empty, a root itself, a
+// macro, a climb or a link out of the roots) is refused.
+#include "app/core/contentfolders.h"
+
+#include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nuvelo::ContentFolders::Use;
+
+class ContentFolderRules : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        top = kelString::fromQString(root.path());
+        roots.download = top + "/download";
+        roots.temp = top + "/temp";
+        roots.base = top + "/base";
+        roots.module = top + "/base/labs/lab1";
+        for (const kelString& folder : kelStringVector{roots.download, roots.temp, roots.module, top + "/outside"})
+            ASSERT_TRUE(kelFileUtils::makePath(folder));
+        nuvelo::ContentFolders::setRoots(&roots);
+    }
+    void TearDown() override { nuvelo::ContentFolders::setRoots(nullptr); }
+
+    QTemporaryDir root;
+    kelString top;
+    nuvelo::ContentFolders::Roots roots;
+};
+
+TEST_F(ContentFolderRules, ReadsReachMoreRootsThanWrites)
+{
+    struct Case {
+        kelString path;
+        kelString read;  // the confined path for a read ("" refused)
+        kelString write; // the same for a write
+    };
+    const kelString d = roots.download;
+    const std::vector<Case> cases = {
+        {d + "/a.txt", d + "/a.txt", d + "/a.txt"},
+        {"  " + d + "/sub/./b.txt ", d + "/sub/b.txt", d + "/sub/b.txt"},
+        {"file://" + d + "/c.txt", d + "/c.txt", d + "/c.txt"},
+        {roots.temp + "/t.txt", roots.temp + "/t.txt", roots.temp + "/t.txt"},
+        {roots.module + "/m.txt", roots.module + "/m.txt", ""},
+        {roots.base + "/labs/lab2/x.txt", roots.base + "/labs/lab2/x.txt", ""},
+        {roots.module + "/../lab2/x.txt", roots.base + "/labs/lab2/x.txt", ""},
+        {roots.base + "/settings.txt", "", ""},
+        {d + "/../outside/x.txt", "", ""},
+        {top + "/outside/x.txt", "", ""},
+        {"", "", ""},
+        {"   ", "", ""},
+        {"/", "", ""},
+        {d, "", ""},
+        {d + "/", "", ""},
+        {roots.temp, "", ""},
+        {roots.module, "", ""},
+        {roots.base, "", ""},
+        {roots.base + "/labs", "", ""},
+        {d + "/$$_::DownloadDir_$$", "", ""},
+        {"$$_DownloadDir_$$/x.txt", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Read), c.read) << c.path.constData();
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Write), c.write) << c.path.constData();
+    }
+}
+
+TEST_F(ContentFolderRules, RelativePathsAreTakenFromTheGivenFolder)
+{
+    const kelString d = roots.download;
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("a/b.txt", Use::Write, d), d + "/a/b.txt");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("a/../b.txt", Use::Write, d), d + "/b.txt");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("../outside/b.txt", Use::Write, d), "");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(".", Use::Write, d), "") << "the root itself";
+    // A narrower list of folders than a use's roots.
+    const kelStringVector moduleOnly = {roots.module};
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("data.txt", moduleOnly, roots.module), roots.module + "/data.txt");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(d + "/data.txt", moduleOnly, roots.module), "");
+}
+
+TEST_F(ContentFolderRules, LinksAreFollowedBeforeTheTest)
+{
+    const kelString secret = top + "/outside/secret.txt";
+    ASSERT_TRUE(kelTextFile::writeTextFile(secret, "secret"));
+    const QString download = roots.download.toQString();
+    ASSERT_TRUE(QFile::link(secret.toQString(), download + "/link.txt"));
+    ASSERT_TRUE(QFile::link(top.toQString() + "/outside", download + "/away"));
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/link.txt", Use::Read), "");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/away/new.txt", Use::Write), "");
+    // A link that stays inside the roots is followed and allowed.
+    ASSERT_TRUE(QFile::link(roots.temp.toQString(), download + "/scratch"));
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/scratch/x.txt", Use::Write),
+              roots.download + "/scratch/x.txt");
+}
+
+TEST_F(ContentFolderRules, RootsFollowTheExplicitFolders)
+{
+    const kelStringVector write = nuvelo::ContentFolders::rootsFor(Use::Write);
+    EXPECT_EQ(write, (kelStringVector{roots.download, roots.temp}));
+    const kelStringVector read = nuvelo::ContentFolders::rootsFor(Use::Read);
+    EXPECT_EQ(read, (kelStringVector{roots.download, roots.temp, roots.module, roots.base + "/labs"}));
+}
+
+TEST_F(ContentFolderRules, DownloadedContentLiesInTheDownloadedLabs)
+{
+    EXPECT_TRUE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/labs/fetched/interface.xml"));
+    EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/notes.txt"));
+    EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.module + "/interface.xml"));
+    EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/labs/../x/interface.xml"));
+}
+
+} // namespace
