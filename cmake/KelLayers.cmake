@@ -78,9 +78,11 @@ endfunction()
 # when ctest runs (not at build time), so a build never runs test binaries.
 # The tests that NULL_SINK matches need real audio: they are left out of the
 # listed tests and run together as one test, <target>.null_sink, under
-# tests/support/with-null-sink.sh.
+# tests/support/with-null-sink.sh. The tests that STORE matches talk to the
+# loopback object store: they run together as one test, <target>.object_store,
+# after the store's start (kel_use_object_store must be defined by then).
 function(kel_add_tests target)
-  cmake_parse_arguments(ARG "GUI" "DIR;NULL_SINK;XVFB" "EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DIR;NULL_SINK;XVFB;STORE" "EXCLUDE;LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
   foreach(sub IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
@@ -114,6 +116,14 @@ function(kel_add_tests target)
     add_test(NAME ${target}.xvfb
              COMMAND xvfb-run -a $<TARGET_FILE:${target}> "--gtest_filter=${ARG_XVFB}")
     set_tests_properties(${target}.xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  endif()
+  if(ARG_STORE)
+    list(APPEND excluded "${ARG_STORE}")
+    add_test(NAME ${target}.object_store
+             COMMAND $<TARGET_FILE:${target}> "--gtest_filter=${ARG_STORE}")
+    set_tests_properties(${target}.object_store PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    kel_use_object_store(${target}.object_store)
   endif()
   set(filter "")
   if(excluded)
