@@ -105,9 +105,20 @@ bool ActionGuard::refuses(const Action& action)
 
 bool ActionGuard::isSecurityKey(const kelString& key)
 {
-    const kelString name = key.trimmed();
-    return name == "rest.server" || name == "runtime.update.url" || name.startsWith("proxy.") ||
-           name == "dev.mode" || name == "enable.updates" || name.startsWith("instrumentation.");
+    // Exact names, or prefixes where they end with ".". They steer the
+    // servers, the cloud account, updates and module downloads, the proxy,
+    // the usage records and the user modes.
+    static const kelStringVector keys{
+        "rest.server", "server.environment.list", "server.id", "cache.container",
+        "runtime.update.url", "enable.updates", "disable.startup.runtime.copy",
+        "module.download.baseurl", "module.download.container", "dev.mode", "default.user",
+        "proxy.", "cloud.", "instrumentation.", "restservice.log.passphrase"};
+    const kelString name = key.toLower().trimmed();
+    for (const kelString& pattern : keys) {
+        if (pattern.endsWith(".") ? name.startsWith(pattern) : name == pattern)
+            return true;
+    }
+    return false;
 }
 
 bool ActionGuard::maySetSecurityKey(Action::Origin origin)

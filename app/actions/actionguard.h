@@ -34,6 +34,10 @@ public:
     // True when the name is in the capability table for these parameters.
     static bool isDangerous(const Action& action);
 
+    // The settings that steer servers, the cloud account, updates, the proxy,
+    // usage records and the user modes: pages never write them, a module's
+    // properties never carry them, and actions set them only from the
+    // command line, user input or developer mode.
     static bool isSecurityKey(const kelString& key);
     // Whether an action of this origin may set a security key.
     static bool maySetSecurityKey(Action::Origin origin);

@@ -1,5 +1,6 @@
 #include "app/web/pageaccess.h"
 
+#include "app/actions/actionguard.h"
 #include "app/web/student.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -35,19 +36,9 @@ bool reachesSettings(const kelString& group)
 
 } // namespace
 
-const kelStringVector& protectedSettingPrefixes()
-{
-    static const kelStringVector names{
-        "rest.server", "server.environment.list", "server.id", "cache.container",
-        "runtime.update.url", "enable.updates", "disable.startup.runtime.copy",
-        "module.download.baseurl", "module.download.container", "dev.mode", "default.user",
-        "proxy.", "cloud.", "restservice.log.passphrase"};
-    return names;
-}
-
 bool isWritableSetting(const kelString& key)
 {
-    return !matchesAny(key, protectedSettingPrefixes());
+    return !ActionGuard::isSecurityKey(key);
 }
 
 kelString notWritableText(const kelString& key)

@@ -15,7 +15,8 @@ namespace nuvelo {
 
 namespace PageAccess {
 
-// Whether a page may set (or clear) this application setting.
+// Whether a page may set (or clear) this application setting: not one of
+// the security keys, which no outside content sets.
 bool isWritableSetting(const kelString& key);
 // The refusal text for a setting a page may not write.
 kelString notWritableText(const kelString& key);
@@ -28,9 +29,6 @@ bool isReadableGroup(const kelString& group);
 // Whether a text carries the value of a secret setting (an expression whose
 // macros were built to reach one).
 bool revealsSecret(const kelString& text);
-
-// The settings a page never writes, kept when a page clears the settings.
-const kelStringVector& protectedSettingPrefixes();
 
 } // namespace PageAccess
 

@@ -50,6 +50,15 @@ TEST_F(ValueActions, SecuritySettingsAreNotForContent)
     EXPECT_EQ(perform("action=setproperty*property=instrumentation.container*value=x",
                       Action::Origin::DownloadedModule),
               1);
+    // The keys pages may not write through the settings service are the same
+    // keys an action from a page may not set.
+    for (const char* key : {"default.user", "cloud.apikey", "Cache.Container", "module.download.baseurl"}) {
+        EXPECT_EQ(perform(kelString("action=setapplicationsetting*setting=") + key + "*value=x",
+                          Action::Origin::Page),
+                  1)
+            << key;
+        EXPECT_EQ(kelProperty::getProperty(key), "") << key;
+    }
     EXPECT_EQ(kelProperty::getProperty("rest.server"), before);
     EXPECT_EQ(kelProperty::getProperty("instrumentation.container"), "");
     // An ordinary property is content's to set.

@@ -121,7 +121,8 @@ TEST_F(BridgeServicesTest, PagesNeitherReadSecretsNorWriteProtectedSettings)
     EXPECT_EQ(text(refused), refusal(400, "Setting not writable from pages: rest.server"));
     EXPECT_EQ(kelProperty::getProperty("rest.server"), server);
     EXPECT_EQ(kelProperty::getProperty("lab.colour"), "");
-    for (const char* key : {"runtime.update.url", "DEV.MODE", "default.user", "proxy.host", "module.download.baseurl"}) {
+    for (const char* key : {"runtime.update.url", "DEV.MODE", "default.user", "proxy.host", "module.download.baseurl",
+                            "instrumentation.container", "cloud.user", "cache.container"}) {
         const QJsonObject answer = ask("PUT", "/applicationsettings", {{"keys", key}, {"values", "x"}});
         EXPECT_EQ(text(answer), refusal(400, QString("Setting not writable from pages: ") + key)) << key;
     }
