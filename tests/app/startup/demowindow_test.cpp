@@ -121,11 +121,28 @@ public:
                                              QString::number(at.y()), "click", "1"}) == 0;
     }
 
+    // Asks the window to close until it is gone (up to 20 s). On a virtual
+    // display under heavy load a close message now and then never reaches
+    // the program's close handling (its window stays up, the program idles),
+    // so the request is sent again every two seconds, as a user would click
+    // the close button again.
     bool close(const QString& window)
     {
-        return QProcess::execute("/usr/bin/python3",
-                                 {kelTest::dataPath("/../../scripts/close-window.py").toQString(),
-                                  window}) == 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            if (QProcess::execute("/usr/bin/python3",
+                                  {kelTest::dataPath("/../../scripts/close-window.py").toQString(),
+                                   window}) != 0)
+                return false;
+            for (int wait = 0; wait < 10; ++wait) {
+                if (process_.state() != QProcess::Running ||
+                    !run("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n').contains(window))
+                    return true;
+                QThread::msleep(200);
+            }
+        }
+        return false;
     }
 
     // The program's exit code once it ended by itself (-1 if it had to be killed).
