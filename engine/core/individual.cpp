@@ -8,11 +8,21 @@ namespace Vantor {
 
 namespace {
 
-// Individuals are made on the worker threads of a step too.
+// Individuals are made on the worker threads of a step too. Each thread
+// takes its serials from the shared counter in blocks, so that making an
+// individual costs no locked instruction: serials stay distinct and rise on
+// every thread, and one thread alone gets 1, 2, 3, ... as before.
 uint64_t nextSerial()
 {
+    constexpr uint64_t kBlock = 1024;
     static std::atomic<uint64_t> counter{0};
-    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    thread_local uint64_t next = 0;
+    thread_local uint64_t end = 0;
+    if (next == end) {
+        next = counter.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+        end = next + kBlock;
+    }
+    return next++;
 }
 
 } // namespace

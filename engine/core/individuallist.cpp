@@ -75,7 +75,7 @@ void IndividualList::compact()
     const size_t ahead = 16;
     for (size_t i = 0; i < mSlots.size(); ++i) {
         if (i + ahead < mSlots.size() && mSlots[i + ahead])
-            __builtin_prefetch(mSlots[i + ahead], 1);
+            mSlots[i + ahead]->prefetchStep();
         IndividualImp* individual = mSlots[i];
         if (!individual)
             continue;

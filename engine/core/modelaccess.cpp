@@ -58,7 +58,7 @@ std::vector<Individual*> livingIndividuals(SimulationSite* site)
     auto* running = dynamic_cast<SimulationSiteImp*>(site);
     if (!running)
         return out;
-    const std::vector<IndividualImp*>& entries = running->getActionArray().getEntries();
+    const ActionArray::Slots entries = running->getActionArray().getEntries();
     out.reserve(entries.size());
     for (IndividualImp* individual : entries) {
         if (individual && individual->isAlive())

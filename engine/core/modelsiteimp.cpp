@@ -51,17 +51,14 @@ std::vector<int32_t> drawOrder(size_t n)
 // does its entry in the grid: fetching the individual far ahead, and its grid
 // entry (found through the now cached individual) nearer ahead, lets both
 // arrive while others act instead of the step waiting for each in turn.
-void prefetchAhead(const std::vector<IndividualImp*>& entries, size_t i,
+void prefetchAhead(const ActionArray::Slots& entries, size_t i,
                    const IndividualGrid& grid)
 {
     const size_t far = 16;
     const size_t near = 8;
     if (i + far < entries.size()) {
-        // What a step reads may straddle two lines; when it does not, the
-        // second request names the line already asked for.
-        const char* individual = reinterpret_cast<const char*>(entries[i + far]);
-        __builtin_prefetch(individual, 1);
-        __builtin_prefetch(individual + IndividualImp::kStepBytes - 1, 1);
+        if (IndividualImp* later = entries[i + far])
+            later->prefetchStep();
     }
     if (i + near < entries.size()) {
         if (IndividualImp* soon = entries[i + near])

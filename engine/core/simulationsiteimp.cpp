@@ -87,6 +87,7 @@ SimulationSiteImp::~SimulationSiteImp()
         // The individuals still go to the dead list below; nothing may escape.
     }
     mIndividualsBySpecies.clear();
+    forgetListLookup();
     deleteLayers();
     deleteDeadIndividuals();
 }
@@ -191,8 +192,14 @@ SpeciesImp* SimulationSiteImp::speciesOf(IndividualImp* individual) const
 
 SimulationSite::IndividualList* SimulationSiteImp::getIndividuals(Species* species)
 {
+    if (species == mListSpecies && mListSpecies)
+        return mList;
     const auto found = mIndividualsBySpecies.find(species);
-    return found == mIndividualsBySpecies.end() ? nullptr : &found->second;
+    if (found == mIndividualsBySpecies.end())
+        return nullptr;
+    mListSpecies = species;
+    mList = &found->second;
+    return mList;
 }
 
 bool SimulationSiteImp::addSpecies(Species* species)
@@ -222,7 +229,7 @@ void SimulationSiteImp::getAllIndividualsRandomOrder(std::vector<IndividualImp*>
 {
     out.clear();
     const int n = mActionArray.shuffle();
-    const std::vector<IndividualImp*>& entries = mActionArray.getEntries();
+    const ActionArray::Slots entries = mActionArray.getEntries();
     for (int i = 0; i < n; ++i) {
         if (entries[size_t(i)])
             out.push_back(entries[size_t(i)]);
@@ -233,7 +240,14 @@ void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition pos
 {
     mIndividualGrid.addIndividual(individual, position);
     mActionArray.addIndividual(individual);
-    mIndividualsBySpecies[individual->getSpecies()].add(individual);
+    SpeciesImp* species = individual->getSpecies();
+    IndividualList* list = species == mListSpecies && mListSpecies ? mList : nullptr;
+    if (!list) {
+        list = &mIndividualsBySpecies[species];
+        mListSpecies = species;
+        mList = list;
+    }
+    list->add(individual);
 }
 
 IndividualImp* SimulationSiteImp::setUpNew(SpeciesImp* species, bool isGamete,
@@ -542,6 +556,7 @@ void SimulationSiteImp::removeSpecies(Species* species)
 {
     deleteAllIndividuals(species);
     mIndividualsBySpecies.erase(species);
+    forgetListLookup();
     std::vector<IndividualImp*> others;
     for (IndividualImp* individual : mDeadIndividuals) {
         if (individual->getSpecies() == species)

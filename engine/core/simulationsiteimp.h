@@ -237,6 +237,16 @@ private:
     EdgeType mEdgeType;
     ActionArray mActionArray;
     std::map<Species*, IndividualList> mIndividualsBySpecies;
+    // The list last looked up and its species, so that the births and deaths
+    // of one species in a row look nothing up; a map keeps its entries where
+    // they are, so only erasing one makes it stale.
+    Species* mListSpecies = nullptr;
+    IndividualList* mList = nullptr;
+    void forgetListLookup()
+    {
+        mListSpecies = nullptr;
+        mList = nullptr;
+    }
     std::map<Environment*, GridEnvLayer*> mGridLayers;
     std::map<Environment*, ObjectEnvLayer*> mObjectLayers;
     std::map<Environment*, uint32_t> mLastEnvChange;

@@ -1,6 +1,5 @@
 #include "engine/population/actionarray.h"
 
-#include "engine/core/vantorexception.h"
 #include "engine/population/individualimp.h"
 #include "toolkit/maths/random.h"
 
@@ -11,28 +10,33 @@ namespace Vantor {
 
 void ActionArray::reset()
 {
-    mEntries.clear();
-    try {
-        mEntries.reserve(500);
-    } catch (const std::bad_alloc&) {
-        throw VantorException("Error allocating memory");
-    }
+    mSize = 0;
     mCount = 0;
     mLive = 0;
     mShuffled = false;
 }
 
+void ActionArray::makeRoom()
+{
+    // Doubling, from 512 slots: the block grows in place, so a growth costs
+    // only the pages it opens.
+    const size_t capacity = mCapacity == 0 ? 512 : mCapacity * 2;
+    if (!mBlock.resize(capacity * sizeof(IndividualImp*)))
+        throw std::bad_alloc();
+    mSlots = static_cast<IndividualImp**>(mBlock.data());
+    mCapacity = capacity;
+}
+
 int ActionArray::addIndividual(IndividualImp* individual)
 {
-    int slot = mCount;
-    if (mCount == int(mEntries.size())) {
-        mEntries.push_back(individual);
-        slot = int(mEntries.size()) - 1;
-        mCount = int(mEntries.size());
-    } else {
-        mEntries[size_t(mCount)] = individual;
-        ++mCount;
+    const int slot = mCount;
+    if (size_t(mCount) == mSize) {
+        if (mSize == mCapacity)
+            makeRoom();
+        ++mSize;
     }
+    mSlots[slot] = individual;
+    ++mCount;
     individual->setActionIndex(slot);
     ++mLive;
     mShuffled = false;
@@ -42,14 +46,14 @@ int ActionArray::addIndividual(IndividualImp* individual)
 bool ActionArray::holds(IndividualImp* individual) const
 {
     const int slot = individual->getActionIndex();
-    return slot >= 0 && slot < int(mEntries.size()) && mEntries[size_t(slot)] == individual;
+    return slot >= 0 && size_t(slot) < mSize && mSlots[slot] == individual;
 }
 
 bool ActionArray::removeIndividual(IndividualImp* individual)
 {
     if (!holds(individual))
         return false;
-    mEntries[size_t(individual->getActionIndex())] = nullptr;
+    mSlots[individual->getActionIndex()] = nullptr;
     individual->setActionIndex(-1);
     --mLive;
     mShuffled = false;
@@ -58,7 +62,7 @@ bool ActionArray::removeIndividual(IndividualImp* individual)
 
 void ActionArray::dropTrailingEmptySlots(int& n) const
 {
-    while (n > 0 && mEntries[size_t(n - 1)] == nullptr)
+    while (n > 0 && mSlots[n - 1] == nullptr)
         --n;
 }
 
@@ -70,8 +74,8 @@ void ActionArray::tellSlots(int n)
     const int ahead = 16;
     for (int i = 0; i < n; ++i) {
         if (i + ahead < n)
-            __builtin_prefetch(mEntries[size_t(i + ahead)], 1);
-        mEntries[size_t(i)]->setActionIndex(i);
+            mSlots[i + ahead]->prefetchStep();
+        mSlots[i]->setActionIndex(i);
     }
 }
 
@@ -129,15 +133,15 @@ private:
 
 int ActionArray::shuffle()
 {
-    int n = int(mEntries.size());
+    int n = int(mSize);
     dropTrailingEmptySlots(n);
     if (!mShuffled) {
         DrawsAhead draws(mLive);
         int i = 0;
         while (i < n) {
-            if (mEntries[size_t(i)] == nullptr) {
-                mEntries[size_t(i)] = mEntries[size_t(n - 1)];
-                mEntries[size_t(n - 1)] = nullptr;
+            if (mSlots[i] == nullptr) {
+                mSlots[i] = mSlots[n - 1];
+                mSlots[n - 1] = nullptr;
                 dropTrailingEmptySlots(n);
                 if (i >= n)
                     break;
@@ -150,10 +154,10 @@ int ActionArray::shuffle()
             if (draws.farthest(u, after) && i + 1 + after < n) {
                 const int at = i + 1 + after;
                 const unsigned partner = kelTools::intFromUniform(u, unsigned(n - at));
-                __builtin_prefetch(&mEntries[size_t(at) + partner], 1);
+                __builtin_prefetch(&mSlots[size_t(at) + partner], 1);
             }
-            std::swap(mEntries[size_t(i)], mEntries[size_t(i) + k]);
-            if (mEntries[size_t(i)] != nullptr)
+            std::swap(mSlots[i], mSlots[size_t(i) + k]);
+            if (mSlots[i] != nullptr)
                 ++i;
         }
         tellSlots(n);

@@ -10,9 +10,17 @@
 //
 // The array refers to individuals it does not own. Invariant: every
 // individual in the array knows its slot (its action index).
+//
+// The slots lie in a block mapped on its own that grows in place (see
+// largepages.h), first mapped when the first individual enters: a site whose
+// population churns without a step in between (holes are filled only by a
+// shuffle) grows its array without copying it, and an empty site takes no
+// address space.
 #pragma once
 
-#include <vector>
+#include "engine/population/largepages.h"
+
+#include <cstddef>
 
 namespace Vantor {
 
@@ -21,15 +29,32 @@ class IndividualImp;
 class ActionArray
 {
 public:
+    // The slots in slot order, as they are when asked for; an empty slot
+    // holds null. A change to the array may leave it behind.
+    class Slots
+    {
+    public:
+        Slots(IndividualImp* const* first, size_t count) : mSlots(first), mCount(count) {}
+        size_t size() const { return mCount; }
+        bool empty() const { return mCount == 0; }
+        IndividualImp* operator[](size_t i) const { return mSlots[i]; }
+        IndividualImp* const* begin() const { return mSlots; }
+        IndividualImp* const* end() const { return mSlots + mCount; }
+
+    private:
+        IndividualImp* const* mSlots;
+        size_t mCount;
+    };
+
     ActionArray() = default;
     ActionArray(const ActionArray&) = delete;
     ActionArray& operator=(const ActionArray&) = delete;
 
-    // Empties the array, keeping room for at least 500 individuals. Raises
-    // VantorException "Error allocating memory" when memory runs out.
+    // Empties the array; the memory it has is kept for the individuals to
+    // come.
     void reset();
     // Puts the individual into the first slot after those in use and tells it
-    // its slot; returns the slot.
+    // its slot; returns the slot. Raises std::bad_alloc when memory runs out.
     int addIndividual(IndividualImp* individual);
     // Empties the individual's slot (when it holds this individual) and leaves
     // the individual without a slot (-1); false when it was not in the array.
@@ -41,8 +66,8 @@ public:
     void prefetchSlot(int slot) const
     {
 #if defined(__GNUC__)
-        if (slot >= 0 && size_t(slot) < mEntries.size())
-            __builtin_prefetch(mEntries.data() + slot);
+        if (slot >= 0 && size_t(slot) < mSize)
+            __builtin_prefetch(mSlots + slot);
 #endif
     }
     // Drops trailing empty slots and, when the array changed since its last
@@ -52,7 +77,7 @@ public:
     int shuffle();
 
     // Slot contents in slot order; an empty slot holds null.
-    const std::vector<IndividualImp*>& getEntries() const { return mEntries; }
+    Slots getEntries() const { return Slots(mSlots, mSize); }
     int getCount() const { return mCount; }
     bool isShuffled() const { return mShuffled; }
 
@@ -61,7 +86,16 @@ private:
     // Tells the individuals in slots 0 .. n-1 their slots.
     void tellSlots(int n);
 
-    std::vector<IndividualImp*> mEntries;
+    // Room for one more slot at the end, the block growing when it is full.
+    void makeRoom();
+
+    GrowingBlock mBlock;
+    IndividualImp** mSlots = nullptr;
+    // Slots in the block, holes and those cut off by a shuffle included, and
+    // how many the block has room for.
+    size_t mSize = 0;
+    size_t mCapacity = 0;
+    // Slots up to the last one in use.
     int mCount = 0;
     // Individuals in the array (slots that are not holes).
     int mLive = 0;

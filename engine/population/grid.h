@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -27,13 +28,14 @@ class Grid
 public:
     Grid() = default;
     Grid(float originY, float originX, int rows, int cols, float cellSize)
-        : mOriginY(originY), mOriginX(originX), mRows(rows), mCols(cols), mCellSize(cellSize)
+        : mOriginY(originY), mOriginX(originX), mRows(rows), mCols(cols), mCellSize(cellSize),
+          mInverseCellSize(exactInverse(cellSize))
     {
         initData();
     }
     Grid(const Grid& other)
         : mOriginY(other.mOriginY), mOriginX(other.mOriginX), mRows(other.mRows),
-          mCols(other.mCols), mCellSize(other.mCellSize)
+          mCols(other.mCols), mCellSize(other.mCellSize), mInverseCellSize(other.mInverseCellSize)
     {
         if (other.hasData() && initData())
             std::copy(other.mData, other.mData + cellCount(), mData);
@@ -48,6 +50,7 @@ public:
         mRows = other.mRows;
         mCols = other.mCols;
         mCellSize = other.mCellSize;
+        mInverseCellSize = other.mInverseCellSize;
         if (other.hasData() && initData())
             std::copy(other.mData, other.mData + cellCount(), mData);
         return *this;
@@ -132,13 +135,28 @@ private:
         std::swap(mRows, other.mRows);
         std::swap(mCols, other.mCols);
         std::swap(mCellSize, other.mCellSize);
+        std::swap(mInverseCellSize, other.mInverseCellSize);
     }
 
     long long cellCount() const { return static_cast<long long>(mRows) * mCols; }
 
+    // 1 / cellSize when that is exact (a power of two, and so its inverse,
+    // both normal numbers), else 0. Multiplying by an exact inverse rounds
+    // the same real number the division would, so the cell is the same; the
+    // product costs a fraction of the quotient's wait.
+    static float exactInverse(float cellSize)
+    {
+        int exponent = 0;
+        if (!std::isnormal(cellSize) || std::frexp(cellSize, &exponent) != 0.5f)
+            return 0.0f;
+        const float inverse = std::ldexp(1.0f, 1 - exponent);
+        return std::isnormal(inverse) ? inverse : 0.0f;
+    }
+
     int indexOf(float coordinate, float origin, int count) const
     {
-        float cells = (coordinate - origin) / mCellSize;
+        float cells = mInverseCellSize != 0.0f ? (coordinate - origin) * mInverseCellSize
+                                               : (coordinate - origin) / mCellSize;
         // Also catches NaN, which compares false.
         if (!(cells > 0.0f))
             return 0;
@@ -153,6 +171,7 @@ private:
     int mRows = 0;
     int mCols = 0;
     float mCellSize = 0.0f;
+    float mInverseCellSize = 0.0f;
 };
 
 } // namespace Vantor

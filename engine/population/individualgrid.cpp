@@ -63,13 +63,11 @@ void IndividualGrid::EntryStore::allocate(size_t capacity)
     // in place, so that growing copies no entry into fresh memory, and the
     // room added is not touched until a run takes it.
     if (capacity > mCapacity || !mEntries) {
-        const size_t bytes = std::max<size_t>(capacity, 1) * sizeof(Entry);
-        void* block = mEntries ? growBlock(mEntries, mCapacity * sizeof(Entry), bytes)
-                               : mapGrowingBlock(bytes);
-        if (!block)
+        const size_t entries = std::max<size_t>(capacity, 1);
+        if (!mBlock.resize(entries * sizeof(Entry)))
             throw std::bad_alloc();
-        mEntries = static_cast<Entry*>(block);
-        mCapacity = std::max<size_t>(capacity, 1);
+        mEntries = static_cast<Entry*>(mBlock.data());
+        mCapacity = entries;
     }
     mUsed = 0;
     for (std::vector<int>& runs : mLeft)
@@ -78,7 +76,7 @@ void IndividualGrid::EntryStore::allocate(size_t capacity)
 
 void IndividualGrid::EntryStore::release()
 {
-    unmapGrowingBlock(mEntries, mCapacity * sizeof(Entry));
+    mBlock.release();
     mEntries = nullptr;
     mCapacity = 0;
     mUsed = 0;
@@ -542,7 +540,7 @@ void IndividualGrid::closeHoles(Cell& cell)
     const int ahead = 8;
     for (int i = 0; i < cell.size; ++i) {
         if (kept != i && i + ahead < cell.size && entries[i + ahead].individual)
-            __builtin_prefetch(entries[i + ahead].individual, 1);
+            entries[i + ahead].individual->prefetchStep();
         const Entry entry = entries[i];
         if (!entry.individual)
             continue;

@@ -35,6 +35,7 @@
 #pragma once
 
 #include "engine/population/grid.h"
+#include "engine/population/largepages.h"
 #include "toolkit/geometry/kelposition.h"
 
 #include <vector>
@@ -195,6 +196,7 @@ private:
         void leave(int begin, size_t count);
 
     private:
+        GrowingBlock mBlock;
         Entry* mEntries = nullptr;
         size_t mCapacity = 0;
         size_t mUsed = 0;

@@ -660,6 +660,15 @@ bool IndividualImp::loadChromosomeItem(kelStreamable* in, bool diploid)
     return true;
 }
 
+size_t IndividualImp::stepOffset()
+{
+    // A base's place in the object is fixed at compile time; the conversion
+    // reads nothing of the (unmade) object at the address.
+    alignas(IndividualImp) static char storage[sizeof(IndividualImp)];
+    const auto* object = reinterpret_cast<const IndividualImp*>(storage);
+    return size_t(object->stepBytes() - storage);
+}
+
 bool IndividualImp::doBehaviorRules(ModelSite* site, bool initialization)
 {
     BehaviorRule* rule =

@@ -160,9 +160,22 @@ public:
 
     bool isIndividual() override { return true; }
     IndividualImp* asIndividualImp() override { return this; }
-    // How far into the object what a step reads reaches (the published
-    // base's pointer, then the step data).
-    static constexpr size_t kStepBytes = sizeof(Individual) + sizeof(IndividualStepData);
+    // What a step reads of the individual (its step data) starts here and
+    // takes kStepBytes: a prefetch names these bytes, and the pool lays its
+    // blocks out so that they start a cache line where the block size allows.
+    const char* stepBytes() const
+    {
+        return reinterpret_cast<const char*>(static_cast<const IndividualStepData*>(this));
+    }
+    static constexpr size_t kStepBytes = sizeof(IndividualStepData);
+    // Where the step data lies in the object.
+    static size_t stepOffset();
+    // Asks the processor to fetch the step data, for a write soon.
+    void prefetchStep() const
+    {
+        __builtin_prefetch(stepBytes(), 1);
+        __builtin_prefetch(stepBytes() + kStepBytes - 1, 1);
+    }
 
     // False tells every listener of the death, then forgets them.
     virtual void setAlive(bool alive);

@@ -3,6 +3,7 @@
 #include "engine/population/largepages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -27,9 +28,10 @@ size_t roundUp(size_t size, size_t unit)
 
 } // namespace
 
-IndividualPool::IndividualPool(size_t objectSize, size_t roomBytes)
+IndividualPool::IndividualPool(size_t objectSize, size_t roomBytes, size_t lineStart)
     : mObjectSize(objectSize), mRoomBytes(roundUp(roomBytes, 8)),
-      mBlockSize(kHeader + roundUp(std::max(objectSize, kHeader), 8) + mRoomBytes)
+      mBlockSize(kHeader + roundUp(std::max(objectSize, kHeader), 8) + mRoomBytes),
+      mLineStart((kHeader + lineStart) % kLineBytes)
 {
 }
 
@@ -96,8 +98,12 @@ void IndividualPool::addSlab()
     mSlabBytes += size;
     if (mapped)
         mMappedBytes += size;
-    mNext = static_cast<char*>(memory);
-    mEnd = mNext + size;
+    // The first block starts where its object's line start falls on a
+    // line; the bytes before it stay unused.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t first = roundUp(start + mLineStart, kLineBytes) - mLineStart;
+    mNext = static_cast<char*>(memory) + (first - start);
+    mEnd = static_cast<char*>(memory) + size;
 }
 
 void* IndividualPool::allocateUnpooled(size_t size)

@@ -29,8 +29,12 @@ class IndividualPool
 {
 public:
     // Blocks of objectSize bytes, aligned to 8, each followed by roomBytes
-    // of room (aligned to 8).
-    explicit IndividualPool(size_t objectSize, size_t roomBytes = 0);
+    // of room (aligned to 8). The bytes at lineStart in an object (what is
+    // read of it most) start a cache line in the first block of each slab,
+    // and so in every block when the block size is a multiple of the line
+    // (in every other one when it is a multiple of half a line, enough for
+    // what half a line holds).
+    explicit IndividualPool(size_t objectSize, size_t roomBytes = 0, size_t lineStart = 0);
     IndividualPool(const IndividualPool&) = delete;
     IndividualPool& operator=(const IndividualPool&) = delete;
 
@@ -59,6 +63,7 @@ public:
 
     static constexpr size_t kFirstSlab = size_t(4) << 10;
     static constexpr size_t kLargestSlab = size_t(32) << 20;
+    static constexpr size_t kLineBytes = 64;
 
 private:
     ~IndividualPool();
@@ -68,6 +73,9 @@ private:
     size_t mObjectSize;
     size_t mRoomBytes;
     size_t mBlockSize;
+    // How far from a block's start its object's lineStart lies, within a
+    // line.
+    size_t mLineStart;
     struct Slab
     {
         void* memory;

@@ -112,33 +112,60 @@ void unmapBlock(void* block, size_t bytes)
         munmap(block, mappedBytes(bytes));
 }
 
-void* mapGrowingBlock(size_t bytes)
+bool GrowingBlock::resize(size_t bytes)
 {
-    return mapSpan(spanFor(bytes), mappedBytes(bytes));
+    const size_t opened = mappedBytes(bytes);
+    if (mBlock && opened <= mOpened) {
+        mBytes = std::max(mBytes, bytes);
+        return true;
+    }
+    if (!mBlock) {
+        // A span of the block's own size (in whole huge pages) when the
+        // system will not set the usual reserve aside.
+        size_t span = spanFor(bytes);
+        void* block = mapSpan(span, opened);
+        if (!block) {
+            span = roundUp(opened, kLargePageBytes);
+            block = mapSpan(span, opened);
+        }
+        if (!block)
+            return false;
+        mBlock = block;
+        mSpan = span;
+    } else if (opened <= mSpan) {
+        if (!openPages(mBlock, mOpened, opened))
+            return false;
+    } else {
+        // Past its span the block is opened throughout, so that it is one
+        // mapping, and moves as a whole to a larger span: the usual reserve,
+        // or half as much again as it has when that is refused.
+        if (!openPages(mBlock, mOpened, mSpan))
+            return false;
+        mOpened = mSpan;
+        size_t span = spanFor(bytes);
+        void* moved = mremap(mBlock, mSpan, span, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED) {
+            span = roundUp(std::max(opened, mSpan + mSpan / 2), kLargePageBytes);
+            moved = mremap(mBlock, mSpan, span, MREMAP_MAYMOVE);
+        }
+        if (moved == MAP_FAILED)
+            return false;
+        adviseLargePages(moved, span);
+        mBlock = moved;
+        mSpan = span;
+        mOpened = span;
+    }
+    mOpened = std::max(mOpened, opened);
+    mBytes = bytes;
+    return true;
 }
 
-void* growBlock(void* block, size_t oldBytes, size_t newBytes)
+void GrowingBlock::release()
 {
-    const size_t oldSpan = spanFor(oldBytes);
-    const size_t newSpan = spanFor(newBytes);
-    if (newSpan == oldSpan)
-        return openPages(block, mappedBytes(oldBytes), mappedBytes(newBytes)) ? block : nullptr;
-    if (newSpan < oldSpan)
-        return block;
-    // Past its reserve the block is opened throughout and moves as a whole.
-    if (!openPages(block, mappedBytes(oldBytes), oldSpan))
-        return nullptr;
-    void* moved = mremap(block, oldSpan, newSpan, MREMAP_MAYMOVE);
-    if (moved == MAP_FAILED)
-        return nullptr;
-    adviseLargePages(moved, newSpan);
-    return moved;
-}
-
-void unmapGrowingBlock(void* block, size_t bytes)
-{
-    if (block)
-        munmap(block, spanFor(bytes));
+    if (mBlock)
+        munmap(mBlock, mSpan);
+    mBlock = nullptr;
+    mBytes = mOpened = mSpan = 0;
 }
 
 #else
@@ -153,22 +180,26 @@ void unmapBlock(void* block, size_t)
     std::free(block);
 }
 
-void* mapGrowingBlock(size_t bytes)
+bool GrowingBlock::resize(size_t bytes)
 {
-    return mapBlock(bytes);
+    const size_t opened = mappedBytes(bytes);
+    if (opened > mOpened) {
+        void* grown = std::realloc(mBlock, opened);
+        if (!grown)
+            return false;
+        std::memset(static_cast<char*>(grown) + mOpened, 0, opened - mOpened);
+        mBlock = grown;
+        mOpened = mSpan = opened;
+    }
+    mBytes = std::max(mBytes, bytes);
+    return true;
 }
 
-void* growBlock(void* block, size_t oldBytes, size_t newBytes)
+void GrowingBlock::release()
 {
-    void* grown = std::realloc(block, mappedBytes(newBytes));
-    if (grown && newBytes > oldBytes)
-        std::memset(static_cast<char*>(grown) + oldBytes, 0, mappedBytes(newBytes) - oldBytes);
-    return grown;
-}
-
-void unmapGrowingBlock(void* block, size_t bytes)
-{
-    unmapBlock(block, bytes);
+    std::free(mBlock);
+    mBlock = nullptr;
+    mBytes = mOpened = mSpan = 0;
 }
 
 #endif

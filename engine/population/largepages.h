@@ -26,15 +26,39 @@ void adviseLargePages(void* block, size_t bytes);
 // blocks are not aligned so). Given back with the size it was asked for.
 void* mapBlock(size_t bytes);
 void unmapBlock(void* block, size_t bytes);
-// The same for a block that grows: it grows in place into address space set
+// A block that grows, mapped on its own like the above, zero-filled, and
+// given back when the object goes. It grows in place into address space set
 // aside behind it (nothing is copied, and no page moves, which would make
-// every processor drop its cached translations), and the room added costs
-// nothing until first written. growBlock answers the block at its new size,
-// contents kept, or null, with the block left as it was, when the system
-// has no room. Each call names the size the block was asked for last.
-void* mapGrowingBlock(size_t bytes);
-void* growBlock(void* block, size_t oldBytes, size_t newBytes);
-void unmapGrowingBlock(void* block, size_t bytes);
+// every processor drop its cached translations); the room added costs
+// nothing until first written. Where the system refuses to set so much aside
+// (a limit on the process's address space), the block takes a span of its
+// own size and, once that is full, its pages move as a whole to a larger
+// one: the page tables move, the contents are not copied. Nothing is mapped
+// before the first resize.
+class GrowingBlock
+{
+public:
+    GrowingBlock() = default;
+    GrowingBlock(const GrowingBlock&) = delete;
+    GrowingBlock& operator=(const GrowingBlock&) = delete;
+    ~GrowingBlock() { release(); }
+
+    void* data() const { return mBlock; }
+    // The bytes asked for last (0 before the first resize).
+    size_t bytes() const { return mBytes; }
+    // Room for at least bytes, contents kept; asking for less changes
+    // nothing. False, with the block as it was, when the system has no room.
+    bool resize(size_t bytes);
+    void release();
+
+private:
+    void* mBlock = nullptr;
+    size_t mBytes = 0;
+    // The bytes open (readable and writable) and the span set aside.
+    size_t mOpened = 0;
+    size_t mSpan = 0;
+};
+
 // What a block asked for with bytes takes.
 size_t mappedBytes(size_t bytes);
 

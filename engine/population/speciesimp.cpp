@@ -101,7 +101,8 @@ IndividualPool& SpeciesImp::individualPool()
         mIndividualPool = nullptr;
     }
     if (!mIndividualPool)
-        mIndividualPool = new IndividualPool(sizeof(IndividualImp), room);
+        mIndividualPool =
+            new IndividualPool(sizeof(IndividualImp), room, IndividualImp::stepOffset());
     return *mIndividualPool;
 }
 

@@ -12,6 +12,12 @@ using namespace Vantor;
 
 namespace {
 
+std::vector<IndividualImp*> slotsOf(const ActionArray& array)
+{
+    const ActionArray::Slots held = array.getEntries();
+    return std::vector<IndividualImp*>(held.begin(), held.end());
+}
+
 class ActionArrayTest : public ::testing::Test
 {
 protected:
@@ -77,13 +83,13 @@ TEST_F(ActionArrayTest, UnchangedArrayKeepsItsOrderAndDrawsNothing)
 {
     addAll();
     array.shuffle();
-    const std::vector<IndividualImp*> order = array.getEntries();
+    const std::vector<IndividualImp*> order = slotsOf(array);
 
     kelTools::sRandomState = -3;
     const float next = kelTools::randomFloat();
     kelTools::sRandomState = -3;
     EXPECT_EQ(array.shuffle(), 8);
-    EXPECT_EQ(array.getEntries(), order);
+    EXPECT_EQ(slotsOf(array), order);
     EXPECT_EQ(kelTools::randomFloat(), next);
 }
 
@@ -108,7 +114,7 @@ TEST_F(ActionArrayTest, TheSameSeedGivesTheSameOrder)
     addAll();
     kelTools::sRandomState = -42;
     array.shuffle();
-    const std::vector<IndividualImp*> first = array.getEntries();
+    const std::vector<IndividualImp*> first = slotsOf(array);
 
     ActionArray again;
     again.reset();
@@ -116,7 +122,30 @@ TEST_F(ActionArrayTest, TheSameSeedGivesTheSameOrder)
         again.addIndividual(individual.get());
     kelTools::sRandomState = -42;
     again.shuffle();
-    EXPECT_EQ(again.getEntries(), first);
+    EXPECT_EQ(slotsOf(again), first);
+}
+
+// Without a shuffle the holes stay, so churn alone grows the array: its slots
+// move to ever larger room and none is lost or changed on the way.
+TEST_F(ActionArrayTest, ChurnWithoutAShuffleGrowsTheArrayKeepingEverySlot)
+{
+    const int rounds = 200000;
+    for (int i = 0; i < rounds; ++i) {
+        IndividualImp* individual = people[size_t(i) % people.size()].get();
+        array.removeIndividual(individual);
+        ASSERT_EQ(array.addIndividual(individual), i);
+    }
+    const ActionArray::Slots held = array.getEntries();
+    ASSERT_EQ(held.size(), size_t(rounds));
+    for (int i = 0; i < rounds - int(people.size()); ++i)
+        ASSERT_EQ(held[size_t(i)], nullptr) << i;
+    for (size_t i = 0; i < people.size(); ++i) {
+        const size_t slot = size_t(rounds) - people.size() + i;
+        EXPECT_EQ(held[slot], people[i].get());
+        EXPECT_EQ(people[i]->getActionIndex(), int(slot));
+    }
+    EXPECT_EQ(array.shuffle(), int(people.size()));
+    expectSlotsKnown(int(people.size()));
 }
 
 TEST_F(ActionArrayTest, ResetEmptiesTheArray)
@@ -185,13 +214,13 @@ TEST(ActionArrayShuffle, DrawsAndOrderMatchAPlainShuffleWhateverTheHoles)
                 array.removeIndividual(people[size_t(i)].get());
         }
         kelTools::sRandomState = -77;
-        const std::vector<IndividualImp*> expected = referenceShuffle(array.getEntries());
+        const std::vector<IndividualImp*> expected = referenceShuffle(slotsOf(array));
         const float nextAfterReference = kelTools::randomFloat();
 
         kelTools::sRandomState = -77;
         const int n = array.shuffle();
         EXPECT_EQ(kelTools::randomFloat(), nextAfterReference) << "holes every " << every;
-        EXPECT_EQ(array.getEntries(), expected) << "holes every " << every;
+        EXPECT_EQ(slotsOf(array), expected) << "holes every " << every;
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(array.getEntries()[size_t(i)]->getActionIndex(), i);
     }

@@ -2,7 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 using Vantor::Grid;
+
+// A cell size that is a power of two is divided by multiplying with its
+// inverse: every point, those on and beside cell edges, far outside, tiny or
+// not a number included, must land in the cell the quotient gives, and other
+// sizes keep the quotient.
+TEST(GridTest, EveryCellSizeMapsPointsAsTheQuotientDoes)
+{
+    const int cells = 64;
+    const float origin = -3.5f;
+    auto byQuotient = [&](float coordinate, float size) {
+        float q = (coordinate - origin) / size;
+        if (!(q > 0.0f))
+            return 0;
+        q = std::min(float(cells - 1), q);
+        return q > 0.0f ? int(q) : 0;
+    };
+    std::mt19937 random(7);
+    for (const float size : {1.0f, 2.0f, 0.5f, 0.25f, 1024.0f, 0x1p-20f, 0.3f, 2.5f, 1.0f / 3.0f}) {
+        const Grid<char> grid(origin, origin, cells, cells, size);
+        std::vector<float> points = {origin, -1e30f, 1e30f, std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(), 1e-40f, -1e-40f};
+        std::uniform_real_distribution<float> anywhere(origin - size, origin + size * (cells + 1));
+        for (int i = 0; i < 2000; ++i)
+            points.push_back(anywhere(random));
+        for (int k = 0; k <= cells; ++k) {
+            const float edge = origin + float(k) * size;
+            points.push_back(edge);
+            points.push_back(std::nextafter(edge, -1e30f));
+            points.push_back(std::nextafter(edge, 1e30f));
+        }
+        for (const float p : points) {
+            int row = -9, col = -9;
+            grid.getRowColFromCoord(p, p, row, col);
+            ASSERT_EQ(row, byQuotient(p, size)) << "size " << size << ", point " << p;
+            ASSERT_EQ(col, row);
+        }
+    }
+}
 
 TEST(GridTest, PointsMapToCellsWithTheFarEdgeInTheLastCell)
 {

@@ -232,3 +232,30 @@ TEST(IndividualPool, AnIndividualsValuesShareItsBlockWhileTheyFit)
     species.reset();
     delete late;
 }
+
+// What a visit reads of an object starts a cache line, or half a line into
+// one (where the block size is a multiple of half a line), in small slabs
+// and in the large mapped ones alike; a species' individuals are laid out so.
+TEST(IndividualPool, TheBytesReadMostFitInOneCacheLine)
+{
+    auto* pool = new IndividualPool(88, 0, 16);
+    std::vector<void*> blocks;
+    // About 19 MB of blocks of 96 bytes: the later slabs are mapped.
+    for (int i = 0; i < 200000; ++i) {
+        blocks.push_back(pool->allocate());
+        const auto start = reinterpret_cast<std::uintptr_t>(blocks.back()) + 16;
+        ASSERT_EQ(start % 32, 0u) << "block " << i;
+    }
+    EXPECT_GT(pool->mappedSlabBytes(), 0u);
+    for (void* block : blocks)
+        IndividualPool::release(block);
+    pool->abandon();
+
+    SpeciesImp species("Vole");
+    std::vector<std::unique_ptr<IndividualImp>> individuals;
+    for (int i = 0; i < 100; ++i) {
+        individuals.emplace_back(species.makeIndividual());
+        const auto start = reinterpret_cast<std::uintptr_t>(individuals.back()->stepBytes());
+        EXPECT_LE(start % 64 + IndividualImp::kStepBytes, 64u) << "individual " << i;
+    }
+}

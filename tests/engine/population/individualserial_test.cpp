@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 using namespace Vantor;
 
@@ -36,4 +38,32 @@ TEST(IndividualSerialTest, ACloneHasItsOwnSerial)
     auto* twin = dynamic_cast<IndividualImp*>(copy.get());
     ASSERT_TRUE(twin);
     EXPECT_NE(twin->getSerial(), original.getSerial());
+}
+
+// Individuals made on several threads at once: no serial is handed out
+// twice, and each thread's serials rise.
+TEST(IndividualSerialTest, SerialsMadeOnSeveralThreadsAtOnceAreDistinctAndRiseOnEach)
+{
+    SpeciesImp species("Vole");
+    const int threads = 4;
+    const int each = 3000; // more than one block a thread takes at a time
+    std::vector<std::vector<uint64_t>> made(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&species, &made, t, each]() {
+            for (int i = 0; i < each; ++i)
+                made[size_t(t)].push_back(IndividualImp(&species).getSerial());
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    std::set<uint64_t> seen;
+    for (const std::vector<uint64_t>& serials : made) {
+        for (size_t i = 0; i < serials.size(); ++i) {
+            EXPECT_TRUE(seen.insert(serials[i]).second) << serials[i];
+            if (i > 0)
+                ASSERT_GT(serials[i], serials[i - 1]);
+        }
+    }
+    EXPECT_EQ(seen.size(), size_t(threads * each));
 }

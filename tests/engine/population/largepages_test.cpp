@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace Vantor;
 
@@ -40,13 +45,17 @@ TEST(LargePages, MappedBlocksAreWholePagesAlignedForHugePagesAndZeroFilled)
 // the room added; asking for less changes nothing.
 TEST(LargePages, GrowingBlockGrowsInPlaceKeepingItsContents)
 {
+    GrowingBlock grower;
+    EXPECT_EQ(grower.data(), nullptr);
     size_t bytes = 100;
-    auto* block = static_cast<unsigned char*>(mapGrowingBlock(bytes));
+    ASSERT_TRUE(grower.resize(bytes));
+    auto* block = static_cast<unsigned char*>(grower.data());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kLargePageBytes, 0u);
     std::memset(block, 1, bytes);
     for (const size_t next : {size_t(5000), size_t(3) * kLargePageBytes + 1, size_t(64) << 20}) {
-        auto* grown = static_cast<unsigned char*>(growBlock(block, bytes, next));
+        ASSERT_TRUE(grower.resize(next));
+        auto* grown = static_cast<unsigned char*>(grower.data());
         ASSERT_EQ(grown, block) << next;
         for (size_t i = 0; i < bytes; i += 509)
             ASSERT_EQ(grown[i], 1) << i;
@@ -54,7 +63,63 @@ TEST(LargePages, GrowingBlockGrowsInPlaceKeepingItsContents)
         std::memset(grown + bytes, 1, next - bytes);
         bytes = next;
     }
-    EXPECT_EQ(growBlock(block, bytes, 10), block);
+    ASSERT_TRUE(grower.resize(10));
+    EXPECT_EQ(grower.data(), block);
+    EXPECT_EQ(grower.bytes(), bytes);
     EXPECT_EQ(block[bytes - 1], 1);
-    unmapGrowingBlock(block, bytes);
+    grower.release();
+    EXPECT_EQ(grower.data(), nullptr);
+}
+
+namespace {
+
+// Exits 0 when every block came and grew as asked; another code names the
+// first step that failed.
+[[noreturn]] void growUnderALimit()
+{
+    struct rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    // What the process maps now, plus 512 MB: less than one reserve.
+    size_t mapped = 0;
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    unsigned long from = 0, to = 0;
+    char line[512];
+    while (maps && std::fgets(line, sizeof line, maps)) {
+        if (std::sscanf(line, "%lx-%lx", &from, &to) == 2)
+            mapped += to - from;
+    }
+    if (maps)
+        std::fclose(maps);
+    limit.rlim_cur = mapped + (size_t(512) << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(3);
+    std::vector<std::unique_ptr<GrowingBlock>> blocks;
+    for (int i = 0; i < 40; ++i) {
+        blocks.push_back(std::make_unique<GrowingBlock>());
+        if (!blocks.back()->resize(4096))
+            std::_Exit(4);
+        static_cast<unsigned char*>(blocks.back()->data())[0] = 5;
+    }
+    GrowingBlock& grower = *blocks.front();
+    for (size_t bytes = 8192; bytes <= (size_t(64) << 20); bytes *= 2) {
+        const size_t before = bytes / 2;
+        if (!grower.resize(bytes))
+            std::_Exit(6);
+        auto* data = static_cast<unsigned char*>(grower.data());
+        if (data[0] != 5 || data[before - 1] != (before > 4096 ? 5 : 0) ||
+            !allZero(data, before, bytes))
+            std::_Exit(7);
+        std::memset(data, 5, bytes);
+    }
+    std::_Exit(0);
+}
+
+} // namespace
+
+// Under a limit on the address space too small for the usual reserve, blocks
+// still come and grow (moving as they must) with their contents kept, and
+// many of them fit where their reserves would not.
+TEST(LargePagesDeathTest, GrowingBlocksWorkUnderAnAddressSpaceLimit)
+{
+    EXPECT_EXIT(growUnderALimit(), ::testing::ExitedWithCode(0), "");
 }
