@@ -51,11 +51,11 @@ size_t heapInUse()
 }
 
 // Those and the blocks the engine maps on its own: the species' large pool
-// slabs and the grid's entries.
+// slabs, the grid's entries and the action array's slots.
 size_t bytesInUse(SpeciesImp& species, SimulationSiteImp& site)
 {
     return heapInUse() + species.individualPool().mappedSlabBytes() +
-           site.getIndividualGrid().getEntryBytes();
+           site.getIndividualGrid().getEntryBytes() + site.getActionArray().getSlotBytes();
 }
 
 kelRect* bounds()

@@ -79,6 +79,9 @@ public:
     // Slot contents in slot order; an empty slot holds null.
     Slots getEntries() const { return Slots(mSlots, mSize); }
     int getCount() const { return mCount; }
+    // The memory of the slots. Their block is mapped on its own, so the
+    // heap's own figures leave it out.
+    size_t getSlotBytes() const { return mCapacity * sizeof(IndividualImp*); }
     bool isShuffled() const { return mShuffled; }
 
 private:
