@@ -240,8 +240,8 @@ void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition pos
 {
     mIndividualGrid.addIndividual(individual, position);
     mActionArray.addIndividual(individual);
-    SpeciesImp* species = individual->getSpecies();
-    IndividualList* list = species == mListSpecies && mListSpecies ? mList : nullptr;
+    Species* species = individual->getSpecies();
+    IndividualList* list = SimulationSiteImp::getIndividuals(species);
     if (!list) {
         list = &mIndividualsBySpecies[species];
         mListSpecies = species;
