@@ -12,6 +12,8 @@
 // The list refers to individuals it does not own.
 #pragma once
 
+#include "engine/population/prefetch.h"
+
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -120,7 +122,7 @@ public:
     void clear();
     // Asks the processor to fetch the slot (nothing for one outside the
     // list), so that a removal from it a little later finds it in the cache.
-    void prefetchSlot(int slot) const
+    VANTOR_PREFETCH_HELPER void prefetchSlot(int slot) const
     {
 #if defined(__GNUC__)
         if (slot >= 0 && size_t(slot) < mSlots.size())

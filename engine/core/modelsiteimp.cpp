@@ -14,7 +14,9 @@
 #include "engine/parameters/loadcontext.h"
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/templinkedparamvalue.h"
+#include "engine/rules/behavior/behaviorrule.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/prefetch.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/sitefunction.h"
@@ -51,8 +53,8 @@ std::vector<int32_t> drawOrder(size_t n)
 // does its entry in the grid: fetching the individual far ahead, and its grid
 // entry (found through the now cached individual) nearer ahead, lets both
 // arrive while others act instead of the step waiting for each in turn.
-void prefetchAhead(const ActionArray::Slots& entries, size_t i,
-                   const IndividualGrid& grid)
+VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
+                                          const IndividualGrid& grid)
 {
     const size_t far = 16;
     const size_t near = 8;
@@ -454,6 +456,11 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
     // Per species: the value bound to its function-based rule's focal
     // individual, found once per step.
     std::map<SpeciesImp*, kelValue*> focalIndividuals;
+    // The rule tree of the species met last and whether it has getters to
+    // reset; individuals of one species mostly follow one another.
+    SpeciesImp* treeSpecies = nullptr;
+    BehaviorRule* tree = nullptr;
+    bool treeHasGetters = false;
     for (int i = 0; i < n; ++i) {
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
@@ -464,9 +471,16 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
             continue;
         if (succession && !succession->applySpeciesSuccession(individual, site))
             continue;
-        if (!individual->doBehaviorRules(this, false))
-            continue;
         SpeciesImp* s = individual->getSpecies();
+        if (s != treeSpecies) {
+            treeSpecies = s;
+            tree = s->getSimBehaviorRule();
+            treeHasGetters = tree && tree->hasGettersToReset();
+        }
+        if (tree && !individual->doSimBehaviorRule(tree, site, treeHasGetters))
+            continue;
+        // A rule may have given the individual another species.
+        s = individual->getSpecies();
         BehaviorRuleMF* mf = s->getBehaviorRuleMF();
         if (!mf)
             continue;

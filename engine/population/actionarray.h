@@ -19,6 +19,7 @@
 #pragma once
 
 #include "engine/population/largepages.h"
+#include "engine/population/prefetch.h"
 
 #include <cstddef>
 
@@ -63,7 +64,7 @@ public:
     bool holds(IndividualImp* individual) const;
     // Asks the processor to fetch the slot (nothing for one outside the
     // array), so that a removal from it a little later finds it in the cache.
-    void prefetchSlot(int slot) const
+    VANTOR_PREFETCH_HELPER void prefetchSlot(int slot) const
     {
 #if defined(__GNUC__)
         if (slot >= 0 && size_t(slot) < mSize)

@@ -140,11 +140,6 @@ float IndividualGrid::getOriginY() const
     return mGrid.getOriginY();
 }
 
-void IndividualGrid::getCellOf(const kelPosition& position, int& row, int& col) const
-{
-    mGrid.getRowColFromCoord(position.y, position.x, row, col);
-}
-
 IndividualGrid::Cell& IndividualGrid::cellOf(const kelPosition& position)
 {
     int row = 0, col = 0;

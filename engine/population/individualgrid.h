@@ -36,6 +36,7 @@
 
 #include "engine/population/grid.h"
 #include "engine/population/largepages.h"
+#include "engine/population/prefetch.h"
 #include "toolkit/geometry/kelposition.h"
 
 #include <vector>
@@ -114,13 +115,16 @@ public:
     size_t getEntryBytes() const { return mStore.bytes(); }
 
     // The cell of a point, clamped into the grid.
-    void getCellOf(const kelPosition& position, int& row, int& col) const;
+    void getCellOf(const kelPosition& position, int& row, int& col) const
+    {
+        mGrid.getRowColFromCoord(position.y, position.x, row, col);
+    }
 
     // Asks the processor to fetch the cell of the point, at the entry of the
     // slot, so that a move or removal there a little later finds it in the
     // cache. A slot outside the cell asks for the place of its next entry,
     // where an addition would write.
-    void prefetchCellOf(const kelPosition& position, int slot) const
+    VANTOR_PREFETCH_HELPER void prefetchCellOf(const kelPosition& position, int slot) const
     {
         if (isEmpty())
             return;

@@ -679,10 +679,19 @@ bool IndividualImp::doBehaviorRules(ModelSite* site, bool initialization)
     // that the step pays nothing for it.
     auto* simulationSite =
         site ? static_cast<SimulationSiteImp*>(site->getSimulationSite()) : nullptr;
-    const bool result = rule->doRules(this, simulationSite);
+    // An initialisation rule runs once per individual and keeps its getters.
+    if (initialization)
+        return rule->doRules(this, simulationSite);
+    return doSimBehaviorRule(rule, simulationSite, true);
+}
+
+bool IndividualImp::doSimBehaviorRule(BehaviorRule* rule, SimulationSiteImp* site,
+                                      bool resetGetters)
+{
+    const bool result = rule->doRules(this, site);
     // Getters cache what they found for this individual; the next one starts
-    // afresh. An initialisation rule runs once per individual and keeps them.
-    if (!initialization)
+    // afresh.
+    if (resetGetters)
         rule->resetGetters();
     return result;
 }

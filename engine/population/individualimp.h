@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/core/individual.h"
+#include "engine/population/prefetch.h"
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitvalueownerimp.h"
 #include "toolkit/base/kelcloneableobject.h"
@@ -171,7 +172,7 @@ public:
     // Where the step data lies in the object.
     static size_t stepOffset();
     // Asks the processor to fetch the step data, for a write soon.
-    void prefetchStep() const
+    VANTOR_PREFETCH_HELPER void prefetchStep() const
     {
         __builtin_prefetch(stepBytes(), 1);
         __builtin_prefetch(stepBytes() + kStepBytes - 1, 1);
@@ -211,6 +212,10 @@ public:
     // result (true when the species has no such rule); the getters of a
     // simulation rule are reset after each run.
     bool doBehaviorRules(ModelSite* site, bool initialization);
+    // The same for a simulation rule tree the caller found once for the
+    // individual's species (not null), in the simulation site; resetGetters
+    // false when the tree has none to reset.
+    bool doSimBehaviorRule(BehaviorRule* rule, SimulationSiteImp* site, bool resetGetters);
 
 protected:
     // The genome copies are the species' multiplicity's, or haploid in a gamete.

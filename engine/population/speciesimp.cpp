@@ -257,9 +257,7 @@ void SpeciesImp::setImmigrate(bool immigrate)
     mImmigrate = immigrate;
 }
 
-Trait* SpeciesImp::getAgeTrait() { return mAgeTrait; }
 Trait* SpeciesImp::getGenderTrait() { return mGenderTrait; }
-Trait* SpeciesImp::getEnergyTrait() { return mEnergyTrait; }
 Trait* SpeciesImp::getTagTrait() { return mTagTrait; }
 Trait* SpeciesImp::getVariantTrait() { return mVariantTrait; }
 Trait* SpeciesImp::getMassTrait() { return mMassTrait; }
@@ -481,16 +479,6 @@ void SpeciesImp::replaceRule(BehaviorRule*& slot, BehaviorRule* rule)
     slot = rule;
 }
 
-BehaviorRule* SpeciesImp::getSimBehaviorRule()
-{
-    return mSimBehaviorRule;
-}
-
-BehaviorRule* SpeciesImp::getInitBehaviorRule()
-{
-    return mInitBehaviorRule;
-}
-
 void SpeciesImp::setSimBehaviorRule(BehaviorRule* rule)
 {
     replaceRule(mSimBehaviorRule, rule);
@@ -507,11 +495,6 @@ bool SpeciesImp::setName(kelString name)
         return false;
     mName = std::move(name);
     return true;
-}
-
-BehaviorRuleMF* SpeciesImp::getBehaviorRuleMF()
-{
-    return mBehaviorRuleMF.get();
 }
 
 void SpeciesImp::setBehaviorRuleMF(BehaviorRuleMF* rule)

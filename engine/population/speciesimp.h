@@ -97,10 +97,11 @@ public:
     virtual bool getImmigrate();
     virtual void setImmigrate(bool immigrate);
 
-    // The standard traits; null when the species has none.
-    virtual Trait* getAgeTrait();
+    // The standard traits; null when the species has none. The age and
+    // energy traits, read for every individual in a step, are plain reads.
+    Trait* getAgeTrait() const { return mAgeTrait; }
     virtual Trait* getGenderTrait();
-    virtual Trait* getEnergyTrait();
+    Trait* getEnergyTrait() const { return mEnergyTrait; }
     virtual Trait* getTagTrait();
     virtual Trait* getVariantTrait();
     virtual Trait* getMassTrait();
@@ -189,8 +190,8 @@ public:
     // it is initialised; null when none. The species owns them: a rule set
     // in place of another deregisters the old one from its model and deletes
     // it.
-    virtual BehaviorRule* getSimBehaviorRule();
-    virtual BehaviorRule* getInitBehaviorRule();
+    BehaviorRule* getSimBehaviorRule() const { return mSimBehaviorRule; }
+    BehaviorRule* getInitBehaviorRule() const { return mInitBehaviorRule; }
     void setSimBehaviorRule(BehaviorRule* rule);
     void setInitBehaviorRule(BehaviorRule* rule);
 
@@ -217,7 +218,7 @@ public:
     bool setName(kelString name);
     // The function-based behaviour rule (a tree of them); owned by the
     // species, which deletes it with itself or when another replaces it.
-    virtual BehaviorRuleMF* getBehaviorRuleMF();
+    BehaviorRuleMF* getBehaviorRuleMF() const { return mBehaviorRuleMF.get(); }
     void setBehaviorRuleMF(BehaviorRuleMF* rule);
     // The highest variant number handed out (the variant maximum); 0 without
     // a variant trait.

@@ -48,6 +48,14 @@ void BehaviorRule::resetGetters()
         rule->resetGetters();
 }
 
+bool BehaviorRule::hasGettersToReset() const
+{
+    if (!getInfoGetters().empty())
+        return true;
+    return std::any_of(mSubrules.begin(), mSubrules.end(),
+                       [](const BehaviorRule* rule) { return rule->hasGettersToReset(); });
+}
+
 void BehaviorRule::completeXMLRepresentation(kelXMLElement* element)
 {
     addBaseXMLElements(element, "RuleName");

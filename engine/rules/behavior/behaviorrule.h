@@ -60,6 +60,10 @@ public:
     virtual bool doRule(IndividualImp* individual, SimulationSiteImp* site);
     // The rule's own getters in definition order, then every subrule's.
     void resetGetters() override;
+    // Whether resetGetters would reset anything in this tree: a rule with a
+    // getter (a Condition's comparisons count). A step asks once per species
+    // and skips the walk for every individual of a tree without any.
+    virtual bool hasGettersToReset() const;
     // The common content ("RuleName", "Nickname", getters, functions,
     // parameters, bindings), then each subrule's element in order.
     virtual void completeXMLRepresentation(kelXMLElement* element);

@@ -80,6 +80,11 @@ void Condition::resetGetters()
     BehaviorRule::resetGetters();
 }
 
+bool Condition::hasGettersToReset() const
+{
+    return !mComparisons.empty() || BehaviorRule::hasGettersToReset();
+}
+
 void Condition::completeXMLRepresentation(kelXMLElement* element)
 {
     // The common content, so that whatever the element held (getters,

@@ -37,6 +37,7 @@ public:
     bool doRules(IndividualImp* individual, SimulationSiteImp* site) override;
     // Every comparison, then the Condition's getters and every subrule.
     void resetGetters() override;
+    bool hasGettersToReset() const override;
     // "RuleName" "Condition", "Nickname", the own getters, then one "Case"
     // per comparison holding the comparison and its paired rule. Subrules
     // without a comparison, parameters and bindings are not written.

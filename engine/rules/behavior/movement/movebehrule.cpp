@@ -51,16 +51,6 @@ bool MoveBehRule::isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition&
                                          mAllowedStates->typedValue());
 }
 
-bool MoveBehRule::isNoPosition(const kelPosition& position)
-{
-    return isMissing(position.x) || isMissing(position.y);
-}
-
-bool MoveBehRule::isMissing(float value)
-{
-    return value >= 1e37f || value <= -1e37f;
-}
-
 float MoveBehRule::randomHeading()
 {
     return float(2.0 * VantorGlobals::kPi * double(kelTools::randomFloat()));

@@ -46,9 +46,12 @@ public:
                                 SimulationSiteImp* site);
 
     // The marker of a refused candidate or a missing position.
-    static bool isNoPosition(const kelPosition& position);
+    static bool isNoPosition(const kelPosition& position)
+    {
+        return isMissing(position.x) || isMissing(position.y);
+    }
     // A value an owner does not hold (an unset trait reads 1e37).
-    static bool isMissing(float value);
+    static bool isMissing(float value) { return value >= 1e37f || value <= -1e37f; }
     // A random direction as the movement rules draw it: 2 * pi * U.
     static float randomHeading();
     // The angle brought once into -pi..pi.

@@ -1,11 +1,15 @@
 #include "engine/rules/behavior/behaviorrule.h"
 
+#include "engine/core/model.h"
+#include "engine/core/modelsiteimp.h"
+#include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/behavior/behaviorrulefactory.h"
 #include "engine/rules/behavior/condition.h"
 #include "engine/rules/behavior/initializingbehaviorrule.h"
 #include "tests/engine/rules/behavior/behavior_doubles.h"
+#include "tests/engine/support/species_fixtures.h"
 #include "toolkit/maths/functions/kelfunction.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +319,41 @@ TEST(BehaviorRuleTree, ResettingTheRootReachesEveryGetterIncludingThoseUnderCase
     EXPECT_EQ(deepGetter->resets, 1);
 }
 
+TEST(BehaviorRuleTree, TellsWhetherAnyRuleHasGettersToReset)
+{
+    std::vector<TempLinkedParamValue> links;
+    kelStringVector errors;
+    LoadContext comparisonContext{nullptr, links, errors};
+
+    BehaviorRule plain("", "", nullptr, nullptr);
+    plain.addSubrule(new BehaviorRule("", "child", nullptr, nullptr));
+    EXPECT_FALSE(plain.hasGettersToReset());
+
+    // A getter two levels down.
+    BehaviorRule withDeepGetter("", "", nullptr, nullptr);
+    auto* middle = new BehaviorRule("", "middle", nullptr, nullptr);
+    withDeepGetter.addSubrule(middle);
+    auto* deep = new BehaviorRule("", "deep", nullptr, nullptr);
+    deep->adoptInfoGetter(new FixedNumber("deep", 3));
+    middle->addSubrule(deep);
+    EXPECT_TRUE(withDeepGetter.hasGettersToReset());
+
+    // A Condition's comparison holds getters of its own.
+    BehaviorRule withCase("", "", nullptr, nullptr);
+    auto* condition = new Condition("Condition", "", nullptr, nullptr);
+    withCase.addSubrule(condition);
+    EXPECT_FALSE(withCase.hasGettersToReset());
+    auto element = parse("<Comparison><ComparisonType>more</ComparisonType>"
+                         "<InfoGetter><InfoGetterName>Number Constant</InfoGetterName>"
+                         "<InfoGetterID>one</InfoGetterID></InfoGetter>"
+                         "<InfoGetter><InfoGetterName>Number Constant</InfoGetterName>"
+                         "<InfoGetterID>zero</InfoGetterID></InfoGetter></Comparison>");
+    condition->addCase(Comparison::loadComparison(element.get(), comparisonContext, {}, {}),
+                       new BehaviorRule("", "case", nullptr, nullptr));
+    ASSERT_EQ(condition->getComparisons().size(), 1u) << joined(errors);
+    EXPECT_TRUE(withCase.hasGettersToReset());
+}
+
 // Answers how many searches it has run: a new number only after a reset.
 class Searches : public Counted<NumericalGetter>
 {
@@ -371,6 +410,35 @@ TEST(BehaviorRuleTree, EachIndividualOfTheSimulationTreeStartsWithFreshGetters)
     EXPECT_TRUE(first.doBehaviorRules(nullptr, true));
     EXPECT_TRUE(second.doBehaviorRules(nullptr, true));
     EXPECT_EQ(initSeen, (std::vector<float>{1, 1}));
+}
+
+TEST(BehaviorRuleTree, AModelStepGivesEachIndividualFreshGettersDeepInTheTree)
+{
+    static kelRect square(0.f, 10.f, 0.f, 10.f, true);
+    Model model;
+    model.addModelSite(new ModelSiteImp("A", true, &square, true, 1.0f, 1, 1.0f));
+    auto* species = new SpeciesFixtures::TestableSpecies("Vole");
+    std::vector<float> seen;
+    auto* root = new BehaviorRule("", "", nullptr, species);
+    auto* middle = new BehaviorRule("", "middle", nullptr, species);
+    root->addSubrule(middle);
+    auto* getter = new Searches;
+    auto* reader = new ReadsGetter(getter, &seen);
+    reader->adoptInfoGetter(getter);
+    middle->addSubrule(reader);
+    species->setSimBehaviorRule(root);
+    model.addSpecies(species);
+    model.createSimulationData(true);
+    SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
+    for (int i = 0; i < 3; ++i)
+        site->createIndividual(species, kelPosition(1.f + float(i), 1.f), false);
+
+    model.doStep();
+
+    // Every individual ran a search of its own: the getter was reset after
+    // each one, not kept from the individual before.
+    EXPECT_EQ(seen, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(getter->resets, 3);
 }
 
 } // namespace
