@@ -450,7 +450,7 @@ void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
     // The individual's grid entry and its action and species-list slots lie
     // far apart in large populations: asking for all three before changing
     // any lets their fetches overlap instead of following one another.
-    IndividualList* list = getIndividuals(individual->getSpecies());
+    IndividualList* list = SimulationSiteImp::getIndividuals(individual->getSpecies());
     mActionArray.prefetchSlot(individual->getActionIndex());
     if (list)
         list->prefetchSlot(individual->getSpeciesListSlot());

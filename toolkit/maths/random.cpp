@@ -167,18 +167,6 @@ float randomFloat()
     return double(result) > kLargestBelowOne ? float(kLargestBelowOne) : result;
 }
 
-unsigned intFromUniform(float u, unsigned n)
-{
-    const unsigned k = unsigned(u * float(n));
-    // The float product can round up to n itself.
-    return k == n ? 0u : k;
-}
-
-unsigned randomInt(unsigned n)
-{
-    return intFromUniform(randomFloat(), n);
-}
-
 float randomGaussian(float mean, float standardDeviation)
 {
     if (gState.normalSparePending) {

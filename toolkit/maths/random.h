@@ -31,11 +31,20 @@ extern int32_t sRandomState;
 // Uniform in (0, 1): smallest 1/2147483647, largest 0.99999988; never 0 or 1.
 float randomFloat();
 
-// Uniform in 0 .. n-1 (0 for n 0); one uniform draw.
-unsigned randomInt(unsigned n);
 // What randomInt makes of the uniform draw u, so that a caller may draw
-// ahead and fold later.
-unsigned intFromUniform(float u, unsigned n);
+// ahead and fold later. Inline: a shuffle folds one draw per entry.
+inline unsigned intFromUniform(float u, unsigned n)
+{
+    const unsigned k = unsigned(u * float(n));
+    // The float product can round up to n itself.
+    return k == n ? 0u : k;
+}
+
+// Uniform in 0 .. n-1 (0 for n 0); one uniform draw.
+inline unsigned randomInt(unsigned n)
+{
+    return intFromUniform(randomFloat(), n);
+}
 
 // Normal deviate by the polar method; the second argument is the standard
 // deviation. Every other call is served by the spare of the call before it.
