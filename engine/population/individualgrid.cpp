@@ -140,13 +140,6 @@ float IndividualGrid::getOriginY() const
     return mGrid.getOriginY();
 }
 
-IndividualGrid::Cell& IndividualGrid::cellOf(const kelPosition& position)
-{
-    int row = 0, col = 0;
-    getCellOf(position, row, col);
-    return mGrid[row][col];
-}
-
 bool IndividualGrid::isOfSpecies(IndividualImp* individual, const std::vector<Species*>& species)
 {
     Species* own = individual->getSpecies();

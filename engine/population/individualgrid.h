@@ -209,7 +209,12 @@ private:
     };
 
     bool isEmpty() const { return !mGrid.hasData(); }
-    Cell& cellOf(const kelPosition& position);
+    Cell& cellOf(const kelPosition& position)
+    {
+        int row = 0, col = 0;
+        getCellOf(position, row, col);
+        return mGrid[row][col];
+    }
     Entry* entriesOf(Cell& cell) { return mStore.at(cell.begin); }
     const Entry* entriesOf(const Cell& cell) const { return mStore.at(cell.begin); }
     static bool isOfSpecies(IndividualImp* individual, const std::vector<Species*>& species);

@@ -596,6 +596,9 @@ void TraitValueOwnerImp::individualDied(Individual* dead)
 
 void TraitValueOwnerImp::stopListeningToIndividuals()
 {
+    // Most owners hold no values at all: nothing to walk.
+    if (mValues.empty())
+        return;
     std::set<Individual*> named;
     for (auto& entry : mValues) {
         if (auto* value = individualsIn(entry.value()))
