@@ -21,9 +21,6 @@ size_t spareFor(size_t entries, size_t cells)
     return std::max(entries / 2, cells / 8) + 16;
 }
 
-// The longest run an emptied cell keeps.
-constexpr int kKeptEmptyRun = 2;
-
 // The run a full cell moves to (1, 2, 4, 7, 11, ... from none).
 int grownRun(int capacity)
 {
@@ -504,13 +501,10 @@ bool IndividualGrid::leaveCell(Cell& cell, IndividualImp* individual)
             --cell.holes;
         }
     }
-    // An empty cell gives a run longer than two entries up for the next cell
-    // that needs one, so that a crowd that scatters does not keep the block
-    // full. A run of one or two entries (no more than the cell's own record)
-    // stays: in a sparse grid, where most cells hold one individual or none,
-    // the next to come finds room at once instead of taking a run and giving
-    // it back as it leaves.
-    if (cell.size == 0 && cell.capacity > kKeptEmptyRun) {
+    // An empty cell gives its run up for the next cell that needs one: in a
+    // sparse grid, where most cells hold one individual or none, the runs
+    // then pass from cell to cell instead of filling the block.
+    if (cell.size == 0 && cell.capacity > 0) {
         mStore.leave(cell.begin, size_t(cell.capacity));
         cell.begin = 0;
         cell.capacity = 0;
