@@ -429,7 +429,12 @@ Individual* SimulationSiteImp::fuseGametes(Individual* gamete1, Individual* game
 
 void SimulationSiteImp::moveIndividualTo(IndividualImp* individual, kelPosition position)
 {
-    asSimulationError([&]() { mIndividualGrid.moveIndividual(individual, position); });
+    moveIndividualTo(individual, position.x, position.y);
+}
+
+void SimulationSiteImp::moveIndividualTo(IndividualImp* individual, float x, float y)
+{
+    asSimulationError([&]() { mIndividualGrid.moveIndividualTo(individual, x, y); });
 }
 
 bool SimulationSiteImp::relocateIndividual(Individual* individual, kelPosition position)
@@ -592,9 +597,14 @@ bool SimulationSiteImp::recalculateIndivGeneticTrait(Individual* individual, Tra
 
 bool SimulationSiteImp::applyEdgeRule(kelPosition& position)
 {
+    return applyEdgeRule(position.x, position.y);
+}
+
+bool SimulationSiteImp::applyEdgeRule(float& x, float& y)
+{
     bool clamped = false;
-    position.x = edgeCoordinate(position.x, mBounds.min.x, mBounds.max.x, mEdgeType, clamped);
-    position.y = edgeCoordinate(position.y, mBounds.min.y, mBounds.max.y, mEdgeType, clamped);
+    x = edgeCoordinate(x, mBounds.min.x, mBounds.max.x, mEdgeType, clamped);
+    y = edgeCoordinate(y, mBounds.min.y, mBounds.max.y, mEdgeType, clamped);
     return !clamped;
 }
 
@@ -610,15 +620,29 @@ void SimulationSiteImp::getRandomPositions(std::vector<kelPosition>& out, int co
 
 kelPosition SimulationSiteImp::pointInDirection(float angle, float distance, kelPosition centre)
 {
-    kelPosition p(std::cos(angle) * distance + centre.x, std::sin(angle) * distance + centre.y);
-    if (!applyEdgeRule(p))
-        return kRefusedPosition;
-    return p;
+    pointInDirection(angle, distance, centre.x, centre.y);
+    return centre;
+}
+
+bool SimulationSiteImp::pointInDirection(float angle, float distance, float& x, float& y)
+{
+    x = std::cos(angle) * distance + x;
+    y = std::sin(angle) * distance + y;
+    if (applyEdgeRule(x, y))
+        return true;
+    x = kRefusedPosition.x;
+    y = kRefusedPosition.y;
+    return false;
 }
 
 kelPosition SimulationSiteImp::getRandomPositionAtDistance(float distance, kelPosition centre)
 {
     return pointInDirection(randomAngle(), distance, centre);
+}
+
+bool SimulationSiteImp::stepAtRandom(float distance, float& x, float& y)
+{
+    return pointInDirection(randomAngle(), distance, x, y);
 }
 
 kelPosition SimulationSiteImp::getRandomPositionInDistanceRange(float minDistance,

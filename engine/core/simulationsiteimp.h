@@ -121,6 +121,9 @@ public:
     crossIndividualsAtPositions(IndividualImp* parent1, IndividualImp* parent2, int count,
                                 const std::vector<kelPosition>& positions);
     void moveIndividualTo(IndividualImp* individual, kelPosition position);
+    // The same for a point given by its coordinates, for moves made in a
+    // step: no position object is built on the way.
+    void moveIndividualTo(IndividualImp* individual, float x, float y);
     // Out of every index; still alive and not deleted (a transplant).
     void removeIndividualFromSite(IndividualImp* individual);
     // Out of every index, marked dead and queued for deletion; nothing when it
@@ -144,6 +147,10 @@ public:
     void getRandomPositions(std::vector<kelPosition>& out, int count);
     // (1e37, 1e37) when the edge rule refuses the point.
     kelPosition getRandomPositionAtDistance(float distance, kelPosition centre);
+    // The same point written over the centre (x, y): the direction drawn as
+    // above, the edge rule applied. False, with (x, y) the refusal marker,
+    // when the edge rule refuses the point.
+    bool stepAtRandom(float distance, float& x, float& y);
     kelPosition getRandomPositionInDistanceRange(float minDistance, kelPosition centre,
                                                  float maxDistance);
     static kelPosition getPositionToward(kelPosition from, kelPosition to, float distance);
@@ -222,6 +229,10 @@ private:
     // The point at the distance in the direction, edge rule applied; the
     // refusal marker when the rule refuses it.
     kelPosition pointInDirection(float angle, float distance, kelPosition centre);
+    // The same, written over the centre (x, y); false when refused.
+    bool pointInDirection(float angle, float distance, float& x, float& y);
+    // The edge rule on a point's coordinates; false when it refuses the point.
+    bool applyEdgeRule(float& x, float& y);
     // The discrete grid layer of the environment, or null.
     DiscreteGridEnvLayer* discreteLayerOf(Environment* environment) const;
     void recordEnvChange(Environment* environment);

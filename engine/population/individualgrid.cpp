@@ -391,12 +391,12 @@ int IndividualGrid::findEntry(const Cell& cell, IndividualImp* individual) const
     return -1;
 }
 
-void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, const kelPosition& position)
+void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, float x, float y)
 {
     if (cell.size == cell.capacity)
         growCell(cell);
     individual->setCellSlot(cell.size);
-    entriesOf(cell)[cell.size] = {individual, position.x, position.y};
+    entriesOf(cell)[cell.size] = {individual, x, y};
     ++cell.size;
 }
 
@@ -545,7 +545,7 @@ void IndividualGrid::closeHoles(Cell& cell)
 void IndividualGrid::addIndividual(IndividualImp* individual, const kelPosition& position)
 {
     if (!isEmpty()) {
-        enterCell(cellOf(position), individual, position);
+        enterCell(cellOf(position), individual, position.x, position.y);
         countSpecies(individual, 1);
     }
     individual->setPosition(position);
@@ -561,16 +561,21 @@ void IndividualGrid::removeIndividual(IndividualImp* individual)
 
 void IndividualGrid::moveIndividual(IndividualImp* individual, const kelPosition& position)
 {
+    moveIndividualTo(individual, position.x, position.y);
+}
+
+void IndividualGrid::moveIndividualTo(IndividualImp* individual, float x, float y)
+{
     if (!isEmpty()) {
         int fromRow = 0, fromCol = 0, toRow = 0, toCol = 0;
-        getCellOf(individual->getPosition(), fromRow, fromCol);
-        getCellOf(position, toRow, toCol);
+        getCellOf(individual->getX(), individual->getY(), fromRow, fromCol);
+        getCellOf(x, y, toRow, toCol);
         Cell& to = mGrid[toRow][toCol];
         if (fromRow == toRow && fromCol == toCol) {
             const int slot = findEntry(to, individual);
             if (slot >= 0) {
-                entriesOf(to)[slot].x = position.x;
-                entriesOf(to)[slot].y = position.y;
+                entriesOf(to)[slot].x = x;
+                entriesOf(to)[slot].y = y;
             }
         } else {
             // The entry it takes in the other cell is asked for before it
@@ -580,10 +585,10 @@ void IndividualGrid::moveIndividual(IndividualImp* individual, const kelPosition
             // One that had no entry is entered, as an addition would.
             if (!leaveCell(mGrid[fromRow][fromCol], individual))
                 countSpecies(individual, 1);
-            enterCell(to, individual, position);
+            enterCell(to, individual, x, y);
         }
     }
-    individual->setPosition(position);
+    individual->setPosition(x, y);
 }
 
 } // namespace Vantor

@@ -109,6 +109,9 @@ public:
     // Inside one cell only the entry's position changes; into another cell the
     // individual leaves its cell and joins the end of the other.
     virtual void moveIndividual(IndividualImp* individual, const kelPosition& position);
+    // The same for a point given by its coordinates: a step's moves build no
+    // position object.
+    void moveIndividualTo(IndividualImp* individual, float x, float y);
 
     // The memory of the cells' entries. Their block is mapped on its own,
     // so the heap's own figures leave it out.
@@ -117,7 +120,11 @@ public:
     // The cell of a point, clamped into the grid.
     void getCellOf(const kelPosition& position, int& row, int& col) const
     {
-        mGrid.getRowColFromCoord(position.y, position.x, row, col);
+        getCellOf(position.x, position.y, row, col);
+    }
+    void getCellOf(float x, float y, int& row, int& col) const
+    {
+        mGrid.getRowColFromCoord(y, x, row, col);
     }
 
     // Asks the processor to fetch the cell of the point, at the entry of the
@@ -238,7 +245,7 @@ private:
                            std::vector<IndividualImp*>& out,
                            const std::vector<Species*>& species, Accept accept) const;
     int findEntry(const Cell& cell, IndividualImp* individual) const;
-    void enterCell(Cell& cell, IndividualImp* individual, const kelPosition& position);
+    void enterCell(Cell& cell, IndividualImp* individual, float x, float y);
     // Whether the individual had an entry in the cell.
     bool leaveCell(Cell& cell, IndividualImp* individual);
     void closeHoles(Cell& cell);

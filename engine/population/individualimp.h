@@ -190,10 +190,11 @@ public:
     int getActionIndex() const { return mActionIndex; }
     void setActionIndex(int index) { mActionIndex = index; }
     // Kept by the individual grid only, like the coordinates it reads.
-    void setPosition(const kelPosition& position)
+    void setPosition(const kelPosition& position) { setPosition(position.x, position.y); }
+    void setPosition(float x, float y)
     {
-        mX = position.x;
-        mY = position.y;
+        mX = x;
+        mY = y;
     }
     float getX() const { return mX; }
     float getY() const { return mY; }

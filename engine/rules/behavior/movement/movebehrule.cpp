@@ -45,6 +45,14 @@ bool MoveBehRule::isInAllowedEnvironment(const kelPosition& from, const kelPosit
     return isAllowedState(layer, from) && isAllowedState(layer, to);
 }
 
+bool MoveBehRule::isInAllowedEnvironment(float fromX, float fromY, float toX, float toY,
+                                         SimulationSiteImp* site)
+{
+    if (!mEnvironment->getEnvironment())
+        return true;
+    return isInAllowedEnvironment(kelPosition(fromX, fromY), kelPosition(toX, toY), site);
+}
+
 bool MoveBehRule::isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point) const
 {
     return VantorGlobals::stringInVector(layer->getStringValueAtPoint(point.x, point.y),

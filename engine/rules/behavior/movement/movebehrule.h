@@ -44,6 +44,9 @@ public:
     // implementing environment" when the site has no grid layer for it.
     bool isInAllowedEnvironment(const kelPosition& from, const kelPosition& to,
                                 SimulationSiteImp* site);
+    // The same for ends given by their coordinates.
+    bool isInAllowedEnvironment(float fromX, float fromY, float toX, float toY,
+                                SimulationSiteImp* site);
 
     // The marker of a refused candidate or a missing position.
     static bool isNoPosition(const kelPosition& position)

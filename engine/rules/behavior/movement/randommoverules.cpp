@@ -38,12 +38,17 @@ void RandomMoveBehRule::moveRandomly(IndividualImp* individual, SimulationSiteIm
     const float distance = getSpeed(individual);
     if (isMissing(distance))
         return;
-    const kelPosition from = individual->getPosition();
-    const kelPosition candidate = site->getRandomPositionAtDistance(distance, from);
-    if (isNoPosition(candidate))
+    const float fromX = individual->getX();
+    const float fromY = individual->getY();
+    float x = fromX;
+    float y = fromY;
+    // A refused point reads as missing, as does any point from an
+    // individual that has no position.
+    site->stepAtRandom(distance, x, y);
+    if (isMissing(x) || isMissing(y))
         return;
-    if (isInAllowedEnvironment(from, candidate, site))
-        site->moveIndividualTo(individual, candidate);
+    if (isInAllowedEnvironment(fromX, fromY, x, y, site))
+        site->moveIndividualTo(individual, x, y);
 }
 
 // --- Random Movement No Overlap ----------------------------------------------

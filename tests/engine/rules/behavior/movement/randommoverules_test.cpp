@@ -144,6 +144,37 @@ TEST(RandomMovement, SeededRunFollowsTheDrawsStepByStep)
     EXPECT_EQ(kelTools::sRandomState, stateAfterDraws);
 }
 
+// A move lands where the site's random point at the speed lies, the grid
+// following it; a point the edge refuses leaves the walker where it stood.
+TEST(RandomMovement, LandsOnTheSitesRandomPointUnderEveryEdgeRule)
+{
+    for (EdgeType edge : {EDGE_REFLECTING, EDGE_ABSORBING, EDGE_WRAPAROUND, EDGE_STICKY}) {
+        World world;
+        SimulationSiteImp* site = world.site();
+        site->setEdgeType(edge);
+        auto rule = world.make<RandomMoveBehRule>("Random Movement");
+        setFloat(*rule, "Speed", 1.5f);
+        IndividualImp* individual = world.add(9.4f, 0.8f);
+        int refused = 0;
+        for (int seed = 1; seed <= 24; ++seed) {
+            const kelPosition from = individual->getPosition();
+            kelTools::sRandomState = -seed;
+            const kelPosition expected = site->getRandomPositionAtDistance(1.5f, from);
+            const bool refusedHere = MoveBehRule::isNoPosition(expected);
+            refused += refusedHere ? 1 : 0;
+            kelTools::sRandomState = -seed;
+            rule->doRule(individual, site);
+            const kelPosition landed = individual->getPosition();
+            EXPECT_EQ(landed, refusedHere ? from : expected) << edge << " seed " << seed;
+            std::vector<IndividualImp*> near;
+            site->getIndividualGrid().getIndividualsWithinDistance(landed, 1e-3f, near,
+                                                                   {world.species()});
+            EXPECT_EQ(near, std::vector<IndividualImp*>{individual}) << edge << " seed " << seed;
+        }
+        EXPECT_EQ(refused > 0, edge == EDGE_ABSORBING) << edge;
+    }
+}
+
 struct EdgeCase {
     EdgeType edge;
     float expectedX; // where a walker at x = 9.5 heading along +x lands after 2
