@@ -83,15 +83,6 @@ void IndividualGrid::EntryStore::release()
     mLeft.clear();
 }
 
-bool IndividualGrid::EntryStore::takeLeft(size_t count, int& begin)
-{
-    if (count >= mLeft.size() || mLeft[count].empty())
-        return false;
-    begin = mLeft[count].back();
-    mLeft[count].pop_back();
-    return true;
-}
-
 void IndividualGrid::EntryStore::leave(int begin, size_t count)
 {
     if (count == 0)
@@ -391,9 +382,23 @@ int IndividualGrid::findEntry(const Cell& cell, IndividualImp* individual) const
     return -1;
 }
 
+bool IndividualGrid::takeLeftRun(Cell& cell)
+{
+    const int capacity = grownRun(0);
+    int begin = 0;
+    if (!mStore.takeLeft(size_t(capacity), begin))
+        return false;
+    cell.begin = begin;
+    cell.capacity = capacity;
+    return true;
+}
+
 void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, float x, float y)
 {
-    if (cell.size == cell.capacity)
+    // Most cells of a sparse grid are empty, without a run: one that gets
+    // an individual takes the shortest run another cell left, as growing
+    // would, with nothing to copy into it.
+    if (cell.size == cell.capacity && !(cell.capacity == 0 && takeLeftRun(cell)))
         growCell(cell);
     individual->setCellSlot(cell.size);
     entriesOf(cell)[cell.size] = {individual, x, y};

@@ -200,7 +200,14 @@ private:
             return int(first);
         }
         // A run of count entries that a cell left, if there is one.
-        bool takeLeft(size_t count, int& begin);
+        bool takeLeft(size_t count, int& begin)
+        {
+            if (count >= mLeft.size() || mLeft[count].empty())
+                return false;
+            begin = mLeft[count].back();
+            mLeft[count].pop_back();
+            return true;
+        }
         // Keeps the run a cell left for another cell to take (one at the
         // block's end goes back to the room there); the longest runs are not
         // kept and stay unused until the next lay-out.
@@ -246,6 +253,9 @@ private:
                            const std::vector<Species*>& species, Accept accept) const;
     int findEntry(const Cell& cell, IndividualImp* individual) const;
     void enterCell(Cell& cell, IndividualImp* individual, float x, float y);
+    // Gives the empty cell without a run the first run it grows to, if
+    // another cell left one of that length.
+    bool takeLeftRun(Cell& cell);
     // Whether the individual had an entry in the cell.
     bool leaveCell(Cell& cell, IndividualImp* individual);
     void closeHoles(Cell& cell);
