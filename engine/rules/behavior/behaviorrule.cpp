@@ -29,6 +29,16 @@ BehaviorRule::~BehaviorRule()
 
 bool BehaviorRule::doRules(IndividualImp* individual, SimulationSiteImp* site)
 {
+    // Most rules of a tree have no subrules: those hand over to their own
+    // action at once, which the compiler makes a jump, so that running a leaf
+    // costs no frame of its own.
+    if (mSubrules.empty())
+        return doRule(individual, site);
+    return doRuleThenSubrules(individual, site);
+}
+
+bool BehaviorRule::doRuleThenSubrules(IndividualImp* individual, SimulationSiteImp* site)
+{
     bool result = doRule(individual, site);
     // Indexed, so that a subrule may add to this list while it runs.
     for (size_t i = 0; result && i < mSubrules.size(); ++i)

@@ -117,6 +117,8 @@ protected:
         makeBehaviorSalmonRule, makeBehaviorOtherRule, makeBehaviorSaldrinRule;
 
 private:
+    bool doRuleThenSubrules(IndividualImp* individual, SimulationSiteImp* site);
+
     SpeciesImp* mSpecies;
     std::vector<BehaviorRule*> mSubrules;
     std::vector<GetterBinding> mBindings;
