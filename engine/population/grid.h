@@ -157,11 +157,11 @@ private:
     {
         float cells = mInverseCellSize != 0.0f ? (coordinate - origin) * mInverseCellSize
                                                : (coordinate - origin) / mCellSize;
-        // Also catches NaN, which compares false.
-        if (!(cells > 0.0f))
-            return 0;
-        cells = std::min(float(count - 1), cells);
-        return cells > 0.0f ? int(cells) : 0;
+        // Clamped into 0 .. count - 1 without a branch. NaN stays through
+        // the minimum and, comparing false, lands in 0, as does everything
+        // in a grid without cells.
+        cells = std::min(cells, float(count - 1));
+        return int(cells > 0.0f ? cells : 0.0f);
     }
 
     T* mData = nullptr;
