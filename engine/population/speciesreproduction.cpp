@@ -155,6 +155,10 @@ void SpeciesImp::initializeGenome(Individual*& individual, GenderType gender,
                 imp->addLocusCopy(locus, a1, a2);
             }
         }
+        // A species without traits leaves its individuals no values to add,
+        // set or choose a gender in.
+        if (traitList().empty() && !mGenderTrait)
+            return;
         addTraitValues(imp);
         imp->initializeTraitValues(imp, site);
         // A gender the caller chose replaces the drawn one; a genetic gender
