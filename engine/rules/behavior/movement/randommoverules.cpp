@@ -42,10 +42,9 @@ void RandomMoveBehRule::moveRandomly(IndividualImp* individual, SimulationSiteIm
     const float fromY = individual->getY();
     float x = fromX;
     float y = fromY;
-    // A refused point reads as missing, as does any point from an
-    // individual that has no position.
-    site->stepAtRandom(distance, x, y);
-    if (isMissing(x) || isMissing(y))
+    // The individual stays where it is when the edge refuses the point, and
+    // when it has no position to move from.
+    if (!site->stepAtRandom(distance, x, y) || isMissing(x) || isMissing(y))
         return;
     if (isInAllowedEnvironment(fromX, fromY, x, y, site))
         site->moveIndividualTo(individual, x, y);
