@@ -124,10 +124,8 @@ public:
     // list), so that a removal from it a little later finds it in the cache.
     VANTOR_PREFETCH_HELPER void prefetchSlot(int slot) const
     {
-#if defined(__GNUC__)
         if (slot >= 0 && size_t(slot) < mSlots.size())
-            __builtin_prefetch(mSlots.data() + slot);
-#endif
+            prefetchToRead(mSlots.data() + slot);
     }
 
     // The same individuals in the same order.

@@ -11,6 +11,7 @@
 #include "engine/environment/quantgridenvlayer.h"
 #include "engine/population/gamete.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/prefetch.h"
 #include "engine/population/speciesimp.h"
 #include "toolkit/maths/random.h"
 
@@ -548,7 +549,7 @@ void SimulationSiteImp::deleteDeadIndividuals()
     const size_t ahead = 8;
     for (size_t i = 0; i < mDeadIndividuals.size(); ++i) {
         if (i + ahead < mDeadIndividuals.size())
-            __builtin_prefetch(mDeadIndividuals[i + ahead], 1);
+            prefetchToWrite(mDeadIndividuals[i + ahead]);
         delete mDeadIndividuals[i];
     }
     mDeadIndividuals.clear();

@@ -154,7 +154,7 @@ int ActionArray::shuffle()
             if (draws.farthest(u, after) && i + 1 + after < n) {
                 const int at = i + 1 + after;
                 const unsigned partner = kelTools::intFromUniform(u, unsigned(n - at));
-                __builtin_prefetch(&mSlots[size_t(at) + partner], 1);
+                prefetchToWrite(&mSlots[size_t(at) + partner]);
             }
             std::swap(mSlots[i], mSlots[size_t(i) + k]);
             if (mSlots[i] != nullptr)

@@ -66,10 +66,8 @@ public:
     // array), so that a removal from it a little later finds it in the cache.
     VANTOR_PREFETCH_HELPER void prefetchSlot(int slot) const
     {
-#if defined(__GNUC__)
         if (slot >= 0 && size_t(slot) < mSize)
-            __builtin_prefetch(mSlots + slot);
-#endif
+            prefetchToRead(mSlots + slot);
     }
     // Drops trailing empty slots and, when the array changed since its last
     // shuffle, fills the holes and puts the individuals into a new random

@@ -172,7 +172,7 @@ void IndividualGrid::prefetchEntries(const Cell& cell) const
     const char* line = reinterpret_cast<const char*>(entriesOf(cell));
     const char* end = reinterpret_cast<const char*>(entriesOf(cell) + cell.size);
     for (; line < end; line += 64)
-        __builtin_prefetch(line);
+        prefetchToRead(line);
 }
 
 void IndividualGrid::prefetchCells(int firstRow, int lastRow, int firstCol, int lastCol) const
@@ -586,7 +586,7 @@ void IndividualGrid::moveIndividualTo(IndividualImp* individual, float x, float 
             // The entry it takes in the other cell is asked for before it
             // leaves this one, so that the two fetches overlap.
             if (to.size < to.capacity)
-                __builtin_prefetch(entriesOf(to) + to.size, 1);
+                prefetchToWrite(entriesOf(to) + to.size);
             // One that had no entry is entered, as an addition would.
             if (!leaveCell(mGrid[fromRow][fromCol], individual))
                 countSpecies(individual, 1);

@@ -140,9 +140,7 @@ public:
         const Cell& cell = mGrid[row][col];
         if (slot < 0 || slot >= cell.size)
             slot = cell.size < cell.capacity ? cell.size : 0;
-#if defined(__GNUC__)
-        __builtin_prefetch(mStore.at(cell.begin) + slot);
-#endif
+        prefetchToRead(mStore.at(cell.begin) + slot);
     }
 
     // Asks the processor to fetch the entries of the cell; nothing for a cell

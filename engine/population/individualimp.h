@@ -174,8 +174,8 @@ public:
     // Asks the processor to fetch the step data, for a write soon.
     VANTOR_PREFETCH_HELPER void prefetchStep() const
     {
-        __builtin_prefetch(stepBytes(), 1);
-        __builtin_prefetch(stepBytes() + kStepBytes - 1, 1);
+        prefetchToWrite(stepBytes());
+        prefetchToWrite(stepBytes() + kStepBytes - 1);
     }
 
     // False tells every listener of the death, then forgets them.

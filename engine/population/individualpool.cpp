@@ -1,6 +1,7 @@
 #include "engine/population/individualpool.h"
 
 #include "engine/population/largepages.h"
+#include "engine/population/prefetch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -61,7 +62,7 @@ void* IndividualPool::allocate()
         // The next free block names the one after it: fetching it now spares
         // the next allocation a wait before it can hand out anything.
         if (mFree)
-            __builtin_prefetch(mFree, 1);
+            prefetchToWrite(mFree);
     } else {
         if (size_t(mEnd - mNext) < mBlockSize)
             addSlab();

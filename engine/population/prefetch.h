@@ -11,3 +11,28 @@
 #else
 #define VANTOR_PREFETCH_HELPER inline
 #endif
+
+namespace Vantor {
+
+// The cache line at the address, to be read soon; nothing on a compiler
+// without the hint.
+VANTOR_PREFETCH_HELPER void prefetchToRead(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address, 0);
+#else
+    (void)address;
+#endif
+}
+
+// The cache line at the address, to be written soon.
+VANTOR_PREFETCH_HELPER void prefetchToWrite(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address, 1);
+#else
+    (void)address;
+#endif
+}
+
+} // namespace Vantor
