@@ -9,21 +9,13 @@
 namespace kelTools {
 
 int32_t sRandomState = -1;
+UniformShuffle sUniformShuffle;
 
 namespace {
 
-constexpr int32_t kMultiplier = 16807;
 constexpr int32_t kModulus = 2147483647;
-// Schrage's factorisation of the modulus (127773 * 16807 + 2836), which keeps
-// every product within 32 bits.
-constexpr int32_t kSchrageQuotient = 127773;
-constexpr int32_t kSchrageRemainder = 2836;
-constexpr int kTableSize = 32;
+constexpr int kTableSize = UniformShuffle::kEntries;
 constexpr int kWarmUpSteps = 8;
-// Maps a shuffle output (31 bits) to a table index (its top 5 bits).
-constexpr int32_t kTableDivisor = 67108864;
-constexpr double kScale = 1.0 / 2147483647.0;
-constexpr double kLargestBelowOne = 0.99999988;
 
 // Below this many trials the binomial counts trials one by one.
 constexpr int kDirectBinomialLimit = 25;
@@ -31,8 +23,6 @@ constexpr int kDirectBinomialLimit = 25;
 // Process-wide by design: the engine and the toolkit share one stream.
 struct GeneratorState
 {
-    int32_t shuffleOutput = 0;
-    int32_t table[kTableSize] = {};
     bool normalSparePending = false;
     float normalSpare = 0.0f;
     int binomialTrials = -1;
@@ -45,31 +35,6 @@ struct GeneratorState
 };
 
 GeneratorState gState;
-
-inline void generatorStep(int32_t& state)
-{
-    const int32_t k = state / kSchrageQuotient;
-    state = kMultiplier * (state - k * kSchrageQuotient) - kSchrageRemainder * k;
-    if (state < 0)
-        state += kModulus;
-}
-
-void reinitialise()
-{
-    // Negated in 64 bits (INT_MIN has no 32-bit negation) and reduced by the
-    // modulus; a multiple of the modulus would hold the generator at 0.
-    int64_t start = -int64_t(sRandomState) % kModulus;
-    if (start == 0)
-        start = 1;
-    int32_t state = int32_t(start);
-    for (int j = kTableSize + kWarmUpSteps - 1; j >= 0; --j) {
-        generatorStep(state);
-        if (j < kTableSize)
-            gState.table[j] = state;
-    }
-    sRandomState = state;
-    gState.shuffleOutput = gState.table[0];
-}
 
 // ln Gamma(x) by the six-term Lanczos series, as the binomial draw was defined.
 float logGamma(float x)
@@ -155,16 +120,21 @@ double standardNormalFromUniform()
 
 } // namespace
 
-float randomFloat()
+void reseedUniform()
 {
-    if (sRandomState <= 0 || gState.shuffleOutput == 0)
-        reinitialise();
-    generatorStep(sRandomState);
-    const int j = gState.shuffleOutput / kTableDivisor;
-    gState.shuffleOutput = gState.table[j];
-    gState.table[j] = sRandomState;
-    const float result = float(double(gState.shuffleOutput) * kScale);
-    return double(result) > kLargestBelowOne ? float(kLargestBelowOne) : result;
+    // Negated in 64 bits (INT_MIN has no 32-bit negation) and reduced by the
+    // modulus; a multiple of the modulus would hold the generator at 0.
+    int64_t start = -int64_t(sRandomState) % kModulus;
+    if (start == 0)
+        start = 1;
+    int32_t state = int32_t(start);
+    for (int j = kTableSize + kWarmUpSteps - 1; j >= 0; --j) {
+        state = nextGeneratorState(state);
+        if (j < kTableSize)
+            sUniformShuffle.table[j] = state;
+    }
+    sRandomState = state;
+    sUniformShuffle.output = sUniformShuffle.table[0];
 }
 
 float randomGaussian(float mean, float standardDeviation)

@@ -28,8 +28,49 @@ namespace kelTools {
 // unseeded process draws the sequence of seed 1.
 extern int32_t sRandomState;
 
+// The shuffle table between the multiplicative generator and the draws, and
+// the entry it handed out last (0 until the first draw after seeding). Only
+// randomFloat and its seeding use them; they are here so that the draw is
+// inline, as every random decision goes through it.
+struct UniformShuffle
+{
+    static constexpr int kEntries = 32;
+    int32_t output = 0;
+    int32_t table[kEntries] = {};
+};
+extern UniformShuffle sUniformShuffle;
+
+// Rebuilds the shuffle table from the seed in sRandomState (see above).
+void reseedUniform();
+
+// The generator's step, 16807 * state mod 2^31 - 1, exactly, for a state in
+// 1 .. 2^31 - 1: as 2^31 leaves 1 over the modulus, the product's bits above
+// 31 fold onto those below, and one subtraction brings the sum under the
+// modulus.
+inline int32_t nextGeneratorState(int32_t state)
+{
+    const uint32_t modulus = 2147483647u;
+    const uint64_t product = uint64_t(uint32_t(state)) * 16807u;
+    uint32_t next = uint32_t(product & modulus) + uint32_t(product >> 31);
+    if (next >= modulus)
+        next -= modulus;
+    return int32_t(next);
+}
+
 // Uniform in (0, 1): smallest 1/2147483647, largest 0.99999988; never 0 or 1.
-float randomFloat();
+inline float randomFloat()
+{
+    if (sRandomState <= 0 || sUniformShuffle.output == 0)
+        reseedUniform();
+    sRandomState = nextGeneratorState(sRandomState);
+    // The output's top 5 of its 31 bits pick the entry handed out next.
+    static_assert(UniformShuffle::kEntries == 1 << 5, "one entry per value of 5 bits");
+    const uint32_t j = uint32_t(sUniformShuffle.output) >> 26;
+    sUniformShuffle.output = sUniformShuffle.table[j];
+    sUniformShuffle.table[j] = sRandomState;
+    const float result = float(double(sUniformShuffle.output) * (1.0 / 2147483647.0));
+    return double(result) > 0.99999988 ? 0.99999988f : result;
+}
 
 // What randomInt makes of the uniform draw u, so that a caller may draw
 // ahead and fold later. Inline: a shuffle folds one draw per entry.

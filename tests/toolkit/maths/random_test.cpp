@@ -106,6 +106,35 @@ TEST(Random, UniformStaysInsideTheOpenInterval)
     }
 }
 
+// The generator's step is 16807 * state mod 2^31 - 1 for every state a caller
+// may write, the extremes of the fold (products whose high and low parts sum
+// to the modulus or past it) included; the modulus itself steps to 0, which
+// the next draw takes as a request to seed.
+TEST(Random, EveryStateStepsToItsProductModuloTheModulus)
+{
+    const int64_t modulus = 2147483647;
+    const int32_t states[] = {1,          2,          16807,      127773,     127774,
+                              1073741823, 1073741824, 2147483646, 2147483647, 1043618065,
+                              1977654935, 282475249,  2147470000, 65535,      1 << 30};
+    for (int32_t state : states) {
+        const int64_t expected = int64_t(state) * 16807 % modulus;
+        EXPECT_EQ(kelTools::nextGeneratorState(state), int32_t(expected)) << "state " << state;
+    }
+    // Every state whose product lies just past a multiple of 2^31, where the
+    // folded sum reaches the modulus.
+    for (int64_t multiple = 1; multiple < 16807; multiple += 97) {
+        const int32_t state = int32_t((multiple << 31) / 16807 + 1);
+        const int64_t expected = int64_t(state) * 16807 % modulus;
+        ASSERT_EQ(kelTools::nextGeneratorState(state), int32_t(expected)) << "state " << state;
+    }
+    // A state written directly steps the same way inside a draw.
+    freshSeed(-1);
+    kelTools::randomFloat();
+    kelTools::sRandomState = 2147483646;
+    kelTools::randomFloat();
+    EXPECT_EQ(kelTools::sRandomState, int32_t(int64_t(2147483646) * 16807 % modulus));
+}
+
 TEST(Random, IntegerDraws)
 {
     freshSeed(-1);
