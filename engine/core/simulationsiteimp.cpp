@@ -549,7 +549,7 @@ void SimulationSiteImp::deleteDeadIndividuals()
     const size_t ahead = 8;
     for (size_t i = 0; i < mDeadIndividuals.size(); ++i) {
         if (i + ahead < mDeadIndividuals.size())
-            prefetchToWrite(mDeadIndividuals[i + ahead]);
+            mDeadIndividuals[i + ahead]->prefetchWhole();
         delete mDeadIndividuals[i];
     }
     mDeadIndividuals.clear();

@@ -115,8 +115,10 @@ IndividualImp::~IndividualImp() = default;
 
 IndividualImp::Attachments& IndividualImp::attachments()
 {
-    if (!mAttachments)
+    if (!mAttachments) {
         mAttachments = std::make_unique<Attachments>();
+        mHasAttachments = true;
+    }
     return *mAttachments;
 }
 
@@ -131,7 +133,7 @@ IndividualImp::GenomeCopies& IndividualImp::genome()
 const IndividualImp::GenomeCopies& IndividualImp::genomeOrNone() const
 {
     static const GenomeCopies none;
-    return mAttachments && mAttachments->genome ? *mAttachments->genome : none;
+    return mHasAttachments && mAttachments->genome ? *mAttachments->genome : none;
 }
 
 const std::vector<IndividualListener*>& IndividualImp::getListeners() const
@@ -496,7 +498,7 @@ void IndividualImp::setAlive(bool alive)
         return;
     // Taken first so that a listener registering during the round is not told.
     std::vector<IndividualListener*> listeners;
-    if (mAttachments)
+    if (mHasAttachments)
         listeners.swap(mAttachments->listeners);
     for (IndividualListener* listener : listeners)
         listener->individualDied(this);

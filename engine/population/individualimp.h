@@ -54,6 +54,10 @@ struct IndividualStepData
     // is in none.
     int mSpeciesListSlot = -1;
     bool mAlive = true;
+    // Whether the individual's attachments (genome copies, listeners) were
+    // made: a death and a copy ask here, in the line the step reads, rather
+    // than at the pointer at the object's far end.
+    bool mHasAttachments = false;
 };
 
 class IndividualImp : public Individual,
@@ -177,9 +181,20 @@ public:
         prefetchToWrite(stepBytes());
         prefetchToWrite(stepBytes() + kStepBytes - 1);
     }
+    // Asks for the object's first and last lines as well, which its
+    // destruction writes: a death touches only the step data.
+    VANTOR_PREFETCH_HELPER void prefetchWhole() const
+    {
+        const char* first = reinterpret_cast<const char*>(this);
+        prefetchToWrite(first);
+        prefetchStep();
+        prefetchToWrite(first + sizeof(IndividualImp) - 1);
+    }
 
-    // False tells every listener of the death, then forgets them.
-    virtual void setAlive(bool alive);
+    // False tells every listener of the death, then forgets them. Not
+    // virtual: a death then reads nothing of the object outside its step
+    // data when it has no listeners and no values.
+    void setAlive(bool alive);
     // Those told when this individual dies; not owned. Adding ignores a
     // listener already registered, this individual itself and dead
     // individuals, and does nothing while this individual is dead.
