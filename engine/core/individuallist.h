@@ -12,6 +12,7 @@
 // The list refers to individuals it does not own.
 #pragma once
 
+#include "engine/population/largepages.h"
 #include "engine/population/prefetch.h"
 
 #include <cstddef>
@@ -25,6 +26,11 @@ class IndividualImp;
 
 class IndividualList
 {
+    // A large population's list is reached at random slots (each removal
+    // empties the slot of whoever leaves): its block asks for huge pages,
+    // which spare those visits most of their address-translation misses.
+    using Slots = std::vector<IndividualImp*, LargePageAllocator<IndividualImp*>>;
+
 public:
     class const_iterator
     {
@@ -65,7 +71,7 @@ public:
         friend class IndividualList;
         static constexpr size_t kEnd = ~size_t(0);
         // Stands on the first individual at or after the index.
-        const_iterator(const std::vector<IndividualImp*>* entries, size_t index)
+        const_iterator(const Slots* entries, size_t index)
             : mSlots(entries), mIndex(index)
         {
             if (mIndex != kEnd)
@@ -84,7 +90,7 @@ public:
             return mIndex >= mSlots->size();
         }
 
-        const std::vector<IndividualImp*>* mSlots = nullptr;
+        const Slots* mSlots = nullptr;
         mutable size_t mIndex = kEnd;
     };
     using iterator = const_iterator;
@@ -133,7 +139,7 @@ public:
     bool operator!=(const IndividualList& other) const { return !(*this == other); }
 
 private:
-    std::vector<IndividualImp*> mSlots;
+    Slots mSlots;
     size_t mCount = 0;
 };
 

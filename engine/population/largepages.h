@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 
 namespace Vantor {
 
@@ -61,5 +63,39 @@ private:
 
 // What a block asked for with bytes takes.
 size_t mappedBytes(size_t bytes);
+
+// A standard allocator whose blocks are advised as above before anything is
+// written to them, so that a container's large block (and the copy into it
+// when the container grows) is laid in huge pages where the kernel has them.
+template <typename T>
+struct LargePageAllocator
+{
+    using value_type = T;
+    LargePageAllocator() = default;
+    template <typename U>
+    LargePageAllocator(const LargePageAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count)
+    {
+        const size_t bytes = count * sizeof(T);
+        void* block = std::malloc(bytes);
+        if (!block)
+            throw std::bad_alloc();
+        adviseLargePages(block, bytes);
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { std::free(block); }
+    template <typename U>
+    bool operator==(const LargePageAllocator<U>&) const
+    {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const LargePageAllocator<U>&) const
+    {
+        return false;
+    }
+};
 
 } // namespace Vantor
