@@ -18,9 +18,9 @@ void ActionArray::reset()
 
 void ActionArray::makeRoom()
 {
-    // Doubling, from 512 slots: the block grows in place, so a growth costs
-    // only the pages it opens.
-    const size_t capacity = mCapacity == 0 ? 512 : mCapacity * 2;
+    // By half, from 512 slots: the block grows in place, so a growth costs
+    // only the pages it opens, and the smaller step leaves less room unused.
+    const size_t capacity = mCapacity == 0 ? 512 : mCapacity + mCapacity / 2;
     if (!mBlock.resize(capacity * sizeof(IndividualImp*)))
         throw std::bad_alloc();
     mSlots = static_cast<IndividualImp**>(mBlock.data());
