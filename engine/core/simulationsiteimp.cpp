@@ -469,6 +469,9 @@ void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
 
 void SimulationSiteImp::retire(IndividualImp* individual)
 {
+    // Asked for now, so that it arrives with the site's slots of the
+    // individual rather than after them.
+    individual->prefetchValues();
     removeIndividualFromSite(individual);
     individual->setAlive(false);
     mDeadIndividuals.push_back(individual);

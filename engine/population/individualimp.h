@@ -181,6 +181,13 @@ public:
         prefetchToWrite(stepBytes());
         prefetchToWrite(stepBytes() + kStepBytes - 1);
     }
+    // Asks for the values part, which a death reads (whether the individual
+    // holds any values) and which lies in the line after the step data in
+    // every other pool block.
+    VANTOR_PREFETCH_HELPER void prefetchValues() const
+    {
+        prefetchToRead(static_cast<const TraitValueOwnerImp*>(this));
+    }
     // Asks for the object's first and last lines as well, which its
     // destruction writes: a death touches only the step data.
     VANTOR_PREFETCH_HELPER void prefetchWhole() const
