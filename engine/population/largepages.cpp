@@ -112,9 +112,25 @@ void unmapBlock(void* block, size_t bytes)
         munmap(block, mappedBytes(bytes));
 }
 
+namespace {
+
+// What a growing block of bytes opens: whole pages, and whole huge pages once
+// it holds one. A huge page only partly open is laid in small pages, and they
+// stay small after the block grows past it, so a block that grew by steps of
+// any size would otherwise keep a stretch of small pages at every step's end
+// (each visit there an address-translation miss). Room opened and not yet
+// written takes no memory.
+size_t openedFor(size_t bytes)
+{
+    const size_t pages = mappedBytes(bytes);
+    return pages >= kLargePageBytes ? roundUp(pages, kLargePageBytes) : pages;
+}
+
+} // namespace
+
 bool GrowingBlock::resize(size_t bytes)
 {
-    const size_t opened = mappedBytes(bytes);
+    const size_t opened = openedFor(bytes);
     if (mBlock && opened <= mOpened) {
         mBytes = std::max(mBytes, bytes);
         return true;

@@ -73,6 +73,29 @@ TEST(LargePages, GrowingBlockGrowsInPlaceKeepingItsContents)
 
 namespace {
 
+// Exits 0 when a block grown past a huge page by a step of no particular
+// size may be written up to the end of the huge page its end lies in.
+[[noreturn]] void writeToTheEndOfTheLastHugePage()
+{
+    GrowingBlock grower;
+    if (!grower.resize(kLargePageBytes + 4096) || !grower.resize(3 * kLargePageBytes + 12345))
+        std::_Exit(4);
+    auto* data = static_cast<unsigned char*>(grower.data());
+    data[4 * kLargePageBytes - 1] = 5;
+    std::_Exit(data[3 * kLargePageBytes + 12345] == 0 ? 0 : 5);
+}
+
+} // namespace
+
+// Past a huge page, a block opens in whole huge pages, so that the last one
+// can be a huge page too instead of a stretch of small ones.
+TEST(LargePagesDeathTest, GrowingBlocksOpenWholeHugePages)
+{
+    EXPECT_EXIT(writeToTheEndOfTheLastHugePage(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
 // Exits 0 when every block came and grew as asked; another code names the
 // first step that failed.
 [[noreturn]] void growUnderALimit()
