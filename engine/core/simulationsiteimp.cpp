@@ -239,7 +239,13 @@ void SimulationSiteImp::getAllIndividualsRandomOrder(std::vector<IndividualImp*>
 
 void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition position)
 {
-    mIndividualGrid.addIndividual(individual, position);
+    addIndividual(individual, position, mIndividualGrid.cellRefOf(position.x, position.y));
+}
+
+void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition position,
+                                      IndividualGrid::CellRef cell)
+{
+    mIndividualGrid.addIndividual(individual, position, cell);
     mActionArray.addIndividual(individual);
     Species* species = individual->getSpecies();
     IndividualList* list = SimulationSiteImp::getIndividuals(species);
@@ -282,10 +288,11 @@ IndividualImp* SimulationSiteImp::createNewIndividual(SpeciesImp* species, kelPo
     return asSimulationError([&]() -> IndividualImp* {
         // The cell the individual joins is asked for now, to arrive while
         // the individual is made.
-        mIndividualGrid.prefetchCellOf(position, -1);
+        const IndividualGrid::CellRef cell = mIndividualGrid.cellRefOf(position.x, position.y);
+        mIndividualGrid.prefetchEntryIn(cell, -1);
         IndividualImp* individual = setUpNew(species, isGamete, gender);
         if (individual)
-            addIndividual(individual, position);
+            addIndividual(individual, position, cell);
         return individual;
     });
 }
@@ -460,8 +467,10 @@ void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
     mActionArray.prefetchSlot(individual->getActionIndex());
     if (list)
         list->prefetchSlot(individual->getSpeciesListSlot());
-    mIndividualGrid.prefetchCellOf(individual->getPosition(), individual->getCellSlot());
-    mIndividualGrid.removeIndividual(individual);
+    const IndividualGrid::CellRef cell =
+        mIndividualGrid.cellRefOf(individual->getX(), individual->getY());
+    mIndividualGrid.prefetchEntryIn(cell, individual->getCellSlot());
+    mIndividualGrid.removeIndividual(individual, cell);
     mActionArray.removeIndividual(individual);
     if (list)
         list->remove(individual);

@@ -224,6 +224,9 @@ private:
     SpeciesImp* speciesOf(IndividualImp* individual) const;
     void retire(IndividualImp* individual);
     IndividualImp* setUpNew(SpeciesImp* species, bool isGamete, GenderType gender);
+    // addIndividual where the position's grid cell was found already.
+    void addIndividual(IndividualImp* individual, kelPosition position,
+                       IndividualGrid::CellRef cell);
     // Adds an individual the species made at a random position; returns it.
     Individual* placeAtRandom(Individual* individual);
     // The point at the distance in the direction, edge rule applied; the

@@ -549,8 +549,14 @@ void IndividualGrid::closeHoles(Cell& cell)
 
 void IndividualGrid::addIndividual(IndividualImp* individual, const kelPosition& position)
 {
+    addIndividual(individual, position, cellRefOf(position.x, position.y));
+}
+
+void IndividualGrid::addIndividual(IndividualImp* individual, const kelPosition& position,
+                                   CellRef cell)
+{
     if (!isEmpty()) {
-        enterCell(cellOf(position), individual, position.x, position.y);
+        enterCell(mGrid[cell.row][cell.col], individual, position.x, position.y);
         countSpecies(individual, 1);
     }
     individual->setPosition(position);
@@ -558,7 +564,12 @@ void IndividualGrid::addIndividual(IndividualImp* individual, const kelPosition&
 
 void IndividualGrid::removeIndividual(IndividualImp* individual)
 {
-    if (!isEmpty() && leaveCell(cellOf(individual->getPosition()), individual))
+    removeIndividual(individual, cellRefOf(individual->getX(), individual->getY()));
+}
+
+void IndividualGrid::removeIndividual(IndividualImp* individual, CellRef cell)
+{
+    if (!isEmpty() && leaveCell(mGrid[cell.row][cell.col], individual))
         countSpecies(individual, -1);
     individual->setCellSlot(-1);
     individual->setPosition(kelPosition(1e37f, 1e37f));

@@ -100,12 +100,35 @@ public:
     // out and "Error resetting model" on any other failure.
     virtual void reset(float originY, float originX, int rows, int cols, float cellSize);
 
+    // A cell, found once from a point for the operations that follow on it
+    // (a prefetch, then an addition or a removal), so that each does not
+    // find it again.
+    struct CellRef
+    {
+        int row = 0;
+        int col = 0;
+    };
+    // The cell of the point, clamped into the grid (row and column 0 in a
+    // grid without cells).
+    CellRef cellRefOf(float x, float y) const
+    {
+        CellRef ref;
+        if (!isEmpty())
+            getCellOf(x, y, ref.row, ref.col);
+        return ref;
+    }
+
     // Appends the individual to the cell of the position and gives it that
     // position.
     virtual void addIndividual(IndividualImp* individual, const kelPosition& position);
+    // The same where the caller found the position's cell already.
+    void addIndividual(IndividualImp* individual, const kelPosition& position, CellRef cell);
     // Takes the individual's entry out of the cell of its position and leaves
     // it unplaced at (1e37, 1e37).
     virtual void removeIndividual(IndividualImp* individual);
+    // The same where the caller found the cell of the individual's position
+    // already.
+    void removeIndividual(IndividualImp* individual, CellRef cell);
     // Inside one cell only the entry's position changes; into another cell the
     // individual leaves its cell and joins the end of the other.
     virtual void moveIndividual(IndividualImp* individual, const kelPosition& position);
@@ -133,11 +156,14 @@ public:
     // where an addition would write.
     VANTOR_PREFETCH_HELPER void prefetchCellOf(const kelPosition& position, int slot) const
     {
+        prefetchEntryIn(cellRefOf(position.x, position.y), slot);
+    }
+    // The same for a cell found already.
+    VANTOR_PREFETCH_HELPER void prefetchEntryIn(CellRef ref, int slot) const
+    {
         if (isEmpty())
             return;
-        int row = 0, col = 0;
-        getCellOf(position, row, col);
-        const Cell& cell = mGrid[row][col];
+        const Cell& cell = mGrid[ref.row][ref.col];
         if (slot < 0 || slot >= cell.size)
             slot = cell.size < cell.capacity ? cell.size : 0;
         prefetchToRead(mStore.at(cell.begin) + slot);
@@ -221,12 +247,6 @@ private:
     };
 
     bool isEmpty() const { return !mGrid.hasData(); }
-    Cell& cellOf(const kelPosition& position)
-    {
-        int row = 0, col = 0;
-        getCellOf(position, row, col);
-        return mGrid[row][col];
-    }
     Entry* entriesOf(Cell& cell) { return mStore.at(cell.begin); }
     const Entry* entriesOf(const Cell& cell) const { return mStore.at(cell.begin); }
     static bool isOfSpecies(IndividualImp* individual, const std::vector<Species*>& species);
