@@ -69,23 +69,30 @@ void IndividualList::compact()
 {
     if ((mSlots.size() - mCount) * 2 < mSlots.size())
         return;
-    size_t next = 0;
-    // Those that move are told their new slots; they lie anywhere in memory,
-    // so each is asked for a little before its turn.
-    const size_t ahead = 16;
-    for (size_t i = 0; i < mSlots.size(); ++i) {
-        if (i + ahead < mSlots.size() && mSlots[i + ahead])
-            mSlots[i + ahead]->prefetchStep();
+    // The holes lie at random, so a test per slot would be mispredicted
+    // half the time: the individuals close up without one, and then every
+    // one after the first hole, all of which moved, is told its new slot.
+    const size_t used = mSlots.size();
+    size_t firstHole = 0;
+    while (firstHole < used && mSlots[firstHole])
+        ++firstHole;
+    size_t next = firstHole;
+    for (size_t i = firstHole; i < used; ++i) {
         IndividualImp* individual = mSlots[i];
-        if (!individual)
-            continue;
-        if (i != next) {
-            mSlots[next] = individual;
-            individual->setSpeciesListSlot(int(next));
-        }
-        ++next;
+        mSlots[next] = individual;
+        next += individual != nullptr;
     }
     mSlots.resize(next);
+    // They lie anywhere in memory, so in a large list each is asked for a
+    // little before its turn; a small list's are in the cache already.
+    const size_t ahead = 16;
+    const size_t askFrom = 4096;
+    const size_t asked = next >= askFrom ? next : 0;
+    for (size_t k = firstHole; k < next; ++k) {
+        if (k + ahead < asked)
+            mSlots[k + ahead]->prefetchStep();
+        mSlots[k]->setSpeciesListSlot(int(k));
+    }
 }
 
 void IndividualList::clear()

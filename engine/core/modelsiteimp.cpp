@@ -64,7 +64,8 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
     }
     if (i + near < entries.size()) {
         if (IndividualImp* soon = entries[i + near])
-            grid.prefetchCellOf(soon->getPosition(), soon->getCellSlot());
+            grid.prefetchEntryOf(soon->getCellHint(), soon->getX(), soon->getY(),
+                                 soon->getCellSlot());
     }
 }
 

@@ -286,10 +286,10 @@ IndividualImp* SimulationSiteImp::createNewIndividual(SpeciesImp* species, kelPo
                                                       GenderType gender, bool isGamete)
 {
     return asSimulationError([&]() -> IndividualImp* {
-        // The cell the individual joins is asked for now, to arrive while
-        // the individual is made.
+        // The record of the cell the individual joins is asked for now, to
+        // arrive while the individual is made.
         const IndividualGrid::CellRef cell = mIndividualGrid.cellRefOf(position.x, position.y);
-        mIndividualGrid.prefetchEntryIn(cell, -1);
+        mIndividualGrid.prefetchCellRecord(cell);
         IndividualImp* individual = setUpNew(species, isGamete, gender);
         if (individual)
             addIndividual(individual, position, cell);
@@ -467,10 +467,9 @@ void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
     mActionArray.prefetchSlot(individual->getActionIndex());
     if (list)
         list->prefetchSlot(individual->getSpeciesListSlot());
-    const IndividualGrid::CellRef cell =
-        mIndividualGrid.cellRefOf(individual->getX(), individual->getY());
-    mIndividualGrid.prefetchEntryIn(cell, individual->getCellSlot());
-    mIndividualGrid.removeIndividual(individual, cell);
+    mIndividualGrid.prefetchEntryOf(individual->getCellHint(), individual->getX(),
+                                    individual->getY(), individual->getCellSlot());
+    mIndividualGrid.removeIndividual(individual);
     mActionArray.removeIndividual(individual);
     if (list)
         list->remove(individual);

@@ -357,7 +357,11 @@ void IndividualGrid::reset(float originY, float originX, int rows, int cols, flo
     try {
         clear();
         mStore.release();
+        mHintedCells = 0;
         mGrid = Grid<Cell>(originY, originX, rows, cols, cellSize);
+        if (mGrid.hasData())
+            mHintedCells = unsigned(std::min<long long>(
+                (long long)(rows) * cols, (long long)(IndividualImp::kNoCellHint)));
     } catch (const std::bad_alloc&) {
         throw VantorException("Error allocating memory");
     } catch (const std::exception&) {
@@ -367,7 +371,7 @@ void IndividualGrid::reset(float originY, float originX, int rows, int cols, flo
         throw VantorException("Error allocating memory");
 }
 
-int IndividualGrid::findEntry(const Cell& cell, IndividualImp* individual) const
+int IndividualGrid::findEntry(const Cell& cell, const IndividualImp* individual) const
 {
     // The slot is trusted only when it holds the individual: one that was not
     // entered here, or whose grid was cleared since, may carry any slot.
@@ -380,6 +384,27 @@ int IndividualGrid::findEntry(const Cell& cell, IndividualImp* individual) const
             return i;
     }
     return -1;
+}
+
+std::uint16_t IndividualGrid::hintFor(const Cell& cell) const
+{
+    const auto index = unsigned(&cell - mGrid[0]);
+    return index < mHintedCells ? std::uint16_t(index) : IndividualImp::kNoCellHint;
+}
+
+inline IndividualGrid::Held IndividualGrid::findHeld(const IndividualImp& individual)
+{
+    const int slot = individual.getCellSlot();
+    const unsigned hint = individual.getCellHint();
+    if (hint < mHintedCells) {
+        Cell& cell = mGrid[0][hint];
+        if (slot >= 0 && slot < cell.size && entriesOf(cell)[slot].individual == &individual)
+            return {&cell, slot};
+    }
+    int row = 0, col = 0;
+    getCellOf(individual.getX(), individual.getY(), row, col);
+    Cell& cell = mGrid[row][col];
+    return {&cell, findEntry(cell, &individual)};
 }
 
 bool IndividualGrid::takeLeftRun(Cell& cell)
@@ -401,6 +426,7 @@ void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, float x, f
     if (cell.size == cell.capacity && !(cell.capacity == 0 && takeLeftRun(cell)))
         growCell(cell);
     individual->setCellSlot(cell.size);
+    individual->setCellHint(hintFor(cell));
     entriesOf(cell)[cell.size] = {individual, x, y};
     ++cell.size;
 }
@@ -487,9 +513,8 @@ void IndividualGrid::layOut(Cell& growing)
     growCell(growing);
 }
 
-bool IndividualGrid::leaveCell(Cell& cell, IndividualImp* individual)
+bool IndividualGrid::leaveSlot(Cell& cell, int slot)
 {
-    const int slot = findEntry(cell, individual);
     if (slot < 0)
         return false;
     Entry* entries = entriesOf(cell);
@@ -564,14 +589,13 @@ void IndividualGrid::addIndividual(IndividualImp* individual, const kelPosition&
 
 void IndividualGrid::removeIndividual(IndividualImp* individual)
 {
-    removeIndividual(individual, cellRefOf(individual->getX(), individual->getY()));
-}
-
-void IndividualGrid::removeIndividual(IndividualImp* individual, CellRef cell)
-{
-    if (!isEmpty() && leaveCell(mGrid[cell.row][cell.col], individual))
-        countSpecies(individual, -1);
+    if (!isEmpty()) {
+        const Held held = findHeld(*individual);
+        if (leaveSlot(*held.cell, held.slot))
+            countSpecies(individual, -1);
+    }
     individual->setCellSlot(-1);
+    individual->setCellHint(IndividualImp::kNoCellHint);
     individual->setPosition(kelPosition(1e37f, 1e37f));
 }
 
@@ -583,15 +607,14 @@ void IndividualGrid::moveIndividual(IndividualImp* individual, const kelPosition
 void IndividualGrid::moveIndividualTo(IndividualImp* individual, float x, float y)
 {
     if (!isEmpty()) {
-        int fromRow = 0, fromCol = 0, toRow = 0, toCol = 0;
-        getCellOf(individual->getX(), individual->getY(), fromRow, fromCol);
+        int toRow = 0, toCol = 0;
         getCellOf(x, y, toRow, toCol);
         Cell& to = mGrid[toRow][toCol];
-        if (fromRow == toRow && fromCol == toCol) {
-            const int slot = findEntry(to, individual);
-            if (slot >= 0) {
-                entriesOf(to)[slot].x = x;
-                entriesOf(to)[slot].y = y;
+        const Held from = findHeld(*individual);
+        if (from.cell == &to) {
+            if (from.slot >= 0) {
+                entriesOf(to)[from.slot].x = x;
+                entriesOf(to)[from.slot].y = y;
             }
         } else {
             // The entry it takes in the other cell is asked for before it
@@ -599,7 +622,7 @@ void IndividualGrid::moveIndividualTo(IndividualImp* individual, float x, float 
             if (to.size < to.capacity)
                 prefetchToWrite(entriesOf(to) + to.size);
             // One that had no entry is entered, as an addition would.
-            if (!leaveCell(mGrid[fromRow][fromCol], individual))
+            if (!leaveSlot(*from.cell, from.slot))
                 countSpecies(individual, 1);
             enterCell(to, individual, x, y);
         }

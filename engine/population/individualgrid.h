@@ -16,10 +16,11 @@
 //
 // A cell is a run of entries, each an individual and a copy of its position,
 // so that a query tests positions without reaching the individuals and
-// allocates nothing. An individual knows its entry (its cell slot), so
-// leaving a cell takes constant time: the entry becomes a hole, skipped by
-// every query, and the cell closes its holes up, in order, once they are more
-// than half its entries. An individual is entered once; one that was not
+// allocates nothing. An individual knows its entry (its cell slot, and its
+// cell by a hint the grid checks before trusting), so leaving a cell takes
+// constant time: the entry becomes a hole, skipped by every query, and the
+// cell closes its holes up, in order, once they are more than half its
+// entries. An individual is entered once; one that was not
 // entered through this grid is looked for in its cell, and nothing changes
 // when it is not there.
 //
@@ -39,6 +40,8 @@
 #include "engine/population/prefetch.h"
 #include "toolkit/geometry/kelposition.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 class kelRect;
@@ -101,8 +104,7 @@ public:
     virtual void reset(float originY, float originX, int rows, int cols, float cellSize);
 
     // A cell, found once from a point for the operations that follow on it
-    // (a prefetch, then an addition or a removal), so that each does not
-    // find it again.
+    // (a prefetch, then an addition), so that each does not find it again.
     struct CellRef
     {
         int row = 0;
@@ -123,12 +125,9 @@ public:
     virtual void addIndividual(IndividualImp* individual, const kelPosition& position);
     // The same where the caller found the position's cell already.
     void addIndividual(IndividualImp* individual, const kelPosition& position, CellRef cell);
-    // Takes the individual's entry out of the cell of its position and leaves
-    // it unplaced at (1e37, 1e37).
+    // Takes the individual's entry out of the cell that holds it (that of its
+    // position) and leaves it unplaced at (1e37, 1e37).
     virtual void removeIndividual(IndividualImp* individual);
-    // The same where the caller found the cell of the individual's position
-    // already.
-    void removeIndividual(IndividualImp* individual, CellRef cell);
     // Inside one cell only the entry's position changes; into another cell the
     // individual leaves its cell and joins the end of the other.
     virtual void moveIndividual(IndividualImp* individual, const kelPosition& position);
@@ -150,20 +149,30 @@ public:
         mGrid.getRowColFromCoord(y, x, row, col);
     }
 
-    // Asks the processor to fetch the cell of the point, at the entry of the
-    // slot, so that a move or removal there a little later finds it in the
-    // cache. A slot outside the cell asks for the place of its next entry,
-    // where an addition would write.
-    VANTOR_PREFETCH_HELPER void prefetchCellOf(const kelPosition& position, int slot) const
+    // Asks the processor to fetch an individual's entry from what the
+    // individual says of it (its cell hint, position and slot), so that a
+    // move or removal of it a little later finds it in the cache: in the cell
+    // the hint names, else in that of the position.
+    VANTOR_PREFETCH_HELPER void prefetchEntryOf(unsigned hint, float x, float y, int slot) const
     {
-        prefetchEntryIn(cellRefOf(position.x, position.y), slot);
+        if (isEmpty())
+            return;
+        const Cell* cell = hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y));
+        prefetchToRead(mStore.at(cell->begin) + std::max(slot, 0));
+    }
+    // Asks for the cell's own record (where its run lies, how full it is),
+    // which an addition reads before it writes the entry.
+    VANTOR_PREFETCH_HELPER void prefetchCellRecord(CellRef ref) const
+    {
+        if (!isEmpty())
+            prefetchToRead(mGrid[ref.row] + ref.col);
     }
     // The same for a cell found already.
     VANTOR_PREFETCH_HELPER void prefetchEntryIn(CellRef ref, int slot) const
     {
         if (isEmpty())
             return;
-        const Cell& cell = mGrid[ref.row][ref.col];
+        const Cell& cell = *cellAt(ref);
         if (slot < 0 || slot >= cell.size)
             slot = cell.size < cell.capacity ? cell.size : 0;
         prefetchToRead(mStore.at(cell.begin) + slot);
@@ -247,6 +256,20 @@ private:
     };
 
     bool isEmpty() const { return !mGrid.hasData(); }
+    const Cell* cellAt(CellRef ref) const { return mGrid[ref.row] + ref.col; }
+    // The hint that names the cell in an individual (its index in the grid),
+    // or none for a grid too large to name it in a hint.
+    std::uint16_t hintFor(const Cell& cell) const;
+    // Where an individual's entry is: the cell and the slot in it, -1 when
+    // the cell does not list the individual.
+    struct Held
+    {
+        Cell* cell;
+        int slot;
+    };
+    // The cell the individual's hint names when that cell holds its entry at
+    // its slot; else the cell of its position, searched for it.
+    Held findHeld(const IndividualImp& individual);
     Entry* entriesOf(Cell& cell) { return mStore.at(cell.begin); }
     const Entry* entriesOf(const Cell& cell) const { return mStore.at(cell.begin); }
     static bool isOfSpecies(IndividualImp* individual, const std::vector<Species*>& species);
@@ -269,13 +292,14 @@ private:
     void addAcceptedAround(float minX, float minY, float maxX, float maxY,
                            std::vector<IndividualImp*>& out,
                            const std::vector<Species*>& species, Accept accept) const;
-    int findEntry(const Cell& cell, IndividualImp* individual) const;
+    int findEntry(const Cell& cell, const IndividualImp* individual) const;
     void enterCell(Cell& cell, IndividualImp* individual, float x, float y);
     // Gives the empty cell without a run the first run it grows to, if
     // another cell left one of that length.
     bool takeLeftRun(Cell& cell);
-    // Whether the individual had an entry in the cell.
-    bool leaveCell(Cell& cell, IndividualImp* individual);
+    // Empties the entry at the slot of the cell; false for slot -1 (no
+    // entry to leave).
+    bool leaveSlot(Cell& cell, int slot);
     void closeHoles(Cell& cell);
     // Gives the full cell a larger run.
     void growCell(Cell& cell);
@@ -286,6 +310,9 @@ private:
     void layOut(Cell& growing);
 
     Grid<Cell> mGrid;
+    // How many cells a hint can name: those of the grid, up to the last
+    // index below IndividualImp::kNoCellHint.
+    unsigned mHintedCells = 0;
     EntryStore mStore;
     // Individuals per species in the grid; species whose count fell to 0 stay.
     std::vector<SpeciesCount> mSpeciesCounts;

@@ -491,11 +491,8 @@ void IndividualImp::addListener(IndividualListener* listener)
         listeners.push_back(listener);
 }
 
-void IndividualImp::setAlive(bool alive)
+void IndividualImp::forgetOnDeath()
 {
-    mAlive = alive;
-    if (alive)
-        return;
     // Taken first so that a listener registering during the round is not told.
     std::vector<IndividualListener*> listeners;
     if (mHasAttachments)

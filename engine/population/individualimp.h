@@ -17,6 +17,7 @@
 #include "engine/population/traitvalueownerimp.h"
 #include "toolkit/base/kelcloneableobject.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -58,7 +59,15 @@ struct IndividualStepData
     // made: a death and a copy ask here, in the line the step reads, rather
     // than at the pointer at the object's far end.
     bool mHasAttachments = false;
+    // Which cell of the grid holds the individual's entry, by the cell's
+    // index in the grid, so that a move or a removal need not find it from
+    // the position again; kNoCellHint when not known or beyond 16 bits. A
+    // hint, not a record: the grid checks it against the entry it names.
+    std::uint16_t mCellHint = kNoCellHint;
+    static constexpr std::uint16_t kNoCellHint = 0xFFFF;
 };
+// Half a cache line, so that the pool's blocks can start it on a line.
+static_assert(sizeof(IndividualStepData) == 32, "the step data fills half a cache line");
 
 class IndividualImp : public Individual,
                       private IndividualStepData,
@@ -201,7 +210,12 @@ public:
     // False tells every listener of the death, then forgets them. Not
     // virtual: a death then reads nothing of the object outside its step
     // data when it has no listeners and no values.
-    void setAlive(bool alive);
+    void setAlive(bool alive)
+    {
+        mAlive = alive;
+        if (!alive && (mHasAttachments || getNumberOfValues() > 0))
+            forgetOnDeath();
+    }
     // Those told when this individual dies; not owned. Adding ignores a
     // listener already registered, this individual itself and dead
     // individuals, and does nothing while this individual is dead.
@@ -223,6 +237,9 @@ public:
     // Kept by the individual grid only.
     int getCellSlot() const { return mCellSlot; }
     void setCellSlot(int slot) { mCellSlot = slot; }
+    unsigned getCellHint() const { return mCellHint; }
+    void setCellHint(std::uint16_t hint) { mCellHint = hint; }
+    using IndividualStepData::kNoCellHint;
     // Kept by the species list of the site that holds the individual only.
     int getSpeciesListSlot() const { return mSpeciesListSlot; }
     void setSpeciesListSlot(int slot) { mSpeciesListSlot = slot; }
@@ -251,6 +268,9 @@ protected:
     void enterLocusCopy(Locus* locus, IndivLocus* copy);
 
 private:
+    // What a death undoes: the listeners are told and forgotten, and the
+    // values stop listening to the individuals they name.
+    void forgetOnDeath();
     // The copies of the species' genome definitions, made with the first copy
     // added: an individual of a species without a genome carries none.
     struct GenomeCopies;

@@ -110,6 +110,13 @@ void SpeciesImp::addGenderValue(IndividualImp* gamete, bool female)
 void SpeciesImp::initializeGenome(Individual*& individual, GenderType gender,
                                   SimulationSite* site)
 {
+    // A species without genome or traits gives its individuals nothing to
+    // set up: the many made in a step of such a model skip the walk below.
+    if (mGenome.sequences().empty() && mUnlinkedLoci.empty() && mGenome.chromosomes().empty() &&
+        traitList().empty() && !mGenderTrait) {
+        asOwnIndividual(individual);
+        return;
+    }
     asSimulationError([&]() {
         IndividualImp* imp = asOwnIndividual(individual);
         const short multiplicity = mGeneticMultiplicity;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,38 @@ TEST(IndividualList, CompactingClosesHolesOnceHalfAreEmptyAndKeepsEverySlotRight
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(list.front(), nullptr);
     EXPECT_EQ(list.begin(), list.end());
+}
+
+TEST(IndividualList, CompactingKeepsOrderWhereverTheHolesLie)
+{
+    // Holes at the start, at the end, in runs and alone; each case removes
+    // at least half, so that the list closes up.
+    const std::vector<std::vector<int>> holeCases{
+        {0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {0, 2, 4, 6, 8}, {1, 3, 5, 7, 9},
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {3, 4, 5, 6, 7, 8}};
+    for (const std::vector<int>& holes : holeCases) {
+        Crowd c(10);
+        IndividualList list;
+        for (int i = 0; i < 10; ++i)
+            list.add(c[i]);
+        std::vector<IndividualImp*> kept;
+        for (int i = 0; i < 10; ++i) {
+            if (std::find(holes.begin(), holes.end(), i) != holes.end())
+                list.remove(c[i]);
+            else
+                kept.push_back(c[i]);
+        }
+        list.compact();
+        EXPECT_EQ(c.listed(list), kept);
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i]->getSpeciesListSlot(), int(i)) << holes.front();
+        // Added after the compaction: the next slot.
+        list.add(c[holes.front()]);
+        EXPECT_EQ(c[holes.front()]->getSpeciesListSlot(), int(kept.size()));
+        for (IndividualImp* individual : kept)
+            EXPECT_TRUE(list.remove(individual));
+        EXPECT_EQ(list.size(), 1u);
+    }
 }
 
 TEST(IndividualList, AnIndividualWhoseSlotIsAnotherListsIsStillFound)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -546,18 +547,21 @@ TEST_F(IndividualGridTest, AnIndividualNotEnteredHereChangesNothing)
     IndividualImp* a = place(&fox, 5.0f, 5.0f);
     IndividualImp* b = place(&fox, 6.0f, 6.0f);
     // Strangers in the same cell whose slots point at the others' entries, or
-    // past the end of the cell.
-    for (int slot : {0, 1, 7, -1}) {
+    // past the end of the cell, and whose cell hints name that cell (index 0),
+    // another one, or none.
+    for (int slot : {0, 1, 7, -1})
+    for (unsigned hint : {0u, 1u, unsigned(IndividualImp::kNoCellHint)}) {
         IndividualImp stranger(&fox);
         stranger.setPosition(kelPosition(5.0f, 5.0f));
         stranger.setCellSlot(slot);
+        stranger.setCellHint(std::uint16_t(hint));
         grid.moveIndividual(&stranger, kelPosition(7.0f, 7.0f)); // same cell
         EXPECT_EQ(stranger.getPosition(), kelPosition(7.0f, 7.0f));
         grid.removeIndividual(&stranger);
-        EXPECT_EQ(inCell(0, 0), (Found{a, b})) << slot;
+        EXPECT_EQ(inCell(0, 0), (Found{a, b})) << slot << " " << hint;
         Found near;
         grid.getIndividualsWithinDistance(kelPosition(5.0f, 5.0f), 0.1f, near, {&fox});
-        EXPECT_EQ(near, Found{a}) << slot;
+        EXPECT_EQ(near, Found{a}) << slot << " " << hint;
     }
     // Slots left over from before clear() are no longer trusted either.
     grid.clear();
@@ -567,6 +571,48 @@ TEST_F(IndividualGridTest, AnIndividualNotEnteredHereChangesNothing)
     grid.removeIndividual(c);
     EXPECT_TRUE(inCell(0, 0).empty());
     (void)b;
+}
+
+TEST(IndividualGridLargeTest, CellsPastWhatAHintCanNameAreFoundByPosition)
+{
+    // 300 x 300 cells: a hint names the first 65,535 (index 65,534 is row
+    // 218, column 134); the cells after it are found from the position.
+    IndividualGrid grid;
+    grid.reset(0.0f, 0.0f, 300, 300, 1.0f);
+    SpeciesImp fox("Fox");
+    IndividualImp named(&fox), beyond(&fox), crosser(&fox);
+    auto inCell = [&](int row, int col) {
+        Found out;
+        grid.addIndividualsInCell(row, col, out, {&fox});
+        return out;
+    };
+    grid.addIndividual(&named, kelPosition(134.5f, 218.5f));
+    grid.addIndividual(&beyond, kelPosition(135.5f, 218.5f));
+    grid.addIndividual(&crosser, kelPosition(134.2f, 218.2f));
+    EXPECT_EQ(named.getCellHint(), 65534u);
+    EXPECT_EQ(beyond.getCellHint(), unsigned(IndividualImp::kNoCellHint));
+    // Into the cell no hint names, within it, and back.
+    grid.moveIndividual(&crosser, kelPosition(135.2f, 218.2f));
+    EXPECT_EQ(crosser.getCellHint(), unsigned(IndividualImp::kNoCellHint));
+    EXPECT_EQ(inCell(218, 134), Found{&named});
+    EXPECT_EQ(inCell(218, 135), (Found{&beyond, &crosser}));
+    grid.moveIndividual(&crosser, kelPosition(135.7f, 218.7f));
+    Found near;
+    grid.getIndividualsWithinDistance(kelPosition(135.7f, 218.7f), 0.1f, near, {&fox});
+    EXPECT_EQ(near, Found{&crosser});
+    grid.moveIndividual(&crosser, kelPosition(134.7f, 218.7f));
+    EXPECT_EQ(crosser.getCellHint(), 65534u);
+    EXPECT_EQ(inCell(218, 134), (Found{&named, &crosser}));
+    EXPECT_EQ(inCell(218, 135), Found{&beyond});
+    // Each leaves from where it is.
+    grid.removeIndividual(&beyond);
+    grid.removeIndividual(&named);
+    EXPECT_EQ(inCell(218, 134), Found{&crosser});
+    EXPECT_TRUE(inCell(218, 135).empty());
+    grid.removeIndividual(&crosser);
+    EXPECT_TRUE(inCell(218, 134).empty());
+    EXPECT_EQ(crosser.getCellSlot(), -1);
+    EXPECT_EQ(crosser.getCellHint(), unsigned(IndividualImp::kNoCellHint));
 }
 
 TEST_F(IndividualGridTest, SpeciesFilteringFollowsTheSpeciesPresent)

@@ -387,6 +387,29 @@ TEST(HaploidReproductionTest, HaploidSpeciesCopiesButMakesNoGametesOrOffspring)
     EXPECT_EQ(clone->getGenotype(coat).size(), 1);
 }
 
+TEST(HaploidReproductionTest, NoIndividualGetsNoGenomeWithOrWithoutOneToSetUp)
+{
+    // A species with nothing to set up takes a shorter way; both refuse alike.
+    TestableSpecies bare("Bare", 1);
+    TestableSpecies coated("Coated", 1);
+    ASSERT_TRUE(coated.addUnlinkedLocus("Coat", MUTATION_NONE, coatAlleles(), 0.0f, {}, false));
+    for (TestableSpecies* species : {&bare, &coated}) {
+        Individual* none = nullptr;
+        try {
+            species->initializeGenome(none, GENDER_NONE, nullptr);
+            ADD_FAILURE() << "no error for " << (species == &bare ? "bare" : "coated");
+        } catch (const VantorException& error) {
+            EXPECT_EQ(error.getMessage(), kelString("Error implementing genetic code"));
+        }
+        Individual* made = new IndividualImp(species);
+        species->initializeGenome(made, GENDER_NONE, nullptr);
+        ASSERT_NE(made, nullptr);
+        if (species == &coated)
+            EXPECT_EQ(made->getGenotype(coated.getLocus("Coat")).size(), 1);
+        delete made;
+    }
+}
+
 TEST(HaploidReproductionTest, MultiplicityThreeCannotSetUpAGenome)
 {
     TestableSpecies odd("Odd", 3);
