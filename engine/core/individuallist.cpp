@@ -41,16 +41,27 @@ void IndividualList::add(IndividualImp* individual)
     ++mCount;
 }
 
-bool IndividualList::contains(IndividualImp* individual) const
+namespace {
+
+// Whether the individual stands in the slot it knows.
+template <typename Slots>
+inline bool standsInItsSlot(const Slots& held, IndividualImp* individual)
 {
     const int slot = individual->getSpeciesListSlot();
-    return slot >= 0 && size_t(slot) < mSlots.size() && mSlots[size_t(slot)] == individual;
+    return slot >= 0 && size_t(slot) < held.size() && held[size_t(slot)] == individual;
+}
+
+} // namespace
+
+bool IndividualList::contains(IndividualImp* individual) const
+{
+    return standsInItsSlot(mSlots, individual);
 }
 
 bool IndividualList::remove(IndividualImp* individual)
 {
     size_t slot = size_t(individual->getSpeciesListSlot());
-    if (!contains(individual)) {
+    if (!standsInItsSlot(mSlots, individual)) {
         // Not entered through add (its slot is another list's): find it.
         const auto found = std::find(mSlots.begin(), mSlots.end(), individual);
         if (found == mSlots.end())

@@ -242,7 +242,7 @@ void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition pos
     addIndividual(individual, position, mIndividualGrid.cellRefOf(position.x, position.y));
 }
 
-void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition position,
+inline void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosition position,
                                       IndividualGrid::CellRef cell)
 {
     mIndividualGrid.addIndividual(individual, position, cell);
@@ -475,7 +475,7 @@ void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
         list->remove(individual);
 }
 
-void SimulationSiteImp::retire(IndividualImp* individual)
+inline void SimulationSiteImp::retire(IndividualImp* individual)
 {
     // Asked for now, so that it arrives with the site's slots of the
     // individual rather than after them.

@@ -43,15 +43,25 @@ int ActionArray::addIndividual(IndividualImp* individual)
     return slot;
 }
 
-bool ActionArray::holds(IndividualImp* individual) const
+namespace {
+
+// Whether the individual stands in the slot it knows, of the first count.
+inline bool standsInItsSlot(IndividualImp* const* held, size_t count, IndividualImp* individual)
 {
     const int slot = individual->getActionIndex();
-    return slot >= 0 && size_t(slot) < mSize && mSlots[slot] == individual;
+    return slot >= 0 && size_t(slot) < count && held[slot] == individual;
+}
+
+} // namespace
+
+bool ActionArray::holds(IndividualImp* individual) const
+{
+    return standsInItsSlot(mSlots, mSize, individual);
 }
 
 bool ActionArray::removeIndividual(IndividualImp* individual)
 {
-    if (!holds(individual))
+    if (!standsInItsSlot(mSlots, mSize, individual))
         return false;
     mSlots[individual->getActionIndex()] = nullptr;
     individual->setActionIndex(-1);

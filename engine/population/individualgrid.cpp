@@ -83,7 +83,7 @@ void IndividualGrid::EntryStore::release()
     mLeft.clear();
 }
 
-void IndividualGrid::EntryStore::leave(int begin, size_t count)
+inline void IndividualGrid::EntryStore::leave(int begin, size_t count)
 {
     if (count == 0)
         return;
@@ -148,7 +148,7 @@ IndividualGrid::speciesFilter(const std::vector<Species*>& species) const
     return nullptr;
 }
 
-void IndividualGrid::countSpecies(IndividualImp* individual, int change)
+inline void IndividualGrid::countSpecies(IndividualImp* individual, int change)
 {
     Species* species = individual->getSpecies();
     for (SpeciesCount& present : mSpeciesCounts) {
@@ -407,7 +407,7 @@ inline IndividualGrid::Held IndividualGrid::findHeld(const IndividualImp& indivi
     return {&cell, findEntry(cell, &individual)};
 }
 
-bool IndividualGrid::takeLeftRun(Cell& cell)
+inline bool IndividualGrid::takeLeftRun(Cell& cell)
 {
     const int capacity = grownRun(0);
     int begin = 0;
@@ -418,7 +418,7 @@ bool IndividualGrid::takeLeftRun(Cell& cell)
     return true;
 }
 
-void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, float x, float y)
+inline void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, float x, float y)
 {
     // Most cells of a sparse grid are empty, without a run: one that gets
     // an individual takes the shortest run another cell left, as growing
@@ -513,7 +513,7 @@ void IndividualGrid::layOut(Cell& growing)
     growCell(growing);
 }
 
-bool IndividualGrid::leaveSlot(Cell& cell, int slot)
+inline bool IndividualGrid::leaveSlot(Cell& cell, int slot)
 {
     if (slot < 0)
         return false;

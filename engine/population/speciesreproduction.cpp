@@ -87,7 +87,7 @@ std::vector<Individual*> collecting(Made& made, Action action)
 
 } // namespace
 
-IndividualImp* SpeciesImp::asOwnIndividual(Individual* individual) const
+inline IndividualImp* SpeciesImp::asOwnIndividual(Individual* individual) const
 {
     IndividualImp* imp = individual ? individual->asIndividualImp() : nullptr;
     if (!imp)
