@@ -612,7 +612,7 @@ bool SimulationSiteImp::applyEdgeRule(kelPosition& position)
     return applyEdgeRule(position.x, position.y);
 }
 
-bool SimulationSiteImp::applyEdgeRule(float& x, float& y)
+inline bool SimulationSiteImp::applyEdgeRule(float& x, float& y)
 {
     bool clamped = false;
     x = edgeCoordinate(x, mBounds.min.x, mBounds.max.x, mEdgeType, clamped);
@@ -636,7 +636,7 @@ kelPosition SimulationSiteImp::pointInDirection(float angle, float distance, kel
     return centre;
 }
 
-bool SimulationSiteImp::pointInDirection(float angle, float distance, float& x, float& y)
+inline bool SimulationSiteImp::pointInDirection(float angle, float distance, float& x, float& y)
 {
     x = std::cos(angle) * distance + x;
     y = std::sin(angle) * distance + y;

@@ -33,7 +33,7 @@ bool RandomMoveBehRule::doRule(IndividualImp* individual, SimulationSiteImp* sit
     return true;
 }
 
-void RandomMoveBehRule::moveRandomly(IndividualImp* individual, SimulationSiteImp* site)
+inline void RandomMoveBehRule::moveRandomly(IndividualImp* individual, SimulationSiteImp* site)
 {
     const float distance = getSpeed(individual);
     if (isMissing(distance))
