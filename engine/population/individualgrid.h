@@ -40,7 +40,6 @@
 #include "engine/population/prefetch.h"
 #include "toolkit/geometry/kelposition.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -158,7 +157,9 @@ public:
         if (isEmpty())
             return;
         const Cell* cell = hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y));
-        prefetchToRead(mStore.at(cell->begin) + std::max(slot, 0));
+        // A slot the cell does not have (an individual in no grid, or one
+        // cleared since) asks for the cell's first entry.
+        prefetchToRead(mStore.at(cell->begin) + (slot >= 0 && slot < cell->size ? slot : 0));
     }
     // Asks for the cell's own record (where its run lies, how full it is),
     // which an addition reads before it writes the entry.
