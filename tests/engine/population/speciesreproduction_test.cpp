@@ -404,8 +404,9 @@ TEST(HaploidReproductionTest, NoIndividualGetsNoGenomeWithOrWithoutOneToSetUp)
         Individual* made = new IndividualImp(species);
         species->initializeGenome(made, GENDER_NONE, nullptr);
         ASSERT_NE(made, nullptr);
-        if (species == &coated)
+        if (species == &coated) {
             EXPECT_EQ(made->getGenotype(coated.getLocus("Coat")).size(), 1);
+        }
         delete made;
     }
 }
