@@ -360,8 +360,8 @@ void IndividualGrid::reset(float originY, float originX, int rows, int cols, flo
         mHintedCells = 0;
         mGrid = Grid<Cell>(originY, originX, rows, cols, cellSize);
         if (mGrid.hasData())
-            mHintedCells = unsigned(std::min<long long>(
-                (long long)(rows) * cols, (long long)(IndividualImp::kNoCellHint)));
+            mHintedCells = unsigned(std::min<long long>(static_cast<long long>(rows) * cols,
+                                                        IndividualImp::kNoCellHint));
     } catch (const std::bad_alloc&) {
         throw VantorException("Error allocating memory");
     } catch (const std::exception&) {
@@ -376,9 +376,9 @@ int IndividualGrid::findEntry(const Cell& cell, const IndividualImp* individual)
     // The slot is trusted only when it holds the individual: one that was not
     // entered here, or whose grid was cleared since, may carry any slot.
     const int slot = individual->getCellSlot();
-    const Entry* entries = entriesOf(cell);
-    if (slot >= 0 && slot < cell.size && entries[slot].individual == individual)
+    if (listsAt(cell, slot, individual))
         return slot;
+    const Entry* entries = entriesOf(cell);
     for (int i = 0; i < cell.size; ++i) {
         if (entries[i].individual == individual)
             return i;
@@ -398,7 +398,7 @@ inline IndividualGrid::Held IndividualGrid::findHeld(const IndividualImp& indivi
     const unsigned hint = individual.getCellHint();
     if (hint < mHintedCells) {
         Cell& cell = mGrid[0][hint];
-        if (slot >= 0 && slot < cell.size && entriesOf(cell)[slot].individual == &individual)
+        if (listsAt(cell, slot, &individual))
             return {&cell, slot};
     }
     int row = 0, col = 0;

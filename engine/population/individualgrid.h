@@ -166,17 +166,7 @@ public:
     VANTOR_PREFETCH_HELPER void prefetchCellRecord(CellRef ref) const
     {
         if (!isEmpty())
-            prefetchToRead(mGrid[ref.row] + ref.col);
-    }
-    // The same for a cell found already.
-    VANTOR_PREFETCH_HELPER void prefetchEntryIn(CellRef ref, int slot) const
-    {
-        if (isEmpty())
-            return;
-        const Cell& cell = *cellAt(ref);
-        if (slot < 0 || slot >= cell.size)
-            slot = cell.size < cell.capacity ? cell.size : 0;
-        prefetchToRead(mStore.at(cell.begin) + slot);
+            prefetchToRead(cellAt(ref));
     }
 
     // Asks the processor to fetch the entries of the cell; nothing for a cell
@@ -293,6 +283,11 @@ private:
     void addAcceptedAround(float minX, float minY, float maxX, float maxY,
                            std::vector<IndividualImp*>& out,
                            const std::vector<Species*>& species, Accept accept) const;
+    // Whether the cell's entry at the slot is the individual's.
+    bool listsAt(const Cell& cell, int slot, const IndividualImp* individual) const
+    {
+        return slot >= 0 && slot < cell.size && entriesOf(cell)[slot].individual == individual;
+    }
     int findEntry(const Cell& cell, const IndividualImp* individual) const;
     void enterCell(Cell& cell, IndividualImp* individual, float x, float y);
     // Gives the empty cell without a run the first run it grows to, if
