@@ -13,7 +13,6 @@ UniformShuffle sUniformShuffle;
 
 namespace {
 
-constexpr int32_t kModulus = 2147483647;
 constexpr int kTableSize = UniformShuffle::kEntries;
 constexpr int kWarmUpSteps = 8;
 
@@ -124,7 +123,7 @@ void reseedUniform()
 {
     // Negated in 64 bits (INT_MIN has no 32-bit negation) and reduced by the
     // modulus; a multiple of the modulus would hold the generator at 0.
-    int64_t start = -int64_t(sRandomState) % kModulus;
+    int64_t start = -int64_t(sRandomState) % kGeneratorModulus;
     if (start == 0)
         start = 1;
     int32_t state = int32_t(start);

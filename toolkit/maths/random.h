@@ -43,13 +43,16 @@ extern UniformShuffle sUniformShuffle;
 // Rebuilds the shuffle table from the seed in sRandomState (see above).
 void reseedUniform();
 
+// The generator's modulus, 2^31 - 1: states run from 1 to one below it.
+constexpr int32_t kGeneratorModulus = 2147483647;
+
 // The generator's step, 16807 * state mod 2^31 - 1, exactly, for a state in
 // 1 .. 2^31 - 1: as 2^31 leaves 1 over the modulus, the product's bits above
 // 31 fold onto those below, and one subtraction brings the sum under the
 // modulus.
 inline int32_t nextGeneratorState(int32_t state)
 {
-    const uint32_t modulus = 2147483647u;
+    const uint32_t modulus = uint32_t(kGeneratorModulus);
     const uint64_t product = uint64_t(uint32_t(state)) * 16807u;
     uint32_t next = uint32_t(product & modulus) + uint32_t(product >> 31);
     if (next >= modulus)
@@ -68,7 +71,7 @@ inline float randomFloat()
     const uint32_t j = uint32_t(sUniformShuffle.output) >> 26;
     sUniformShuffle.output = sUniformShuffle.table[j];
     sUniformShuffle.table[j] = sRandomState;
-    const float result = float(double(sUniformShuffle.output) * (1.0 / 2147483647.0));
+    const float result = float(double(sUniformShuffle.output) * (1.0 / kGeneratorModulus));
     return double(result) > 0.99999988 ? 0.99999988f : result;
 }
 
