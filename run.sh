@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts the program on the demo content.
+# Installs what is missing, builds the program (not the tests) and starts it on the demo content.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh nuvelo
 APP="${BUILD_DIR:-build}/app/core/nuvelo"
 if [ ! -x "$APP" ]; then
   echo "Built the libraries and their tests; the application entry is not built yet, so there is nothing to start."

@@ -10,20 +10,6 @@ function(kel_existing_targets out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Precompiled headers: the Qt Core and standard headers nearly every source
-# includes, and GoogleTest for the test executables. ccache keeps hitting with
-# them when its sloppiness allows pch_defines and time_macros (scripts/build.sh).
-set(KEL_PCH_HEADERS
-    <QByteArray> <QList> <QMap> <QObject> <QString> <QStringList> <QVector>
-    <algorithm> <functional> <map> <memory> <set> <string> <utility> <vector>)
-
-function(kel_use_precompiled_headers target)
-  if(KEL_NO_PCH)
-    return()
-  endif()
-  target_precompile_headers(${target} PRIVATE ${KEL_PCH_HEADERS} ${ARGN})
-endfunction()
-
 # kel_add_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>...)
 #
 # Layers that have no sources yet are skipped, and so are links to them, so the
@@ -49,7 +35,6 @@ function(kel_add_layer target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${links})
-  kel_use_precompiled_headers(${target})
   kel_enable_automoc(${target} "${sources}")
 endfunction()
 
@@ -68,6 +53,22 @@ function(kel_enable_automoc target sources)
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
   endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# Test sources that open a fixture's namespace at file scope would carry the
+# directive into the sources after them in a unity unit, where another
+# fixture's names then clash: such a source is compiled on its own.
+function(kel_compile_alone_where_namespaces_open)
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS "${source}" directives REGEX "^using namespace ")
+    list(FILTER directives EXCLUDE REGEX "^using namespace (Vantor|nuvelo|std|testing)( *;| *//.*)$")
+    if(directives)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # kel_add_tests(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>... [GUI]
@@ -92,13 +93,13 @@ function(kel_add_tests target)
   endif()
   kel_existing_targets(links ${ARG_LINKS})
   add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
+  kel_compile_alone_where_namespaces_open(${sources})
   target_link_libraries(${target} PRIVATE ${links} kel_test_paths GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE Qt5::Widgets)
     target_compile_definitions(${target} PRIVATE KEL_TEST_GUI=1)
   endif()
-  kel_use_precompiled_headers(${target} <gtest/gtest.h>)
   kel_enable_automoc(${target} "${sources}")
   set(excluded "")
   if(ARG_NULL_SINK)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the project into ./build (or $BUILD_DIR).
+# Configures and builds the project into ./build (or $BUILD_DIR): the targets
+# named on the command line, or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # ccache and the settings it needs are set by CMakeLists.txt for every build.
@@ -9,4 +10,6 @@ JOBS="${JOBS:-$(nproc)}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${CMAKE_ARGS:-}
 fi
-cmake --build "$BUILD_DIR" -j "$JOBS"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"

@@ -25,9 +25,8 @@ namespace {
 
 using modelaction::index;
 using modelaction::insertionIndex;
-using modelaction::number;
 
-const char* const kErrorTitle = "Error";
+const char* const kErrorTitleModeleditactions = "Error";
 const char* const kAllModels = Broadcaster::kAllModels;
 
 int answer(bool accepted)
@@ -79,12 +78,12 @@ int ModelActionPerformer::addSite(Action& action)
 {
     Vantor::ConstructableModel* model = editableModel(action);
     const kelString name = action.getParam("newsitename");
-    kelRect bounds(float(number(action.getParam("xmin"))), float(number(action.getParam("xmax"))),
-                   float(number(action.getParam("ymin"))), float(number(action.getParam("ymax"))),
+    kelRect bounds(float(modelaction::number(action.getParam("xmin"))), float(modelaction::number(action.getParam("xmax"))),
+                   float(modelaction::number(action.getParam("ymin"))), float(modelaction::number(action.getParam("ymax"))),
                    true);
     const bool flag = insertionIndex(action.getParam("insertionindex")) != 0;
     if (!model || !model->addSite(name, bounds, flag, -1)) {
-        kelTools::alert(kErrorTitle, "Error adding site " + name);
+        kelTools::alert(kErrorTitleModeleditactions, "Error adding site " + name);
         return 1;
     }
     return 0;
@@ -98,7 +97,7 @@ int ModelActionPerformer::removeSite(Action& action)
     Vantor::ModelSite* selected = model ? model->getSelectedModelSite() : nullptr;
     const bool wasSelected = selected && selected->getName() == name;
     if (!model || !model->getModelSite(name) || !model->removeSite(name, true)) {
-        kelTools::alert(kErrorTitle, "Error removing site " + name);
+        kelTools::alert(kErrorTitleModeleditactions, "Error removing site " + name);
         return 1;
     }
     broadcast("SiteRemoved::Site=" + name, id, 0, {{"Site", name}});
@@ -138,7 +137,7 @@ int ModelActionPerformer::addSpecies(Action& action)
     Vantor::ConstructableModel* model = editableModel(action);
     const kelString name = action.getParam("newspeciesname");
     if (!model || !model->addSpecies(name, insertionIndex(action.getParam("insertionindex")))) {
-        kelTools::alert(kErrorTitle, "Error adding species " + name);
+        kelTools::alert(kErrorTitleModeleditactions, "Error adding species " + name);
         return 1;
     }
     return 0;
@@ -228,7 +227,7 @@ int ModelActionPerformer::changeEnvironmentIndex(Action& action)
 int ModelActionPerformer::addEnvironment(Action& action)
 {
     // The model's published interface cannot add an environment.
-    kelTools::alert(kErrorTitle, "Error adding environment " + action.getParam("newenvironmentname"));
+    kelTools::alert(kErrorTitleModeleditactions, "Error adding environment " + action.getParam("newenvironmentname"));
     return 0;
 }
 
@@ -290,7 +289,7 @@ int ModelActionPerformer::addSiteRule(Action& action)
         added = false;
     }
     if (!added) {
-        kelTools::alert(kErrorTitle, "Error adding site rule " + rule + " for site " + siteName);
+        kelTools::alert(kErrorTitleModeleditactions, "Error adding site rule " + rule + " for site " + siteName);
         return 1;
     }
     return 0;
@@ -382,7 +381,7 @@ int ModelActionPerformer::addPopulationRule(Action& action)
         allAdded = allAdded && added;
     }
     if (!allAdded) {
-        kelTools::alert(kErrorTitle, "Error adding population rule " + rule + " to species " +
+        kelTools::alert(kErrorTitleModeleditactions, "Error adding population rule " + rule + " to species " +
                                          target.species->getName());
         return 1;
     }
@@ -429,7 +428,7 @@ int ModelActionPerformer::addImmigrationRule(Action& action)
     // asked for every site.
     if (!model->getModelSite(siteName) && model->getNumberOfModelSites() == 0)
         return 1;
-    kelTools::alert(kErrorTitle, "Error adding immigration rule " + action.getParam("rulename") +
+    kelTools::alert(kErrorTitleModeleditactions, "Error adding immigration rule " + action.getParam("rulename") +
                                      " to species " + action.getParam("speciesname"));
     return 0;
 }

@@ -23,7 +23,7 @@ namespace nuvelo {
 
 namespace {
 
-const char* const kErrorTitle = "Error";
+const char* const kErrorTitleModelfileactions = "Error";
 const char* const kUpdateSteppers = "action=updatedosteppers";
 const char* const kSimulationLoaded = "SimulationLoaded";
 const char* const kIndividualListChanged = "IndividualListChanged";
@@ -66,7 +66,7 @@ int ModelActionPerformer::loadSimFile(Action& action)
     const bool loaded = model->loadSimulationData(file, &messages);
     broadcast(kIndividualListChanged, id);
     if (!loaded) {
-        kelTools::alert(kErrorTitle,
+        kelTools::alert(kErrorTitleModelfileactions,
                         "Error(s) loading model:\n" + kelString::joinWithCommaSpace(messages));
         return 1;
     }
@@ -101,7 +101,7 @@ int ModelActionPerformer::storeSimData(Action& action)
     kelStringVector messages;
     const bool stored = model->storeSimulationData(action.getParam("name"), &messages);
     if (!messages.empty())
-        kelTools::alert(kErrorTitle,
+        kelTools::alert(kErrorTitleModelfileactions,
                         "Error(s) storing data:\n" + kelString::joinWithCommaSpace(messages));
     return stored ? 0 : 1;
 }
@@ -119,7 +119,7 @@ int ModelActionPerformer::restoreSimData(Action& action)
     if (restored)
         ActionManager::performActionStatic(kUpdateSteppers);
     if (!messages.empty())
-        kelTools::alert(kErrorTitle,
+        kelTools::alert(kErrorTitleModelfileactions,
                         "Error(s) loading data:\n" + kelString::joinWithCommaSpace(messages));
     return restored ? 0 : 1;
 }
@@ -149,7 +149,7 @@ int ModelActionPerformer::loadModelXml(Action& action)
         if (messages.empty())
             messages.push_back("Error loading model file " + path);
         for (const kelString& message : messages)
-            kelTools::alert(kErrorTitle, message);
+            kelTools::alert(kErrorTitleModelfileactions, message);
         return 1;
     }
     // The old model is retired by the manager, not deleted here: views,
@@ -179,7 +179,7 @@ int ModelActionPerformer::saveModelXml(Action& action)
     auto* saver = dynamic_cast<kelXMLSaver*>(model);
     std::unique_ptr<kelXMLElement> element(saver ? saver->makeXMLRepresentation() : nullptr);
     if (!element || !element->write(path, kelString())) {
-        kelTools::alert(kErrorTitle, "Error saving model file " + path);
+        kelTools::alert(kErrorTitleModelfileactions, "Error saving model file " + path);
         return 1;
     }
     return 0;

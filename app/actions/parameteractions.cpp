@@ -29,12 +29,11 @@ namespace {
 
 using modelaction::applyOperation;
 using modelaction::firstLowerLetter;
-using modelaction::number;
 
 const char* const kMisconfigured = "Misconfigured action";
 const int kFigures = 6;
 
-int answer(bool accepted)
+int answerParameteractions(bool accepted)
 {
     return accepted ? 0 : 1;
 }
@@ -49,14 +48,14 @@ int setNumber(kelValue& value, const kelString& type, Action& action)
     } else {
         value.getValue(&current, "float", kFigures);
     }
-    const float given = float(number(action.getParam("value")));
+    const float given = float(modelaction::number(action.getParam("value")));
     const kelString operation = action.getParam("operation");
     const float next = operation.isEmpty() ? given : applyOperation(current, given, operation);
     if (type == "int") {
         const int32_t whole = int32_t(next);
-        return answer(value.setValue(&whole, "int"));
+        return answerParameteractions(value.setValue(&whole, "int"));
     }
-    return answer(value.setValue(&next, "float"));
+    return answerParameteractions(value.setValue(&next, "float"));
 }
 
 Vantor::Species* lookUp(Vantor::VisibleModel& model, Vantor::Species*, const kelString& name)
@@ -94,9 +93,9 @@ int setNumberMap(kelValue& value, const kelString& type, Action& action,
     for (const kelString& item : kelString::split(text, ',')) {
         const kelString name = item.beforeChar(':', false);
         if (T* object = lookUp(model, static_cast<T*>(nullptr), name))
-            numbers[object] = float(number(item.afterChar(':')));
+            numbers[object] = float(modelaction::number(item.afterChar(':')));
     }
-    return answer(value.setValue(&numbers, type));
+    return answerParameteractions(value.setValue(&numbers, type));
 }
 
 int setSpeciesList(kelValue& value, const kelString& type, Action& action,
@@ -122,14 +121,14 @@ int setSpeciesList(kelValue& value, const kelString& type, Action& action,
     default:
         return 1;
     }
-    return answer(value.setValue(&list, type));
+    return answerParameteractions(value.setValue(&list, type));
 }
 
 int setNumberList(kelValue& value, const kelString& type, Action& action)
 {
     std::vector<double> list;
     value.getValue(&list, type, kFigures);
-    const double x = number(action.getParam("value"));
+    const double x = modelaction::number(action.getParam("value"));
     const char operation = firstLowerLetter(action.getParam("operation"));
     for (double& element : list) {
         if (operation == 'a')
@@ -157,7 +156,7 @@ int ModelActionPerformer::setParameter(Action& action)
         return setNumber(*value, type, action);
     if (type == "bool") {
         const bool flag = firstLowerLetter(action.getParam("value")) == 't';
-        return answer(value->setValue(&flag, "bool"));
+        return answerParameteractions(value->setValue(&flag, "bool"));
     }
     if (type == "species number map")
         return setNumberMap<Vantor::Species>(*value, type, action, *model);
@@ -171,7 +170,7 @@ int ModelActionPerformer::setParameter(Action& action)
     }
     // Text, and every kind that parses its own text form.
     const kelString text = action.getParam("value");
-    return answer(value->setValue(&text, "string"));
+    return answerParameteractions(value->setValue(&text, "string"));
 }
 
 int ModelActionPerformer::setParameterToDefault(Action& action)
@@ -211,9 +210,9 @@ int ModelActionPerformer::setSuccessionProbabilities(Action& action)
                                                 " was not found in the setsuccessionprobabilities action");
             return 1;
         }
-        pairs.push_back({to, float(number(probabilities[i]))});
+        pairs.push_back({to, float(modelaction::number(probabilities[i]))});
     }
-    return answer(model->setSuccessionProbabilityVector(from, pairs));
+    return answerParameteractions(model->setSuccessionProbabilityVector(from, pairs));
 }
 
 int ModelActionPerformer::setSiteTrait(Action& action)
@@ -226,14 +225,14 @@ int ModelActionPerformer::setSiteTrait(Action& action)
         return 1;
     const kelString kind = action.getParam("traittype").toLower().left(4);
     if (kind == "quan") {
-        const float given = float(number(action.getParam("value")));
+        const float given = float(modelaction::number(action.getParam("value")));
         const kelString operation = action.getParam("operation");
         const float current = running->getQuantTraitValue(trait);
         const float next = operation.isEmpty() ? given : applyOperation(current, given, operation);
-        return answer(running->setQuantTraitValue(trait, next));
+        return answerParameteractions(running->setQuantTraitValue(trait, next));
     }
     if (kind == "disc")
-        return answer(running->setDiscreteTraitValue(trait, action.getParam("value")));
+        return answerParameteractions(running->setDiscreteTraitValue(trait, action.getParam("value")));
     return 1;
 }
 

@@ -24,7 +24,6 @@ namespace nuvelo {
 
 namespace {
 
-using modelaction::number;
 using modelaction::yesLetter;
 
 const char* const kIndividualListChanged = "IndividualListChanged";
@@ -51,8 +50,8 @@ kelRect regionOf(Action& action, Vantor::ModelSite& site)
 {
     if (action.getParam("xmin").isEmpty())
         return site.getLandscapeBounds();
-    return kelRect(float(number(action.getParam("xmin"))), float(number(action.getParam("xmax"))),
-                   float(number(action.getParam("ymin"))), float(number(action.getParam("ymax"))),
+    return kelRect(float(modelaction::number(action.getParam("xmin"))), float(modelaction::number(action.getParam("xmax"))),
+                   float(modelaction::number(action.getParam("ymin"))), float(modelaction::number(action.getParam("ymax"))),
                    true);
 }
 
@@ -106,7 +105,7 @@ int ModelActionPerformer::populateRegion(Action& action)
     if (!target.known())
         return 1;
     const kelString count = action.getParam("count");
-    const float spacing = float(number(action.getParam("spacing")));
+    const float spacing = float(modelaction::number(action.getParam("spacing")));
     // A grid without a step would never end.
     if (count.isEmpty() && spacing <= 0.0f)
         return 1;

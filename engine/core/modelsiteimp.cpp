@@ -35,7 +35,7 @@ namespace Vantor {
 
 namespace {
 
-const char* const kCreateError = "Error creating model element";
+const char* const kCreateErrorModelsiteimp = "Error creating model element";
 
 // 0 .. n-1, shuffled with the engine's index shuffle when n > 1 (one draw
 // sequence per call).
@@ -95,7 +95,7 @@ ModelSiteImp::ModelSiteImp(kelString name, bool canSimulate, kelRect* bounds, bo
       mTraitOwner([this]() -> TraitValueOwnerImp* { return mSimulationSite; })
 {
     if (!bounds || !(bounds->min.x < bounds->max.x) || !(bounds->min.y < bounds->max.y))
-        throw VantorException(kCreateError);
+        throw VantorException(kCreateErrorModelsiteimp);
     mBounds = *bounds;
     const float width = mBounds.max.x - mBounds.min.x;
     const float height = mBounds.max.y - mBounds.min.y;
@@ -370,7 +370,7 @@ SimulationSiteImp* ModelSiteImp::createSimulationSite(const std::vector<SpeciesI
     int rows = 0;
     int columns = 0;
     if (!computeGridSize(mCellSize, rows, columns))
-        throw VantorException(kCreateError);
+        throw VantorException(kCreateErrorModelsiteimp);
     mSimulationSite = makeSimulationSite(mCellSize, rows, columns, edgeType);
     mTraitOwner.createValues(mSimulationSite);
     for (SpeciesImp* s : species)

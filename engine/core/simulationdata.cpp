@@ -26,7 +26,7 @@ const char kSiteTag = 's';
 const char kTraitTag = 't';
 const char kModelRuleTag = 'm';
 const char kVariantTag = 'v';
-const char kEndTag = 'E';
+const char kEndTagSimulationdata = 'E';
 // Records after the end tag.
 const char kSiteExtrasTag = 'S';
 const char kTimersTag = 'T';
@@ -458,7 +458,7 @@ bool SimulationData::storeSimData(kelStreamable* out, kelStringVector* errors)
         for (int number : record.available)
             writeUnsigned(out, uint32_t(number));
     }
-    out->writeChar(kEndTag);
+    out->writeChar(kEndTagSimulationdata);
     storeExtras(out);
     return true;
 }
@@ -477,7 +477,7 @@ void SimulationData::storeExtras(kelStreamable* out)
         out->writeString(timer->getRuleName());
         timer->storeState(out);
     }
-    out->writeChar(kEndTag);
+    out->writeChar(kEndTagSimulationdata);
 }
 
 bool SimulationData::loadSimulationData(kelString path, VisibleModel* model,
@@ -593,7 +593,7 @@ bool SimulationData::loadMainBody(kelStreamable* in, VisibleModel* model, kelStr
                 record.available.push_back(in->readInt());
             break;
         }
-        case kEndTag:
+        case kEndTagSimulationdata:
             return true;
         default:
             break;
@@ -605,7 +605,7 @@ bool SimulationData::loadExtras(kelStreamable* in, VisibleModel* model, kelStrin
 {
     for (;;) {
         const char tag = in->readChar();
-        if (tag == kEndTag)
+        if (tag == kEndTagSimulationdata)
             return true;
         if (tag == kSiteExtrasTag) {
             const kelString name = in->readString();

@@ -32,7 +32,7 @@ const char kCurrentGridTag = 'v';
 const char kInitialGridTag = 'a';
 const char kObjectLayerTag = 'o';
 const char kTraitValueTag = 't';
-const char kEndTag = 'e';
+const char kEndTagSimulationsitestorage = 'e';
 // Tag of a quantitative grid in the extra record.
 const char kQuantGridTag = 'q';
 
@@ -111,7 +111,7 @@ void SimulationSiteImp::storeSiteData(kelStreamable* out)
     }
 
     storeTraitValues(out);
-    out->writeChar(kEndTag);
+    out->writeChar(kEndTagSimulationsitestorage);
 }
 
 bool SimulationSiteImp::readGridRecord(kelStreamable* in, VisibleModel* model, bool initial)
@@ -137,7 +137,7 @@ bool SimulationSiteImp::loadSiteData(kelStreamable* in, VisibleModel* model)
     try {
         for (;;) {
             switch (in->readChar()) {
-            case kEndTag:
+            case kEndTagSimulationsitestorage:
                 return true;
             case kTimestepTag:
                 mTimestep = uint32_t(in->readInt());
@@ -221,7 +221,7 @@ void SimulationSiteImp::storeSiteExtras(kelStreamable* out)
         out->writeString(entry.first->getName());
         (*entry.second)->storeObjects(out);
     }
-    out->writeChar(kEndTag);
+    out->writeChar(kEndTagSimulationsitestorage);
 }
 
 bool SimulationSiteImp::loadSiteExtras(kelStreamable* in, VisibleModel* model)
@@ -229,7 +229,7 @@ bool SimulationSiteImp::loadSiteExtras(kelStreamable* in, VisibleModel* model)
     try {
         for (;;) {
             const char tag = in->readChar();
-            if (tag == kEndTag)
+            if (tag == kEndTagSimulationsitestorage)
                 return true;
             if (tag != kQuantGridTag && tag != kObjectLayerTag)
                 return false; // extra records cannot be skipped

@@ -26,7 +26,7 @@ namespace {
 using Time = TreeBuilderRule::Time;
 using H = ModelRuleHelpers;
 
-constexpr int kMaxSteps = 32767;
+constexpr int kMaxStepsTreebuilderrule = 32767;
 
 void sortUnique(std::list<Time>& times)
 {
@@ -78,14 +78,14 @@ TreeBuilderRule::TreeBuilderRule(kelString ruleName, kelString nickname, Visible
 {
     initParameters();
     mEvolving = addSpeciesTraitVectorParameter("Evolving species and traits");
-    mTotal = addIntParameter("Total timesteps for tree", true, 0, kMaxSteps, 1000);
-    mBuffer = addIntParameter("Timestep buffer for trait change", true, 0, kMaxSteps, 20);
+    mTotal = addIntParameter("Total timesteps for tree", true, 0, kMaxStepsTreebuilderrule, 1000);
+    mBuffer = addIntParameter("Timestep buffer for trait change", true, 0, kMaxStepsTreebuilderrule, 20);
     mNoSplitFraction = addFloatParameter("No-split fraction", true, 0.0f, 1.0f, 0.0f);
-    mMaxReversals = addIntParameter("Max number of reversals", true, 0, kMaxSteps, 0);
-    mMaxConvergences = addIntParameter("Max number of convergences", true, 0, kMaxSteps, 0);
+    mMaxReversals = addIntParameter("Max number of reversals", true, 0, kMaxStepsTreebuilderrule, 0);
+    mMaxConvergences = addIntParameter("Max number of convergences", true, 0, kMaxStepsTreebuilderrule, 0);
     mFinishedTrait = addSpeciesTraitParameter("Tree finished trait");
     mMaxRandomChanges =
-        addIntParameter("Max number of random trait changes", true, 0, kMaxSteps, 100);
+        addIntParameter("Max number of random trait changes", true, 0, kMaxStepsTreebuilderrule, 100);
     mUniqueFinal = addBoolParameter("Unique final populations", false);
     mSplitTimes = addDoubleVectorParameter("Split times", true, 0, 0.0, 1e37);
     mChangeTimesParameter = addDoubleVectorParameter("Trait change times", true, 0, 0.0, 1e37);

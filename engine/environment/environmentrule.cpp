@@ -22,7 +22,7 @@ using Maker = std::function<EnvironmentRule*(const kelString& name, const kelStr
                                              VisibleModel* model, Environment* environment)>;
 
 template <typename Rule>
-Maker maker()
+Maker envRuleMaker()
 {
     return [](const kelString& name, const kelString& nickname, VisibleModel* model,
               Environment* environment) -> EnvironmentRule* {
@@ -30,21 +30,21 @@ Maker maker()
     };
 }
 
-const kelKindTable<Maker>& ruleTable()
+const kelKindTable<Maker>& envRuleTable()
 {
     static const kelKindTable<Maker> table(
         {
-            {"Discrete Grid Environment Load XML File", maker<LoadDiscreteGridXMLFileEnvRule>()},
-            {"Place Rectangle Discrete Patch", maker<PlaceRectangleDiscreteGridPatchEnvRule>()},
-            {"Create Square Discrete Patch", maker<CreateSquareDiscreteGridPatchEnvRule>()},
-            {"Create Vertical Discrete Patches", maker<CreateVerticalDiscretePatchesEnvRule>()},
+            {"Discrete Grid Environment Load XML File", envRuleMaker<LoadDiscreteGridXMLFileEnvRule>()},
+            {"Place Rectangle Discrete Patch", envRuleMaker<PlaceRectangleDiscreteGridPatchEnvRule>()},
+            {"Create Square Discrete Patch", envRuleMaker<CreateSquareDiscreteGridPatchEnvRule>()},
+            {"Create Vertical Discrete Patches", envRuleMaker<CreateVerticalDiscretePatchesEnvRule>()},
             {"Discrete Object Environment Load XML File",
-             maker<LoadDiscreteObjectXMLFileEnvRule>()},
-            {"Reset to Discrete Default Value", maker<ResetToDiscreteDefaultEnvRule>()},
-            {"Calculate Channel Positions", maker<CalcChannelsObjEnvRule>()},
-            {"Specify Channel Positions", maker<SpecifyChannelsObjEnvRule>()},
-            {"Move Colliding Object", maker<MoveObjEnvRule>()},
-            {"Clear Objects", maker<ClearObjectsEnvRule>()},
+             envRuleMaker<LoadDiscreteObjectXMLFileEnvRule>()},
+            {"Reset to Discrete Default Value", envRuleMaker<ResetToDiscreteDefaultEnvRule>()},
+            {"Calculate Channel Positions", envRuleMaker<CalcChannelsObjEnvRule>()},
+            {"Specify Channel Positions", envRuleMaker<SpecifyChannelsObjEnvRule>()},
+            {"Move Colliding Object", envRuleMaker<MoveObjEnvRule>()},
+            {"Clear Objects", envRuleMaker<ClearObjectsEnvRule>()},
         },
         "Environment Rule '%1' for environment '%2' is not a known rule.", kelKindMatch::Exact);
     return table;
@@ -79,7 +79,7 @@ EnvironmentRule* EnvironmentRule::makeEnvironmentRule(kelString name, kelString 
                                                       VisibleModel* model,
                                                       Environment* environment)
 {
-    const kelKindTable<Maker>& table = ruleTable();
+    const kelKindTable<Maker>& table = envRuleTable();
     if (const Maker* make = table.makerFor(name))
         return (*make)(table.find(name)->name, nickname, model, environment);
     kelString message = table.refusal(name);
@@ -90,7 +90,7 @@ EnvironmentRule* EnvironmentRule::makeEnvironmentRule(kelString name, kelString 
 
 kelStringVector EnvironmentRule::getRuleNames()
 {
-    return ruleTable().names();
+    return envRuleTable().names();
 }
 
 TimedEnvironmentRule::TimedEnvironmentRule(kelString name, kelString nickname,

@@ -22,7 +22,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kLargest = 1e37f;
+constexpr float kLargestFireimmrules = 1e37f;
 
 bool isDiscreteGrid(Environment* environment)
 {
@@ -60,7 +60,7 @@ FireStarterParameters FireStarterParameters::declare(ParameterOwnerImp& owner,
                                                      bool withFlammabilities)
 {
     FireStarterParameters p;
-    p.fires = owner.addFloatParameter("Number of fires", true, 0.0f, kLargest, 0.0f);
+    p.fires = owner.addFloatParameter("Number of fires", true, 0.0f, kLargestFireimmrules, 0.0f);
     if (withFlammabilities)
         p.flammabilities =
             owner.addSpeciesNumberMapParameter("Flammabilities", true, 0.0f, 1.0f, false, 0.0f);
@@ -68,10 +68,10 @@ FireStarterParameters FireStarterParameters::declare(ParameterOwnerImp& owner,
     p.coEnvironment = owner.addEnvironmentParameter("Co-created environment");
     p.burnedState = owner.addStringParameter("Burned environment state", false, nullptr, "");
     p.constrain = owner.addBoolParameter("Constrain to rect?", false);
-    p.minX = owner.addFloatParameter("Min X", true, 0.0f, kLargest, 0.0f);
-    p.maxX = owner.addFloatParameter("Max X", true, 0.0f, kLargest, 0.0f);
-    p.minY = owner.addFloatParameter("Min Y", true, 0.0f, kLargest, 0.0f);
-    p.maxY = owner.addFloatParameter("Max Y", true, 0.0f, kLargest, 0.0f);
+    p.minX = owner.addFloatParameter("Min X", true, 0.0f, kLargestFireimmrules, 0.0f);
+    p.maxX = owner.addFloatParameter("Max X", true, 0.0f, kLargestFireimmrules, 0.0f);
+    p.minY = owner.addFloatParameter("Min Y", true, 0.0f, kLargestFireimmrules, 0.0f);
+    p.maxY = owner.addFloatParameter("Max Y", true, 0.0f, kLargestFireimmrules, 0.0f);
     p.burnEnvironment = owner.addEnvironmentParameter("Burn environment");
     p.burnedStates = owner.addStringVectorParameter("Burned environment states");
     return p;

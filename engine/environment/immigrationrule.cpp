@@ -33,7 +33,7 @@ namespace {
 
 constexpr float kLargestCount = 32767.0f;
 
-kelString nameOf(Species* species)
+kelString nameOfImmigrationrule(Species* species)
 {
     return species ? species->getName() : kelString();
 }
@@ -233,7 +233,7 @@ ImmigrationRule* ImmigrationRule::makeImmigrationRule(kelString name, kelString 
         return rule;
     }
     kelString message = immigrationRuleKinds().unknownMessage(name);
-    message.replace("%2", nameOf(species));
+    message.replace("%2", nameOfImmigrationrule(species));
     kelTools::alert("", message);
     return nullptr;
 }

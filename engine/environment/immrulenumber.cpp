@@ -23,7 +23,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kLargest = 1e37f;
+constexpr float kLargestImmrulenumber = 1e37f;
 
 float valueOf(const FloatParameter* parameter)
 {
@@ -96,7 +96,7 @@ float ImmRuleNumber::areaOf(SimulationSite* site)
 
 FixedNumber::FixedNumber(kelString name, kelString nickname, VisibleModel* model)
     : ImmRuleNumber(std::move(name), std::move(nickname), model),
-      mNumber(addFloatParameter("Number of immigrants", true, 0.0f, kLargest, 0.0f))
+      mNumber(addFloatParameter("Number of immigrants", true, 0.0f, kLargestImmrulenumber, 0.0f))
 {
 }
 
@@ -127,7 +127,7 @@ int RandomUniformNumber::getNumber(int, SimulationSite*, Species*)
 RandomNormalNumber::RandomNormalNumber(kelString name, kelString nickname, VisibleModel* model)
     : ImmRuleNumber(std::move(name), std::move(nickname), model),
       mMean(addFloatParameter("Mean number of immigrants", true, 0.0f, 30000.0f, 0.0f)),
-      mVariance(addFloatParameter("Variance", true, 0.0f, kLargest, 0.0f))
+      mVariance(addFloatParameter("Variance", true, 0.0f, kLargestImmrulenumber, 0.0f))
 {
 }
 
@@ -140,7 +140,7 @@ int RandomNormalNumber::getNumber(int, SimulationSite*, Species*)
 DensityDependentNumber::DensityDependentNumber(kelString name, kelString nickname,
                                                VisibleModel* model)
     : ImmRuleNumber(std::move(name), std::move(nickname), model),
-      mMaximum(addFloatParameter("Maximum number of immigrants", true, 0.0f, kLargest, 0.0f)),
+      mMaximum(addFloatParameter("Maximum number of immigrants", true, 0.0f, kLargestImmrulenumber, 0.0f)),
       mThreshold(addFloatParameter("Density threshold", false, 0.0f, 0.0f, 0.0f)),
       mOthers(addSpeciesVectorParameter("Other species for density calculation"))
 {
@@ -168,7 +168,7 @@ int DensityDependentNumber::getNumber(int, SimulationSite* site, Species* specie
 ConstantDensityNumber::ConstantDensityNumber(kelString name, kelString nickname,
                                              VisibleModel* model)
     : ImmRuleNumber(std::move(name), std::move(nickname), model),
-      mDensity(addFloatParameter("Density", true, 0.0f, kLargest, 1.0f))
+      mDensity(addFloatParameter("Density", true, 0.0f, kLargestImmrulenumber, 1.0f))
 {
 }
 
@@ -180,7 +180,7 @@ int ConstantDensityNumber::getNumber(int, SimulationSite* site, Species* species
 
 LogisticNumber::LogisticNumber(kelString name, kelString nickname, VisibleModel* model)
     : ImmRuleNumber(std::move(name), std::move(nickname), model),
-      mGrowthRate(addFloatParameter("Growth rate", true, 0.0f, kLargest, 0.0f)),
+      mGrowthRate(addFloatParameter("Growth rate", true, 0.0f, kLargestImmrulenumber, 0.0f)),
       mThreshold(addFloatParameter("Density threshold", false, 0.0f, 0.0f, 0.0f))
 {
 }
@@ -202,7 +202,7 @@ int LogisticNumber::getNumber(int, SimulationSite* site, Species* species)
 EnvironmentDensityNumber::EnvironmentDensityNumber(kelString name, kelString nickname,
                                                    VisibleModel* model)
     : ImmRuleNumber(std::move(name), std::move(nickname), model),
-      mDensity(addFloatParameter("Density", true, 0.0f, kLargest, 1.0f)),
+      mDensity(addFloatParameter("Density", true, 0.0f, kLargestImmrulenumber, 1.0f)),
       mEnvironment(addEnvironmentParameter("Environment")),
       mStates(addStringVectorParameter("Environment states"))
 {
@@ -227,7 +227,7 @@ int EnvironmentDensityNumber::getNumber(int, SimulationSite* site, Species*)
 ThresholdPopulationNumber::ThresholdPopulationNumber(kelString name, kelString nickname,
                                                      VisibleModel* model)
     : ImmRuleNumber(std::move(name), std::move(nickname), model),
-      mThreshold(addFloatParameter("Threshold population size", true, 0.0f, kLargest, 0.0f))
+      mThreshold(addFloatParameter("Threshold population size", true, 0.0f, kLargestImmrulenumber, 0.0f))
 {
 }
 

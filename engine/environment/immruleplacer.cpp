@@ -28,10 +28,10 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kLargest = 1e37f;
+constexpr float kLargestImmruleplacer = 1e37f;
 const char* const kNeighborGetter = "Neighbor getter";
 
-float valueOf(const FloatParameter* parameter)
+float valueOfImmruleplacer(const FloatParameter* parameter)
 {
     return parameter ? parameter->typedValue() : 0.0f;
 }
@@ -139,10 +139,10 @@ RectParameters::RectParameters(ParameterOwnerImp& owner)
 {
 }
 
-float RectParameters::minX() const { return valueOf(mMinX); }
-float RectParameters::maxX() const { return valueOf(mMaxX); }
-float RectParameters::minY() const { return valueOf(mMinY); }
-float RectParameters::maxY() const { return valueOf(mMaxY); }
+float RectParameters::minX() const { return valueOfImmruleplacer(mMinX); }
+float RectParameters::maxX() const { return valueOfImmruleplacer(mMaxX); }
+float RectParameters::minY() const { return valueOfImmruleplacer(mMinY); }
+float RectParameters::maxY() const { return valueOfImmruleplacer(mMaxY); }
 
 bool RectParameters::holds(const kelPosition& p) const
 {
@@ -176,14 +176,14 @@ bool RandomInRectPlacer::getPosition(kelPosition& position, SimulationSite* site
 
 FixedPositionPlacer::FixedPositionPlacer(kelString name, kelString nickname, VisibleModel* model)
     : ImmRulePlacer(std::move(name), std::move(nickname), model),
-      mX(addFloatParameter("X Position", true, 0.0f, kLargest, 0.0f)),
-      mY(addFloatParameter("Y Position", true, 0.0f, kLargest, 0.0f))
+      mX(addFloatParameter("X Position", true, 0.0f, kLargestImmruleplacer, 0.0f)),
+      mY(addFloatParameter("Y Position", true, 0.0f, kLargestImmruleplacer, 0.0f))
 {
 }
 
 bool FixedPositionPlacer::getPosition(kelPosition& position, SimulationSite*)
 {
-    position = kelPosition(valueOf(mX), valueOf(mY));
+    position = kelPosition(valueOfImmruleplacer(mX), valueOfImmruleplacer(mY));
     return true;
 }
 
@@ -203,7 +203,7 @@ bool RandomInRectOnGridPlacer::getPosition(kelPosition& position, SimulationSite
 RandomPerimeterPlacer::RandomPerimeterPlacer(kelString name, kelString nickname,
                                              VisibleModel* model)
     : ImmRulePlacer(std::move(name), std::move(nickname), model),
-      mBuffer(addFloatParameter("Buffer", true, 0.0f, kLargest, 0.0f))
+      mBuffer(addFloatParameter("Buffer", true, 0.0f, kLargestImmruleplacer, 0.0f))
 {
 }
 
@@ -231,7 +231,7 @@ bool RandomPerimeterPlacer::getPosition(kelPosition& position, SimulationSite* s
     const float h = bounds.max.y - bounds.min.y;
     const float s = kelTools::randomFloat() * (2 * h + 2 * w);
     position = perimeterPoint(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y, s,
-                              valueOf(mBuffer));
+                              valueOfImmruleplacer(mBuffer));
     return true;
 }
 
@@ -309,7 +309,7 @@ bool RandomInFirstObjectPlacer::getPosition(kelPosition& position, SimulationSit
     Environment* environment = mEnvironment.objectEnvironment();
     if (!environment)
         return false;
-    const float buffer = valueOf(mBuffer);
+    const float buffer = valueOfImmruleplacer(mBuffer);
     const std::vector<SpatialObject*> objects = site->getEnvSpatialObjects(environment);
     kelProjectile* shape = objects.empty() ? nullptr : objects.front()->getShape();
     if (!shape)
@@ -487,9 +487,9 @@ bool DisplacementPlacer::displaceNeighbors(const std::vector<Individual*>& neigh
 
 ClumpedPlacer::ClumpedPlacer(kelString name, kelString nickname, VisibleModel* model)
     : NeighborPlacer(std::move(name), std::move(nickname), model, false),
-      mMinimum(addFloatParameter("Minimum distance between individuals", true, 0.0f, kLargest,
+      mMinimum(addFloatParameter("Minimum distance between individuals", true, 0.0f, kLargestImmruleplacer,
                                  0.0f)),
-      mMaximum(addFloatParameter("Maximum distance between individuals", true, 0.0f, kLargest,
+      mMaximum(addFloatParameter("Maximum distance between individuals", true, 0.0f, kLargestImmruleplacer,
                                  1.0f))
 {
 }
@@ -504,8 +504,8 @@ bool ClumpedPlacer::getPosition(kelPosition& position, SimulationSite* site)
     const std::vector<Individual*>& neighbors = getter->findIndividuals(site, {position}, nullptr);
     if (neighbors.empty())
         return false;
-    const float minimum = valueOf(mMinimum);
-    const float maximum = valueOf(mMaximum);
+    const float minimum = valueOfImmruleplacer(mMinimum);
+    const float maximum = valueOfImmruleplacer(mMaximum);
     for (Individual* neighbor : neighbors) {
         const kelPosition at = neighbor->getPosition();
         const float dx = at.x - position.x;

@@ -23,7 +23,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kLargest = 1e37f;
+constexpr float kLargestPatternimmrules = 1e37f;
 constexpr double kPi = 3.1415926538;
 constexpr double kTwoPi = 6.2831853076;
 
@@ -49,7 +49,7 @@ EnvironmentDensityImmRule::~EnvironmentDensityImmRule()
 void EnvironmentDensityImmRule::initParameters()
 {
     mTimestep = declareTimestepParameter();
-    mDensity = addFloatParameter("Density", true, 0.0f, kLargest, 0.0f);
+    mDensity = addFloatParameter("Density", true, 0.0f, kLargestPatternimmrules, 0.0f);
     mEnvironment = addEnvironmentParameter("Environment");
     mStates = addStringVectorParameter("Environment states for placement");
 }
@@ -91,11 +91,11 @@ FixedSquareImmRule::~FixedSquareImmRule()
 void FixedSquareImmRule::initParameters()
 {
     mTimestep = declareTimestepParameter();
-    mMinX = addFloatParameter("Min X", true, 0.0f, kLargest, 0.0f);
-    mMaxX = addFloatParameter("Max X", true, 0.0f, kLargest, 1.0f);
-    mMinY = addFloatParameter("Min Y", true, 0.0f, kLargest, 0.0f);
-    mMaxY = addFloatParameter("Max Y", true, 0.0f, kLargest, 1.0f);
-    mSpacing = addFloatParameter("Spacing", true, 0.0f, kLargest, 1.0f);
+    mMinX = addFloatParameter("Min X", true, 0.0f, kLargestPatternimmrules, 0.0f);
+    mMaxX = addFloatParameter("Max X", true, 0.0f, kLargestPatternimmrules, 1.0f);
+    mMinY = addFloatParameter("Min Y", true, 0.0f, kLargestPatternimmrules, 0.0f);
+    mMaxY = addFloatParameter("Max Y", true, 0.0f, kLargestPatternimmrules, 1.0f);
+    mSpacing = addFloatParameter("Spacing", true, 0.0f, kLargestPatternimmrules, 1.0f);
 }
 
 void FixedSquareImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)
@@ -133,13 +133,13 @@ RingOfRoundPatchesImmRule::~RingOfRoundPatchesImmRule()
 void RingOfRoundPatchesImmRule::initParameters()
 {
     mPatches = addIntParameter("number of patches", true, 0, 32767, 0);
-    mPerPatch = addFloatParameter("number of immigrants per patch", true, 0.0f, kLargest, 0.0f);
+    mPerPatch = addFloatParameter("number of immigrants per patch", true, 0.0f, kLargestPatternimmrules, 0.0f);
     mCenterX = addBoolParameter("center horizontally", false);
     mCenterY = addBoolParameter("center vertically", false);
     mRingX = addFloatParameter("ring x", false, 0.0f, 0.0f, 0.0f);
     mRingY = addFloatParameter("ring y", false, 0.0f, 0.0f, 0.0f);
-    mPatchArea = addFloatParameter("patch area", true, 0.0f, kLargest, 0.0f);
-    mRingRadius = addFloatParameter("ring radius", true, 0.0f, kLargest, 0.0f);
+    mPatchArea = addFloatParameter("patch area", true, 0.0f, kLargestPatternimmrules, 0.0f);
+    mRingRadius = addFloatParameter("ring radius", true, 0.0f, kLargestPatternimmrules, 0.0f);
 }
 
 void RingOfRoundPatchesImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t)
@@ -184,7 +184,7 @@ void PikaForageImmRule::initParameters()
     mOrder0 = addFloatParameter("0th order coefficient", false, 0.0f, 0.0f, 0.0f);
     mOrder1 = addFloatParameter("1st order coefficient", false, 0.0f, 0.0f, 0.0f);
     mOrder2 = addFloatParameter("2nd order coefficient", false, 0.0f, 0.0f, 0.0f);
-    mWiggle = addFloatParameter("Random wiggle", true, 0.0f, kLargest, 0.0f);
+    mWiggle = addFloatParameter("Random wiggle", true, 0.0f, kLargestPatternimmrules, 0.0f);
 }
 
 void PikaForageImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t)

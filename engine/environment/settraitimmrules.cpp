@@ -17,7 +17,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kLargest = 1e37f;
+constexpr float kLargestSettraitimmrules = 1e37f;
 
 } // namespace
 
@@ -29,7 +29,7 @@ SetTraitImmRule::~SetTraitImmRule()
 void SetTraitImmRule::initParameters()
 {
     mTimestep = declareTimestepParameter();
-    mNumber = addFloatParameter("Number of immigrants", true, 0.0f, kLargest, 0.0f);
+    mNumber = addFloatParameter("Number of immigrants", true, 0.0f, kLargestSettraitimmrules, 0.0f);
     mTrait = addSpeciesTraitParameter("Trait to set");
     mDiscreteTrait = addSpeciesTraitParameter("Discrete trait to set");
     mValue = addFloatParameter("Trait value", false, 0.0f, 0.0f, 0.0f);

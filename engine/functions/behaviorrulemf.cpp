@@ -21,11 +21,11 @@ namespace {
 const char* const kRuleLink = "behavior rule";
 const char* const kFunctionLink = "model function";
 
-using Maker = BehaviorRuleMF* (*)(const kelString& name, VisibleModel* model);
+using MakerBehaviorrulemf = BehaviorRuleMF* (*)(const kelString& name, VisibleModel* model);
 
-const kelKindTable<Maker>& ruleTable()
+const kelKindTable<MakerBehaviorrulemf>& behaviorMFTable()
 {
-    static const kelKindTable<Maker> table(
+    static const kelKindTable<MakerBehaviorrulemf> table(
         {
             {"Probabilistic Death", &makeNamed<BehaviorRuleMF, ProbabilisticDeathRuleMF>},
             {"Trait Threshold Death", &makeNamed<BehaviorRuleMF, TraitThresholdDeathRuleMF>},
@@ -144,9 +144,9 @@ bool BehaviorRuleMF::kill(Individual* individual)
 
 BehaviorRuleMF* BehaviorRuleMF::makeBehaviorRule(const kelString& name, VisibleModel* model)
 {
-    const auto* entry = ruleTable().find(name);
+    const auto* entry = behaviorMFTable().find(name);
     if (!entry || !entry->make) {
-        kelTools::alert("MODEL ERROR", ruleTable().refusal(name));
+        kelTools::alert("MODEL ERROR", behaviorMFTable().refusal(name));
         return nullptr;
     }
     return entry->make(entry->name, model);

@@ -14,9 +14,9 @@ namespace Vantor {
 
 namespace {
 
-const char* const kFunctionLink = "model function";
+const char* const kFunctionLinkEnvironmentrulemf = "model function";
 
-using Maker = EnvironmentRuleMF* (*)(const kelString& name, VisibleModel* model);
+using MakerEnvironmentrulemf = EnvironmentRuleMF* (*)(const kelString& name, VisibleModel* model);
 
 template <typename Kind>
 EnvironmentRuleMF* make(const kelString& name, VisibleModel* model)
@@ -24,9 +24,9 @@ EnvironmentRuleMF* make(const kelString& name, VisibleModel* model)
     return makeNamed<EnvironmentRuleMF, Kind>(name, model);
 }
 
-const kelKindTable<Maker>& ruleTable()
+const kelKindTable<MakerEnvironmentrulemf>& envRuleMFTable()
 {
-    static const kelKindTable<Maker> table(
+    static const kelKindTable<MakerEnvironmentrulemf> table(
         {
             {"Reset to Discrete Default Value", &make<ResetToDiscreteDefaultEnvRuleMF>},
             {"Clear Objects", &make<ClearObjectsEnvRuleMF>},
@@ -73,7 +73,7 @@ bool EnvironmentRuleMF::doRule()
 void EnvironmentRuleMF::connectFocalValues()
 {
     for (const char* role : {"focal environment", "focal site"})
-        kelFunction::connectValues(kFunctionLink, role, getValueForRole(role));
+        kelFunction::connectValues(kFunctionLinkEnvironmentrulemf, role, getValueForRole(role));
 }
 
 void EnvironmentRuleMF::connectValues(const kelString& linkType, const kelString& role,
@@ -90,9 +90,9 @@ SimulationSiteImp* EnvironmentRuleMF::getSite()
 EnvironmentRuleMF* EnvironmentRuleMF::makeEnvironmentRule(const kelString& name,
                                                           VisibleModel* model)
 {
-    const auto* entry = ruleTable().find(name);
+    const auto* entry = envRuleMFTable().find(name);
     if (!entry || !entry->make) {
-        kelTools::alert("MODEL ERROR", ruleTable().refusal(name));
+        kelTools::alert("MODEL ERROR", envRuleMFTable().refusal(name));
         return nullptr;
     }
     return entry->make(entry->name, model);

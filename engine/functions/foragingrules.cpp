@@ -27,7 +27,7 @@ using FunctionHelpers::traitFor;
 
 namespace {
 
-const char* const kSpeciesTrait = "species trait";
+const char* const kSpeciesTraitForagingrules = "species trait";
 
 float distance(const kelPosition& a, const kelPosition& b)
 {
@@ -41,15 +41,15 @@ AverageNetHarvestPerTripRuleMF::AverageNetHarvestPerTripRuleMF(const kelString& 
                                                                VisibleModel* model)
     : BehaviorRuleMF(name, model)
 {
-    addInput("harvest trait", kSpeciesTrait, &mHarvest.bound, false);
-    addInput("distance trait", kSpeciesTrait, &mDistance.bound, false);
-    addInput("trips trait", kSpeciesTrait, &mTrips.bound, false);
-    addInput("average net harvest trait", kSpeciesTrait, &mAverage.bound, false);
+    addInput("harvest trait", kSpeciesTraitForagingrules, &mHarvest.bound, false);
+    addInput("distance trait", kSpeciesTraitForagingrules, &mDistance.bound, false);
+    addInput("trips trait", kSpeciesTraitForagingrules, &mTrips.bound, false);
+    addInput("average net harvest trait", kSpeciesTraitForagingrules, &mAverage.bound, false);
     addFloatInput("harvest multiplier", &mHarvestMultiplier.bound, false, 0, 0, 1.0f);
     addFloatInput("distance multiplier", &mDistanceMultiplier.bound, false, 0, 0, 1.0f);
     addBoolInput("clear traits?", &mClear.bound, true);
-    addInput("average benefit trait", kSpeciesTrait, &mBenefit.bound, false);
-    addInput("average cost trait", kSpeciesTrait, &mCost.bound, false);
+    addInput("average benefit trait", kSpeciesTraitForagingrules, &mBenefit.bound, false);
+    addInput("average cost trait", kSpeciesTraitForagingrules, &mCost.bound, false);
 }
 
 bool AverageNetHarvestPerTripRuleMF::doBehavior()
@@ -99,8 +99,8 @@ ChooseObjectByDistanceRuleMF::ChooseObjectByDistanceRuleMF(const kelString& name
     addStringInput("object x value name", &mXValueName.bound, "");
     addStringInput("object y value name", &mYValueName.bound, "");
     addBoolInput("can choose an object multiple times?", &mRepeat.bound, true);
-    addInput("chosen objects trait", kSpeciesTrait, &mChosen.bound, false);
-    addInput("choice indicated trait", kSpeciesTrait, &mIndicated.bound, false);
+    addInput("chosen objects trait", kSpeciesTraitForagingrules, &mChosen.bound, false);
+    addInput("choice indicated trait", kSpeciesTraitForagingrules, &mIndicated.bound, false);
     addStringInput("choice indicated value", &mIndicatedValue.bound, "");
 }
 
@@ -191,10 +191,10 @@ AverageDistancePerTripRuleMF::AverageDistancePerTripRuleMF(const kelString& name
                                                            VisibleModel* model)
     : BehaviorRuleMF(name, model)
 {
-    addInput("average distance trait", kSpeciesTrait, &mAverage.bound, false);
-    addInput("standard deviation of distance trait", kSpeciesTrait, &mDeviation.bound, false);
-    addInput("trips trait", kSpeciesTrait, &mTrips.bound, false);
-    addInput("recently visited objects trait", kSpeciesTrait, &mVisited.bound, false);
+    addInput("average distance trait", kSpeciesTraitForagingrules, &mAverage.bound, false);
+    addInput("standard deviation of distance trait", kSpeciesTraitForagingrules, &mDeviation.bound, false);
+    addInput("trips trait", kSpeciesTraitForagingrules, &mTrips.bound, false);
+    addInput("recently visited objects trait", kSpeciesTraitForagingrules, &mVisited.bound, false);
     addFloatInput("home base x", &mHomeX.bound, false, 0, 0, 1.0f);
     addFloatInput("home base y", &mHomeY.bound, false, 0, 0, 1.0f);
     addInput("object environment", "environment", &mEnvironment.bound, false);
@@ -246,8 +246,8 @@ bool AverageDistancePerTripRuleMF::doBehavior()
 ChooseHidingPlaceRuleMF::ChooseHidingPlaceRuleMF(const kelString& name, VisibleModel* model)
     : BehaviorRuleMF(name, model)
 {
-    addInput("hiding position trait", kSpeciesTrait, &mHidingPosition.bound, false);
-    addInput("status trait", kSpeciesTrait, &mStatus.bound, false);
+    addInput("hiding position trait", kSpeciesTraitForagingrules, &mHidingPosition.bound, false);
+    addInput("status trait", kSpeciesTraitForagingrules, &mStatus.bound, false);
     addStringInput("home status", &mHomeStatus.bound, "");
     addStringInput("other status", &mOtherStatus.bound, "");
     addInput("predator species", "species", &mPredator.bound, false);

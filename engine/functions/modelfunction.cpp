@@ -24,11 +24,11 @@ namespace {
 const char* const kModelError = "MODEL ERROR";
 const char* const kModelFunctionLink = "model function";
 
-using Maker = ModelFunction* (*)(const kelString& name, VisibleModel* model);
+using MakerModelfunction = ModelFunction* (*)(const kelString& name, VisibleModel* model);
 
-const kelKindTable<Maker>& functionTable()
+const kelKindTable<MakerModelfunction>& functionTable()
 {
-    static const kelKindTable<Maker> table(
+    static const kelKindTable<MakerModelfunction> table(
         {
             {"indiv quant trait value", &makeNamed<ModelFunction, IndivQuantTrait>},
             {"site quant trait value", &makeNamed<ModelFunction, SiteQuantTrait>},

@@ -23,10 +23,10 @@ namespace Vantor {
 
 namespace {
 
-const float kPi = 3.1415926538f;
-const float kTwoPi = 6.2831853076f;
-const float kLargest = 1e37f;
-const char* const kInitialGrid = "Set values in initial grid?";
+const float kPiPatchenvrules = 3.1415926538f;
+const float kTwoPiPatchenvrules = 6.2831853076f;
+const float kLargestPatchenvrules = 1e37f;
+const char* const kInitialGridPatchenvrules = "Set values in initial grid?";
 
 // The site's discrete grid of the environment, or null when it has none.
 DiscreteGridEnvLayer* discreteGridOf(SimulationSiteImp* site, Environment* environment)
@@ -154,7 +154,7 @@ void PatchEnvRuleMF::addObject(const PatchTarget& target, kelProjectile* shape)
 
 float PatchEnvRuleMF::radiusForArea(float area)
 {
-    return std::sqrt(std::max(0.0f, area) / kPi);
+    return std::sqrt(std::max(0.0f, area) / kPiPatchenvrules);
 }
 
 kelPosition PatchEnvRuleMF::centreIn(const kelRect& land, float x, float y, bool centreX,
@@ -167,12 +167,12 @@ kelPosition PatchEnvRuleMF::centreIn(const kelRect& land, float x, float y, bool
 CreateRoundPatchEnvRuleMF::CreateRoundPatchEnvRuleMF(const kelString& name, VisibleModel* model)
     : PatchEnvRuleMF(name, model)
 {
-    addFloatInput("patch area", &mArea.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput("patch area", &mArea.bound, true, 0.0f, kLargestPatchenvrules, 0.0f);
     addFloatInput("patch x", &mX.bound, false, 0.0f, 0.0f, 0.0f);
     addFloatInput("patch y", &mY.bound, false, 0.0f, 0.0f, 0.0f);
     addBoolInput("center horizontally", &mCentreX.bound, false);
     addBoolInput("center vertically", &mCentreY.bound, false);
-    addBoolInput(kInitialGrid, &mInitial.bound, false);
+    addBoolInput(kInitialGridPatchenvrules, &mInitial.bound, false);
 }
 
 bool CreateRoundPatchEnvRuleMF::doRule()
@@ -190,9 +190,9 @@ CreateMultipleRoundPatchesEnvRuleMF::CreateMultipleRoundPatchesEnvRuleMF(const k
                                                                          VisibleModel* model)
     : PatchEnvRuleMF(name, model)
 {
-    addFloatInput("patch area", &mArea.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput("patch area", &mArea.bound, true, 0.0f, kLargestPatchenvrules, 0.0f);
     addStringInput("file name for patch positions", &mFileName.bound, "");
-    addBoolInput(kInitialGrid, &mInitial.bound, false);
+    addBoolInput(kInitialGridPatchenvrules, &mInitial.bound, false);
 }
 
 std::vector<kelPosition> CreateMultipleRoundPatchesEnvRuleMF::readPatchCenters()
@@ -233,14 +233,14 @@ CreateRingOfRoundPatchesEnvRuleMF::CreateRingOfRoundPatchesEnvRuleMF(const kelSt
                                                                      VisibleModel* model)
     : PatchEnvRuleMF(name, model)
 {
-    addFloatInput("patch area", &mArea.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput("patch area", &mArea.bound, true, 0.0f, kLargestPatchenvrules, 0.0f);
     addIntInput("number of patches", &mCount.bound, true, 0, 32767, 0);
     addBoolInput("center horizontally", &mCentreX.bound, false);
     addBoolInput("center vertically", &mCentreY.bound, false);
     addFloatInput("ring x", &mRingX.bound, false, 0.0f, 0.0f, 0.0f);
     addFloatInput("ring y", &mRingY.bound, false, 0.0f, 0.0f, 0.0f);
     addFloatInput("ring radius", &mRingRadius.bound, false, 0.0f, 0.0f, 0.0f);
-    addBoolInput(kInitialGrid, &mInitial.bound, false);
+    addBoolInput(kInitialGridPatchenvrules, &mInitial.bound, false);
 }
 
 bool CreateRingOfRoundPatchesEnvRuleMF::doRule()
@@ -256,7 +256,7 @@ bool CreateRingOfRoundPatchesEnvRuleMF::doRule()
     const bool alsoInitial = mInitial.read();
     if (count <= 0)
         return true;
-    const float step = kTwoPi / float(count);
+    const float step = kTwoPiPatchenvrules / float(count);
     float angle = 0.0f;
     for (int32_t k = 0; k < count; ++k) {
         const kelPosition centre(ring.x + ringRadius * std::cos(angle),
@@ -275,7 +275,7 @@ CreateRectanglePatchEnvRuleMF::CreateRectanglePatchEnvRuleMF(const kelString& na
     addFloatInput("min y", &mMinY.bound, false, 0.0f, 0.0f, 0.0f);
     addFloatInput("max x", &mMaxX.bound, false, 0.0f, 0.0f, 0.0f);
     addFloatInput("max y", &mMaxY.bound, false, 0.0f, 0.0f, 0.0f);
-    addBoolInput(kInitialGrid, &mInitial.bound, false);
+    addBoolInput(kInitialGridPatchenvrules, &mInitial.bound, false);
 }
 
 bool CreateRectanglePatchEnvRuleMF::doRule()

@@ -15,8 +15,8 @@ namespace Vantor {
 
 namespace {
 
-const float kPi = 3.1415926538f;
-const float kLargest = 1e37f;
+const float kPiPlacementenvrules = 3.1415926538f;
+const float kLargestPlacementenvrules = 1e37f;
 
 float areaOf(const kelRect& land)
 {
@@ -64,8 +64,8 @@ bool PlacementEnvRuleMF::placeRect(const PatchTarget& target, const kelRect& rec
 
 void RandomPlacementEnvRuleMF::declarePlacementRoles(const char* countRole, float countDefault)
 {
-    addFloatInput(countRole, &mCount.bound, true, 0.0f, kLargest, countDefault);
-    addFloatInput("buffer", &mBuffer.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput(countRole, &mCount.bound, true, 0.0f, kLargestPlacementenvrules, countDefault);
+    addFloatInput("buffer", &mBuffer.bound, true, 0.0f, kLargestPlacementenvrules, 0.0f);
     addFloatInput("fraction of area to sample", &mFraction.bound, false, 0.0f, 0.0f, -1.0f);
     addIntInput("placement attempts", &mAttempts.bound, true, 1, 32767, 10);
 }
@@ -89,8 +89,8 @@ CreateRandNonOverlapRectsEnvRuleMF::CreateRandNonOverlapRectsEnvRuleMF(const kel
                                                                        VisibleModel* model)
     : RandomPlacementEnvRuleMF(name, model)
 {
-    addFloatInput("rectangle width", &mWidth.bound, true, 0.0f, kLargest, 0.0f);
-    addFloatInput("rectangle height", &mHeight.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput("rectangle width", &mWidth.bound, true, 0.0f, kLargestPlacementenvrules, 0.0f);
+    addFloatInput("rectangle height", &mHeight.bound, true, 0.0f, kLargestPlacementenvrules, 0.0f);
     declarePlacementRoles("number of rectangles", 0.0f);
 }
 
@@ -127,7 +127,7 @@ CreateRandNonOverlapCirclesEnvRuleMF::CreateRandNonOverlapCirclesEnvRuleMF(const
                                                                            VisibleModel* model)
     : RandomPlacementEnvRuleMF(name, model)
 {
-    addFloatInput("circle radius", &mRadius.bound, true, 0.0f, kLargest, 1.0f);
+    addFloatInput("circle radius", &mRadius.bound, true, 0.0f, kLargestPlacementenvrules, 1.0f);
     declarePlacementRoles("number of circles", 1.0f);
 }
 
@@ -144,7 +144,7 @@ bool CreateRandNonOverlapCirclesEnvRuleMF::doRule()
     const kelRect& land = target.land;
     float radius = mRadius.read();
     if (fraction > 0.0f && fraction < 1.0f && count > 0)
-        radius = std::sqrt(std::max(0.0f, areaOf(land) * fraction / float(count) / kPi));
+        radius = std::sqrt(std::max(0.0f, areaOf(land) * fraction / float(count) / kPiPlacementenvrules));
     const float lowX = land.min.x + radius + buffer, highX = land.max.x - radius - buffer;
     const float lowY = land.min.y + radius + buffer, highY = land.max.y - radius - buffer;
     for (int i = 0; i < count; ++i) {
@@ -183,7 +183,7 @@ TransectsRuleMF::TransectsRuleMF(const kelString& name, VisibleModel* model)
     addBoolInput("horizontal?", &mHorizontal.bound, true);
     addBoolInput("evenly spaced?", &mEvenlySpaced.bound, true);
     addIntInput("placement attempts", &mAttempts.bound, true, 1, 32767, 10);
-    addFloatInput("buffer", &mBuffer.bound, true, 0.0f, kLargest, 0.0f);
+    addFloatInput("buffer", &mBuffer.bound, true, 0.0f, kLargestPlacementenvrules, 0.0f);
     addFloatInput("fraction of area to sample", &mFraction.bound, false, 0.0f, 0.0f, -1.0f);
     addFloatInput("height or width", &mWidth.bound, false, 0.0f, 0.0f, -1.0f);
     addFloatInput("number of transects", &mCount.bound, false, 0.0f, 0.0f, -1.0f);

@@ -14,7 +14,7 @@ using FunctionHelpers::implementation;
 
 namespace {
 
-const float kMarker = 1e37f;
+const float kMarkerReproductionrules = 1e37f;
 
 Trait* ageTrait(Individual* individual)
 {
@@ -42,10 +42,10 @@ int realiseCount(float expected)
 ReproduceRuleMF::ReproduceRuleMF(const kelString& name, VisibleModel* model)
     : BehaviorRuleMF(name, model)
 {
-    addFloatInput("number of offspring", &mCount.bound, true, 0.0f, kMarker, 0.0f);
-    addFloatInput("offspring distance", &mDistance.bound, true, 0.0f, kMarker, 0.0f);
-    addFloatInput("minimum age", &mMinimumAge.bound, true, 0.0f, kMarker, 0.0f);
-    addFloatInput("minimum energy", &mMinimumEnergy.bound, true, 0.0f, kMarker, 0.0f);
+    addFloatInput("number of offspring", &mCount.bound, true, 0.0f, kMarkerReproductionrules, 0.0f);
+    addFloatInput("offspring distance", &mDistance.bound, true, 0.0f, kMarkerReproductionrules, 0.0f);
+    addFloatInput("minimum age", &mMinimumAge.bound, true, 0.0f, kMarkerReproductionrules, 0.0f);
+    addFloatInput("minimum energy", &mMinimumEnergy.bound, true, 0.0f, kMarkerReproductionrules, 0.0f);
     addBoolInput("parent dies?", &mParentDies.bound, false);
     addInput("share traits", "species trait vector", &mShareTraits.bound, false);
     FunctionHelpers::makeFractionList(
@@ -73,7 +73,7 @@ const std::vector<kelPosition>& ReproduceRuleMF::offspringPlaces(SimulationSiteI
     const kelPosition centre = parent->getPosition();
     for (int i = 0; i < count; ++i) {
         const kelPosition place = site->getRandomPositionAtDistance(distance, centre);
-        if (!(place.x == kMarker && place.y == kMarker))
+        if (!(place.x == kMarkerReproductionrules && place.y == kMarkerReproductionrules))
             mPlaces.push_back(place);
     }
     return mPlaces;
@@ -175,9 +175,9 @@ bool SexRuleMF::doBehavior()
 EatFoodRuleMF::EatFoodRuleMF(const kelString& name, VisibleModel* model) : BehaviorRuleMF(name, model)
 {
     addInput("food", "individual vector", &mFood.bound, false);
-    addFloatInput("maximum food distance", &mReach.bound, true, 0.0f, kMarker, kMarker);
+    addFloatInput("maximum food distance", &mReach.bound, true, 0.0f, kMarkerReproductionrules, kMarkerReproductionrules);
     addInput("food energy value", "species number map", &mEnergyValues.bound, false);
-    addFloatInput("maximum number to eat", &mMaximumEaten.bound, true, 0.0f, kMarker, 1.0f);
+    addFloatInput("maximum number to eat", &mMaximumEaten.bound, true, 0.0f, kMarkerReproductionrules, 1.0f);
     addInput("food species trait", "species trait", &mFoodSpeciesTrait.bound, false);
     addInput("number eaten trait", "site trait", &mEatenTrait.bound, false);
 }

@@ -11,7 +11,7 @@
 namespace Vantor {
 
 namespace {
-const char* const kTypeName = "double vector";
+const char* const kTypeNameDoublevectorparameter = "double vector";
 const char* const kFloatVector = "float vector";
 
 int compareNumbers(double a, double b)
@@ -24,7 +24,7 @@ int compareNumbers(double a, double b)
 
 DoubleVectorParameter::DoubleVectorParameter(const kelString& name) : TypedParameter(name)
 {
-    addLinkType(kTypeName);
+    addLinkType(kTypeNameDoublevectorparameter);
     addLinkType(kFloatVector);
     addLinkType("string");
 }
@@ -83,7 +83,7 @@ int DoubleVectorParameter::compareWith(const std::vector<double>& theirs) const
 
 kelString DoubleVectorParameter::getTypeName() const
 {
-    return kTypeName;
+    return kTypeNameDoublevectorparameter;
 }
 
 void DoubleVectorParameter::resetToDefault()

@@ -29,14 +29,14 @@ void GenotypeFrequenciesStat::calculate(kelDataPacket& packet)
 {
     kelStringVector genotypes;
     std::vector<float> frequencies;
-    if (Locus* locus = getLocus()) {
-        genotypes = locus->getAllPossibleGenotypes();
+    if (Locus* locusGenotypefrequenciesstat = getLocus()) {
+        genotypes = locusGenotypefrequenciesstat->getAllPossibleGenotypes();
         frequencies.assign(genotypes.size(), 0.0f);
         std::list<Individual*> individuals;
         getIndividualsForCalculation(individuals);
         for (Individual* individual : individuals) {
             kelString genotype;
-            if (!GeneticStatParts::genotypeAt(individual, locus, genotype))
+            if (!GeneticStatParts::genotypeAt(individual, locusGenotypefrequenciesstat, genotype))
                 continue;
             for (size_t i = 0; i < genotypes.size(); ++i) {
                 if (GeneticStatParts::genotypeMatches(genotype, genotypes[i])) {

@@ -34,14 +34,14 @@ void GenotypeFrequencyStat::loadLegacyParameters(kelXMLElement* element, kelStri
 void GenotypeFrequencyStat::calculate(kelDataPacket& packet)
 {
     float frequency = 0.0f;
-    if (Locus* locus = getLocus()) {
+    if (Locus* locusGenotypefrequencystat = getLocus()) {
         std::list<Individual*> individuals;
         getIndividualsForCalculation(individuals);
         const kelString wanted = mGenotype->getString();
         int matches = 0;
         for (Individual* individual : individuals) {
             kelString genotype;
-            if (GeneticStatParts::genotypeAt(individual, locus, genotype) &&
+            if (GeneticStatParts::genotypeAt(individual, locusGenotypefrequencystat, genotype) &&
                 GeneticStatParts::genotypeMatches(genotype, wanted))
                 ++matches;
         }

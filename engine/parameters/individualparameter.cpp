@@ -3,13 +3,13 @@
 namespace Vantor {
 
 namespace {
-const char* const kTypeName = "individual";
+const char* const kTypeNameIndividualparameter = "individual";
 }
 
 IndividualParameter::IndividualParameter(const kelString& name)
     : TypedParameter(name), mWatch([this](Individual* dead) { died(dead); })
 {
-    addLinkType(kTypeName);
+    addLinkType(kTypeNameIndividualparameter);
 }
 
 
@@ -27,7 +27,7 @@ int IndividualParameter::compareWith(Individual* const& theirs) const
 
 kelString IndividualParameter::getTypeName() const
 {
-    return kTypeName;
+    return kTypeNameIndividualparameter;
 }
 
 void IndividualParameter::resetToDefault()

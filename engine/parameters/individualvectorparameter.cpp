@@ -5,20 +5,20 @@
 namespace Vantor {
 
 namespace {
-const char* const kTypeName = "individual vector";
-const char* const kIndividual = "individual";
+const char* const kTypeNameIndividualvectorparameter = "individual vector";
+const char* const kIndividualIndividualvectorparameter = "individual";
 } // namespace
 
 IndividualVectorParameter::IndividualVectorParameter(const kelString& name)
     : TypedParameter(name), mWatch([this](Individual* dead) { died(dead); })
 {
-    addLinkType(kTypeName);
-    addLinkType(kIndividual);
+    addLinkType(kTypeNameIndividualvectorparameter);
+    addLinkType(kIndividualIndividualvectorparameter);
 }
 
 bool IndividualVectorParameter::convertOut(void* out, const kelString& type, int) const
 {
-    if (!type.equals(kIndividual, false))
+    if (!type.equals(kIndividualIndividualvectorparameter, false))
         return false;
     *static_cast<Individual**>(out) = value_.empty() ? nullptr : value_.front();
     return true;
@@ -26,7 +26,7 @@ bool IndividualVectorParameter::convertOut(void* out, const kelString& type, int
 
 bool IndividualVectorParameter::convertIn(const void* in, const kelString& type, bool& stored)
 {
-    if (!type.equals(kIndividual, false))
+    if (!type.equals(kIndividualIndividualvectorparameter, false))
         return false;
     Individual* individual = *static_cast<Individual* const*>(in);
     stored = setTypedValue(individual ? std::vector<Individual*>{individual} : std::vector<Individual*>());
@@ -46,7 +46,7 @@ int IndividualVectorParameter::compareWith(const std::vector<Individual*>& their
 
 kelString IndividualVectorParameter::getTypeName() const
 {
-    return kTypeName;
+    return kTypeNameIndividualvectorparameter;
 }
 
 void IndividualVectorParameter::resetToDefault()

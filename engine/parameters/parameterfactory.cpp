@@ -25,16 +25,16 @@ namespace Vantor {
 
 namespace {
 
-using Maker = ParameterFactory::Maker;
+using MakerParameterfactory = ParameterFactory::Maker;
 
 template <typename Kind>
-Maker withModel()
+MakerParameterfactory withModel()
 {
     return [](const kelString& name, VisibleModel* model) { return new Kind(name, model); };
 }
 
 template <typename Kind>
-Maker nameOnly()
+MakerParameterfactory nameOnly()
 {
     return [](const kelString& name, VisibleModel*) { return new Kind(name); };
 }
@@ -44,7 +44,7 @@ Maker nameOnly()
 // Built on first use; the type names are compared exactly.
 const kelKindTable<ParameterFactory::Maker>& ParameterFactory::kinds()
 {
-    static const kelKindTable<Maker> table({
+    static const kelKindTable<MakerParameterfactory> table({
         {"float", [](const kelString& name, VisibleModel*) { return new FloatParameter(name, 0.f); }},
         {"int", [](const kelString& name, VisibleModel*) { return new IntParameter(name, 0); }},
         {"string", [](const kelString& name, VisibleModel*) { return new StringParameter(name, kelString()); }},
@@ -72,7 +72,7 @@ const kelKindTable<ParameterFactory::Maker>& ParameterFactory::kinds()
 kelValue* ParameterFactory::makeValueOfType(const kelString& type, const kelString& name, const kelString& id,
                                             VisibleModel* model, const kelStringVector* choices)
 {
-    const Maker* make = kinds().makerFor(type);
+    const MakerParameterfactory* make = kinds().makerFor(type);
     if (!make)
         return nullptr;
     kelValue* value = (*make)(name, model);

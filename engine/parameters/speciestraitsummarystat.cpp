@@ -13,7 +13,7 @@
 namespace Vantor {
 
 namespace {
-const char* const kIds[] = {"MEAN_TRAIT", "MAX_TRAIT", "MIN_TRAIT", "SUM_TRAIT", "STD_DEV_TRAIT"};
+const char* const kIdsSpeciestraitsummarystat[] = {"MEAN_TRAIT", "MAX_TRAIT", "MIN_TRAIT", "SUM_TRAIT", "STD_DEV_TRAIT"};
 } // namespace
 
 SpeciesTraitSummaryStat::SpeciesTraitSummaryStat(const kelString& statId, VisibleModel* model)
@@ -37,7 +37,7 @@ void SpeciesTraitSummaryStat::setSummaryKind(const kelString& statId)
 {
     mKind = kMean;
     for (int kind = 0; kind < 5; ++kind) {
-        if (statId == kIds[kind])
+        if (statId == kIdsSpeciestraitsummarystat[kind])
             mKind = kind;
     }
 }

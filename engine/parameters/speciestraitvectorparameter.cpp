@@ -11,10 +11,10 @@
 namespace Vantor {
 
 namespace {
-const char* const kTypeName = "species trait vector";
+const char* const kTypeNameSpeciestraitvectorparameter = "species trait vector";
 const char* const kValueTag = "SpeciesTraitParameterValue";
 const char* const kSpeciesTag = "SpeciesName";
-const char* const kTraitTag = "TraitName";
+const char* const kTraitTagSpeciestraitvectorparameter = "TraitName";
 
 bool containsAll(const std::vector<Trait*>& list, const std::vector<Trait*>& wanted)
 {
@@ -37,7 +37,7 @@ void addNames(kelXMLElement* element, const SpeciesTraitList& list)
     ParameterXML::addText(element, kSpeciesTag, list.species->getName());
     for (Trait* trait : list.traits) {
         if (trait)
-            ParameterXML::addText(element, kTraitTag, trait->getName());
+            ParameterXML::addText(element, kTraitTagSpeciestraitvectorparameter, trait->getName());
     }
 }
 } // namespace
@@ -45,7 +45,7 @@ void addNames(kelXMLElement* element, const SpeciesTraitList& list)
 SpeciesTraitVectorParameter::SpeciesTraitVectorParameter(const kelString& name, VisibleModel* model)
     : TypedParameter(name)
 {
-    addLinkType(kTypeName);
+    addLinkType(kTypeNameSpeciestraitvectorparameter);
     addLinkType("string");
     setParameterModel(model);
 }
@@ -97,7 +97,7 @@ int SpeciesTraitVectorParameter::compareWith(const SpeciesTraitList& theirs) con
 
 kelString SpeciesTraitVectorParameter::getTypeName() const
 {
-    return kTypeName;
+    return kTypeNameSpeciestraitvectorparameter;
 }
 
 void SpeciesTraitVectorParameter::resetToDefault()
@@ -232,7 +232,7 @@ bool SpeciesTraitVectorParameter::readNames(const kelXMLElement* element, kelStr
     if (!element)
         return false;
     speciesName = element->getChildText(kSpeciesTag);
-    traitNames = ParameterXML::childTexts(element, kTraitTag);
+    traitNames = ParameterXML::childTexts(element, kTraitTagSpeciestraitvectorparameter);
     return !speciesName.isEmpty() && !traitNames.empty();
 }
 

@@ -11,7 +11,7 @@
 namespace Vantor {
 
 namespace {
-const char* const kTypeName = "species vector";
+const char* const kTypeNameSpeciesvectorparameter = "species vector";
 
 kelStringVector namesOf(const std::vector<Species*>& list)
 {
@@ -35,7 +35,7 @@ bool removeAll(std::vector<Species*>& list, Species* species)
 SpeciesVectorParameter::SpeciesVectorParameter(const kelString& name, VisibleModel* model)
     : TypedParameter(name)
 {
-    addLinkType(kTypeName);
+    addLinkType(kTypeNameSpeciesvectorparameter);
     addLinkType("string");
     setParameterModel(model);
 }
@@ -71,7 +71,7 @@ int SpeciesVectorParameter::compareWith(const std::vector<Species*>& theirs) con
 
 kelString SpeciesVectorParameter::getTypeName() const
 {
-    return kTypeName;
+    return kTypeNameSpeciesvectorparameter;
 }
 
 void SpeciesVectorParameter::resetToDefault()

@@ -28,7 +28,7 @@ namespace {
 
 const float kFarAway = 1e37f;
 
-float squaredDistance(const kelPosition& a, const kelPosition& b)
+float squaredDistanceClosestsearchgetters(const kelPosition& a, const kelPosition& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -124,7 +124,7 @@ void ClosestIndivGetter::addRingDistances(const std::vector<Individual*>& candid
             distances.push_back(dx * dx + dy * dy);
             next = at + 1;
         } else {
-            distances.push_back(squaredDistance(candidate->getPosition(), from));
+            distances.push_back(squaredDistanceClosestsearchgetters(candidate->getPosition(), from));
         }
     }
 }
@@ -172,7 +172,7 @@ void ClosestSingleSpecNSIndivGetter::searchIndividuals(SimulationSite* site,
         float nearest = kFarAway;
         const kelPosition at = candidate->getPosition();
         for (const kelPosition& from : fromPositions)
-            nearest = std::min(nearest, squaredDistance(at, from));
+            nearest = std::min(nearest, squaredDistanceClosestsearchgetters(at, from));
         ranked.push_back({candidate, nearest});
     }
     const size_t wanted = std::max<size_t>(1, size_t(std::trunc(count)));
@@ -278,7 +278,7 @@ void SingleSpecSimilarTraitIndivGetter::searchIndividuals(SimulationSite* site,
     const float selectivity = mSelectivity->getFloat();
     const float limit = distance * distance;
     for (Individual* candidate : candidates) {
-        if (squaredDistance(candidate->getPosition(), from) > limit)
+        if (squaredDistanceClosestsearchgetters(candidate->getPosition(), from) > limit)
             continue;
         const float difference = own - candidate->getQuantTraitValue(trait);
         if (std::exp(-difference * difference * selectivity) > kelTools::randomFloat()) {

@@ -11,7 +11,7 @@ namespace NearestSelection {
 namespace {
 
 
-float squaredDistance(const kelPosition& a, const kelPosition& b)
+float squaredDistanceNearestselection(const kelPosition& a, const kelPosition& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -106,7 +106,7 @@ struct FromPositions
 {
     const kelPosition& from;
     const std::vector<Individual*>& candidates;
-    float operator()(size_t i) const { return squaredDistance(candidates[i]->getPosition(), from); }
+    float operator()(size_t i) const { return squaredDistanceNearestselection(candidates[i]->getPosition(), from); }
 };
 
 // Reads the distances given.

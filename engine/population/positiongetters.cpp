@@ -27,12 +27,12 @@ float clampInto(float value, float low, float high)
     return value;
 }
 
-bool contains(const kelStringVector& states, const kelString& state)
+bool containsPositiongetters(const kelStringVector& states, const kelString& state)
 {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-float squaredDistance(const kelPosition& a, const kelPosition& b)
+float squaredDistancePositiongetters(const kelPosition& a, const kelPosition& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -128,7 +128,7 @@ void ClosestDiscreteEnvPosGetter::searchPositions(SimulationSite* site,
         return;
 
     int found = 0;
-    if (contains(wanted, site->getDiscreteEnvironmentValueAtPoint(environment, focalPosition.x,
+    if (containsPositiongetters(wanted, site->getDiscreteEnvironmentValueAtPoint(environment, focalPosition.x,
                                                                   focalPosition.y))) {
         candidates.push_back(focalPosition);
         ++found;
@@ -154,10 +154,10 @@ void ClosestDiscreteEnvPosGetter::searchPositions(SimulationSite* site,
     std::vector<Match> matches;
     for (int r = 1; int(matches.size()) < count; ++r) {
         const bool more = window.forEachCell(r, [&](int row, int column) {
-            if (contains(wanted, site->getDiscreteEnvironmentValueAtRowCol(environment, row, column))) {
+            if (containsPositiongetters(wanted, site->getDiscreteEnvironmentValueAtRowCol(environment, row, column))) {
                 const kelPosition corner(column * grid.cellSize + grid.originX,
                                          row * grid.cellSize + grid.originY);
-                matches.push_back({corner, squaredDistance(corner, focalPosition)});
+                matches.push_back({corner, squaredDistancePositiongetters(corner, focalPosition)});
             }
         });
         if (!more)

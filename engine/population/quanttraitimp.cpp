@@ -13,7 +13,7 @@ namespace Vantor {
 
 namespace {
 
-kelString initializerName(const kelString& traitName)
+kelString initializerNameQuanttraitimp(const kelString& traitName)
 {
     kelString name = traitName;
     return name.append(kelString(" Initializer"));
@@ -30,7 +30,7 @@ QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParen
                              bool bounded, float min, float max, float defaultValue)
     : TraitDefinition(std::move(name), TRAIT_INIT_DEFAULT_VALUE, copyParentValues),
       mBounded(bounded), mMinValue(min), mMaxValue(max),
-      mInitializer(new DefaultValQuantInitializer(initializerName(mName), model, defaultValue))
+      mInitializer(new DefaultValQuantInitializer(initializerNameQuanttraitimp(mName), model, defaultValue))
 {
 }
 
@@ -53,7 +53,7 @@ QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParen
     if (!fits || type < 0 || type > 2)
         throw VantorException("Error creating trait");
     try {
-        auto* initializer = new ProbabilisticQuantInitializer(initializerName(mName), model);
+        auto* initializer = new ProbabilisticQuantInitializer(initializerNameQuanttraitimp(mName), model);
         mInitializer.reset(initializer);
         if (type == 0)
             initializer->setUniformDistribution(distMin, distMax);
@@ -74,7 +74,7 @@ QuantTraitImp::QuantTraitImp(kelString name, VisibleModel* model, bool copyParen
       mBounded(bounded), mMinValue(min), mMaxValue(max)
 {
     try {
-        mInitializer.reset(new GeneticQuantInitializer(initializerName(mName), model, map));
+        mInitializer.reset(new GeneticQuantInitializer(initializerNameQuanttraitimp(mName), model, map));
     } catch (const VantorException&) {
         throw VantorException("Error creating trait");
     }

@@ -20,7 +20,7 @@ namespace Vantor {
 
 namespace {
 
-const char* const kGeneticCodeError = "Error implementing genetic code";
+const char* const kGeneticCodeErrorSpeciesimp = "Error implementing genetic code";
 
 template <typename Base, typename Map>
 std::vector<Base*> valuesOf(const Map& map)
@@ -37,7 +37,7 @@ std::vector<Base*> valuesOf(const Map& map)
 template <typename Action>
 bool asGeneticCodeError(Action action)
 {
-    return reportingFailuresAs(kGeneticCodeError, action);
+    return reportingFailuresAs(kGeneticCodeErrorSpeciesimp, action);
 }
 
 // A flag child of the species element; an absent one counts as false.

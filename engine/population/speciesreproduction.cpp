@@ -21,13 +21,13 @@ namespace Vantor {
 
 namespace {
 
-const char* const kGeneticCodeError = "Error implementing genetic code";
+const char* const kGeneticCodeErrorSpeciesreproduction = "Error implementing genetic code";
 // The allele of a locus missing from a Y copy.
-const char kNullAllele = 'N';
+const char kNullAlleleSpeciesreproduction = 'N';
 
 [[noreturn]] void failGeneticCode()
 {
-    throw VantorException(kGeneticCodeError);
+    throw VantorException(kGeneticCodeErrorSpeciesreproduction);
 }
 
 bool firstHalf()
@@ -50,7 +50,7 @@ LocusImp* locusImp(Locus* locus)
 char alleleOnCopy(const std::map<Locus*, char>& alleles, Locus* locus)
 {
     const auto found = alleles.find(locus);
-    return found == alleles.end() ? kNullAllele : found->second;
+    return found == alleles.end() ? kNullAlleleSpeciesreproduction : found->second;
 }
 
 char mutated(Locus* locus, char allele)
@@ -158,7 +158,7 @@ void SpeciesImp::initializeGenome(Individual*& individual, GenderType gender,
                 LocusImp* locus = locusImp(place.locus);
                 const char a1 = locus->pickRandomAllele();
                 const char a2 =
-                    secondIsY && !locus->getOnY() ? kNullAllele : locus->pickRandomAllele();
+                    secondIsY && !locus->getOnY() ? kNullAlleleSpeciesreproduction : locus->pickRandomAllele();
                 imp->addLocusCopy(locus, a1, a2);
             }
         }
@@ -199,7 +199,7 @@ void SpeciesImp::initializeGameteGenome(Individual*& gamete, GenderType gender,
             }
             for (const LocusLocation& place : chromosome->getLoci()) {
                 LocusImp* locus = locusImp(place.locus);
-                imp->addLocusCopy(locus, isY && !locus->getOnY() ? kNullAllele
+                imp->addLocusCopy(locus, isY && !locus->getOnY() ? kNullAlleleSpeciesreproduction
                                                                  : locus->pickRandomAllele());
             }
         }

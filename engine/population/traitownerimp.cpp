@@ -21,7 +21,7 @@ namespace Vantor {
 
 namespace {
 
-kelString joined(std::initializer_list<kelString> parts)
+kelString joinedTraitownerimp(std::initializer_list<kelString> parts)
 {
     kelString out;
     for (const kelString& part : parts)
@@ -286,7 +286,7 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
     if (!info)
         return nullptr;
     if (info->name == "MODEL ERROR" || getTrait(info->name)) {
-        kelTools::alert("", joined({"The trait '", info->name,
+        kelTools::alert("", joinedTraitownerimp({"The trait '", info->name,
                                     "' was declared twice in one of the model objects."}));
         return nullptr;
     }
@@ -402,7 +402,7 @@ bool TraitOwnerImp::loadTraitsFromXML(std::vector<kelXMLElement*>* traitElements
             else if (element->getChild("QuantitativeListTrait"))
                 loaded = loadQuantListTrait(name, element, context);
             if (!loaded) {
-                context.report(joined({"Error loading trait ", name}));
+                context.report(joinedTraitownerimp({"Error loading trait ", name}));
                 result = false;
             }
         } catch (const std::exception&) {
@@ -423,12 +423,12 @@ bool TraitOwnerImp::finishLoading(TraitCreationInfo& info, bool refused, kelXMLE
     // A rule that no trait takes is the loader's to delete.
     std::unique_ptr<TraitInitializingRule> unused(info.initializingRule);
     if (refused) {
-        context.report(joined({"Incorrect initialization for trait ", info.name}));
+        context.report(joinedTraitownerimp({"Incorrect initialization for trait ", info.name}));
         return false;
     }
     Trait* trait = addTrait(&info, -1);
     if (!trait) {
-        context.report(joined({"Error creating trait ", info.name}));
+        context.report(joinedTraitownerimp({"Error creating trait ", info.name}));
         return false;
     }
     unused.release();
@@ -449,7 +449,7 @@ void TraitOwnerImp::loadInitializerParameters(Trait* trait, kelXMLElement* kindE
     // it was made with; the trait itself still counts as loaded.
     LoadContext initializerContext(context.model, context.links, messages);
     if (!initializer->loadParameters(parameterElements, initializerContext))
-        messages.push_back(joined({"Error loading parameters for trait: ", trait->getName()}));
+        messages.push_back(joinedTraitownerimp({"Error loading parameters for trait: ", trait->getName()}));
     context.errors.insert(context.errors.end(), messages.begin(), messages.end());
     initializer->registerWithModel();
 }
@@ -464,7 +464,7 @@ bool TraitOwnerImp::loadDiscreteTrait(kelString name, kelXMLElement* traitElemen
     for (const kelXMLElement* state : stateElements)
         info.states.push_back(state->getText());
     if (info.states.empty()) {
-        context.report(joined({"Error loading trait ", name, ": no states given"}));
+        context.report(joinedTraitownerimp({"Error loading trait ", name, ": no states given"}));
         return false;
     }
     // A map made here is the loader's; the new trait keeps a copy of it.
@@ -505,7 +505,7 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, kelXMLElement* traitElement,
     info.bounded = boolChild(kind, "TraitIsBounded");
     if (info.bounded) {
         if (!kind->getChild("TraitMinValue") || !kind->getChild("TraitMaxValue")) {
-            context.report(joined({"Incorrect initialization for trait ", name}));
+            context.report(joinedTraitownerimp({"Incorrect initialization for trait ", name}));
             return false;
         }
         info.minValue = floatChild(kind, "TraitMinValue", 0.0f);
@@ -543,7 +543,7 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, kelXMLElement* traitElement,
                 info.customDistribution.emplace_back(floatChild(entry, "QuantValue", 0.0f),
                                                      floatChild(entry, "Probability", 0.0f));
         } else {
-            context.report(joined({"Incorrect initialization for trait ", name}));
+            context.report(joinedTraitownerimp({"Incorrect initialization for trait ", name}));
             return false;
         }
     } else if (kelXMLElement* mapElement = kind->getChild("AlleleToTraitMap")) {

@@ -26,12 +26,12 @@ const char* const kValueError = "Error accessing or setting a trait value";
 // Runs body; a VantorException passes with its own message, anything else
 // becomes "Error accessing or setting a trait value".
 template <typename Body>
-auto guarded(Body body) -> decltype(body())
+auto valueGuarded(Body body) -> decltype(body())
 {
     return reportingFailuresAs(kValueError, body);
 }
 
-// Like guarded, but every failure becomes the value error.
+// Like valueGuarded, but every failure becomes the value error.
 template <typename Body>
 auto sealed(Body body) -> decltype(body())
 {
@@ -182,7 +182,7 @@ kelString TraitValueOwnerImp::getDiscreteTraitValue(kelString name)
 
 kelString TraitValueOwnerImp::getDiscreteTraitValue(Trait* trait)
 {
-    return guarded([&]() -> kelString {
+    return valueGuarded([&]() -> kelString {
         const DiscreteTraitValue* value = valueOf<DiscreteTraitValue>(trait);
         return value ? value->getValue() : kelString("MODEL ERROR");
     });
@@ -195,7 +195,7 @@ std::vector<Individual*> TraitValueOwnerImp::getIndividualTraitValue(kelString n
 
 std::vector<Individual*> TraitValueOwnerImp::getIndividualTraitValue(Trait* trait)
 {
-    return guarded([&]() {
+    return valueGuarded([&]() {
         const IndividualTraitValue* value = valueOf<IndividualTraitValue>(trait);
         return value ? value->getValue() : std::vector<Individual*>();
     });
@@ -221,7 +221,7 @@ std::vector<float> TraitValueOwnerImp::getQuantListTraitValue(kelString name)
 // message box may be shown; the exception alone reports the failure.
 std::vector<float> TraitValueOwnerImp::getQuantListTraitValue(Trait* trait)
 {
-    return guarded([&]() {
+    return valueGuarded([&]() {
         const QuantListTraitValue* value = valueOf<QuantListTraitValue>(trait);
         return value ? value->getValue() : std::vector<float>();
     });
@@ -357,7 +357,7 @@ bool TraitValueOwnerImp::incrementQuantTraitValue(kelString name)
 
 bool TraitValueOwnerImp::incrementQuantTraitValue(Trait* trait)
 {
-    return guarded([&]() { return addToQuantTraitValue(trait, 1.0f); });
+    return valueGuarded([&]() { return addToQuantTraitValue(trait, 1.0f); });
 }
 
 bool TraitValueOwnerImp::decrementQuantTraitValue(kelString name)
@@ -367,7 +367,7 @@ bool TraitValueOwnerImp::decrementQuantTraitValue(kelString name)
 
 bool TraitValueOwnerImp::decrementQuantTraitValue(Trait* trait)
 {
-    return guarded([&]() { return addToQuantTraitValue(trait, -1.0f); });
+    return valueGuarded([&]() { return addToQuantTraitValue(trait, -1.0f); });
 }
 
 bool TraitValueOwnerImp::addToQuantTraitValue(kelString name, float delta)

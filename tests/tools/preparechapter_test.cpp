@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kUsage =
+const QString kUsagePreparechapter =
     "Usage: path_to_Quorridge prepare_content -module <module_name> -xslt <path_to_xslt_dir> "
     "[-altcommon <path_to_alt_common>] [-useccombo]\n";
 
@@ -120,7 +120,7 @@ TEST_F(PrepareChapterWithBrokenSheet, FailingSheetGivesExitOneAfterTheLaterSteps
     // The steps after the failed one still ran.
     EXPECT_TRUE(run.tree.contains("instructions_source/questions_key.html"));
     EXPECT_TRUE(run.tree.contains("json/modules-workbook-questions.json"));
-    EXPECT_TRUE(run.outcome.out.endsWith("Chapter content processing finished.\n\n" + kUsage));
+    EXPECT_TRUE(run.outcome.out.endsWith("Chapter content processing finished.\n\n" + kUsagePreparechapter));
 }
 
 TEST_F(PrepareChapterTool, MissingChapterDescriptionAbortsAndRemovesNothing)
@@ -131,7 +131,7 @@ TEST_F(PrepareChapterTool, MissingChapterDescriptionAbortsAndRemovesNothing)
     EXPECT_EQ(run.outcome.exitCode, 1);
     const QString path = mFolder.file("labs/bare/instructions_source/chapter.xml");
     EXPECT_TRUE(run.outcome.out.contains("Unable to open " + path + " for parsing.  Chapter processing aborted.\n"));
-    EXPECT_TRUE(run.outcome.out.endsWith(kUsage));
+    EXPECT_TRUE(run.outcome.out.endsWith(kUsagePreparechapter));
     EXPECT_EQ(run.tree, QStringList({"PccLog.txt", "instructions/page.html", "js/lib/keep.js"}));
 }
 

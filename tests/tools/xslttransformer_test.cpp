@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kUsage =
+const QString kUsageXslttransformer =
     "Usage: path_to_Quorridge xslt_transformer -input <input_file_path> -xsl <xsl_path> -o "
     "<output_path> [-saxon <path_to_saxon_jar>]\n";
 
@@ -64,7 +64,7 @@ TEST(XsltTransformer, SheetThatDoesNotCompileFails)
     EXPECT_TRUE(run.out.contains("\tjava call: " + command + "...\n\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("\t...ERROR: Error or timeout for process: " + command + "\n"));
     EXPECT_TRUE(run.out.contains("Process finished with exit code: 2"));
-    EXPECT_TRUE(run.out.endsWith(kUsage));
+    EXPECT_TRUE(run.out.endsWith(kUsageXslttransformer));
     EXPECT_FALSE(QFileInfo::exists(folder.file("out.xml")));
 }
 
@@ -98,7 +98,7 @@ TEST(XsltTransformer, NoJavaMeansTheProcessDoesNotStart)
     EXPECT_TRUE(run.out.contains("\t...ERROR: Unable to start process: java -jar " + xslt +
                                  "/saxon9.jar -s:in.xml -xsl:" + xslt + "/echo.xsl -o:out.xml\n"))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.endsWith(kUsage));
+    EXPECT_TRUE(run.out.endsWith(kUsageXslttransformer));
 }
 
 TEST(XsltTransformer, EmptyJarPathIsTheSheetsFolder)

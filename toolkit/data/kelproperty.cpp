@@ -24,11 +24,11 @@ kelString& userDataFolder()
     return *folder;
 }
 
-kelDataHolderRegistry& registry() { return kelDataHolderRegistry::instance(); }
+kelDataHolderRegistry& registryKelproperty() { return kelDataHolderRegistry::instance(); }
 
 kelConfigHolder* configHolder(const kelString& name, const kelString& group)
 {
-    return dynamic_cast<kelConfigHolder*>(registry().find(name, group));
+    return dynamic_cast<kelConfigHolder*>(registryKelproperty().find(name, group));
 }
 
 // The first of the child texts, else the attribute, taken without expansion.
@@ -75,9 +75,9 @@ kelString kelProperty::getProperty(const kelString& name, bool* found)
             *found = !result.isEmpty();
         return result;
     }
-    kelDataHolder* holder = registry().find(name, kAppSettingsGroup);
+    kelDataHolder* holder = registryKelproperty().find(name, kAppSettingsGroup);
     if (!holder)
-        holder = registry().find(name, kPropertiesGroup);
+        holder = registryKelproperty().find(name, kPropertiesGroup);
     if (found)
         *found = holder != nullptr;
     return holder ? expandMacros(holder->getData()) : kelString();
@@ -130,7 +130,7 @@ void kelProperty::defineProperty(const kelString& name, const kelString& value)
 
 void kelProperty::setProperty(const kelString& name, const kelString& value)
 {
-    kelDataHolder* setting = registry().find(name, kAppSettingsGroup);
+    kelDataHolder* setting = registryKelproperty().find(name, kAppSettingsGroup);
     if (setting && !setting->getData().isEmpty()) {
         if (getBoolProperty("dev.mode"))
             kelTools::alert("Don't Do It!",

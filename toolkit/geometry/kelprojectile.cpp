@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-7;
+constexpr double kToleranceKelprojectile = 1e-7;
 
 double squaredDistance(double ax, double ay, double bx, double by)
 {
@@ -82,7 +82,7 @@ bool kelProjectile::timeToPointCollision(const kelPosition& point, float radius,
     if (!std::isfinite(slope) || !std::isfinite(intercept))
         return false;
     // Only uniform motion has a straight path.
-    if (std::fabs(mAcceleration.x) >= kTolerance || std::fabs(mAcceleration.y) >= kTolerance)
+    if (std::fabs(mAcceleration.x) >= kToleranceKelprojectile || std::fabs(mAcceleration.y) >= kToleranceKelprojectile)
         return false;
 
     // Foot of the perpendicular from the point onto the path's line. A level
@@ -111,7 +111,7 @@ bool kelProjectile::timeToPointCollision(const kelPosition& point, float radius,
         // The foot lies beyond the path, but the circle may still be entered
         // before the path ends.
         const double toEnd2 = squaredDistance(end.x, end.y, footX, footY);
-        if (!(halfChord2 > toEnd2) && !(std::fabs(toEnd2 - halfChord2) < kTolerance))
+        if (!(halfChord2 > toEnd2) && !(std::fabs(toEnd2 - halfChord2) < kToleranceKelprojectile))
             return false;
     }
 

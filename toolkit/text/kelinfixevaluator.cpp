@@ -12,7 +12,7 @@ namespace {
 // holding this byte is refused, so it can never be confused with a macro.
 constexpr char kMacroOperand = '\x01';
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 void removeBlanks(kelString& text) { text.QByteArray::replace(" ", ""); }
 
@@ -129,7 +129,7 @@ bool kelInfixEvaluator::tokenize(const kelString& shape, const kelStringVector& 
     while (i < n) {
         const char c = shape.at(i);
         const char next = i + 1 < n ? shape.at(i + 1) : 0;
-        const bool afterValue = isDigit(previous) || previous == ')' || previous == kMacroOperand;
+        const bool afterValue = isAsciiDigit(previous) || previous == ')' || previous == kMacroOperand;
 
         if (c == '+' || c == '*' || c == 'x' || c == '/' || c == '^') {
             if (!afterValue)
@@ -146,19 +146,19 @@ bool kelInfixEvaluator::tokenize(const kelString& shape, const kelStringVector& 
                 return false;
             previous = kMacroOperand;
             i += 2;
-        } else if (c == '-' || c == '.' || isDigit(c)) {
+        } else if (c == '-' || c == '.' || isAsciiDigit(c)) {
             // A number: an optional sign, then digits and points, every point
             // followed by a digit. A number may not touch a macro operand.
-            if (previous == kMacroOperand || previous == '.' || isDigit(previous))
+            if (previous == kMacroOperand || previous == '.' || isAsciiDigit(previous))
                 return false;
             int j = i;
             if (c == '-') {
-                if (!isDigit(next) && next != '.')
+                if (!isAsciiDigit(next) && next != '.')
                     return false;
                 ++j;
             }
-            while (j < n && (isDigit(shape.at(j)) || shape.at(j) == '.')) {
-                if (shape.at(j) == '.' && (j + 1 >= n || !isDigit(shape.at(j + 1))))
+            while (j < n && (isAsciiDigit(shape.at(j)) || shape.at(j) == '.')) {
+                if (shape.at(j) == '.' && (j + 1 >= n || !isAsciiDigit(shape.at(j + 1))))
                     return false;
                 ++j;
             }
@@ -177,7 +177,7 @@ bool kelInfixEvaluator::tokenize(const kelString& shape, const kelStringVector& 
             previous = c;
             ++i;
         } else if (c == kMacroOperand) {
-            if (previous == '.' || isDigit(previous) || previous == kMacroOperand)
+            if (previous == '.' || isAsciiDigit(previous) || previous == kMacroOperand)
                 return false;
             if (!takeOperand(false))
                 return false;

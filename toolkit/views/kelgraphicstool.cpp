@@ -19,7 +19,7 @@ namespace {
 kelGraphicsTool* sDefaultTool = nullptr;
 std::unique_ptr<kelGraphicsTool> sMadeDefault;
 
-int trunc(float v) { return int(v); }
+int truncKelgraphicstool(float v) { return int(v); }
 } // namespace
 
 kelImageStore::~kelImageStore()
@@ -173,7 +173,7 @@ void kelGraphicsTool::drawText(const kelString& text, const kelString& fontName,
     if (!vertical) {
         const float x = hAlign == 1 ? position.x : hAlign == 2 ? position.x - w : position.x - w / 2;
         const float y = vAlign == 3 ? position.y : vAlign == 4 ? position.y - h : position.y - h / 2;
-        const QRect r(QPoint(trunc(x), trunc(y)), QPoint(trunc(x + w) - 1, trunc(y + h) - 1));
+        const QRect r(QPoint(truncKelgraphicstool(x), truncKelgraphicstool(y)), QPoint(truncKelgraphicstool(x + w) - 1, truncKelgraphicstool(y + h) - 1));
         painter_->drawText(r, flags, text.toQString());
         return;
     }
@@ -182,8 +182,8 @@ void kelGraphicsTool::drawText(const kelString& text, const kelString& fontName,
     painter_->save();
     painter_->translate(double(position.x - dx), double(position.y - dy));
     painter_->rotate(-90.0);
-    const QRect r(QPoint(trunc(-w / 2), trunc(-h / 2)),
-                  QPoint(trunc(w - w / 2) - 1, trunc(h - h / 2) - 1));
+    const QRect r(QPoint(truncKelgraphicstool(-w / 2), truncKelgraphicstool(-h / 2)),
+                  QPoint(truncKelgraphicstool(w - w / 2) - 1, truncKelgraphicstool(h - h / 2) - 1));
     painter_->drawText(r, flags, text.toQString());
     painter_->restore();
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr float kPickDistance = 50.f;
 constexpr float kParentDrop = 15.f;
 
-void readColor(const kelXMLElement* element, const char* tag, kelColor& out)
+void readColorKelnodeview(const kelXMLElement* element, const char* tag, kelColor& out)
 {
     if (const kelXMLElement* child = element->getChild(tag))
         out.loadFromXML(child);
@@ -23,7 +23,7 @@ void readInt(const kelXMLElement* element, const char* tag, int& out)
         out = child->getIntValue();
 }
 
-void readText(const kelXMLElement* element, const char* tag, kelString& out)
+void readTextKelnodeview(const kelXMLElement* element, const char* tag, kelString& out)
 {
     if (const kelXMLElement* child = element->getChild(tag))
         out = child->getText();
@@ -36,26 +36,26 @@ kelNodeViewStyle kelNodeViewStyle::fromXML(const kelXMLElement* element)
     kelNodeViewStyle s;
     if (!element)
         return s;
-    readColor(element, "BranchColor", s.branchColor);
+    readColorKelnodeview(element, "BranchColor", s.branchColor);
     readInt(element, "BranchThickness", s.branchThickness);
-    readColor(element, "TickColor", s.tickColor);
+    readColorKelnodeview(element, "TickColor", s.tickColor);
     readInt(element, "TickThickness", s.tickThickness);
     readInt(element, "TickLength", s.tickLength);
-    readText(element, "TickFont", s.tickFont);
-    readColor(element, "TraitLabelBackgroundColor", s.traitLabelBackgroundColor);
-    readColor(element, "TraitLabelBorderColor", s.traitLabelBorderColor);
+    readTextKelnodeview(element, "TickFont", s.tickFont);
+    readColorKelnodeview(element, "TraitLabelBackgroundColor", s.traitLabelBackgroundColor);
+    readColorKelnodeview(element, "TraitLabelBorderColor", s.traitLabelBorderColor);
     readInt(element, "TraitLabelBorderThickness", s.traitLabelBorderThickness);
     if (const kelXMLElement* round = element->getChild("TraitLabelBorderRound"))
         s.traitLabelBorderRound = float(round->getFloatValue());
     readInt(element, "TraitLabelBorderPad", s.traitLabelBorderPad);
-    readText(element, "TraitLabelFont", s.traitLabelFont);
-    readColor(element, "TraitLeaderColor", s.traitLeaderColor);
+    readTextKelnodeview(element, "TraitLabelFont", s.traitLabelFont);
+    readColorKelnodeview(element, "TraitLeaderColor", s.traitLeaderColor);
     readInt(element, "TraitLeaderThickness", s.traitLeaderThickness);
     readInt(element, "TraitLeaderLength", s.traitLeaderLength);
-    readText(element, "SiteLabelFont", s.siteLabelFont);
-    readText(element, "RootNodeImage", s.rootNodeImage);
-    readText(element, "TraitNodeImage", s.traitNodeImage);
-    readText(element, "JunctionNodeImage", s.junctionNodeImage);
+    readTextKelnodeview(element, "SiteLabelFont", s.siteLabelFont);
+    readTextKelnodeview(element, "RootNodeImage", s.rootNodeImage);
+    readTextKelnodeview(element, "TraitNodeImage", s.traitNodeImage);
+    readTextKelnodeview(element, "JunctionNodeImage", s.junctionNodeImage);
     readInt(element, "LeafPad", s.leafPad);
     return s;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-char firstLetter(const kelString& text)
+char firstLetterKeltextedit(const kelString& text)
 {
     return text.isEmpty() ? '\0' : char(std::tolower(static_cast<unsigned char>(text.at(0))));
 }
@@ -52,7 +52,7 @@ void kelTextEdit::configureTextEdit(kelXMLElement* element)
     if (element->getChild("Font"))
         applyFont(element->getChildText("Font"));
     if (const kelXMLElement* editable = element->getChild("Editable"))
-        setEditable(firstLetter(editable->getText()) != 'f');
+        setEditable(firstLetterKeltextedit(editable->getText()) != 'f');
     if (const kelXMLElement* figures = element->getChild("SigFigs"))
         sigFigs_ = figures->getIntValue();
     if (const kelXMLElement* numbers = element->getChild("NumOnly"))
@@ -71,13 +71,13 @@ void kelTextEdit::configureTextEdit(kelXMLElement* element)
         setScreenRect(kelRect(rect, true));
 
     Qt::Alignment horizontal = Qt::AlignHCenter;
-    switch (firstLetter(element->getChildText("HAlign"))) {
+    switch (firstLetterKeltextedit(element->getChildText("HAlign"))) {
     case 'l': horizontal = Qt::AlignLeft; break;
     case 'r': horizontal = Qt::AlignRight; break;
     default: break;
     }
     Qt::Alignment vertical = Qt::AlignVCenter;
-    switch (firstLetter(element->getChildText("VAlign"))) {
+    switch (firstLetterKeltextedit(element->getChildText("VAlign"))) {
     case 't': vertical = Qt::AlignTop; break;
     case 'b': vertical = Qt::AlignBottom; break;
     default: break;

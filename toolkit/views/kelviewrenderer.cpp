@@ -7,7 +7,7 @@
 #include <memory>
 
 namespace {
-std::map<kelString, kelViewRenderer*>& registry()
+std::map<kelString, kelViewRenderer*>& registryKelviewrenderer()
 {
     static std::map<kelString, kelViewRenderer*> renderers;
     return renderers;
@@ -21,9 +21,9 @@ std::unique_ptr<kelViewRendererFactory>& installedFactory()
 
 void eraseOwnEntry(const kelString& id, kelViewRenderer* renderer)
 {
-    auto it = registry().find(id);
-    if (it != registry().end() && it->second == renderer)
-        registry().erase(it);
+    auto it = registryKelviewrenderer().find(id);
+    if (it != registryKelviewrenderer().end() && it->second == renderer)
+        registryKelviewrenderer().erase(it);
 }
 } // namespace
 
@@ -56,14 +56,14 @@ void kelViewRenderer::setRendererId(const kelString& id)
     if (!rendererId_.isEmpty())
         eraseOwnEntry(rendererId_, this);
     if (!id.isEmpty())
-        registry()[id] = this;
+        registryKelviewrenderer()[id] = this;
     rendererId_ = id;
 }
 
 kelViewRenderer* kelViewRenderer::findRenderer(const kelString& id)
 {
-    auto it = registry().find(id);
-    return it == registry().end() ? nullptr : it->second;
+    auto it = registryKelviewrenderer().find(id);
+    return it == registryKelviewrenderer().end() ? nullptr : it->second;
 }
 
 kelViewRendererGroup::~kelViewRendererGroup()

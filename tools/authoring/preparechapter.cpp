@@ -72,7 +72,7 @@ QStringList jsonParameters()
     return QProcess::splitCommand(QStringLiteral("keep-json-in-elements=\"true\" skip-root=\"true\""));
 }
 
-kelString utf8(const QString& text)
+kelString utf8Preparechapter(const QString& text)
 {
     return kelString::fromQString(text);
 }
@@ -80,7 +80,7 @@ kelString utf8(const QString& text)
 
 PrepareChapter::PrepareChapter(const kelString& logPath, const kelString& modulePath,
                                const kelString& xsltFolder, const kelString& alternativeCommon)
-    : mModulePath(utf8(QDir::cleanPath(QDir(modulePath.toQString()).absolutePath()))),
+    : mModulePath(utf8Preparechapter(QDir::cleanPath(QDir(modulePath.toQString()).absolutePath()))),
       mXsltFolder(xsltFolder), mAlternativeCommon(alternativeCommon),
       mOutput(new kelOutputStreamHub)
 {
@@ -113,7 +113,7 @@ QString PrepareChapter::moduleUrl() const
 
 void PrepareChapter::write(const QString& text)
 {
-    mOutput->write(utf8(text));
+    mOutput->write(utf8Preparechapter(text));
 }
 
 void PrepareChapter::report(const QString& text, const QString& before, const QString& after)
@@ -187,7 +187,7 @@ bool PrepareChapter::processContent()
     const ImageSuite* suite = suiteElement.isNull() ? nullptr : findSuite(suiteName);
 
     bool ok = true;
-    const kelString chapterXml = utf8(chapterPath);
+    const kelString chapterXml = utf8Preparechapter(chapterPath);
     InstructionsSplitter instructions(*mOutput, true);
 
     for (const char* folder : {"/instructions", "/References", "/Definitions", "/Hints", "/shared",
@@ -221,7 +221,7 @@ bool PrepareChapter::processContent()
                 write("\tERROR: Invalid series name for the shared library: " + series + "\n");
                 ok = false;
             } else {
-                ok &= copyDir(true, true, m + "/../plinova_library/" + utf8(series) + "/" + linked.folder,
+                ok &= copyDir(true, true, m + "/../plinova_library/" + utf8Preparechapter(series) + "/" + linked.folder,
                               m + "/" + linked.folder, "*.html", kelString(), false, *mOutput);
             }
         }
@@ -254,7 +254,7 @@ bool PrepareChapter::processContent()
         }
     }
     for (const QString& sheet : sheets)
-        ok &= copyCommon(c + "/css", m + "/css/shared", utf8(sheet), "*.svn");
+        ok &= copyCommon(c + "/css", m + "/css/shared", utf8Preparechapter(sheet), "*.svn");
 
     if (structured) {
         ok &= copyCommon(c + "/html", m + "/html", "*");

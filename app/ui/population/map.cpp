@@ -21,7 +21,7 @@ bool boundValue(const kelXMLElement* bounds, const char* lower, const char* uppe
     return true;
 }
 
-kelString argument(const kelEvent& event, const char* key)
+kelString argumentMap(const kelEvent& event, const char* key)
 {
     const kelString exact = event.getArgument(key);
     return exact.isEmpty() ? event.getArgument(kelString(key).toLower()) : exact;
@@ -158,7 +158,7 @@ void Map::handleEvent(kelEvent event, Broadcaster* sender)
 {
     kelView::handleEvent(event, sender);
     if (event.isEvent("SiteRemoved")) {
-        const kelString site = argument(event, "Site");
+        const kelString site = argumentMap(event, "Site");
         std::vector<MapRegion> kept;
         for (const MapRegion& region : regions_) {
             if (region.site != site)
@@ -166,11 +166,11 @@ void Map::handleEvent(kelEvent event, Broadcaster* sender)
         }
         regions_.swap(kept);
     } else if (event.isEvent("SiteSelected")) {
-        selectSite(argument(event, "Site"));
+        selectSite(argumentMap(event, "Site"));
         update();
     } else if (event.isEvent("SiteNameChanged")) {
-        const kelString from = argument(event, "OldSite");
-        const kelString to = argument(event, "NewSite");
+        const kelString from = argumentMap(event, "OldSite");
+        const kelString to = argumentMap(event, "NewSite");
         for (MapRegion& region : regions_) {
             if (region.site == from)
                 region.site = to;

@@ -21,7 +21,7 @@ using RuleActs::isUnset;
 
 namespace {
 
-FloatParameter* addUnbounded(ParameterOwnerImp& owner, const char* name, float value)
+FloatParameter* addUnboundedPartialeatingrules(ParameterOwnerImp& owner, const char* name, float value)
 {
     return owner.addFloatParameter(name, false, 0.0f, 0.0f, value);
 }
@@ -41,8 +41,8 @@ void PartiallyEatPreyBehRule::initParameters()
 {
     mPreyNutrient = addSpeciesTraitParameter("Prey nutrient trait");
     mOwnNutrient = addSpeciesTraitParameter("Individual Nutrient Trait");
-    mEfficiency = addUnbounded(*this, "Nutrient incorporation efficiency", 1.0f);
-    mAmount = addUnbounded(*this, "Amount nutrient to take", 1.0f);
+    mEfficiency = addUnboundedPartialeatingrules(*this, "Nutrient incorporation efficiency", 1.0f);
+    mAmount = addUnboundedPartialeatingrules(*this, "Amount nutrient to take", 1.0f);
 }
 
 float PartiallyEatPreyBehRule::takeNutrient(IndividualImp* predator, IndividualImp* prey)
@@ -140,7 +140,7 @@ BrowsePreyBehRule::BrowsePreyBehRule(kelString name, kelString nickname, Visible
 void BrowsePreyBehRule::initParameters()
 {
     mOwnNutrient = addSpeciesTraitParameter("Individual Nutrient Trait");
-    mUptake = addUnbounded(*this, "Uptake rate", 1.0f);
+    mUptake = addUnboundedPartialeatingrules(*this, "Uptake rate", 1.0f);
 }
 
 bool BrowsePreyBehRule::doRule(IndividualImp* predator, SimulationSiteImp* site)
@@ -170,8 +170,8 @@ BrowsePreyNoIGBehRule::BrowsePreyNoIGBehRule(kelString name, kelString nickname,
 void BrowsePreyNoIGBehRule::initParameters()
 {
     mOwnNutrient = addSpeciesTraitParameter("Individual Nutrient Trait");
-    mUptake = addUnbounded(*this, "Uptake rate", 1.0f);
-    mDistance = addUnbounded(*this, "Maximum prey distance", 0.0f);
+    mUptake = addUnboundedPartialeatingrules(*this, "Uptake rate", 1.0f);
+    mDistance = addUnboundedPartialeatingrules(*this, "Maximum prey distance", 0.0f);
     mSearchSpecies = addSpeciesParameter("Species to search for");
 }
 
@@ -201,16 +201,16 @@ EatMultiNutrientPreyBehRule::EatMultiNutrientPreyBehRule(kelString name, kelStri
 
 void EatMultiNutrientPreyBehRule::initParameters()
 {
-    mDistance = addUnbounded(*this, "Maximum prey distance", 0.0f);
-    mEfficiency = addUnbounded(*this, "Nutrient incorporation efficiency", 1.0f);
+    mDistance = addUnboundedPartialeatingrules(*this, "Maximum prey distance", 0.0f);
+    mEfficiency = addUnboundedPartialeatingrules(*this, "Nutrient incorporation efficiency", 1.0f);
     mRecordSpecies = addSpeciesTraitParameter("Record prey species trait");
     mCarbonName = addStringParameter("Carbon name", false, nullptr, "Carbon");
     mNames[0] = addStringParameter("Nutrient 1 name", false, nullptr, "");
     mNames[1] = addStringParameter("Nutrient 2 name", false, nullptr, "");
     mNames[2] = addStringParameter("Nutrient 3 name", false, nullptr, "");
-    mRatios[0] = addUnbounded(*this, "Nutrient 1 ratio", 0.0f);
-    mRatios[1] = addUnbounded(*this, "Nutrient 2 ratio", 0.0f);
-    mRatios[2] = addUnbounded(*this, "Nutrient 3 ratio", 0.0f);
+    mRatios[0] = addUnboundedPartialeatingrules(*this, "Nutrient 1 ratio", 0.0f);
+    mRatios[1] = addUnboundedPartialeatingrules(*this, "Nutrient 2 ratio", 0.0f);
+    mRatios[2] = addUnboundedPartialeatingrules(*this, "Nutrient 3 ratio", 0.0f);
     mVolume = addSiteTraitParameter("Site volume trait");
 }
 

@@ -56,7 +56,7 @@ bool NamedAmount::readSite(SimulationSiteImp* site, float& value)
     return readQuant(site, siteTrait(site), value);
 }
 
-bool siteVolume(SiteTraitParameter* parameter, float& volume)
+bool siteVolumePlantrules(SiteTraitParameter* parameter, float& volume)
 {
     volume = 1.0f;
     if (!parameter->getSite() || !parameter->getTrait())
@@ -89,7 +89,7 @@ bool NutrientUptakeBehaviorRule::doRule(IndividualImp* individual, SimulationSit
 {
     float a = 0.0f, s = 0.0f, u = 0.0f, volume = 1.0f;
     if (mNutrient.readIndividual(individual, a) && mNutrient.readSite(site, s)
-        && readHere(site, mUptake, u) && siteVolume(mVolume, volume)) {
+        && readHere(site, mUptake, u) && siteVolumePlantrules(mVolume, volume)) {
         individual->setQuantTraitValue(mNutrient.individualTrait(individual), a + u);
         site->setQuantTraitValue(mNutrient.siteTrait(site), s - u / volume);
     }
@@ -146,7 +146,7 @@ bool EnforceStoichiometryBehaviorRule::doRule(IndividualImp* individual, Simulat
     float r = 0.0f, volume = 1.0f;
     float n[3] = {0.0f, 0.0f, 0.0f}, ratio[3], luxury[3];
     bool present[3];
-    if (!mReference.readIndividual(individual, r) || !siteVolume(mVolume, volume))
+    if (!mReference.readIndividual(individual, r) || !siteVolumePlantrules(mVolume, volume))
         return true;
     for (int i = 0; i < 3; ++i) {
         present[i] = mNutrients[i].present();
@@ -248,7 +248,7 @@ bool MultiNutrientUptakeBehaviorRule::doRule(IndividualImp* individual, Simulati
     float carbon = 0.0f, g = 0.0f, volume = 1.0f;
     float n[3] = {0.0f, 0.0f, 0.0f}, onSite[3] = {0.0f, 0.0f, 0.0f}, uptake[3] = {0.0f, 0.0f, 0.0f};
     bool present[3];
-    if (!mCarbon.readIndividual(individual, carbon) || !siteVolume(mVolume, volume)
+    if (!mCarbon.readIndividual(individual, carbon) || !siteVolumePlantrules(mVolume, volume)
         || !mGrowth.growth(individual, site, g))
         return true;
     for (int i = 0; i < 3; ++i) {

@@ -104,7 +104,7 @@ bool SetTraitFromDistributionBehRule::doRule(IndividualImp* individual, Simulati
     return true;
 }
 
-TraitFunction traitFunctionNamed(const kelString& name)
+TraitFunction traitFunctionNamedSettraitrules(const kelString& name)
 {
     struct Row {
         const char* name;
@@ -130,9 +130,9 @@ TraitFunction traitFunctionNamed(const kelString& name)
     return TraitFunction::Unchanged;
 }
 
-float fractionalPart(float v) { return v - std::trunc(v); }
+float fractionalPartSettraitrules(float v) { return v - std::trunc(v); }
 
-float applyTraitFunction(TraitFunction function, float x, float y, float p1, float p2)
+float applyTraitFunctionSettraitrules(TraitFunction function, float x, float y, float p1, float p2)
 {
     switch (function) {
     case TraitFunction::Linear:
@@ -142,17 +142,17 @@ float applyTraitFunction(TraitFunction function, float x, float y, float p1, flo
     case TraitFunction::Subtract:
         return y - x;
     case TraitFunction::AddFraction:
-        return fractionalPart(x) + y;
+        return fractionalPartSettraitrules(x) + y;
     case TraitFunction::SubtractFraction:
-        return y - fractionalPart(x);
+        return y - fractionalPartSettraitrules(x);
     case TraitFunction::AddFractionPos:
-        return x >= 0.0f ? fractionalPart(x) + y : (1.0f - fractionalPart(-x)) + y;
+        return x >= 0.0f ? fractionalPartSettraitrules(x) + y : (1.0f - fractionalPartSettraitrules(-x)) + y;
     case TraitFunction::SubtractFractionPos:
-        return x >= 0.0f ? y - fractionalPart(x) : y - (1.0f - fractionalPart(-x));
+        return x >= 0.0f ? y - fractionalPartSettraitrules(x) : y - (1.0f - fractionalPartSettraitrules(-x));
     case TraitFunction::AddProportion:
-        return fractionalPart(p1) * x + y;
+        return fractionalPartSettraitrules(p1) * x + y;
     case TraitFunction::SubtractProportion:
-        return y - fractionalPart(p1) * x;
+        return y - fractionalPartSettraitrules(p1) * x;
     case TraitFunction::Divide:
         return x == 0.0f ? y : y / x;
     case TraitFunction::Equal:
@@ -198,9 +198,9 @@ bool SetTraitFromOtherTraitBehRule::doRule(IndividualImp* individual, Simulation
         return true;
     if (mParameter1Trait->getTrait() && !readQuant(individual, mParameter1Trait->getTrait(), p1))
         return true;
-    const TraitFunction function = traitFunctionNamed(mFunction->getString());
+    const TraitFunction function = traitFunctionNamedSettraitrules(mFunction->getString());
     individual->setQuantTraitValue(dependent,
-                                   applyTraitFunction(function, x, y, p1, mParameter2->getFloat()));
+                                   applyTraitFunctionSettraitrules(function, x, y, p1, mParameter2->getFloat()));
     return true;
 }
 
@@ -234,13 +234,13 @@ bool SetTraitFromPopulationBehRule::doRule(IndividualImp* individual, Simulation
     mPacket.clear();
     mCount->getCurrentDataValues(mPacket);
     const float n = float(mPacket.getInt());
-    TraitFunction function = traitFunctionNamed(mFunction->getString());
+    TraitFunction function = traitFunctionNamedSettraitrules(mFunction->getString());
     // The fraction-of-count variants other than AddFraction are not offered here.
     if (function == TraitFunction::SubtractFraction || function == TraitFunction::AddFractionPos
         || function == TraitFunction::SubtractFractionPos)
         function = TraitFunction::Unchanged;
     individual->setQuantTraitValue(dependent,
-                                   applyTraitFunction(function, n, y, p1, mParameter2->getFloat()));
+                                   applyTraitFunctionSettraitrules(function, n, y, p1, mParameter2->getFloat()));
     return true;
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr float kNoLimit = 1e37f;
 // The twist a new end monomer takes on: half a turn plus the filament's helix
 // step, added to its neighbour's twist.
-constexpr double kHalfTurn = 3.1415926538;
+constexpr double kHalfTurnFilamentrules = 3.1415926538;
 constexpr double kHelixStep = 0.2416609674692154;
 // A branch leaves its mother at 70 degrees.
 constexpr float kBranchAngle = 1.2217304706573486f;
@@ -307,7 +307,7 @@ bool GrowFilamentBehRule::doRule(IndividualImp* m, SimulationSiteImp* site)
     IndividualImp* plus = firstLink(m, plusTrait);
     IndividualImp* minus = firstLink(m, minusTrait);
     IndividualImp* branch = firstLink(m, branchTrait);
-    const float twist = float(double(w) + kHalfTurn + kHelixStep);
+    const float twist = float(double(w) + kHalfTurnFilamentrules + kHelixStep);
     const float cosTheta = std::cos(theta);
     const float sinTheta = std::sin(theta);
 

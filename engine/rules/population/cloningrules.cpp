@@ -22,7 +22,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kNoLimit = 1e37f;
+constexpr float kNoLimitCloningrules = 1e37f;
 
 // Stochastic rounding that draws only for a fraction above 1e-7.
 int roundedOffspring(float x)
@@ -69,7 +69,7 @@ CloneAllPopRule::CloneAllPopRule(kelString name, kelString nickname, VisibleMode
 
 void CloneAllPopRule::initParameters()
 {
-    mOffspring = addFloatParameter("Number of offspring per parent", true, 0.0f, kNoLimit, 0.0f);
+    mOffspring = addFloatParameter("Number of offspring per parent", true, 0.0f, kNoLimitCloningrules, 0.0f);
     mDistance = addFloatParameter("Offspring distance", false, 0.0f, 0.0f, 1.0f);
     mParentDies = addBoolParameter("Parent dies?", false);
     mCopyTraits = addBoolParameter("Copy parent trait values", false);
@@ -116,7 +116,7 @@ void CloneAllTraitIncDecPopRule::initParameters()
     mProbability = addFloatParameter("Increment/decrement trait probability", true, 0.0f, 1.0f,
                                      0.0f);
     mChange = addBoolParameter("Increment/decrement trait", false);
-    mBuffer = addFloatParameter("Buffer distance", true, 0.0f, kNoLimit, 0.0f);
+    mBuffer = addFloatParameter("Buffer distance", true, 0.0f, kNoLimitCloningrules, 0.0f);
 }
 
 bool CloneAllTraitIncDecPopRule::doRule(IndividualVector&, SimulationSite* site)
@@ -212,9 +212,9 @@ DensDepClonePopRule::DensDepClonePopRule(kelString name, kelString nickname, Vis
 
 void DensDepClonePopRule::initParameters()
 {
-    mRate = addFloatParameter("Growth rate", true, 0.0f, kNoLimit, 0.0f);
+    mRate = addFloatParameter("Growth rate", true, 0.0f, kNoLimitCloningrules, 0.0f);
     mCapacity = addIntParameter("Carrying capacity", true, 0, 32767, 0);
-    mVariance = addFloatParameter("Population growth variance", true, 0.0f, kNoLimit, 0.0f);
+    mVariance = addFloatParameter("Population growth variance", true, 0.0f, kNoLimitCloningrules, 0.0f);
     mDistance = addFloatParameter("Offspring distance", false, 0.0f, 0.0f, 1.0f);
     mCopyTraits = addBoolParameter("Copy parent trait values", false);
 }
@@ -265,7 +265,7 @@ CloneInNestPopRule::CloneInNestPopRule(kelString name, kelString nickname, Visib
 
 void CloneInNestPopRule::initParameters()
 {
-    mOffspring = addFloatParameter("Number of offspring per parent", true, 0.0f, kNoLimit, 0.0f);
+    mOffspring = addFloatParameter("Number of offspring per parent", true, 0.0f, kNoLimitCloningrules, 0.0f);
     mParentDies = addBoolParameter("Parent dies?", false);
     mCopyTraits = addBoolParameter("Copy parent trait values", false);
     mNest = addSpeciesTraitParameter("Nest trait");

@@ -209,7 +209,7 @@ void DiseaseGroups::create(int n, SimulationSite* site, Species* species)
             made->setDiscreteTraitValue(mDisease, kSusceptible);
 }
 
-bool sirCount(SimulationSite* site, SiteTraitParameter* parameter, int& count)
+bool sirCountEpidemicrules(SimulationSite* site, SiteTraitParameter* parameter, int& count)
 {
     Trait* trait = parameter->getTrait();
     if (!trait)
@@ -239,7 +239,7 @@ bool SIRPopRule::doRule(IndividualVector& individuals, SimulationSite* site)
         return true;
     mGroups.sort(individuals, mDisease->getTrait());
     int wanted = 0;
-    if (sirCount(site, mRecovereds, wanted)) {
+    if (sirCountEpidemicrules(site, mRecovereds, wanted)) {
         const int k = wanted - int(mGroups.recovered.size());
         int moved = 0;
         IndividualVector* source = &mGroups.infected;
@@ -252,11 +252,11 @@ bool SIRPopRule::doRule(IndividualVector& individuals, SimulationSite* site)
             ++moved;
         }
     }
-    if (sirCount(site, mInfecteds, wanted))
+    if (sirCountEpidemicrules(site, mInfecteds, wanted))
         mGroups.move(mGroups.susceptible, mGroups.infected,
                      wanted - int(mGroups.infected.size()), kInfected);
     Trait* susceptibles = mSusceptibles->getTrait();
-    if (susceptibles && sirCount(site, mSusceptibles, wanted)) {
+    if (susceptibles && sirCountEpidemicrules(site, mSusceptibles, wanted)) {
         const float d = site->getQuantTraitValue(susceptibles) - float(mGroups.susceptible.size());
         if (d > 1.0f)
             mGroups.create(roundedCount(d), site, getSpecies());
@@ -285,17 +285,17 @@ bool SIRPopRule2::doRule(IndividualVector& individuals, SimulationSite* site)
         return true;
     mGroups.sort(individuals, mDisease->getTrait());
     int n = 0;
-    if (sirCount(site, mDeadS, n))
+    if (sirCountEpidemicrules(site, mDeadS, n))
         mGroups.kill(mGroups.susceptible, n, site);
-    if (sirCount(site, mDeadI, n))
+    if (sirCountEpidemicrules(site, mDeadI, n))
         mGroups.kill(mGroups.infected, n, site);
-    if (sirCount(site, mDeadR, n))
+    if (sirCountEpidemicrules(site, mDeadR, n))
         mGroups.kill(mGroups.recovered, n, site);
-    if (sirCount(site, mNewR, n))
+    if (sirCountEpidemicrules(site, mNewR, n))
         mGroups.move(mGroups.infected, mGroups.recovered, n, kRecovered);
-    if (sirCount(site, mNewI, n))
+    if (sirCountEpidemicrules(site, mNewI, n))
         mGroups.move(mGroups.susceptible, mGroups.infected, n, kInfected);
-    if (sirCount(site, mNewS, n))
+    if (sirCountEpidemicrules(site, mNewS, n))
         mGroups.create(n, site, getSpecies());
     return true;
 }

@@ -21,7 +21,7 @@
 
 namespace Vantor {
 
-SimulationSiteImp* quantSiteTraitTarget(SiteTraitParameter* parameter)
+SimulationSiteImp* quantSiteTraitTargetExerciserules(SiteTraitParameter* parameter)
 {
     ModelSite* named = parameter->getSite();
     Trait* trait = parameter->getTrait();
@@ -116,7 +116,7 @@ bool IncrementAverageAgePopRule::doRule(IndividualVector&, SimulationSite* site)
             getSpecies() ? site->getIndividuals(getSpecies()) : nullptr;
         if (!list || list->empty())
             return true;
-        if (SimulationSiteImp* target = quantSiteTraitTarget(mTrait))
+        if (SimulationSiteImp* target = quantSiteTraitTargetExerciserules(mTrait))
             target->incrementQuantTraitValue(mTrait->getTrait());
         return true;
     });
@@ -140,7 +140,7 @@ bool WipeOutPopulationPopRule::doRule(IndividualVector&, SimulationSite* site)
         PopulationCull cull(mAll, site);
         cull.killAll();
         for (SiteTraitParameter* reset : mReset)
-            if (SimulationSiteImp* target = quantSiteTraitTarget(reset))
+            if (SimulationSiteImp* target = quantSiteTraitTargetExerciserules(reset))
                 target->setQuantTraitValue(reset->getTrait(), 0.0f);
         return true;
     });
@@ -262,7 +262,7 @@ SetPopSizeSiteTraitPopRule::SetPopSizeSiteTraitPopRule(kelString name, kelString
 
 bool SetPopSizeSiteTraitPopRule::doRule(IndividualVector& individuals, SimulationSite*)
 {
-    if (SimulationSiteImp* target = quantSiteTraitTarget(mTrait))
+    if (SimulationSiteImp* target = quantSiteTraitTargetExerciserules(mTrait))
         target->setQuantTraitValue(mTrait->getTrait(), float(individuals.size()));
     return true;
 }

@@ -29,7 +29,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kNoLimit = 1e37f;
+constexpr float kNoLimitMonitoringrules = 1e37f;
 
 // The events the application raises itself; a model may not fake them.
 const char* const kApplicationEvents[] = {
@@ -129,7 +129,7 @@ MigratePopRule::MigratePopRule(kelString name, kelString nickname, VisibleModel*
                                Species* species)
     : PopSizeRule(std::move(name), std::move(nickname), model, species)
 {
-    mCount = addFloatParameter("Number of migrants", true, 0.0f, kNoLimit, 0.0f);
+    mCount = addFloatParameter("Number of migrants", true, 0.0f, kNoLimitMonitoringrules, 0.0f);
     mDestination = addSiteParameter("Destination site");
 }
 
@@ -157,7 +157,7 @@ TransplantPopRule::TransplantPopRule(kelString name, kelString nickname, Visible
     mFrom = addSiteParameter("From site");
     mTo = addSiteParameter("To site");
     mSpecies = addSpeciesParameter("Species");
-    mCount = addFloatParameter("Number of individuals", true, 0.0f, kNoLimit, 0.0f);
+    mCount = addFloatParameter("Number of individuals", true, 0.0f, kNoLimitMonitoringrules, 0.0f);
 }
 
 void TransplantPopRule::warn(const char* event)
@@ -235,11 +235,11 @@ PopGrowthTutorialPopRule::PopGrowthTutorialPopRule(kelString name, kelString nic
     : PopSizeRule(std::move(name), std::move(nickname), model, species)
 {
     mTarget = addSiteTraitParameter("Population size site trait");
-    mInitial = addFloatParameter("Initial count", true, 0.0f, kNoLimit, 100.0f);
-    mBirthRate = addFloatParameter("Birth rate", true, 0.0f, kNoLimit, 0.0f);
-    mDeathRate = addFloatParameter("Death rate", true, 0.0f, kNoLimit, 0.0f);
+    mInitial = addFloatParameter("Initial count", true, 0.0f, kNoLimitMonitoringrules, 100.0f);
+    mBirthRate = addFloatParameter("Birth rate", true, 0.0f, kNoLimitMonitoringrules, 0.0f);
+    mDeathRate = addFloatParameter("Death rate", true, 0.0f, kNoLimitMonitoringrules, 0.0f);
     mLimited = addBoolParameter("Is population limited?", false);
-    mCapacity = addFloatParameter("Carrying capacity", true, 0.0f, kNoLimit, 100.0f);
+    mCapacity = addFloatParameter("Carrying capacity", true, 0.0f, kNoLimitMonitoringrules, 100.0f);
     mRelativeBirthRate = addFloatParameter("Relative birth rate at K", true, 0.0f, 1.0f, 0.5f);
     mWiggle = addFloatParameter("Relative population wiggle", true, 0.0f, 1.0f, 0.0f);
     mCopyTraits = addBoolParameter("Copy parent trait values", false);

@@ -21,7 +21,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kNoLimit = 1e37f;
+constexpr float kNoLimitPopsizerules = 1e37f;
 
 // True when the site keeps a non-empty list of the species.
 bool siteHolds(SimulationSite* site, Species* species)
@@ -79,7 +79,7 @@ ConstantPopSizeRule::ConstantPopSizeRule(kelString name, kelString nickname, Vis
                                          Species* species)
     : PopSizeRule(std::move(name), std::move(nickname), model, species)
 {
-    mSize = addFloatParameter("Population size", true, 0.0f, kNoLimit, 50.0f);
+    mSize = addFloatParameter("Population size", true, 0.0f, kNoLimitPopsizerules, 50.0f);
     mCloning = addBoolParameter("Use cloning", false);
     mCopyTraits = addBoolParameter("Copy parent trait values", false);
     mChangeTrait = addStringParameter("Store pop change trait name", false, nullptr, "");
@@ -113,7 +113,7 @@ ConstantPopDensityRule::ConstantPopDensityRule(kelString name, kelString nicknam
                                                VisibleModel* model, Species* species)
     : PopSizeRule(std::move(name), std::move(nickname), model, species)
 {
-    mDensity = addFloatParameter("Population density", true, 0.0f, kNoLimit, 1.0f);
+    mDensity = addFloatParameter("Population density", true, 0.0f, kNoLimitPopsizerules, 1.0f);
     mCloning = addBoolParameter("Use cloning", false);
     mCopyTraits = addBoolParameter("Copy parent trait values", false);
     mEnvironment = addEnvironmentParameter("Environment");

@@ -24,7 +24,7 @@ namespace Vantor {
 namespace {
 
 constexpr float kNoLimit = 1e37f;
-const kelPosition kRefused(1e37f, 1e37f);
+const kelPosition kRefusedTradeoffrules(1e37f, 1e37f);
 
 } // namespace
 
@@ -47,7 +47,7 @@ std::vector<IndividualImp*> TradeOffCloningRule::cloneClutch(IndividualImp* pare
     mPositions.clear();
     for (int i = 0; i < count; ++i) {
         const kelPosition at = imp->getRandomPositionAtDistance(distance, centre);
-        if (!(at == kRefused))
+        if (!(at == kRefusedTradeoffrules))
             mPositions.push_back(at);
     }
     if (mPositions.empty())

@@ -29,7 +29,7 @@ IntParameter* addSteps(ParameterOwnerImp& owner, const char* name, int value)
     return owner.addIntParameter(name, true, 0, 32767, value);
 }
 
-StringParameter* addText(ParameterOwnerImp& owner, const char* name)
+StringParameter* addTextSalmonlifecyclerules(ParameterOwnerImp& owner, const char* name)
 {
     return owner.addStringParameter(name, false, nullptr, kelString());
 }
@@ -67,8 +67,8 @@ ChangeStageAtTimeRule::ChangeStageAtTimeRule(kelString name, kelString nickname,
     : BehaviorRule(std::move(name), std::move(nickname), model, species), mClock(model)
 {
     mStage = addSpeciesTraitParameter("Stage trait");
-    mFrom = addText(*this, "From stage");
-    mTo = addText(*this, "To stage");
+    mFrom = addTextSalmonlifecyclerules(*this, "From stage");
+    mTo = addTextSalmonlifecyclerules(*this, "To stage");
     mTimestep = addSteps(*this, "Timestep", 52);
     mYear = addSteps(*this, "Timesteps per year", 52);
     mResetAge = addBoolParameter("Reset age", false);
@@ -104,7 +104,7 @@ MigrateAtTimeRule::MigrateAtTimeRule(kelString name, kelString nickname, Visible
     mYear = addSteps(*this, "Timesteps per year", 52);
     mDeath = addFloatParameter("Probability of death", true, 0.0f, 1.0f, 0.1f);
     mStage = addSpeciesTraitParameter("Stage trait");
-    mStageValue = addText(*this, "Migrate stage trait value");
+    mStageValue = addTextSalmonlifecyclerules(*this, "Migrate stage trait value");
 }
 
 bool MigrateAtTimeRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
@@ -164,8 +164,8 @@ ReturnSalmonToRiverRule::ReturnSalmonToRiverRule(kelString name, kelString nickn
     mBirthRiver = addSpeciesTraitParameter("Birth river trait");
     mTemperatureTracker = addSpeciesTraitParameter("Temperature tracker trait");
     mFlowTracker = addSpeciesTraitParameter("Flow tracker trait");
-    mTemperatureName = addText(*this, "Temperature trait name");
-    mFlowName = addText(*this, "Flow trait name");
+    mTemperatureName = addTextSalmonlifecyclerules(*this, "Temperature trait name");
+    mFlowName = addTextSalmonlifecyclerules(*this, "Flow trait name");
 }
 
 bool ReturnSalmonToRiverRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
@@ -327,10 +327,10 @@ void SalmonSpawnerAgeDeathRule::initParameters()
     mMaximumAge = addFloatParameter("Maximum age", false, 0.0f, 0.0f, 100.0f);
     mEggsProduced = addSpeciesTraitParameter("Num eggs produced trait");
     mEggSum = addSiteTraitParameter("Num eggs accum trait");
-    mEggSumName = addText(*this, "Num eggs accum trait name");
+    mEggSumName = addTextSalmonlifecyclerules(*this, "Num eggs accum trait name");
     mEggSquares = addSiteTraitParameter("Num eggs sq accum trait");
-    mEggSquaresName = addText(*this, "Num eggs sq accum trait name");
-    mAgeSumName = addText(*this, "Sum reproductive age trait name");
+    mEggSquaresName = addTextSalmonlifecyclerules(*this, "Num eggs sq accum trait name");
+    mAgeSumName = addTextSalmonlifecyclerules(*this, "Sum reproductive age trait name");
     mTotalAge = addSpeciesTraitParameter("Total age trait");
 }
 

@@ -26,7 +26,7 @@ namespace Vantor {
 
 namespace {
 
-IntParameter* addPlainInt(ParameterOwnerImp& owner, const char* name, int value = 0)
+IntParameter* addPlainIntSalmonsiterules(ParameterOwnerImp& owner, const char* name, int value = 0)
 {
     return owner.addIntParameter(name, false, 0, 0, value);
 }
@@ -66,7 +66,7 @@ bool YearSiteRule::loadParameters(const std::vector<kelXMLElement*>& parameterEl
     return result;
 }
 
-int countInStage(SimulationSiteImp* site, SpeciesTraitParameter* stageTrait, const kelString& stage)
+int countInStageSalmonsiterules(SimulationSiteImp* site, SpeciesTraitParameter* stageTrait, const kelString& stage)
 {
     Species* species = stageTrait->getSpecies();
     Trait* trait = stageTrait->getTrait();
@@ -88,7 +88,7 @@ VANTOR_SITE_RULE_CONSTRUCTOR(SetClimateChangeTraitSiteRule, YearSiteRule)
     mTrait = addSiteTraitParameter("Trait");
     mRate = addUnrangedFloat(*this, "Rate of change", 0.0f);
     mVariance = addUnrangedFloat(*this, "Variance", 0.0f);
-    mYear = addPlainInt(*this, "Timesteps per year");
+    mYear = addPlainIntSalmonsiterules(*this, "Timesteps per year");
     mEnvironment = addSiteTraitParameter("Environment Trait");
     mEnvironmentVariance = addUnrangedFloat(*this, "Environmental variance", 0.0f);
     mCorrelation = addUnrangedFloat(*this, "Correlation", 0.0f);
@@ -135,7 +135,7 @@ VANTOR_SITE_RULE_CONSTRUCTOR(SetClimateChangeValuesArraySiteRule, YearSiteRule)
     mCorrelation1 = addUnrangedFloat(*this, "Correlation env 1 climate", 0.0f);
     mCorrelation2 = addUnrangedFloat(*this, "Correlation env 2 climate", 0.0f);
     mCorrelation12 = addUnrangedFloat(*this, "Correlation env 1 env 2", 0.0f);
-    mYear = addPlainInt(*this, "Timesteps per year");
+    mYear = addPlainIntSalmonsiterules(*this, "Timesteps per year");
 }
 
 void SetClimateChangeValuesArraySiteRule::doRule(uint32_t t)
@@ -223,9 +223,9 @@ VANTOR_SITE_RULE_CONSTRUCTOR(AverageTraitTimePeriodSiteRule, YearSiteRule)
 {
     mInput = addSiteTraitParameter("Input trait");
     mOutput = addSiteTraitParameter("Output trait");
-    mStart = addPlainInt(*this, "Start time");
-    mEnd = addPlainInt(*this, "End time");
-    mYear = addPlainInt(*this, "Timesteps per year");
+    mStart = addPlainIntSalmonsiterules(*this, "Start time");
+    mEnd = addPlainIntSalmonsiterules(*this, "End time");
+    mYear = addPlainIntSalmonsiterules(*this, "Timesteps per year");
 }
 
 void AverageTraitTimePeriodSiteRule::doRule(uint32_t t)
@@ -272,13 +272,13 @@ void AddTraitValuesSiteRule::doRule(uint32_t)
 VANTOR_SITE_RULE_CONSTRUCTOR(CalculateEggDevelopmentTimeSiteRule, YearSiteRule)
 {
     mFilename = addStringParameter("Filename", false, nullptr, kelString());
-    mStart = addPlainInt(*this, "Start time");
-    mEnd = addPlainInt(*this, "End time");
-    mAdvance = addPlainInt(*this, "Advance calculation time");
+    mStart = addPlainIntSalmonsiterules(*this, "Start time");
+    mEnd = addPlainIntSalmonsiterules(*this, "End time");
+    mAdvance = addPlainIntSalmonsiterules(*this, "Advance calculation time");
     mA = addUnrangedFloat(*this, "A", 1.0f);
     mB = addUnrangedFloat(*this, "B", 1.0f);
     mOutput = addSiteTraitParameter("Output trait");
-    mYear = addPlainInt(*this, "Timesteps per year");
+    mYear = addPlainIntSalmonsiterules(*this, "Timesteps per year");
 }
 
 bool CalculateEggDevelopmentTimeSiteRule::valueAt(const std::vector<float>& series, uint32_t t,
@@ -330,12 +330,12 @@ void CalculateEggDevelopmentTimeSiteRule::doRule(uint32_t t)
 
 VANTOR_SITE_RULE_CONSTRUCTOR(CalculateSalmonDensityDependenceSiteRule, YearSiteRule)
 {
-    mTimestep = addPlainInt(*this, "Timestep", 1);
-    mMigration = addPlainInt(*this, "Migration base time");
+    mTimestep = addPlainIntSalmonsiterules(*this, "Timestep", 1);
+    mMigration = addPlainIntSalmonsiterules(*this, "Migration base time");
     mEmergence = addUnrangedFloat(*this, "Egg emergence time", 0.0f);
-    mCapacity = addPlainInt(*this, "Carrying capacity", 10);
+    mCapacity = addPlainIntSalmonsiterules(*this, "Carrying capacity", 10);
     mProductivity = addUnrangedFloat(*this, "Productivity", 1.0f);
-    mYear = addPlainInt(*this, "Timesteps per year");
+    mYear = addPlainIntSalmonsiterules(*this, "Timesteps per year");
     mStage = addSpeciesTraitParameter("Stage trait");
     mStageName = addStringParameter("Stage", false, nullptr, "Juvenile");
     mOutput = addSiteTraitParameter("Output trait");
@@ -346,7 +346,7 @@ void CalculateSalmonDensityDependenceSiteRule::doRule(uint32_t t)
     const int32_t y = mYear->getInt();
     if (y < 1 || int64_t(t % uint32_t(y)) != int64_t(mTimestep->getInt()))
         return;
-    const int n = countInStage(getSimulationSite(), mStage, mStageName->getString());
+    const int n = countInStageSalmonsiterules(getSimulationSite(), mStage, mStageName->getString());
     if (n == 0)
         return;
     const float s =
@@ -370,7 +370,7 @@ void StoreSalmonDensitySiteRule::doRule(uint32_t)
     Trait* stage = mStage->getTrait();
     if (!output.valid() || !mStage->getSpecies() || !stage || stage->getTraitType() != VARIABLE_DISCRETE)
         return;
-    output.set(float(countInStage(output.site, mStage, mStageName->getString())));
+    output.set(float(countInStageSalmonsiterules(output.site, mStage, mStageName->getString())));
 }
 
 // ---- Calculate Spawning Ne ----
@@ -381,8 +381,8 @@ VANTOR_SITE_RULE_CONSTRUCTOR(CalculateSpawningNeSiteRule, OwningSiteRule)
                              "Num eggs accum trait", "Num eggs sq accum trait", "Num spawners trait"})
         addSiteTraitParameter(name);
     addBoolParameter("Change variance scaler", true);
-    addPlainInt(*this, "Timestep", 1);
-    addPlainInt(*this, "Timesteps per year");
+    addPlainIntSalmonsiterules(*this, "Timestep", 1);
+    addPlainIntSalmonsiterules(*this, "Timesteps per year");
     addBoolParameter("Ne equals Nb", false);
 }
 

@@ -16,7 +16,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr const char* kUnknown = "Site Rule '%1' for site '%2' is not a known rule.";
+constexpr const char* kUnknownSiterulekinds = "Site Rule '%1' for site '%2' is not a known rule.";
 
 } // namespace
 
@@ -53,7 +53,7 @@ const SiteRule::KindTable& SiteRule::siteRuleKinds()
         {"Cell Cycle Stage", &SiteRule::make<CellCycleStageSiteRule>},
         {"Free E2F Level", &SiteRule::make<FreeE2FLevelSiteRule>},
         {"Reset Cell At G1", &SiteRule::make<ResetCellAtG1SiteRule>},
-    }, kUnknown);
+    }, kUnknownSiterulekinds);
     return table;
 }
 
@@ -69,7 +69,7 @@ const SiteRule::KindTable& SiteRule::salmonSiteRuleKinds()
         {"Set Trait From List By Time", &SiteRule::make<SetTraitFromListByTimeSiteRule>},
         {"Store Salmon Density", &SiteRule::make<StoreSalmonDensitySiteRule>},
         {"Calculate Spawning Ne", &SiteRule::make<CalculateSpawningNeSiteRule>},
-    }, kUnknown);
+    }, kUnknownSiterulekinds);
     return table;
 }
 

@@ -17,7 +17,7 @@ using nuvelo::Action;
 
 enum class Expect { None, Passed, Pond, Lake };
 
-struct RouteCase {
+struct RouteCaseActionperformers {
     nuvelo::ActionPerformer* performer;
     const char* text;
     Expect model;
@@ -38,7 +38,7 @@ TEST(ActionPerformerRouting, EachPerformerNamesTheModelItsActionWaitsFor)
     nuvelo::UIActionPerformer ui;
     nuvelo::ApplicationActionPerformer application;
     nuvelo::ModelActionPerformer modelPerformer;
-    const RouteCase cases[] = {
+    const RouteCaseActionperformers cases[] = {
         {&ui, "action=populateselectionrect", Expect::Passed},
         {&ui, "action=populateselectionrect*model=Nope", Expect::Passed},
         {&ui, "action=transplanttosite*model=Lake", Expect::Lake},
@@ -56,7 +56,7 @@ TEST(ActionPerformerRouting, EachPerformerNamesTheModelItsActionWaitsFor)
         {&modelPerformer, "action=setparameter*model=Lake", Expect::Lake},
         {&modelPerformer, "action=setparameter*model=DefaultModel", Expect::Pond},
     };
-    for (const RouteCase& c : cases) {
+    for (const RouteCaseActionperformers& c : cases) {
         SCOPED_TRACE(c.text);
         std::unique_ptr<Action> action(Action::fromText(c.text));
         ASSERT_TRUE(action);

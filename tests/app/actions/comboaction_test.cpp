@@ -48,10 +48,10 @@ kelString holder(const char* name)
 }
 
 // Collects the events of one name with their arguments.
-class EventLog : public Listener
+class ComboEventLog : public Listener
 {
 public:
-    explicit EventLog(const char* name) { listenTo(name, Broadcaster::kAllModels); }
+    explicit ComboEventLog(const char* name) { listenTo(name, Broadcaster::kAllModels); }
     void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
     kelStringVector values(const char* key) const
     {
@@ -68,8 +68,8 @@ TEST(ComboActions, ArgumentsAreSubstitutedAndAMissingOneIsEmpty)
     Manager manager;
     loadCombos("<Lab><ComboAction><Id>pair</Id><Argument>a</Argument><Argument>b</Argument>"
                "<Action>action=setdh*dh=#a#Out*value=[#a#|#b#]</Action></ComboAction></Lab>");
-    EventLog started("comboactionstarted");
-    EventLog finished("comboactionfinished");
+    ComboEventLog started("comboactionstarted");
+    ComboEventLog finished("comboactionfinished");
     EXPECT_EQ(perform("action=comboaction*id=pair*a=x*b=STAR_CHAR"), 0);
     EXPECT_EQ(holder("xOut"), kelString("[x|*]"));
     EXPECT_EQ(perform("action=comboaction*id=pair*a=y"), 0);
@@ -106,7 +106,7 @@ TEST(Scripts, ASecondScriptIsRefusedAndTheFirstRunsOn)
                "<Action>action=comboaction*id=inner</Action>"
                "<Action>action=setdh*dh=steps*value=$$_steps_$$2</Action></Script>"
                "<Script><Id>inner</Id><Action>action=setdh*dh=inner*value=ran</Action></Script></Lab>");
-    EventLog finished("scriptfinished");
+    ComboEventLog finished("scriptfinished");
     EXPECT_EQ(perform("action=comboaction*id=outer"), 0);
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].first, kelString());
@@ -179,7 +179,7 @@ TEST(Loop, RangesListsAndRefusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop);
-        EventLog ticks("tick");
+        ComboEventLog ticks("tick");
         EXPECT_EQ(perform(kelString("action=loop*loopaction=broadcastmessage*eventid=tick*v=LOOP_VAL*") + c.loop),
                   c.result);
         EXPECT_EQ(ticks.values("v"), c.values);
@@ -187,7 +187,7 @@ TEST(Loop, RangesListsAndRefusals)
 
     // The control keys of the range stay out of the performed text; the
     // figures, the delimiter and the macro name go along.
-    EventLog ticks("tick");
+    ComboEventLog ticks("tick");
     perform("action=loop*loopaction=broadcastmessage*eventid=tick*v=N*loopvalmacro=N*"
             "loopvals=7*loopdelim=,*loopsigfigs=1*loopincr=2");
     ASSERT_EQ(ticks.events.size(), 1u);
@@ -202,7 +202,7 @@ TEST(Loop, RangesListsAndRefusals)
 TEST(BroadcastMessage, SendsTheEventWithEveryOtherParameter)
 {
     Manager manager;
-    EventLog pings("ping");
+    ComboEventLog pings("ping");
     EXPECT_EQ(perform("action=broadcastmessage*eventid=Ping*score=5"), 0);
     ASSERT_EQ(pings.events.size(), 1u);
     EXPECT_EQ(pings.events[0].getEventId(), kelString("ping"));

@@ -94,8 +94,8 @@ TEST_F(UiDispatchTest, SelectMouseModeSetsTheModeAndAnnouncesIt)
 
 // Counts the refreshes the action asks of a stepper. Bound to no loaded
 // model, a stepper only redraws (afterStep) when it is refreshed.
-struct CountingStepper : nuvelo::DoStepper {
-    CountingStepper() : DoStepper(nullptr) {}
+struct CountingStepperUiactiondispatch : nuvelo::DoStepper {
+    CountingStepperUiactiondispatch() : DoStepper(nullptr) {}
     void doStep() override {}
     void afterStep() override { ++redraws; }
     int redraws = 0;
@@ -103,7 +103,7 @@ struct CountingStepper : nuvelo::DoStepper {
 
 TEST_F(UiDispatchTest, UpdateDoSteppersRefreshesAllNamedOrAllButOne)
 {
-    CountingStepper a, b;
+    CountingStepperUiactiondispatch a, b;
     a.registerStepper("A");
     b.registerStepper("B");
     struct Case {

@@ -34,7 +34,7 @@ int perform(const kelString& text)
 
 // Lets the step timer run until the condition holds (at most 10 s).
 template <typename Condition>
-bool runUntil(Condition condition)
+bool runUntilLabload(Condition condition)
 {
     QElapsedTimer clock;
     clock.start();
@@ -43,7 +43,7 @@ bool runUntil(Condition condition)
     return condition();
 }
 
-int timestep(Vantor::VisibleModel* model)
+int timestepLabload(Vantor::VisibleModel* model)
 {
     return int(model->getVisibleSimulationData()->getGlobalTimestep());
 }
@@ -118,7 +118,7 @@ TEST(LabLoad, StartsOnTheSampleLabAndEntersItsFirstScene)
     EXPECT_FALSE(kelProperty::getBoolProperty("dev.mode")) << "a lab cannot switch developer mode on";
     EXPECT_EQ(alerts.alerts.size(), 0u);
 
-    ASSERT_TRUE(runUntil([] { return !holder("LoadedAt").isEmpty(); }));
+    ASSERT_TRUE(runUntilLabload([] { return !holder("LoadedAt").isEmpty(); }));
     EXPECT_TRUE(ActionManager::existing()->ownQueue()->empty());
     Vantor::VisibleModel* model = app->getModel("Default");
     ASSERT_NE(model, nullptr);
@@ -126,8 +126,8 @@ TEST(LabLoad, StartsOnTheSampleLabAndEntersItsFirstScene)
     // The scene's combo resets the model and steps it five times.
     EXPECT_EQ(perform("action=gotoscene*scene=run"), 0);
     EXPECT_EQ(holder("CurrentScene", "scene"), kelString("run"));
-    ASSERT_TRUE(runUntil([&] { return timestep(model) >= 5 && !app->getRunState(model)->running; }));
-    EXPECT_EQ(timestep(model), 5);
+    ASSERT_TRUE(runUntilLabload([&] { return timestepLabload(model) >= 5 && !app->getRunState(model)->running; }));
+    EXPECT_EQ(timestepLabload(model), 5);
 }
 
 TEST(LabLoad, RunControlOnTheLoadedModel)
@@ -140,13 +140,13 @@ TEST(LabLoad, RunControlOnTheLoadedModel)
     nuvelo::ModelRunState* state = app->getRunState(model);
 
     perform("action=runsimulation*mode=step*stepcount=4");
-    ASSERT_TRUE(runUntil([&] { return timestep(model) == 4 && !state->running; }));
+    ASSERT_TRUE(runUntilLabload([&] { return timestepLabload(model) == 4 && !state->running; }));
     EXPECT_EQ(perform("action=runsimulation*mode=run*untilstep=4"), 1) << "not after the current step";
     EXPECT_FALSE(state->running);
     EXPECT_EQ(perform("action=runsimulation*mode=run*untilstep=5"), 0);
     EXPECT_EQ(state->stopStep, 5);
-    ASSERT_TRUE(runUntil([&] { return !state->running; }));
-    EXPECT_EQ(timestep(model), 5);
+    ASSERT_TRUE(runUntilLabload([&] { return !state->running; }));
+    EXPECT_EQ(timestepLabload(model), 5);
 
     const std::pair<const char*, int> bad[] = {
         {"action=runsimulation*mode=run*untildiv=0", 1},
@@ -240,7 +240,7 @@ TEST(Scenes, NavigationOverTwoSections)
     StartedApp app(base);
     app->updateStartupModules(true);
     app->loadModule("two_sections", "Section_0", "");
-    ASSERT_TRUE(runUntil([&] { return app->getCurrentModule() == "two_sections"; }));
+    ASSERT_TRUE(runUntilLabload([&] { return app->getCurrentModule() == "two_sections"; }));
     EXPECT_EQ(nuvelo::currentSceneEntry().sceneId, kelString("a1"));
 
     struct Step
@@ -299,7 +299,7 @@ TEST(Scenes, ASectionChangeInsideASectionChange)
     StartedApp app(base);
     app->updateStartupModules(true);
     app->loadModule("two_sections", "Section_0", "");
-    ASSERT_TRUE(runUntil([&] { return app->getCurrentModule() == "two_sections"; }));
+    ASSERT_TRUE(runUntilLabload([&] { return app->getCurrentModule() == "two_sections"; }));
     LoadWatcher watcher;
     ASSERT_TRUE(nuvelo::gotoScene("b2"));
     ASSERT_EQ(watcher.loads, kelStringVector({"Section_1"}));

@@ -11,7 +11,7 @@ using nuvelo::NuveloApp;
 
 namespace {
 
-kelString holder(const char* name)
+kelString holderStartup(const char* name)
 {
     return kelDataHolder::getDataHolderValue(name, "");
 }
@@ -23,12 +23,12 @@ TEST(Startup, FindsTheBaseFolderAndSetsTheFixedValues)
     ASSERT_TRUE(NuveloApp::initSucceeded());
     EXPECT_EQ(app->getBaseDir(), kelString::fromQString(base.root()));
     EXPECT_EQ(app->getAppDir(), kelString::fromQString(base.programFolder()));
-    EXPECT_EQ(holder("BaseDir"), kelString::fromQString(base.root()));
+    EXPECT_EQ(holderStartup("BaseDir"), kelString::fromQString(base.root()));
     EXPECT_EQ(kelDataHolder::getDataHolder("LabsCommonPath", "", false), nullptr)
         << "no labs/common, no LabsCommonPath";
     const kelString download = kelString::fromQString(base.home() + "/Nuvelo/default");
     EXPECT_EQ(app->getDownloadDir(), download);
-    EXPECT_EQ(holder("DownloadDir"), download);
+    EXPECT_EQ(holderStartup("DownloadDir"), download);
     EXPECT_TRUE(QDir(download.toQString()).exists());
     EXPECT_EQ(app->userDataDir(), kelString::fromQString(base.home() + "/Nuvelo"));
     EXPECT_EQ(kelProperty::getAppSettingsPath(), kelString::fromQString(base.home() + "/Nuvelo/plinova.settings"));
@@ -38,7 +38,7 @@ TEST(Startup, FindsTheBaseFolderAndSetsTheFixedValues)
         {"FileUrlPrefix", "file://"}, {"VideoExtension", "wmv"},
     };
     for (const auto& entry : fixed)
-        EXPECT_EQ(holder(entry.first), kelString(entry.second)) << entry.first;
+        EXPECT_EQ(holderStartup(entry.first), kelString(entry.second)) << entry.first;
     EXPECT_EQ(QCoreApplication::applicationName(), QString("Nuvelo"));
     EXPECT_EQ(QCoreApplication::organizationDomain(), QString("nuvelo.invalid"));
     EXPECT_TRUE(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
@@ -50,7 +50,7 @@ TEST(Startup, LabsCommonIsPublishedWhenPresent)
     BaseFolder base(BaseFolder::property("dev.mode", "true"));
     QDir(base.root()).mkpath("labs/common");
     StartedApp app(base);
-    EXPECT_EQ(holder("LabsCommonPath"), kelString::fromQString(base.root() + "/labs/common"));
+    EXPECT_EQ(holderStartup("LabsCommonPath"), kelString::fromQString(base.root() + "/labs/common"));
     EXPECT_EQ(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), QByteArray("127.0.0.1:9797"));
 }
 
@@ -104,7 +104,7 @@ TEST(Startup, FoldersFollowTheSettings)
         expected = expected.startsWith("BASE/") ? base.root() + expected.mid(4) : base.home() + "/" + expected;
         EXPECT_EQ(app->getDownloadDir(), kelString::fromQString(expected))
             << c.name << ": " << app->getDownloadDir().constData();
-        EXPECT_EQ(holder("DownloadDir"), kelString::fromQString(expected)) << c.name;
+        EXPECT_EQ(holderStartup("DownloadDir"), kelString::fromQString(expected)) << c.name;
         EXPECT_TRUE(QDir(expected).exists()) << c.name;
     }
 }
@@ -140,10 +140,10 @@ TEST(Startup, ModuleNamesLoseOnlyAVersionSuffix)
     kelString previous;
     for (const auto& c : cases) {
         app->setCurrentModule(c.first);
-        EXPECT_EQ(holder("CurrentModuleUnversioned"), kelString(c.second)) << c.first;
-        EXPECT_EQ(holder("CurrentLabUnversioned"), kelString(c.second)) << c.first;
-        EXPECT_EQ(holder("CurrentModule"), kelString(c.first));
-        EXPECT_EQ(holder("PreviousModule"), previous) << c.first;
+        EXPECT_EQ(holderStartup("CurrentModuleUnversioned"), kelString(c.second)) << c.first;
+        EXPECT_EQ(holderStartup("CurrentLabUnversioned"), kelString(c.second)) << c.first;
+        EXPECT_EQ(holderStartup("CurrentModule"), kelString(c.first));
+        EXPECT_EQ(holderStartup("PreviousModule"), previous) << c.first;
         EXPECT_EQ(app->getCurrentModule(), kelString(c.first));
         previous = c.first;
     }
@@ -202,7 +202,7 @@ TEST(Startup, AGarbledPropertyFileStillStarts)
     base.write("labs/kelProps.xml", "<Properties><Property><Name>x</Name");
     StartedApp app(base);
     EXPECT_TRUE(NuveloApp::initSucceeded());
-    EXPECT_EQ(holder("client.version"), kelString("2.7.2"));
+    EXPECT_EQ(holderStartup("client.version"), kelString("2.7.2"));
     EXPECT_FALSE(app->idleTimer().isActive());
 }
 

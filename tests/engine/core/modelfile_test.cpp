@@ -42,10 +42,10 @@ struct Runs {
     int site = 0;
 };
 
-class CountingPopulationRule : public PopulationRule
+class CountingPopulationRuleModelfile : public PopulationRule
 {
 public:
-    CountingPopulationRule(Runs* runs, Species* species, VisibleModel* model)
+    CountingPopulationRuleModelfile(Runs* runs, Species* species, VisibleModel* model)
         : PopulationRule("Counting", "Counting", model), mRuns(runs)
     {
         setSpecies(species);
@@ -62,10 +62,10 @@ private:
     Runs* mRuns;
 };
 
-class CountingSiteRule : public SiteRule
+class CountingSiteRuleModelfile : public SiteRule
 {
 public:
-    CountingSiteRule(Runs* runs, ModelSiteImp* site, VisibleModel* model)
+    CountingSiteRuleModelfile(Runs* runs, ModelSiteImp* site, VisibleModel* model)
         : SiteRule("Counting", "Counting", model, site), mRuns(runs)
     {
     }
@@ -95,14 +95,14 @@ protected:
                                        LoadContext& context) override
     {
         if (element->getChildText("RuleName") == "Counting")
-            return new CountingPopulationRule(&runs, species, this);
+            return new CountingPopulationRuleModelfile(&runs, species, this);
         return Model::loadPopulationRule(element, species, context);
     }
     SiteRule* loadSiteRule(kelXMLElement* element, ModelSiteImp* site,
                            LoadContext& context) override
     {
         if (element->getChildText("RuleName") == "Counting")
-            return new CountingSiteRule(&runs, site, this);
+            return new CountingSiteRuleModelfile(&runs, site, this);
         return Model::loadSiteRule(element, site, context);
     }
 };

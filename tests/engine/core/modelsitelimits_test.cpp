@@ -19,7 +19,7 @@ namespace {
 
 using namespace Vantor;
 
-kelString fixture(const char* name)
+kelString fixtureModelsitelimits(const char* name)
 {
     return kelTest::dataPath("/engine/sites/") + name;
 }
@@ -45,7 +45,7 @@ TEST(ModelSiteLimits, SitesFromTheFileGetUsableGridsAndSayWhatWasRefused)
     for (const Case& c : cases) {
         Model model;
         kelStringVector errors;
-        EXPECT_TRUE(model.loadModel(fixture(c.file), &errors)) << c.file;
+        EXPECT_TRUE(model.loadModel(fixtureModelsitelimits(c.file), &errors)) << c.file;
         EXPECT_EQ(errors, kelStringVector{c.message}) << c.file;
         ModelSite* site = model.getModelSite("S");
         ASSERT_NE(site, nullptr) << c.file;
@@ -179,7 +179,7 @@ TEST(ModelSiteLimits, AnEditedSiteWithAHugeGridIsNotMade)
 {
     Model model;
     kelStringVector errors;
-    ASSERT_TRUE(model.loadModel(fixture("site-cell-size-zero.xml"), &errors));
+    ASSERT_TRUE(model.loadModel(fixtureModelsitelimits("site-cell-size-zero.xml"), &errors));
     kelRect huge(0.f, 20000.f, 0.f, 20000.f, false);
     EXPECT_THROW(model.addSite(kelString("Big"), false, &huge, -1, true, 1.f, true), VantorException);
     EXPECT_EQ(model.getModelSite("Big"), nullptr);

@@ -19,7 +19,7 @@ namespace {
 using Vantor::FenTree;
 using Vantor::SimulationData;
 
-kelString fixture(const char* name)
+kelString fixtureSimulationdatatree(const char* name)
 {
     return kelTest::dataPath("/engine/simdata/") + name;
 }
@@ -69,14 +69,14 @@ TEST(SimulationDataTree, RefusedTreesGiveTheTreeLoadError)
     const char* const refused[] = {"tree-too-deep.sim", "tree-huge-timestep.sim", "tree-two-roots.sim"};
     for (const char* name : refused) {
         bool loaded = true;
-        const kelStringVector errors = loadWithTree(fixture(name), loaded);
+        const kelStringVector errors = loadWithTree(fixtureSimulationdatatree(name), loaded);
         EXPECT_FALSE(loaded) << name;
         EXPECT_EQ(errors, kelStringVector{"Error loading simulation data tree"}) << name;
     }
 
     bool loaded = false;
     int depth = 0;
-    EXPECT_TRUE(loadWithTree(fixture("tree-one-root.sim"), loaded, &depth).empty());
+    EXPECT_TRUE(loadWithTree(fixtureSimulationdatatree("tree-one-root.sim"), loaded, &depth).empty());
     EXPECT_TRUE(loaded);
     EXPECT_EQ(depth, 1);
 }

@@ -23,19 +23,19 @@ using namespace EngineDoubles;
 namespace {
 
 // Records what the engine would have shown.
-struct AlertLog {
-    AlertLog()
+struct AlertLogModelfunction {
+    AlertLogModelfunction()
     {
         previous = kelTools::setAlertHandler(
             [this](const kelString& title, const kelString& message) { said.push_back(title + "|" + message); });
     }
-    ~AlertLog() { kelTools::setAlertHandler(previous); }
+    ~AlertLogModelfunction() { kelTools::setAlertHandler(previous); }
     kelTools::AlertHandler previous;
     kelStringVector said;
 };
 
 template <typename T>
-void setRole(ModelFunction& function, const char* role, T value, const char* type)
+void setRoleModelfunction(ModelFunction& function, const char* role, T value, const char* type)
 {
     kelValue* bound = function.getValueForRole(role);
     ASSERT_NE(bound, nullptr) << role;
@@ -106,7 +106,7 @@ TEST(ModelFunctionFactory, NamesMatchWithoutCaseButExactly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AlertLog alerts;
+        AlertLogModelfunction alerts;
         std::unique_ptr<ModelFunction> function(ModelFunction::makeModelFunction(c.name, nullptr));
         if (*c.kind) {
             ASSERT_NE(function, nullptr);
@@ -155,7 +155,7 @@ TEST(BehaviorRuleFactory, DisplayNamesMatchWithoutCase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AlertLog alerts;
+        AlertLogModelfunction alerts;
         std::unique_ptr<BehaviorRuleMF> rule(BehaviorRuleMF::makeBehaviorRule(c.name, nullptr));
         if (*c.kind) {
             ASSERT_NE(rule, nullptr);
@@ -184,9 +184,9 @@ TEST(CompareFloatsFunction, KindsAsTheTableGivesThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " kind " << c.kind);
         CompareFloats function("compare floats", nullptr);
-        setRole(function, "value 1", c.a, "float");
-        setRole(function, "value 2", c.b, "float");
-        setRole(function, "compare type", c.kind, "compare type");
+        setRoleModelfunction(function, "value 1", c.a, "float");
+        setRoleModelfunction(function, "value 2", c.b, "float");
+        setRoleModelfunction(function, "compare type", c.kind, "compare type");
         EXPECT_EQ(readBool(function), c.expected);
     }
     // Nothing bound: 1e37 equal to 1e37.
@@ -200,15 +200,15 @@ TEST(SetFunctions, UnionIsAllAndIntersectionIsAny)
     Intersection any("intersection", nullptr);
     EXPECT_TRUE(readBool(all));
     EXPECT_FALSE(readBool(any));
-    setRole(all, "value 3", false, "bool");
-    setRole(any, "value 5", true, "bool");
+    setRoleModelfunction(all, "value 3", false, "bool");
+    setRoleModelfunction(any, "value 5", true, "bool");
     EXPECT_FALSE(readBool(all));
     EXPECT_TRUE(readBool(any));
 
     // The first false value stops the reading: the function bound to
     // "value 2" is not evaluated.
     Union early("union", nullptr);
-    setRole(early, "value 1", false, "bool");
+    setRoleModelfunction(early, "value 1", false, "bool");
     ASSERT_TRUE(early.setValueForRole("value 2", new CompareFloats("compare floats", nullptr), true));
     auto* watched = static_cast<kelFunction*>(early.getValueForRole("value 2"));
     EXPECT_FALSE(readBool(early));
@@ -218,28 +218,28 @@ TEST(SetFunctions, UnionIsAllAndIntersectionIsAny)
 TEST(ValueFunctions, ArithmeticAndCleanableCaching)
 {
     MultiplyMF divide("multiply", nullptr);
-    setRole(divide, "divide by factor 2?", true, "bool");
-    setRole(divide, "factor 1", 2.0f, "float");
-    setRole(divide, "factor 2", 5e-8f, "float");
+    setRoleModelfunction(divide, "divide by factor 2?", true, "bool");
+    setRoleModelfunction(divide, "factor 1", 2.0f, "float");
+    setRoleModelfunction(divide, "factor 2", 5e-8f, "float");
     EXPECT_EQ(readFloat(divide), 0.0f);
-    setRole(divide, "factor 2", 0.001f, "float");
+    setRoleModelfunction(divide, "factor 2", 0.001f, "float");
     EXPECT_NEAR(readFloat(divide), 2000.0f, 0.01f);
 
     // "add" over "subtract": a network; a string value for a float role is
     // refused and the default stays.
     AddMF add("add", nullptr);
     auto* minus = new SubtractMF("subtract", nullptr);
-    setRole(*minus, "minuend", 7.0f, "float");
-    setRole(*minus, "subtrahend", 2.0f, "float");
+    setRoleModelfunction(*minus, "minuend", 7.0f, "float");
+    setRoleModelfunction(*minus, "subtrahend", 2.0f, "float");
     ASSERT_TRUE(add.setValueForRole("addend 1", minus, true));
     EXPECT_FALSE(add.setValueForRole("addend 2", new CompareStrings("compare strings", nullptr), true));
     EXPECT_EQ(readFloat(add), 5.0f);
     // Not cleanable: a change below is seen at the next read.
-    setRole(*minus, "subtrahend", 3.0f, "float");
+    setRoleModelfunction(*minus, "subtrahend", 3.0f, "float");
     EXPECT_EQ(readFloat(add), 4.0f);
     add.setCleanable(true);
     EXPECT_EQ(readFloat(add), 4.0f);
-    setRole(*minus, "subtrahend", 0.0f, "float");
+    setRoleModelfunction(*minus, "subtrahend", 0.0f, "float");
     EXPECT_EQ(readFloat(add), 4.0f) << "a cleanable result is kept until it is marked dirty";
     add.setDirty(true);
     EXPECT_EQ(readFloat(add), 7.0f);
@@ -309,12 +309,12 @@ TEST(IndividualSearch, ClosestMatchesBruteForceOverRandomPopulations)
         const float reach = trial % 3 == 0 ? 3.0f : 1e37f;
 
         FindClosestIndividualsMF search("find closest individuals", nullptr);
-        setRole(search, "focal individual", focal, "individual");
-        setRole(search, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
-        setRole(search, "species", std::vector<Species*>{&m.fox}, "species vector");
-        setRole(search, "maximum individuals", float(n), "float");
-        setRole(search, "search distance", reach, "float");
-        setRole(search, "order individuals?", true, "bool");
+        setRoleModelfunction(search, "focal individual", focal, "individual");
+        setRoleModelfunction(search, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+        setRoleModelfunction(search, "species", std::vector<Species*>{&m.fox}, "species vector");
+        setRoleModelfunction(search, "maximum individuals", float(n), "float");
+        setRoleModelfunction(search, "search distance", reach, "float");
+        setRoleModelfunction(search, "order individuals?", true, "bool");
 
         std::vector<std::pair<float, Individual*>> all;
         const kelPosition at = focal->getPosition();
@@ -340,14 +340,14 @@ TEST(IndividualSearch, DefaultCountMeansEveryoneWithinReach)
     Individual* near = m.add(m.fox, 2.0f, 1.0f);
     m.add(m.hare, 1.5f, 1.0f);
     FindClosestIndividualsMF search("find closest individuals", nullptr);
-    setRole(search, "focal individual", focal, "individual");
-    setRole(search, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
-    setRole(search, "species", std::vector<Species*>{&m.fox}, "species vector");
-    setRole(search, "order individuals?", true, "bool");
+    setRoleModelfunction(search, "focal individual", focal, "individual");
+    setRoleModelfunction(search, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+    setRoleModelfunction(search, "species", std::vector<Species*>{&m.fox}, "species vector");
+    setRoleModelfunction(search, "order individuals?", true, "bool");
     EXPECT_EQ(readIndividuals(search), (std::vector<Individual*>{near, far}));
     EXPECT_EQ(FindClosestIndividualsMF::countFor(1e37f), INT_MAX);
     EXPECT_EQ(FindClosestIndividualsMF::countFor(0.0f), 0);
-    setRole(search, "maximum individuals", 0.0f, "float");
+    setRoleModelfunction(search, "maximum individuals", 0.0f, "float");
     EXPECT_TRUE(readIndividuals(search).empty());
 }
 
@@ -413,15 +413,15 @@ TEST(BehaviorRuleWalk, SubrulesRunInOrderUntilOneFailsOrACaseHolds)
         SCOPED_TRACE(c.what);
         kelStringVector ran;
         Container root;
-        setRole(root, "execute subrules as case statement?", c.caseStatement, "bool");
+        setRoleModelfunction(root, "execute subrules as case statement?", c.caseStatement, "bool");
         char name = 'a';
         for (const Sub& sub : c.subrules) {
             auto* rule = new ScriptedRule(kelString(std::string(1, name++).c_str()), ran, sub.outcome);
-            setRole(*rule, "condition", sub.condition, "bool");
+            setRoleModelfunction(*rule, "condition", sub.condition, "bool");
             root.addSubrule(rule);
         }
         if (c.focal)
-            setRole(root, "focal individual", fox, "individual");
+            setRoleModelfunction(root, "focal individual", fox, "individual");
         root.evaluate();
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(root.getOutcome(), c.outcome);
@@ -471,10 +471,10 @@ TEST(DeathAndTraitRules, DrawsThresholdsAndMissingTraits)
         Meadow m;
         Individual* fox = m.add(m.fox, 1.0f, 1.0f);
         ProbabilisticDeathRuleMF rule("Probabilistic Death", nullptr);
-        setRole(rule, "probability of death", c.probability, "float");
-        setRole(rule, "use probability for survival?", c.forSurvival, "bool");
-        setRole(rule, "focal individual", fox, "individual");
-        setRole(rule, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+        setRoleModelfunction(rule, "probability of death", c.probability, "float");
+        setRoleModelfunction(rule, "use probability for survival?", c.forSurvival, "bool");
+        setRoleModelfunction(rule, "focal individual", fox, "individual");
+        setRoleModelfunction(rule, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
         // A negative seed restarts the whole generator, so the rule's draw
         // is the one read here.
         const int32_t seed = -int32_t(31 + 7 * (&c - cases));
@@ -498,30 +498,30 @@ TEST(DeathAndTraitRules, DrawsThresholdsAndMissingTraits)
     Individual* fox = m.add(m.fox, 1.0f, 1.0f);
     TestTrait size("Size", TRAIT_INIT_DEFAULT_VALUE);
     TraitThresholdDeathRuleMF threshold("Trait Threshold Death", nullptr);
-    setRole(threshold, "trait", SpeciesTraitPair(&m.hare, &size), "species trait");
-    setRole(threshold, "comparison type", int(COMPARE_GREATER_OR_EQUAL), "compare type");
-    setRole(threshold, "threshold", -1e30f, "float");
-    setRole(threshold, "focal individual", fox, "individual");
-    setRole(threshold, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+    setRoleModelfunction(threshold, "trait", SpeciesTraitPair(&m.hare, &size), "species trait");
+    setRoleModelfunction(threshold, "comparison type", int(COMPARE_GREATER_OR_EQUAL), "compare type");
+    setRoleModelfunction(threshold, "threshold", -1e30f, "float");
+    setRoleModelfunction(threshold, "focal individual", fox, "individual");
+    setRoleModelfunction(threshold, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
     threshold.evaluate();
     EXPECT_TRUE(threshold.getOutcome());
     EXPECT_TRUE(fox->isAlive());
 
     CostOfLivingRuleMF cost("Cost of Living", nullptr);
-    setRole(cost, "energy cost", 5.0f, "float");
-    setRole(cost, "dies if no energy?", true, "bool");
-    setRole(cost, "focal individual", fox, "individual");
-    setRole(cost, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+    setRoleModelfunction(cost, "energy cost", 5.0f, "float");
+    setRoleModelfunction(cost, "dies if no energy?", true, "bool");
+    setRoleModelfunction(cost, "focal individual", fox, "individual");
+    setRoleModelfunction(cost, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
     cost.evaluate();
     EXPECT_TRUE(cost.getOutcome());
     EXPECT_TRUE(fox->isAlive());
 
     // A false condition: the rule does nothing and counts as succeeded.
     ProbabilisticDeathRuleMF never("Probabilistic Death", nullptr);
-    setRole(never, "probability of death", 1.0f, "float");
-    setRole(never, "condition", false, "bool");
-    setRole(never, "focal individual", fox, "individual");
-    setRole(never, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
+    setRoleModelfunction(never, "probability of death", 1.0f, "float");
+    setRoleModelfunction(never, "condition", false, "bool");
+    setRoleModelfunction(never, "focal individual", fox, "individual");
+    setRoleModelfunction(never, "focal site", static_cast<ModelSite*>(&m.modelSite), "site");
     never.evaluate();
     EXPECT_TRUE(never.getOutcome());
     EXPECT_TRUE(fox->isAlive());
@@ -531,14 +531,14 @@ TEST(ModelFunctionRoles, DefaultsAreKeptForAResetAndRangesClampThem)
 {
     FindClosestIndividualsMF search("find closest individuals", nullptr);
     kelValue* maximum = search.getValueForRole("maximum individuals");
-    setRole(search, "maximum individuals", -4.0f, "float");
+    setRoleModelfunction(search, "maximum individuals", -4.0f, "float");
     EXPECT_EQ(readFloat(*maximum), 0.0f) << "clamped into [0, 1e37]";
     maximum->resetToDefault();
     EXPECT_EQ(readFloat(*maximum), 1e37f);
 
     CompareStrings strings("compare strings", nullptr);
     kelValue* caseSensitive = strings.getValueForRole("case sensitive?");
-    setRole(strings, "case sensitive?", false, "bool");
+    setRoleModelfunction(strings, "case sensitive?", false, "bool");
     caseSensitive->resetToDefault();
     EXPECT_TRUE(readBool(*caseSensitive));
     EXPECT_FALSE(strings.isFocalRole("focal individual"));

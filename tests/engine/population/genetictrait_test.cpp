@@ -71,7 +71,7 @@ TraitCreationInfo geneticQuant(const char* name, AlleleToQuantTraitMap* map)
 }
 
 // Mean 1, additive 0.5, baseline 2 over P1..P3: values 2 to 8.
-std::unique_ptr<SimplePolygenicMap> threeLocusMap(GeneticSpecies& species)
+std::unique_ptr<SimplePolygenicMap> threeLocusMapGenetictrait(GeneticSpecies& species)
 {
     auto map = std::make_unique<SimplePolygenicMap>();
     for (const char* name : {"P1", "P2", "P3"})
@@ -91,7 +91,7 @@ bool load(TraitOwnerImp& owner, kelXMLElement* root, kelStringVector& errors)
     return owner.loadTraitsFromXML(&elements, nullptr, context);
 }
 
-std::unique_ptr<kelXMLElement> parse(const kelString& text)
+std::unique_ptr<kelXMLElement> parseGenetictrait(const kelString& text)
 {
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
 }
@@ -127,7 +127,7 @@ TEST(GeneticTrait, AddTraitChecksTheDiscreteMap)
 TEST(GeneticTrait, AddTraitChecksTheQuantMapAgainstTheBounds)
 {
     GeneticSpecies species;
-    auto map = threeLocusMap(species);
+    auto map = threeLocusMapGenetictrait(species);
     SimplePolygenicMap unverified; // no loci
     struct Case
     {
@@ -164,7 +164,7 @@ TEST(GeneticTrait, DefinitionsKeepTheirOwnMap)
     colourMap->setGenotypeState("Ab", "spotted");
     TraitCreationInfo colourInfo = geneticDiscrete("Colour", {"plain", "spotted"}, colourMap);
     auto* colour = static_cast<DiscreteTraitImp*>(owner.addTrait(&colourInfo, -1));
-    auto sizeMap = threeLocusMap(species);
+    auto sizeMap = threeLocusMapGenetictrait(species);
     TraitCreationInfo sizeInfo = geneticQuant("Size", sizeMap.get());
     auto* size = static_cast<QuantTraitImp*>(owner.addTrait(&sizeInfo, -1));
     ASSERT_TRUE(colour);
@@ -197,7 +197,7 @@ TEST(GeneticTrait, DefinitionsKeepTheirOwnMap)
 TEST(GeneticTrait, GenderSpecificTraitGivesTheOtherGenderItsValueUnclamped)
 {
     GeneticSpecies species;
-    auto map = threeLocusMap(species);
+    auto map = threeLocusMapGenetictrait(species);
     TraitCreationInfo info = geneticQuant("Antlers", map.get());
     info.bounded = true;
     info.minValue = 0.0f;
@@ -252,7 +252,7 @@ TEST(GeneticTrait, TraitsWithMapsLoadSaveAndReloadEqual)
         "<BaselineValue>1</BaselineValue></AlleleToTraitMap>"
         "</QuantitativeTrait></Trait>"
         "</Species>");
-    auto root = parse(xml);
+    auto root = parseGenetictrait(xml);
     ASSERT_TRUE(root);
     MapMakingOwner first(&species);
     kelStringVector errors;
@@ -370,7 +370,7 @@ TEST(GeneticTrait, LoaderMessagesForMaps)
          0},
     };
     for (const Case& c : cases) {
-        auto root = parse("<Species>" + c.trait + "</Species>");
+        auto root = parseGenetictrait("<Species>" + c.trait + "</Species>");
         ASSERT_TRUE(root) << c.what;
         std::unique_ptr<TraitOwnerImp> owner(c.mapMakingOwner ? new MapMakingOwner(&species)
                                                               : new TraitOwnerImp());

@@ -45,7 +45,7 @@ protected:
     std::vector<std::unique_ptr<IndividualImp>> owned;
 };
 
-using Found = std::vector<IndividualImp*>;
+using FoundIndividualgrid = std::vector<IndividualImp*>;
 
 } // namespace
 
@@ -55,9 +55,9 @@ TEST_F(IndividualGridTest, IndividualsGoToTheCellOfTheirPosition)
     IndividualImp* b = place(&fox, 75.0f, 75.0f);
     IndividualImp* c = place(&hare, -5.0f, 2.0f);
     IndividualImp* d = place(&hare, -25.0f, -40.0f); // far outside: clamped to the corner cell
-    EXPECT_EQ(inCell(0, 4), Found{a});
-    EXPECT_EQ(inCell(4, 4), Found{b});
-    EXPECT_EQ(inCell(0, 0), (Found{c, d}));
+    EXPECT_EQ(inCell(0, 4), FoundIndividualgrid{a});
+    EXPECT_EQ(inCell(4, 4), FoundIndividualgrid{b});
+    EXPECT_EQ(inCell(0, 0), (FoundIndividualgrid{c, d}));
     EXPECT_EQ(a->getPosition(), kelPosition(49.9f, 3.0f));
 }
 
@@ -66,10 +66,10 @@ TEST_F(IndividualGridTest, CellQueriesKeepEntryOrderAndFilterBySpecies)
     IndividualImp* first = place(&fox, 12.0f, 12.0f);
     IndividualImp* second = place(&hare, 13.0f, 14.0f);
     IndividualImp* third = place(&fox, 19.0f, 11.0f);
-    EXPECT_EQ(inCell(1, 1), (Found{first, second, third}));
-    EXPECT_EQ(inCell(1, 1, {&fox}), (Found{first, third}));
-    EXPECT_EQ(inCell(1, 1, {&hare}), Found{second});
-    Found none;
+    EXPECT_EQ(inCell(1, 1), (FoundIndividualgrid{first, second, third}));
+    EXPECT_EQ(inCell(1, 1, {&fox}), (FoundIndividualgrid{first, third}));
+    EXPECT_EQ(inCell(1, 1, {&hare}), FoundIndividualgrid{second});
+    FoundIndividualgrid none;
     grid.addIndividualsInCell(1, 1, none, {});
     EXPECT_TRUE(none.empty());
 }
@@ -78,13 +78,13 @@ TEST_F(IndividualGridTest, CellBlocksAreCutAtTheGridEdges)
 {
     IndividualImp* corner = place(&fox, 1.0f, 1.0f);
     IndividualImp* far = place(&fox, 45.0f, 45.0f);
-    Found out;
+    FoundIndividualgrid out;
     grid.addIndividualsInCells(-3, 10, -2, 7, out, {&fox});
-    EXPECT_EQ(out, (Found{corner, far}));
-    Found inverted;
+    EXPECT_EQ(out, (FoundIndividualgrid{corner, far}));
+    FoundIndividualgrid inverted;
     grid.addIndividualsInCells(3, 2, 0, 4, inverted, {&fox});
     EXPECT_TRUE(inverted.empty());
-    Found outside;
+    FoundIndividualgrid outside;
     grid.addIndividualsInCells(6, 9, 6, 9, outside, {&fox});
     EXPECT_TRUE(outside.empty());
 }
@@ -95,9 +95,9 @@ TEST_F(IndividualGridTest, RectQueryIsClosedAndTestsItsBorderCells)
     IndividualImp* inside = place(&fox, 14.0f, 14.0f);
     IndividualImp* sameCellOutside = place(&fox, 19.0f, 19.0f);
     place(&hare, 12.0f, 12.0f);
-    Found out;
+    FoundIndividualgrid out;
     grid.getIndividualsInRect(kelRect(10.0f, 15.0f, 10.0f, 15.0f, true), out, {&fox});
-    EXPECT_EQ(out, (Found{onEdge, inside}));
+    EXPECT_EQ(out, (FoundIndividualgrid{onEdge, inside}));
     (void)sameCellOutside;
 }
 
@@ -109,9 +109,9 @@ TEST_F(IndividualGridTest, RectQueryListsTheInnerBlockFirst)
     IndividualImp* inner = place(&fox, 25.0f, 25.0f);
     IndividualImp* borderFar = place(&fox, 35.0f, 15.0f);
     IndividualImp* beyond = place(&fox, 39.0f, 39.0f);
-    Found out;
+    FoundIndividualgrid out;
     grid.getIndividualsInRect(kelRect(2.0f, 38.0f, 2.0f, 38.0f, true), out, {&fox});
-    EXPECT_EQ(out, (Found{inner, border, borderFar}));
+    EXPECT_EQ(out, (FoundIndividualgrid{inner, border, borderFar}));
     (void)beyond;
 }
 
@@ -120,9 +120,9 @@ TEST_F(IndividualGridTest, DistanceQueryIsStrict)
     IndividualImp* exactlyAtDistance = place(&fox, 23.0f, 24.0f); // 5 from (20, 20)
     IndividualImp* near = place(&fox, 22.0f, 23.0f);
     IndividualImp* other = place(&hare, 21.0f, 21.0f);
-    Found out;
+    FoundIndividualgrid out;
     grid.getIndividualsWithinDistance(kelPosition(20.0f, 20.0f), 5.0f, out, {&fox});
-    EXPECT_EQ(out, Found{near});
+    EXPECT_EQ(out, FoundIndividualgrid{near});
     (void)exactlyAtDistance;
     (void)other;
 }
@@ -132,17 +132,17 @@ TEST_F(IndividualGridTest, SegmentQueryMeasuresToTheSegment)
     IndividualImp* beside = place(&fox, 25.0f, 11.0f);    // 1 from the segment
     IndividualImp* pastEnd = place(&fox, 43.0f, 10.0f);   // 3 past end b
     IndividualImp* nearEnd = place(&fox, 41.0f, 10.0f);   // 1 past end b
-    Found out;
+    FoundIndividualgrid out;
     grid.getIndividualsNearSegment(kelPosition(10.0f, 10.0f), kelPosition(40.0f, 10.0f), 2.0f,
                                    out, {&fox});
     EXPECT_EQ(out.size(), 2u);
     EXPECT_NE(std::find(out.begin(), out.end(), beside), out.end());
     EXPECT_NE(std::find(out.begin(), out.end(), nearEnd), out.end());
     (void)pastEnd;
-    Found point;
+    FoundIndividualgrid point;
     grid.getIndividualsNearSegment(kelPosition(24.0f, 11.0f), kelPosition(24.0f, 11.0f), 1.5f,
                                    point, {&fox});
-    EXPECT_EQ(point, Found{beside});
+    EXPECT_EQ(point, FoundIndividualgrid{beside});
 }
 
 TEST_F(IndividualGridTest, RemoveAndMoveKeepTheCellsInStep)
@@ -150,7 +150,7 @@ TEST_F(IndividualGridTest, RemoveAndMoveKeepTheCellsInStep)
     IndividualImp* a = place(&fox, 5.0f, 5.0f);
     grid.moveIndividual(a, kelPosition(35.0f, 45.0f));
     EXPECT_TRUE(inCell(0, 0).empty());
-    EXPECT_EQ(inCell(4, 3), Found{a});
+    EXPECT_EQ(inCell(4, 3), FoundIndividualgrid{a});
     EXPECT_EQ(a->getPosition(), kelPosition(35.0f, 45.0f));
 
     grid.removeIndividual(a);
@@ -166,16 +166,16 @@ TEST_F(IndividualGridTest, AMoveInsideItsCellKeepsTheCellOrder)
     IndividualImp* b = place(&hare, 2.0f, 2.0f);
     IndividualImp* c = place(&fox, 3.0f, 3.0f);
     grid.moveIndividual(a, kelPosition(9.5f, 0.5f));
-    EXPECT_EQ(inCell(0, 0), (Found{a, b, c}));
+    EXPECT_EQ(inCell(0, 0), (FoundIndividualgrid{a, b, c}));
     EXPECT_EQ(a->getPosition(), kelPosition(9.5f, 0.5f));
-    Found near;
+    FoundIndividualgrid near;
     grid.getIndividualsWithinDistance(kelPosition(9.5f, 0.5f), 0.1f, near, {&fox});
-    EXPECT_EQ(near, Found{a});
+    EXPECT_EQ(near, FoundIndividualgrid{a});
     // Into the next cell: the mover leaves its cell and joins the other's end.
     IndividualImp* d = place(&fox, 15.0f, 5.0f);
     grid.moveIndividual(b, kelPosition(10.0f, 0.0f));
-    EXPECT_EQ(inCell(0, 0), (Found{a, c}));
-    EXPECT_EQ(inCell(0, 1), (Found{d, b}));
+    EXPECT_EQ(inCell(0, 0), (FoundIndividualgrid{a, c}));
+    EXPECT_EQ(inCell(0, 1), (FoundIndividualgrid{d, b}));
 }
 
 TEST_F(IndividualGridTest, ClearAndResetEmptyEveryCell)
@@ -188,7 +188,7 @@ TEST_F(IndividualGridTest, ClearAndResetEmptyEveryCell)
     EXPECT_EQ(grid.getRowCount(), 2);
     EXPECT_EQ(grid.getColumnCount(), 3);
     EXPECT_FLOAT_EQ(grid.getOriginX(), -10.0f);
-    Found out;
+    FoundIndividualgrid out;
     grid.addIndividualsInCells(0, 1, 0, 2, out, {&fox});
     EXPECT_TRUE(out.empty());
 }
@@ -202,8 +202,8 @@ TEST_F(IndividualGridTest, CellsThatOutgrowTheirRoomKeepEveryEntry)
     grid.reset(0.0f, 0.0f, 20, 20, 1.0f);
     std::minstd_rand rng(36);
     auto fill = [&](int count) {
-        std::map<std::pair<int, int>, Found> expected;
-        Found placed;
+        std::map<std::pair<int, int>, FoundIndividualgrid> expected;
+        FoundIndividualgrid placed;
         for (int i = 0; i < count; ++i) {
             // Crowd the lower-left quarter so that some cells hold dozens.
             const float spread = i % 3 == 0 ? 20.0f : 5.0f;
@@ -215,7 +215,7 @@ TEST_F(IndividualGridTest, CellsThatOutgrowTheirRoomKeepEveryEntry)
         for (int row = 0; row < 20; ++row) {
             for (int col = 0; col < 20; ++col) {
                 const auto cell = expected.find({row, col});
-                EXPECT_EQ(inCell(row, col), cell == expected.end() ? Found() : cell->second)
+                EXPECT_EQ(inCell(row, col), cell == expected.end() ? FoundIndividualgrid() : cell->second)
                     << "cell " << row << ", " << col;
             }
         }
@@ -223,16 +223,16 @@ TEST_F(IndividualGridTest, CellsThatOutgrowTheirRoomKeepEveryEntry)
     };
     fill(600);
     ASSERT_TRUE(grid.clear());
-    Found placed = fill(900);
+    FoundIndividualgrid placed = fill(900);
     std::shuffle(placed.begin(), placed.end(), rng);
     for (IndividualImp* individual : placed) {
         const kelPosition at = individual->getPosition();
         grid.removeIndividual(individual);
-        Found out;
+        FoundIndividualgrid out;
         grid.getIndividualsWithinDistance(at, 0.01f, out, {&fox, &hare});
         EXPECT_EQ(std::count(out.begin(), out.end(), individual), 0);
     }
-    Found rest;
+    FoundIndividualgrid rest;
     grid.addIndividualsInCells(0, 19, 0, 19, rest, {&fox, &hare});
     EXPECT_TRUE(rest.empty());
 }
@@ -244,7 +244,7 @@ TEST(IndividualGridUnsetTest, AGridWithoutCellsAnswersNothing)
     IndividualGrid grid;
     grid.addIndividual(&a, kelPosition(1.0f, 2.0f));
     EXPECT_EQ(a.getPosition(), kelPosition(1.0f, 2.0f));
-    Found out;
+    FoundIndividualgrid out;
     grid.getIndividualsInRect(kelRect(0.0f, 5.0f, 0.0f, 5.0f, true), out, {&fox});
     grid.getIndividualsWithinDistance(kelPosition(1.0f, 2.0f), 3.0f, out, {&fox});
     EXPECT_TRUE(out.empty());
@@ -270,7 +270,7 @@ public:
     }
     void remove(IndividualImp* individual)
     {
-        Found& cell = cellOf(where.at(individual));
+        FoundIndividualgrid& cell = cellOf(where.at(individual));
         cell.erase(std::find(cell.begin(), cell.end(), individual));
         where.erase(individual);
     }
@@ -285,7 +285,7 @@ public:
     }
 
     template <typename Accept>
-    void block(int r0, int r1, int c0, int c1, const std::vector<Species*>& species, Found& out,
+    void block(int r0, int r1, int c0, int c1, const std::vector<Species*>& species, FoundIndividualgrid& out,
                Accept accept) const
     {
         for (int row = std::max(r0, 0); row <= std::min(r1, grid.getRowCount() - 1); ++row) {
@@ -300,16 +300,16 @@ public:
             }
         }
     }
-    Found inCells(int r0, int r1, int c0, int c1, const std::vector<Species*>& species) const
+    FoundIndividualgrid inCells(int r0, int r1, int c0, int c1, const std::vector<Species*>& species) const
     {
-        Found out;
+        FoundIndividualgrid out;
         block(r0, r1, c0, c1, species, out, [](const kelPosition&) { return true; });
         return out;
     }
     // The inner block first, then the border cells, each tested.
-    Found inRect(const kelRect& rect, const std::vector<Species*>& species) const
+    FoundIndividualgrid inRect(const kelRect& rect, const std::vector<Species*>& species) const
     {
-        Found out;
+        FoundIndividualgrid out;
         int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
         grid.getCellOf(rect.min, r0, c0);
         grid.getCellOf(rect.max, r1, c1);
@@ -329,10 +329,10 @@ public:
         }
         return out;
     }
-    Found within(const kelPosition& centre, float distance,
+    FoundIndividualgrid within(const kelPosition& centre, float distance,
                  const std::vector<Species*>& species) const
     {
-        Found out;
+        FoundIndividualgrid out;
         block(kelPosition(centre.x - distance, centre.y - distance),
               kelPosition(centre.x + distance, centre.y + distance), species, out,
               [&](const kelPosition& p) {
@@ -341,10 +341,10 @@ public:
               });
         return out;
     }
-    Found nearSegment(const kelPosition& a, const kelPosition& b, float distance,
+    FoundIndividualgrid nearSegment(const kelPosition& a, const kelPosition& b, float distance,
                       const std::vector<Species*>& species) const
     {
-        Found out;
+        FoundIndividualgrid out;
         block(kelPosition(std::min(a.x, b.x) - distance, std::min(a.y, b.y) - distance),
               kelPosition(std::max(a.x, b.x) + distance, std::max(a.y, b.y) + distance), species,
               out, [&](const kelPosition& p) {
@@ -359,14 +359,14 @@ public:
 private:
     template <typename Accept>
     void block(const kelPosition& low, const kelPosition& high,
-               const std::vector<Species*>& species, Found& out, Accept accept) const
+               const std::vector<Species*>& species, FoundIndividualgrid& out, Accept accept) const
     {
         int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
         grid.getCellOf(low, r0, c0);
         grid.getCellOf(high, r1, c1);
         block(r0, r1, c0, c1, species, out, accept);
     }
-    Found& cellOf(const kelPosition& position)
+    FoundIndividualgrid& cellOf(const kelPosition& position)
     {
         int row = 0, col = 0;
         grid.getCellOf(position, row, col);
@@ -374,7 +374,7 @@ private:
     }
 
     const IndividualGrid& grid;
-    std::vector<Found> cells;
+    std::vector<FoundIndividualgrid> cells;
     std::map<IndividualImp*, kelPosition> where;
 };
 
@@ -427,7 +427,7 @@ protected:
             if (!which.empty()) {
                 EXPECT_EQ(inCell(0, 0, which), reference.inCells(0, 0, 0, 0, which));
             }
-            Found cells, inRect, within, near;
+            FoundIndividualgrid cells, inRect, within, near;
             grid.addIndividualsInCells(-1, 5, 0, 3, cells, which);
             EXPECT_EQ(cells, reference.inCells(-1, 5, 0, 3, which));
             grid.getIndividualsInRect(rect, inRect, which);
@@ -444,7 +444,7 @@ protected:
     {
         for (int row = 0; row < 5; ++row) {
             for (int col = 0; col < 5; ++col) {
-                const Found listed = inCell(row, col);
+                const FoundIndividualgrid listed = inCell(row, col);
                 for (size_t i = 1; i < listed.size(); ++i)
                     EXPECT_LT(listed[i - 1]->getCellSlot(), listed[i]->getCellSlot());
             }
@@ -503,7 +503,7 @@ TEST_P(IndividualGridChurnTest, QueriesMatchAPlainListPerCell)
         present.erase(present.begin() + long(which));
         expectSameAnswers(reference);
     }
-    Found rest;
+    FoundIndividualgrid rest;
     grid.addIndividualsInCells(0, 4, 0, 4, rest, {&fox, &hare});
     EXPECT_TRUE(rest.empty()) << run.name;
 }
@@ -512,30 +512,30 @@ INSTANTIATE_TEST_SUITE_P(Runs, IndividualGridChurnTest, ::testing::ValuesIn(kChu
 
 TEST_F(IndividualGridTest, ClosingUpACellKeepsOrderAndEverySlot)
 {
-    Found all;
+    FoundIndividualgrid all;
     for (int i = 0; i < 12; ++i)
         all.push_back(place(i % 2 ? &hare : &fox, 1.0f + i * 0.5f, 2.0f));
     // Seven of twelve leave from the front and middle: the holes outnumber
     // the rest and the cell closes up.
     for (int i : {0, 2, 3, 5, 6, 8, 9})
         grid.removeIndividual(all[size_t(i)]);
-    const Found rest{all[1], all[4], all[7], all[10], all[11]};
+    const FoundIndividualgrid rest{all[1], all[4], all[7], all[10], all[11]};
     EXPECT_EQ(inCell(0, 0), rest);
     for (size_t i = 0; i < rest.size(); ++i)
         EXPECT_EQ(rest[i]->getCellSlot(), int(i));
     // Each moved individual finds its own entry: a move inside the cell
     // changes its entry's position only, and removal takes exactly it.
     grid.moveIndividual(all[7], kelPosition(9.0f, 9.0f));
-    Found near;
+    FoundIndividualgrid near;
     grid.getIndividualsWithinDistance(kelPosition(9.0f, 9.0f), 0.5f, near, {&fox, &hare});
-    EXPECT_EQ(near, Found{all[7]});
+    EXPECT_EQ(near, FoundIndividualgrid{all[7]});
     grid.removeIndividual(all[4]);
-    EXPECT_EQ(inCell(0, 0), (Found{all[1], all[7], all[10], all[11]}));
+    EXPECT_EQ(inCell(0, 0), (FoundIndividualgrid{all[1], all[7], all[10], all[11]}));
     grid.removeIndividual(all[11]);
     grid.removeIndividual(all[1]);
-    EXPECT_EQ(inCell(0, 0), (Found{all[7], all[10]}));
+    EXPECT_EQ(inCell(0, 0), (FoundIndividualgrid{all[7], all[10]}));
     IndividualImp* late = place(&fox, 3.0f, 3.0f);
-    EXPECT_EQ(inCell(0, 0), (Found{all[7], all[10], late}));
+    EXPECT_EQ(inCell(0, 0), (FoundIndividualgrid{all[7], all[10], late}));
     grid.removeIndividual(all[10]);
     grid.removeIndividual(all[7]);
     grid.removeIndividual(late);
@@ -558,16 +558,16 @@ TEST_F(IndividualGridTest, AnIndividualNotEnteredHereChangesNothing)
         grid.moveIndividual(&stranger, kelPosition(7.0f, 7.0f)); // same cell
         EXPECT_EQ(stranger.getPosition(), kelPosition(7.0f, 7.0f));
         grid.removeIndividual(&stranger);
-        EXPECT_EQ(inCell(0, 0), (Found{a, b})) << slot << " " << hint;
-        Found near;
+        EXPECT_EQ(inCell(0, 0), (FoundIndividualgrid{a, b})) << slot << " " << hint;
+        FoundIndividualgrid near;
         grid.getIndividualsWithinDistance(kelPosition(5.0f, 5.0f), 0.1f, near, {&fox});
-        EXPECT_EQ(near, Found{a}) << slot << " " << hint;
+        EXPECT_EQ(near, FoundIndividualgrid{a}) << slot << " " << hint;
     }
     // Slots left over from before clear() are no longer trusted either.
     grid.clear();
     IndividualImp* c = place(&fox, 5.0f, 5.0f);
     grid.removeIndividual(a);
-    EXPECT_EQ(inCell(0, 0), Found{c});
+    EXPECT_EQ(inCell(0, 0), FoundIndividualgrid{c});
     grid.removeIndividual(c);
     EXPECT_TRUE(inCell(0, 0).empty());
     (void)b;
@@ -582,7 +582,7 @@ TEST(IndividualGridLargeTest, CellsPastWhatAHintCanNameAreFoundByPosition)
     SpeciesImp fox("Fox");
     IndividualImp named(&fox), beyond(&fox), crosser(&fox);
     auto inCell = [&](int row, int col) {
-        Found out;
+        FoundIndividualgrid out;
         grid.addIndividualsInCell(row, col, out, {&fox});
         return out;
     };
@@ -594,20 +594,20 @@ TEST(IndividualGridLargeTest, CellsPastWhatAHintCanNameAreFoundByPosition)
     // Into the cell no hint names, within it, and back.
     grid.moveIndividual(&crosser, kelPosition(135.2f, 218.2f));
     EXPECT_EQ(crosser.getCellHint(), unsigned(IndividualImp::kNoCellHint));
-    EXPECT_EQ(inCell(218, 134), Found{&named});
-    EXPECT_EQ(inCell(218, 135), (Found{&beyond, &crosser}));
+    EXPECT_EQ(inCell(218, 134), FoundIndividualgrid{&named});
+    EXPECT_EQ(inCell(218, 135), (FoundIndividualgrid{&beyond, &crosser}));
     grid.moveIndividual(&crosser, kelPosition(135.7f, 218.7f));
-    Found near;
+    FoundIndividualgrid near;
     grid.getIndividualsWithinDistance(kelPosition(135.7f, 218.7f), 0.1f, near, {&fox});
-    EXPECT_EQ(near, Found{&crosser});
+    EXPECT_EQ(near, FoundIndividualgrid{&crosser});
     grid.moveIndividual(&crosser, kelPosition(134.7f, 218.7f));
     EXPECT_EQ(crosser.getCellHint(), 65534u);
-    EXPECT_EQ(inCell(218, 134), (Found{&named, &crosser}));
-    EXPECT_EQ(inCell(218, 135), Found{&beyond});
+    EXPECT_EQ(inCell(218, 134), (FoundIndividualgrid{&named, &crosser}));
+    EXPECT_EQ(inCell(218, 135), FoundIndividualgrid{&beyond});
     // Each leaves from where it is.
     grid.removeIndividual(&beyond);
     grid.removeIndividual(&named);
-    EXPECT_EQ(inCell(218, 134), Found{&crosser});
+    EXPECT_EQ(inCell(218, 134), FoundIndividualgrid{&crosser});
     EXPECT_TRUE(inCell(218, 135).empty());
     grid.removeIndividual(&crosser);
     EXPECT_TRUE(inCell(218, 134).empty());
@@ -620,34 +620,34 @@ TEST_F(IndividualGridTest, SpeciesFilteringFollowsTheSpeciesPresent)
     IndividualImp* f1 = place(&fox, 5.0f, 5.0f);
     IndividualImp* f2 = place(&fox, 15.0f, 5.0f);
     auto all = [this](std::vector<Species*> which) {
-        Found out;
+        FoundIndividualgrid out;
         grid.addIndividualsInCells(0, 4, 0, 4, out, which);
         return out;
     };
     // Foxes only: every list naming the fox takes them all.
-    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
-    EXPECT_EQ(all({&hare, &fox}), (Found{f1, f2}));
+    EXPECT_EQ(all({&fox}), (FoundIndividualgrid{f1, f2}));
+    EXPECT_EQ(all({&hare, &fox}), (FoundIndividualgrid{f1, f2}));
     EXPECT_TRUE(all({&hare}).empty());
     EXPECT_TRUE(all({}).empty());
     IndividualImp* h = place(&hare, 6.0f, 6.0f);
-    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
-    EXPECT_EQ(all({&hare}), Found{h});
-    Found near;
+    EXPECT_EQ(all({&fox}), (FoundIndividualgrid{f1, f2}));
+    EXPECT_EQ(all({&hare}), FoundIndividualgrid{h});
+    FoundIndividualgrid near;
     grid.getIndividualsWithinDistance(kelPosition(5.5f, 5.5f), 2.0f, near, {&fox});
-    EXPECT_EQ(near, Found{f1});
+    EXPECT_EQ(near, FoundIndividualgrid{f1});
     // The hare moves to another cell and leaves: the foxes are alone again.
     grid.moveIndividual(h, kelPosition(45.0f, 45.0f));
-    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
+    EXPECT_EQ(all({&fox}), (FoundIndividualgrid{f1, f2}));
     grid.removeIndividual(h);
-    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
+    EXPECT_EQ(all({&fox}), (FoundIndividualgrid{f1, f2}));
     EXPECT_TRUE(all({&hare}).empty());
     // A hare never entered but moved across cells is entered by the move,
     // and counted as present.
     IndividualImp stray(&hare);
     stray.setPosition(kelPosition(45.0f, 45.0f));
     grid.moveIndividual(&stray, kelPosition(5.0f, 8.0f));
-    EXPECT_EQ(all({&fox}), (Found{f1, f2}));
-    EXPECT_EQ(all({&hare}), Found{&stray});
+    EXPECT_EQ(all({&fox}), (FoundIndividualgrid{f1, f2}));
+    EXPECT_EQ(all({&hare}), FoundIndividualgrid{&stray});
     grid.removeIndividual(&stray);
-    EXPECT_EQ(all({&fox, &hare}), (Found{f1, f2}));
+    EXPECT_EQ(all({&fox, &hare}), (FoundIndividualgrid{f1, f2}));
 }

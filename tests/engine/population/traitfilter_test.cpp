@@ -116,7 +116,7 @@ std::vector<Individual*> filtered(TraitFilter& filter, const std::vector<Individ
     return out;
 }
 
-std::unique_ptr<kelXMLElement> parse(const kelString& text)
+std::unique_ptr<kelXMLElement> parseTraitfilter(const kelString& text)
 {
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
 }
@@ -322,7 +322,7 @@ TEST(TraitFilters, FactoryAndElementsReadBack)
         }
     }
 
-    auto element = parse(
+    auto element = parseTraitfilter(
         "<TraitFilter><TraitFilterType>Quantitative</TraitFilterType>"
         "<Parameter><ParameterName>Trait to filter</ParameterName><SpeciesTraitParameterValue>"
         "<SpeciesName>Mouse</SpeciesName><TraitName>Size</TraitName></SpeciesTraitParameterValue>"
@@ -373,19 +373,19 @@ TEST(TraitFilters, ElementsThatMakeNoFilter)
     kelStringVector errors;
     LoadContext context(&w.model, links, errors);
     bool loaded = true;
-    auto unknown = parse("<TraitFilter><TraitFilterType>position</TraitFilterType></TraitFilter>");
+    auto unknown = parseTraitfilter("<TraitFilter><TraitFilterType>position</TraitFilterType></TraitFilter>");
     EXPECT_FALSE(TraitFilterFactory::loadFilter(unknown.get(), context, loaded));
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(loaded);
 
-    auto untyped = parse("<TraitFilter/>");
+    auto untyped = parseTraitfilter("<TraitFilter/>");
     EXPECT_FALSE(TraitFilterFactory::loadFilter(untyped.get(), context, loaded));
     EXPECT_EQ(errors, (kelStringVector{"A trait filter has no TraitFilterType"}));
 
     // A parameter the filter does not have: the filter is made, the reader
     // is told.
     errors.clear();
-    auto wrong = parse(
+    auto wrong = parseTraitfilter(
         "<TraitFilter><TraitFilterType>discrete</TraitFilterType><Parameter>"
         "<ParameterName>Filter trait threshold</ParameterName><ParameterValue>1</ParameterValue>"
         "</Parameter></TraitFilter>");

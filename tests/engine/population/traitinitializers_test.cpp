@@ -36,14 +36,14 @@ public:
     std::vector<ParameterOwnerImp*> owners;
 };
 
-std::unique_ptr<kelXMLElement> parse(const kelString& text)
+std::unique_ptr<kelXMLElement> parseTraitinitializers(const kelString& text)
 {
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
 }
 
 bool load(TraitOwnerImp& owner, VisibleModel* model, const kelString& xml, kelStringVector& errors)
 {
-    auto root = parse(kelString("<Traits>") + xml + kelString("</Traits>"));
+    auto root = parseTraitinitializers(kelString("<Traits>") + xml + kelString("</Traits>"));
     std::vector<kelXMLElement*> elements;
     root->getChildren(elements, {"Trait"});
     std::vector<TempLinkedParamValue> links;
@@ -226,7 +226,7 @@ TEST(TraitInitializers, LinkedDefaultValuesShareOneGroup)
 {
     TraitOwnerImp owner;
     kelStringVector errors;
-    auto root = parse(
+    auto root = parseTraitinitializers(
         "<Traits><Trait><TraitName>Q1</TraitName><QuantitativeTrait><DefaultValue>1</DefaultValue>"
         "<Parameter><ParameterName>Default value</ParameterName>"
         "<LinkParameterName>start</LinkParameterName></Parameter></QuantitativeTrait></Trait>"

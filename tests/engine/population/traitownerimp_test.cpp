@@ -50,7 +50,7 @@ kelStringVector names(TraitOwnerImp& owner)
     return out;
 }
 
-std::unique_ptr<kelXMLElement> parse(const kelString& text)
+std::unique_ptr<kelXMLElement> parseTraitownerimp(const kelString& text)
 {
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
 }
@@ -58,7 +58,7 @@ std::unique_ptr<kelXMLElement> parse(const kelString& text)
 // Loads the Trait children of a <Traits> element.
 bool load(TraitOwnerImp& owner, const kelString& xml, kelStringVector& errors)
 {
-    auto root = parse(kelString("<Traits>") + xml + kelString("</Traits>"));
+    auto root = parseTraitownerimp(kelString("<Traits>") + xml + kelString("</Traits>"));
     std::vector<kelXMLElement*> elements;
     root->getChildren(elements, {"Trait"});
     std::vector<TempLinkedParamValue> links;

@@ -278,7 +278,7 @@ TraitCreationInfo quantInfo(const char* name)
     return info;
 }
 
-Trait* addQuant(TraitOwnerImp& owner, const char* name, int index = -1)
+Trait* addQuantTraitvalueownerimp(TraitOwnerImp& owner, const char* name, int index = -1)
 {
     TraitCreationInfo info = quantInfo(name);
     return owner.addTrait(&info, index);
@@ -319,13 +319,13 @@ TEST(TraitValueSlots, ValuesFollowAddedRemovedAndReorderedDefinitions)
     TraitValueOwnerImp holder(&owner);
     float next = 1;
     for (const char* name : {"A", "B", "C"}) {
-        holder.addTraitValue(addQuant(owner, name));
+        holder.addTraitValue(addQuantTraitvalueownerimp(owner, name));
         holder.setQuantTraitValue(name, next++);
     }
     Trait* b = owner.getTrait("B");
     holder.removeTraitValue(b);
     owner.removeTrait("B");
-    Trait* d = addQuant(owner, "D");
+    Trait* d = addQuantTraitvalueownerimp(owner, "D");
     ASSERT_EQ(d->slot(), 1);
     EXPECT_EQ(holder.getTraitValue(d), nullptr);
     EXPECT_FLOAT_EQ(holder.getQuantTraitValue(d), 1e37f);
@@ -345,8 +345,8 @@ TEST(TraitValueSlots, HoldersWithSomeValuesAnswerAsBefore)
     // L, M: definitions no owner numbered.
     TraitOwnerImp owner, other;
     LooseTrait l("L"), m("M");
-    std::map<char, Trait*> pool = {{'A', addQuant(owner, "A")}, {'B', addQuant(owner, "B")},
-                                   {'C', addQuant(owner, "C")}, {'X', addQuant(other, "X")},
+    std::map<char, Trait*> pool = {{'A', addQuantTraitvalueownerimp(owner, "A")}, {'B', addQuantTraitvalueownerimp(owner, "B")},
+                                   {'C', addQuantTraitvalueownerimp(owner, "C")}, {'X', addQuantTraitvalueownerimp(other, "X")},
                                    {'L', &l},                   {'M', &m}};
     ASSERT_EQ(pool['X']->slot(), pool['A']->slot());
     struct Case { const char* what; const char* held; };

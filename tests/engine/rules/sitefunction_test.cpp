@@ -27,7 +27,7 @@ std::string flowVariables()
 }
 
 // The rates a function gives at the values, its variables at 0, 1, 2 ...
-std::vector<float> rates(SiteFunction& function, std::vector<float> values)
+std::vector<float> ratesSitefunction(SiteFunction& function, std::vector<float> values)
 {
     std::vector<int> indices(size_t(function.getNumVariables()));
     for (size_t i = 0; i < indices.size(); ++i)
@@ -63,19 +63,19 @@ TEST(FlowSiteFunctions, RatesAtTheirEdgeCases)
     VariableDecayThresholdFunction decay("Variable Decay with Threshold", "d", &m.model, m.site());
     setFloat(decay, "Maximum decay rate", 2.0f);
     setFloat(decay, "Threshold store", 4.0f);
-    EXPECT_EQ(rates(decay, {4.0f, 0.0f, 0.0f}), (std::vector<float>{-8.0f, 8.0f, 8.0f}));
-    EXPECT_EQ(rates(decay, {2.0f, 0.0f, 0.0f}), (std::vector<float>{-2.0f, 2.0f, 2.0f}));
+    EXPECT_EQ(ratesSitefunction(decay, {4.0f, 0.0f, 0.0f}), (std::vector<float>{-8.0f, 8.0f, 8.0f}));
+    EXPECT_EQ(ratesSitefunction(decay, {2.0f, 0.0f, 0.0f}), (std::vector<float>{-2.0f, 2.0f, 2.0f}));
 
     TwoStoreLogisticFlowFunction logistic("Two Store Logistic Flow", "l", &m.model, m.site());
-    EXPECT_EQ(rates(logistic, {0.0f, 0.5f, 0.0f})[0], 0.0f);
+    EXPECT_EQ(ratesSitefunction(logistic, {0.0f, 0.5f, 0.0f})[0], 0.0f);
 
     SoilNutrientLeachFunction leach("Soil Nutrient Leach", "s", &m.model, m.site());
     setSpecies(leach, "Vegetation species", m.fish());
     // No individual of the vegetation species: the bare rate 0.02.
-    EXPECT_FLOAT_EQ(rates(leach, {10.0f, 0.0f, 0.0f})[2], 0.2f);
+    EXPECT_FLOAT_EQ(ratesSitefunction(leach, {10.0f, 0.0f, 0.0f})[2], 0.2f);
 
     CarbonCycleFunction carbon("Global Carbon Cycle", "c", &m.model, m.site());
-    const std::vector<float> r = rates(carbon, {1, 1, 1, 1, 1, 3, 5});
+    const std::vector<float> r = ratesSitefunction(carbon, {1, 1, 1, 1, 1, 3, 5});
     EXPECT_FLOAT_EQ(r[CarbonCycleFunction::kAtmosphere], 2.0f + 3.0f + 5.0f);
     EXPECT_EQ(r[CarbonCycleFunction::kFossilUse], 0.0f);
     EXPECT_EQ(r[CarbonCycleFunction::kLandUse], 0.0f);
@@ -85,7 +85,7 @@ TEST(FlowSiteFunctions, RatesAtTheirEdgeCases)
     setSpecies(multi, "Species", m.fish());
     m.addFish(2);
     // All ratios 0: two independent uptakes of c / (c + 1), nutrient 3 ignored.
-    const std::vector<float> u = rates(multi, {1, 3, 5, 0, 0, 0});
+    const std::vector<float> u = ratesSitefunction(multi, {1, 3, 5, 0, 0, 0});
     EXPECT_FLOAT_EQ(u[3], 0.5f);
     EXPECT_FLOAT_EQ(u[4], 0.75f);
     EXPECT_EQ(u[2], 0.0f);

@@ -21,10 +21,10 @@ struct Delivery
 
 using Log = std::vector<Delivery>;
 
-class RecordingListener : public Listener
+class RecordingListenerBroadcaster : public Listener
 {
 public:
-    RecordingListener(const char* name, Log& log, kelXMLElement* configuration = nullptr)
+    RecordingListenerBroadcaster(const char* name, Log& log, kelXMLElement* configuration = nullptr)
         : Listener(configuration), name_(name), log_(log)
     {
     }
@@ -105,7 +105,7 @@ TEST(KelEvent, IdArgumentsAndNameTest)
 TEST(Broadcaster, EventTextGivesNameAndArguments)
 {
     Log log;
-    RecordingListener listener("L", log);
+    RecordingListenerBroadcaster listener("L", log);
     listener.listenTo("ModelStepFinished", "ALL_MODELS");
     listener.listenTo("a", "ALL_MODELS");
     Broadcaster broadcaster(1);
@@ -132,9 +132,9 @@ TEST(Broadcaster, EventTextGivesNameAndArguments)
 TEST(Broadcaster, ChannelDecidesWhoHearsARegistryBroadcast)
 {
     Log log;
-    RecordingListener beta("beta-listener", log);
+    RecordingListenerBroadcaster beta("beta-listener", log);
     beta.listenTo("Tick", "Beta");
-    RecordingListener all("all-listener", log);
+    RecordingListenerBroadcaster all("all-listener", log);
     all.listenTo("Tick", "ALL_MODELS");
     Broadcaster broadcaster(1);
 
@@ -160,7 +160,7 @@ TEST(Broadcaster, ChannelDecidesWhoHearsARegistryBroadcast)
 TEST(Broadcaster, EmptyModelNameFollowsTheModelAddedLast)
 {
     Log log;
-    RecordingListener follower("follower", log);
+    RecordingListenerBroadcaster follower("follower", log);
     follower.listenTo("Tick", "");
     Broadcaster broadcaster(1);
     {
@@ -182,7 +182,7 @@ TEST(Broadcaster, EmptyModelNameFollowsTheModelAddedLast)
 TEST(Broadcaster, RegisteringAndUnregistering)
 {
     Log log;
-    RecordingListener listener("L", log);
+    RecordingListenerBroadcaster listener("L", log);
     listener.listenTo("Tick", "One");
     listener.listenTo("tick", "Two");
     EXPECT_EQ(listener.getModelName(), "Two");
@@ -216,11 +216,11 @@ TEST(Broadcaster, RegisteringAndUnregistering)
 TEST(Broadcaster, ModesChooseRegistryOwnListOrBoth)
 {
     Log log;
-    RecordingListener registered("registered", log);
+    RecordingListenerBroadcaster registered("registered", log);
     registered.listenTo("Tick", "ALL_MODELS");
-    RecordingListener own("own", log);
+    RecordingListenerBroadcaster own("own", log);
     own.listenTo("", "Elsewhere");  // own listeners hear whatever their channel
-    RecordingListener both("both", log);
+    RecordingListenerBroadcaster both("both", log);
     both.listenTo("Tick", "ALL_MODELS");
 
     Broadcaster broadcaster(3);
@@ -255,11 +255,11 @@ TEST(Broadcaster, DeliveryWhileListenersComeAndGo)
 {
     Log log;
     Broadcaster broadcaster(3);
-    auto* victim = new RecordingListener("victim", log);
+    auto* victim = new RecordingListenerBroadcaster("victim", log);
     victim->listenTo("Tick", "ALL_MODELS");
     broadcaster.addListener(victim);
-    RecordingListener late("late", log);
-    RecordingListener killer("killer", log);
+    RecordingListenerBroadcaster late("late", log);
+    RecordingListenerBroadcaster killer("killer", log);
     killer.listenTo("Tick", "ALL_MODELS");
     // Registering the victim again puts it behind the killer in the registry.
     victim->stopListening("");
@@ -285,8 +285,8 @@ TEST(Broadcaster, ListenersAddedToTheOwnListDuringDeliveryHearTheEvent)
 {
     Log log;
     Broadcaster broadcaster(2);
-    RecordingListener first("first", log);
-    RecordingListener second("second", log);
+    RecordingListenerBroadcaster first("first", log);
+    RecordingListenerBroadcaster second("second", log);
     broadcaster.addListener(&first);
     first.onEvent = [&]() { broadcaster.addListener(&second); };
     broadcaster.broadcast("tick");
@@ -297,9 +297,9 @@ TEST(Broadcaster, ABroadcasterDestroyedByItsListenerStopsDelivering)
 {
     Log log;
     auto* broadcaster = new Broadcaster(3);
-    RecordingListener destroyer("destroyer", log);
+    RecordingListenerBroadcaster destroyer("destroyer", log);
     destroyer.listenTo("Tick", "ALL_MODELS");
-    RecordingListener own("own", log);
+    RecordingListenerBroadcaster own("own", log);
     broadcaster->addListener(&own);
     broadcaster->addListener(&destroyer);
     destroyer.onEvent = [&]() {
@@ -317,7 +317,7 @@ TEST(Broadcaster, CopiesShareOwnListenersAndForgetDestroyedOnes)
 {
     Log log;
     Broadcaster original(2);
-    auto* listener = new RecordingListener("L", log);
+    auto* listener = new RecordingListenerBroadcaster("L", log);
     original.addListener(listener);
     Broadcaster copy(original);
     Broadcaster assigned(1);
@@ -350,7 +350,7 @@ TEST(Listener, ConfiguredActionsGetTheEventValues)
         "</Listener></View>",
         false, false));
     ASSERT_NE(config, nullptr);
-    RecordingListener listener("L", log, config.get());
+    RecordingListenerBroadcaster listener("L", log, config.get());
     EXPECT_EQ(listener.getModelName(), "ALL_MODELS");
 
     Broadcaster broadcaster(1);
@@ -375,7 +375,7 @@ TEST(Listener, PastedValuesCannotAddActionParameters)
     listenerEvent->addChild(new kelXMLElement("EventName", "Typed"));
     listenerEvent->addChild(new kelXMLElement("Action", "action=statusmessage*message=ARG_VALUE[text]"));
     config.addChild(listenerEvent);
-    RecordingListener listener("L", log, &config);
+    RecordingListenerBroadcaster listener("L", log, &config);
 
     struct Case
     {
@@ -410,7 +410,7 @@ TEST(Listener, ConfigurationElementForms)
     listenerEvent->addChild(new kelXMLElement("EventName", "First"));
     listenerEvent->addChild(new kelXMLElement("Action", "action=one"));
     bare.addChild(listenerEvent);
-    RecordingListener listener("L", log, &bare);
+    RecordingListenerBroadcaster listener("L", log, &bare);
     listener.listenTo("Kept", "Beta");
 
     // Reloading replaces the actions but keeps earlier registrations, and
@@ -441,7 +441,7 @@ TEST(Listener, ActionsWithoutAnActionSystemAreDropped)
     listenerEvent->addChild(new kelXMLElement("EventName", "Solo"));
     listenerEvent->addChild(new kelXMLElement("Action", "action=x"));
     config.addChild(listenerEvent);
-    RecordingListener listener("L", log, &config);
+    RecordingListenerBroadcaster listener("L", log, &config);
     Broadcaster(1).broadcast("solo");
     EXPECT_EQ(log.size(), 1u);
     Listener::setActionPerformer(previous);
@@ -450,11 +450,11 @@ TEST(Listener, ActionsWithoutAnActionSystemAreDropped)
 TEST(BroadcastCollector, HoldsBroadcastsUntilReplayedOnTheirModel)
 {
     Log log;
-    RecordingListener beta("beta", log);
+    RecordingListenerBroadcaster beta("beta", log);
     beta.listenTo("StepEvent", "Beta");
-    RecordingListener gamma("gamma", log);
+    RecordingListenerBroadcaster gamma("gamma", log);
     gamma.listenTo("StepEvent", "Gamma");
-    RecordingListener own("own", log);
+    RecordingListenerBroadcaster own("own", log);
 
     BroadcastCollector model;
     model.addListener(&own);
@@ -488,7 +488,7 @@ TEST(BroadcastCollector, ReplayedActionsSeeTheStoredText)
     listenerEvent->addChild(new kelXMLElement("EventName", "Grown"));
     listenerEvent->addChild(new kelXMLElement("Action", "action=x*n=ARG_VALUE[n]*id=ARG_VALUE[eventid]"));
     config.addChild(listenerEvent);
-    RecordingListener listener("L", log, &config);
+    RecordingListenerBroadcaster listener("L", log, &config);
 
     BroadcastCollector model;
     Broadcaster duringStep(1);
@@ -501,7 +501,7 @@ TEST(BroadcastCollector, ReplayedActionsSeeTheStoredText)
 TEST(BroadcastCollector, CopiesKeepStoredEventsAndReplayCollectsLateArrivals)
 {
     Log log;
-    RecordingListener listener("L", log);
+    RecordingListenerBroadcaster listener("L", log);
     listener.listenTo("Late", "ALL_MODELS");
     listener.listenTo("Early", "ALL_MODELS");
 
@@ -527,7 +527,7 @@ TEST(BroadcastCollector, CopiesKeepStoredEventsAndReplayCollectsLateArrivals)
 TEST(BroadcastCollector, ACollectorDestroyedDuringReplayStops)
 {
     Log log;
-    RecordingListener listener("L", log);
+    RecordingListenerBroadcaster listener("L", log);
     listener.listenTo("Boom", "ALL_MODELS");
     auto* model = new BroadcastCollector();
     Broadcaster duringStep(1);

@@ -15,10 +15,10 @@
 namespace {
 
 // Counts the deliveries of one event.
-class EventCounter : public Listener
+class EventCounterZipfiles : public Listener
 {
 public:
-    explicit EventCounter(const char* event) { listenTo(event, "ALL_MODELS"); }
+    explicit EventCounterZipfiles(const char* event) { listenTo(event, "ALL_MODELS"); }
     void handleEvent(kelEvent, Broadcaster*) override { ++count; }
     int count = 0;
 };
@@ -29,8 +29,8 @@ protected:
     static kelString holder(const char* name) { return kelDataHolder::getDataHolderValue(name); }
 
     RegistryScope registry;
-    EventCounter zipped{"ZipAttempted"};
-    EventCounter unzipped{"UnzipAttempted"};
+    EventCounterZipfiles zipped{"ZipAttempted"};
+    EventCounterZipfiles unzipped{"UnzipAttempted"};
 };
 
 TEST_F(ZipFilesTest, FolderZippedAndUnzippedComesBackIdentical)

@@ -13,7 +13,7 @@
 
 namespace {
 
-kelString fixtureText(const char* name)
+kelString fixtureTextKelevalstringLimits(const char* name)
 {
     QFile file(QString(kelTest::dataPath("/text/")) + name);
     return file.open(QIODevice::ReadOnly) ? kelString(file.readAll()) : kelString();
@@ -33,7 +33,7 @@ kelString foldByRepeatedReplacing(kelString text)
 
 TEST(KelEvalStringLimits, DeeplyNestedGroupsAreEvaluatedInnermostFirst)
 {
-    const kelString text = fixtureText("eval-nested-groups.txt");
+    const kelString text = fixtureTextKelevalstringLimits("eval-nested-groups.txt");
     ASSERT_EQ(text.size(), 40010);
     // 20000 groups around "1==2", each evaluated as a condition in turn.
     EXPECT_EQ(kelString::parseEvalString(text), "false");
@@ -49,7 +49,7 @@ TEST(KelEvalStringLimits, DeeplyNestedGroupsAreEvaluatedInnermostFirst)
 
 TEST(KelEvalStringLimits, LongRunsOfSignsFoldInOneWalk)
 {
-    const kelString text = fixtureText("eval-sign-run.txt");
+    const kelString text = fixtureTextKelevalstringLimits("eval-sign-run.txt");
     ASSERT_EQ(text.size(), 60008);
     EXPECT_EQ(kelString::parseEvalString(text), kelString::parseEvalString("NUM[7-2]"));
 
@@ -68,7 +68,7 @@ TEST(KelEvalStringLimits, LongRunsOfSignsFoldInOneWalk)
 
 TEST(KelEvalStringLimits, ManyMacrosBetweenConnectives)
 {
-    const kelString text = fixtureText("eval-many-macros.txt");
+    const kelString text = fixtureTextKelevalstringLimits("eval-many-macros.txt");
     ASSERT_EQ(text.size(), 115010);
     // 5000 terms whose macro names no data holder: each is false.
     EXPECT_EQ(kelString::parseEvalString(text), "false");

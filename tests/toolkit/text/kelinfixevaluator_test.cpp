@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Case
+struct CaseKelinfixevaluator
 {
     const char* expression;
     double value;
@@ -16,7 +16,7 @@ struct Case
 
 TEST(KelInfixEvaluator, WellFormedExpressions)
 {
-    const Case cases[] = {
+    const CaseKelinfixevaluator cases[] = {
         {"1+2*3", 7},       {"2^3^2", 64},     {"8/4/2", 1},      {"2x3", 6},
         {"(1+2)*3", 9},     {"3--2", 5},       {"3---2", 1},      {"2+-3", -1},
         {"-3*2", -6},       {".5*2", 1},       {"2^0", 1},        {"0^0", 1},
@@ -26,7 +26,7 @@ TEST(KelInfixEvaluator, WellFormedExpressions)
         // Intermediates carry 6 significant digits.
         {"1/3", 0.333333},  {"123456789+0", 123457000},          {"2/3*3", 2.0 / 3 * 3},
     };
-    for (const Case& c : cases) {
+    for (const CaseKelinfixevaluator& c : cases) {
         double out = -1;
         EXPECT_TRUE(kelInfixEvaluator::evaluateText(c.expression, out)) << c.expression;
         EXPECT_NEAR(out, c.value, 1e-6 * std::max(1.0, std::fabs(c.value))) << c.expression;
@@ -67,11 +67,11 @@ TEST_F(KelInfixEvaluatorMacros, EachMacroIsOneNumericOperand)
     kelDataHolder::setDataHolderValue("word", "ten", "");
     kelDataHolder::setDataHolderValue("empty", "", "");
 
-    const Case good[] = {
+    const CaseKelinfixevaluator good[] = {
         {"$$_a_$$*2", 8}, {"$$_a_$$-$$_b_$$", 6.5}, {"-$$_b_$$", 2.5}, {"($$_a_$$+1)^2", 25},
         {"$$_a_$$--$$_b_$$", 1.5},
     };
-    for (const Case& c : good) {
+    for (const CaseKelinfixevaluator& c : good) {
         double out = -1;
         EXPECT_TRUE(kelInfixEvaluator::evaluateText(c.expression, out)) << c.expression;
         EXPECT_NEAR(out, c.value, 1e-9) << c.expression;

@@ -4,7 +4,7 @@
 
 namespace {
 
-kelStringVector vec(std::initializer_list<const char*> items)
+kelStringVector vecKelstring(std::initializer_list<const char*> items)
 {
     kelStringVector v;
     for (const char* s : items)
@@ -21,7 +21,7 @@ TEST(KelString, NumbersToText)
     EXPECT_EQ(kelString::fromInt(-42), "-42");
     EXPECT_EQ(kelString::fromBool(false), "false");
     EXPECT_EQ(kelString::joinWithComma({}), "");
-    EXPECT_EQ(kelString::joinWithCommaSpace(vec({"a", "b"})), "a, b");
+    EXPECT_EQ(kelString::joinWithCommaSpace(vecKelstring({"a", "b"})), "a, b");
 }
 
 TEST(KelString, UniqueTimeIdHasTimestampAndCounter)
@@ -36,14 +36,14 @@ TEST(KelString, UniqueTimeIdHasTimestampAndCounter)
 
 TEST(KelString, SplitKeepsEmptyPartsAndHonoursQuotes)
 {
-    EXPECT_EQ(kelString::split("a,,b,", ','), vec({"a", "", "b", ""}));
-    EXPECT_EQ(kelString::split("", ','), vec({""}));
-    EXPECT_EQ(kelString::splitAt("x='1,2',y=3", ",", "'"), vec({"x=1,2", "y=3"}));
+    EXPECT_EQ(kelString::split("a,,b,", ','), vecKelstring({"a", "", "b", ""}));
+    EXPECT_EQ(kelString::split("", ','), vecKelstring({""}));
+    EXPECT_EQ(kelString::splitAt("x='1,2',y=3", ",", "'"), vecKelstring({"x=1,2", "y=3"}));
     // A quote equal to the separator means no quoting.
-    EXPECT_EQ(kelString::splitAt("a,b", ",", ","), vec({"a", "b"}));
+    EXPECT_EQ(kelString::splitAt("a,b", ",", ","), vecKelstring({"a", "b"}));
     // An unclosed quote runs to the end.
-    EXPECT_EQ(kelString::splitAt("a,'b,c", ",", "'"), vec({"a", "b,c"}));
-    EXPECT_EQ(kelString::splitAt("a::b::", "::"), vec({"a", "b", ""}));
+    EXPECT_EQ(kelString::splitAt("a,'b,c", ",", "'"), vecKelstring({"a", "b,c"}));
+    EXPECT_EQ(kelString::splitAt("a::b::", "::"), vecKelstring({"a", "b", ""}));
 }
 
 TEST(KelString, ValueForKeyIsExact)
@@ -65,19 +65,19 @@ TEST(KelString, BooleansByFirstLetter)
     EXPECT_FALSE(flag);
     EXPECT_FALSE(kelString("").toBool(&flag));
     EXPECT_FALSE(flag);
-    EXPECT_TRUE(kelString::toBoolAt(vec({" True "}), 0));
-    EXPECT_FALSE(kelString::toBoolAt(vec({"yes"}), 0));
+    EXPECT_TRUE(kelString::toBoolAt(vecKelstring({" True "}), 0));
+    EXPECT_FALSE(kelString::toBoolAt(vecKelstring({"yes"}), 0));
 }
 
 TEST(KelString, ElementConversionsReadBadTextAsZero)
 {
-    const kelStringVector v = vec({"3.9", "-3.9", "abc", " 2.5 "});
+    const kelStringVector v = vecKelstring({"3.9", "-3.9", "abc", " 2.5 "});
     EXPECT_EQ(kelString::toLongAt(v, 0), 3);
     EXPECT_EQ(kelString::toLongAt(v, 1), -3);
     EXPECT_EQ(kelString::toLongAt(v, 2), 0);
     EXPECT_EQ(kelString::toLongAt(v, 9), 0);
     EXPECT_FLOAT_EQ(kelString::toFloatAt(v, 3), 2.5f);
-    EXPECT_EQ(kelString::toLongAt(vec({"1e20"}), 0), INT32_MAX);
+    EXPECT_EQ(kelString::toLongAt(vecKelstring({"1e20"}), 0), INT32_MAX);
 }
 
 TEST(KelString, CutsAndSearches)

@@ -28,7 +28,7 @@ public:
     std::map<kelString, kelValue*> byId;
 };
 
-float floatOf(kelValue& value)
+float floatOfKelvaluexml(kelValue& value)
 {
     float f = -99.f;
     EXPECT_TRUE(value.getValue(&f, "float", 4));
@@ -45,7 +45,7 @@ TEST(KelValueXml, CreateFromValueDescription)
     EXPECT_EQ(value->getTypeName(), "float");
     EXPECT_EQ(value->getName(), "speed");
     EXPECT_EQ(value->getID(), "v7");
-    EXPECT_EQ(floatOf(*value), 2.5f);
+    EXPECT_EQ(floatOfKelvaluexml(*value), 2.5f);
     EXPECT_EQ(manager.getValueForId("v7"), value.get());
 }
 
@@ -74,20 +74,20 @@ TEST(KelValueXml, ConfigureKeepsTheFirstIdAndSkipsEmptyOnes)
     value.configureWithXML(first.get(), &manager);
     EXPECT_EQ(value.getName(), "old"); // no "Name" child
     EXPECT_EQ(value.getID(), "a");
-    EXPECT_EQ(floatOf(value), 3.f);
+    EXPECT_EQ(floatOfKelvaluexml(value), 3.f);
 
     // A second id is refused by the value but still registered with the manager.
     const auto second = buildXml({"V", "", {{"Name", "new"}, {"Id", "b"}}});
     value.configureWithXML(second.get(), &manager);
     EXPECT_EQ(value.getName(), "new");
     EXPECT_EQ(value.getID(), "a");
-    EXPECT_EQ(floatOf(value), 3.f); // no "Value" child: unchanged
+    EXPECT_EQ(floatOfKelvaluexml(value), 3.f); // no "Value" child: unchanged
     EXPECT_EQ(manager.getValueForId("b"), &value);
 
     const auto empty = buildXml({"V", "", {{"Id", ""}, {"Value", "abc"}}});
     value.configureWithXML(empty.get(), nullptr);
     EXPECT_EQ(manager.byId.size(), 2u);
-    EXPECT_EQ(floatOf(value), 0.f);
+    EXPECT_EQ(floatOfKelvaluexml(value), 0.f);
 }
 
 TEST(KelValueXml, ValueTextIsNotMacroExpanded)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const kelString kData = kelTest::dataPath("/views/");
+const kelString kDataGraphicsstore = kelTest::dataPath("/views/");
 
 // Installs a module folder for image lookups while it lives.
 struct ModuleFolder
@@ -134,14 +134,14 @@ TEST_F(ViewTest, UnknownFontDrawsInNormalsColour)
 
 TEST_F(ViewTest, ImageLookupOrderPathModuleShared)
 {
-    ModuleFolder module(kData + "module");
-    EXPECT_EQ(tool.findImageFile(kData + "frame1.png"), kData + "frame1.png");
-    EXPECT_EQ(tool.findImageFile("own.png"), kData + "module/images/own.png");
-    EXPECT_EQ(tool.findImageFile("both.png"), kData + "module/images/both.png");
-    EXPECT_EQ(tool.findImageFile("onlyshared.png"), kData + "module/images/shared/onlyshared.png");
+    ModuleFolder module(kDataGraphicsstore + "module");
+    EXPECT_EQ(tool.findImageFile(kDataGraphicsstore + "frame1.png"), kDataGraphicsstore + "frame1.png");
+    EXPECT_EQ(tool.findImageFile("own.png"), kDataGraphicsstore + "module/images/own.png");
+    EXPECT_EQ(tool.findImageFile("both.png"), kDataGraphicsstore + "module/images/both.png");
+    EXPECT_EQ(tool.findImageFile("onlyshared.png"), kDataGraphicsstore + "module/images/shared/onlyshared.png");
     EXPECT_EQ(tool.findImageFile("missing.png"), "");
     EXPECT_EQ(tool.getImageSize("onlyshared.png"), kelPosition(6.f, 1.f));
-    EXPECT_EQ(tool.getImageFile("onlyshared.png"), kData + "module/images/shared/onlyshared.png");
+    EXPECT_EQ(tool.getImageFile("onlyshared.png"), kDataGraphicsstore + "module/images/shared/onlyshared.png");
     EXPECT_EQ(tool.getImage("missing.png"), nullptr);
     EXPECT_EQ(tool.getImageSize("missing.png"), kelPosition(0.f, 0.f));
     // Stored converted to ARGB once.
@@ -150,19 +150,19 @@ TEST_F(ViewTest, ImageLookupOrderPathModuleShared)
 
 TEST_F(ViewTest, ReloadReplacesAFailedReloadKeepsAndSizesFollow)
 {
-    QImage* first = tool.loadImage(kData + "frame1.png", "pic");
+    QImage* first = tool.loadImage(kDataGraphicsstore + "frame1.png", "pic");
     ASSERT_TRUE(first);
     EXPECT_EQ(tool.getImageSize("pic"), kelPosition(3.f, 3.f));
-    QImage* second = tool.loadImage(kData + "frame2.png", "pic");
+    QImage* second = tool.loadImage(kDataGraphicsstore + "frame2.png", "pic");
     ASSERT_TRUE(second);
     EXPECT_EQ(tool.getImage("pic")->size(), QSize(4, 4));
     EXPECT_EQ(tool.getImageSize("pic"), kelPosition(4.f, 4.f));
-    EXPECT_EQ(tool.getImageFile("pic"), kData + "frame2.png");
+    EXPECT_EQ(tool.getImageFile("pic"), kDataGraphicsstore + "frame2.png");
     // A file that does not read, or is missing, leaves the image as it was.
-    EXPECT_EQ(tool.loadImage(kData + "not_an_image.png", "pic"), nullptr);
-    EXPECT_EQ(tool.loadImage(kData + "missing.png", "pic"), nullptr);
+    EXPECT_EQ(tool.loadImage(kDataGraphicsstore + "not_an_image.png", "pic"), nullptr);
+    EXPECT_EQ(tool.loadImage(kDataGraphicsstore + "missing.png", "pic"), nullptr);
     EXPECT_EQ(tool.getImage("pic")->size(), QSize(4, 4));
-    EXPECT_EQ(tool.getImageFile("pic"), kData + "frame2.png");
+    EXPECT_EQ(tool.getImageFile("pic"), kDataGraphicsstore + "frame2.png");
     // addImage and clearImages change what the size cache answers too.
     tool.addImage("pic", new QImage(9, 2, QImage::Format_RGB32));
     EXPECT_EQ(tool.getImageSize("pic"), kelPosition(9.f, 2.f));
@@ -170,11 +170,11 @@ TEST_F(ViewTest, ReloadReplacesAFailedReloadKeepsAndSizesFollow)
     tool.clearImages();
     EXPECT_EQ(tool.getImageSize("pic"), kelPosition(0.f, 0.f));
     EXPECT_EQ(tool.getImageFile("pic"), "");
-    tool.loadImage(kData + "five_by_four.png", "pic");
+    tool.loadImage(kDataGraphicsstore + "five_by_four.png", "pic");
     EXPECT_EQ(tool.getImageSize("pic"), kelPosition(5.f, 4.f));
     // An empty image name stores the image under the file name.
-    tool.loadImage(kData + "frame1.png", "");
-    EXPECT_EQ(tool.getImageFile(kData + "frame1.png"), kData + "frame1.png");
+    tool.loadImage(kDataGraphicsstore + "frame1.png", "");
+    EXPECT_EQ(tool.getImageFile(kDataGraphicsstore + "frame1.png"), kDataGraphicsstore + "frame1.png");
 }
 
 TEST_F(ViewTest, CopiesCompositesAndOverlays)
@@ -202,9 +202,9 @@ TEST(ImageFolders, LoadUnderTheNameBeforeTheFirstDotAndSaveBack)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const kelString folder = kelString::fromQString(dir.path());
-    ASSERT_TRUE(QFile::copy(kelString(kData + "frame1.png").toQString(), dir.filePath("a.b.png")));
-    ASSERT_TRUE(QFile::copy(kelString(kData + "not_an_image.png").toQString(), dir.filePath("broken.png")));
-    ASSERT_TRUE(QFile::copy(kelString(kData + "frame2.png").toQString(), dir.filePath("other.jpg")));
+    ASSERT_TRUE(QFile::copy(kelString(kDataGraphicsstore + "frame1.png").toQString(), dir.filePath("a.b.png")));
+    ASSERT_TRUE(QFile::copy(kelString(kDataGraphicsstore + "not_an_image.png").toQString(), dir.filePath("broken.png")));
+    ASSERT_TRUE(QFile::copy(kelString(kDataGraphicsstore + "frame2.png").toQString(), dir.filePath("other.jpg")));
     std::map<kelString, QImage*> images;
     kelString report;
     kelStringOutputStream out(&report);

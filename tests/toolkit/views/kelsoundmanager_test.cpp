@@ -14,8 +14,8 @@
 namespace {
 
 const kelString kRoot = kelTest::dataPath("/views/sounds");
-const kelString kBase = kRoot + "/base";
-const kelString kCommon = kBase + "/labs/common/sounds";
+const kelString kBaseKelsoundmanager = kRoot + "/base";
+const kelString kCommonKelsoundmanager = kBaseKelsoundmanager + "/labs/common/sounds";
 const kelString kModule = kRoot + "/module";
 const kelString kLab1 = kRoot + "/lab1";
 const kelString kLab2 = kRoot + "/lab2";
@@ -94,29 +94,29 @@ protected:
 
     PlayerLog log_;
     std::unique_ptr<kelSoundManager> manager_ =
-        std::make_unique<kelSoundManager>(kBase, std::make_unique<RecordingPlayer>(log_));
+        std::make_unique<kelSoundManager>(kBaseKelsoundmanager, std::make_unique<RecordingPlayer>(log_));
 };
 
-using Calls = std::vector<kelString>;
+using CallsKelsoundmanager = std::vector<kelString>;
 
 TEST_F(SoundManagerTest, NamesResolveInTheOrderCommonModuleLabAndNeverOutsideTheFolders)
 {
     loadLab(kLab1, interfaceWith(sound("Bell", "shared.wav") + sound("Chime", "chime.wav")));
     EXPECT_EQ(manager().getDirectories(),
-              (kelStringVector{kCommon, kModule + "/sounds", kLab1 + "/sounds"}));
+              (kelStringVector{kCommonKelsoundmanager, kModule + "/sounds", kLab1 + "/sounds"}));
 
     struct Case
     {
         kelString name;
         bool played;
-        Calls calls;
+        CallsKelsoundmanager calls;
     };
     const std::vector<Case> cases = {
         // Declared names play their clip, found in the first folder holding it.
-        {"Bell", true, {"play " + kCommon + "/shared.wav"}},
+        {"Bell", true, {"play " + kCommonKelsoundmanager + "/shared.wav"}},
         {"Chime", true, {"play " + kModule + "/sounds/chime.wav"}},
         // Undeclared file names play once from the first folder holding them.
-        {"shared.wav", true, {"once " + kCommon + "/shared.wav"}},
+        {"shared.wav", true, {"once " + kCommonKelsoundmanager + "/shared.wav"}},
         {"chime.wav", true, {"once " + kModule + "/sounds/chime.wav"}},
         {"lab1.wav", true, {"once " + kLab1 + "/sounds/lab1.wav"}},
         // Names are exact.
@@ -127,8 +127,8 @@ TEST_F(SoundManagerTest, NamesResolveInTheOrderCommonModuleLabAndNeverOutsideThe
         // x.wav lies just above the common sounds folder: a name never leaves it.
         {"../x.wav", false, {}},
         {"./shared.wav", false, {}},
-        {kBase + "/labs/common/x.wav", false, {}},
-        {kCommon + "/shared.wav", false, {}},
+        {kBaseKelsoundmanager + "/labs/common/x.wav", false, {}},
+        {kCommonKelsoundmanager + "/shared.wav", false, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(manager().play(c.name), c.played) << c.name.constData();
@@ -146,14 +146,14 @@ TEST_F(SoundManagerTest, AProtectedSoundSurvivesALabChangeAndOthersAreDropped)
     // The next lab declares all three names again, with files of its own.
     loadLab(kLab2, interfaceWith(sound("Keep", "lab2.wav") + sound("Drop", "chime.wav")));
     EXPECT_EQ(manager().getDirectories(),
-              (kelStringVector{kCommon, kModule + "/sounds", kLab2 + "/sounds"}));
+              (kelStringVector{kCommonKelsoundmanager, kModule + "/sounds", kLab2 + "/sounds"}));
 
     EXPECT_TRUE(manager().play("Keep"));
     EXPECT_TRUE(manager().play("Drop"));
     EXPECT_FALSE(manager().play("Ding"));
     // lab1's folder is gone from the list, yet the protected sound keeps its file.
     EXPECT_EQ(takeCalls(),
-              (Calls{"play " + kLab1 + "/sounds/lab1.wav", "play " + kModule + "/sounds/chime.wav"}));
+              (CallsKelsoundmanager{"play " + kLab1 + "/sounds/lab1.wav", "play " + kModule + "/sounds/chime.wav"}));
     EXPECT_FALSE(manager().hasSound("Ding"));
     EXPECT_FALSE(manager().addSound("Keep", "shared.wav", false));
     EXPECT_TRUE(takeCalls().empty());
@@ -165,24 +165,24 @@ TEST_F(SoundManagerTest, ALaterDeclarationReplacesAnEarlierOneUnlessItIsProtecte
     {
         const char* label;
         kelString sounds;
-        Calls played;
+        CallsKelsoundmanager played;
     };
     const std::vector<Case> cases = {
         {"second wins", sound("A", "shared.wav") + sound("A", "chime.wav"),
          {"play " + kModule + "/sounds/chime.wav"}},
         {"protected first stays", sound("A", "shared.wav", "True") + sound("A", "chime.wav"),
-         {"play " + kCommon + "/shared.wav"}},
+         {"play " + kCommonKelsoundmanager + "/shared.wav"}},
         // The flag reads like any element boolean: only t or T is true.
         {"yes is not protected", sound("A", "shared.wav", "yes") + sound("A", "chime.wav"),
          {"play " + kModule + "/sounds/chime.wav"}},
         {"missing file keeps the first", sound("A", "shared.wav") + sound("A", "none.wav"),
-         {"play " + kCommon + "/shared.wav"}},
+         {"play " + kCommonKelsoundmanager + "/shared.wav"}},
         {"outside file keeps the first", sound("A", "shared.wav") + sound("A", "../x.wav"),
-         {"play " + kCommon + "/shared.wav"}},
+         {"play " + kCommonKelsoundmanager + "/shared.wav"}},
         {"no file declares nothing", sound("A", "none.wav"), {}},
     };
     for (const Case& c : cases) {
-        manager_ = std::make_unique<kelSoundManager>(kBase, std::make_unique<RecordingPlayer>(log_));
+        manager_ = std::make_unique<kelSoundManager>(kBaseKelsoundmanager, std::make_unique<RecordingPlayer>(log_));
         loadLab(kLab1, interfaceWith(c.sounds));
         EXPECT_EQ(manager().play("A"), !c.played.empty()) << c.label;
         EXPECT_EQ(takeCalls(), c.played) << c.label;
@@ -191,11 +191,11 @@ TEST_F(SoundManagerTest, ALaterDeclarationReplacesAnEarlierOneUnlessItIsProtecte
 
 TEST_F(SoundManagerTest, AddSoundRefusesFileNamesOutsideTheFoldersAndKeepsWhatItHad)
 {
-    manager().addDirectory(kCommon);
+    manager().addDirectory(kCommonKelsoundmanager);
     ASSERT_TRUE(manager().addSound("A", "ding.wav", false));
-    EXPECT_EQ(takeCalls(), (Calls{"load " + kCommon + "/ding.wav"}));
+    EXPECT_EQ(takeCalls(), (CallsKelsoundmanager{"load " + kCommonKelsoundmanager + "/ding.wav"}));
 
-    const kelStringVector refused = {"../x.wav", kBase + "/labs/common/x.wav", "sub/../ding.wav", ""};
+    const kelStringVector refused = {"../x.wav", kBaseKelsoundmanager + "/labs/common/x.wav", "sub/../ding.wav", ""};
     for (const kelString& file : refused) {
         EXPECT_FALSE(manager().addSound("A", file, false)) << file.constData();
         EXPECT_FALSE(manager().addSound("B", file, true)) << file.constData();
@@ -204,7 +204,7 @@ TEST_F(SoundManagerTest, AddSoundRefusesFileNamesOutsideTheFoldersAndKeepsWhatIt
     EXPECT_FALSE(manager().hasSound("B"));
     EXPECT_FALSE(manager().isProtected("B"));
     EXPECT_TRUE(manager().play("A"));
-    EXPECT_EQ(takeCalls(), (Calls{"play " + kCommon + "/ding.wav"}));
+    EXPECT_EQ(takeCalls(), (CallsKelsoundmanager{"play " + kCommonKelsoundmanager + "/ding.wav"}));
     // A name that no folder holds is still accepted, and declares nothing.
     EXPECT_TRUE(manager().addSound("C", "none.wav", false));
     EXPECT_FALSE(manager().hasSound("C"));
@@ -221,18 +221,18 @@ TEST_F(SoundManagerTest, DirectoriesAreAddedWhenTheyExistInsideTheBaseFolder)
                                + sound("Extra", "extra.wav") + "</LabSounds>");
     manager().loadFromXML(element.get());
     manager().loadFromXML(nullptr);
-    EXPECT_EQ(manager().getDirectories(), (kelStringVector{kBase + "/extra", kCommon}));
+    EXPECT_EQ(manager().getDirectories(), (kelStringVector{kBaseKelsoundmanager + "/extra", kCommonKelsoundmanager}));
     // The sounds are declared after the folders of the same element.
     EXPECT_TRUE(manager().play("Extra"));
-    EXPECT_EQ(takeCalls(), (Calls{"load " + kBase + "/extra/extra.wav",
-                                  "play " + kBase + "/extra/extra.wav"}));
+    EXPECT_EQ(takeCalls(), (CallsKelsoundmanager{"load " + kBaseKelsoundmanager + "/extra/extra.wav",
+                                  "play " + kBaseKelsoundmanager + "/extra/extra.wav"}));
 }
 
 TEST_F(SoundManagerTest, StandardFoldersAreListedEvenWhenMissing)
 {
     manager().loadLabSounds(kRoot + "/no-module", kRoot + "/no-lab", {nullptr});
     EXPECT_EQ(manager().getDirectories(),
-              (kelStringVector{kCommon, kRoot + "/no-module/sounds", kRoot + "/no-lab/sounds"}));
+              (kelStringVector{kCommonKelsoundmanager, kRoot + "/no-module/sounds", kRoot + "/no-lab/sounds"}));
     EXPECT_TRUE(manager().play("ding.wav"));
     EXPECT_FALSE(manager().play("lab1.wav"));
 }
@@ -261,7 +261,7 @@ TEST_F(SoundManagerTest, CallersGetTheManagerOnlyWhileSoundIsOnInTheGraphicalApp
 
     EXPECT_EQ(kelSoundManager::instance(), manager_.get());
     {
-        kelSoundManager newer(kBase, std::make_unique<RecordingPlayer>(log_));
+        kelSoundManager newer(kBaseKelsoundmanager, std::make_unique<RecordingPlayer>(log_));
         EXPECT_EQ(kelSoundManager::instance(), &newer);
     }
     EXPECT_EQ(kelSoundManager::instance(), nullptr);

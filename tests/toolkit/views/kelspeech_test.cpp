@@ -8,7 +8,7 @@
 
 namespace {
 
-using Calls = std::vector<QString>;
+using CallsKelspeech = std::vector<QString>;
 
 class SpeechTest : public ::testing::Test
 {
@@ -36,7 +36,7 @@ TEST_F(SpeechTest, SpeaksOnlyWhileOneOfTheTwoSettingsIsOn)
 
         speech_.say("Hello there");
         if (c.spoken) {
-            EXPECT_EQ(engine_->takeCalls(), (Calls{"say Hello there"}));
+            EXPECT_EQ(engine_->takeCalls(), (CallsKelspeech{"say Hello there"}));
             EXPECT_EQ(speech_.currentText(), "Hello there");
             EXPECT_TRUE(speech_.isSpeaking());
             EXPECT_TRUE(speech_.isStarted());
@@ -76,7 +76,7 @@ TEST_F(SpeechTest, VoicesAreChosenByExactNameOrAsTheDefault)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(speech_.setVoice(c.name), c.chosen) << c.name.constData();
-        EXPECT_EQ(engine_->takeCalls(), c.chosen ? Calls{"voice 0"} : Calls{}) << c.name.constData();
+        EXPECT_EQ(engine_->takeCalls(), c.chosen ? CallsKelspeech{"voice 0"} : CallsKelspeech{}) << c.name.constData();
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const kelString kData = kelTest::dataPath("/views/");
+const kelString kDataSmartimage = kelTest::dataPath("/views/");
 
 class SmartImageTest : public ViewTest
 {
@@ -33,22 +33,22 @@ protected:
 TEST_F(SmartImageTest, HashSequencesStartAtZeroOrOne)
 {
     kelSmartImage* fromOne =
-        fromXml("<Image><Name>seq#</Name><File>" + kData + "frame#.png</File><Text>t#</Text></Image>");
+        fromXml("<Image><Name>seq#</Name><File>" + kDataSmartimage + "frame#.png</File><Text>t#</Text></Image>");
     EXPECT_EQ(fromOne->getImageNames(), (kelStringVector{"seq1", "seq2"}));
     EXPECT_EQ(fromOne->getCurrentText(), "t1");
     QTemporaryDir dir;
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(QFile::copy(kelString(kData + "frame1.png").toQString(),
+        ASSERT_TRUE(QFile::copy(kelString(kDataSmartimage + "frame1.png").toQString(),
                                 dir.filePath(QString("p%1.png").arg(i))));
     kelSmartImage* fromZero = fromXml("<Image><Name>z#</Name><File>" +
                                       kelString::fromQString(dir.path()) + "/p#.png</File></Image>");
     EXPECT_EQ(fromZero->getImageNames(), (kelStringVector{"z0", "z1", "z2"}));
     // A name without "#" over a numbered file takes one image, not forever.
-    kelSmartImage* single = fromXml("<Image><Name>one</Name><File>" + kData + "frame#.png</File></Image>");
+    kelSmartImage* single = fromXml("<Image><Name>one</Name><File>" + kDataSmartimage + "frame#.png</File></Image>");
     EXPECT_EQ(single->getImageNames().size(), 1u);
-    kelSmartImage* none = fromXml("<Image><Name>gone#</Name><File>" + kData + "gone#.png</File></Image>");
+    kelSmartImage* none = fromXml("<Image><Name>gone#</Name><File>" + kDataSmartimage + "gone#.png</File></Image>");
     EXPECT_TRUE(none->getImageNames().empty());
-    EXPECT_FALSE(none->loadImageSequence(kData + "gone#.png", "", ""));
+    EXPECT_FALSE(none->loadImageSequence(kDataSmartimage + "gone#.png", "", ""));
 }
 
 TEST_F(SmartImageTest, AdvancingWrapsAndRunsSequenceActionsOnlyOnAMove)
@@ -99,7 +99,7 @@ TEST_F(SmartImageTest, SizeFollowsPlacementOfTheCaption)
 
 TEST_F(SmartImageTest, CaptionlessImagesAreHitOnlyOnOpaquePixels)
 {
-    const kelString name = kData + "half_transparent.png";
+    const kelString name = kDataSmartimage + "half_transparent.png";
     kelSmartImage* bare = fromXml("<Position><X>50</X><Y>50</Y></Position><Image><Name>" + name +
                                   "</Name></Image>");
     // Bounds 12 x 12 around (50, 50); the image's left half is opaque.

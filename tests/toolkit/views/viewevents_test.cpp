@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kRect =
+const char* const kRectViewevents =
     "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>200</Width><Height>100</Height></ScreenRect>";
 
 void send(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton,
@@ -43,7 +43,7 @@ class ViewEventsTest : public ViewTest
 protected:
     std::unique_ptr<kelView> view(const kelString& inner)
     {
-        return makeView(kelString("<View>") + kRect + inner + "</View>", &tool);
+        return makeView(kelString("<View>") + kRectViewevents + inner + "</View>", &tool);
     }
 };
 

@@ -49,7 +49,7 @@ bool parseText(kelXMLDocument& document, const kelString& text, bool verbose = f
     return document.parse(&buffer, verbose);
 }
 
-kelString fixture(const char* name) { return kelTest::dataPath("/xml/") + name; }
+kelString fixtureKelxmldocument(const char* name) { return kelTest::dataPath("/xml/") + name; }
 
 kelString readFile(const kelString& path)
 {
@@ -243,11 +243,11 @@ TEST(KelXMLDocument, MalformedFilesGiveTheirMessageAndNoElements)
     for (const Case& c : cases) {
         LoadErrorCapture errors;
         kelXMLDocument document;
-        EXPECT_FALSE(document.load(fixture(c.file), false)) << c.file;
+        EXPECT_FALSE(document.load(fixtureKelxmldocument(c.file), false)) << c.file;
         EXPECT_EQ(errors.last(), c.message) << c.file;
         EXPECT_TRUE(document.getElements().empty()) << c.file;
         EXPECT_EQ(document.getRootElement(), nullptr) << c.file;
-        EXPECT_EQ(kelXMLDocument::sLoadedDocuments.count(fixture(c.file)), 0u) << c.file;
+        EXPECT_EQ(kelXMLDocument::sLoadedDocuments.count(fixtureKelxmldocument(c.file)), 0u) << c.file;
     }
 }
 
@@ -274,8 +274,8 @@ TEST(KelXMLDocument, UnreadableStreamIsABadDataStream)
 TEST(KelXMLDocument, LoadsAWellFormedFile)
 {
     kelXMLDocument document;
-    ASSERT_TRUE(document.load(fixture("well-formed.xml")));
-    EXPECT_EQ(document.getPath(), fixture("well-formed.xml"));
+    ASSERT_TRUE(document.load(fixtureKelxmldocument("well-formed.xml")));
+    EXPECT_EQ(document.getPath(), fixtureKelxmldocument("well-formed.xml"));
     const kelXMLElement* root = document.getRootElement();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getName(), "Settings");
@@ -284,7 +284,7 @@ TEST(KelXMLDocument, LoadsAWellFormedFile)
     EXPECT_EQ(root->getChildText("Name"), "Pond & stream");
     EXPECT_EQ(root->getChildText("Note"), "<b>&amp;</b>");
     EXPECT_EQ(root->getChildText("Lines"), "one\ntwo");
-    EXPECT_EQ(kelXMLDocument::sLoadedDocuments[fixture("well-formed.xml")], &document);
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments[fixtureKelxmldocument("well-formed.xml")], &document);
 }
 
 TEST(KelXMLDocument, ElementFromTextAndFile)
@@ -302,15 +302,15 @@ TEST(KelXMLDocument, ElementFromTextAndFile)
     EXPECT_EQ(kelXMLElement::fromText("<a>", false, false), nullptr);
     EXPECT_EQ(kelXMLElement::fromText("no tags at all", false, false), nullptr);
 
-    std::unique_ptr<kelXMLElement> fromFile(kelXMLElement::fromFile(fixture("well-formed.xml")));
+    std::unique_ptr<kelXMLElement> fromFile(kelXMLElement::fromFile(fixtureKelxmldocument("well-formed.xml")));
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(fromFile->getName(), "Settings");
-    EXPECT_EQ(kelXMLElement::fromFile(fixture("no-such-file.xml")), nullptr);
+    EXPECT_EQ(kelXMLElement::fromFile(fixtureKelxmldocument("no-such-file.xml")), nullptr);
 
-    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(fixture("well-formed.xml")));
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(fixtureKelxmldocument("well-formed.xml")));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getChildText("Name"), "Pond & stream");
-    EXPECT_EQ(kelXMLDocument::loadRootElement(fixture("unclosed-root.xml")), nullptr);
+    EXPECT_EQ(kelXMLDocument::loadRootElement(fixtureKelxmldocument("unclosed-root.xml")), nullptr);
 }
 
 TEST(KelXMLDocument, EnvelopedFilesAreOpenedBeforeParsing)
@@ -339,9 +339,9 @@ TEST(KelXMLDocument, EnvelopedFilesAreOpenedBeforeParsing)
     // An envelope that does not open is not parsed at all.
     LoadErrorCapture errors;
     kelXMLDocument damaged;
-    EXPECT_FALSE(damaged.load(fixture("envelope-not-compressed.xml"), false));
+    EXPECT_FALSE(damaged.load(fixtureKelxmldocument("envelope-not-compressed.xml"), false));
     EXPECT_TRUE(errors.messages.empty());
-    EXPECT_EQ(kelXMLDocument::sLoadedDocuments.count(fixture("envelope-not-compressed.xml")), 0u);
+    EXPECT_EQ(kelXMLDocument::sLoadedDocuments.count(fixtureKelxmldocument("envelope-not-compressed.xml")), 0u);
 }
 
 // What survives a save and a reload, and what the reader's rules change.
@@ -482,7 +482,7 @@ private:
 TEST(KelXMLDocument, RegistryOfLoadedDocuments)
 {
     kelXMLDocument::clearLoadedDocuments();
-    const kelString path = fixture("well-formed.xml");
+    const kelString path = fixtureKelxmldocument("well-formed.xml");
     bool firstDeleted = false;
     bool secondDeleted = false;
     auto* first = new TrackedDocument(firstDeleted);

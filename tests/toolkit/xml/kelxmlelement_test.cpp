@@ -45,7 +45,7 @@ kelString readAll(const kelString& path)
     return file.open(QIODevice::ReadOnly) ? kelString(file.readAll()) : kelString("<missing>");
 }
 
-kelStringVector vec(std::initializer_list<const char*> items)
+kelStringVector vecKelxmlelement(std::initializer_list<const char*> items)
 {
     kelStringVector v;
     for (const char* s : items)
@@ -162,8 +162,8 @@ TEST(KelXMLElement, ChildLookupAcceptsThePlatformVariant)
 
     // getChildren knows no variant.
     kelXMLElementVector found;
-    root->getChildren(found, vec({"Size"}));
-    EXPECT_EQ(names(found), vec({"Size"}));
+    root->getChildren(found, vecKelxmlelement({"Size"}));
+    EXPECT_EQ(names(found), vecKelxmlelement({"Size"}));
 }
 
 TEST(KelXMLElement, ChildLookupByAttributeNamespaceAndPattern)
@@ -180,16 +180,16 @@ TEST(KelXMLElement, ChildLookupByAttributeNamespaceAndPattern)
     EXPECT_EQ(root->getChild("Param", "name", "")->getAttribute("name"), "a");
 
     kelXMLElementVector found;
-    root->getChildren(found, vec({"Par"}), false, true);
+    root->getChildren(found, vecKelxmlelement({"Par"}), false, true);
     EXPECT_EQ(found.size(), 3u) << "a pattern matches anywhere in the name";
     found.clear();
-    root->getChildren(found, vec({"^Param$"}), false, true);
+    root->getChildren(found, vecKelxmlelement({"^Param$"}), false, true);
     EXPECT_EQ(found.size(), 2u);
     found.clear();
-    root->getChildren(found, vec({"^Param$"}), true, true);
+    root->getChildren(found, vecKelxmlelement({"^Param$"}), true, true);
     EXPECT_EQ(found.size(), 3u);
     found.clear();
-    root->getChildren(found, vec({"(unclosed"}), false, true);
+    root->getChildren(found, vecKelxmlelement({"(unclosed"}), false, true);
     EXPECT_TRUE(found.empty());
 }
 
@@ -200,11 +200,11 @@ TEST(KelXMLElement, GetChildrenAddsAChildOncePerMatchingTag)
     root->addChild(leaf("B"));
     root->addChild(leaf("A"));
     kelXMLElementVector found;
-    root->getChildren(found, vec({"A", "A"}));
+    root->getChildren(found, vecKelxmlelement({"A", "A"}));
     EXPECT_EQ(found.size(), 4u);
     found.clear();
     root->getChildrenWithTags(found, "B,A");
-    EXPECT_EQ(names(found), vec({"A", "B", "A"}));
+    EXPECT_EQ(names(found), vecKelxmlelement({"A", "B", "A"}));
     found.clear();
     root->getChildrenWithTags(found, "");
     EXPECT_TRUE(found.empty()) << "an empty tag text names no child";
@@ -220,7 +220,7 @@ TEST(KelXMLElement, CollectChildrenIsDepthFirstPreOrder)
     root->addChild(leaf("b"));
     kelXMLElementVector all;
     EXPECT_EQ(root->collectChildren(all), 2);
-    EXPECT_EQ(names(all), vec({"a", "a1", "a2", "b"}));
+    EXPECT_EQ(names(all), vecKelxmlelement({"a", "a1", "a2", "b"}));
 }
 
 TEST(KelXMLElement, EditingTheChildList)
@@ -234,12 +234,12 @@ TEST(KelXMLElement, EditingTheChildList)
     Element stranger(leaf("x"));
     Element never(leaf("never"));
     EXPECT_FALSE(root->insertChild(never.get(), stranger.get(), true));
-    EXPECT_EQ(childNames(*root), vec({"a", "b", "c"}));
+    EXPECT_EQ(childNames(*root), vecKelxmlelement({"a", "b", "c"}));
 
     Element replaced(b);
     EXPECT_TRUE(root->replaceChild(b, leaf("B")));
     EXPECT_FALSE(root->replaceChild(b, stranger.get()));
-    EXPECT_EQ(childNames(*root), vec({"a", "B", "c"}));
+    EXPECT_EQ(childNames(*root), vecKelxmlelement({"a", "B", "c"}));
 
     Element removed(root->getChild("c"));
     EXPECT_TRUE(root->removeChild(removed.get()));
@@ -249,11 +249,11 @@ TEST(KelXMLElement, EditingTheChildList)
     Element other(leaf("y"));
     kelXMLElement* z = leaf("z");
     root->addChildren({z, other.get(), nullptr}, "z");
-    EXPECT_EQ(childNames(*root), vec({"a", "B", "z"}));
+    EXPECT_EQ(childNames(*root), vecKelxmlelement({"a", "B", "z"}));
 
     root->addChild(leaf("z"));
     root->deleteChildren("z");
-    EXPECT_EQ(childNames(*root), vec({"a", "B"}));
+    EXPECT_EQ(childNames(*root), vecKelxmlelement({"a", "B"}));
     root->deleteChildren("");
     EXPECT_EQ(root->childCount(), 0);
 }
@@ -273,12 +273,12 @@ TEST(KelXMLElement, MoveChildCountsPlacesAmongSiblings)
     EXPECT_FALSE(root->moveChild(kids[5], 1, false)) << "last child cannot move forward";
     EXPECT_FALSE(root->moveChild(kids[0], -1, false));
     EXPECT_FALSE(root->moveChild(kids[0], 0, false));
-    EXPECT_EQ(childNames(*root), vec({"A", "B", "A", "C", "A", "D"}));
+    EXPECT_EQ(childNames(*root), vecKelxmlelement({"A", "B", "A", "C", "A", "D"}));
 
     EXPECT_TRUE(root->moveChild(kids[1], 3, false));
-    EXPECT_EQ(childNames(*root), vec({"A", "A", "C", "A", "B", "D"}));
+    EXPECT_EQ(childNames(*root), vecKelxmlelement({"A", "A", "C", "A", "B", "D"}));
     EXPECT_TRUE(root->moveChild(kids[1], -1, false));
-    EXPECT_EQ(childNames(*root), vec({"A", "A", "C", "B", "A", "D"}));
+    EXPECT_EQ(childNames(*root), vecKelxmlelement({"A", "A", "C", "B", "A", "D"}));
 
     root = build();
     root->getAllChildren(kids);
@@ -287,12 +287,12 @@ TEST(KelXMLElement, MoveChildCountsPlacesAmongSiblings)
     EXPECT_TRUE(root->moveChild(kids[0], 2, true));
     kelXMLElementVector now;
     root->getAllChildren(now);
-    EXPECT_EQ(names(now), vec({"B", "A", "C", "A", "A", "D"}));
+    EXPECT_EQ(names(now), vecKelxmlelement({"B", "A", "C", "A", "A", "D"}));
     EXPECT_EQ(now[4], kids[0]);
     // Moves as far as it can (before the first A, not past B), then stops.
     EXPECT_TRUE(root->moveChild(kids[0], -5, true));
     root->getAllChildren(now);
-    EXPECT_EQ(names(now), vec({"B", "A", "A", "C", "A", "D"}));
+    EXPECT_EQ(names(now), vecKelxmlelement({"B", "A", "A", "C", "A", "D"}));
     EXPECT_EQ(now[1], kids[0]);
     EXPECT_FALSE(root->moveChild(kids[3], 1, true)) << "C has no later C";
 
@@ -411,7 +411,7 @@ TEST(KelXMLElement, XMLOutputForms)
 
     kelStringVector chunks;
     EXPECT_TRUE(root->getChild("Empty")->getXMLLines(nullptr, 2, &chunks, true));
-    EXPECT_EQ(chunks, vec({"\t\t<Empty></Empty>\n"}));
+    EXPECT_EQ(chunks, vecKelxmlelement({"\t\t<Empty></Empty>\n"}));
 
     // A stream receives the same text; a stream that refuses writes is reported.
     QByteArray bytes;

@@ -16,7 +16,7 @@
 
 namespace {
 
-kelString fixture(const char* name) { return kelTest::dataPath("/xml/") + name; }
+kelString fixtureKelxmlrobustness(const char* name) { return kelTest::dataPath("/xml/") + name; }
 
 struct LastLoadError
 {
@@ -29,7 +29,7 @@ struct LastLoadError
     kelXMLHooks::LoadErrorSink previous;
 };
 
-bool parseText(kelXMLDocument& document, const kelString& text)
+bool parseTextKelxmlrobustness(kelXMLDocument& document, const kelString& text)
 {
     QByteArray bytes = text;
     QBuffer buffer(&bytes);
@@ -56,17 +56,17 @@ TEST(KelXMLRobustness, NestingPastTheLimitIsMalformed)
 {
     LastLoadError error;
     kelXMLDocument document;
-    EXPECT_FALSE(document.load(fixture("nested-past-limit.xml"), false));
+    EXPECT_FALSE(document.load(fixtureKelxmlrobustness("nested-past-limit.xml"), false));
     EXPECT_EQ(error.message, "Malformed XML structure");
     EXPECT_TRUE(document.getElements().empty());
 
     // The depth that overflowed the stack when the tree was deleted.
     kelXMLDocument deep;
-    EXPECT_FALSE(parseText(deep, nested(60000)));
+    EXPECT_FALSE(parseTextKelxmlrobustness(deep, nested(60000)));
     EXPECT_EQ(error.message, "Malformed XML structure");
 
     kelXMLDocument atLimit;
-    ASSERT_TRUE(parseText(atLimit, nested(1000)));
+    ASSERT_TRUE(parseTextKelxmlrobustness(atLimit, nested(1000)));
     EXPECT_EQ(error.message, "");
     std::unique_ptr<kelXMLElement> copy(atLimit.getRootElement()->clone());
     EXPECT_EQ(copy->toXMLString(), atLimit.getRootElement()->toXMLString());
@@ -75,7 +75,7 @@ TEST(KelXMLRobustness, NestingPastTheLimitIsMalformed)
 TEST(KelXMLRobustness, EveryFormOfTheFixtureReadsBackEqual)
 {
     kelXMLDocument document;
-    ASSERT_TRUE(document.load(fixture("round-trip-forms.xml"), false));
+    ASSERT_TRUE(document.load(fixtureKelxmlrobustness("round-trip-forms.xml"), false));
     const kelXMLElement* root = document.getRootElement();
     ASSERT_NE(root, nullptr);
 
@@ -133,7 +133,7 @@ TEST(KelXMLRobustness, TreesBuiltInCodeReadBackEqual)
     ASSERT_TRUE(dir.isValid());
     for (const Case& c : cases) {
         kelXMLDocument document;
-        ASSERT_TRUE(parseText(document, "<r/>"));
+        ASSERT_TRUE(parseTextKelxmlrobustness(document, "<r/>"));
         auto* element = new kelXMLElement("e");
         element->setText(c.cdata ? kelString("<![CDATA[") + c.text + "]]>" : kelString(c.text));
         if (c.withChild)
@@ -151,7 +151,7 @@ TEST(KelXMLRobustness, TreesBuiltInCodeReadBackEqual)
 TEST(KelXMLRobustness, ElementsWithoutANameKeepTheirPlace)
 {
     kelXMLDocument document;
-    ASSERT_TRUE(parseText(document, "<r/>"));
+    ASSERT_TRUE(parseTextKelxmlrobustness(document, "<r/>"));
     kelXMLElement* root = document.getRootElement();
     root->addChild(new kelXMLElement(""));
     auto* withContent = new kelXMLElement("");
@@ -170,7 +170,7 @@ TEST(KelXMLRobustness, ElementsWithoutANameKeepTheirPlace)
     // The blank end tag closes only an element without a name.
     LastLoadError error;
     kelXMLDocument mismatched;
-    EXPECT_FALSE(parseText(mismatched, "<a></ >"));
+    EXPECT_FALSE(parseTextKelxmlrobustness(mismatched, "<a></ >"));
     EXPECT_EQ(error.message, "Mismatched XML tags 'a' and ' '");
 }
 

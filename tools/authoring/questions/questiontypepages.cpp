@@ -29,7 +29,7 @@ namespace {
 
 const char* const kDefaultStatXml = "<CorrectAnswerStat> </CorrectAnswerStat>";
 
-kelXMLElementVector childrenNamed(const kelXMLElement* parent, const char* tag)
+kelXMLElementVector childrenNamedQuestiontypepages(const kelXMLElement* parent, const char* tag)
 {
     kelXMLElementVector out;
     if (parent)
@@ -61,13 +61,13 @@ kelXMLElement* QuestionEditor::choiceContainer() const
 
 kelXMLElementVector QuestionEditor::choices() const
 {
-    return childrenNamed(choiceContainer(), "Choice");
+    return childrenNamedQuestiontypepages(choiceContainer(), "Choice");
 }
 
 kelXMLElement* QuestionEditor::feedbackFor(const kelString& label) const
 {
     kelXMLElement* found = nullptr;
-    for (kelXMLElement* feedback : childrenNamed(mCurrentQuestion, "SpecificAnswerFeedback"))
+    for (kelXMLElement* feedback : childrenNamedQuestiontypepages(mCurrentQuestion, "SpecificAnswerFeedback"))
         if (feedback->getChildText("Answer") == label)
             found = feedback;
     return found;
@@ -307,7 +307,7 @@ bool QuestionEditor::renameChoice()
         return false;
     const kelString oldLabel = mChoiceLabel;
     setPlain(ensureChild(choice, "Label"), label);
-    for (kelXMLElement* feedback : childrenNamed(mCurrentQuestion, "SpecificAnswerFeedback"))
+    for (kelXMLElement* feedback : childrenNamedQuestiontypepages(mCurrentQuestion, "SpecificAnswerFeedback"))
         if (feedback->getChildText("Answer") == oldLabel)
             setPlain(ensureChild(feedback, "Answer"), label);
     mChanges = true;
@@ -341,7 +341,7 @@ bool QuestionEditor::removeChoice()
         return false;
     choiceContainer()->removeChild(choice);
     delete choice;
-    for (kelXMLElement* feedback : childrenNamed(mCurrentQuestion, "SpecificAnswerFeedback")) {
+    for (kelXMLElement* feedback : childrenNamedQuestiontypepages(mCurrentQuestion, "SpecificAnswerFeedback")) {
         if (feedback->getChildText("Answer") == mChoiceLabel) {
             mCurrentQuestion->removeChild(feedback);
             delete feedback;
@@ -582,7 +582,7 @@ kelXMLElement* QuestionEditor::rubric() const
 
 kelXMLElementVector QuestionEditor::categories() const
 {
-    return childrenNamed(rubric(), "Category");
+    return childrenNamedQuestiontypepages(rubric(), "Category");
 }
 
 kelXMLElement* QuestionEditor::currentCategory(int& index) const

@@ -31,7 +31,7 @@ FloatParameter* addAngle(ParameterOwnerImp& owner, const char* name)
     return owner.addFloatParameter(name, true, 0.0f, kFloatPi, kFloatPi);
 }
 
-IntParameter* addCount(ParameterOwnerImp& owner, const char* name)
+IntParameter* addCountBirdrules(ParameterOwnerImp& owner, const char* name)
 {
     return owner.addIntParameter(name, true, 0, 32767, 1);
 }
@@ -151,7 +151,7 @@ void BirdSteering::declareTowardLimitAlign(ParameterOwnerImp& owner)
     mLimitHeading = owner.addBoolParameter("Limit heading change", false);
     mMaxHeadingChange = addAngle(owner, "Maximum heading change");
     mAlign = owner.addBoolParameter("Align with neighbors", false);
-    mAlignCount = addCount(owner, "Number of neighbors to align with");
+    mAlignCount = addCountBirdrules(owner, "Number of neighbors to align with");
     mAlignStrength = addPlainFloat(owner, "Align with neighbors strength", 0.f);
 }
 
@@ -228,7 +228,7 @@ BirdMoveBehRule::BirdMoveBehRule(kelString name, kelString nickname, VisibleMode
     : BirdRule(std::move(name), std::move(nickname), model, species, "Bird Movement")
 {
     mAvoidClosest = addBoolParameter("Avoid closest neighbors", false);
-    mAvoidCount = addCount(*this, "Number of neighbors to avoid");
+    mAvoidCount = addCountBirdrules(*this, "Number of neighbors to avoid");
     mAvoidStrength = addPlainFloat(*this, "Avoid closest neighbors strength", 0.f);
     mSteering.declarePersonalSpace(*this);
     mSteering.declareTowardLimitAlign(*this);

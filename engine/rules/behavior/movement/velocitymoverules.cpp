@@ -25,8 +25,8 @@ namespace Vantor {
 namespace {
 
 constexpr double kNoContact = 100000.0;
-constexpr double kMargin = 1e-4;
-constexpr int kLargestDepth = 20;
+constexpr double kMarginVelocitymoverules = 1e-4;
+constexpr int kLargestDepthVelocitymoverules = 20;
 
 double wrapOnce(double angle)
 {
@@ -170,7 +170,7 @@ void CollisionMoveBehRule::collisionStep(double dt, IndividualImp* individual,
     if (MoveBehRule::isNoPosition(velocityOf(individual)))
         return;
     Remembered last;
-    for (int depth = 0; dt > kMargin && depth <= kLargestDepth; ++depth) {
+    for (int depth = 0; dt > kMarginVelocitymoverules && depth <= kLargestDepthVelocitymoverules; ++depth) {
         double tO = kNoContact, tN = kNoContact;
         int kind = 0;
         kelPosition contact;
@@ -188,15 +188,15 @@ void CollisionMoveBehRule::collisionStep(double dt, IndividualImp* individual,
             // Only walls report contacts (findObjectCollision checks the kind).
             auto* wall = static_cast<kelMovingLine*>(object);
             if (passesThroughObject(wall, contact, individual, site)) {
-                e = std::max(0.0, tO + kMargin);
+                e = std::max(0.0, tO + kMarginVelocitymoverules);
             } else {
                 if (object == last.object || tO < 0.0)
                     return;
-                e = tO > kMargin ? tO - kMargin : tO;
+                e = tO > kMarginVelocitymoverules ? tO - kMarginVelocitymoverules : tO;
                 bounceOff = object;
             }
         } else {
-            e = tN > kMargin ? tN - kMargin : 0.0;
+            e = tN > kMarginVelocitymoverules ? tN - kMarginVelocitymoverules : 0.0;
             collideWith = other;
         }
 

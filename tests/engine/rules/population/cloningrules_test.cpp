@@ -25,7 +25,7 @@ void setInt(ParameterOwnerImp& owner, const char* name, int value)
     owner.getParameter(name)->setValue(&value, "int");
 }
 
-void setBool(ParameterOwnerImp& owner, const char* name, bool value)
+void setBoolCloningrules(ParameterOwnerImp& owner, const char* name, bool value)
 {
     ASSERT_TRUE(owner.getParameter(name)) << name;
     owner.getParameter(name)->setValue(&value, "bool");
@@ -126,7 +126,7 @@ TEST(CloneAll, SharedDrawAndParentDeath)
         kelTools::sRandomState = -4;
         CloneAllPopRule rule("r", "r", &m.model, m.fish());
         setFloat(rule, "Number of offspring per parent", c.offspring);
-        setBool(rule, "Parent dies?", c.dies);
+        setBoolCloningrules(rule, "Parent dies?", c.dies);
         EXPECT_EQ(runOn(m, rule, 10), c.end) << c.offspring << " " << c.dies;
     }
 }
@@ -157,7 +157,7 @@ TEST(CloneAllTraitIncDec, ProbabilityOneMovesEveryCloneByOne)
     CloneAllTraitIncDecPopRule rule("r", "r", &m.model, m.fish());
     setFloat(rule, "Number of offspring per parent", 1.9f);
     setFloat(rule, "Increment/decrement trait probability", 1.0f);
-    setBool(rule, "Increment/decrement trait", true);
+    setBoolCloningrules(rule, "Increment/decrement trait", true);
     Trait* size = m.fish()->getTrait("Size");
     ASSERT_TRUE(rule.getParameter("Trait to increment/decrement"));
     const SpeciesTraitPair pair(m.fish(), size);
@@ -204,7 +204,7 @@ TEST(CloningRules, CloneInNestClonesAtTheNestAndRecordsIt)
             PopulationRule::makePopulationRule(CloneInNestPopRule::kName, "n", &m.model, m.fish()));
         ASSERT_TRUE(rule);
         setFloat(*rule, "Number of offspring per parent", c.offspring);
-        setBool(*rule, "Parent dies?", c.dies);
+        setBoolCloningrules(*rule, "Parent dies?", c.dies);
         for (const char* name : {"Nest trait", "Natal nest trait", "Life stage trait"}) {
             const char* trait = name[0] == 'N' && name[1] == 'e' ? c.nestTrait
                                 : name[0] == 'N'                 ? "Natal"

@@ -15,7 +15,7 @@ using namespace RulesFixture;
 
 const char* const kDiploid = "<GeneticMultiplicity>2</GeneticMultiplicity>";
 
-void setBool(ParameterOwnerImp& owner, const char* name, bool value)
+void setBoolReproducesexually(ParameterOwnerImp& owner, const char* name, bool value)
 {
     ASSERT_TRUE(owner.getParameter(name)) << name;
     owner.getParameter(name)->setValue(&value, "bool");
@@ -56,8 +56,8 @@ TEST(ReproduceSexually, PanmicticMatingCounts)
         ReproduceSexuallyPopRule rule("r", "r", &m.model, m.fish());
         setFloat(rule, "Number of matings", c.matings);
         setFloat(rule, "Number of offspring per mating", c.offspring);
-        setBool(rule, "Use replacement?", c.replacement);
-        setBool(rule, "Matings per capita?", c.perCapita);
+        setBoolReproducesexually(rule, "Use replacement?", c.replacement);
+        setBoolReproducesexually(rule, "Matings per capita?", c.perCapita);
         PopulationRule::IndividualVector list = everyone(m);
         const std::set<IndividualImp*> parents(list.begin(), list.end());
         rule.doRule(list, m.running());
@@ -79,7 +79,7 @@ TEST(ReproduceSexually, ParentsDieButNotTheirOffspring)
         ReproduceSexuallyPopRule rule("r", "r", &m.model, m.fish());
         setFloat(rule, "Number of matings", 2.0f);
         setFloat(rule, "Number of offspring per mating", 1.0f);
-        setBool(rule, "Parents die?", true);
+        setBoolReproducesexually(rule, "Parents die?", true);
         PopulationRule::IndividualVector list = everyone(m);
         rule.doRule(list, m.running());
         EXPECT_EQ(m.count(), start >= 2 ? 2u : 0u) << start;
@@ -101,8 +101,8 @@ TEST(ReproduceSexually, SpatialModeEndsWithoutPartners)
             m.running()->createIndividual(m.fish(), kelPosition(1.0f + 2.0f * float(i), 5.0f),
                                           false);
         ReproduceSexuallyPopRule rule("r", "r", &m.model, m.fish());
-        setBool(rule, "Spatially restrict mates?", true);
-        setBool(rule, "Use replacement?", c.replacement);
+        setBoolReproducesexually(rule, "Spatially restrict mates?", true);
+        setBoolReproducesexually(rule, "Use replacement?", c.replacement);
         setFloat(rule, "Maximum mate distance", c.reach);
         setFloat(rule, "Number of matings", 2.0f);
         setFloat(rule, "Number of offspring per mating", 1.5f);

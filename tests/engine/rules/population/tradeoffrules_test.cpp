@@ -37,13 +37,13 @@ void setInt(ParameterOwnerImp& owner, const char* name, int value)
     owner.getParameter(name)->setValue(&value, "int");
 }
 
-void setBool(ParameterOwnerImp& owner, const char* name, bool value)
+void setBoolTradeoffrules(ParameterOwnerImp& owner, const char* name, bool value)
 {
     ASSERT_TRUE(owner.getParameter(name)) << name;
     owner.getParameter(name)->setValue(&value, "bool");
 }
 
-void setText(ParameterOwnerImp& owner, const char* name, kelString value)
+void setTextTradeoffrules(ParameterOwnerImp& owner, const char* name, kelString value)
 {
     ASSERT_TRUE(owner.getParameter(name)) << name;
     owner.getParameter(name)->setValue(&value, "string");
@@ -63,7 +63,7 @@ void setSiteTrait(ParameterOwnerImp& owner, const char* name, ModelSite* site, T
     owner.getParameter(name)->setValue(&pair, "site trait");
 }
 
-PopulationRule::IndividualVector listOf(TextModel& m)
+PopulationRule::IndividualVector listOfTradeoffrules(TextModel& m)
 {
     return {m.running()->getIndividuals(m.fish())->begin(),
             m.running()->getIndividuals(m.fish())->end()};
@@ -79,9 +79,9 @@ void addWith(TextModel& m, int n, const char* trait, float value)
             ->setQuantTraitValue(t, value);
 }
 
-void run(TextModel& m, PopulationRule& rule)
+void runTradeoffrules(TextModel& m, PopulationRule& rule)
 {
-    PopulationRule::IndividualVector list = listOf(m);
+    PopulationRule::IndividualVector list = listOfTradeoffrules(m);
     rule.doRule(list, m.running());
 }
 
@@ -121,10 +121,10 @@ TEST(TradeOffRules, CloneTimerFiresFromTheFirstStepEveryPeriod)
     addWith(m, 4, "Age", 6.0f);
     addWith(m, 3, "Age", 2.0f); // not yet mature
     m.running()->setTimestep(6);
-    run(m, rule);
+    runTradeoffrules(m, rule);
     EXPECT_EQ(m.count(), 7u) << "not a clone step";
     m.running()->setTimestep(8);
-    run(m, rule);
+    runTradeoffrules(m, rule);
     EXPECT_EQ(m.count(), 11u) << "each mature fish clones a clutch of 1";
 }
 
@@ -139,7 +139,7 @@ TEST(TradeOffRules, ClutchIsRoundedProbabilisticallyAndNoneBelowZero)
     setFloat(rule, "Slope", 0.25f);
     setFloat(rule, "Minimum clutch size", 1.25f);
     addWith(m, 400, "Age", 4.0f);
-    run(m, rule);
+    runTradeoffrules(m, rule);
     const double perParent = double(m.count() - 400) / 400.0;
     EXPECT_NEAR(perParent, 2.25, 0.08);
 
@@ -151,7 +151,7 @@ TEST(TradeOffRules, ClutchIsRoundedProbabilisticallyAndNoneBelowZero)
     addWith(none, 5, "Age", 9.0f);
     none.running()->setTimestep(1);
     const auto state = kelTools::sRandomState;
-    run(none, negative);
+    runTradeoffrules(none, negative);
     EXPECT_EQ(none.count(), 5u);
     EXPECT_EQ(kelTools::sRandomState, state) << "a clutch below zero takes no draw";
 }
@@ -172,16 +172,16 @@ TEST(TradeOffRules, DoubleTradeOffSetsStagesAndEnergies)
         setFloat(rule, "Maximum clutch size", 2.0f);
         setTrait(rule, "Reproductive energy trait", m.fish(), "Energy");
         setTrait(rule, "Stage trait", m.fish(), c.stageTrait);
-        setText(rule, "Juvenile stage", "juv");
-        setText(rule, "Adult stage", "adult");
+        setTextTradeoffrules(rule, "Juvenile stage", "juv");
+        setTextTradeoffrules(rule, "Adult stage", "adult");
         addWith(m, 1, "Age", 12.0f);
         addWith(m, 1, "Age", 3.0f);
         m.running()->setTimestep(1);
-        run(m, rule);
+        runTradeoffrules(m, rule);
         ASSERT_EQ(m.count(), 4u);
         Trait* stage = m.fish()->getTrait("Stage");
         Trait* energy = m.fish()->getTrait("Energy");
-        const PopulationRule::IndividualVector all = listOf(m);
+        const PopulationRule::IndividualVector all = listOfTradeoffrules(m);
         const char* stages[] = {"adult", "juv", "juv", "juv"}; // parent, immature, two clones
         const float energies[] = {10.0f, 5.0f, 5.0f, 5.0f};
         for (size_t i = 0; i < all.size(); ++i) {
@@ -204,10 +204,10 @@ TEST(TradeOffRules, SliderTraitSetsEveryListedIndividual)
     setFloat(rule, "Slider position", 0.25f);
     setFloat(rule, "Min trait value", 2.0f);
     setFloat(rule, "Max trait value", 6.0f);
-    PopulationRule::IndividualVector two = listOf(m);
+    PopulationRule::IndividualVector two = listOfTradeoffrules(m);
     two.pop_back();
     rule.doRule(two, m.running());
-    const PopulationRule::IndividualVector all = listOf(m);
+    const PopulationRule::IndividualVector all = listOfTradeoffrules(m);
     Trait* size = m.fish()->getTrait("Size");
     EXPECT_FLOAT_EQ(all[0]->getQuantTraitValue(size), 3.0f);
     EXPECT_FLOAT_EQ(all[1]->getQuantTraitValue(size), 3.0f);
@@ -231,8 +231,8 @@ TEST(TradeOffRules, PopulationSizeFollowsTheNamedSiteTrait)
         m.set("Other", c.wanted);
         SetPopulationSizeBySiteTraitPopRule rule("r", "r", &m.model, m.fish());
         setSiteTrait(rule, "Population size site trait", m.site(), m.siteTraitNamed("Other"));
-        setBool(rule, "Use cloning", c.cloning);
-        PopulationRule::IndividualVector list = listOf(m);
+        setBoolTradeoffrules(rule, "Use cloning", c.cloning);
+        PopulationRule::IndividualVector list = listOfTradeoffrules(m);
         rule.doRule(list, m.running());
         EXPECT_EQ(m.count(), c.end) << c.start << " to " << c.wanted;
         EXPECT_EQ(list.size(), std::min(size_t(c.start), c.end)) << "killed ones leave the list";
@@ -257,8 +257,8 @@ TEST(TradeOffRules, WiggleNeverGoesBelowTheMinimum)
         PopulationWigglePopRule rule("r", "r", &m.model, m.fish());
         setFloat(rule, "Mean", c.mean);
         setInt(rule, "Minimum population size", c.minimum);
-        setBool(rule, "Use cloning", c.cloning);
-        run(m, rule);
+        setBoolTradeoffrules(rule, "Use cloning", c.cloning);
+        runTradeoffrules(m, rule);
         EXPECT_EQ(m.count(), c.end) << c.mean << " min " << c.minimum;
     }
 }
