@@ -157,7 +157,10 @@ void installAuthoringTools()
     MainFrame::setAuthoringDialogs(std::move(dialogs));
 
     ContentTools tools;
-    tools.copyFile = &PrepareChapter::copyFile;
+    tools.copyFile = [](bool overwrite, kelOutputStream& output, const kelString& sourceFile,
+                        const kelString& destinationFolder) {
+        return PrepareChapter::copyFile(overwrite, output, sourceFile, destinationFolder).ran;
+    };
     tools.copyDir = &copyDir;
     tools.mergeTagFilenameMaps = &PrepareChapter::mergeTagFilenameMaps;
     tools.buildSceneList = &PrepareChapter::buildSceneList;
