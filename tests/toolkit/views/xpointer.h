@@ -28,13 +28,18 @@ inline bool run(const QStringList& args)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         xdotool.waitForFinished(10);
     }
+    if (xdotool.state() != QProcess::NotRunning)
+        return false;
     QTest::qWait(150);
     return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
+// Moves the pointer. No "--sync": xdotool then waits for a motion that never
+// comes when the pointer is already there; the X server keeps the order of
+// the events anyway.
 inline QStringList moveTo(const QPoint& global)
 {
-    return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())};
+    return {"mousemove", QString::number(global.x()), QString::number(global.y()), "sleep", "0.05"};
 }
 
 // Presses the left button at from (a point of the widget), drags in a few
