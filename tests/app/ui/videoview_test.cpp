@@ -97,7 +97,7 @@ TEST_F(VideoViewTest, PlaysPausesSeeksAndStopsByAction)
 
     ASSERT_EQ(run("action=videoplayback*view=film*mode=pause"), 0);
     EXPECT_EQ(view->getState(), QMediaPlayer::PausedState);
-    QApplication::processEvents();
+    QTest::qWait(200); // the pipeline settles on the frame it paused at
     const qint64 paused = view->getPosition();
     QTest::qWait(400);
     EXPECT_NEAR(double(view->getPosition()), double(paused), 60.0) << "a paused video stays";
