@@ -61,6 +61,13 @@ kelString withoutUrlPrefix(const kelString& text)
     return text;
 }
 
+// How far outside the origin lies: a page below a downloaded module below
+// everything else.
+int outsideRank(Action::Origin origin)
+{
+    return origin == Action::Origin::Page ? 2 : origin == Action::Origin::DownloadedModule ? 1 : 0;
+}
+
 } // namespace
 
 Action::Action() : creationTime_(now())
@@ -114,6 +121,14 @@ Action* Action::fromText(const kelString& text, Origin origin)
     action->sourceText_ = working;
     action->origin_ = origin;
     return action;
+}
+
+void Action::narrowOrigin(Origin cause)
+{
+    if (outsideRank(cause) > outsideRank(origin_))
+        origin_ = cause;
+    for (Action* sub : subActions_)
+        sub->narrowOrigin(cause);
 }
 
 Action* Action::clone(const Action& action)
