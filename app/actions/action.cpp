@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace nuvelo {
 
@@ -180,7 +181,15 @@ kelString Action::getParam(const kelString& key, bool evaluate) const
     const auto found = parameters_.find(key);
     if (found == parameters_.end())
         return kelString();
-    kelString value = evaluate ? kelString::parseEvalString(found->second) : found->second;
+    kelString value = found->second;
+    if (evaluate) {
+        // What a page or a downloaded module wrote reaches no secret and no
+        // function macro when it is evaluated.
+        std::optional<kelDataHolder::OutsideTextScope> outside;
+        if (outsideRank(origin_) > 0)
+            outside.emplace();
+        value = kelString::parseEvalString(value);
+    }
     for (const auto& word : kPlaceholders)
         value.replace(word[0], word[1]);
     return value;

@@ -6,6 +6,7 @@
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlviewwebengine.h"
 #include "app/web/labfolders.h"
+#include "app/web/pageaccess.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -183,8 +184,11 @@ void HtmlView::handleEvent(kelEvent event, Broadcaster* sender)
     // Listeners belong to trusted pages; a page shown since gets no events.
     if (!callback.isEmpty() && showsTrustedPage()) {
         QJsonObject args;
-        for (const auto& entry : event.getArguments())
-            args.insert(entry.first.toQString(), entry.second.toQString());
+        for (const auto& entry : event.getArguments()) {
+            // A page hears no secret through an event either.
+            if (!PageAccess::revealsSecret(entry.second))
+                args.insert(entry.first.toQString(), entry.second.toQString());
+        }
         const QJsonObject object{{"EventId", id.toQString()}, {"args", args}};
         runJavaScript(callback + "(\n" + HtmlQtBridge::scriptLiteral(object) + "\n);");
     }
