@@ -60,8 +60,13 @@ void HtmlView::configureWithXML(kelXMLElement* element)
                       "*folder=" + (instruction_ ? "instructions" : "html"));
     } else if (const kelXMLElement* source = element->getChild("HtmlSrc")) {
         const kelString name = "infoview_" + kelString::fromInt(nextSourceNumber()) + ".html";
-        const kelString path = NuveloApp::currentModulePath() + "/html/" + name;
-        if (kelTextFile::writeTextFile(path, source->getText())) {
+        const kelString module = NuveloApp::currentModulePath();
+        const kelString path = module + "/html/" + name;
+        // Without a lab the page has no folder: nothing is written (never
+        // under "/html" at the root of the file system).
+        if (module.isEmpty()) {
+            qWarning("Could not write the page of view %s: no lab module is loaded", getViewId().constData());
+        } else if (kelTextFile::writeTextFile(path, source->getText())) {
             temporaryFile_ = name;
             loadPage(name, "", "html", true);
         } else {
