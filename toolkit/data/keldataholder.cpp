@@ -71,13 +71,23 @@ kelDataHolder* holderFromAnyGroup(const kelString& name)
     return nullptr;
 }
 
-// A holder's value expanded as its mark says.
-kelString expandedValue(kelDataHolder* holder)
+// A holder's value (read once: some holders compute it) and the holder.
+struct Read
 {
-    if (!holder)
-        return kelString();
-    return holder->holdsOutsideText() ? kelDataHolder::expandOutsideText(holder->getData())
-                                      : kelDataHolder::expandMacros(holder->getData());
+    kelDataHolder* holder = nullptr;
+    kelString value;
+};
+
+Read readHolder(kelDataHolder* holder)
+{
+    return {holder, holder ? holder->getData() : kelString()};
+}
+
+// The value expanded as its holder's mark says.
+kelString expanded(const Read& read)
+{
+    return read.holder && read.holder->holdsOutsideText() ? kelDataHolder::expandOutsideText(read.value)
+                                                          : kelDataHolder::expandMacros(read.value);
 }
 
 // A path from content is taken only as a plain path inside its folder: no
@@ -188,7 +198,7 @@ kelString kelDataHolder::getDataHolderValue(const kelString& name, const kelStri
     if (group == kPropertiesGroup)
         return kelProperty::getProperty(name);
     if (!group.isEmpty())
-        return expandedValue(registry().find(name, group));
+        return expanded(readHolder(registry().find(name, group)));
     if (isFunctionCall(name)) {
         sFunctionEvaluator->setData(name);
         return expandMacros(sFunctionEvaluator->getData());
@@ -196,10 +206,10 @@ kelString kelDataHolder::getDataHolderValue(const kelString& name, const kelStri
     const kelString property = kelProperty::getProperty(name);
     if (!property.isEmpty())
         return property;
-    kelDataHolder* holder = registry().find(name, kelString());
-    if (!holder || holder->getData().isEmpty())
-        holder = holderFromAnyGroup(name);
-    return expandedValue(holder);
+    Read read = readHolder(registry().find(name, kelString()));
+    if (read.value.isEmpty())
+        read = readHolder(holderFromAnyGroup(name));
+    return expanded(read);
 }
 
 bool kelDataHolder::setDataHolderValue(const kelString& name, const kelString& value, const kelString& group)
