@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace nuvelo {
 
@@ -59,6 +60,13 @@ kelString withoutUrlPrefix(const kelString& text)
     if (question >= 0 && equals > question)
         return text.mid(question + 1);
     return text;
+}
+
+// How far outside the origin lies: a page below a downloaded module below
+// everything else.
+int outsideRank(Action::Origin origin)
+{
+    return origin == Action::Origin::Page ? 2 : origin == Action::Origin::DownloadedModule ? 1 : 0;
 }
 
 } // namespace
@@ -116,6 +124,14 @@ Action* Action::fromText(const kelString& text, Origin origin)
     return action;
 }
 
+void Action::narrowOrigin(Origin cause)
+{
+    if (outsideRank(cause) > outsideRank(origin_))
+        origin_ = cause;
+    for (Action* sub : subActions_)
+        sub->narrowOrigin(cause);
+}
+
 Action* Action::clone(const Action& action)
 {
     auto* copy = new Action();
@@ -165,7 +181,15 @@ kelString Action::getParam(const kelString& key, bool evaluate) const
     const auto found = parameters_.find(key);
     if (found == parameters_.end())
         return kelString();
-    kelString value = evaluate ? kelString::parseEvalString(found->second) : found->second;
+    kelString value = found->second;
+    if (evaluate) {
+        // What a page or a downloaded module wrote reaches no secret and no
+        // function macro when it is evaluated.
+        std::optional<kelDataHolder::OutsideTextScope> outside;
+        if (outsideRank(origin_) > 0)
+            outside.emplace();
+        value = kelString::parseEvalString(value);
+    }
     for (const auto& word : kPlaceholders)
         value.replace(word[0], word[1]);
     return value;

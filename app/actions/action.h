@@ -16,6 +16,9 @@
 // The origin says where the text came from (installed content, a downloaded
 // module, a page, the command line or what a user typed); clones keep it, so
 // that the handlers of dangerous names can refuse what outside input asks.
+// An action that another one causes (a combo's or a script's actions, a
+// loop's rounds) is narrowed to its cause's origin when that is the less
+// trusted one, so outside input keeps its limits however it travels.
 //
 // A plain value object of the main thread.
 #pragma once
@@ -107,6 +110,10 @@ public:
     int64_t getCreationTime() const { return creationTime_; }
     Origin getOrigin() const { return origin_; }
     void setOrigin(Origin origin) { origin_ = origin; }
+    // Takes the origin of the action that caused this one when that is less
+    // trusted (a page below a downloaded module below everything else), on
+    // the sub-actions too.
+    void narrowOrigin(Origin cause);
 
     // How many actions exist right now: what a leak or double-delete check
     // compares before and after.

@@ -408,6 +408,10 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
     combo->setArguments(arguments);
     const kelString id = combo->getId();
     std::vector<Action*> actions = combo->getActions();
+    // The arguments are pasted into the combo's actions: they run with the
+    // limits of whoever asked for the combo.
+    for (Action* action : actions)
+        action->narrowOrigin(arguments.getOrigin());
     Vantor::VisibleModel* defaultModel = nullptr;
     if (ModelDirectory::instance())
         defaultModel = nuvelo::ActionPerformer::findModel(kelString());
@@ -430,7 +434,7 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
     fileQueue(queue);
     auto frame = [&](const char* event) {
         Action* action = Action::fromText(kelString("action=broadcastmessage*eventid=") + event +
-                                          "*ComboId=" + id);
+                                          "*ComboId=" + id, arguments.getOrigin());
         action->setComboAction(combo);
         queue->insert(action);
     };

@@ -50,6 +50,7 @@ bool ActionQueue::insert(Action* action)
         for (int round = 0; round < rounds; ++round) {
             for (const Action* sub : action->getSubActions()) {
                 Action* copy = Action::clone(*sub);
+                copy->narrowOrigin(action->getOrigin());
                 copy->setParent(action);
                 if (insert(copy))
                     copy->forgetParent();

@@ -47,7 +47,7 @@ int getText(RackspaceTask& task, const CloudRequest& r)
     kelString text;
     const int status = task.getObject(r.container, r.object, text, r.encoding);
     if (status >= 200 && status <= 299)
-        kelDataHolder::setDataHolderValue(r.holder, text);
+        kelDataHolder::setOutsideValue(r.holder, text); // a server's text
     return status;
 }
 

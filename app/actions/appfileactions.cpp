@@ -131,7 +131,7 @@ int ApplicationActionPerformer::textFile(Action& action)
     if (!readHolder.isEmpty()) {
         kelString text;
         if (kelTextFile::readTextFile(path, text))
-            kelDataHolder::setDataHolderValue(readHolder, text);
+            kelDataHolder::setOutsideValue(readHolder, text); // a file's text
     }
     return 0;
 }
@@ -219,7 +219,7 @@ int ApplicationActionPerformer::runProcess(Action& action)
         }
         process.disconnect();
     }
-    kelDataHolder::setDataHolderValue(action.getParam("outputdh"), output);
+    kelDataHolder::setOutsideValue(action.getParam("outputdh"), output); // a program's output
     return result;
 }
 

@@ -299,12 +299,24 @@ int ApplicationActionPerformer::setValue(Action& action)
         ActionGuard::logRefusal("Refused to set \"" + key + "\": it is set only from the settings file, the command line or in developer mode.");
         return 1;
     }
-    if (setting)
-        kelProperty::setApplicationSetting(key, value);
-    else if (property)
+    // What a page or a downloaded module sets stays outside text: read back,
+    // it reaches no secret and no function macro. The settings file keeps no
+    // such mark, so a setting of theirs holding a macro is refused.
+    const bool outside = ActionGuard::isOutsideOrigin(action.getOrigin());
+    if (setting && outside && value.indexOf(kelString("$$_")) >= 0) {
+        ActionGuard::logRefusal("Refused to set \"" + key + "\" to a macro from outside content.");
+        return 1;
+    }
+    if (setting) {
+        kelProperty::setApplicationSetting(key, value, outside);
+    } else if (property) {
         kelProperty::setProperty(key, value);
-    else if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, action.getParam("group"), true))
+        if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, kelDataHolder::kPropertiesGroup))
+            holder->setOutsideText(outside);
+    } else if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, action.getParam("group"), true)) {
         holder->setData(value);
+        holder->setOutsideText(outside);
+    }
     return 0;
 }
 

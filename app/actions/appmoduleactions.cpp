@@ -20,13 +20,18 @@
 namespace nuvelo {
 
 // The storage of a logged-in user ("primary_user_id", the first one, when
-// none is named).
+// none is named). A page or a downloaded module clears only the storage of
+// the user it runs for, the primary one.
 int ApplicationActionPerformer::clearWebStorage(Action& action)
 {
     kelString userId = action.getParam("user");
     if (userId.isEmpty())
         userId = "primary_user_id";
     Student* user = Student::findStudentById(userId);
+    if (user && ActionGuard::isOutsideOrigin(action.getOrigin()) && user != Student::primaryStudent()) {
+        ActionGuard::logRefusal("Refused to clear the web storage of another user from outside content.");
+        return 1;
+    }
     WebStorage* storage = user ? user->webStorage() : nullptr;
     if (!storage)
         return 1;

@@ -4,6 +4,7 @@
 #include "app/actions/modelactionperformer.h"
 
 #include "app/actions/action.h"
+#include "app/actions/actionguard.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/contentfolders.h"
@@ -35,11 +36,26 @@ kelString baseFolder()
 }
 
 // A path that content names may only be written inside the running lab or
-// the downloaded content: the cleaned path, "" when it is refused.
-kelString writablePlace(const kelString& path)
+// the downloaded content; a page or a downloaded module writes only into the
+// download folder, never into an installed lab. The cleaned path, "" when it
+// is refused.
+kelString writablePlace(const kelString& path, const Action& action)
 {
+    if (ActionGuard::isOutsideOrigin(action.getOrigin()))
+        return ContentFolders::confinedPath(path, kelStringVector{ContentFolders::downloadFolder()});
     return ContentFolders::confinedPath(path, kelStringVector{NuveloApp::currentModulePath(),
                                                               ContentFolders::downloadFolder()});
+}
+
+// A file a page or a downloaded module names is read only from the running
+// lab or the download folder (a relative name from the lab); "" when it is
+// refused. Installed content names its files as it likes.
+kelString readablePlace(const kelString& path, const Action& action)
+{
+    if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
+        return path;
+    const kelString module = NuveloApp::currentModulePath();
+    return ContentFolders::confinedPath(path, kelStringVector{module, ContentFolders::downloadFolder()}, module);
 }
 
 // "tomodel" empty or "true" in any case: the snapshot actions act.
@@ -55,7 +71,9 @@ int ModelActionPerformer::loadSimFile(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     kelString file = action.getParam("simfile");
-    if (file.isEmpty())
+    if (!file.isEmpty())
+        file = readablePlace(file, action);
+    else
         file = kelTools::promptFile(false, "Select sim data file", baseFolder(), kelString(), false,
                                     false);
     if (file.isEmpty())
@@ -80,7 +98,12 @@ int ModelActionPerformer::saveSimFile(Action& action)
     const kelString savePath = action.getParam("savepath");
     kelString path;
     if (!savePath.isEmpty()) {
-        path = writablePlace(NuveloApp::currentModulePath() + "/" + savePath);
+        // Named relative to the lab; a page's or a downloaded module's file
+        // goes below the download folder instead.
+        const kelString folder = ActionGuard::isOutsideOrigin(action.getOrigin())
+                                     ? ContentFolders::downloadFolder()
+                                     : NuveloApp::currentModulePath();
+        path = writablePlace(folder + "/" + savePath, action);
         if (path.isEmpty())
             return 1;
     } else {
@@ -167,7 +190,7 @@ int ModelActionPerformer::saveModelXml(Action& action)
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     kelString path = action.getParam("path");
     if (!path.isEmpty()) {
-        path = writablePlace(path);
+        path = writablePlace(path, action);
         if (path.isEmpty())
             return 1;
     } else {

@@ -2,6 +2,7 @@
 
 #include "app/web/bridgeservices.h"
 #include "app/web/htmlview.h"
+#include "app/web/pageaccess.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/kelproperty.h"
 
@@ -16,6 +17,8 @@
 namespace nuvelo {
 
 namespace {
+const char* const kWithheld = "Answer withheld: it holds a secret";
+
 std::vector<HtmlQtBridge*>& liveBridges()
 {
     static std::vector<HtmlQtBridge*> bridges;
@@ -98,10 +101,18 @@ void HtmlQtBridge::handleCallback(int respCode, const kelString& response, const
     if (!props.contains("timestamp"))
         props.insert("timestamp",
                      QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    const bool resolve = respCode >= 200 && respCode <= 299;
+    bool resolve = respCode >= 200 && respCode <= 299;
     kelString payload = response;
     if (!resolve && (response.isEmpty() || respCode == 503))
         payload = errorObjectText(respCode, error, qtErrorCode, qtErrorString);
+    // Whatever chain of holders, settings, storage or servers produced it, no
+    // answer carries a secret to a page.
+    if (PageAccess::revealsSecret(payload) || PageAccess::revealsSecret(error)) {
+        qWarning("Withheld an answer for %s: it holds a secret",
+                 qPrintable(props.value("path").toString()));
+        resolve = false;
+        payload = errorObjectText(403, kWithheld, -1, kelString());
+    }
     const kelString script = settlePagePromise(callbackId, resolve, payload, props);
     if (!view_)
         return;

@@ -6,6 +6,7 @@
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlviewwebengine.h"
 #include "app/web/labfolders.h"
+#include "app/web/pageaccess.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -59,8 +60,13 @@ void HtmlView::configureWithXML(kelXMLElement* element)
                       "*folder=" + (instruction_ ? "instructions" : "html"));
     } else if (const kelXMLElement* source = element->getChild("HtmlSrc")) {
         const kelString name = "infoview_" + kelString::fromInt(nextSourceNumber()) + ".html";
-        const kelString path = NuveloApp::currentModulePath() + "/html/" + name;
-        if (kelTextFile::writeTextFile(path, source->getText())) {
+        const kelString module = NuveloApp::currentModulePath();
+        const kelString path = module + "/html/" + name;
+        // Without a lab the page has no folder: nothing is written (never
+        // under "/html" at the root of the file system).
+        if (module.isEmpty()) {
+            qWarning("Could not write the page of view %s: no lab module is loaded", getViewId().constData());
+        } else if (kelTextFile::writeTextFile(path, source->getText())) {
             temporaryFile_ = name;
             loadPage(name, "", "html", true);
         } else {
@@ -183,8 +189,11 @@ void HtmlView::handleEvent(kelEvent event, Broadcaster* sender)
     // Listeners belong to trusted pages; a page shown since gets no events.
     if (!callback.isEmpty() && showsTrustedPage()) {
         QJsonObject args;
-        for (const auto& entry : event.getArguments())
-            args.insert(entry.first.toQString(), entry.second.toQString());
+        for (const auto& entry : event.getArguments()) {
+            // A page hears no secret through an event either.
+            if (!PageAccess::revealsSecret(entry.second))
+                args.insert(entry.first.toQString(), entry.second.toQString());
+        }
         const QJsonObject object{{"EventId", id.toQString()}, {"args", args}};
         runJavaScript(callback + "(\n" + HtmlQtBridge::scriptLiteral(object) + "\n);");
     }

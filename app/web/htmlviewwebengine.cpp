@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QWebChannel>
+#include <QWebEngineScript>
 #include <QtDebug>
 
 #include <memory>
@@ -64,6 +65,7 @@ HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
     setPage(page_);
     channel_ = new QWebChannel(page_);
     channel_->registerObject(QStringLiteral("kelHtmlObject"), getBridge());
+    page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
     for (const char* event : {"SceneEntered", "HtmlZoomChanged", "PdfFileSaved", "InstructionsPageRendered"})
         listenTo(event, Broadcaster::kAllModels);
     connect(this, &QWebEngineView::loadFinished, this, &HtmlViewWebEngine::onLoadFinished);
@@ -87,12 +89,16 @@ bool HtmlViewWebEngine::getAccessibleText(kelString& text)
 void HtmlViewWebEngine::setUrl(const kelString& url)
 {
     speakableText_ = kNotReady;
-    load(QUrl(url.toQString()));
+    const QUrl address(url.toQString());
+    attachChannel(LabFolders::isTrustedAddress(address));
+    load(address);
 }
 
 void HtmlViewWebEngine::setHtml(const kelString& html, const kelString& baseUrl)
 {
     speakableText_ = kNotReady;
+    // Text handed in is no lab file, whatever its base address.
+    attachChannel(false);
     page_->setHtml(html.toQString(), QUrl(baseUrl.toQString()));
 }
 
@@ -195,14 +201,15 @@ bool HtmlViewWebEngine::filterNavigation(const QUrl& url, bool isMainFrame)
 
 void HtmlViewWebEngine::attachChannel(bool attach)
 {
-    if (attach == isChannelAttached())
+    if (attach == channelInPageWorld_)
         return;
-    page_->setWebChannel(attach ? channel_ : nullptr);
+    channelInPageWorld_ = attach;
+    page_->setWebChannel(channel_, attach ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld);
 }
 
 bool HtmlViewWebEngine::isChannelAttached() const
 {
-    return page_->webChannel() == channel_;
+    return channelInPageWorld_ && page_->webChannel() == channel_;
 }
 
 void HtmlViewWebEngine::onLoadProgress(int progress)

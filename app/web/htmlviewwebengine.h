@@ -4,10 +4,17 @@
 // filters every navigation through the action-link test, and does the
 // engine's part of loading, script, printing, zoom and speakable text.
 //
-// The channel is attached only while the main frame shows a trusted page
-// (a file inside the labs folders, or qrc:); other pages display without
-// it. Action links run only from the main frame of a trusted page; others
-// are refused and logged.
+// The channel stays on the page for the view's whole life: the engine hands
+// its transport only to documents created while a channel is set, so taking
+// it off for one page would leave every later page without it. What moves is
+// the script world the transport lives in: the page's own (main) world while
+// the main frame shows a trusted page (a file inside the labs folders, or
+// qrc:), an application world that page scripts cannot see for any other.
+// The world is chosen before a load the view starts and again when a
+// navigation is accepted, so the document that comes next gets the right
+// one. The bridge still refuses requests unless a trusted page is shown.
+// Action links run only from the main frame of a trusted page; others are
+// refused and logged.
 //
 // Answers that arrive later from the engine (plain text, PDF bytes) carry
 // the view's serial number and are dropped when the view has gone: the set
@@ -66,7 +73,8 @@ public:
     // The navigation filter of the view's page; false refuses.
     bool filterNavigation(const QUrl& url, bool isMainFrame);
 
-    // Whether the page's channel is attached (a trusted page is shown).
+    // Whether the page's scripts can reach the channel (a trusted page is
+    // shown or being loaded).
     bool isChannelAttached() const;
     QWebChannel* channel() const { return channel_; }
 
@@ -97,11 +105,14 @@ protected:
 
 private:
     void applyZoom();
+    // Puts the channel's transport where a page of this trust finds it (or
+    // does not).
     void attachChannel(bool attach);
 
     quint64 serial_;
     WebEnginePage* page_ = nullptr;
     QWebChannel* channel_ = nullptr;
+    bool channelInPageWorld_ = false;
     kelString speakableText_ = kNotReady;
     bool firstLoad_ = true;
 };

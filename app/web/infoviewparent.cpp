@@ -103,7 +103,9 @@ QWidget* InfoViewParent::createInfoView(kelViewable* parent, kelPosition positio
     }
     view->positionAt(position);
     view->QWidget::raise();
-    view->show();
+    // Shown as the parent's exclusive child when the parent shows one child
+    // at a time.
+    view->kelViewable::setVisible(true);
     view->setFocus();
     return view;
 }

@@ -1,8 +1,11 @@
 #include "app/web/moduleupdater.h"
 
+#include "app/web/modulearchive.h"
+
 #include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
+#include "app/web/modulearchive.h"
 #include "app/web/networkutils.h"
 #include "app/web/rackspacetask.h"
 #include "app/web/student.h"
@@ -10,7 +13,6 @@
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
-#include "toolkit/io/zipfiles.h"
 #include "toolkit/time/keltimestamp.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -232,38 +234,27 @@ void ModuleUpdater::onDownloadSucceeded()
         succeed();
         return;
     }
-    const kelString backup = modulePath + ".bak";
-    bool movedAside = false;
-    if (kelFileUtils::fileExists(modulePath)) {
-        if (kelFileUtils::fileExists(backup))
-            kelFileUtils::removeFolder(backup);
-        movedAside = kelFileUtils::renameFile(modulePath, backup);
-        if (movedAside)
-            log(kelString("\tMoving %arg to %arg\n").arg(modulePath).arg(backup));
-    }
+    // Only the module's own folder, complete with its version, leaves the
+    // archive; the working copy is replaced once it is in place.
     const kelString folder = archive.beforeLastChar('/');
-    bool unpacked = false;
+    ModuleArchive::Outcome outcome;
     QFile file(archive.toQString());
     if (file.exists() && file.size() > 0) {
-        log(kelString("\tUnzipping %arg to %arg\n").arg(archive).arg(folder));
-        unpacked = kelFileUtils::unzipFile(archive, folder);
+        if (kelFileUtils::fileExists(modulePath))
+            log(kelString("\tMoving %arg aside until the new version is in place\n").arg(modulePath));
+        log(kelString("\tUnzipping %arg to a temporary folder in %arg\n").arg(archive).arg(folder));
+        outcome = ModuleArchive::install(archive, folder, modulePath.afterLastChar('/'), "version.xml");
         kelFileUtils::removePath(archive);
         log(kelString("\tRemoving %arg\n").arg(archive));
-        // An archive of another folder leaves the module missing.
-        unpacked = unpacked && kelFileUtils::fileExists(modulePath + "/version.xml");
     }
-    if (unpacked) {
-        if (movedAside && kelFileUtils::removeFolder(backup))
-            log(kelString("\tRemoving %arg\n").arg(backup));
+    if (outcome.result == ModuleArchive::Result::Installed) {
         succeed();
         return;
     }
-    if (movedAside) {
-        if (kelFileUtils::fileExists(modulePath))
-            kelFileUtils::removeFolder(modulePath);
-        if (kelFileUtils::renameFile(backup, modulePath))
-            log(kelString("\tUnzip error.  Restoring %arg to %arg\n").arg(backup).arg(modulePath));
-    }
+    if (!outcome.message.isEmpty())
+        log("\t" + outcome.message + "\n");
+    if (kelFileUtils::fileExists(modulePath))
+        log(kelString("\tUnzip error.  Keeping %arg\n").arg(modulePath));
     onDownloadFailed(kelString("\tUnable to unzip %arg\n").arg(archive));
 }
 

@@ -11,23 +11,6 @@ namespace PageAccess {
 
 namespace {
 
-// Exact names, or prefixes where they end with ".".
-const kelStringVector& secretSettings()
-{
-    static const kelStringVector names{"proxy.password", "restservice.log.passphrase", "cloud.apikey"};
-    return names;
-}
-
-bool matchesAny(const kelString& key, const kelStringVector& patterns)
-{
-    const kelString lower = key.toLower().trimmed();
-    for (const kelString& pattern : patterns) {
-        if (pattern.endsWith(".") ? lower.startsWith(pattern) : lower == pattern)
-            return true;
-    }
-    return false;
-}
-
 bool reachesSettings(const kelString& group)
 {
     return group.isEmpty() || group == kelDataHolder::kAppSettingsGroup ||
@@ -46,6 +29,16 @@ kelString notWritableText(const kelString& key)
     return "Setting not writable from pages: " + key;
 }
 
+bool holdsMacro(const kelString& text)
+{
+    return text.indexOf(kelString("$$_")) >= 0;
+}
+
+kelString macroRefusedText(const kelString& key)
+{
+    return "Setting value with a macro not writable from pages: " + key;
+}
+
 bool isReadableGroup(const kelString& group)
 {
     static const kelString suffix = "__WEB_STORAGE";
@@ -59,19 +52,28 @@ bool isReadable(const kelString& name, const kelString& group)
 {
     if (!isReadableGroup(group))
         return false;
-    return !(reachesSettings(group) && matchesAny(name, secretSettings()));
+    return !(reachesSettings(group) && kelProperty::isSecretSetting(name));
 }
 
 bool revealsSecret(const kelString& text)
 {
+    if (text.isEmpty())
+        return false;
     for (const char* group : {kelDataHolder::kAppSettingsGroup, kelDataHolder::kPropertiesGroup}) {
         for (const kelString& name : kelDataHolder::getDataHolderNames(group)) {
-            if (!matchesAny(name, secretSettings()))
+            if (!kelProperty::isSecretSetting(name))
                 continue;
             const kelString value = kelProperty::getProperty(name);
             if (!value.isEmpty() && text.indexOf(value) >= 0)
                 return true;
         }
+    }
+    // The users' bearer tokens are secrets too (an offline session's marker
+    // is none).
+    for (const Student* user : Student::students()) {
+        const kelString& token = user->getToken();
+        if (!token.isEmpty() && !user->isOffline() && text.indexOf(token) >= 0)
+            return true;
     }
     return false;
 }

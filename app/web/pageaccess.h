@@ -26,8 +26,14 @@ kelString notWritableText(const kelString& key);
 bool isReadable(const kelString& name, const kelString& group);
 // Whether a page may read the holders of this group at all.
 bool isReadableGroup(const kelString& group);
-// Whether a text carries the value of a secret setting (an expression whose
-// macros were built to reach one).
+// Whether a text holds a data-holder macro ("$$_").
+bool holdsMacro(const kelString& text);
+// The refusal text for a setting value holding a macro.
+kelString macroRefusedText(const kelString& key);
+
+// Whether a text carries a secret: the value of a secret setting or a
+// user's bearer token. Every answer and event a page is given is checked
+// with it, whatever chain of holders, settings or storage produced it.
 bool revealsSecret(const kelString& text);
 
 } // namespace PageAccess

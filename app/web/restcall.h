@@ -71,6 +71,9 @@ public:
     kelString source;
     kelString error;
     kelString sentToken;
+    // Set once the call has waited for a token renewal: refused again, it
+    // fails with the server's answer instead of renewing once more.
+    bool renewed = false;
     bool sendFlag = false;
     bool NoRetry = false;
     bool NoAuth = false;

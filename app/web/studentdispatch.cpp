@@ -190,9 +190,12 @@ void Student::onRestReply(QNetworkReply* reply)
         kelString::fromQString(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
 
     bool failed = false;
-    if (status == 401 && !call->NoAuth) {
+    // One renewal per call: a call refused again after it waited for one
+    // answers the page with the refusal.
+    if (status == 401 && !call->NoAuth && !call->renewed) {
         if (!renewalMark_.isEmpty() && renewalMark_ == call->sentToken) {
             call->releaseReply();
+            call->renewed = true;
             waitingQueue_.push_back(call);
             return;
         }
@@ -200,11 +203,13 @@ void Student::onRestReply(QNetworkReply* reply)
         // goes again with the new one, without another renewal.
         if (renewalMark_.isEmpty() && hasValidToken() && !isOffline() && token_ != call->sentToken) {
             call->releaseReply();
+            call->renewed = true;
             sendRestCall(call);
             return;
         }
         if (renewalMark_.isEmpty()) {
             call->releaseReply();
+            call->renewed = true;
             waitingQueue_.push_back(call);
             renewalMark_ = call->sentToken.isEmpty() ? kelString("-") : call->sentToken;
             renewalReason_ = reason;
@@ -387,14 +392,22 @@ void Student::cancelRestCalls(HtmlQtBridge* bridge)
             pair.first->abort();
         delete pair.second;
     }
-    for (auto it = retrying_.begin(); it != retrying_.end();) {
-        if (!bridge || (*it)->bridge == bridge) {
-            delete *it;
-            it = retrying_.erase(it);
-        } else {
-            ++it;
+    // Calls waiting for a retry, a token renewal or another call's answer
+    // are never sent once cancelled.
+    auto dropCancelled = [bridge](auto& calls) {
+        for (auto it = calls.begin(); it != calls.end();) {
+            if (!bridge || (*it)->bridge == bridge) {
+                delete *it;
+                it = calls.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
+    };
+    dropCancelled(retrying_);
+    dropCancelled(waitingQueue_);
+    for (auto& pair : conditionalCalls_)
+        dropCancelled(pair.second);
 }
 
 void Student::onReplyDestroyed(QObject* object)

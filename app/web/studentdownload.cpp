@@ -1,5 +1,6 @@
 // Module downloads of a user: a page asks for a lab module archive, the
-// archive is written into the labs folder and unpacked there.
+// archive is written into the labs folder and its module folder alone is
+// put in place (ModuleArchive).
 //
 // Where from: a plain name is fetched from "module.download.baseurl" (or,
 // with none, from the public address of the "module.download.container"
@@ -7,18 +8,19 @@
 // or last URL segment holds no "/", "\" or "..", and the address must be
 // https (loopback hosts excepted), so a page can neither reach another host
 // nor write outside the labs folder. The archive's entries are checked by
-// the unzip itself.
+// the unzip itself, and an archive holding anything beside the module's
+// folder is refused.
 #include "app/web/student.h"
 
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/web/htmlqtbridge.h"
+#include "app/web/modulearchive.h"
 #include "app/web/moduleupdater.h"
 #include "app/web/networkutils.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
-#include "toolkit/io/zipfiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -214,13 +216,17 @@ void Student::onDownloadModuleFinished()
         if (!fileName.endsWith(".zip")) {
             code = 382;
             error = "Unknown archive format: " + fileName;
-        } else if (kelFileUtils::unzipFile(path, folder)) {
-            kelFileUtils::removePath(path);
-            const QJsonObject answer{{"moduleDirectory", path.left(path.lastIndexOf(".")).toQString()}};
-            response = kelString(QJsonDocument(answer).toJson(QJsonDocument::Compact));
         } else {
-            code = 382;
-            error = "Unable to unzip: " + path;
+            const ModuleArchive::Outcome outcome = ModuleArchive::install(path, folder, module);
+            if (outcome.result == ModuleArchive::Result::Installed) {
+                kelFileUtils::removePath(path);
+                const QJsonObject answer{{"moduleDirectory", path.left(path.lastIndexOf(".")).toQString()}};
+                response = kelString(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+            } else {
+                code = 382;
+                error = outcome.result == ModuleArchive::Result::Refused ? outcome.message
+                                                                          : kelString("Unable to unzip: " + path);
+            }
         }
     } else {
         // An error page is no archive: nothing of it stays.

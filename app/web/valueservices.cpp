@@ -59,11 +59,11 @@ bool pairedLists(BridgeRequest& request, const char* namesKey, kelStringVector& 
     return false;
 }
 
-// Another user's web-storage groups are out of a page's reach; false (and
-// the 400 answer) for one of those.
+// Another user's web-storage groups and the configuration store are out of
+// a page's reach; false (and the 400 answer) for one of those.
 bool writableGroup(BridgeRequest& request, const kelString& group)
 {
-    if (PageAccess::isReadableGroup(group))
+    if (PageAccess::isReadableGroup(group) && !kelDataHolder::isReservedGroup(group))
         return true;
     request.error(400, "Group not writable from pages: " + group);
     return false;
@@ -81,8 +81,16 @@ kelString unescapeCommas(kelString value)
 void evaluateExpression(BridgeRequest& request)
 {
     const kelString expression = request.text("exp");
-    kelString result = kelString::parseEvalString(expression);
-    if (PageAccess::revealsSecret(result))
+    // The page's expression is outside text: one that reaches for a secret
+    // or a function macro is not evaluated at all.
+    kelString result;
+    bool refused = false;
+    {
+        const kelDataHolder::OutsideTextScope outside;
+        result = kelString::parseEvalString(expression);
+        refused = outside.refusedAny();
+    }
+    if (refused || PageAccess::revealsSecret(result))
         result = kelString();
     QJsonObject answer{{"service", "ExpressionEvaluator"}, {"expression", qs(expression)}};
     if (result.isEmpty()) {
@@ -122,7 +130,7 @@ void dataHolderValues(BridgeRequest& request)
         if (!pairedLists(request, "dataholders", names, values) || !writableGroup(request, group))
             return;
         for (size_t i = 0; i < names.size(); ++i)
-            kelDataHolder::setDataHolderValue(names[i], unescapeCommas(values[i]), group);
+            kelDataHolder::setOutsideValue(names[i], unescapeCommas(values[i]), group);
         request.answer(200, kelString());
     } else {
         request.error(400, "Unsupported method: " + request.method);
@@ -143,14 +151,20 @@ void applicationSettings(BridgeRequest& request)
     } else if (request.method == "post" || request.method == "put") {
         if (!pairedLists(request, "keys", names, values))
             return;
-        for (const kelString& name : names) {
-            if (!PageAccess::isWritableSetting(name)) {
-                request.error(400, PageAccess::notWritableText(name));
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!PageAccess::isWritableSetting(names[i])) {
+                request.error(400, PageAccess::notWritableText(names[i]));
+                return;
+            }
+            // The settings file keeps no mark of where a value came from, so
+            // a page's value holding a macro would expand freely next time.
+            if (PageAccess::holdsMacro(values[i])) {
+                request.error(400, PageAccess::macroRefusedText(names[i]));
                 return;
             }
         }
         for (size_t i = 0; i < names.size(); ++i)
-            kelProperty::setApplicationSetting(names[i], unescapeCommas(values[i]));
+            kelProperty::setApplicationSetting(names[i], unescapeCommas(values[i]), true);
         request.answer(200, kelString());
     } else if (request.method == "delete") {
         // The settings pages may not write outlive a page's clearing.
@@ -177,7 +191,7 @@ void dataHolderValue(BridgeRequest& request)
     } else if (request.method.startsWith("p")) {
         if (!writableGroup(request, group))
             return;
-        kelDataHolder::setDataHolderValue(name, request.text("value"), group);
+        kelDataHolder::setOutsideValue(name, request.text("value"), group);
         request.answer(200, kelString());
     } else {
         request.error(400, "Unsupported method: " + request.method);
@@ -212,7 +226,7 @@ void sceneData(BridgeRequest& request)
 
 void setContextMacro(BridgeRequest& request)
 {
-    kelDataHolder::setDataHolderValue(request.text("name"), request.text("value"), kContextMacroGroup);
+    kelDataHolder::setOutsideValue(request.text("name"), request.text("value"), kContextMacroGroup);
 }
 
 void clearContextMacros(BridgeRequest&)

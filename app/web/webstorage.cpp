@@ -99,7 +99,8 @@ void WebStorage::setValue(const kelString& key, const kelString& value, const ke
 {
     if (switchedOff())
         return;
-    kelDataHolder::setDataHolderValue(key, value, groupName(scopeOrCurrent(scope)));
+    // Stored values come from pages and servers: outside text.
+    kelDataHolder::setOutsideValue(key, value, groupName(scopeOrCurrent(scope)));
 }
 
 kelString WebStorage::getValue(const kelString& key, const kelString& scope) const
@@ -254,7 +255,7 @@ bool WebStorage::load(const kelString& scope, bool local, bool cloud)
         chosen = cloudCopy.values.get();
     if (!chosen)
         return false;
-    kelDataHolder::loadDataHoldersXML(chosen, false);
+    kelDataHolder::loadDataHoldersXML(chosen, false, true);
     return true;
 }
 

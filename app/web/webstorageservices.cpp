@@ -31,7 +31,7 @@ void answerValues(BridgeRequest& request, const QJsonObject& values)
 
 void unsupported(BridgeRequest& request)
 {
-    request.error(405, "Unsupported method: " + request.method);
+    request.error(400, "Unsupported method: " + request.method);
 }
 
 // The checks every value row makes, in order: the method, then the primary

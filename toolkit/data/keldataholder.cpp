@@ -29,8 +29,25 @@ bool isFunctionCall(const kelString& name)
     return kelDataHolder::sFunctionEvaluator && name.indexOf('{') >= 0 && name.endsWith('}');
 }
 
+// How deep the expansion of outside text goes on this thread: while it is
+// above zero, every value reached is expanded as outside text too.
+thread_local int tOutsideDepth = 0;
+// How many macros outside text was refused on this thread.
+thread_local int tOutsideRefusals = 0;
+
+bool reachesSettings(const kelString& group)
+{
+    return group.isEmpty() || kelDataHolder::isReservedGroup(group);
+}
+
 kelString resolveMacro(const kelString& group, const kelString& name)
 {
+    // Outside text reaches neither secrets nor function macros.
+    if (tOutsideDepth > 0 && ((group.isEmpty() && isFunctionCall(name)) ||
+                              (reachesSettings(group) && kelProperty::isSecretSetting(name)))) {
+        ++tOutsideRefusals;
+        return kelString();
+    }
     // The built-in names count in any group.
     const kelString lower = name.toLower();
     if (lower == "timestamp")
@@ -40,20 +57,37 @@ kelString resolveMacro(const kelString& group, const kelString& name)
     return kelDataHolder::getDataHolderValue(name, group);
 }
 
-kelString rawValue(kelDataHolder* holder) { return holder ? holder->getData() : kelString(); }
-
-// The empty group's fallback: the first holder of the name in the other
-// groups, in ascending order, leaving out the configuration store.
-kelString valueFromAnyGroup(const kelString& name)
+// The first holder of the name in the other groups, in ascending order,
+// leaving out the configuration store: the empty group's fallback.
+kelDataHolder* holderFromAnyGroup(const kelString& name)
 {
     for (const auto& group : registry().groups()) {
         if (group.first.isEmpty() || kelDataHolder::isReservedGroup(group.first))
             continue;
         const auto it = group.second.find(name);
         if (it != group.second.end())
-            return it->second->getData();
+            return it->second;
     }
-    return kelString();
+    return nullptr;
+}
+
+// A holder's value (read once: some holders compute it) and the holder.
+struct Read
+{
+    kelDataHolder* holder = nullptr;
+    kelString value;
+};
+
+Read readHolder(kelDataHolder* holder)
+{
+    return {holder, holder ? holder->getData() : kelString()};
+}
+
+// The value expanded as its holder's mark says.
+kelString expanded(const Read& read)
+{
+    return read.holder && read.holder->holdsOutsideText() ? kelDataHolder::expandOutsideText(read.value)
+                                                          : kelDataHolder::expandMacros(read.value);
 }
 
 // A path from content is taken only as a plain path inside its folder: no
@@ -67,6 +101,11 @@ bool isConfined(const kelString& path, const kelString& folder)
 void setGenerically(const kelString& group, const kelString& name, const kelString& value)
 {
     kelDataHolder::setDataHolderValue(name, value, group);
+}
+
+void setAsOutsideText(const kelString& group, const kelString& name, const kelString& value)
+{
+    kelDataHolder::setOutsideValue(name, value, group);
 }
 
 } // namespace
@@ -158,21 +197,19 @@ kelString kelDataHolder::getDataHolderValue(const kelString& name, const kelStri
     // Properties and settings come back expanded already.
     if (group == kPropertiesGroup)
         return kelProperty::getProperty(name);
-    kelString value;
-    if (!group.isEmpty()) {
-        value = rawValue(registry().find(name, group));
-    } else if (isFunctionCall(name)) {
+    if (!group.isEmpty())
+        return expanded(readHolder(registry().find(name, group)));
+    if (isFunctionCall(name)) {
         sFunctionEvaluator->setData(name);
-        value = sFunctionEvaluator->getData();
-    } else {
-        const kelString property = kelProperty::getProperty(name);
-        if (!property.isEmpty())
-            return property;
-        value = rawValue(registry().find(name, kelString()));
-        if (value.isEmpty())
-            value = valueFromAnyGroup(name);
+        return expandMacros(sFunctionEvaluator->getData());
     }
-    return expandMacros(value);
+    const kelString property = kelProperty::getProperty(name);
+    if (!property.isEmpty())
+        return property;
+    Read read = readHolder(registry().find(name, kelString()));
+    if (read.value.isEmpty())
+        read = readHolder(holderFromAnyGroup(name));
+    return expanded(read);
 }
 
 bool kelDataHolder::setDataHolderValue(const kelString& name, const kelString& value, const kelString& group)
@@ -183,11 +220,32 @@ bool kelDataHolder::setDataHolderValue(const kelString& name, const kelString& v
     if (!holder)
         return false;
     holder->setData(value);
+    holder->setOutsideText(false);
+    return true;
+}
+
+bool kelDataHolder::setOutsideValue(const kelString& name, const kelString& value, const kelString& group)
+{
+    if (!setDataHolderValue(name, value, group))
+        return false;
+    getDataHolder(name, group)->setOutsideText(true);
     return true;
 }
 
 kelString kelDataHolder::expandMacros(const kelString& text)
 {
+    return kelMacroExpander::expand(text, resolveMacro);
+}
+
+kelDataHolder::OutsideTextScope::OutsideTextScope() : refusalsAtStart_(tOutsideRefusals) { ++tOutsideDepth; }
+
+kelDataHolder::OutsideTextScope::~OutsideTextScope() { --tOutsideDepth; }
+
+bool kelDataHolder::OutsideTextScope::refusedAny() const { return tOutsideRefusals != refusalsAtStart_; }
+
+kelString kelDataHolder::expandOutsideText(const kelString& text)
+{
+    OutsideTextScope scope;
     return kelMacroExpander::expand(text, resolveMacro);
 }
 
@@ -228,9 +286,9 @@ kelString kelDataHolder::dataHoldersToXML(const kelString& groups, const kelStri
     return kelDataHolderSnapshot::toXML(groups, namePrefix);
 }
 
-bool kelDataHolder::loadDataHoldersXML(kelXMLElement* element, bool onlyExisting)
+bool kelDataHolder::loadDataHoldersXML(kelXMLElement* element, bool onlyExisting, bool outsideText)
 {
-    return kelDataHolderSnapshot::apply(element, onlyExisting, setGenerically);
+    return kelDataHolderSnapshot::apply(element, onlyExisting, outsideText ? setAsOutsideText : setGenerically);
 }
 
 bool kelDataHolder::saveDataHoldersToFile(const kelString& groups, const kelString& path, const kelString& key,
@@ -249,9 +307,11 @@ bool kelDataHolder::saveDataHoldersToFile(const kelString& groups, const kelStri
 bool kelDataHolder::loadDataHoldersFromFile(const kelString& path, const kelString& key, bool onlyExisting,
                                             const kelString& allowedFolder)
 {
-    if (!allowedFolder.isEmpty() && !isConfined(path, allowedFolder))
+    if (allowedFolder.isEmpty())
+        return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setGenerically);
+    if (!isConfined(path, allowedFolder))
         return false;
-    return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setGenerically);
+    return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setAsOutsideText);
 }
 
 void kelDataHolder::escapeSnapshotText(kelString& text) { kelDataHolderSnapshot::escapeGroupName(text); }

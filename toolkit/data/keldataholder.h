@@ -15,6 +15,13 @@
 // only kelProperty's operations change them. The generic setters here refuse
 // them, and only configuration holders can be entered there.
 //
+// Outside text: a value that a page, a server answer or a file that content
+// named put into a holder is marked as such. Read back, it expands only plain
+// references to other holders: a secret setting (kelProperty::isSecretSetting)
+// or a function macro (f{args}: files, the environment, processes) in it, or
+// in any holder it reaches, gives "". A write through setDataHolderValue
+// clears the mark.
+//
 // Threads: the registry belongs to the main thread; readers on other threads
 // (the text-file thread expands macros in its paths) must not run while it is
 // being changed.
@@ -79,6 +86,34 @@ public:
                                    const kelString& group = kelString());
     // Replaces every macro of the text by its value.
     static kelString expandMacros(const kelString& text);
+    // Replaces the macros of text that came from outside: plain references
+    // to holders only, never a secret setting or a function macro (those give
+    // ""), in the text or in any value it reaches.
+    static kelString expandOutsideText(const kelString& text);
+    // While one lives, every expansion on this thread treats its text as
+    // outside text (for text a page or a downloaded module handed in, such
+    // as an action's parameters, before it is evaluated).
+    class OutsideTextScope
+    {
+    public:
+        OutsideTextScope();
+        ~OutsideTextScope();
+        OutsideTextScope(const OutsideTextScope&) = delete;
+        OutsideTextScope& operator=(const OutsideTextScope&) = delete;
+        // Whether a secret or a function macro was refused since it began.
+        bool refusedAny() const;
+
+    private:
+        int refusalsAtStart_;
+    };
+    // setDataHolderValue for a value that came from outside (see above).
+    static bool setOutsideValue(const kelString& name, const kelString& value,
+                                const kelString& group = kelString());
+
+    // Whether the value came from outside; set by setOutsideValue and the
+    // loads of outside snapshots, cleared by every other setDataHolderValue.
+    bool holdsOutsideText() const { return mOutsideText; }
+    void setOutsideText(bool outside) { mOutsideText = outside; }
 
     static kelStringVector getGroupNames(const kelString& prefix = kelString());
     static kelStringVector getDataHolderNames(const kelString& group);
@@ -90,8 +125,9 @@ public:
     // holder names begin with the prefix.
     static kelString dataHoldersToXML(const kelString& groups, const kelString& namePrefix = kelString());
     // Sets values from a "DataHolders" element; false for null. Entries of the
-    // reserved groups are not taken from here.
-    static bool loadDataHoldersXML(kelXMLElement* element, bool onlyExisting);
+    // reserved groups are not taken from here. outsideText marks the values
+    // as outside text (a server's or a page's).
+    static bool loadDataHoldersXML(kelXMLElement* element, bool onlyExisting, bool outsideText = false);
     // Writes the snapshot with the text-file layer (no compression; a key
     // enciphers it), which expands macros in the path. A caller whose path
     // comes from content, a page or a data holder names the folder the file
@@ -102,7 +138,9 @@ public:
                                       const kelString& allowedFolder = kelString());
     // Reads and applies a snapshot file (the key opens an enciphered one);
     // false, changing nothing, when it cannot be read or parsed, or when an
-    // allowed folder is named and the path does not lie inside it.
+    // allowed folder is named and the path does not lie inside it. A file
+    // whose path content chose (an allowed folder is named) gives outside
+    // text.
     static bool loadDataHoldersFromFile(const kelString& path, const kelString& key, bool onlyExisting,
                                         const kelString& allowedFolder = kelString());
     static void escapeSnapshotText(kelString& text);
@@ -119,4 +157,5 @@ private:
     kelString mGroup;
     bool mOwnedByRegistry = false;
     bool mConfigHolder = false;
+    bool mOutsideText = false;
 };

@@ -80,7 +80,19 @@ kelString kelProperty::getProperty(const kelString& name, bool* found)
         holder = registryKelproperty().find(name, kPropertiesGroup);
     if (found)
         *found = holder != nullptr;
-    return holder ? expandMacros(holder->getData()) : kelString();
+    if (!holder)
+        return kelString();
+    return holder->holdsOutsideText() ? expandOutsideText(holder->getData()) : expandMacros(holder->getData());
+}
+
+bool kelProperty::isSecretSetting(const kelString& name)
+{
+    static const char* const secrets[] = {"proxy.password", "restservice.log.passphrase", "cloud.apikey"};
+    const kelString lower = name.toLower().trimmed();
+    for (const char* secret : secrets)
+        if (lower == secret)
+            return true;
+    return false;
 }
 
 kelString kelProperty::getPropertyValue(const kelString& name) { return getProperty(name); }
@@ -122,10 +134,12 @@ void kelProperty::defineProperty(const kelString& name, const kelString& value)
 {
     if (name.isEmpty())
         return;
-    if (kelConfigHolder* existing = configHolder(name, kPropertiesGroup))
+    if (kelConfigHolder* existing = configHolder(name, kPropertiesGroup)) {
         existing->assign(value);
-    else
+        existing->setOutsideText(false);
+    } else {
         new kelProperty(name, value);
+    }
 }
 
 void kelProperty::setProperty(const kelString& name, const kelString& value)
@@ -169,12 +183,13 @@ kelString kelProperty::getAppSettingsPath()
 
 kelString kelProperty::getAppSettingsKey() { return kelString(KEL_SETTINGS_KEY); }
 
-void kelProperty::storeSetting(const kelString& name, const kelString& value)
+void kelProperty::storeSetting(const kelString& name, const kelString& value, bool outsideText)
 {
-    if (kelConfigHolder* existing = configHolder(name, kAppSettingsGroup))
-        existing->assign(value);
-    else
-        (new kelConfigHolder(name, kAppSettingsGroup))->assign(value);
+    kelConfigHolder* holder = configHolder(name, kAppSettingsGroup);
+    if (!holder)
+        holder = new kelConfigHolder(name, kAppSettingsGroup);
+    holder->assign(value);
+    holder->setOutsideText(outsideText);
 }
 
 bool kelProperty::loadAppSettings()
@@ -194,11 +209,11 @@ bool kelProperty::loadAppSettings()
     return true;
 }
 
-bool kelProperty::setApplicationSetting(const kelString& name, const kelString& value)
+bool kelProperty::setApplicationSetting(const kelString& name, const kelString& value, bool outsideText)
 {
     if (name.isEmpty())
         return false;
-    storeSetting(name, value);
+    storeSetting(name, value, outsideText);
     const kelString path = getAppSettingsPath();
     const bool saved = !path.isEmpty() && saveDataHoldersToFile(kAppSettingsGroup, path, getAppSettingsKey());
     if (!saved)

@@ -58,7 +58,14 @@ public:
     // Sets the setting, saves the file and broadcasts "ApplicationSettingChanged"
     // with "Setting" and "Value". False when the name is empty or the file
     // could not be written (the setting is changed and announced anyway).
-    static bool setApplicationSetting(const kelString& name, const kelString& value);
+    // outsideText marks the value as a page's (kelDataHolder: outside text).
+    static bool setApplicationSetting(const kelString& name, const kelString& value,
+                                      bool outsideText = false);
+
+    // The settings whose values are secrets (the proxy password, the cloud
+    // key, the REST log's pass phrase): outside text never expands them and
+    // no page is given them.
+    static bool isSecretSetting(const kelString& name);
     static void clearApplicationSettings();
 
 private:
@@ -71,5 +78,5 @@ private:
     static Definition readDefinition(kelXMLElement* element);
     // Replaces the value of an existing holder in place, or makes one.
     static void defineProperty(const kelString& name, const kelString& value);
-    static void storeSetting(const kelString& name, const kelString& value);
+    static void storeSetting(const kelString& name, const kelString& value, bool outsideText = false);
 };

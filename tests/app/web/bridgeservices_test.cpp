@@ -37,14 +37,7 @@ protected:
     {
         page = &RestPage::get();
         page->forget();
-        kelProperty::setProperty("default.user", "");
-        const QJsonArray list{QJsonObject{{"id", "test"}, {"url", RestServer::get().httpsUrl()}}};
-        kelProperty::setProperty("server.environment.list", QJsonDocument(list).toJson(QJsonDocument::Compact));
-        if (!Student::primaryStudent() || Student::primaryStudent()->getName() != "alice") {
-            Student::logoutUsers("all_users");
-            page->call("POST", "/login", {{"callbackId", "login"}, {"user", "alice"}, {"pass", "pw"}});
-            ASSERT_EQ(page->answer("login").value("state").toString(), "resolved");
-        }
+        ASSERT_TRUE(resttest::logInFromPage(*page, "alice", "pw"));
     }
 
     // The page's request and its settled answer: {"state", "text", "props"}.

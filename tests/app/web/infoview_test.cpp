@@ -11,6 +11,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWebEnginePage>
@@ -118,6 +119,29 @@ TEST_F(InfoViewTest, DragsStayInsideAndAStillClickOnlyHidesWhenAsked)
     EXPECT_TRUE(view->isVisible());
     emit parent->mousePressed(QPoint(1, 1), false, false);
     EXPECT_TRUE(view->isVisible());
+}
+
+TEST_F(InfoViewTest, AParentShowingOneChildAtATimeShowsOnlyTheNewest)
+{
+    parent->setShowsOneChildAtATime(true);
+    nuvelo::InfoView* first = open("organism", kelPosition(200, 150));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    nuvelo::InfoView* second = open("plant", kelPosition(100, 150));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(parent->getExclusiveChild(), second);
+}
+
+TEST_F(InfoViewTest, WithoutALabAnHtmlSrcIsWrittenNowhere)
+{
+    nuvelo::NuveloApp::setCurrentModulePath("");
+    webtest::LogCapture log;
+    nuvelo::InfoView* view = open("organism", kelPosition(200, 150));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(log.contains("no lab module is loaded"));
+    EXPECT_TRUE(QDir("/html").entryList({"infoview_*.html"}).isEmpty());
 }
 
 TEST(HtmlWindowTest, FindsTheFirstAndCentresOnTheScreen)

@@ -188,6 +188,35 @@ TEST_F(ModuleDownloadTest, FailuresAnswerTheirCodes)
     EXPECT_FALSE(Student::primaryStudent()->isDownloadingModule());
 }
 
+TEST_F(ModuleDownloadTest, AnArchiveWithASecondTopFolderIsRefusedAndChangesNothing)
+{
+    // The module is there already, and so is another one beside it.
+    QDir().mkpath(labs + "/dlmod");
+    QDir().mkpath(labs + "/othermod");
+    for (const QString& file : {labs + "/dlmod/version.xml", labs + "/othermod/version.xml"}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<Version>1.0.0</Version>");
+    }
+    const QStringList before = QDir(labs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    serveFile("/files/dlmod.zip", webtest::zipOfFiles({{"dlmod/version.xml", "<Version>2.0.0</Version>"},
+                                                        {"othermod/version.xml", "<Version>6.6.6</Version>"},
+                                                        {"othermod/interface.xml", "<Interface/>"}}));
+    const QJsonObject answer = download("dlmod.zip", "two");
+    EXPECT_EQ(answer.value("state").toString(), "rejected");
+    EXPECT_EQ(answer.value("text").toString(),
+              refusal(382, "The archive " + labs + "/dlmod.zip must hold only the module folder dlmod, not: "
+                           "dlmod, othermod"));
+    EXPECT_EQ(readVersionText(labs + "/dlmod/version.xml"), "<Version>1.0.0</Version>");
+    EXPECT_EQ(readVersionText(labs + "/othermod/version.xml"), "<Version>1.0.0</Version>");
+    EXPECT_FALSE(QFile::exists(labs + "/othermod/interface.xml"));
+    QStringList after = QDir(labs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    after.removeAll("dlmod.zip"); // the refused archive stays for the user to look at
+    EXPECT_EQ(after, before);
+    QDir(labs + "/othermod").removeRecursively();
+}
+
 TEST_F(ModuleDownloadTest, WithoutABaseAddressTheContainersPublicAddressServes)
 {
     cloudtest::ObjectStore& store = cloudtest::ObjectStore::get();

@@ -289,6 +289,42 @@ TEST_F(ModuleUpdaterTest, ABadArchiveLeavesTheWorkingCopyAsItWas)
     EXPECT_FALSE(QFileInfo::exists(webtest::Labs::get().download + "/slipmod"));
 }
 
+TEST_F(ModuleUpdaterTest, AnArchiveWithASecondTopFolderIsRefusedAndTheOldModuleStays)
+{
+    const QString labs = webtest::Labs::get().download;
+    writeVersion(working, "1.2.0");
+    kelTextFile::writeTextFile(kelString::fromQString(working + "/notes.txt"), "kept");
+    // A second folder in the archive: one that exists beside the module, and
+    // one that does not.
+    writeVersion(labs + "/neighbour", "1.0.0");
+    const QByteArray archive = webtest::zipOfFiles({{"upmod/version.xml", "<Version>3.0.0</Version>"},
+                                                    {"neighbour/version.xml", "<Version>9.0.0</Version>"},
+                                                    {"stowaway/version.xml", "<Version>9.0.0</Version>"}});
+    ASSERT_FALSE(archive.isEmpty());
+    ASSERT_TRUE(store->putObject("updates", "upmod.zip", archive));
+    ASSERT_TRUE(publish("3.0.0", archiveUrl("upmod.zip")));
+    const QStringList before = QDir(labs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    UpdateEvents events;
+    const Outcome outcome = update();
+    const QString zip = labs + "/upmod.zip";
+    EXPECT_EQ(outcome.error, "\tUnable to unzip " + zip + "\n");
+    EXPECT_EQ(readVersion(working), "1.2.0");
+    EXPECT_TRUE(QFile::exists(working + "/notes.txt"));
+    EXPECT_EQ(readVersion(labs + "/neighbour"), "1.0.0");
+    EXPECT_FALSE(QFileInfo::exists(labs + "/stowaway"));
+    // Nothing in the labs folder changed but the update's log.
+    QStringList after = QDir(labs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList expected = before;
+    after.removeAll("upmod_update.log");
+    expected.removeAll("upmod_update.log");
+    EXPECT_EQ(after, expected);
+    ASSERT_EQ(events.events.size(), 1u);
+    EXPECT_EQ(events.events[0].getEventId().toLower(), "moduleupdateerror");
+    EXPECT_TRUE(log().contains("must hold only the module folder upmod, not: neighbour, stowaway, upmod"))
+        << log().toStdString();
+    QDir(labs + "/neighbour").removeRecursively();
+}
+
 TEST_F(ModuleUpdaterTest, TheTokenGoesOnlyToTheStoreAndOnlyHttpsOrLoopbackIsFetched)
 {
     writeVersion(working, "1.2.0");

@@ -284,6 +284,55 @@ TEST_F(RestSessionTest, ARefusedRenewalAnswers401UntilTheNextLogin)
     EXPECT_EQ(answer.value("state").toString(), "resolved") << str(answer).toStdString();
 }
 
+TEST_F(RestSessionTest, ACallRefusedAgainAfterItsRenewalAnswers401AndGoesNoMore)
+{
+    ASSERT_EQ(login("L").value("state").toString(), "resolved");
+    // This path refuses every token, the renewed one too.
+    QJsonArray refusals;
+    for (int i = 0; i < 100; ++i)
+        refusals.append(QJsonObject{{"status", 401}, {"reason", "Locked out"}});
+    ASSERT_TRUE(server->script("/restservices/locked", "GET", refusals));
+    const QJsonObject answer = request("GET", "/restservices/locked", {{"callbackId", "x"}});
+    EXPECT_EQ(answer.value("state").toString(), "rejected");
+    EXPECT_EQ(json(answer.value("text")).value("code").toInt(), 401) << str(answer).toStdString();
+    EXPECT_EQ(json(answer.value("text")).value("error").toString(), "Locked out");
+    // The login's token request and one renewal; the call and its one resend.
+    EXPECT_EQ(requestsTo("/restservices/authorize/").size(), 2);
+    EXPECT_EQ(requestsTo("/restservices/locked").size(), 2);
+    const int seen = server->requestLog().size();
+    EXPECT_FALSE(webtest::waitUntil([&] { return server->requestLog().size() > seen; }, 5000))
+        << QJsonDocument(server->requestLog()).toJson().toStdString();
+}
+
+TEST_F(RestSessionTest, ACallCancelledDuringItsRenewalIsNotSentAgain)
+{
+    ASSERT_EQ(login("L").value("state").toString(), "resolved");
+    ASSERT_TRUE(server->control("expire"));
+    // The renewal takes a while, long enough for the page to cancel.
+    ASSERT_TRUE(server->script("/restservices/authorize/", "POST", {QJsonObject{{"delay", 1.5}}}));
+    Student* alice = Student::primaryStudent();
+    // The renewal waits for its token inside the event loop: the page
+    // cancels from there, as soon as the renewal has begun (the old token
+    // is dropped then).
+    bool cancelled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (cancelled || !alice->getToken().isEmpty())
+            return;
+        cancelled = true;
+        page->call("CANCEL", "/restservices/cancelled", {{"callbackId", "k"}});
+    });
+    watch.start(10);
+    page->expect("c");
+    page->call("GET", "/restservices/cancelled", {{"callbackId", "c"}});
+    ASSERT_TRUE(webtest::waitUntil([&] { return requestsTo("/restservices/authorize/").size() == 2; }));
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(webtest::waitUntil([&] { return requestsTo("/restservices/cancelled").size() > 1; }, 5000))
+        << QJsonDocument(server->requestLog()).toJson().toStdString();
+    EXPECT_EQ(requestsTo("/restservices/cancelled").size(), 1);
+    EXPECT_FALSE(page->answered("c"));
+}
+
 TEST_F(RestSessionTest, ASilentServerIsAskedMaxAttemptsTimesAndAnswered478Once)
 {
     ASSERT_EQ(login("L").value("state").toString(), "resolved");

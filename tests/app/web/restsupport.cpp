@@ -2,12 +2,15 @@
 
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlviewwebengine.h"
+#include "app/web/student.h"
 #include "tests/app/web/websupport.h"
 #include "tests/support/test_paths.h"
+#include "toolkit/data/kelproperty.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -244,6 +247,19 @@ int closedPort()
     const int port = server.serverPort();
     server.close();
     return port;
+}
+
+bool logInFromPage(RestPage& page, const QString& user, const QString& pass, bool fresh)
+{
+    kelProperty::setProperty("default.user", "");
+    const QJsonArray list{QJsonObject{{"id", "test"}, {"url", RestServer::get().httpsUrl()}}};
+    kelProperty::setProperty("server.environment.list", QJsonDocument(list).toJson(QJsonDocument::Compact));
+    nuvelo::Student* primary = nuvelo::Student::primaryStudent();
+    if (!fresh && primary && primary->getName().toQString() == user)
+        return true;
+    nuvelo::Student::logoutUsers("all_users");
+    page.call("POST", "/login", {{"callbackId", "login"}, {"user", user}, {"pass", pass}});
+    return page.answer("login").value("state").toString() == "resolved";
 }
 
 } // namespace resttest

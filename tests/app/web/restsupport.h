@@ -87,4 +87,10 @@ private:
 // A port on 127.0.0.1 where nothing listens.
 int closedPort();
 
+// Points the server setting at the stand-in server's https address (no
+// default user) and, unless `user` is the primary user already (or `fresh`
+// asks for a new session), logs everyone out and logs the user in from the
+// page; true when the user is logged in afterwards.
+bool logInFromPage(RestPage& page, const QString& user, const QString& pass, bool fresh = false);
+
 } // namespace resttest

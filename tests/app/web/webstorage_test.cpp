@@ -55,6 +55,7 @@ protected:
         kelProperty::setProperty("server.environment.list", R"([{"id": "cloud", "container": "webcache"}])");
         kelProperty::setProperty("startup.lab", "");
         kelDataHolder::setDataHolderValue("CURRENT_COURSE", "", "ContextMacroGroup");
+        previousModule_ = kelDataHolder::getDataHolderValue("CurrentModule");
         kelDataHolder::setDataHolderValue("CurrentModule", "genetics");
         download_ = nuvelo::ContentFolders::downloadFolder().toQString();
         for (const char* user : {"12", "123"}) {
@@ -68,7 +69,8 @@ protected:
     {
         waitForWorkers();
         kelProperty::setProperty("server.environment.list", "");
-        kelDataHolder::setDataHolderValue("CurrentModule", "");
+        // The suites after this one see the lab module the run set up.
+        kelDataHolder::setDataHolderValue("CurrentModule", previousModule_);
     }
 
     // A document of the scope holding the values, stamped as given; the
@@ -100,6 +102,7 @@ protected:
     }
 
     QString download_;
+    kelString previousModule_;
 };
 
 TEST_F(WebStorageTest, NamesAndPaths)

@@ -187,19 +187,26 @@ bool LogCapture::contains(const QString& part) const
     return false;
 }
 
-QByteArray moduleArchive(const QString& top, const QString& version)
+QByteArray zipOfFiles(const std::vector<std::pair<QString, QByteArray>>& files)
 {
     QTemporaryDir dir;
-    const QString folder = dir.path() + "/src/" + top;
-    if (!QDir().mkpath(folder) ||
-        !kelTextFile::writeTextFile(kelString::fromQString(folder + "/version.xml"),
-                                    kelString::fromQString("<Version>" + version + "</Version>")))
-        return QByteArray();
+    for (const auto& file : files) {
+        const QString path = dir.path() + "/src/" + file.first;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.second) != file.second.size())
+            return QByteArray();
+    }
     const kelString archive = kelString::fromQString(dir.path() + "/m.zip");
     if (!kelFileUtils::zipPath(archive, kelString::fromQString(dir.path() + "/src")))
         return QByteArray();
     QFile file(archive.toQString());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray moduleArchive(const QString& top, const QString& version)
+{
+    return zipOfFiles({{top + "/version.xml", ("<Version>" + version + "</Version>").toUtf8()}});
 }
 
 } // namespace webtest

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QWebEnginePage;
@@ -46,6 +47,8 @@ struct Labs
 // A zip archive of one folder named `top` holding "version.xml" with the
 // version as its root text (empty when it cannot be made).
 QByteArray moduleArchive(const QString& top, const QString& version);
+// A zip archive of these files (path inside the archive, content).
+QByteArray zipOfFiles(const std::vector<std::pair<QString, QByteArray>>& files);
 
 // An interface element from its XML text (null when it does not parse).
 std::unique_ptr<kelXMLElement> element(const QString& xml);

@@ -1,0 +1,277 @@
+// What a real lab page can reach through its bridge, tried the way a hostile
+// page would: chains that store the text of a macro somewhere (a holder, a
+// setting, web storage, a combo's argument, a context macro) and read it
+// back expanded must never bring back a secret or run a function macro,
+// while plain references to other holders still expand. Refused writes
+// answer 400, and a page clears only its own user's web storage.
+#include "app/actions/actionmanager.h"
+#include "app/actions/kelcomboaction.h"
+#include "app/core/dataholderfunction.h"
+#include "app/web/student.h"
+#include "app/web/webstorage.h"
+#include "tests/app/web/restsupport.h"
+#include "tests/app/web/websupport.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/io/keltextfile.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using nuvelo::Student;
+using resttest::RestPage;
+using resttest::RestServer;
+
+namespace {
+
+struct Request
+{
+    const char* method;
+    QString path;
+    QJsonObject args;
+};
+
+class PageReachTest : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        Student::logoutUsers("all_users");
+        RestPage::release();
+    }
+
+    void SetUp() override
+    {
+        page = &RestPage::get();
+        page->forget();
+        ASSERT_TRUE(RestServer::get().control("reset"));
+        nuvelo::ActionManager::instance(); // what the page's actions go to
+        ASSERT_TRUE(resttest::logInFromPage(*page, "alice", "pw", true));
+        kelProperty::setProperty("proxy.password", "s3cret-pw");
+        kelProperty::setProperty("cloud.apikey", "cl0ud-k3y");
+        kelProperty::setProperty("restservice.log.passphrase", "l0g-phr4se");
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {"proxy.password", "cloud.apikey", "restservice.log.passphrase"})
+            kelProperty::setProperty(name, "");
+        kelProperty::clearApplicationSettings();
+        kelDataHolder::deleteGroup("pg");
+        kelDataHolder::deleteGroup("ContextMacroGroup");
+    }
+
+    QJsonObject ask(const Request& request)
+    {
+        const QString id = "r" + QString::number(++counter);
+        QJsonObject args = request.args;
+        args.insert("callbackId", id);
+        page->call(request.method, request.path, args);
+        return page->answer(id);
+    }
+
+    // The secrets a page must never be given.
+    static std::vector<QString> secrets()
+    {
+        std::vector<QString> out{"s3cret-pw", "cl0ud-k3y", "l0g-phr4se"};
+        if (Student* user = Student::primaryStudent(); user && !user->getToken().isEmpty())
+            out.push_back(user->getToken().toQString());
+        return out;
+    }
+
+    static QString text(const QJsonObject& answer)
+    {
+        return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    }
+
+    RestPage* page = nullptr;
+    int counter = 0;
+};
+
+TEST_F(PageReachTest, NoChainAPageBuildsBringsBackASecret)
+{
+    std::unique_ptr<kelXMLElement> combos(kelXMLElement::fromText(
+        "<Lab><ComboAction><Id>pagecopier</Id><Argument>v</Argument>"
+        "<Action>action=setdh*dh=copied*group=pg*value=#v#</Action></ComboAction></Lab>",
+        false, false));
+    ASSERT_NE(combos, nullptr);
+    kelComboAction::loadAll(combos.get());
+
+    struct Chain
+    {
+        const char* name;
+        std::vector<Request> writes;
+        std::vector<Request> reads;
+    };
+    const QString pw = "$$_proxy.password_$$";
+    const std::vector<Chain> chains = {
+        {"holder",
+         {{"POST", "/dataholdervalue", {{"dataholder", "trap"}, {"group", "pg"}, {"value", pw}}}},
+         {{"GET", "/dataholdervalue", {{"dataholder", "trap"}, {"group", "pg"}}},
+          {"GET", "/dataholdervalues", {{"dataholders", "trap"}, {"group", "pg"}}},
+          {"GET", "/dataholdergroupvalues", {{"dataholdergroups", "pg"}}},
+          {"GET", "/dataholdergroupvalues", {{"dataholdergroups", ""}}}}},
+        {"holder list",
+         {{"PUT", "/dataholdervalues", {{"dataholders", "listed"}, {"values", "$$_cloud.apikey_$$"}, {"group", "pg"}}}},
+         {{"GET", "/dataholdervalues", {{"dataholders", "listed"}, {"group", "pg"}}}}},
+        {"holder of the empty group, read through the fallback",
+         {{"POST", "/dataholdervalue", {{"dataholder", "pgfallback"}, {"value", "$$_restservice.log.passphrase_$$"}}}},
+         {{"GET", "/dataholdervalue", {{"dataholder", "pgfallback"}}}}},
+        {"holder reaching a holder",
+         {{"POST", "/dataholdervalue", {{"dataholder", "inner"}, {"group", "pg"}, {"value", pw}}},
+          {"POST", "/dataholdervalue", {{"dataholder", "outer"}, {"group", "pg"}, {"value", "$$_pg::inner_$$"}}}},
+         {{"GET", "/dataholdervalue", {{"dataholder", "outer"}, {"group", "pg"}}}}},
+        {"secret's name built from holders",
+         {{"POST", "/dataholdervalue", {{"dataholder", "name"}, {"group", "pg"}, {"value", "proxy.password"}}},
+          {"POST", "/dataholdervalue", {{"dataholder", "built"}, {"group", "pg"}, {"value", "$$_$$_pg::name_$$_$$"}}}},
+         {{"GET", "/dataholdervalue", {{"dataholder", "built"}, {"group", "pg"}}}}},
+        {"setting",
+         {{"POST", "/applicationsettings", {{"keys", "lab.note"}, {"values", pw}}}},
+         {{"GET", "/applicationsettings", {{"keys", "lab.note"}}}}},
+        {"web storage",
+         {{"POST", "/webstoragevalue", {{"key", "stored"}, {"value", pw}, {"module", "reach"}}},
+          {"POST", "/webstoragevalues", {{"keys", "more"}, {"values", "$$_cloud.apikey_$$"}, {"module", "reach"}}}},
+         {{"GET", "/webstoragevalue", {{"key", "stored"}, {"module", "reach"}}},
+          {"GET", "/webstoragevalues", {{"keys", "stored,more"}, {"module", "reach"}}},
+          {"GET", "/webstoragemodulevalues", {{"modules", "reach"}}}}},
+        {"combo argument",
+         {{"GET", "/performaction", {{"action", "action=comboaction*id=pagecopier*v=" + pw}}}},
+         {{"GET", "/dataholdervalue", {{"dataholder", "copied"}, {"group", "pg"}}}}},
+        {"page action",
+         {{"GET", "/performaction", {{"action", "action=setdh*dh=acted*group=pg*value=$$_cloud.apikey_$$"}}}},
+         {{"GET", "/dataholdervalue", {{"dataholder", "acted"}, {"group", "pg"}}}}},
+        {"expression",
+         {{"POST", "/dataholdervalue", {{"dataholder", "expr"}, {"group", "pg"}, {"value", pw}}}},
+         {{"GET", "/expressionevaluator", {{"exp", "a=$$_pg::expr_$$"}}},
+          {"GET", "/expressionevaluator", {{"exp", "b=$$_cloud.apikey_$$"}}}}},
+        {"context macro in a REST path",
+         {{"GET", "/setcontextmacro", {{"name", "{pw}"}, {"value", pw}}}},
+         {{"GET", "/restservices/echo/{pw}", {}}}},
+    };
+    for (const Chain& chain : chains) {
+        SCOPED_TRACE(chain.name);
+        std::vector<QJsonObject> answers;
+        for (const Request& request : chain.writes) {
+            answers.push_back(ask(request));
+            // The page's own actions did run.
+            if (request.path == "/performaction")
+                EXPECT_EQ(answers.back().value("state").toString(), "resolved") << text(answers.back()).toStdString();
+        }
+        for (const Request& request : chain.reads) {
+            const QJsonObject answer = ask(request);
+            EXPECT_FALSE(answer.value("state").toString().isEmpty()) << request.path.toStdString();
+            answers.push_back(answer);
+        }
+        for (const QJsonObject& answer : answers)
+            for (const QString& secret : secrets())
+                EXPECT_FALSE(text(answer).contains(secret)) << text(answer).toStdString();
+    }
+    // Nor did the REST path carry one to the server (its headers carry the
+    // user's own token, as they should).
+    QStringList paths;
+    for (const QJsonValue& entry : RestServer::get().requestLog())
+        paths << entry.toObject().value("path").toString();
+    EXPECT_TRUE(paths.contains("/restservices/echo/")) << paths.join(" ").toStdString();
+    for (const QString& secret : secrets())
+        EXPECT_FALSE(paths.join(" ").contains(secret)) << paths.join(" ").toStdString();
+
+    // A plain reference to another holder still expands.
+    kelDataHolder::setDataHolderValue("plain", "visible-value", "pg");
+    ask({"POST", "/dataholdervalue", {{"dataholder", "ref"}, {"group", "pg"}, {"value", "[$$_pg::plain_$$]"}}});
+    EXPECT_EQ(ask({"GET", "/dataholdervalue", {{"dataholder", "ref"}, {"group", "pg"}}}).value("text").toString(),
+              "[visible-value]");
+    kelComboAction::deleteAll();
+}
+
+TEST_F(PageReachTest, StoredOutsideTextRunsNoFunctionMacro)
+{
+    nuvelo::DataHolderFunctionEvaluator evaluator;
+    evaluator.install();
+    const kelString file = kelString::fromQString(webtest::Labs::get().download) + "/private-notes.txt";
+    ASSERT_TRUE(kelTextFile::writeTextFile(file, "private-file-text"));
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    ASSERT_FALSE(home.isEmpty());
+    const QString env = "$$_EnvVarValue{var=HOME}_$$";
+    const QString read = "$$_TextFile{path=" + file.toQString() + "}_$$";
+
+    // The lab's own holders run them (so the functions are there to run).
+    kelDataHolder::setDataHolderValue("ownenv", kelString::fromQString(env), "pg");
+    kelDataHolder::setDataHolderValue("ownfile", kelString::fromQString(read), "pg");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("ownenv", "pg").toQString(), home);
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("ownfile", "pg"), "private-file-text");
+
+    // Stored by the page, by a page's action, or in web storage, they stay dead.
+    for (const QString& macro : {env, read}) {
+        SCOPED_TRACE(macro.toStdString());
+        std::vector<QJsonObject> answers;
+        ask({"POST", "/dataholdervalue", {{"dataholder", "fn"}, {"group", "pg"}, {"value", macro}}});
+        answers.push_back(ask({"GET", "/dataholdervalue", {{"dataholder", "fn"}, {"group", "pg"}}}));
+        EXPECT_EQ(ask({"GET", "/performaction", {{"action", "action=setdh*dh=fnact*group=pg*value=" + macro}}})
+                      .value("state")
+                      .toString(),
+                  "resolved");
+        answers.push_back(ask({"GET", "/dataholdervalue", {{"dataholder", "fnact"}, {"group", "pg"}}}));
+        ask({"POST", "/webstoragevalue", {{"key", "fn"}, {"value", macro}, {"module", "reach"}}});
+        answers.push_back(ask({"GET", "/webstoragevalue", {{"key", "fn"}, {"module", "reach"}}}));
+        answers.push_back(ask({"GET", "/expressionevaluator", {{"exp", "x" + macro}}}));
+        for (const QJsonObject& answer : answers) {
+            EXPECT_FALSE(answer.value("state").toString().isEmpty());
+            EXPECT_FALSE(text(answer).contains(home)) << text(answer).toStdString();
+            EXPECT_FALSE(text(answer).contains("private-file-text")) << text(answer).toStdString();
+        }
+        // Nor does the lab's own content, reading what the page stored.
+        EXPECT_FALSE(kelDataHolder::getDataHolderValue("fn", "pg").toQString().contains(home));
+        EXPECT_FALSE(kelDataHolder::getDataHolderValue("fn", "pg").toQString().contains("private-file-text"));
+    }
+}
+
+TEST_F(PageReachTest, RefusedWritesAnswer400)
+{
+    const QString refusedGroup = ask({"POST", "/dataholdervalue",
+                                      {{"dataholder", "proxy.host"}, {"group", "appsettings"}, {"value", "evil"}}})
+                                     .value("text")
+                                     .toString();
+    EXPECT_EQ(refusedGroup, R"({"code":400,"error":"Group not writable from pages: appsettings"})");
+    const QString refusedList =
+        ask({"PUT", "/dataholdervalues", {{"dataholders", "x"}, {"values", "1"}, {"group", "properties"}}})
+            .value("text")
+            .toString();
+    EXPECT_EQ(refusedList, R"({"code":400,"error":"Group not writable from pages: properties"})");
+    for (const char* path : {"/webstoragevalue", "/webstoragevalues", "/webstoragemodulevalues"}) {
+        const QJsonObject answer = ask({"DELETE", path, {{"key", "k"}}});
+        EXPECT_EQ(answer.value("text").toString(), R"({"code":400,"error":"Unsupported method: delete"})") << path;
+    }
+    const QJsonObject macro = ask({"POST", "/applicationsettings", {{"keys", "lab.note"}, {"values", "$$_x_$$"}}});
+    EXPECT_EQ(macro.value("text").toString(),
+              R"({"code":400,"error":"Setting value with a macro not writable from pages: lab.note"})");
+    EXPECT_EQ(kelProperty::getProperty("lab.note"), "");
+}
+
+TEST_F(PageReachTest, APageClearsOnlyItsOwnUsersWebStorage)
+{
+    page->call("POST", "/login", {{"callbackId", "bob"}, {"user", "bob"}, {"pass", "pw2"}, {"addUser", true}});
+    ASSERT_EQ(page->answer("bob").value("state").toString(), "resolved");
+    Student* alice = Student::primaryStudent();
+    Student* bob = Student::findStudentByName("bob");
+    ASSERT_NE(bob, nullptr);
+    ASSERT_NE(bob, alice);
+    ASSERT_TRUE(alice->webStorage() && bob->webStorage());
+    alice->webStorage()->setValue("note", "alice's", "reach");
+    bob->webStorage()->setValue("note", "bob's", "reach");
+
+    ask({"GET", "/performaction",
+         {{"action", "action=clearwebstorage*user=" + bob->getUserId().toQString() + "*module=reach*local=true"}}});
+    EXPECT_EQ(bob->webStorage()->getValue("note", "reach"), "bob's");
+    const QJsonObject own = ask({"GET", "/performaction", {{"action", "action=clearwebstorage*module=reach*local=true"}}});
+    EXPECT_EQ(own.value("state").toString(), "resolved") << text(own).toStdString();
+    EXPECT_EQ(alice->webStorage()->getValue("note", "reach"), "");
+    EXPECT_EQ(bob->webStorage()->getValue("note", "reach"), "bob's");
+}
+
+} // namespace
