@@ -66,7 +66,7 @@ Time readTime(kelStreamable* in)
     return Time(in->readInt());
 }
 
-kelString nameOf(SimulationSiteImp* site)
+kelString siteName(SimulationSiteImp* site)
 {
     return site ? site->getName() : kelString();
 }
@@ -478,14 +478,14 @@ bool TreeBuilderRule::storeState(kelStreamable* out)
         writeCount(out, mUniqueChanges.size());
         for (const UniqueChange& change : mUniqueChanges) {
             writeTime(out, change.first);
-            out->writeString(nameOf(change.second));
+            out->writeString(siteName(change.second));
         }
-        out->writeString(nameOf(mActiveSite));
-        out->writeString(nameOf(mPostSplitChangeSite));
+        out->writeString(siteName(mActiveSite));
+        out->writeString(siteName(mPostSplitChangeSite));
         writeCount(out, mSisterPairs.size());
         for (const SisterPair& pair : mSisterPairs) {
-            out->writeString(nameOf(pair.first));
-            out->writeString(nameOf(pair.second));
+            out->writeString(siteName(pair.first));
+            out->writeString(siteName(pair.second));
         }
         writeCount(out, mUnchangedTraits.size());
         for (Trait* trait : mUnchangedTraits)

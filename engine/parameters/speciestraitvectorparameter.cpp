@@ -24,7 +24,7 @@ bool containsAll(const std::vector<Trait*>& list, const std::vector<Trait*>& wan
 }
 
 // Takes every occurrence of trait out; true when there was one.
-bool removeAll(std::vector<Trait*>& list, Trait* trait)
+bool removeTrait(std::vector<Trait*>& list, Trait* trait)
 {
     const auto end = std::remove(list.begin(), list.end(), trait);
     const bool found = end != list.end();
@@ -185,11 +185,11 @@ void SpeciesTraitVectorParameter::forgetSpecies(Species* species)
 void SpeciesTraitVectorParameter::forgetSpeciesTrait(Species* species, Trait* trait)
 {
     if (mDefault.species == species)
-        removeAll(mDefault.traits, trait);
+        removeTrait(mDefault.traits, trait);
     if (value_.species != species)
         return;
     SpeciesTraitList list = value_;
-    if (removeAll(list.traits, trait))
+    if (removeTrait(list.traits, trait))
         setTypedValue(list);
 }
 

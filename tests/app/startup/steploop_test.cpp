@@ -92,7 +92,7 @@ private:
 
 // Runs the event loop until the condition holds; false after a generous
 // bound, so that a broken loop fails instead of hanging.
-bool runUntil(const std::function<bool()>& condition, int boundMs = 30000)
+bool pumpUntil(const std::function<bool()>& condition, int boundMs = 30000)
 {
     QDeadlineTimer deadline(boundMs);
     while (!condition()) {
@@ -131,7 +131,7 @@ TEST_F(StepLoop, AStepRequestStopsAtItsStepAndASecondOneExtendsIt)
     app->startSimulationSteps(model, 5, true);
     EXPECT_EQ(app->getRunState(model)->stopStep, 15);
     EXPECT_EQ(kelDataHolder::getDataHolderValue("SimulationRunning", ""), kelString("true"));
-    ASSERT_TRUE(runUntil([&] { return log.count("simulationstopped") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("simulationstopped") == 1; }));
     EXPECT_EQ(timestepOf(model), 15);
     EXPECT_EQ(log.count("modelstepfinished"), 5);
     EXPECT_EQ(app->getRunState(model)->running, 0);
@@ -146,7 +146,7 @@ TEST_F(StepLoop, AStepRequestStopsAtItsStepAndASecondOneExtendsIt)
         }
     };
     app->startSimulationSteps(model, 5, true);
-    ASSERT_TRUE(runUntil([&] { return log.count("simulationstopped") == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("simulationstopped") == 2; }));
     EXPECT_EQ(timestepOf(model), 20);
 }
 
@@ -155,7 +155,7 @@ TEST_F(StepLoop, ARunWithoutStopStepKeepsRunning)
     HookedModel* model = add("Pond");
     EventLog log(model, {"ModelStepFinished", "SimulationStopped"});
     app->startSimulation(model);
-    ASSERT_TRUE(runUntil([&] { return log.count("modelstepfinished") >= 25; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("modelstepfinished") >= 25; }));
     EXPECT_EQ(log.count("simulationstopped"), 0);
     EXPECT_EQ(app->getRunState(model)->running, 1);
     EXPECT_EQ(app->getRunState(model)->stopStep, -1);
@@ -192,7 +192,7 @@ TEST_F(StepLoop, AnIdealStepIntervalPacesTheSteps)
     QElapsedTimer clock;
     clock.start();
     app->startSimulation(model);
-    ASSERT_TRUE(runUntil([&] { return log.count("modelstepfinished") == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("modelstepfinished") == 3; }));
     // Three paced steps: the first starts after one interval, and each of
     // the others one interval after the one before.
     EXPECT_GE(clock.elapsed(), 1000);
@@ -204,7 +204,7 @@ TEST_F(StepLoop, BroadcastsOfAStepArriveAfterItAndBeforeItsEnd)
     model->broadcastInStep = true;
     EventLog log(model, {"RaisedInStep", "ModelStepFinished", "TimestepFinished-1"});
     app->startSimulationSteps(model, 1, true);
-    ASSERT_TRUE(runUntil([&] { return log.entries.size() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.entries.size() == 3; }));
     EXPECT_EQ(log.entries, (kelStringVector{"raisedinstep", "modelstepfinished", "timestepfinished-1"}));
 }
 
@@ -215,15 +215,15 @@ TEST_F(StepLoop, StoppingInTheMiddleOfAStepStillDeliversIt)
     model->holdStep = true;
     EventLog log(model, {"RaisedInStep", "SimulationStopped", "ModelStepFinished", "TimestepFinished-1"});
     app->startSimulation(model);
-    ASSERT_TRUE(runUntil([&] { return model->entered.tryAcquire(); }));
+    ASSERT_TRUE(pumpUntil([&] { return model->entered.tryAcquire(); }));
     app->stopSimulation(model);
     model->holdStep = false;
     model->release.release();
-    ASSERT_TRUE(runUntil([&] { return log.count("timestepfinished-1") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("timestepfinished-1") == 1; }));
     EXPECT_EQ(log.entries,
               (kelStringVector{"simulationstopped", "raisedinstep", "modelstepfinished", "timestepfinished-1"}));
     // No further step starts.
-    runUntil([] { return false; }, 200);
+    pumpUntil([] { return false; }, 200);
     EXPECT_EQ(timestepOf(model), 1);
 }
 
@@ -234,12 +234,12 @@ TEST_F(StepLoop, DuringQuitNothingIsHandled)
     model->holdStep = true;
     EventLog log(model, {"RaisedInStep", "ModelStepFinished"});
     app->startSimulation(model);
-    ASSERT_TRUE(runUntil([&] { return model->entered.tryAcquire(); }));
+    ASSERT_TRUE(pumpUntil([&] { return model->entered.tryAcquire(); }));
     app->setQuitting(true);
     model->holdStep = false;
     model->release.release();
-    ASSERT_TRUE(runUntil([&] { return !app->getStepProxy(model)->isStepRunning(); }));
-    runUntil([] { return false; }, 200);
+    ASSERT_TRUE(pumpUntil([&] { return !app->getStepProxy(model)->isStepRunning(); }));
+    pumpUntil([] { return false; }, 200);
     EXPECT_TRUE(log.entries.empty());
     app->setQuitting(false);
 }
@@ -254,9 +254,9 @@ TEST_F(StepLoop, AFailingStepAlertsOnceAndTheOtherModelsGoOn)
     EventLog otherLog(other, {"ModelStepFinished"});
     app->startSimulation(failing);
     app->startSimulation(other);
-    ASSERT_TRUE(runUntil([&] { return failingLog.count("simulationstopped") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return failingLog.count("simulationstopped") == 1; }));
     const int before = otherLog.count("modelstepfinished");
-    ASSERT_TRUE(runUntil([&] { return otherLog.count("modelstepfinished") >= before + 5; }));
+    ASSERT_TRUE(pumpUntil([&] { return otherLog.count("modelstepfinished") >= before + 5; }));
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].second, kelString("The rule broke"));
     EXPECT_EQ(app->getRunState(failing)->running, 0);
@@ -270,7 +270,7 @@ TEST_F(StepLoop, ResetStopsTheRunAndStartsTheModelAgain)
     HookedModel* model = add("Pond");
     EventLog log(model, {"ModelStepFinished", "SimulationStopped", "SimulationReset"});
     app->startSimulation(model);
-    ASSERT_TRUE(runUntil([&] { return log.count("modelstepfinished") >= 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("modelstepfinished") >= 3; }));
     app->resetSimulation(model);
     EXPECT_EQ(app->getRunState(model)->running, 0);
     // The stop is told at once, so it may arrive while a step is still under
@@ -279,7 +279,7 @@ TEST_F(StepLoop, ResetStopsTheRunAndStartsTheModelAgain)
     EXPECT_EQ(log.count("simulationreset"), 1);
     EXPECT_FALSE(app->getStepProxy(model)->isStepRunning()) << "the reset waits for a step under way";
     const int64_t afterReset = timestepOf(model);
-    runUntil([] { return false; }, 100);
+    pumpUntil([] { return false; }, 100);
     EXPECT_EQ(timestepOf(model), afterReset) << "no step follows a reset";
 
     HookedModel* unknown = nullptr;
@@ -294,7 +294,7 @@ TEST_F(StepLoop, AResetToConfirmAsksFirst)
     HookedModel* model = add("Pond");
     EventLog log(model, {"ModelStepFinished", "SimulationReset"});
     app->startSimulation(model);
-    ASSERT_TRUE(runUntil([&] { return log.count("modelstepfinished") >= 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("modelstepfinished") >= 1; }));
     for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
         kelString asked;
         answerNextDialog([&asked, button](QWidget* dialog) {
@@ -320,14 +320,14 @@ TEST_F(StepLoop, RemovingAModelWaitsForItsStep)
     HookedModel* model = add("Pond");
     model->holdStep = true;
     app->startSimulation(model);
-    ASSERT_TRUE(runUntil([&] { return model->entered.tryAcquire(); }));
+    ASSERT_TRUE(pumpUntil([&] { return model->entered.tryAcquire(); }));
     model->holdStep = false;
     model->release.release();
     app->removeModel("Pond");
     EXPECT_FALSE(model->isProcessingStep());
     EXPECT_EQ(app->getRunState(model), nullptr);
     ASSERT_EQ(app->getRetiredModels().size(), 1u);
-    runUntil([] { return false; }, 100);
+    pumpUntil([] { return false; }, 100);
     app->deleteRetiredModels();
     EXPECT_TRUE(app->getRetiredModels().empty());
 }

@@ -12,7 +12,7 @@ using namespace Vantor;
 
 namespace {
 
-std::unique_ptr<kelXMLElement> parse(const char* text)
+std::unique_ptr<kelXMLElement> parseGenome(const char* text)
 {
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(text, false, false));
 }
@@ -122,7 +122,7 @@ TEST(GenomeSequence, CreationChecks)
 
 TEST(GenomeSequence, ElementRoundTrip)
 {
-    auto element = parse("<Sequence><SequenceName>COI</SequenceName><SequenceLength>8</SequenceLength>"
+    auto element = parseGenome("<Sequence><SequenceName>COI</SequenceName><SequenceLength>8</SequenceLength>"
                          "<MutationType>SingleRate</MutationType><MutationRate>0.01</MutationRate>"
                          "<InitNucleotideFrequencies><FrequencyA>1</FrequencyA><FrequencyT>1</FrequencyT>"
                          "<FrequencyC>1</FrequencyC><FrequencyG>5</FrequencyG></InitNucleotideFrequencies>"
@@ -162,7 +162,7 @@ TEST(GenomeSequence, LoadErrors)
     for (const Case& c : cases) {
         GenomeDefinitions genome;
         kelStringVector errors;
-        auto element = parse(c.xml);
+        auto element = parseGenome(c.xml);
         EXPECT_FALSE(genome.loadSequence(element.get(), "Mouse", &errors)) << c.xml;
         ASSERT_FALSE(errors.empty()) << c.xml;
         EXPECT_EQ(errors.back(), kelString(c.message));
@@ -172,7 +172,7 @@ TEST(GenomeSequence, LoadErrors)
 
 TEST(GenomeLocus, NullAlleleComesFirstWhenNotOnY)
 {
-    auto element = parse("<Locus><LocusName>Eye</LocusName><OnYChromosome>false</OnYChromosome>"
+    auto element = parseGenome("<Locus><LocusName>Eye</LocusName><OnYChromosome>false</OnYChromosome>"
                          "<Allele><AlleleValue>A</AlleleValue></Allele>"
                          "<Allele><AlleleValue>a</AlleleValue><DNASequence>acgxt</DNASequence></Allele></Locus>");
     GenomeDefinitions genome;
@@ -190,7 +190,7 @@ TEST(GenomeLocus, NullAlleleComesFirstWhenNotOnY)
 
 TEST(GenomeLocus, WrittenLocusReadsBackTheSame)
 {
-    auto element = parse("<Locus><LocusName>Eye</LocusName><OnYChromosome>false</OnYChromosome>"
+    auto element = parseGenome("<Locus><LocusName>Eye</LocusName><OnYChromosome>false</OnYChromosome>"
                          "<MutationType>singlerate</MutationType><MutationRate>0.3</MutationRate>"
                          "<Allele><AlleleValue>A</AlleleValue><InitialFrequency>3</InitialFrequency></Allele>"
                          "<Allele><AlleleValue>a</AlleleValue></Allele></Locus>");
@@ -295,7 +295,7 @@ TEST(GenomeLocus, LoadRefusals)
     for (const Case& c : cases) {
         GenomeDefinitions genome;
         kelStringVector errors;
-        auto element = parse(c.xml);
+        auto element = parseGenome(c.xml);
         EXPECT_FALSE(genome.loadLocus(element.get(), "Mouse", &errors)) << c.xml;
         if (c.message) {
             ASSERT_FALSE(errors.empty()) << c.xml;
@@ -304,7 +304,7 @@ TEST(GenomeLocus, LoadRefusals)
         EXPECT_TRUE(genome.loci().empty());
     }
     GenomeDefinitions genome;
-    auto counted = parse("<Locus><LocusName>C</LocusName><AlleleCount>3</AlleleCount></Locus>");
+    auto counted = parseGenome("<Locus><LocusName>C</LocusName><AlleleCount>3</AlleleCount></Locus>");
     LocusImp* locus = genome.loadLocus(counted.get(), "Mouse", nullptr);
     ASSERT_TRUE(locus);
     EXPECT_EQ(locus->getAllPossibleGenotypes().front(), kelString("00"));
@@ -313,7 +313,7 @@ TEST(GenomeLocus, LoadRefusals)
 
 TEST(GenomeChromosome, LoadsLociAndLinksThem)
 {
-    auto element = parse("<Chromosome><ChromosomeName>X</ChromosomeName><ChromosomeLength>100</ChromosomeLength>"
+    auto element = parseGenome("<Chromosome><ChromosomeName>X</ChromosomeName><ChromosomeLength>100</ChromosomeLength>"
                          "<CentromereLocation>50</CentromereLocation><SexChromosome>true</SexChromosome>"
                          "<YChromosomeLength>60</YChromosomeLength><LocusOnChromosome><Location>10</Location>"
                          "<Locus><LocusName>Eye</LocusName><Allele><AlleleValue>R</AlleleValue></Allele></Locus>"
@@ -351,7 +351,7 @@ TEST(GenomeChromosome, RefusalsLeaveNothingBehind)
     for (const Case& c : cases) {
         GenomeDefinitions genome;
         kelStringVector errors;
-        auto element = parse(c.xml);
+        auto element = parseGenome(c.xml);
         EXPECT_FALSE(genome.loadChromosome(element.get(), "Mouse", true, &errors)) << c.xml;
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.back(), kelString(c.message));

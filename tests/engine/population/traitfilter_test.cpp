@@ -97,7 +97,7 @@ void setSiteTrait(TraitFilter& filter, ModelSite* site, Trait* trait)
     filter.getParameter(TraitFilter::kSiteTraitToCheck)->setValue(&pair, "site trait");
 }
 
-void setText(TraitFilter& filter, const char* parameter, const char* text)
+void setFilterText(TraitFilter& filter, const char* parameter, const char* text)
 {
     const kelString value(text);
     filter.getParameter(parameter)->setValue(&value, "string");
@@ -130,7 +130,7 @@ TEST(TraitFilters, DiscreteKeepsTheAcceptedStatesOfItsSpeciesInOrder)
     FilterIndividual red(&w.mouse, "Red"), green(&w.mouse, "Green"), blue(&w.mouse, "Blue"),
         redVole(&w.vole, "Red");
     setTrait(filter, &w.mouse, &w.colour);
-    setText(filter, DiscreteTraitFilter::kStates, "Red,Blue");
+    setFilterText(filter, DiscreteTraitFilter::kStates, "Red,Blue");
     EXPECT_EQ(filtered(filter, {&red, &green, &redVole, &blue}),
               (std::vector<Individual*>{&red, &blue}));
     EXPECT_EQ(filter.getStatesText(), kelString("Red,Blue"));
@@ -169,7 +169,7 @@ TEST(TraitFilters, QuantitativeTestsByType)
         World w;
         QuantTraitFilter filter(&w.model);
         setTrait(filter, &w.mouse, &w.size);
-        setText(filter, QuantTraitFilter::kFilterType, c.type);
+        setFilterText(filter, QuantTraitFilter::kFilterType, c.type);
         setThreshold(filter, c.threshold);
         std::vector<std::unique_ptr<FilterIndividual>> individuals;
         std::vector<Individual*> in;
@@ -194,10 +194,10 @@ TEST(TraitFilters, QuantitativeLeavesOutOtherSpecies)
     FilterIndividual vole(&w.vole, "", 1e37f);
     for (const char* type : {"greater than", "highest value", "always true"}) {
         SCOPED_TRACE(type);
-        setText(filter, QuantTraitFilter::kFilterType, type);
+        setFilterText(filter, QuantTraitFilter::kFilterType, type);
         EXPECT_EQ(filtered(filter, {&vole, &mouse}), (std::vector<Individual*>{&mouse}));
     }
-    setText(filter, QuantTraitFilter::kFilterType, "highest value");
+    setFilterText(filter, QuantTraitFilter::kFilterType, "highest value");
     EXPECT_TRUE(filtered(filter, {}).empty());
 }
 
@@ -207,7 +207,7 @@ TEST(TraitFilters, UnsetOrOtherKindTraitPassesEverything)
     FilterIndividual a(&w.mouse, "Green", 1.0f), b(&w.vole, "Blue", 2.0f);
     DiscreteTraitFilter discrete(&w.model);
     QuantTraitFilter quant(&w.model);
-    setText(discrete, DiscreteTraitFilter::kStates, "Red");
+    setFilterText(discrete, DiscreteTraitFilter::kStates, "Red");
     // Pass-through replaces what out held.
     std::vector<Individual*> in{&a, &b};
     std::vector<Individual*> out{&b};
@@ -230,7 +230,7 @@ TEST(TraitFilters, SiteTraitTests)
     World w;
     DiscreteTraitFilter discrete(&w.model);
     setSiteTrait(discrete, &w.site, &w.siteColour);
-    setText(discrete, DiscreteTraitFilter::kStates, "Muddy");
+    setFilterText(discrete, DiscreteTraitFilter::kStates, "Muddy");
     w.site.simulation.state = "Clear";
     EXPECT_FALSE(discrete.passesSiteTrait());
     w.site.simulation.state = "Muddy";
@@ -254,12 +254,12 @@ TEST(TraitFilters, SiteTraitTests)
     setThreshold(quant, 5.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        setText(quant, QuantTraitFilter::kFilterType, c.type);
+        setFilterText(quant, QuantTraitFilter::kFilterType, c.type);
         w.site.simulation.value = c.value;
         EXPECT_EQ(quant.passesSiteTrait(), c.passes);
     }
     // A site that is not running has nothing to test.
-    setText(quant, QuantTraitFilter::kFilterType, "always false");
+    setFilterText(quant, QuantTraitFilter::kFilterType, "always false");
     w.site.running = false;
     EXPECT_TRUE(quant.passesSiteTrait());
 }
@@ -287,7 +287,7 @@ TEST(TraitFilters, BaseAnswersAndParameters)
     EXPECT_EQ(quant.getParameters().size(), 4u);
     EXPECT_EQ(quant.getStatesText(), kelString());
     discrete.initParameters();
-    setText(discrete, DiscreteTraitFilter::kStates, "Red");
+    setFilterText(discrete, DiscreteTraitFilter::kStates, "Red");
     EXPECT_EQ(discrete.getStatesText(), kelString("Red"));
 
     // The base leaves every test to its kinds.
@@ -355,7 +355,7 @@ TEST(TraitFilters, FactoryAndElementsReadBack)
 
     DiscreteTraitFilter discrete(&w.model);
     setTrait(discrete, &w.mouse, &w.colour);
-    setText(discrete, DiscreteTraitFilter::kStates, "Red,Blue");
+    setFilterText(discrete, DiscreteTraitFilter::kStates, "Red,Blue");
     std::unique_ptr<kelXMLElement> discreteElement(discrete.makeXMLRepresentation());
     EXPECT_EQ(discreteElement->getChildText("TraitFilterType"), kelString("discrete"));
     std::unique_ptr<TraitFilter> discreteAgain(
