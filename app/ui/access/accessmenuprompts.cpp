@@ -6,7 +6,6 @@
 #include "app/ui/access/accessmenucontroller.h"
 
 #include "toolkit/data/keldataholder.h"
-#include "toolkit/views/kelspeech.h"
 
 #include <QEventLoop>
 
@@ -33,7 +32,7 @@ kelString AccessMenuController::waitForAnswer(AccessMenuItem* menu, const kelStr
 {
     showMenu(menu, selectText);
     if (!spoken.isEmpty())
-        kelSpeech::instance()->say(spoken);
+        say(spoken);
     // The marker goes when the session ends; a prompt shown during a session
     // shares that session's marker and returns with it.
     const QPointer<QObject> marker = marker_;
