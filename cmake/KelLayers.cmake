@@ -36,6 +36,7 @@ function(kel_add_layer target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${links})
   kel_enable_automoc(${target} "${sources}")
+  kel_unity_build(${target} "${sources}")
 endfunction()
 
 # AUTOMOC with globbed sources: the moc step keeps its own record of the files
@@ -55,20 +56,76 @@ function(kel_enable_automoc target sources)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# Test sources that open a fixture's namespace at file scope would carry the
-# directive into the sources after them in a unity unit, where another
-# fixture's names then clash: such a source is compiled on its own.
-function(kel_compile_alone_where_namespaces_open)
-  foreach(source IN LISTS ARGN)
-    if(NOT source MATCHES "\\.cpp$")
+# kel_unity_build(<target> <sources>): compiles the target's own sources (the
+# ones found in its folder, not files that several targets share) a batch at
+# a time.
+# Each unit is a generated file in the build folder that includes its sources
+# by their paths below the checkout, never absolute ones: the compiler cache
+# hashes a unit's text, so units written alike in every clone and worktree
+# share their hits. A unit is rewritten only when its list changes, so a new
+# configure rebuilds nothing else. Names at file scope (in unnamed namespaces
+# too) must be unique within a target. Compiled on their own: sources that
+# include their own moc output, and test sources that open a fixture's
+# namespace at file scope, whose directive would reach the sources after them
+# in a unit, where another fixture's names then clash.
+function(kel_unity_build target sources)
+  if(NOT KEL_UNITY_BUILD)
+    return()
+  endif()
+  set(batched "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$" OR NOT IS_ABSOLUTE "${source}")
       continue()
     endif()
-    file(STRINGS "${source}" directives REGEX "^using namespace ")
-    list(FILTER directives EXCLUDE REGEX "^using namespace (Vantor|nuvelo|std|testing)( *;| *//.*)$")
-    if(directives)
-      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    if(relative MATCHES "^\\.\\.")
+      continue()
+    endif()
+    file(STRINGS "${source}" alone REGEX "^#include \"[^\"]*\\.moc\"|^using namespace ")
+    list(FILTER alone EXCLUDE REGEX "^using namespace (Vantor|nuvelo|std|testing)( *;| *//.*)$")
+    if(NOT alone)
+      list(APPEND batched "${relative}")
     endif()
   endforeach()
+  list(SORT batched)
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
+  set(units "")
+  set(content "")
+  set(in_unit 0)
+  set(index 0)
+  foreach(relative IN LISTS batched)
+    string(APPEND content "#include \"${relative}\"\n")
+    set_source_files_properties("${PROJECT_SOURCE_DIR}/${relative}" TARGET_DIRECTORY ${target}
+                                PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR in_unit "${in_unit} + 1")
+    if(in_unit EQUAL KEL_UNITY_BATCH_SIZE)
+      kel_write_if_changed("${folder}/unity_${index}.cpp" "${content}")
+      list(APPEND units "${folder}/unity_${index}.cpp")
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(in_unit 0)
+    endif()
+  endforeach()
+  if(in_unit GREATER 0)
+    kel_write_if_changed("${folder}/unity_${index}.cpp" "${content}")
+    list(APPEND units "${folder}/unity_${index}.cpp")
+  endif()
+  target_sources(${target} PRIVATE ${units})
+  set_source_files_properties(${units} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOMOC ON)
+endfunction()
+
+function(kel_write_if_changed path content)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${content}")
 endfunction()
 
 # kel_add_tests(<target> DIR <folder> [EXCLUDE <subfolder>...] LINKS <targets>... [GUI]
@@ -93,7 +150,6 @@ function(kel_add_tests target)
   endif()
   kel_existing_targets(links ${ARG_LINKS})
   add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
-  kel_compile_alone_where_namespaces_open(${sources})
   target_link_libraries(${target} PRIVATE ${links} kel_test_paths GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   if(ARG_GUI)
@@ -101,6 +157,7 @@ function(kel_add_tests target)
     target_compile_definitions(${target} PRIVATE KEL_TEST_GUI=1)
   endif()
   kel_enable_automoc(${target} "${sources}")
+  kel_unity_build(${target} "${sources}")
   set(excluded "")
   if(ARG_NULL_SINK)
     list(APPEND excluded "${ARG_NULL_SINK}")

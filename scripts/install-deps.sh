@@ -16,6 +16,8 @@ PACKAGES=(
   qtspeech5-flite-plugin flite
   libqt5multimedia5-plugins pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # The video view's tests make their clip with GStreamer's test source.
+  gstreamer1.0-tools
   # The lab window driven from outside, as a student would: pointer events,
   # window search, a close request (python3-xlib) and screenshots.
   xdotool python3-xlib

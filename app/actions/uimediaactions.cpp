@@ -4,6 +4,7 @@
 
 #include "app/actions/action.h"
 #include "app/actions/uiactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/web/htmlviewwebengine.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
@@ -11,6 +12,7 @@
 #include "toolkit/views/kelsmartimage.h"
 #include "toolkit/views/kelsoundmanager.h"
 #include "toolkit/views/kelspeech.h"
+#include "toolkit/views/kelvideoview.h"
 #include "toolkit/views/kelview.h"
 
 #include <QEventLoop>
@@ -183,10 +185,40 @@ int UIActionPerformer::playSound(Action& action)
 
 int UIActionPerformer::videoPlayback(Action& action)
 {
-    // This program has no video views; an external-player view accepts the
-    // action and does nothing, as it always has.
-    kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
-    return view && view->isType("VlcView") && !view->isType("VideoView") ? 0 : 1;
+    kelViewable* found = kelViewable::findViewable(action.getParam("view", true));
+    if (!found || (!found->isType("VideoView") && !found->isType("VlcView")))
+        return 1;
+    // A view played by an outside player accepts the action and does nothing.
+    auto* view = dynamic_cast<kelVideoView*>(found);
+    if (!view)
+        return 0;
+    const kelString mode = action.getParam("mode", true).toLower();
+    if (mode == "play") {
+        view->play(action.getParam("restart", true).toBool());
+    } else if (mode == "stop") {
+        view->stop();
+    } else if (mode == "pause") {
+        view->pause();
+    } else if (mode == "toggle") {
+        view->toggle();
+    } else if (mode == "rewind" || mode == "rewindandplay") {
+        view->rewind(mode == "rewindandplay");
+    } else if (mode == "gototime") {
+        view->goToTime(truncated(action.getParam("time", true)));
+    } else if (mode == "setvideo") {
+        // Videos come from the lab's own folders, a relative name from the
+        // module's.
+        const kelString name = action.getParam("video", true);
+        const kelString path =
+            ContentFolders::confinedPath(name, ContentFolders::Use::Read, ContentFolders::roots().module);
+        if (path.isEmpty()) {
+            kelTools::alert(kelString(), "Video view '" + view->getViewId() + "': the video '" + name +
+                                             "' is not inside the lab's folders.");
+            return 1;
+        }
+        return view->setVideo(path) ? 0 : 1;
+    }
+    return 0;
 }
 
 int UIActionPerformer::promptUser(Action& action)

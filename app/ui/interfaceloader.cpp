@@ -31,6 +31,7 @@
 #include "toolkit/views/button.h"
 #include "toolkit/views/kelscrollarea.h"
 #include "toolkit/views/kelshelf.h"
+#include "toolkit/views/kelvideoview.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QtDebug>
@@ -148,6 +149,7 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"InstructionView", makeHtml},
             {"InstructionsView", makeHtml},
             {"FossilRecordView", panelMaker<FossilRecordView>()},
+            {"VideoView", controlMaker<kelVideoView>()},
             {"FloatingWindow", makeFloatingWindow},
             {"NavigationMenuWindow", makeNavigationWindow},
         },

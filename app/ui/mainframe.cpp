@@ -9,8 +9,10 @@
 #include "toolkit/base/actionsink.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/events/broadcaster.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -231,6 +233,25 @@ void MainFrame::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void MainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    Broadcaster::broadcastGlobal("AppWindowMoved", Broadcaster::kAllModels);
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Broadcaster::broadcastGlobal("AppWindowResized", Broadcaster::kAllModels);
+}
+
+void MainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        Broadcaster::broadcastGlobal("AppDeactivated", Broadcaster::kAllModels);
 }
 
 } // namespace nuvelo

@@ -130,6 +130,12 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A moved, resized or deactivated window is told to every view
+    // ("AppWindowMoved", "AppWindowResized", "AppDeactivated"), so that
+    // what floats over the panel (choice pop-ups) can close.
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void loadWindowIcon();

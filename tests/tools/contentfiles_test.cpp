@@ -117,6 +117,65 @@ TEST(CopyDir, DestinationThatCannotBeMadeFails)
     EXPECT_TRUE(QByteArray(log).contains(k("ERROR: Unable to create destination directory: " + folder.file("blocked/d") + "\n")));
 }
 
+// What a copy could not write is reported on a line of its own and counted,
+// at any depth; the copy goes on, and copyDir's own answer stays true.
+TEST(CopyDir, WhatCannotBeWrittenIsReportedAndCounted)
+{
+    struct Case
+    {
+        const char* what;
+        const char* blocker;  // made in the destination before the copy
+        const char* message;  // %1 the source, %2 the destination
+        QStringList copied;   // files of the destination afterwards
+    };
+    const Case cases[] = {
+        {"a folder where a file goes", "d/logo.png/old.txt",
+         "\tERROR: Unable to copy file %1/logo.png to %2/logo.png\n",
+         {"logo.png/old.txt", "old.txt", "sub/icon.png"}},
+        {"a file where a sub-folder goes", "d/sub",
+         "ERROR: Unable to create destination directory: %2/sub\n", {"logo.png", "old.txt", "sub"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AuthoringFolder folder;
+        const QString source = folder.copyFixture("modules/common/images/all", "s");
+        folder.write("s/old.txt", "copied\n");
+        folder.write(c.blocker, "in the way\n");
+        kelString log;
+        kelStringOutputStream stream(&log);
+        const nuvelo::FolderCopy copy = nuvelo::copyFolder(false, true, k(source), k(folder.file("d")), "*.*",
+                                                           "*.svn", true, stream);
+        EXPECT_TRUE(copy.ran);
+        EXPECT_EQ(copy.failed, 1);
+        EXPECT_FALSE(copy.complete());
+        EXPECT_TRUE(QString::fromUtf8(log).contains(QString(c.message).replace("%1", source).replace("%2", folder.file("d"))))
+            << log.constData();
+        EXPECT_EQ(folder.files("d"), c.copied);
+        EXPECT_EQ(folder.read("d/old.txt"), "copied\n");
+    }
+}
+
+TEST(CopyDir, ToolErrorsEndTheirLines)
+{
+    AuthoringFolder folder;
+    const QString source = folder.copyFixture("modules/common/images/all", "s");
+    folder.write("d/logo.png/old.txt", "in the way\n");
+    // The tool's exit code is copyDir's answer: a file that was not copied
+    // is reported, not failed on.
+    const ToolOutcome blocked = folder.run({"copy_dir", "-src", source, "-dest", folder.file("d"), "-include", "*.png",
+                                          "-overwritefiles"});
+    EXPECT_EQ(blocked.exitCode, 0) << blocked.out.toStdString();
+    EXPECT_TRUE(blocked.out.contains("\tERROR: Unable to copy file " + source + "/logo.png to " + folder.file("d") +
+                                     "/logo.png\n\n"))
+        << blocked.out.toStdString();
+
+    const ToolOutcome missing = folder.run({"copy_dir", "-src", folder.file("none"), "-dest", folder.file("d")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.contains("ERROR: Source directory does not exist: " + folder.file("none") +
+                                     "\nUsage: path_to_Quorridge copy_dir "))
+        << missing.out.toStdString();
+}
+
 TEST(BuildSceneList, SectionsFromOneOnOrFromZeroUpToTheFirstGap)
 {
     struct Case

@@ -71,6 +71,23 @@ TEST(HtmlLinkStripper, ReadOnlyFolderLeavesThePageIntact)
     EXPECT_EQ(folder.files(), QStringList({"ro/page.html"}));
 }
 
+// The result cannot be written beside the page, as the super-user too: the
+// page's name leaves no room for the temporary name made from it. The error
+// names the page, the file an author knows.
+TEST(HtmlLinkStripper, OutputThatCannotBeWrittenNamesThePage)
+{
+    AuthoringFolder folder;
+    const QString name = QString(245, 'p') + ".html";
+    const QByteArray page = "<a href=\"a.html\">one</a>\n";
+    folder.write(name, page);
+    const ToolOutcome run = folder.run({"html_link_stripper", "-module", folder.file(name)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains("\tERROR: Unable to open output file: " + folder.file(name) + "\n" + kUsage))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(".tmp"));
+    EXPECT_EQ(folder.read(name), page);
+}
+
 TEST(HtmlLinkStripper, MissingPageFails)
 {
     AuthoringFolder folder;

@@ -106,6 +106,37 @@ TEST_F(PrepareChapterTool, SceneBasedModuleTwiceGivesTheSameTree)
     EXPECT_EQ(read("scenes/instructions/one.html"), page);
 }
 
+// A file the run cannot write fails it, as the super-user too: a folder
+// stands where the file goes. The error names the file, in the output and
+// the log, and the later steps still run.
+TEST_F(PrepareChapterTool, FileThatCannotBeWrittenGivesExitOneAndIsNamedInTheLog)
+{
+    struct Case
+    {
+        const char* module;
+        const char* blocker; // under labs/
+        QString line;
+    };
+    const Case cases[] = {
+        // The run leaves js/app in place, so the copy meets the folder.
+        {"plain", "plain/js/app/app.js/stale.js",
+         "\tERROR: Unable to copy file " + mFolder.file("labs/common/js/app/app.js") + " to " +
+             mFolder.file("labs/plain/js/app/app.js") + "\n"},
+        {"scenes", "scenes/scene_list.xml/stale.xml", "\t...unable to build scene_list.xml.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        mFolder.copyFixture(QString("modules/") + c.module, QString("labs/") + c.module);
+        mFolder.write(QString("labs/") + c.blocker, "stale\n");
+        const Prepared run = prepare(c.module);
+        EXPECT_EQ(run.outcome.exitCode, 1) << run.outcome.out.toStdString();
+        EXPECT_TRUE(run.outcome.out.contains(c.line)) << run.outcome.out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(read(QString(c.module) + "/PccLog.txt")).contains(c.line));
+        EXPECT_TRUE(run.tree.contains("js/lib/require.js"));
+        EXPECT_TRUE(run.outcome.out.endsWith("Chapter content processing finished.\n\n" + kUsagePreparechapter));
+    }
+}
+
 class PrepareChapterWithBrokenSheet : public PrepareChapterTool
 {
 protected:

@@ -13,10 +13,12 @@
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/events/listener.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -246,9 +248,17 @@ TEST_F(PrepareChapterDialogTest, TheContentActionsOpenTheInstalledDialogs)
     nuvelo::PlinovaActionPerformer performer;
     std::unique_ptr<nuvelo::Action> prepare(nuvelo::Action::fromText("action=preparechapter"));
     EXPECT_EQ(performer.perform(*prepare), 0);
-    auto* dialog = frame->findChild<PrepareChapterContentDialog*>();
+    // A window of its own: the main window keeps it, but is not its parent.
+    PrepareChapterContentDialog* dialog = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<PrepareChapterContentDialog*>(window))
+            dialog = found;
+    }
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), nullptr);
+    EXPECT_EQ(frame->findChild<PrepareChapterContentDialog*>(), nullptr);
     EXPECT_TRUE(dialog->isVisible());
+    const QPointer<PrepareChapterContentDialog> kept(dialog);
 
     // The editor reports the module without a chapter.
     answerNextDialog([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
@@ -258,6 +268,7 @@ TEST_F(PrepareChapterDialogTest, TheContentActionsOpenTheInstalledDialogs)
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->isVisible()) << "without a chapter there is nothing to edit";
     delete frame;
+    EXPECT_TRUE(kept.isNull()) << "the main window deletes it at its end";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "tools/authoring/preparechapter.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -43,6 +44,20 @@ TEST(PrintableInstrux, FailingFirstCommandLeavesTheRestUnwritten)
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(updates.count(), 1);
     EXPECT_EQ(folder.files("lab"), QStringList({"linked_content_map.xml"}));
+}
+
+TEST(PrintableInstrux, AFailedCommandEndsItsLineBeforeTheUsage)
+{
+    AuthoringFolder folder;
+    const QString xslt = folder.makeXsltFolder({"printed_instructionsHTML.xsl"});
+    folder.write("lab/linked_content_map.xml", "<LinkedContent/>\n");
+    const ToolOutcome run = folder.run({"printable_instrux", "-module", folder.file("lab"), "-xslt", xslt});
+    EXPECT_EQ(run.exitCode, 1);
+    const QString usage =
+        "Usage: path_to_Quorridge printable_instrux -module <path_to_module> -xslt <path_to_xslt_dir>\n";
+    const QRegularExpression ending("Error or timeout for process: [^\n]*/printed_instructionsHTML\\.xsl[^\n]*\n" +
+                                    QRegularExpression::escape(usage) + "$");
+    EXPECT_TRUE(run.out.contains(ending)) << run.out.toStdString();
 }
 
 // Every exit path tells a waiting caller that the run ended, the early ones too.

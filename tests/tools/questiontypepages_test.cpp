@@ -3,8 +3,12 @@
 #include "tests/tools/questioneditorfixture.h"
 
 #include "tests/support/alert_capture.h"
+#include "tests/support/file_dialog.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 namespace {
 
@@ -178,6 +182,166 @@ TEST_F(QuestionTypePages, EditsOfAChoiceAreWrittenBeforeTheListMoves)
     EXPECT_EQ(childNames(saved.get()), QStringList({"Id", "Text", "Points", "Image", "IfCorrectFeedback",
                                                     "SpecificAnswerFeedback", "MultipleChoice"}));
     EXPECT_EQ(saved->getChild("SpecificAnswerFeedback")->getChildText("Feedback"), "Apples can be red");
+}
+
+namespace pageKeys {
+
+// Replaces a field's text as an author does: select all, then type.
+void retype(QWidget* field, const QString& text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+// Moves a closed list to its next entry by one notch of the wheel.
+void wheelDown(QComboBox* list)
+{
+    const QPointF at(list->width() / 2.0, list->height() / 2.0);
+    QWheelEvent wheel(at, list->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+}
+
+// The child of `parent` named `tag` whose `key` child's text is `value`.
+const kelXMLElement* childWith(const kelXMLElement* parent, const char* tag, const char* key, const char* value)
+{
+    kelXMLElementVector all;
+    if (parent)
+        parent->getChildren(all, {tag});
+    for (const kelXMLElement* child : all)
+        if (child->getChildText(key) == value)
+            return child;
+    return nullptr;
+}
+
+QString textOf(const kelXMLElement* element, const char* tag)
+{
+    return element ? element->getChildText(tag).toQString() : QString("(missing)");
+}
+
+} // namespace pageKeys
+
+// An edit, then the closed list moved on by the arrow key or the wheel (no
+// pop-up, so no highlight), then Save: the edit is in the chapter file.
+TEST_F(QuestionTypePages, AnEditIsKeptWhenTheClosedListMovesByKeyOrWheel)
+{
+    using Saved = std::function<QString(const kelXMLElement&)>;
+    auto choiceA = [](const kelXMLElement& q) { return pageKeys::childWith(q.getChild("MultipleChoice"), "Choice", "Label", "A"); };
+    auto clarity = [](const kelXMLElement& q) {
+        return pageKeys::childWith(q.getChild("Essay")->getChild("Rubric"), "Category", "Label", "Clarity");
+    };
+    struct Case
+    {
+        const char* what;
+        int group, question;
+        const char* id;
+        const char* list;
+        // Field and text; without a text a check box is toggled by the space
+        // bar, a button clicked (Browse, answered with the module's image).
+        std::vector<std::pair<const char*, const char*>> typed;
+        bool wheel;
+        Saved saved;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"choice text", 0, 0, "q1", "choiceCombo", {{"choiceTextPlainTextEdit", "Apricot"}}, false,
+         [&](const kelXMLElement& q) { return pageKeys::textOf(choiceA(q), "Text"); }, "Apricot"},
+        {"specific feedback", 0, 0, "q1", "choiceCombo", {{"choiceFeedbackTextEdit", "Apples are red"}}, false,
+         [](const kelXMLElement& q) {
+             return pageKeys::textOf(pageKeys::childWith(&q, "SpecificAnswerFeedback", "Answer", "A"), "Feedback");
+         },
+         "Apples are red"},
+        {"image fields", 0, 0, "q1", "choiceCombo",
+         {{"browseChoiceImageButton", nullptr}, {"choiceImageWidthLineEdit", "30"},
+          {"choiceImageHeightLineEdit", "40"}},
+         true,
+         [&](const kelXMLElement& q) {
+             const kelXMLElement* image = choiceA(q) ? choiceA(q)->getChild("Image") : nullptr;
+             return pageKeys::textOf(image, "Filename") + " " + pageKeys::textOf(image, "Width") + " " +
+                    pageKeys::textOf(image, "Height");
+         },
+         "../images/x.png 30 40"},
+        {"IsCorrect", 0, 1, "q2", "choiceCombo", {{"isCorrectCheckbox", nullptr}}, false,
+         [](const kelXMLElement& q) {
+             return pageKeys::textOf(pageKeys::childWith(q.getChild("MultipleChoiceCompound"), "Choice", "Label", "X"),
+                                 "IsCorrect");
+         },
+         "false"},
+        {"category points", 2, 1, "q6", "categoryCombo", {{"categoryPointsLineEdit", "5"}}, false,
+         [&](const kelXMLElement& q) { return pageKeys::textOf(clarity(q), "Points"); }, "5"},
+        {"category description", 2, 1, "q6", "categoryCombo",
+         {{"categoryDescriptionPlainTextEdit", "Very clear"}}, true,
+         [&](const kelXMLElement& q) { return pageKeys::textOf(clarity(q), "Description"); }, "Very clear"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.group, c.question);
+        auto* list = onPage<QComboBox>(c.list);
+        const QString shown = list->currentText();
+        for (const auto& [name, text] : c.typed) {
+            auto* field = onPage<QWidget>(name);
+            ASSERT_NE(field, nullptr) << name;
+            if (text) {
+                pageKeys::retype(field, text);
+            } else if (qobject_cast<QCheckBox*>(field)) {
+                QTest::keyClick(field, Qt::Key_Space);
+            } else {
+                answerNextDialog([this](QWidget* dialog) {
+                    kelTest::chooseInFileDialog(qobject_cast<QFileDialog*>(dialog), mModule + "/images/x.png");
+                    qobject_cast<QDialog*>(dialog)->accept();
+                });
+                QTest::mouseClick(field, Qt::LeftButton);
+            }
+        }
+        if (c.wheel)
+            pageKeys::wheelDown(list);
+        else
+            QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_NE(list->currentText(), shown) << "the list moved on";
+        backAnswering(QMessageBox::Save);
+        const auto saved = savedQuestion(c.id);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(c.saved(*saved), c.expected);
+    }
+}
+
+// Alphabetize stays ticked, so every question opened shows its choices in
+// order, the first one and the ones after it, a second opening too.
+TEST_F(QuestionTypePages, EveryOpeningSortsTheChoicesWhileAlphabetizeIsTicked)
+{
+    QByteArray chapter = bytes(mChapter);
+    chapter.replace("<Label>X</Label>", "<Label>Z</Label>");
+    {
+        QFile file(mChapter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(chapter);
+    }
+    ASSERT_TRUE(load());
+    const QStringList unsorted = {"C", "A", "B"};
+    const QStringList sorted = {"A", "B", "C"};
+    struct Opening
+    {
+        int question;
+        const char* id;
+        const char* container;
+        QStringList order;
+    };
+    const Opening openings[] = {
+        {0, "q1", "MultipleChoice", sorted},
+        {1, "q2", "MultipleChoiceCompound", {"Y", "Z"}},
+        {0, "q1", "MultipleChoice", sorted},
+    };
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.id);
+        open(0, o.question);
+        EXPECT_TRUE(onPage<QCheckBox>("alphabetizeCheckbox")->isChecked());
+        EXPECT_EQ(labels(o.id, o.container), o.order);
+        EXPECT_EQ(items(choiceList()).mid(0, o.order.size()), o.order);
+        back();
+        EXPECT_EQ(mEditor->currentPageName(), "picker");
+    }
+    // Nothing was edited: the file's order is the one it had.
+    EXPECT_EQ(labels("q1", "MultipleChoice"), unsorted);
 }
 
 TEST_F(QuestionTypePages, NumericalModeAndStatistic)

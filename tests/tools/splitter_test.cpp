@@ -80,6 +80,51 @@ TEST(SplitterTool, WritesPagesFillsPlaceholdersAndWritesTheIndexes)
     EXPECT_EQ(folder.read("lab/audible/intro2.xml"), QByteArray());
 }
 
+// Tag comments may go on over several lines; the page still starts there.
+TEST(SplitterTool, TagCommentsOverSeveralLinesStartTheirPages)
+{
+    AuthoringFolder folder;
+    folder.write("lab/instructions_source/instructions.html",
+                 "<html><head><title>Lab</title></head>\n"
+                 "<body>\n"
+                 "<!-- SECTION one First -->\n"
+                 "<p>text of one</p>\n"
+                 "<!-- PAGE\n"
+                 "two -->\n"
+                 "<p>text of two</p>\n"
+                 "<!-- PAGE three\n"
+                 "-->\n"
+                 "<p>text of three</p>\n"
+                 "<!-- EXTENSION\n"
+                 "   four\n"
+                 "   --><p>text of four</p>\n"
+                 "<!-- SECTION five\n"
+                 "Fifth part -->\n"
+                 "<p>text of five, $SECTION_SHORT_TITLE$, back to $PREVIOUS_PAGE$</p>\n"
+                 "</body></html>\n");
+    const ToolOutcome run = split(folder, folder.file("lab"));
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(folder.files("lab/instructions"),
+              QStringList({"combined_instructions.html", "five.html", "four.html", "one.html", "three.html",
+                           "two.html"}));
+    const QStringList pages = {"one", "two", "three", "four", "five"};
+    for (const QString& name : pages) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray page = folder.read("lab/instructions/" + name + ".html");
+        EXPECT_TRUE(page.contains(("<p>text of " + name).toUtf8())) << page.toStdString();
+        for (const QString& other : pages) {
+            if (other != name) {
+                EXPECT_FALSE(page.contains(("text of " + other).toUtf8())) << other.toStdString();
+            }
+        }
+        // The comment's own lines are not page text.
+        EXPECT_FALSE(page.contains("-->\n<p>")) << page.toStdString();
+        EXPECT_TRUE(page.endsWith("\n</body>\n</html>\n"));
+    }
+    EXPECT_TRUE(folder.read("lab/instructions/five.html").contains("<p>text of five, Fifth part, back to four.html</p>"));
+    EXPECT_TRUE(folder.read("lab/file_list.xml").contains("<File>three.html</File> <Tag>three</Tag>"));
+}
+
 TEST(SplitterTool, TwoRunsAtOnceDoNotCollide)
 {
     AuthoringFolder folder;
@@ -104,7 +149,7 @@ TEST(SplitterTool, MissingSourcesGiveTheErrorAndTheUsage)
     const ToolOutcome run = split(folder, folder.file("lab"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("\tERROR: Unable to open file: " + folder.file("lab/instructions_source") +
-                                 "/instructions*.html"));
+                                 "/instructions*.html\nERROR: Unable to find input file\n"));
     EXPECT_TRUE(run.out.endsWith("ERROR: Unable to find input file\n" + kUsage)) << run.out.toStdString();
     EXPECT_EQ(folder.files(), QStringList({"lab/instructions_source/other.html"}));
 }

@@ -51,10 +51,8 @@ void kelBackgroundRenderer::loadFromXML(kelXMLElement* element)
                                     float(color->getChild("B") ? color->getChild("B")->getFloatValue() : 0),
                                     1.f);
     }
-    if (const kelXMLElement* g = element->getChild("BackgroundGradient")) {
-        gradient_.reset(new kelGradient(getView(), g));
-        gradient_->updateForBounds();
-    }
+    if (const kelXMLElement* g = element->getChild("BackgroundGradient"))
+        setGradient(std::make_unique<kelGradient>(getView(), g));
     deleteBlocks();
     kelXMLElementVector images;
     element->getChildrenWithTags(images, "Image");
@@ -70,6 +68,13 @@ void kelBackgroundRenderer::loadFromXML(kelXMLElement* element)
             continue;
         blocks_.push_back(new kelTextImageInfo(getView(), child));
     }
+}
+
+void kelBackgroundRenderer::setGradient(std::unique_ptr<kelGradient> gradient)
+{
+    gradient_ = std::move(gradient);
+    if (gradient_)
+        gradient_->updateForBounds();
 }
 
 void kelBackgroundRenderer::render()
@@ -111,9 +116,11 @@ void kelBackgroundRenderer::drawBlockAt(const kelTextImageInfo& block, const kel
     kelGraphicsTool* tool = getGraphicsTool();
     kelView* view = getView();
     if (!block.isImage) {
+        // The colour goes with the text: selecting the block's font would
+        // otherwise bring back that font's own colour.
         tool->setColor(block.color);
         tool->drawText(block.content, block.fontName, block.hAlign, block.vAlign,
-                       !block.horizontal, nullptr, at);
+                       !block.horizontal, &block.color, at);
         return;
     }
     const QImage* image = tool->getImage(block.content);

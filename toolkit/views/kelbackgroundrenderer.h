@@ -54,6 +54,9 @@ public:
     void setBackgroundColor(const kelColor& c) { backgroundColor_ = c; }
     const kelColor& getBackgroundColor() const { return backgroundColor_; }
     kelGradient* getGradient() const { return gradient_.get(); }
+    // Replaces the gradient (null: the colour fills again), built at once
+    // for the view's current size.
+    void setGradient(std::unique_ptr<kelGradient> gradient);
     const std::vector<kelTextImageInfo*>& getBlocks() const { return blocks_; }
     // Draws a block (not necessarily one of this renderer's) with its anchor
     // at that view position: views that place blocks in their own

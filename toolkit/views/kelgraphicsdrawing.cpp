@@ -291,8 +291,11 @@ bool kelGraphicsTool::drawRotatedImage(const QImage* image, bool centred, float 
         return false;
     if (!painter_->isActive())
         return true;
-    const int hw = centred ? (image->width() + image->width() % 2) / 2 : 0;
-    const int hh = centred ? (image->height() + image->height() % 2) / 2 : 0;
+    // Half the size rounded down: an odd-sized image then covers as many
+    // pixels on each side of its centre pixel, as the hit test (isOpaqueAt)
+    // counts them.
+    const int hw = centred ? image->width() / 2 : 0;
+    const int hh = centred ? image->height() / 2 : 0;
     if (std::abs(angle) > 0.001f) {
         painter_->save();
         painter_->translate(double(position.x), double(position.y));

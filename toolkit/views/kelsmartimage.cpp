@@ -1,5 +1,7 @@
 #include "toolkit/views/kelsmartimage.h"
 
+#include "toolkit/base/actionsink.h"
+
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelmousemode.h"
@@ -280,7 +282,10 @@ kelRect kelSmartImage::getBounds(kelPosition* imageSize, kelPosition* textSize)
 {
     const kelPosition i = getImageSize(), t = getTextSize();
     const float W = size_.x, H = size_.y;
-    const float x = position_.x, y = position_.y;
+    // Where it stands on the screen (a subclass may keep its own position in
+    // other coordinates).
+    const kelPosition at = getPosition();
+    const float x = at.x, y = at.y;
     const int P = textPlacement_;
     float left, right, top, bottom;
     if (hAlign_ == 1 || (i.x < 1 && P == kRight)) {
@@ -374,10 +379,14 @@ void kelSmartImage::runActions(const ActionMap& map)
         auto it = map.find(name);
         if (it == map.end() || !view_)
             return;
-        // A copy: an action may change the lists.
+        // A copy: an action may change the lists. The strings go to the
+        // sink as they are (a view's own strings may gain a queue flag; these
+        // do not).
         const kelStringVector actions = it->second;
+        nuvelo::ActionSink* sink = nuvelo::ActionSink::instance();
         for (const kelString& action : actions)
-            view_->performAction(action);
+            if (sink)
+                sink->performAction(action, view_->getModel(), false);
     };
     run("ALL");
     run(getCurrentImageName());
@@ -466,6 +475,8 @@ void kelSmartImage::beginDrag(const kelPosition& pressPoint)
 
 void kelSmartImage::dragTo(const kelPosition& position)
 {
+    if (dragMode_ == kFixed)
+        return;
     const kelPosition d = position - pressPoint_;
     kelPosition next = dragStart_;
     if (dragMode_ == kFree || dragMode_ == kHorizontal)

@@ -34,8 +34,9 @@ void kelTextImageInfo::loadFromXML(kelView* v, kelXMLElement* element)
     } else {
         isImage = false;
         content = element->getChildText("Text");
-        const kelXMLElement* font = element->getChild("Font");
-        fontName = font ? font->getText() : kelString("normal");
+        // A "Font" left empty means the ordinary font, as a missing one does.
+        const kelString font = element->getChildText("Font");
+        fontName = font.isEmpty() ? kelString("normal") : font;
         color = kelColor(0.f, 0.f, 0.f, 1.f);
         if (const kelXMLElement* c = element->getChild("Color"))
             color.loadFromXML(c);

@@ -96,6 +96,14 @@ void kelView::mousePressEvent(QMouseEvent* event)
     runRegionActions(p, shift, control);
     savedMouseMode_.clear();
     activeImage_ = findSmartImageAt(&p);
+    // Shift takes the whole tree: the press goes to the root node's image.
+    if (shift && activeImage_ && activeImage_->getNode()) {
+        kelNode* root = activeImage_->getNode();
+        while (root->getParentNode())
+            root = root->getParentNode();
+        if (auto* rootImage = dynamic_cast<kelSmartImage*>(root->getSkin()))
+            activeImage_ = rootImage;
+    }
     const kelString mode = kelTools::getMouseMode();
     if (allowAutoSelect_ && activeImage_ && mode != "trash" && mode != "tree") {
         savedMouseMode_ = kelTools::getFullMouseMode();

@@ -145,9 +145,11 @@ void installAuthoringTools()
     installTool("printable_instrux", runPrintableInstrux);
 
     MainFrame::AuthoringDialogs dialogs;
+    // The dialog is a window of its own, not one the main window carries:
+    // the main window keeps it and deletes it at its end.
     dialogs.makePrepareChapterDialog = [](const kelString& labsFolder, const kelString& xsltFolder,
-                                          QWidget* parent) -> QWidget* {
-        return new PrepareChapterContentDialog(xsltFolder, labsFolder, parent);
+                                          QWidget*) -> QWidget* {
+        return new PrepareChapterContentDialog(xsltFolder, labsFolder);
     };
     dialogs.makeQuestionEditor = [](QWidget* parent) -> QWidget* { return new QuestionEditor(parent); };
     dialogs.loadChapter = [](QWidget* editor, const kelString& modulePath) {
@@ -157,7 +159,10 @@ void installAuthoringTools()
     MainFrame::setAuthoringDialogs(std::move(dialogs));
 
     ContentTools tools;
-    tools.copyFile = &PrepareChapter::copyFile;
+    tools.copyFile = [](bool overwrite, kelOutputStream& output, const kelString& sourceFile,
+                        const kelString& destinationFolder) {
+        return PrepareChapter::copyFile(overwrite, output, sourceFile, destinationFolder).ran;
+    };
     tools.copyDir = &copyDir;
     tools.mergeTagFilenameMaps = &PrepareChapter::mergeTagFilenameMaps;
     tools.buildSceneList = &PrepareChapter::buildSceneList;

@@ -3,8 +3,6 @@
 // splitter's tag maps and the scene list.
 #include "tools/authoring/preparechapter.h"
 
-#include "tools/authoring/copydir.h"
-
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -12,34 +10,36 @@
 
 namespace nuvelo {
 
-bool PrepareChapter::copyFile(bool overwriteFiles, kelOutputStream& output,
-                              const kelString& sourceFile, const kelString& destinationFolder)
+FolderCopy PrepareChapter::copyFile(bool overwriteFiles, kelOutputStream& output,
+                                    const kelString& sourceFile, const kelString& destinationFolder)
 {
     const int slash = sourceFile.lastIndexOf("/");
     const kelString folder = slash < 0 ? kelString(".") : sourceFile.left(slash);
     const kelString name = slash < 0 ? sourceFile : sourceFile.mid(slash + 1);
-    return copyDir(false, overwriteFiles, folder, destinationFolder, name, kelString(), false, output);
+    return copyFolder(false, overwriteFiles, folder, destinationFolder, name, kelString(), false, output);
 }
 
-bool PrepareChapter::copyFromCommon(const kelString& source, const kelString& destination,
-                                    const kelString& includeList, const kelString& excludeList,
-                                    bool overwriteFolders, bool overwriteFiles, bool recurse,
-                                    kelOutputStream& output)
+FolderCopy PrepareChapter::copyFromCommon(const kelString& source, const kelString& destination,
+                                          const kelString& includeList, const kelString& excludeList,
+                                          bool overwriteFolders, bool overwriteFiles, bool recurse,
+                                          kelOutputStream& output)
 {
-    const bool ok = copyDir(overwriteFolders, overwriteFiles, source, destination, includeList,
-                      excludeList, recurse, output);
+    const FolderCopy common = copyFolder(overwriteFolders, overwriteFiles, source, destination, includeList,
+                                         excludeList, recurse, output);
     if (mAlternativeCommon.isEmpty() || source.indexOf("/common") < 0)
-        return ok;
+        return common;
     // Files of the alternative folder replace those of the common one; an
     // alternative folder holds only what it changes, so a folder it lacks is
     // nothing to copy rather than an error.
     kelString alternative = source;
     alternative.replace("/common", "/" + mAlternativeCommon);
     if (!kelFileUtils::isFolder(alternative))
-        return ok;
-    return copyDir(overwriteFolders, overwriteFiles, alternative, destination, includeList,
-                   excludeList, recurse, output)
-           && ok;
+        return common;
+    FolderCopy both = copyFolder(overwriteFolders, overwriteFiles, alternative, destination, includeList,
+                                 excludeList, recurse, output);
+    both.ran = both.ran && common.ran;
+    both.failed += common.failed;
+    return both;
 }
 
 bool PrepareChapter::mergeTagFilenameMaps(const kelStringVector& mapFiles, const kelString& outputFile)
@@ -59,6 +59,13 @@ bool PrepareChapter::mergeTagFilenameMaps(const kelStringVector& mapFiles, const
 
 bool PrepareChapter::buildSceneList(const kelString& moduleFolder, const kelString& outputName,
                                     const kelString& inputName)
+{
+    return writeSceneList(moduleFolder, outputName, inputName) == SceneList::Written;
+}
+
+PrepareChapter::SceneList PrepareChapter::writeSceneList(const kelString& moduleFolder,
+                                                         const kelString& outputName,
+                                                         const kelString& inputName)
 {
     const kelString prefix = moduleFolder.endsWith('/') ? moduleFolder : moduleFolder + "/";
     const kelString input = inputName.isEmpty() ? kelString("scenes.xml") : inputName;
@@ -89,8 +96,8 @@ bool PrepareChapter::buildSceneList(const kelString& moduleFolder, const kelStri
         }
     }
     if (list.childCount() == 0)
-        return false;
-    return list.write(prefix + output, kelString());
+        return SceneList::NoScenes;
+    return list.write(prefix + output, kelString()) ? SceneList::Written : SceneList::NotWritten;
 }
 
 } // namespace nuvelo

@@ -65,10 +65,11 @@ bool mayNotBeRemoved(const kelString& destination, const kelString& source)
 }
 } // namespace
 
-bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source,
-             const kelString& destination, const kelString& includeList,
-             const kelString& excludeList, bool recurse, kelOutputStream& output)
+FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelString& source,
+                      const kelString& destination, const kelString& includeList,
+                      const kelString& excludeList, bool recurse, kelOutputStream& output)
 {
+    FolderCopy result;
     output.write("Copying files/directories:\n");
     output.write("\tsource path: " + source + "\n");
     output.write("\tdest path: " + destination + "\n");
@@ -79,22 +80,25 @@ bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source
     output.write(kelString("\trecurse: ") + (recurse ? "YES\n\n" : "NO\n\n"));
 
     if (excluded(excludeList, source))
-        return false;
+        return result;
     if (!QFileInfo(source.toQString()).isDir()) {
-        output.write("ERROR: Source directory does not exist: " + source);
-        return false;
+        output.write("ERROR: Source directory does not exist: " + source + "\n");
+        return result;
     }
     if (overwriteFolders && kelFileUtils::fileExists(destination)) {
         if (mayNotBeRemoved(destination, source)) {
             output.write("ERROR: Refusing to overwrite directory: " + destination + "\n");
-            return false;
+            result.failed = 1;
+            return result;
         }
         kelFileUtils::removeFolder(destination);
     }
     if (!QDir().mkpath(destination.toQString())) {
         output.write("ERROR: Unable to create destination directory: " + destination + "\n");
-        return false;
+        result.failed = 1;
+        return result;
     }
+    result.ran = true;
 
     const QDir folder(source.toQString());
     const QStringList includes = patterns(includeList);
@@ -108,8 +112,11 @@ bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source
     if (recurse) {
         for (const QString& name : folders) {
             const kelString item = kelString::fromQString(name);
-            copyDir(overwriteFolders, overwriteFiles, source + "/" + item, destination + "/" + item,
-                    includeList, excludeList, recurse, output);
+            // A sub-folder's own answer is not the copy's; what it failed to copy is.
+            result.failed += copyFolder(overwriteFolders, overwriteFiles, source + "/" + item,
+                                        destination + "/" + item, includeList, excludeList, recurse,
+                                        output)
+                                 .failed;
         }
     }
 
@@ -137,13 +144,24 @@ bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source
             continue;
         if (present)
             QFile::remove(destinationItem.toQString());
-        if (QFile::copy(sourceItem.toQString(), destinationItem.toQString()))
+        if (QFile::copy(sourceItem.toQString(), destinationItem.toQString())) {
             output.write("\t" + item + "\n");
-        else
-            output.write("\tERROR: Unable to copy file " + sourceItem + " to " + destinationItem);
+        } else {
+            output.write("\tERROR: Unable to copy file " + sourceItem + " to " + destinationItem + "\n");
+            ++result.failed;
+        }
     }
     output.write("\n");
-    return true;
+    return result;
+}
+
+bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source,
+             const kelString& destination, const kelString& includeList,
+             const kelString& excludeList, bool recurse, kelOutputStream& output)
+{
+    return copyFolder(overwriteFolders, overwriteFiles, source, destination, includeList, excludeList,
+                      recurse, output)
+        .ran;
 }
 
 } // namespace nuvelo

@@ -14,6 +14,12 @@
 // refused and left as it was. A destination that cannot be created is
 // reported and fails the copy.
 //
+// A file that cannot be copied is reported and the copy goes on with the
+// next one; copyDir's answer stays true then (the copy_dir tool's exit code
+// and the content actions rely on that), so callers that must not call such
+// a run a success (the chapter preparation) ask copyFolder, which also counts
+// those failures, at every depth.
+//
 // Writes its log to the stream; for every file and exclude piece it also
 // prints "*** " + piece + " " + path on standard output, which scripts of the
 // content team read.
@@ -24,6 +30,24 @@
 class kelOutputStream;
 
 namespace nuvelo {
+
+// What one folder copy did.
+struct FolderCopy
+{
+    // copyDir's answer: false when the source was excluded or missing, or the
+    // destination was refused or could not be made.
+    bool ran = false;
+    // Destinations that could not be made or written and were reported:
+    // files, and folders (this one or one below it).
+    int failed = 0;
+
+    // Everything asked for was copied.
+    bool complete() const { return ran && failed == 0; }
+};
+
+FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelString& source,
+                      const kelString& destination, const kelString& includeList,
+                      const kelString& excludeList, bool recurse, kelOutputStream& output);
 
 bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source,
              const kelString& destination, const kelString& includeList,

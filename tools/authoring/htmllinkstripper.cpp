@@ -35,7 +35,7 @@ bool HtmlLinkStripper::run(const kelString& path, kelOutputStream& output)
     }
     QSaveFile result(page);
     if (!result.open(QIODevice::WriteOnly)) {
-        output.write("\tERROR: Unable to open output file: " + path + ".tmp" + "\n");
+        output.write("\tERROR: Unable to open output file: " + path + "\n");
         return false;
     }
     input.close();
@@ -55,7 +55,7 @@ bool HtmlLinkStripper::run(const kelString& path, kelOutputStream& output)
         return false;
     }
     if (!result.commit()) {
-        output.write("\tERROR: Unable to open output file: " + path + ".tmp" + "\n");
+        output.write("\tERROR: Unable to open output file: " + path + "\n");
         return false;
     }
     output.write("\t...done\n\n");

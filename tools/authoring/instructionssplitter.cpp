@@ -163,7 +163,7 @@ bool InstructionsSplitter::loadSourceFiles()
     for (const QString& entry : entries)
         mSourceFiles << folder + "/" + entry;
     if (mSourceFiles.isEmpty()) {
-        logLine("\tERROR: Unable to open file: " + folder + "/" + mBaseName + "*.html");
+        logLine("\tERROR: Unable to open file: " + folder + "/" + mBaseName + "*.html\n");
         return false;
     }
     return true;
@@ -263,6 +263,13 @@ void InstructionsSplitter::scanBodyLine(QString line, bool& pending, Tag& tag)
             add(tag);
             pending = false;
             line = end.cap(2);
+        } else if (const int close = line.indexOf("-->"); !line.left(close).contains(QRegExp("\\w|<!--"))) {
+            // A closing "-->" with no word before it ("<!-- PAGE intro2" on
+            // one line, "-->" on the next) ends the comment with the value
+            // gathered so far.
+            add(tag);
+            pending = false;
+            line = line.mid(close + 3);
         }
     }
     if (line.contains("<!--")) {
@@ -516,9 +523,14 @@ bool InstructionsSplitter::createPages()
 
     QRegExp bodyLine(".*(<body.*>)(.*)", Qt::CaseInsensitive);
     QRegExp bodyEnd("(.*)</body>.*", Qt::CaseInsensitive);
+    const QStringList tagNames = {"SECTION", "PAGE", "EXTENSION"};
     QVector<QRegExp> tagComments;
-    for (const char* tagName : {"SECTION", "PAGE", "EXTENSION"})
+    for (const QString& tagName : tagNames)
         tagComments << minimal(QString("(.*)<!--\\s*%1\\s+(.*)\\s*-->(.*)").arg(tagName));
+    // A tag comment that goes on over the next lines, as the scanner reads
+    // one: the name on the line of "<!--", and no "-->" after it there.
+    static const QRegularExpression openTagComment(
+        "<!--\\s*(SECTION|PAGE|EXTENSION)(?:\\s(?:(?!-->).)*)?$");
 
     QFile page;
     QString pageFile;
@@ -531,6 +543,9 @@ bool InstructionsSplitter::createPages()
             return false;
         }
         bool inBody = false;
+        // Inside a tag comment begun on an earlier line: its lines are the
+        // comment, not page text.
+        bool inTagComment = false;
         for (QString line : lines) {
             if (!inBody) {
                 if (!bodyLine.exactMatch(line))
@@ -543,6 +558,18 @@ bool InstructionsSplitter::createPages()
                 line = bodyEnd.cap(1);
                 lastLine = true;
             }
+            if (inTagComment) {
+                const int close = line.indexOf("-->");
+                if (close < 0) {
+                    if (lastLine)
+                        break;
+                    continue;
+                }
+                // What follows the comment on its last line is page text,
+                // as the scanner reads it.
+                inTagComment = false;
+                line = line.mid(close + 3);
+            }
             // The earliest tag comment of the line ends the segment; the rest
             // of that line is not copied.
             int earliest = -1;
@@ -552,6 +579,14 @@ bool InstructionsSplitter::createPages()
                 if (at >= 0 && (earliest < 0 || tagComments[i].cap(1).size() < earliest)) {
                     earliest = tagComments[i].cap(1).size();
                     which = i;
+                }
+            }
+            if (which < 0) {
+                const QRegularExpressionMatch open = openTagComment.match(line);
+                if (open.hasMatch()) {
+                    earliest = open.capturedStart();
+                    which = tagNames.indexOf(open.captured(1));
+                    inTagComment = true;
                 }
             }
             QString segment = which >= 0 ? line.left(earliest) : line;

@@ -1,6 +1,5 @@
 #include "tools/authoring/preparechapter.h"
 
-#include "tools/authoring/copydir.h"
 #include "tools/authoring/instructionssplitter.h"
 #include "tools/authoring/xslttransformer.h"
 
@@ -133,7 +132,7 @@ bool PrepareChapter::finish(bool ok, const QString& message)
 bool PrepareChapter::copyCommon(const kelString& source, const kelString& destination,
                                 const kelString& include, const kelString& exclude, bool recurse)
 {
-    return copyFromCommon(source, destination, include, exclude, false, true, recurse, *mOutput);
+    return copyFromCommon(source, destination, include, exclude, false, true, recurse, *mOutput).complete();
 }
 
 bool PrepareChapter::runResolvingTransform(const kelString& input, const kelString& styleSheet,
@@ -206,7 +205,7 @@ bool PrepareChapter::processContent()
     }
     if (sceneBased) {
         ok &= InstructionsSplitter(*mOutput, false).run(m, "instructions_source/references", "References");
-        ok &= copyFile(true, *mOutput, m + "/instructions_source/references.html", m + "/References");
+        ok &= copyFile(true, *mOutput, m + "/instructions_source/references.html", m + "/References").complete();
         struct Linked
         {
             const char* source;
@@ -221,8 +220,9 @@ bool PrepareChapter::processContent()
                 write("\tERROR: Invalid series name for the shared library: " + series + "\n");
                 ok = false;
             } else {
-                ok &= copyDir(true, true, m + "/../plinova_library/" + utf8Preparechapter(series) + "/" + linked.folder,
-                              m + "/" + linked.folder, "*.html", kelString(), false, *mOutput);
+                ok &= copyFolder(true, true, m + "/../plinova_library/" + utf8Preparechapter(series) + "/" + linked.folder,
+                                 m + "/" + linked.folder, "*.html", kelString(), false, *mOutput)
+                          .complete();
             }
         }
     }
@@ -339,8 +339,12 @@ bool PrepareChapter::processContent()
                                     m + list.file, XsltTransformer::kNoJar, parameters, resolver);
     }
     report("Building scene_list.xml...", "\n", "\n");
-    if (!buildSceneList(m))
+    // A module without scenes has no list to write; one that cannot be
+    // written fails the run.
+    const SceneList scenes = writeSceneList(m);
+    if (scenes != SceneList::Written)
         report("\t...unable to build scene_list.xml.", QString(), "\n");
+    ok &= scenes != SceneList::NotWritten;
     return finish(ok, "Chapter content processing finished.");
 }
 

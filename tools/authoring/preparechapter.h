@@ -6,7 +6,8 @@
 // the scene list. makePrintableInstrux writes the printable pages.
 //
 // The pipeline goes on after a failed step, so an author sees every problem
-// of one run, but the run then answers false. Both slots emit
+// of one run, but the run then answers false: a split, copy, transform or
+// write that failed anywhere, a single file of a folder copy included. Both slots emit
 // processingFinished(ok) on every exit path, the early ones included, so a
 // caller waiting for the end (the prepare-chapter dialog) always learns it.
 //
@@ -21,6 +22,8 @@
 // given) is made on the constructing thread and written only by the run.
 // Each Java child process is waited for on the running thread.
 #pragma once
+
+#include "tools/authoring/copydir.h"
 
 #include "toolkit/text/kelstring.h"
 
@@ -47,16 +50,23 @@ public:
     kelString commonFolder() const;
     QString moduleUrl() const;
 
-    // The content file helpers, also reached by the content actions.
-    static bool copyFile(bool overwriteFiles, kelOutputStream& output, const kelString& sourceFile,
-                         const kelString& destinationFolder);
-    bool copyFromCommon(const kelString& source, const kelString& destination,
-                        const kelString& includeList, const kelString& excludeList,
-                        bool overwriteFolders, bool overwriteFiles, bool recurse,
-                        kelOutputStream& output);
+    // The content file helpers, also reached by the content actions. The two
+    // copies answer with what the folder copy did (copyDir's answer is its
+    // `ran`); the pipeline also counts the files they could not copy.
+    static FolderCopy copyFile(bool overwriteFiles, kelOutputStream& output, const kelString& sourceFile,
+                               const kelString& destinationFolder);
+    FolderCopy copyFromCommon(const kelString& source, const kelString& destination,
+                              const kelString& includeList, const kelString& excludeList,
+                              bool overwriteFolders, bool overwriteFiles, bool recurse,
+                              kelOutputStream& output);
     static bool mergeTagFilenameMaps(const kelStringVector& mapFiles, const kelString& outputFile);
     static bool buildSceneList(const kelString& moduleFolder, const kelString& outputName = kelString(),
                                const kelString& inputName = kelString());
+    // buildSceneList, telling a module without scenes (nothing to write)
+    // from a list that could not be written.
+    enum class SceneList { NoScenes, Written, NotWritten };
+    static SceneList writeSceneList(const kelString& moduleFolder, const kelString& outputName = kelString(),
+                                    const kelString& inputName = kelString());
 
     // The quoted resolver form: the catalog resolver on the class path, each
     // path one argument.

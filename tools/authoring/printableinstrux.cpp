@@ -56,10 +56,10 @@ bool PrepareChapter::makePrintableInstrux()
         case JavaProcess::Outcome::Succeeded:
             continue;
         case JavaProcess::Outcome::NotStarted:
-            write("Error: Unable to start process: " + text);
+            write("Error: Unable to start process: " + text + "\n");
             break;
         case JavaProcess::Outcome::FailedOrTimedOut:
-            write("Error or timeout for process: " + text);
+            write("Error or timeout for process: " + text + "\n");
             break;
         }
         Q_EMIT processingFinished(false);

@@ -79,6 +79,8 @@ DataPointSmartImage::DataPointSmartImage(InteractiveGraph* graph, const kelStrin
 {
     addImage(getId() + "_normal", kelString(), circleImage(radius, color));
     addImage(getId() + "_active", kelString(), circleImage(radius, activeColor));
+    // A student drags a point anywhere in the plot.
+    setDragMode(kFree);
 }
 
 void DataPointSmartImage::onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view)
@@ -91,23 +93,26 @@ void DataPointSmartImage::onMouseDown(const kelPosition& p, bool shift, bool con
         return;
     }
     graph_->setActivePoint(this);
-    kelSmartImage::onMouseDown(p, shift, control, view);
+    // Press and drag positions are snapped alike, so a handle on the snap
+    // grid moves from grid point to grid point.
+    kelSmartImage::onMouseDown(graph_->snapToGrid(p), shift, control, view);
 }
 
 void DataPointSmartImage::onMouseDrag(const kelPosition& p, bool shift, bool control, kelView* view)
 {
-    kelSmartImage::onMouseDrag(p, shift, control, view);
+    kelSmartImage::onMouseDrag(graph_->snapToGrid(p), shift, control, view);
     graph_->updateDataSet(dataSet_);
 }
 
 void DataPointSmartImage::onMouseUp(const kelPosition& p, bool shift, bool control, kelView* view)
 {
-    kelSmartImage::onMouseUp(p, shift, control, view);
+    const kelPosition at = graph_->snapToGrid(p);
+    kelSmartImage::onMouseUp(at, shift, control, view);
     InteractiveGraph* graph = graph_;
     const kelString name = dataSet_;
     if (graph->getActivePoint() == this)
         graph->setActivePoint(nullptr);
-    if (!graph->acceptsHandleAt(p))
+    if (!graph->acceptsHandleAt(at))
         graph->removeDataPoint(this);
     graph->updateDataSet(name);
 }
@@ -372,7 +377,7 @@ void InteractiveGraph::onMouseDown(const kelPosition& p, bool shift, bool contro
     }
     if (DataPointSmartImage* nearest = findNearestPoint(p)) {
         setActivePoint(nearest);
-        nearest->beginDrag(p);
+        nearest->beginDrag(snapToGrid(p));
         return;
     }
     kelPosition at = snapToGrid(p);

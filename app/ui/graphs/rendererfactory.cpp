@@ -3,6 +3,7 @@
 #include "app/ui/graphs/graph.h"
 #include "app/ui/graphs/statconfiguredsmartimage.h"
 #include "app/ui/graphs/traithistogramrenderer.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelframerenderers.h"
 #include "toolkit/views/graph/kelfunctionrenderer.h"
@@ -50,6 +51,10 @@ const kelKindTable<GraphMaker>& RendererFactory::tagTable()
             {"ScatterStatGraphRenderer", &makeStatScatter},
             {"FunctionGraphRenderer", make<kelFunctionRenderer>()},
             {"VectorFieldRenderer", make<kelVectorFieldRenderer>()},
+            // The interactive graph makes these itself, after the graph's
+            // own renderers; here they are known and build nothing.
+            {"InteractiveScatterGraphRenderer", {}},
+            {"InteractiveBarGraphRenderer", {}},
         },
         "Graph renderer element '%1' is not a renderer kind.", kelKindMatch::Exact,
         "Graph renderer element '%1' builds nothing yet: its kind is still to come.");
@@ -63,6 +68,7 @@ const kelKindTable<GraphMaker>& RendererFactory::typeTable()
             {"histogram-trait", make<TraitHistogramRenderer>()},
             {"scatter", make<kelScatterGraphRenderer>()},
             {"scatter-stat", &makeStatScatter},
+            {"action", make<ActionRenderer>()},
         },
         "Graph renderer type '%1' is not a renderer kind.", kelKindMatch::Exact,
         "Graph renderer type '%1' builds nothing yet: its kind is still to come.");
@@ -79,7 +85,15 @@ kelGraphRenderer* RendererFactory::createGraphRenderer(kelGraph* graph, const ke
         const GraphMaker* maker = tagTable().makerFor(tag);
         return maker && *maker ? (*maker)(graph, element) : nullptr;
     }
-    const GraphMaker* maker = typeTable().makerFor(typeName.toLower());
+    const kelString type = typeName.toLower();
+    if (!typeTable().contains(type)) {
+        // A misspelt kind is the lab author's to mend: say which, and let
+        // the rest of the graph load.
+        kelTools::alert(kelString(), type.isEmpty() ? tagTable().unknownMessage(tag)
+                                                    : typeTable().unknownMessage(typeName));
+        return nullptr;
+    }
+    const GraphMaker* maker = typeTable().makerFor(type);
     return maker && *maker ? (*maker)(graph, element) : nullptr;
 }
 

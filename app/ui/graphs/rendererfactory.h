@@ -31,7 +31,8 @@ public:
     kelViewRenderer* createRenderer(kelView* view, kelXMLElement* element) override;
 
     // The renderer of the element's tag, else of the (lower-cased) type name;
-    // null when neither names one that is built.
+    // null when neither names one that is built. A kind neither table knows
+    // is reported (the type when one is given, else the tag).
     static kelGraphRenderer* createGraphRenderer(kelGraph* graph, const kelString& typeName,
                                                  kelXMLElement* element);
     static const kelKindTable<GraphMaker>& tagTable();

@@ -2,6 +2,7 @@
 
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscaperenderer.h"
+#include "app/ui/population/landscapesmartimage.h"
 #include "engine/core/constructablemodel.h"
 #include "engine/core/environment.h"
 #include "engine/core/individual.h"
@@ -20,6 +21,7 @@
 #include "toolkit/geometry/kelspatialobject.h"
 #include "toolkit/geometry/kelwall.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
+#include "toolkit/views/kelgradient.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelmousemode.h"
 #include "toolkit/views/keltextimageinfo.h"
@@ -117,7 +119,7 @@ bool readBool(const kelXMLElement* parent, const char* tag, bool fallback)
 } // namespace
 
 Landscape::Landscape(kelViewable* parent, kelGraphicsTool*, kelXMLElement* element)
-    : kelView(parent, DrawTool::instance(), true), DoStepper(this)
+    : kelView(parent, DrawTool::instance(), true), AbstractInterfacePanel(this, nullptr), DoStepper(this)
 {
     addType("Landscape");
     addType("InfoViewParent");
@@ -216,7 +218,19 @@ void Landscape::configureWithXML(kelXMLElement* element)
     if (!element)
         return;
     kelView::configureWithXML(element);
+    // Child views laid out inside the landscape, over its drawing.
+    loadLayoutAndChildren(element);
     DoStepper::configure(getViewId(), element);
+
+    // Pictures standing on the site, in model coordinates.
+    kelXMLElementVector smartImages;
+    element->getChildrenWithTags(smartImages, "LandscapeSmartImage");
+    for (kelXMLElement* child : smartImages) {
+        auto* image = new LandscapeSmartImage(this, child);
+        if (child->getChild("Image") && image->getImageNames().empty())
+            kelTools::alert(kelString(), "Landscape '" + getViewId() + "': LandscapeSmartImage '" + image->getId() +
+                                             "' has no image that can be found.");
+    }
 
     allowTransplantLast_ =
         readBool(element, "AllowTransplantLastIndiv", allowTransplantLastDefault());
@@ -290,6 +304,8 @@ void Landscape::configureSiteData(kelXMLElement* element)
                             record->name + " for model: " + getModelName());
     }
     readColor(element, "BackgroundColor", record->backgroundColor);
+    if (const kelXMLElement* gradient = element->getChild("BackgroundGradient"))
+        record->backgroundGradient.reset(gradient->clone());
     record->units = element->getChildText("Units");
     kelXMLElementVector indices;
     element->getChildrenWithTags(indices, "DrawScaleIndex");
@@ -519,8 +535,12 @@ void Landscape::setSiteData(LandscapeSiteData* record)
         const float h = bounds.max.y - bounds.min.y;
         if (h > 0.f)
             setAspectRatio((bounds.max.x - bounds.min.x) / h);
-        if (kelBackgroundRenderer* background = getBackgroundRenderer())
+        if (kelBackgroundRenderer* background = getBackgroundRenderer()) {
             background->setBackgroundColor(record->backgroundColor);
+            background->setGradient(record->backgroundGradient
+                                        ? std::make_unique<kelGradient>(this, record->backgroundGradient.get())
+                                        : nullptr);
+        }
         computeFocusBounds();
         DrawTool::instance()->resetMaxImageSize();
         computeVisibleRect();

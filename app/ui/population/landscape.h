@@ -19,6 +19,7 @@
 #pragma once
 
 #include "app/core/dostepper.h"
+#include "app/ui/abstractinterfacepanel.h"
 #include "app/ui/population/dragsource.h"
 #include "app/web/infoviewparent.h"
 #include "app/ui/population/uiindividual.h"
@@ -34,6 +35,7 @@
 #include <vector>
 
 class kelTextImageInfo;
+class kelXMLElement;
 
 namespace Vantor {
 class Environment;
@@ -121,6 +123,9 @@ struct LandscapeSiteData
     kelString name;
     Vantor::ModelSite* modelSite = nullptr;
     kelColor backgroundColor{0.f, 0.f, 0.f, 1.f};
+    // The site's "BackgroundGradient", given to the view's background while
+    // the site is shown (null: the colour fills it).
+    std::unique_ptr<kelXMLElement> backgroundGradient;
     kelString units;
     std::vector<std::vector<LandscapeObjectRecord>> objectLists;
     // Image and label blocks placed in model coordinates (not resize
@@ -128,7 +133,7 @@ struct LandscapeSiteData
     std::vector<std::unique_ptr<kelTextImageInfo>> pictures;
 };
 
-class Landscape : public kelView, public DoStepper, public DragSource
+class Landscape : public kelView, public AbstractInterfacePanel, public DoStepper, public DragSource
 {
     Q_OBJECT
 public:

@@ -1,9 +1,11 @@
 // The image choice button: where its pop-ups open, choosing by press, drag
-// and release, and what closes them.
+// and release, and what closes them, among them the lab window itself moved,
+// resized or left on a real X display.
 #include "app/ui/drawtool.h"
 #include "app/ui/imagechoicebutton.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "tests/toolkit/views/xpointer.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -156,6 +158,71 @@ TEST_F(ImageChoiceButtonTest, MissingImageIsReportedAndThatItemHasNoPopup)
     EXPECT_EQ(alerts.alerts[0].second, "Missing image for image choice button: no_such_picture");
     EXPECT_TRUE(button->getPopup("ic1"));
     EXPECT_EQ(button->getPopup("no_such_picture"), nullptr);
+}
+
+// The button in a lab's main panel in the main window, on an X display
+// driven from outside as a window manager and a user would.
+class ImageChoiceButtonOnXvfb : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        kelGraphicsTool* tool = nuvelo::DrawTool::instance();
+        kelString items;
+        for (int i = 0; i < 5; ++i) {
+            auto* image = new QImage(40, 30, QImage::Format_ARGB32);
+            image->fill(kColours[i]);
+            tool->addImage("ic" + kelString::fromInt(i + 1), image);
+            items += "<ChoiceItem><UpImage>ic" + kelString::fromInt(i + 1) + "</UpImage></ChoiceItem>";
+        }
+        lab = parseXml("<Interface><MainPanel><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>400</Width>"
+                       "<Height>400</Height></ScreenRect><ImageChoiceButton><ViewId>colours</ViewId>"
+                       "<ScreenRect><MinX>100</MinX><MinY>200</MinY><Width>40</Width><Height>30</Height>"
+                       "</ScreenRect>" + items + "<InitialChoice>ic3</InitialChoice></ImageChoiceButton>"
+                       "</MainPanel></Interface>");
+        ASSERT_TRUE(frame().loadInterface({lab.get()}));
+        ASSERT_TRUE(xpointer::showAt(&frame(), QPoint(10, 10)));
+        button = dynamic_cast<ImageChoiceButton*>(kelViewable::findViewable("colours"));
+        ASSERT_TRUE(button);
+    }
+    // Opens the pop-ups with a real click on the button.
+    void open()
+    {
+        ASSERT_TRUE(xpointer::click(button, QPoint(20, 15)));
+        ASSERT_TRUE(button->popupsOpen());
+    }
+    QString window() { return QString::number(frame().winId()); }
+
+    std::unique_ptr<kelXMLElement> lab;
+    ImageChoiceButton* button = nullptr;
+};
+
+TEST_F(ImageChoiceButtonOnXvfb, PopupsCloseWhenTheWindowMovesOrIsResized)
+{
+    open();
+    ASSERT_TRUE(xpointer::run({"windowmove", "--sync", window(), "60", "70"}));
+    EXPECT_EQ(frame().pos(), QPoint(60, 70));
+    EXPECT_FALSE(button->popupsOpen()) << "moved";
+    EXPECT_TRUE(button->getPopup("ic1")->isHidden());
+
+    open();
+    ASSERT_TRUE(xpointer::run({"windowsize", "--sync", window(), "460", "520"}));
+    EXPECT_FALSE(button->popupsOpen()) << "resized";
+}
+
+TEST_F(ImageChoiceButtonOnXvfb, PopupsCloseWhenAnotherWindowTakesTheFocus)
+{
+    QWidget other;
+    other.setGeometry(500, 500, 80, 60);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(xpointer::run({"windowfocus", "--sync", window()}));
+    ASSERT_TRUE(frame().isActiveWindow());
+    open();
+    ASSERT_TRUE(xpointer::run({"windowfocus", "--sync", QString::number(other.winId())}));
+    EXPECT_FALSE(frame().isActiveWindow());
+    EXPECT_FALSE(button->popupsOpen());
 }
 
 } // namespace

@@ -30,10 +30,10 @@ protected:
     std::vector<std::unique_ptr<kelXMLElement>> roots_;
 };
 
-TEST_F(InterfaceLoaderTest, TableHoldsTheFortyThreeNamesInOrder)
+TEST_F(InterfaceLoaderTest, TableHoldsTheFortyFourNamesInOrder)
 {
     const kelStringVector names = InterfaceLoader::kindTable().names();
-    ASSERT_EQ(names.size(), 43u);
+    ASSERT_EQ(names.size(), 44u);
     EXPECT_EQ(names.front(), "InterfacePanel");
     EXPECT_EQ(names.back(), "NavigationMenuWindow");
     // Names match exactly: another case builds nothing.

@@ -1,13 +1,21 @@
 // The application's renderer factory: graphs inside views, graph renderers by
-// element tag and type name, and the interface loader's "Graph".
+// element tag and type name (every name either table or the toolkit graph
+// knows, and the message for one none knows), and the interface loader's
+// "Graph".
 #include "app/ui/graphs/graph.h"
 #include "app/ui/graphs/rendererfactory.h"
+#include "app/ui/graphs/traithistogramrenderer.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelframerenderers.h"
+#include "toolkit/views/graph/kelfunctionrenderer.h"
 #include "toolkit/views/graph/kelrescalerenderer.h"
 #include "toolkit/views/graph/kelscattergraphrenderer.h"
+#include "toolkit/views/graph/kelvectorfieldrenderer.h"
+
+#include <set>
+#include <typeinfo>
 
 namespace nuvelo {
 namespace {
@@ -102,6 +110,100 @@ TEST_F(RendererFactoryTest, OnlyScattersMadeByTypeFollowTheSimulation)
     EXPECT_EQ(graph->findRenderer("none"), nullptr) << "an unknown tag builds nothing";
     EXPECT_NE(dynamic_cast<ActionRenderer*>(graph->findRenderer("act")), nullptr);
     EXPECT_EQ(graph->getRendererList().size(), 3u);
+}
+
+TEST_F(RendererFactoryTest, EveryKindNameBuildsItsClass)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* type; // the "Type" text; null for none
+        const std::type_info* made; // null: nothing in the renderer list
+        const char* className;
+    };
+    const Case cases[] = {
+        // The toolkit graph's own types.
+        {"ARenderer", "axes", &typeid(kelAxisRenderer), "kelAxisRenderer"},
+        {"ARenderer", "title", &typeid(kelTitleRenderer), "kelTitleRenderer"},
+        {"ARenderer", "axislabel", &typeid(kelAxisLabelRenderer), "kelAxisLabelRenderer"},
+        {"ARenderer", "tickmarks", &typeid(kelTickMarkRenderer), "kelTickMarkRenderer"},
+        {"ARenderer", "function", &typeid(kelFunctionRenderer), "kelFunctionRenderer"},
+        {"ARenderer", "line", &typeid(kelLineRenderer), "kelLineRenderer"},
+        {"ARenderer", "vectorfield", &typeid(kelVectorFieldRenderer), "kelVectorFieldRenderer"},
+        {"ARenderer", "bar", &typeid(kelBarRenderer), "kelBarRenderer"},
+        {"ARenderer", "bar-stat", &typeid(kelStatBarGraphRenderer), "kelStatBarGraphRenderer"},
+        {"ARenderer", "Action", &typeid(ActionRenderer), "ActionRenderer"},
+        {"ARenderer", "rescale", &typeid(kelRescaleRenderer), "kelRescaleRenderer"},
+        // The application's tags.
+        {"ActionRenderer", nullptr, &typeid(ActionRenderer), "ActionRenderer"},
+        {"RescaleRenderer", nullptr, &typeid(kelRescaleRenderer), "kelRescaleRenderer"},
+        {"AxisRenderer", nullptr, &typeid(kelAxisRenderer), "kelAxisRenderer"},
+        {"AxisLabelRenderer", nullptr, &typeid(kelAxisLabelRenderer), "kelAxisLabelRenderer"},
+        {"LineRenderer", nullptr, &typeid(kelLineRenderer), "kelLineRenderer"},
+        {"TitleRenderer", nullptr, &typeid(kelTitleRenderer), "kelTitleRenderer"},
+        {"TickMarkRenderer", nullptr, &typeid(kelTickMarkRenderer), "kelTickMarkRenderer"},
+        {"BarGraphRenderer", nullptr, &typeid(kelBarRenderer), "kelBarRenderer"},
+        {"TraitHistogramRenderer", nullptr, &typeid(TraitHistogramRenderer), "TraitHistogramRenderer"},
+        {"ScatterGraphRenderer", nullptr, &typeid(kelScatterGraphRenderer), "kelScatterGraphRenderer"},
+        {"ScatterStatGraphRenderer", nullptr, &typeid(kelStatScatterGraphRenderer),
+         "kelStatScatterGraphRenderer"},
+        {"FunctionGraphRenderer", nullptr, &typeid(kelFunctionRenderer), "kelFunctionRenderer"},
+        {"VectorFieldRenderer", nullptr, &typeid(kelVectorFieldRenderer), "kelVectorFieldRenderer"},
+        // Made by the interactive graph itself, not here.
+        {"InteractiveScatterGraphRenderer", nullptr, nullptr, "none"},
+        {"InteractiveBarGraphRenderer", nullptr, nullptr, "none"},
+        // The application's type names, under a tag of no table.
+        {"MyRenderer", "histogram-trait", &typeid(TraitHistogramRenderer), "TraitHistogramRenderer"},
+        {"MyRenderer", "Scatter", &typeid(kelScatterGraphRenderer), "kelScatterGraphRenderer"},
+        {"MyRenderer", "scatter-stat", &typeid(kelStatScatterGraphRenderer), "kelStatScatterGraphRenderer"},
+        {"MyRenderer", "action", &typeid(ActionRenderer), "ActionRenderer"},
+    };
+    std::set<kelString> tags, types;
+    for (const Case& c : cases) {
+        const kelString tag(c.tag), type = c.type ? kelString(c.type) : kelString();
+        (c.type ? types : tags).insert(c.type ? type.toLower() : tag);
+        const kelString row = tag + " / " + type;
+        // Every renderer may carry every key; the line renderer needs these.
+        auto graph = graphOf("<" + tag + ">" + (c.type ? "<Type>" + type + "</Type>" : kelString()) +
+                             "<RendererId>r</RendererId><Orientation>horizontal</Orientation><Value>1</Value>"
+                             "</" + tag + ">");
+        kelGraphRenderer* made = graph->findRenderer("r");
+        if (!made)
+            made = graph->getRescaleRenderer();
+        if (!c.made) {
+            EXPECT_EQ(made, nullptr) << row.constData();
+            continue;
+        }
+        ASSERT_NE(made, nullptr) << row.constData() << " should build " << c.className;
+        EXPECT_TRUE(typeid(*made) == *c.made) << row.constData() << " should build " << c.className;
+    }
+    // (Renderers may still ask for keys of their own, as the vector field
+    // does for its functions.)
+    for (const auto& alert : alerts.alerts)
+        EXPECT_LT(alert.second.indexOf("renderer kind"), 0) << alert.second.constData();
+    // No row of the factory's tables goes untried.
+    for (const kelString& name : RendererFactory::tagTable().names())
+        EXPECT_TRUE(tags.count(name)) << name.constData();
+    for (const kelString& name : RendererFactory::typeTable().names())
+        EXPECT_TRUE(types.count(name)) << name.constData();
+}
+
+TEST_F(RendererFactoryTest, AKindNoTableKnowsIsNamedAndTheRestLoads)
+{
+    auto graph = graphOf("<AxisRenderer><RendererId>before</RendererId></AxisRenderer>"
+                         "<MyRenderer><Type>scater</Type><RendererId>typo</RendererId></MyRenderer>"
+                         "<ScaterGraphRenderer><RendererId>tag</RendererId></ScaterGraphRenderer>"
+                         "<TitleRenderer><RendererId>after</RendererId></TitleRenderer>");
+    EXPECT_EQ(graph->findRenderer("typo"), nullptr);
+    EXPECT_EQ(graph->findRenderer("tag"), nullptr);
+    EXPECT_NE(graph->findRenderer("before"), nullptr);
+    EXPECT_NE(graph->findRenderer("after"), nullptr);
+    std::vector<kelString> messages;
+    for (const auto& alert : alerts.alerts)
+        messages.push_back(alert.second);
+    EXPECT_EQ(messages, (std::vector<kelString>{"Graph renderer type 'scater' is not a renderer kind.",
+                                                "Graph renderer element 'ScaterGraphRenderer' is not a "
+                                                "renderer kind."}));
 }
 
 TEST_F(RendererFactoryTest, AnInfoPanelIsAGraphOnlyWithAGraphInside)

@@ -1,5 +1,6 @@
 // The background is judged by its pixels: colour, default grey, transparency,
-// gradient direction, image blocks placed by alignment and tiled.
+// gradient direction, image blocks placed by alignment and tiled, text blocks
+// in their own colour.
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/keltextimageinfo.h"
@@ -162,6 +163,51 @@ TEST_F(BackgroundTest, BlockIsADataHolderOfItsContent)
     EXPECT_EQ(kelDataHolder::getDataHolderValue("caption"), "old");
     kelDataHolder::setDataHolderValue("caption", "new");
     EXPECT_EQ(view->getBackgroundRenderer()->getBlocks()[0]->content, "new");
+}
+
+TEST_F(BackgroundTest, ALabelDrawsInItsOwnColour)
+{
+    struct Case
+    {
+        const char* colour;
+        bool red; // whether its ink is red (else it is the font's black)
+    };
+    const Case cases[] = {
+        {"<Color><R>1</R><G>0</G><B>0</B><A>1</A></Color>", true},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const QImage picture = paint(kelString("<BackgroundColor><R>1</R><G>1</G><B>1</B></BackgroundColor>"
+                                               "<Label><Text>MMMM</Text><Font>large</Font>"
+                                               "<Position><X>50</X><Y>30</Y></Position>") +
+                                     c.colour + "</Label>");
+        int reddish = 0, dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor p = pixel(picture, x, y);
+                if (p.red() > 200 && p.green() < 60 && p.blue() < 60)
+                    ++reddish;
+                else if (qGray(p.rgb()) < 60)
+                    ++dark;
+            }
+        if (c.red) {
+            EXPECT_GT(reddish, 20) << c.colour;
+            EXPECT_EQ(dark, 0) << c.colour;
+        } else {
+            EXPECT_EQ(reddish, 0);
+            EXPECT_GT(dark, 20);
+        }
+    }
+}
+
+TEST_F(BackgroundTest, AnEmptyFontIsTheOrdinaryOne)
+{
+    std::unique_ptr<kelView> view =
+        makeView("<View><Label><Text>a</Text><Font></Font></Label><Label><Text>b</Text></Label></View>", &tool);
+    const auto& blocks = view->getBackgroundRenderer()->getBlocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0]->fontName, "normal");
+    EXPECT_EQ(blocks[1]->fontName, "normal");
 }
 
 } // namespace

@@ -43,16 +43,31 @@ QRect inked(const QImage& image)
     return box;
 }
 
-TEST(GraphicsDrawing, RotatedImageIsPlacedByItsRoundedUpHalfSize)
+TEST(GraphicsDrawing, RotatedImageCoversThePixelsItsHitTestCounts)
 {
     kelGraphicsTool tool;
     QImage* image = tool.getImage(kData + "five_by_four.png");
     ASSERT_TRUE(image);
+    // Odd widths keep as many pixels left of the centre pixel as right of it.
     for (float angle : {0.f, 0.0005f}) {
         Canvas canvas(tool);
         EXPECT_TRUE(tool.drawRotatedImage(image, true, angle, kelPosition(10.f, 10.f)));
-        EXPECT_EQ(inked(canvas.done()), QRect(7, 8, 5, 4)) << angle;
+        EXPECT_EQ(inked(canvas.done()), QRect(8, 8, 5, 4)) << angle;
     }
+    // An 11-pixel picture at x = 100 covers 95..105, the pixels a click hits.
+    QImage eleven(11, 11, QImage::Format_ARGB32);
+    eleven.fill(Qt::black);
+    {
+        Canvas canvas(tool);
+        tool.drawRotatedImage(&eleven, true, 0.f, kelPosition(100.f, 60.f));
+        EXPECT_EQ(inked(canvas.done()), QRect(QPoint(95, 55), QPoint(105, 65)));
+    }
+    for (const auto& hit : {std::make_pair(94, false), std::make_pair(95, true), std::make_pair(105, true),
+                            std::make_pair(106, false)})
+        EXPECT_EQ(kelGraphicsTool::isOpaqueAt(kelPosition(float(hit.first), 60.f), kelPosition(100.f, 60.f),
+                                              &eleven),
+                  hit.second)
+            << hit.first;
     // A quarter turn about (10, 10): 4 wide and 5 high around the same point.
     Canvas canvas(tool);
     tool.drawRotatedImage(image, true, 90.f, kelPosition(10.f, 10.f));

@@ -75,6 +75,20 @@ TEST_F(SmartImageTest, AdvancingWrapsAndRunsSequenceActionsOnlyOnAMove)
     EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=all", "action=onc"}));
 }
 
+TEST_F(SmartImageTest, ActionStringsGoToTheSinkAsTheyAre)
+{
+    addSolid("a", 4, 4);
+    addSolid("b", 4, 4);
+    kelSmartImage* image = fromXml(
+        "<Image><Name>a</Name></Image><Image><Name>b</Name></Image>"
+        "<SequenceAction><Action>action=loadexperiment*file=next.xml</Action></SequenceAction>"
+        "<MouseDownAction><Action>action=loadexperiment*file=pressed.xml</Action></MouseDownAction>");
+    image->advanceImage(1, true);
+    image->onMouseDown(image->getPosition(), false, false, nullptr);
+    EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=loadexperiment*file=next.xml",
+                                                    "action=loadexperiment*file=pressed.xml"}));
+}
+
 TEST_F(SmartImageTest, SizeFollowsPlacementOfTheCaption)
 {
     addSolid("wide", 20, 10);

@@ -34,7 +34,9 @@ TypeMaker maker()
 }
 
 // The types the toolkit graph builds itself; "rescale" is kept apart and
-// every other type goes to createRenderer.
+// every other type goes to createRenderer. "action" is a graph type too, but
+// its renderer performs actions, which only the application can: the row
+// without a maker sends it on to createRenderer.
 const kelKindTable<TypeMaker>& typeTable()
 {
     static const kelKindTable<TypeMaker> table(
@@ -52,6 +54,7 @@ const kelKindTable<TypeMaker>& typeTable()
             {"bar-stat", [](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
                  return new kelStatBarGraphRenderer(graph, element, graph->getStatLoader());
              }},
+            {"action", {}},
         },
         "Graph renderer type '%1' is not a toolkit type.");
     return table;

@@ -9,7 +9,10 @@
 // as chapter.xml.bak, and each file is replaced only once its new text is
 // complete, so a failed write leaves chapter.xml as it was (and says so).
 // Opening a question takes a deep copy of it; Discard puts that copy back,
-// which undoes every edit and list command made on the page.
+// which undoes every edit and list command made on the page. The fields of a
+// list's entry (a choice, a rubric category) are written back into the
+// question whenever the list moves to another entry, however it moves: its
+// pop-up, the arrow keys or the wheel on the closed list.
 //
 // Ownership: the editor owns the root copy, the question copy and its pages
 // (child widgets); the tree items and the element pointers of the lookup
@@ -172,6 +175,7 @@ private:
     bool renameChoice();
     bool removeChoice();
     bool moveChoice(int direction);
+    void sortChoicesByLabel();
     void alphabetizeChoices();
     bool choiceListHas(const QString& label) const;
     kelXMLElement* feedbackFor(const kelString& label) const;

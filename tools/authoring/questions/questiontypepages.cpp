@@ -103,8 +103,15 @@ void QuestionEditor::loadMultipleChoicePage()
     connectPageSignals();
     form->findChild<QCheckBox*>("isCorrectCheckbox")->setVisible(mCompound);
     form->findChild<QLabel*>("matchModeChoiceLabel")->setText(mCompound ? "Match Mode:" : "Choice:");
-    // Checking it sorts the choices (through its slot); once checked it stays.
-    form->findChild<QCheckBox*>("alphabetizeCheckbox")->setChecked(true);
+    // Ticked on every opening, and a ticked box means sorted choices: every
+    // opened question is sorted, not only the one that ticked it (Discard
+    // puts the order back).
+    auto* alphabetize = form->findChild<QCheckBox*>("alphabetizeCheckbox");
+    {
+        const QSignalBlocker block(alphabetize);
+        alphabetize->setChecked(true);
+    }
+    sortChoicesByLabel();
     fillChoiceLists();
     selectChoiceIndex(0);
 
@@ -192,6 +199,10 @@ void QuestionEditor::onMcChoiceComboChanged(QString text)
     const int index = combo->currentIndex();
     if (index < 0 || combo->itemText(index) != text)
         return;
+    // The list has already moved (by its pop-up, the arrow keys or the
+    // wheel): the choice shown so far goes back into the question before
+    // anything else is shown or done.
+    applyPage();
     if (combo->itemData(index).toString() == "choice") {
         mChoiceLabel = fromUi(text);
         showChoiceAt(index);
@@ -216,6 +227,8 @@ bool QuestionEditor::runChoiceCommand(const QString& text)
     return false;
 }
 
+// A highlight in the pop-up need not end in a choice, so it writes the shown
+// choice back at once, too.
 void QuestionEditor::onMcChoiceComboHighlighted(int)
 {
     applyPage();
@@ -247,13 +260,18 @@ void QuestionEditor::onMcAlphabetizeCheckbox(int state)
         alphabetizeChoices();
 }
 
+void QuestionEditor::sortChoicesByLabel()
+{
+    // Stable and by bytes: equal labels keep their order.
+    if (kelXMLElement* container = choiceContainer())
+        container->takeChildren("Choice---Label");
+}
+
 void QuestionEditor::alphabetizeChoices()
 {
-    kelXMLElement* container = choiceContainer();
-    if (!container)
+    if (!choiceContainer())
         return;
-    // Stable and by bytes: equal labels keep their order.
-    container->takeChildren("Choice---Label");
+    sortChoicesByLabel();
     auto* combo = pageWidget<QComboBox>("multiplechoice", "choiceCombo");
     const kelXMLElementVector sorted = choices();
     if (combo->findData("-") == int(sorted.size())) {
@@ -639,6 +657,8 @@ void QuestionEditor::onEssayCategoryComboChanged(int index)
     auto* combo = form->findChild<QComboBox*>("categoryCombo");
     if (index < 0 || index != combo->currentIndex())
         return;
+    // As on the choice list: the category shown so far is written back first.
+    applyPage();
     if (combo->itemData(index).toString() != "category") {
         const QString text = combo->itemText(index);
         bool happened = false;

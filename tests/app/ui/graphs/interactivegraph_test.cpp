@@ -1,11 +1,13 @@
 // The interactive graph with mouse input through QTest: snapping, adding to
 // the named data set, the point limit, data order, removal outside the plot,
-// the data-holder text, bounds changes and picking near a handle.
+// the data-holder text, bounds changes and picking near a handle; and on a
+// real X display, points placed and dragged with the pointer.
 #include "app/actions/actionmanager.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/interactivegraph.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "tests/toolkit/views/xpointer.h"
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdataset.h"
 #include "toolkit/views/graph/keldatasetrenderer.h"
@@ -196,6 +198,60 @@ TEST_F(InteractiveGraphTest, TheClearActionEmptiesTheNamedRenderersPoints)
     manager->performAction("action=clearinteractivegraph*graph=entry", nullptr, false);
     EXPECT_EQ(handles(graph, "a"), 0u);
     nuvelo::ActionManager::release();
+}
+
+// The pointer of the X display, pressed, moved and released through the
+// server: the way a student enters and moves points.
+class InteractiveGraphOnXvfb : public InteractiveGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        InteractiveGraphTest::SetUp();
+        ASSERT_TRUE(xpointer::showAt(host.get(), QPoint(30, 40)));
+    }
+};
+
+TEST_F(InteractiveGraphOnXvfb, ADraggedPointLandsWhereThePointerLeftIt)
+{
+    struct Case
+    {
+        const char* keys;
+        QPoint from, to;
+        float x, y; // the data point after the drag
+    };
+    const Case cases[] = {
+        // Free on both axes: 40 pixels right is 2 units, 60 up is 3.
+        {"<SnapX>0</SnapX><SnapY>0</SnapY>", {50, 170}, {90, 110}, 4.f, 5.f},
+        // On a grid of half units (10 pixels), a drag of 32 by 18 pixels
+        // moves the point by whole steps: 3 right, 2 down.
+        {"<SnapX>0.5</SnapX><SnapY>0.5</SnapY>", {70, 130}, {102, 148}, 4.5f, 3.f},
+    };
+    for (const Case& c : cases) {
+        InteractiveGraph* graph = make(c.keys);
+        ASSERT_TRUE(graph);
+        settle();
+        ASSERT_TRUE(xpointer::click(graph, c.from));
+        ASSERT_EQ(handles(graph, ""), 1u) << c.keys;
+        // A pause, so that the next press is no double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        ASSERT_TRUE(xpointer::drag(graph, c.from, c.to));
+        ASSERT_EQ(handles(graph, ""), 1u) << c.keys;
+        kelPosition expected;
+        int xo = 0, yo = 0;
+        graph->dataToScreen(kelPosition(c.x, c.y), expected, xo, yo);
+        const kelPosition at = graph->getDataSets().at("")->handles[0]->getPosition();
+        EXPECT_NEAR(at.x, expected.x, 0.01f) << c.keys;
+        EXPECT_NEAR(at.y, expected.y, 0.01f) << c.keys;
+        const std::vector<float> xs = column(graph, "", 0), ys = column(graph, "", 1);
+        ASSERT_EQ(xs.size(), 1u) << c.keys;
+        ASSERT_EQ(ys.size(), 1u) << c.keys;
+        EXPECT_NEAR(xs[0], c.x, 1e-3) << c.keys;
+        EXPECT_NEAR(ys[0], c.y, 1e-3) << c.keys;
+        EXPECT_EQ(graph->getActivePoint(), nullptr) << "the release ends the drag";
+        delete graph;
+        settle();
+    }
 }
 
 } // namespace

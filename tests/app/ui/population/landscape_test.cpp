@@ -1,9 +1,11 @@
 // The landscape on the real engine model: configuration, scales and the
-// transform, the pictures it paints, hits, the environment image, records
+// transform, the pictures it paints (site gradients and smart images on the
+// site among them), its child views, hits, the environment image, records
 // across steps, drops and bad configuration.
 #include "app/actions/action.h"
 #include "app/actions/uiactionperformer.h"
 #include "app/ui/population/landscaperenderer.h"
+#include "app/ui/population/landscapesmartimage.h"
 #include "toolkit/views/keltextimageinfo.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 
@@ -424,6 +426,108 @@ TEST_F(LandscapeTest, SitePicturesAreDrawnAtTheirModelPositionsAndActionsAddThem
     EXPECT_FALSE(landscape->findSiteData("Island")->pictures[0]->isImage);
     EXPECT_EQ(run("action=addlandscapeimage*landscape=land*site=Nowhere*image=flag"), 1);
     EXPECT_EQ(run("action=addlandscapeimage*landscape=nosuchview*site=Meadow*image=flag"), 1);
+}
+
+TEST_F(LandscapeTest, ASitesGradientFillsTheBackgroundWhileItIsShown)
+{
+    Landscape* landscape = makeLandscape(
+        "<SiteData><Name>Meadow</Name><BackgroundGradient><Direction>h</Direction>"
+        "<Stop><Position>0</Position><Color><R>1</R><G>0</G><B>0</B><A>1</A></Color></Stop>"
+        "<Stop><Position>1</Position><Color><R>0</R><G>0</G><B>1</B><A>1</A></Color></Stop>"
+        "</BackgroundGradient></SiteData>"
+        "<SiteData><Name>Island</Name><BackgroundColor><R>0</R><G>1</G><B>0</B></BackgroundColor></SiteData>"
+        "<StartSite>Meadow</StartSite>");
+    ASSERT_TRUE(landscape);
+    QImage picture = pictureOf(*landscape);
+    const QColor left = pixel(picture, 1, 200), middle = pixel(picture, 200, 200), right = pixel(picture, 398, 200);
+    EXPECT_GT(left.red(), 240);
+    EXPECT_LT(left.blue(), 15);
+    EXPECT_GT(right.blue(), 240);
+    EXPECT_LT(right.red(), 15);
+    EXPECT_GT(middle.red(), 90);
+    EXPECT_GT(middle.blue(), 90);
+    EXPECT_EQ(pixel(picture, 200, 3), pixel(picture, 200, 396)) << "across the width only";
+
+    // Another site without one: its colour again.
+    landscape->setSite("Island");
+    picture = pictureOf(*landscape);
+    EXPECT_EQ(pixel(picture, 1, 200), QColor(Qt::green));
+    EXPECT_EQ(pixel(picture, 398, 200), QColor(Qt::green));
+}
+
+TEST_F(LandscapeTest, ALandscapeSmartImageStandsOnItsModelPoint)
+{
+    nuvelo::DrawTool::instance()->addImage("marker", squareImage(8, Qt::darkGreen));
+    Landscape* landscape = makeLandscape(
+        "<SiteData><Name>Meadow</Name><BackgroundColor><R>1</R><G>1</G><B>1</B></BackgroundColor></SiteData>"
+        "<StartSite>Meadow</StartSite>"
+        "<LandscapeSmartImage><Id>post</Id><Image><Name>marker</Name></Image>"
+        "<Position><X>30</X><Y>70</Y></Position></LandscapeSmartImage>");
+    ASSERT_TRUE(landscape);
+    auto* post = dynamic_cast<nuvelo::LandscapeSmartImage*>(kelSmartImage::findSmartImage("post"));
+    ASSERT_TRUE(post);
+    for (int size : {400, 300}) {
+        landscape->resize(size, size);
+        const kelPosition at = landscape->modelToScreen(kelPosition(30.f, 70.f));
+        EXPECT_EQ(post->getPosition(), at) << size;
+        const QImage picture = pictureOf(*landscape);
+        EXPECT_EQ(pixel(picture, int(at.x), int(at.y)), QColor(Qt::darkGreen)) << size;
+        EXPECT_EQ(pixel(picture, 30, int(at.y)), QColor(Qt::white)) << "not at the model numbers as pixels";
+    }
+    EXPECT_TRUE(alerts.alerts.empty());
+}
+
+TEST_F(LandscapeTest, ALandscapeSmartImageWithoutItsPictureIsNamedAndTheRestLoads)
+{
+    Landscape* landscape = makeLandscape(
+        "<SiteData><Name>Meadow</Name><BackgroundColor><R>1</R><G>1</G><B>1</B></BackgroundColor></SiteData>"
+        "<StartSite>Meadow</StartSite>"
+        "<LandscapeSmartImage><Id>lost</Id><Image><Name>no_such_picture</Name></Image></LandscapeSmartImage>");
+    ASSERT_TRUE(landscape);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].second, "Landscape 'land': LandscapeSmartImage 'lost' has no image that can be found.");
+    EXPECT_EQ(landscape->getSiteName(), "Meadow");
+    EXPECT_EQ(pixel(pictureOf(*landscape), 200, 200), QColor(Qt::white));
+}
+
+TEST_F(LandscapeTest, ChildViewsAreLaidOutInsideTheLandscape)
+{
+    struct Case
+    {
+        const char* layout;
+    };
+    const Case cases[] = {
+        {""},
+        {"<Layout><ChildLayout><Direction>Down</Direction><Margin>20</Margin></ChildLayout></Layout>"},
+    };
+    for (const Case& c : cases) {
+        Landscape* landscape = makeLandscape(
+            kelString(c.layout) +
+            "<SiteData><Name>Meadow</Name><BackgroundColor><R>1</R><G>1</G><B>1</B></BackgroundColor></SiteData>"
+            "<StartSite>Meadow</StartSite>"
+            "<InterfacePanel><ViewId>legend</ViewId><ScreenRect><MinX>40</MinX><MinY>60</MinY><Width>80</Width>"
+            "<Height>50</Height></ScreenRect><BackgroundColor><R>1</R><G>0</G><B>1</B></BackgroundColor>"
+            "</InterfacePanel>",
+            "land", 400);
+        ASSERT_TRUE(landscape) << c.layout;
+        landscape->show();
+        settle();
+        kelViewable* legend = kelViewable::findViewable("legend");
+        ASSERT_TRUE(legend) << c.layout;
+        EXPECT_EQ(legend->getParentViewable(), landscape) << c.layout;
+        QWidget* widget = legend->getWidget();
+        ASSERT_TRUE(widget);
+        EXPECT_EQ(widget->parentWidget(), landscape);
+        const QRect placed = widget->geometry();
+        EXPECT_FALSE(placed.isEmpty()) << c.layout;
+        if (!*c.layout)
+            EXPECT_EQ(placed, QRect(40, 60, 80, 50));
+        const QImage picture = pictureOf(*landscape);
+        EXPECT_EQ(pixel(picture, placed.center().x(), placed.center().y()), QColor(Qt::magenta)) << c.layout;
+        EXPECT_EQ(pixel(picture, 390, 390), QColor(Qt::white)) << c.layout;
+        delete landscape;
+        settle();
+    }
 }
 
 } // namespace
