@@ -3,6 +3,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/core/dataholderfunction.h"
 #include "app/ui/access/accessmenucontroller.h"
+#include "app/ui/access/accessmenuprompts.h"
 #include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
@@ -133,6 +134,7 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
 NuveloApp::~NuveloApp()
 {
     kelViewServices::instance() = kelViewServices();
+    kelTools::setAccessiblePrompts(nullptr);
     kelViewRendererFactory::setFactory(nullptr);
     soundManager_.reset();
     if (keystrokes_) {
@@ -570,6 +572,9 @@ void NuveloApp::installViewServices()
     services.askText = [](const kelString& title, const kelString& label, const kelString& text,
                           QWidget* parent) { return kelTools::promptText(title, label, text, parent); };
     services.currentModuleFolder = [] { return NuveloApp::currentModulePath(); };
+    // In accessible mode the prompts and alerts ask through the access menus.
+    static AccessMenuPrompts accessMenuPrompts;
+    kelTools::setAccessiblePrompts(&accessMenuPrompts);
     installWebEditHandler();
 }
 

@@ -254,10 +254,11 @@ void HtmlViewWebEngine::requestSpeakableText()
         if (!speak)
             return;
         if (kelSpeech* speech = kelSpeech::instance()) {
+            // Without automatic speaking the pause key reads the page.
             if (kelProperty::getBoolProperty("accessible.autospeak"))
                 speech->say(self->speakableText_);
             else
-                speech->stop();
+                speech->setText(self->speakableText_);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/views/kelprompts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -25,6 +26,17 @@ void showAlertBox(const kelString& title, const kelString& message)
     box.exec();
 }
 
+void presentAlert(const kelString& title, const kelString& message)
+{
+    // In accessible mode the message alone is read out, as given; a caller
+    // with one text may have passed it as the title.
+    if (AccessiblePrompts* accessible = accessiblePrompts()) {
+        accessible->tell(message.isEmpty() ? title : message);
+        return;
+    }
+    showAlertBox(title, message);
+}
+
 void guiAlert(const kelString& title, const kelString& message)
 {
     QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -33,10 +45,10 @@ void guiAlert(const kelString& title, const kelString& message)
         return;
     }
     if (QThread::currentThread() == app->thread()) {
-        showAlertBox(title, message);
+        presentAlert(title, message);
         return;
     }
-    QMetaObject::invokeMethod(app, [title, message] { showAlertBox(title, message); },
+    QMetaObject::invokeMethod(app, [title, message] { presentAlert(title, message); },
                               Qt::QueuedConnection);
 }
 

@@ -2,8 +2,10 @@
 
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +15,8 @@ namespace kelTools {
 const char* const kPromptResponseHolder = "PROMPT_USER_RESPONSE";
 
 namespace {
+AccessiblePrompts* sAccessible = nullptr;
+
 void setResponse(const kelString& answer)
 {
     kelDataHolder::setDataHolderValue(kPromptResponseHolder, answer);
@@ -76,7 +80,33 @@ kelString askWithButtons(const kelString& title, const kelStringVector& answers,
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? kelString::fromQString(clicked->text()) : kelString();
 }
+
+// A start "folder" that names a file (a save dialog's proposed name) offers
+// its folder to choose from and its name as the default.
+void splitStart(const kelString& start, kelString& folder, kelString& name)
+{
+    folder = start;
+    name.clear();
+    const int slash = start.lastIndexOf("/");
+    if (slash < 0 || QFileInfo(start.toQString()).isDir())
+        return;
+    folder = start.left(slash);
+    name = start.mid(slash + 1);
+}
 } // namespace
+
+AccessiblePrompts* setAccessiblePrompts(AccessiblePrompts* prompts)
+{
+    AccessiblePrompts* previous = sAccessible;
+    sAccessible = prompts;
+    return previous;
+}
+
+AccessiblePrompts* accessiblePrompts()
+{
+    return sAccessible && kelProperty::getBoolProperty("accessible.enabled") ? sAccessible
+                                                                             : nullptr;
+}
 
 kelString promptText(const kelString& title, const kelString& label, const kelString& defaultText,
                      QWidget* parent)
@@ -85,9 +115,12 @@ kelString promptText(const kelString& title, const kelString& label, const kelSt
     const kelString shownLabel = expand(label);
     const kelString initial = expand(defaultText);
     const kelString windowTitle = expand(title);
-    const kelString answer = isGuiMode()
-        ? askForText(parent, windowTitle.toQString(), shownLabel.toQString(), initial.toQString())
-        : kelString();
+    kelString answer;
+    if (AccessiblePrompts* accessible = isGuiMode() ? accessiblePrompts() : nullptr)
+        answer = accessible->askText(shownLabel, initial);
+    else if (isGuiMode())
+        answer = askForText(parent, windowTitle.toQString(), shownLabel.toQString(),
+                            initial.toQString());
     setResponse(answer);
     return answer;
 }
@@ -98,7 +131,9 @@ bool promptYesNo(const kelString& title, const kelString& question, bool default
     const kelString windowTitle = expand(title);
     const kelString text = expand(question);
     bool yes = false;
-    if (isGuiMode()) {
+    if (AccessiblePrompts* accessible = isGuiMode() ? accessiblePrompts() : nullptr) {
+        yes = accessible->askOption(text, "No,Yes", defaultNo ? "No" : "Yes") == "Yes";
+    } else if (isGuiMode()) {
         QMessageBox box(QMessageBox::Question, windowTitle.toQString(), text.toQString(),
                         QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
@@ -116,15 +151,22 @@ kelString promptChoice(bool asList, const kelString& title, const kelString& ans
         return kelString();
     const kelString label = expand(title);
     const kelString shownDefault = expand(defaultAnswer);
+    AccessiblePrompts* accessible = accessiblePrompts();
     kelString answer;
     if (answers.isEmpty()) {
-        answer = askForText(nullptr, QString(), label.toQString(), shownDefault.toQString());
+        answer = accessible
+            ? accessible->askText(label, shownDefault)
+            : askForText(nullptr, QString(), label.toQString(), shownDefault.toQString());
     } else {
         kelStringVector items = kelString::split(answers, ',');
         for (kelString& item : items)
             item = expand(item);
-        answer = asList ? askFromList(label, items, shownDefault, sort)
-                        : askWithButtons(label, items, shownDefault);
+        // The accessible form offers the answers in the order of the text.
+        if (accessible)
+            answer = accessible->askOption(label, kelString::joinWithComma(items), shownDefault);
+        else
+            answer = asList ? askFromList(label, items, shownDefault, sort)
+                            : askWithButtons(label, items, shownDefault);
     }
     setResponse(answer);
     return answer;
@@ -150,7 +192,15 @@ kelString promptFile(bool save, const kelString& title, const kelString& startFo
     setResponse(kelString());
 
     kelString answer;
-    if (save) {
+    if (AccessiblePrompts* accessible = accessiblePrompts()) {
+        // One path is chosen at a time; a saved name gets the filter's
+        // extension as the dialog gives it.
+        kelString start, name;
+        splitStart(kelString::fromQString(folder), start, name);
+        answer = accessible->askPath(start, foldersOnly, name, save);
+        if (save)
+            answer = withFilterExtension(answer, shownFilter);
+    } else if (save) {
         const QString name =
             QFileDialog::getSaveFileName(nullptr, caption, folder, filterText, nullptr, folderOption);
         answer = withFilterExtension(kelString::fromQString(name), shownFilter);

@@ -7,6 +7,11 @@
 // prompts show nothing and answer at once: the empty text, or false. The file
 // prompt has no such test; only graphical actions call it.
 //
+// While the setting "accessible.enabled" is on and a higher layer has
+// installed the accessible forms (the access menus), every prompt asks
+// through them instead of a dialog, for a user who cannot see the screen,
+// and answers with the same result and holder value as its dialog would.
+//
 // Main thread only. Each dialog is made for the call and gone when it
 // returns; its nested event loop keeps timers, repaints and queued signals
 // running while it waits. Titles, labels and defaults may hold data-holder
@@ -20,6 +25,30 @@ class QWidget;
 namespace kelTools {
 
 extern const char* const kPromptResponseHolder; // "PROMPT_USER_RESPONSE"
+
+// The accessible forms of the prompts. Each one waits until the user has
+// answered and gives the empty text when the question was dismissed.
+class AccessiblePrompts
+{
+public:
+    virtual ~AccessiblePrompts() = default;
+    // One of the comma-separated options, the option `selected` offered first.
+    virtual kelString askOption(const kelString& question, const kelString& options,
+                                const kelString& selected) = 0;
+    virtual kelString askText(const kelString& question, const kelString& initial) = 0;
+    // A path below the start folder; when saving, a file name (offered as
+    // `defaultName`) is asked first and the folder chosen afterwards.
+    virtual kelString askPath(const kelString& startFolder, bool foldersOnly,
+                              const kelString& defaultName, bool saving) = 0;
+    // Reads the message out and waits for it to be acknowledged.
+    virtual void tell(const kelString& message) = 0;
+};
+
+// Installs the accessible forms (not owned; null removes them) and returns
+// the ones they replace.
+AccessiblePrompts* setAccessiblePrompts(AccessiblePrompts* prompts);
+// The installed forms while "accessible.enabled" is on; null otherwise.
+AccessiblePrompts* accessiblePrompts();
 
 // A line of text; the empty text when cancelled.
 kelString promptText(const kelString& title, const kelString& label, const kelString& defaultText,

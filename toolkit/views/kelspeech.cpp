@@ -61,6 +61,7 @@ void kelSpeech::say(const kelString& text)
     engine_->say(QString::fromUtf8(text));
     speaking_ = true;
     started_ = true;
+    ++saidCount_;
 }
 
 void kelSpeech::setText(const kelString& text)

@@ -54,6 +54,9 @@ public:
     const kelString& currentText() const { return text_; }
     bool isSpeaking() const { return speaking_; }
     bool isStarted() const { return started_; }
+    // How many texts were said so far: a speaker that remembers the count
+    // after its own text can tell whether someone has spoken since.
+    quint64 saidCount() const { return saidCount_; }
 
     // True while "accessible.enabled" or "speech.enabled" is on.
     static bool isSpeechAllowed();
@@ -69,4 +72,5 @@ private:
     bool speaking_ = false;
     bool started_ = false;
     bool answeringReady_ = false;
+    quint64 saidCount_ = 0;
 };

@@ -70,7 +70,21 @@ void AccessMenuController::selectItem(AccessMenuItem* entry)
     const int slash = text.lastIndexOf("/");
     if (slash >= 0)
         text = text.mid(slash + 1) + " directory";
-    kelSpeech::instance()->say(text);
+    say(text);
+}
+
+void AccessMenuController::say(const kelString& text)
+{
+    kelSpeech* speech = kelSpeech::instance();
+    speech->say(text);
+    ownSpeech_ = speech->saidCount();
+}
+
+void AccessMenuController::stopOwnSpeech()
+{
+    kelSpeech* speech = kelSpeech::instance();
+    if (speech->saidCount() == ownSpeech_)
+        speech->stop();
 }
 
 void AccessMenuController::selectByText(const kelString& text)
@@ -161,7 +175,7 @@ void AccessMenuController::closeMenu()
 {
     showMenu(nullptr, kelString());
     setHold(false);
-    kelSpeech::instance()->stop();
+    stopOwnSpeech();
     sessionCloseActions_.clear();
     Broadcaster::broadcastGlobal("AccessMenuClosed", Broadcaster::kAllModels);
 }

@@ -132,6 +132,12 @@ protected:
 
 private:
     void setHold(bool on);
+    // Says the text and remembers it as the menu's own speech.
+    void say(const kelString& text);
+    // Stops the speech when it is still the menu's own: what a chosen
+    // entry's actions had said (a window announcing itself, a spoken text)
+    // goes on after the menu closes.
+    void stopOwnSpeech();
     void performThroughManager(const kelString& action);
     // Shows the menu on the panel and waits for the session to end; the
     // answer of "AccessMenuResult", stored in "PROMPT_USER_RESPONSE".
@@ -142,6 +148,7 @@ private:
     int selectedIndex_ = 0;
     kelStringVector sessionCloseActions_;
     QPointer<QObject> marker_;
+    quint64 ownSpeech_ = 0;
     std::vector<std::unique_ptr<AccessMenuItem>> sessionMenus_;
     std::vector<std::unique_ptr<AccessMenuItem>> retiredMenus_;
 };

@@ -177,6 +177,8 @@ void AudibleMenuHandler::onSelectActiveGraph(bool)
         entry->kind = NavigationMenu::Radio;
         entry->on = graph == AudioGraph::activeGraph();
         entry->toggleOnActions = {"action=selectactiveaudiograph*graph=" + graph->getViewId()};
+        // Choosing a graph is announced as a radio entry of a lab's own is.
+        entry->setDefaultAudibleTexts();
     }
     view->setVisible(true);
 }

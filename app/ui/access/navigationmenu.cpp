@@ -27,15 +27,11 @@ NavigationMenu::NavigationMenu(NavigationMenu* parent, const kelXMLElement* elem
     const kelString type = element->getChildText("Type").toLower();
     kind = type.startsWith('t') ? Toggle : type.startsWith('r') ? Radio : Command;
 
+    setDefaultAudibleTexts();
     if (element->getChild("SelectedAudibleText"))
         selectedAudibleText = element->getChildText("SelectedAudibleText");
-    else
-        selectedAudibleText =
-            label + (kind == Toggle ? " on" : kind == Radio ? " selected" : " performed");
     if (element->getChild("UnselectedAudibleText"))
         unselectedAudibleText = element->getChildText("UnselectedAudibleText");
-    else if (kind == Toggle)
-        unselectedAudibleText = label + " off";
 
     actions = AccessMenuItem::childTexts(element, "Action");
     toggleOnActions = AccessMenuItem::childTexts(element, "ToggleOnAction");
@@ -115,9 +111,16 @@ void NavigationMenu::speak(bool performed)
         text = on ? selectedAudibleText : unselectedAudibleText;
     else
         text = performed ? selectedAudibleText : label;
-    // Entries made at run time may have no texts: they stay silent.
+    // A lab may give an entry an empty text: it stays silent.
     if (!text.isEmpty())
         kelSpeech::instance()->say(text);
+}
+
+void NavigationMenu::setDefaultAudibleTexts()
+{
+    selectedAudibleText =
+        label + (kind == Toggle ? " on" : kind == Radio ? " selected" : " performed");
+    unselectedAudibleText = kind == Toggle ? label + " off" : kelString();
 }
 
 void NavigationMenu::refreshConditions()

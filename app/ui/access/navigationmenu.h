@@ -45,6 +45,10 @@ public:
     void setState(bool on);
     // Says the entry (nothing while "audible.enabled" is off).
     void speak(bool performed);
+    // The texts an entry without texts of its own says, from its label and
+    // kind: label + " performed", " on" or " selected"; label + " off" for a
+    // toggle that is off.
+    void setDefaultAudibleTexts();
     // Recomputes "on" and "disabled" of the entries that have conditions.
     void refreshConditions();
     // The next entry not disabled from the selected one in the direction

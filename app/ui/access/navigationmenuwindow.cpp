@@ -25,6 +25,7 @@ NavigationMenuWindow::NavigationMenuWindow(kelViewable* parent, kelGraphicsTool*
     : FloatingWindow(parent, tool, element)
 {
     addType("NavigationMenuWindow");
+    setFocusPolicy(Qt::StrongFocus);
     // The window keys were read by the base; only this window's keys remain.
     readNavigationKeys(element);
 }
@@ -172,6 +173,18 @@ void NavigationMenuWindow::showEvent(QShowEvent* event)
     activate(root_);
     centerOnParent();
     FloatingWindow::showEvent(event);
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void NavigationMenuWindow::hideEvent(QHideEvent* event)
+{
+    FloatingWindow::hideEvent(event);
+    // Unless another window has taken the keyboard meanwhile.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* owner = parentWidget();
+    if (owner && (!active || active == this))
+        owner->window()->activateWindow();
 }
 
 void NavigationMenuWindow::closeEvent(QCloseEvent* event)

@@ -56,7 +56,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The window takes the keyboard when it opens, since it is driven by
+    // keys alone, and hands it back to the window it opened over when it
+    // goes.
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

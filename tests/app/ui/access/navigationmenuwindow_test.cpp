@@ -8,7 +8,9 @@
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/kelspeech.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 
 using nuvelo::NavigationMenu;
 using nuvelo::NavigationMenuWindow;
@@ -199,6 +201,63 @@ TEST_F(NavigationTest, RowsSplitTheHeightAndTheSelectedRowIsFilled)
         ring = ring || image.pixelColor(x, 15).lightness() < 60;
     EXPECT_TRUE(ring);
     EXPECT_GT(image.pixelColor(cx, 15).lightness(), 60);
+}
+
+// On a real display the keys come from the keyboard, not from the test: a
+// window driven by keys alone takes the keyboard when it opens, and gives it
+// back to the lab's window when it goes.
+class NavigationOnXvfb : public NavigationTest
+{
+protected:
+    // Runs xdotool to its end while the events are served.
+    static bool xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start("xdotool", arguments);
+        if (!process.waitForStarted(5000))
+            return false;
+        while (process.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return process.exitCode() == 0;
+    }
+    static QString focusedWindow()
+    {
+        QProcess process;
+        process.start("xdotool", {"getwindowfocus"});
+        process.waitForFinished(5000);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+    template <typename Condition>
+    static bool serveUntil(Condition condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+};
+
+TEST_F(NavigationOnXvfb, TheWindowTakesTheKeysWhenItOpensAndGivesThemBack)
+{
+    frame().resize(600, 400);
+    frame().show();
+    const QString labWindow = QString::number(frame().winId());
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", labWindow}));
+    ASSERT_TRUE(serveUntil([&] { return frame().isActiveWindow(); }));
+
+    NavigationMenuWindow* window = makeWindow();
+    window->show();
+    ASSERT_TRUE(serveUntil([&] { return window->isActiveWindow(); }))
+        << "the window did not take the keyboard";
+    ASSERT_TRUE(xdotool({"key", "Down"}));
+    EXPECT_TRUE(serveUntil([&] { return window->rootMenu()->selectedIndex == 1; }));
+    EXPECT_EQ(spoken(), "Speed");
+
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(serveUntil([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(serveUntil([&] { return focusedWindow() == labWindow; }))
+        << "the lab's window did not get the keyboard back";
 }
 
 } // namespace
