@@ -22,7 +22,7 @@ int64_t now()
 
 // A number text truncated toward zero and held within int; false when the
 // text is no number.
-bool truncatedNumber(const kelString& text, int* out)
+bool truncatedToInt(const kelString& text, int* out)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -248,7 +248,7 @@ int Action::getTimestep() const
             base = parentTimestep_;
     }
     int value = 0;
-    if (!truncatedNumber(kelDataHolder::expandMacros(step), &value))
+    if (!truncatedToInt(kelDataHolder::expandMacros(step), &value))
         value = 0;
     return int(qBound<int64_t>(INT_MIN, int64_t(base) + value, INT_MAX));
 }
@@ -259,7 +259,7 @@ int Action::getLoopCount() const
         return loopCount_;
     const kelString value = kelDataHolder::getDataHolderValue(loopDataHolder_, kelString());
     int count = 0;
-    return truncatedNumber(value, &count) ? count : loopCount_;
+    return truncatedToInt(value, &count) ? count : loopCount_;
 }
 
 int Action::liveCount()

@@ -45,7 +45,7 @@ bool isValidExperimentName(const kelString& name)
 
 } // namespace
 
-int truncatedOr(const kelString& text, int fallback)
+int truncatedNumber(const kelString& text, int fallback)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -200,14 +200,14 @@ int ApplicationActionPerformer::runSimulation(Action& action)
         const kelString untilStep = action.getParam("untilstep");
         const kelString untilDiv = action.getParam("untildiv");
         if (!untilStep.isEmpty()) {
-            const int n = truncatedOr(untilStep, 0);
+            const int n = truncatedNumber(untilStep, 0);
             if (n <= t)
                 return 1;
             app->setStopStep(model, n);
         } else if (!untilDiv.isEmpty()) {
             // Only a positive divisor and a remainder below it name a step.
-            const int d = truncatedOr(untilDiv, 0);
-            const int start = truncatedOr(action.getParam("startstep"), 0);
+            const int d = truncatedNumber(untilDiv, 0);
+            const int start = truncatedNumber(action.getParam("startstep"), 0);
             if (d <= 0 || start < 0 || start >= d)
                 return 1;
             const long long first = (long long)t + 1;
@@ -224,7 +224,7 @@ int ApplicationActionPerformer::runSimulation(Action& action)
     if (mode == "step") {
         const kelString count = action.getParam("stepcount");
         const kelString force = action.getParam("forcestop");
-        app->startSimulationSteps(model, count.isEmpty() ? 1 : truncatedOr(count, 0),
+        app->startSimulationSteps(model, count.isEmpty() ? 1 : truncatedNumber(count, 0),
                                   force.isEmpty() || force.toLower().startsWith('t'));
         return 0;
     }
@@ -290,7 +290,7 @@ int ApplicationActionPerformer::setValue(Action& action)
         value.replace(in, action.getParam("replaceout"));
     const kelString figures = action.getParam("sigfigs");
     if (!figures.isEmpty())
-        value = kelTools::formatSignificant(float(value.toDouble()), truncatedOr(figures, 0));
+        value = kelTools::formatSignificant(float(value.toDouble()), truncatedNumber(figures, 0));
 
     // Settings that steer the server, updates or usage records are not for
     // content to change.
@@ -339,7 +339,7 @@ int ApplicationActionPerformer::loop(Action& action)
             if (!(increment > 0.0f))
                 return 1;
             const kelString figuresText = action.getParam("loopsigfigs");
-            const int figures = figuresText.isNumber() ? truncatedOr(figuresText, 0) : 0;
+            const int figures = figuresText.isNumber() ? truncatedNumber(figuresText, 0) : 0;
             for (float value = min; value <= max * 1.001f; value += increment) {
                 values.push_back(kelTools::formatSignificant(value, figures));
                 if (value + increment == value)
@@ -473,7 +473,7 @@ int ApplicationActionPerformer::setComboLifespan(Action& action)
 {
     const kelString lifespan = action.getParam("lifespan");
     if (!lifespan.isEmpty())
-        kelComboAction::setLifespan(truncatedOr(lifespan, kelComboAction::getLifespan()));
+        kelComboAction::setLifespan(truncatedNumber(lifespan, kelComboAction::getLifespan()));
     return 0;
 }
 

@@ -20,7 +20,7 @@ bool unlessFalse(const kelXMLElement* element, const char* tag)
     return !child || child->getText().toLower() != "false";
 }
 
-void readColor(const kelXMLElement* element, const char* tag, kelColor& color)
+void readButtonColor(const kelXMLElement* element, const char* tag, kelColor& color)
 {
     if (const kelXMLElement* child = element->getChild(tag))
         color.loadFromXML(child);
@@ -89,10 +89,10 @@ void Button::configureWithXML(kelXMLElement* element)
         const char first = element->getChildText("Justify").toLower().charAt(0);
         justify_ = first == 'l' ? kLeft : first == 'r' ? kRight : kCentred;
     }
-    readColor(element, "UpBackgroundColor", upColor_);
-    readColor(element, "DownBackgroundColor", downColor_);
-    readColor(element, "DisabledBackgroundColor", disabledColor_);
-    readColor(element, "HotBackgroundColor", hotColor_);
+    readButtonColor(element, "UpBackgroundColor", upColor_);
+    readButtonColor(element, "DownBackgroundColor", downColor_);
+    readButtonColor(element, "DisabledBackgroundColor", disabledColor_);
+    readButtonColor(element, "HotBackgroundColor", hotColor_);
     kelTools::appendChildTexts(element, "PushAction", pushActions_);
     kelTools::appendChildTexts(element, "ToggleOnAction", toggleOnActions_);
     kelTools::appendChildTexts(element, "ToggleOffAction", toggleOffActions_);

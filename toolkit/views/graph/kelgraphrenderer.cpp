@@ -30,7 +30,7 @@ bool boolOr(const kelXMLElement* element, const char* tag, bool fallback)
     return child ? child->getBoolValue() : fallback;
 }
 
-bool readRendererColor(const kelXMLElement* element, const char* tag, kelColor& color)
+bool readColor(const kelXMLElement* element, const char* tag, kelColor& color)
 {
     const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
     if (!child)
@@ -54,7 +54,7 @@ void kelGraphRenderer::configureWithXML(kelXMLElement* element)
         return;
     loadFromXML(element);
     using namespace kelGraphXML;
-    if (!readRendererColor(element, "Color", color_))
+    if (!readColor(element, "Color", color_))
         color_ = kelColor(0.f, 0.f, 0.f, 1.f);
     thickness_ = intOr(element, "Thickness", 1);
     font_ = element->getChild("Font") ? element->getChildText("Font") : kelString("normal");
