@@ -35,12 +35,18 @@ FossilRecordSmartImage::FossilRecordSmartImage(FossilRecordView* view, const kel
     bindModel(view->getModelName());
 }
 
+FossilRecordSmartImage::~FossilRecordSmartImage()
+{
+    // The fossil's copy goes with the samples: so does its window.
+    InfoWindow::closeFossilWindows(individual_->getIndividual());
+}
+
 void FossilRecordSmartImage::onDoubleClick(const kelPosition&, bool, bool, kelView*)
 {
     const kelXMLElement* configuration = InfoWindow::configuration(view_->getInfoWindowConfigName());
     if (!configuration)
         return;
-    InfoWindow::openFor(view_->getGraphicsTool(), configuration,
+    InfoWindow::openForFossil(view_->getGraphicsTool(), configuration,
                         dynamic_cast<Vantor::VisibleModel*>(getModel()),
                         view_->mapToGlobal(getPosition()), *individual_,
                         site_ ? site_->getSimulationSite() : nullptr);
