@@ -332,8 +332,13 @@ bool ZuveREroro::createZuveREroro(kelString name, const kelString& speciesName,
     runtimeNames().push_back(name);
     runtimePanels().push_back(panel);
     announceActivity();
+    // The window's size goes through its screen rectangle: a plain resize is
+    // held to the size the window had when it was made.
     const QRect frame = panel->frameGeometry();
-    window->resize(std::max(frame.right() + 1, 1), std::max(frame.bottom() + 1, 1));
+    const kelRect at = window->getScreenRect();
+    window->setScreenRect(kelRect(at.min.x, at.min.x + float(std::max(frame.right() + 1, 1)),
+                                  at.min.y, at.min.y + float(std::max(frame.bottom() + 1, 1)),
+                                  false));
     window->show();
     return true;
 }
