@@ -88,6 +88,7 @@ TEST_F(TraitEdits, TheInfoWindowsEditStoresItAndAMissingTraitShowsNothing)
         "<Trait><Name>Wing</Name><Type>quantitative</Type><Editable>true</Editable></Trait>"
         "<Trait><Name>Energy</Name><Type>quantitative</Type></Trait>"
         "<Trait><Name>Colour</Name><Type>discrete</Type></Trait>"
+        "<Trait><Name>Beak</Name><Type>discrete</Type></Trait>"
         "</Species></InfoWindow>");
     InfoWindow::addConfigurations({config.get()});
     Vantor::Individual* bird = finch(40.f, 40.f);
@@ -106,6 +107,18 @@ TEST_F(TraitEdits, TheInfoWindowsEditStoresItAndAMissingTraitShowsNothing)
     for (const kelString& text : shown)
         EXPECT_FALSE(text.startsWith("1") || text.startsWith("-1")) << text.constData();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kelString()), 2);
+    // Names stand right-aligned against their values, values left-aligned.
+    for (kelLabel* label : window->findChildren<kelLabel*>()) {
+        if (label->getText() != "Beak: " && label->getText() != "short")
+            continue;
+        const std::pair<int, int> ink = inkColumns(label->grab().toImage());
+        ASSERT_GE(ink.first, 0) << label->getText().constData();
+        // Centred text would start and end a quarter of the width inside.
+        if (label->getText() == "short")
+            EXPECT_LT(ink.first, label->width() / 8);
+        else
+            EXPECT_GT(ink.second, label->width() * 7 / 8);
+    }
 
     const QList<TraitTextEdit*> edits = window->findChildren<TraitTextEdit*>();
     ASSERT_EQ(edits.size(), 1);
