@@ -655,16 +655,10 @@ void Model::removeParameterOwner(ParameterOwnerImp* owner)
     for (kelValue* parameter : leaving) {
         const kelString id = parameter->getID();
         const auto found = mValuesById.find(id);
-        if (id.isEmpty() || found == mValuesById.end() || found->second != parameter)
-            continue;
-        mValuesById.erase(found);
-        // A linked value of the same id that stays takes the id over.
-        for (kelValue* linked : parameter->getLinkedValues()) {
-            if (!leaving.count(linked) && linked->getID() == id) {
-                mValuesById[id] = linked;
-                break;
-            }
-        }
+        // Only the value the id leads to: another owner's value registered
+        // under the same id keeps it.
+        if (!id.isEmpty() && found != mValuesById.end() && found->second == parameter)
+            mValuesById.erase(found);
     }
 }
 
