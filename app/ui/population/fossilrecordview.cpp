@@ -1,5 +1,6 @@
 #include "app/ui/population/fossilrecordview.h"
 
+#include "app/core/modelreadgate.h"
 #include "app/ui/population/infowindow.h"
 #include "engine/core/individual.h"
 #include "engine/core/modelsite.h"
@@ -148,7 +149,7 @@ void FossilRecordView::configureWithXML(kelXMLElement* element)
 void FossilRecordView::doStep()
 {
     Vantor::VisibleModel* model = visibleModel();
-    if (!usable_ || !model || model->isProcessingStep())
+    if (!usable_ || !model || modelInStep(model))
         return;
     sampleSites();
 }
