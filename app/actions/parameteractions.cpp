@@ -11,6 +11,7 @@
 #include "app/actions/action.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/modelmanager.h"
+#include "app/core/modelreadgate.h"
 #include "app/ui/actiontextedit.h"
 #include "engine/core/constructablemodel.h"
 #include "engine/core/individual.h"
@@ -261,7 +262,12 @@ int ModelActionPerformer::setIndividualTrait(Action& action)
         manager ? manager->modelForKey(edit->getModel()) : nullptr);
     Vantor::SimulationSite* site = edit->getSite();
     auto* individual = dynamic_cast<Vantor::Individual*>(edit->getIndividual());
-    if (!model || !site || !individual || !livesIn(site, individual))
+    if (!model || !site || !individual)
+        return 1;
+    // The edit's model need not be the one the action was queued for.
+    if (modelInStep(model))
+        return kModelBusy;
+    if (!livesIn(site, individual))
         return 1;
     const kelString text = edit->getText();
     const kelString& name = edit->getTraitName();
