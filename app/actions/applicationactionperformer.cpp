@@ -24,7 +24,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QThread>
 
 #include <climits>
@@ -402,8 +401,6 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
     kelString file = action.getParam("file");
     if (file.isEmpty() && kelTools::isGuiMode()) {
         file = kelTools::promptFile(false, "Open Script File", kelString(), kelString(), false, false);
-        if (file.isEmpty())
-            file = kelString::fromQString(QFileDialog::getOpenFileName(nullptr, "Open ScriptFile"));
     }
     if (file.isEmpty())
         return 1;

@@ -158,8 +158,9 @@ int ModelActionPerformer::loadModelXml(Action& action)
         path = kelTools::promptFile(false, action.getParam("message"), module, "*.xml", false,
                                     false);
     }
+    // No file chosen (or none could be, without a window): nothing done.
     if (path.isEmpty())
-        return 0;
+        return 1;
 
     ModelManager* manager = ModelManager::instance();
     Vantor::VisibleModel* old = findModel(action.getParam("model"));
@@ -197,8 +198,9 @@ int ModelActionPerformer::saveModelXml(Action& action)
         path = kelTools::promptFile(true, action.getParam("message"), baseFolder(), "*.xml", false,
                                     false);
     }
+    // No file chosen (or none could be, without a window): nothing done.
     if (path.isEmpty())
-        return 0;
+        return 1;
     auto* saver = dynamic_cast<kelXMLSaver*>(model);
     std::unique_ptr<kelXMLElement> element(saver ? saver->makeXMLRepresentation() : nullptr);
     if (!element || !element->write(path, kelString())) {

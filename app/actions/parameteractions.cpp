@@ -10,15 +10,22 @@
 
 #include "app/actions/action.h"
 #include "app/actions/modelactionreadings.h"
+#include "app/core/modelmanager.h"
+#include "app/core/modelreadgate.h"
+#include "app/ui/actiontextedit.h"
 #include "engine/core/constructablemodel.h"
+#include "engine/core/individual.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/species.h"
+#include "engine/core/trait.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/values/kelvalue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -36,6 +43,14 @@ const int kFigures = 6;
 int answerParameteractions(bool accepted)
 {
     return accepted ? 0 : 1;
+}
+
+// Whether the individual is one of the site's living ones, found without
+// reading it: an edit's individual may have been freed since it was shown.
+bool livesIn(Vantor::SimulationSite* site, Vantor::Individual* individual)
+{
+    const std::vector<Vantor::Individual*> living = Vantor::livingIndividuals(site);
+    return std::find(living.begin(), living.end(), individual) != living.end();
 }
 
 int setNumber(kelValue& value, const kelString& type, Action& action)
@@ -236,12 +251,33 @@ int ModelActionPerformer::setSiteTrait(Action& action)
     return 1;
 }
 
-int ModelActionPerformer::setIndividualTrait(Action&)
+int ModelActionPerformer::setIndividualTrait(Action& action)
 {
-    // The individual, its site and the trait come from a trait text edit of
-    // the lab window; this build's interface has no such edit, so none is
-    // found and nothing changes.
-    return 1;
+    kelViewable* view = kelViewable::findViewable(action.getParam("traittextedit"));
+    auto* edit = view && view->isType("TraitTextEdit") ? dynamic_cast<TraitTextEdit*>(view) : nullptr;
+    if (!edit)
+        return 1;
+    ModelManager* manager = ModelManager::instance();
+    auto* model = dynamic_cast<Vantor::ConstructableModel*>(
+        manager ? manager->modelForKey(edit->getModel()) : nullptr);
+    Vantor::SimulationSite* site = edit->getSite();
+    auto* individual = dynamic_cast<Vantor::Individual*>(edit->getIndividual());
+    if (!model || !site || !individual)
+        return 1;
+    // The edit's model need not be the one the action was queued for.
+    if (modelInStep(model))
+        return kModelBusy;
+    if (!livesIn(site, individual))
+        return 1;
+    const kelString text = edit->getText();
+    const kelString& name = edit->getTraitName();
+    Vantor::Species* species = individual->getSpecies();
+    Vantor::Trait* trait = species ? species->getTrait(name) : nullptr;
+    if (trait && trait->asDiscreteTrait())
+        model->setIndivDiscreteTraitValue(site, individual, name, text);
+    else if (trait && trait->asQuantTrait())
+        model->setIndivQuantTraitValue(site, individual, name, float(std::trunc(number(text))));
+    return 0;
 }
 
 } // namespace nuvelo

@@ -11,6 +11,8 @@
 #include "app/actions/action.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/dostepper.h"
+#include "app/core/modelreadgate.h"
+#include "app/ui/population/landscape.h"
 #include "engine/core/constructablemodel.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
@@ -140,23 +142,54 @@ int ModelActionPerformer::populateRegion(Action& action)
 
 int ModelActionPerformer::modelEvent(Action& action)
 {
+    const bool updateInterface = yesLetter(action.getParam("updateui"), true);
+    const bool deselect = yesLetter(action.getParam("deselectindivs"), true);
+    const bool runningOnly = yesLetter(action.getParam("runningonly"), false);
+    const bool allowMultiples = yesLetter(action.getParam("allowmultiples"), true);
+    const bool allIndividuals = yesLetter(action.getParam("allindividuals"), false);
+
     Vantor::ConstructableModel* model = editableModel(action);
+    kelString modelId = action.getParam("model");
+    kelString siteName = action.getParam("site");
+    Vantor::Individual* focal = nullptr;
+    // On a landscape the event runs for the landscape's model and shown
+    // site, on the individual of the last click; any other view named
+    // there is not a landscape and the plain event runs.
+    kelViewable* view = kelViewable::findViewable(action.getParam("landscape"));
+    Landscape* landscape = view && view->isType("Landscape") ? dynamic_cast<Landscape*>(view) : nullptr;
+    if (landscape) {
+        model = dynamic_cast<Vantor::ConstructableModel*>(landscape->getVisibleModel());
+        if (!model)
+            return 1;
+        if (modelInStep(model))
+            return kModelBusy;
+        modelId = landscape->getModelName();
+        if (const UIIndividual* clicked = landscape->getClickedIndividual()) {
+            const std::vector<Vantor::Individual*> found =
+                landscape->resolveSerials({clicked->getSerial()});
+            focal = found.empty() ? nullptr : found.front();
+        }
+        if (runningOnly && !landscape->modelRunning())
+            return 1;
+        if (!allowMultiples && landscape->countSelectedIndividuals() > 1)
+            return 1;
+        if (landscape->getCurrentSiteData())
+            siteName = landscape->getSiteName();
+    }
     if (!model)
         return 1;
-    // The focal individual and the site come from a landscape view; this
-    // build's interface has none, so an event asked for on a landscape
-    // cannot run.
-    if (!action.getParam("landscape").isEmpty())
-        return 1;
-    const kelString siteName = action.getParam("site");
     const kelString speciesName = action.getParam("species");
     if ((!siteName.isEmpty() && !model->getModelSite(siteName)) ||
         (!speciesName.isEmpty() && !model->getSpecies(speciesName)))
         return 1;
-    const bool updateInterface = yesLetter(action.getParam("updateui"), true);
-    const bool allIndividuals = yesLetter(action.getParam("allindividuals"), false);
     // An event that does not run is not reported.
-    model->doEvent(action.getParam("event"), siteName, speciesName, nullptr, allIndividuals);
+    model->doEvent(action.getParam("event"), siteName, speciesName, focal, allIndividuals);
+    if (landscape) {
+        broadcast("ModelEvent", modelId);
+        broadcast(kIndividualListChanged, modelId);
+        if (landscape->getCurrentSiteData() && deselect)
+            Landscape::deselectAll();
+    }
     if (updateInterface)
         DoStepper::updateAllSteppers(model, nullptr);
     return 0;

@@ -6,6 +6,7 @@
 
 #include "app/actions/action.h"
 #include "app/actions/uiactionsupport.h"
+#include "app/core/modelreadgate.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/population/infowindow.h"
 #include "app/ui/population/landscape.h"
@@ -129,9 +130,8 @@ int UIActionPerformer::addLandscapeImage(Action& action)
     if (!record)
         return 1;
     // The pictures are drawn while the model steps: wait for its end.
-    if (Vantor::VisibleModel* stepping = landscape->getVisibleModel())
-        if (stepping->isProcessingStep())
-            return 2;
+    if (modelInStep(landscape->getVisibleModel()))
+        return 2;
     const kelString clear = action.getParam("clearprevious", true);
     if (UiReadings::firstLower(clear) != 'f')
         record->clearImages();

@@ -61,24 +61,31 @@ void TimestepDataSource::getSuggestedDataLabels(kelDataPacket& packet)
     suggestOneSeries(packet);
 }
 
-ParameterDataSource::ParameterDataSource(kelValue* parameter, const kelString& label, int figures)
-    : parameter_(parameter)
+ParameterDataSource::ParameterDataSource(Vantor::VisibleModel* model, const kelString& id,
+                                         const kelString& label, int figures)
+    : model_(model), id_(id)
 {
     setLabel(*this, label);
     setSignificantFigures(figures);
 }
 
+kelValue* ParameterDataSource::parameter() const
+{
+    return model_ ? model_->getValueForId(id_) : nullptr;
+}
+
 void ParameterDataSource::getCurrentDataValues(kelDataPacket& packet)
 {
     kelString text;
-    if (parameter_ && parameter_->getValue(&text, "string", traitPrecision(getSignificantFigures())))
+    kelValue* value = parameter();
+    if (value && value->getValue(&text, "string", traitPrecision(getSignificantFigures())))
         packet.addString(text);
 }
 
 void ParameterDataSource::getSuggestedDataLabels(kelDataPacket& packet)
 {
-    if (parameter_)
-        packet.addString(parameter_->getName());
+    if (kelValue* value = parameter())
+        packet.addString(value->getName());
 }
 
 RunCounterDataSource::RunCounterDataSource()
@@ -190,7 +197,7 @@ MadeDataSource parameterSource(Vantor::VisibleModel* model, kelXMLElement* eleme
         return {};
     }
     const int figures = figuresOf(element);
-    return {new ParameterDataSource(parameter, label.isEmpty() ? "Parameter:" + id : label, figures),
+    return {new ParameterDataSource(model, id, label.isEmpty() ? "Parameter:" + id : label, figures),
             true, figures};
 }
 

@@ -6,10 +6,10 @@
 //
 // Every source fills packets under the default key "SDP_DEFAULT KEY" and has
 // a label (the column or series name) and a number of significant figures.
-// The trait sources keep names, not pointers, and look their site and
-// species up on every sample: a site or species removed by an edit then
-// gives an empty packet instead of a dangling pointer. The time-step and
-// parameter sources follow the model and parameter they were made for; their
+// The trait and parameter sources keep names, not pointers, and look their
+// site, species or parameter up on every sample: one removed by an edit (a
+// rule taking its parameters with it) then gives an empty packet instead of
+// a dangling pointer. Every source follows the model it was made for; its
 // owner (a formatter) lives no longer than the experiment that made both.
 //
 // Ownership: whoever asked for a source owns it, statistics included (the
@@ -48,13 +48,18 @@ private:
 class ParameterDataSource : public kelDataPacketSource
 {
 public:
-    ParameterDataSource(kelValue* parameter, const kelString& label, int figures);
+    ParameterDataSource(Vantor::VisibleModel* model, const kelString& id, const kelString& label,
+                        int figures);
     void getCurrentDataValues(kelDataPacket& packet) override;
     // The parameter's name.
     void getSuggestedDataLabels(kelDataPacket& packet) override;
 
 private:
-    kelValue* parameter_;
+    // The model's parameter of the id now, or null.
+    kelValue* parameter() const;
+
+    Vantor::VisibleModel* model_;
+    kelString id_;
 };
 
 // The number of resets of any model since the source was made.

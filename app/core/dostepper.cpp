@@ -2,6 +2,7 @@
 
 #include "app/core/actionmanagerlink.h"
 #include "app/core/modelmanager.h"
+#include "app/core/modelreadgate.h"
 #include "app/core/statloader.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
@@ -95,7 +96,7 @@ Vantor::VisibleModel* DoStepper::getStepperModel() const
 bool DoStepper::shouldStep(int32_t& timestep)
 {
     Vantor::VisibleModel* model = getStepperModel();
-    if (!model || model->isProcessingStep())
+    if (!model || modelInStep(model))
         return false;
     Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
     timestep = data ? int32_t(data->getGlobalTimestep()) : 0;

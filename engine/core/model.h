@@ -271,8 +271,9 @@ public:
     // Parameter owners. Registering links every parameter whose id another
     // registered parameter has (both ways; the registered one pushes its
     // value), unless a link group of the model file being read has that id.
-    // A second registration only refreshes. Removing takes the owner's own
-    // ids out of the values-by-id map; links already made stay.
+    // A second registration only refreshes. Removing takes the ids of the
+    // owner's values and of its child owners' out of the values-by-id map;
+    // links already made stay.
     void registerParameterOwner(ParameterOwnerImp* owner) override;
     void removeParameterOwner(ParameterOwnerImp* owner) override;
     // Leaves the registry of the owner's model, when that model still exists.

@@ -23,10 +23,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace Vantor {
 
 namespace {
+
+// The values of the owner and of its child owners, at any depth.
+void collectValuesOf(ParameterOwnerImp* owner, std::set<kelValue*>& values)
+{
+    for (kelValue* parameter : owner->getParameters())
+        values.insert(parameter);
+    for (ParameterOwnerImp* child : owner->getChildOwners())
+        collectValuesOf(child, values);
+}
 
 const char* const kCreateError = "Error creating model element";
 const char* const kRemoveError = "Error removing model element";
@@ -636,12 +646,20 @@ void Model::removeParameterOwner(ParameterOwnerImp* owner)
     const auto it = std::find(mParameterOwners.begin(), mParameterOwners.end(), owner);
     if (it == mParameterOwners.end())
         return;
-    for (kelValue* parameter : owner->getParameters()) {
-        const kelString id = parameter->getID();
-        if (!id.isEmpty())
-            mValuesById.erase(id);
-    }
     mParameterOwners.erase(it);
+    // Registration reached the child owners too (a behaviour tree's rules, a
+    // rule's timer), so their ids leave with the owner: it is about to be
+    // freed, and an id left behind would lead a later caller to freed memory.
+    std::set<kelValue*> leaving;
+    collectValuesOf(owner, leaving);
+    for (kelValue* parameter : leaving) {
+        const kelString id = parameter->getID();
+        const auto found = mValuesById.find(id);
+        // Only the value the id leads to: another owner's value registered
+        // under the same id keeps it.
+        if (!id.isEmpty() && found != mValuesById.end() && found->second == parameter)
+            mValuesById.erase(found);
+    }
 }
 
 void Model::withdrawFromModel(ParameterOwnerImp* owner)

@@ -31,6 +31,9 @@ public:
     bool isLocked() const { return locked_; }
     void setLocked(bool locked) { locked_ = locked; }
     bool isVertical() const { return vertical_; }
+    // Where the text sits: 1 left, 2 right, anything else centred.
+    void setHorizontalAlignment(int align) { hAlign_ = align == 1 || align == 2 ? align : 0; }
+    int getHorizontalAlignment() const { return hAlign_; }
 
     void configureWithXML(kelXMLElement* element) override;
     void saveOwnXML(kelXMLElement* element, const kelString& folder) override;

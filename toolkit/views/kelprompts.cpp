@@ -190,6 +190,9 @@ kelString promptFile(bool save, const kelString& title, const kelString& startFo
     const QFileDialog::Options folderOption =
         foldersOnly ? QFileDialog::ShowDirsOnly : QFileDialog::Options();
     setResponse(kelString());
+    // Nobody could answer a dialog: the command-line tools get no file.
+    if (!isGuiMode())
+        return kelString();
 
     kelString answer;
     if (AccessiblePrompts* accessible = accessiblePrompts()) {

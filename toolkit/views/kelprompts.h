@@ -3,9 +3,8 @@
 // actions and scripts that run afterwards can read it as a macro; while a
 // dialog is up that holder is empty.
 //
-// Without GUI mode (the command-line tools) the text, yes/no and choice
-// prompts show nothing and answer at once: the empty text, or false. The file
-// prompt has no such test; only graphical actions call it.
+// Without GUI mode (the command-line tools) every prompt shows nothing and
+// answers at once: the empty text (no file), or false.
 //
 // While the setting "accessible.enabled" is on and a higher layer has
 // installed the accessible forms (the access menus), every prompt asks

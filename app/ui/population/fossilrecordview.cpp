@@ -1,5 +1,6 @@
 #include "app/ui/population/fossilrecordview.h"
 
+#include "app/core/modelreadgate.h"
 #include "app/ui/population/infowindow.h"
 #include "engine/core/individual.h"
 #include "engine/core/modelsite.h"
@@ -35,12 +36,18 @@ FossilRecordSmartImage::FossilRecordSmartImage(FossilRecordView* view, const kel
     bindModel(view->getModelName());
 }
 
+FossilRecordSmartImage::~FossilRecordSmartImage()
+{
+    // The fossil's copy goes with the samples: so does its window.
+    InfoWindow::closeFossilWindows(individual_->getIndividual());
+}
+
 void FossilRecordSmartImage::onDoubleClick(const kelPosition&, bool, bool, kelView*)
 {
     const kelXMLElement* configuration = InfoWindow::configuration(view_->getInfoWindowConfigName());
     if (!configuration)
         return;
-    InfoWindow::openFor(view_->getGraphicsTool(), configuration,
+    InfoWindow::openForFossil(view_->getGraphicsTool(), configuration,
                         dynamic_cast<Vantor::VisibleModel*>(getModel()),
                         view_->mapToGlobal(getPosition()), *individual_,
                         site_ ? site_->getSimulationSite() : nullptr);
@@ -142,7 +149,7 @@ void FossilRecordView::configureWithXML(kelXMLElement* element)
 void FossilRecordView::doStep()
 {
     Vantor::VisibleModel* model = visibleModel();
-    if (!usable_ || !model || model->isProcessingStep())
+    if (!usable_ || !model || modelInStep(model))
         return;
     sampleSites();
 }

@@ -43,6 +43,7 @@ public:
     FossilRecordSmartImage(FossilRecordView* view, const kelString& id,
                            Vantor::Individual* individual, Vantor::ModelSite* site,
                            Vantor::VisibleModel* model);
+    ~FossilRecordSmartImage() override;
 
     UIIndividual* getUIIndividual() const { return individual_.get(); }
     Vantor::ModelSite* getSite() const { return site_; }

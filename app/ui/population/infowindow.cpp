@@ -1,5 +1,7 @@
 #include "app/ui/population/infowindow.h"
 
+#include "app/core/modelmanager.h"
+#include "app/core/modelreadgate.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/actionslider.h"
 #include "app/ui/actiontextedit.h"
@@ -77,11 +79,26 @@ kelLabel* textBox(kelView* parent, const kelString& text, int hAlign, const kelR
     auto* label = new kelLabel(parent, parent->getGraphicsTool(), text, parent->getFontName());
     label->setScreenRect(rect);
     label->setEnabled(false);
-    (void)hAlign;
+    label->setHorizontalAlignment(hAlign);
     if (kelBackgroundRenderer* background = label->getBackgroundRenderer())
         background->setFillBackground(false);
     label->show();
     return label;
+}
+
+// The trait a row shows: the species' own of that name; for a row named
+// "energy" (any case) the species' energy trait, whatever its capitals.
+Vantor::Trait* rowTrait(Vantor::Species* species, const kelString& name)
+{
+    if (!species)
+        return nullptr;
+    if (name.toLower() != "energy")
+        return species->getTrait(name);
+    for (Vantor::Trait* trait : species->getAllTraits()) {
+        if (trait && trait->getName().toLower() == "energy")
+            return trait;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -139,6 +156,35 @@ InfoWindow* InfoWindow::openFor(kelGraphicsTool* tool, const kelXMLElement* conf
                                 Vantor::VisibleModel* model, const kelPosition& screenPosition,
                                 const UIIndividual& record, Vantor::SimulationSite* site)
 {
+    return open(tool, configuration, model, screenPosition, record, site, nullptr);
+}
+
+InfoWindow* InfoWindow::openForFossil(kelGraphicsTool* tool, const kelXMLElement* configuration,
+                                      Vantor::VisibleModel* model,
+                                      const kelPosition& screenPosition,
+                                      const UIIndividual& record, Vantor::SimulationSite* site)
+{
+    if (!record.getIndividual())
+        return nullptr;
+    return open(tool, configuration, model, screenPosition, record, site, record.getIndividual());
+}
+
+void InfoWindow::closeFossilWindows(Vantor::Individual* fossil)
+{
+    std::vector<int> numbers;
+    for (const auto& entry : openBySerial()) {
+        if (fossil && entry.second->fossil_ == fossil)
+            numbers.push_back(entry.second->number_);
+    }
+    for (int number : numbers)
+        deleteNumber(number);
+}
+
+InfoWindow* InfoWindow::open(kelGraphicsTool* tool, const kelXMLElement* configuration,
+                             Vantor::VisibleModel* model, const kelPosition& screenPosition,
+                             const UIIndividual& record, Vantor::SimulationSite* site,
+                             Vantor::Individual* fossil)
+{
     if (!configuration || !record.getSerial() || openBySerial().count(record.getSerial()))
         return nullptr;
     // The configuration being opened decides whether others stay open.
@@ -149,6 +195,7 @@ InfoWindow* InfoWindow::openFor(kelGraphicsTool* tool, const kelXMLElement* conf
     std::unique_ptr<kelXMLElement> element(configuration->clone());
     auto* window = new InfoWindow(MainFrame::instance(), tool, element.get(), record, site, model);
     openBySerial()[record.getSerial()] = window;
+    window->fossil_ = fossil;
     window->build(configuration, screenPosition);
     return window;
 }
@@ -216,6 +263,8 @@ InfoWindow::~InfoWindow()
 
 Vantor::Individual* InfoWindow::resolveIndividual() const
 {
+    if (fossil_)
+        return fossil_;
     if (!site_)
         return nullptr;
     for (Vantor::Individual* individual : Vantor::livingIndividuals(site_)) {
@@ -286,10 +335,13 @@ int InfoWindow::buildRows(const kelXMLElement* species, int y)
             textBox(pane, name + ": ", 2, labelRect);
         if (!editable) {
             kelString value;
-            if (individual && type == "disc") {
-                value = individual->getDiscreteTraitValue(name);
-            } else if (individual && type == "quan") {
-                value = kelTools::formatSignificant(individual->getQuantTraitValue(name),
+            // A trait the species does not have shows no value (the engine
+            // answers a sentinel number for it).
+            Vantor::Trait* shown = individual ? rowTrait(owner, name) : nullptr;
+            if (shown && type == "disc") {
+                value = individual->getDiscreteTraitValue(shown);
+            } else if (shown && type == "quan") {
+                value = kelTools::formatSignificant(individual->getQuantTraitValue(shown),
                                                     intOf(trait, "SigFigs", 4));
                 const kelString units = trait->getChildText("Units");
                 if (!units.isEmpty())
@@ -316,7 +368,14 @@ int InfoWindow::buildRows(const kelXMLElement* species, int y)
             choices_[name] = button;
             y += h;
         } else if (type == "quan") {
-            auto* edit = new TraitTextEdit(pane, name, individual, site_, model_, sigFigs_, nullptr);
+            // Bound to the window's model, the edit sets the value it is
+            // given back into the individual (on Return and on leaving it).
+            ModelManager* manager = ModelManager::instance();
+            const kelString modelId = manager && model_ ? manager->getModelId(model_) : kelString();
+            kelXMLElement bound("TraitTextEdit");
+            bound.addChild(new kelXMLElement("ModelId", modelId));
+            auto* edit = new TraitTextEdit(pane, name, individual, site_, model_, sigFigs_,
+                                           modelId.isEmpty() ? nullptr : &bound);
             edit->setScreenRect(editRect);
             edit->show();
             y += h + 5;
@@ -339,7 +398,11 @@ int InfoWindow::buildRows(const kelXMLElement* species, int y)
 
 int InfoWindow::updateImage(int width)
 {
-    if (!showImage_ || (model_ && model_->isProcessingStep()))
+    if (!showImage_ || modelInStep(model_))
+        return 0;
+    // The picture and the sequence copy are the individual's as it is now.
+    Vantor::Individual* individual = resolveIndividual();
+    if (!individual)
         return 0;
     if (width < 0)
         width = this->width();
@@ -348,7 +411,9 @@ int InfoWindow::updateImage(int width)
         if (kelBackgroundRenderer* background = imageView_->getBackgroundRenderer())
             background->setFillBackground(false);
     }
-    record_.setIndividual(resolveIndividual());
+    record_.setIndividual(individual);
+    if (!record_.sequenceName.isEmpty())
+        record_.sequence = individual->getSequence1(record_.sequenceName);
     record_.updateImage(drawKey_);
     const std::vector<kelString>& names = record_.normalList(drawKey_);
     int w = minImageSize_, ht = minImageSize_;
@@ -379,12 +444,15 @@ void InfoWindow::itemChosen(const kelString& buttonName, const kelString& itemId
     if (buttonName.toLower().startsWith("seq"))
         return;
     auto* constructable = dynamic_cast<Vantor::ConstructableModel*>(model_);
+    // A fossil is a record of the past: nothing to set.
+    if (fossil_)
+        return;
     Vantor::Individual* individual = resolveIndividual();
     if (!individual) {
         closeGone();
         return;
     }
-    if (!constructable || model_->isProcessingStep() ||
+    if (!constructable || modelInStep(model_) ||
         !constructable->setIndivDiscreteTraitValue(site_, individual, buttonName, itemId))
         return;
     Vantor::Species* owner = record_.getSpecies();
@@ -401,14 +469,14 @@ void InfoWindow::handleEvent(kelEvent event, Broadcaster* sender)
     FloatingWindow::handleEvent(event, sender);
     if (closing_)
         return;
-    if (model_ && model_->isProcessingStep())
+    if (modelInStep(model_))
         return;
     if (event.isEvent("IndividualTraitSet")) {
         updateImage(-1);
         update();
         return;
     }
-    if (!resolveIndividual())
+    if (!fossil_ && !resolveIndividual())
         closeGone();
 }
 

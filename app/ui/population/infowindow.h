@@ -10,7 +10,8 @@
 //
 // Individuals: a window keeps a copy of the on-screen record and names its
 // individual by serial. It resolves the individual in its site afresh at
-// every edit, and closes itself when a model event finds it gone. The open
+// every edit, and closes itself when a model event finds it gone. A window
+// of a fossil shows the fossil record's copy instead and closes with it. The open
 // windows are kept by serial, at most one per individual.
 //
 // Ownership: the configurations are owned copies; each window deletes itself
@@ -68,6 +69,14 @@ public:
     static InfoWindow* openFor(kelGraphicsTool* tool, const kelXMLElement* configuration,
                                Vantor::VisibleModel* model, const kelPosition& screenPosition,
                                const UIIndividual& record, Vantor::SimulationSite* site);
+    // The same for a fossil: the record's individual is a copy kept by the
+    // fossil record, not one of the site's, so the window shows that copy,
+    // edits nothing and stays open through the model's events until the
+    // fossil goes (closeFossilWindows).
+    static InfoWindow* openForFossil(kelGraphicsTool* tool, const kelXMLElement* configuration,
+                                     Vantor::VisibleModel* model, const kelPosition& screenPosition,
+                                     const UIIndividual& record, Vantor::SimulationSite* site);
+    static void closeFossilWindows(Vantor::Individual* fossil);
     static void deleteAll();
     // True when a window with the number was deleted.
     static bool deleteNumber(int number);
@@ -92,6 +101,10 @@ private:
     InfoWindow(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element,
                const UIIndividual& record, Vantor::SimulationSite* site,
                Vantor::VisibleModel* model);
+    static InfoWindow* open(kelGraphicsTool* tool, const kelXMLElement* configuration,
+                            Vantor::VisibleModel* model, const kelPosition& screenPosition,
+                            const UIIndividual& record, Vantor::SimulationSite* site,
+                            Vantor::Individual* fossil);
     void build(const kelXMLElement* configuration, const kelPosition& screenPosition);
     int buildRows(const kelXMLElement* species, int y);
     void closeGone();
@@ -100,6 +113,7 @@ private:
     UIIndividual record_;
     Vantor::SimulationSite* site_ = nullptr;
     Vantor::VisibleModel* model_ = nullptr;
+    Vantor::Individual* fossil_ = nullptr;
     char drawKey_ = '9';
     bool showImage_ = false;
     int minImageSize_ = 0;

@@ -207,8 +207,7 @@ Vantor::SimulationSite* Landscape::getSimulationSite() const
 
 bool Landscape::modelBusy() const
 {
-    Vantor::VisibleModel* model = getVisibleModel();
-    return model && model->isProcessingStep();
+    return modelInStep(getVisibleModel());
 }
 
 // ---------------------------------------------------------------- configuration
@@ -515,8 +514,13 @@ void Landscape::setSite(const kelString& name)
     setSiteData(record);
     if (!record)
         return;
-    if (auto* model = dynamic_cast<Vantor::ConstructableModel*>(getVisibleModel()))
-        model->setSelectedSite(name);
+    if (auto* model = dynamic_cast<Vantor::ConstructableModel*>(getVisibleModel())) {
+        // The step reads which sites it simulates.
+        if (mayReadEngine())
+            model->setSelectedSite(name);
+        else
+            selectionPending_ = true;
+    }
     refresh();
 }
 
@@ -528,6 +532,9 @@ LandscapeSiteData* Landscape::findSiteData(const kelString& name)
 
 void Landscape::setSiteData(LandscapeSiteData* record)
 {
+    // The records of another site go; the new site's come after the step.
+    if (record != current_ && modelBusy())
+        deleteIndividualRecords(false);
     current_ = record;
     if (record && record->modelSite) {
         alerted_ = false;
@@ -723,8 +730,18 @@ int Landscape::groupOfSpecies(Vantor::Species* species) const
     return -1;
 }
 
+void Landscape::reprojectIndividuals()
+{
+    for (UIIndividual* record : individuals_)
+        record->screenPosition = modelToScreen(record->modelPosition);
+}
+
 void Landscape::rebuildIndividuals()
 {
+    if (!mayReadEngine()) {
+        reprojectIndividuals();
+        return;
+    }
     Vantor::SimulationSite* site = getSimulationSite();
     if (!site)
         return;
@@ -914,6 +931,9 @@ bool Landscape::ensureEnvironmentImage()
 
 void Landscape::paintEnvironmentImage()
 {
+    // Stays dirty: the first paint after the step repaints it.
+    if (!mayReadEngine())
+        return;
     environmentImageDirty_ = false;
     if (environmentImage_.isNull())
         return;
@@ -997,7 +1017,7 @@ void Landscape::renderGridEnvironments()
 
 void Landscape::rebuildObjectDisplayLists()
 {
-    if (!current_)
+    if (!current_ || !mayReadEngine())
         return;
     current_->objectLists.clear();
     Vantor::SimulationSite* site = getSimulationSite();
@@ -1209,8 +1229,10 @@ void Landscape::renderEdgePoints()
 void Landscape::doStep()
 {
     Vantor::VisibleModel* model = getVisibleModel();
-    if (!model || model->isProcessingStep())
+    if (!mayReadEngine())
         return;
+    // What follows redoes whatever a step made the landscape skip.
+    catchUpAfterStep(model);
     needsRedraw_ = true;
     refresh();
     edgeEnd1_ = edgeEnd2_ = kelPosition(0.f, 0.f);
@@ -1228,11 +1250,31 @@ void Landscape::doStep()
     update();
 }
 
+void Landscape::afterStep()
+{
+    Vantor::VisibleModel* model = getVisibleModel();
+    if (reads_.hasSkipped() && !modelInStep(model)) {
+        catchUpAfterStep(model);
+        refresh();
+    }
+    update();
+}
+
+void Landscape::catchUpAfterStep(Vantor::VisibleModel* model)
+{
+    reads_.takeSkipped(model);
+    if (!selectionPending_ || !current_)
+        return;
+    selectionPending_ = false;
+    if (auto* editable = dynamic_cast<Vantor::ConstructableModel*>(model))
+        editable->setSelectedSite(current_->name);
+}
+
 void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
 {
     kelView::handleEvent(event, sender);
     Vantor::VisibleModel* model = getVisibleModel();
-    const bool idle = model && !model->isProcessingStep();
+    const bool idle = model && !modelInStep(model);
     if (event.isEvent("ConfigureNucleotideDrawing")) {
         const kelString target = argument(event, "Landscape");
         // The map holds the event's name too.

@@ -9,7 +9,10 @@
 //
 // Engine access: the landscape reaches its model only through the published
 // interfaces and never changes it while the model is in a step (operations
-// answer 2 or false). Records name individuals by serial; the clicked record
+// answer 2 or false). Nor does it read it then: zooming, panning, resizing
+// or changing site during a step moves the records it has and leaves the
+// rebuild, the environment image and the site selection to the end of the
+// step (ModelReadGate). Records name individuals by serial; the clicked record
 // survives a rebuild only when its serial is still live in the site.
 //
 // Refresh: after each step (as a stepper) and on the model's events it
@@ -19,6 +22,7 @@
 #pragma once
 
 #include "app/core/dostepper.h"
+#include "app/core/modelreadgate.h"
 #include "app/ui/abstractinterfacepanel.h"
 #include "app/ui/population/dragsource.h"
 #include "app/web/infoviewparent.h"
@@ -226,6 +230,8 @@ public:
     void onPressAndHold(const kelPosition& p) override;
     // 1 without an individual, 2 while the model is in a step, else 0.
     int openInfoWindow(UIIndividual* record);
+    // Whether the landscape's model is running (its run state).
+    bool modelRunning() const;
     // The tool in force: "select" for fixed-select views, else the mouse mode.
     kelString currentTool() const;
     void setFixedSelectMode(bool fixed) { fixedSelectMode_ = fixed; }
@@ -271,7 +277,8 @@ public:
 
     // Stepper and events.
     void doStep() override;
-    void afterStep() override { update(); }
+    // Redoes the reads a step made it skip, then repaints.
+    void afterStep() override;
     void handleEvent(kelEvent event, Broadcaster* sender) override;
     void onResize() override;
     // The view's mouse values, then the model position under the mouse.
@@ -287,7 +294,6 @@ private:
     void configureEnvironments(kelXMLElement* element);
     void configureSpeciesOrder(kelXMLElement* element);
     void configureTools(kelXMLElement* element);
-    bool modelRunning() const;
     void hideDragRect();
     void becomeCurrent();
     // Drops the clicked record without deleting one that the list still holds.
@@ -299,6 +305,14 @@ private:
     void deleteIndividualRecords(bool keepClicked);
     const LandscapeStateStyle* styleFor(Vantor::Environment* env, const kelString& state) const;
     bool modelBusy() const;
+    // Every path that reads the engine asks this first; see ModelReadGate.
+    bool mayReadEngine() { return reads_.mayRead(getVisibleModel()); }
+    // Moves the records to the screen positions of their model positions,
+    // which needs no engine read.
+    void reprojectIndividuals();
+    // Clears the skipped reads (the caller redoes them) and hands the model
+    // a site selection made during the step.
+    void catchUpAfterStep(Vantor::VisibleModel* model);
     void alertNoSite();
 
     kelString title_;
@@ -350,6 +364,9 @@ private:
     InfoViewParent infoViews_;
     bool alerted_ = false;
     int layoutPasses_ = 0;
+    ModelReadGate reads_;
+    // The model learns of a site chosen during a step after the step.
+    bool selectionPending_ = false;
 };
 
 } // namespace nuvelo

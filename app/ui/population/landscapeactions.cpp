@@ -31,8 +31,20 @@ float floatParam(const Action& action, const char* key)
 
 bool busy(Landscape* landscape)
 {
-    Vantor::VisibleModel* model = landscape->getVisibleModel();
-    return model && model->isProcessingStep();
+    return modelInStep(landscape->getVisibleModel());
+}
+
+// Shows on the map named by "map", when there is one, whether the
+// transplant worked.
+void flashTransplantResult(Action& action, bool moved)
+{
+    const kelString map = action.getParam("map");
+    kelViewable* view = map.isEmpty() ? nullptr : kelViewable::findViewable(map);
+    if (!view)
+        return;
+    const kelPosition centre = view->getBounds().getCenter();
+    kelSmartImage::flashImage(moved ? "MapTransplantSuccessful" : "MapTransplantFailed", map,
+                              kelPosition(float(int(centre.x)), float(int(centre.y))), 2000);
 }
 
 } // namespace
@@ -109,23 +121,20 @@ int LandscapeActions::customEvents(Action& action)
 int LandscapeActions::transplantToSite(Action& action)
 {
     Landscape* landscape = landscapeOf(action);
-    if (!landscape)
-        return 1;
-    if (busy(landscape))
+    if (landscape && busy(landscape))
         return 2;
-    const kelString dropX = action.getParam("dropx");
-    const kelString dropY = action.getParam("dropy");
-    kelPosition drop(dropX.toQString().toFloat(), dropY.toQString().toFloat());
-    const kelString minimum = action.getParam("minindivs");
-    const bool moved = landscape->transplantIndividuals(
-        action.getParam("tosite"), !dropX.isEmpty() && !dropY.isEmpty() ? &drop : nullptr,
-        minimum.isEmpty() ? -1 : minimum.toInt());
-    const kelString map = action.getParam("map");
-    if (kelViewable* view = map.isEmpty() ? nullptr : kelViewable::findViewable(map)) {
-        const kelRect bounds = view->getBounds();
-        kelSmartImage::flashImage(moved ? "MapTransplantSuccessful" : "MapTransplantFailed", map,
-                                  bounds.getCenter(), 2000);
+    bool moved = false;
+    if (landscape) {
+        const kelString dropX = action.getParam("dropx");
+        const kelString dropY = action.getParam("dropy");
+        kelPosition drop(dropX.toQString().toFloat(), dropY.toQString().toFloat());
+        const kelString minimum = action.getParam("minindivs");
+        moved = landscape->transplantIndividuals(
+            action.getParam("tosite"), !dropX.isEmpty() && !dropY.isEmpty() ? &drop : nullptr,
+            minimum.isEmpty() ? -1 : minimum.toInt());
     }
+    // A missing landscape is a failed transplant to the map as well.
+    flashTransplantResult(action, moved);
     return moved ? 0 : 1;
 }
 
@@ -143,6 +152,8 @@ int LandscapeActions::measureArea(Action& action)
     Landscape* landscape = landscapeOf(action);
     if (!landscape)
         return 1;
+    if (busy(landscape))
+        return 2;
     const kelPosition at = landscape->screenToModel(
         kelPosition(floatParam(action, "x"), floatParam(action, "y")));
     kelTools::alert("Area Measurement", landscape->areaMessage(at));
@@ -154,6 +165,8 @@ int LandscapeActions::measureEdge(Action& action)
     Landscape* landscape = landscapeOf(action);
     if (!landscape)
         return 1;
+    if (busy(landscape))
+        return 2;
     const kelPosition at = landscape->screenToModel(
         kelPosition(floatParam(action, "x"), floatParam(action, "y")));
     // The edge tool itself shows nothing: this is the one message.
@@ -165,12 +178,13 @@ int LandscapeActions::measureEdge(Action& action)
 
 int LandscapeActions::setDrawScale(Action& action)
 {
+    // Nothing to scale is not an error: the action is done.
     Landscape* landscape = landscapeOf(action);
     if (!landscape)
-        return 1;
+        return 0;
     const kelString index = action.getParam("index");
     if (index.isEmpty())
-        return 1;
+        return 0;
     char key = index.at(0);
     if (index.at(0) == '+' || index.at(0) == '-' || isTrue(action.getParam("relative")))
         key = char(landscape->currentKey() + index.toInt());

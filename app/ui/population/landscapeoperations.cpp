@@ -49,7 +49,7 @@ int Landscape::populateSelectionRect(const kelPosition& start, const kelPosition
     Vantor::VisibleModel* model = getVisibleModel();
     if (!model)
         return 0;
-    if (model->isProcessingStep())
+    if (modelBusy())
         return 2;
     Vantor::Species* species = model->getSpecies(spawnSettings().species);
     Vantor::SimulationSite* site = getSimulationSite();
@@ -125,7 +125,7 @@ void Landscape::measureArea(const kelPosition& model, std::vector<int>& widths,
 {
     Vantor::VisibleModel* visible = getVisibleModel();
     Vantor::SimulationSite* site = getSimulationSite();
-    if (!visible || !site)
+    if (!visible || !site || modelBusy())
         return;
     for (Vantor::Environment* env : visible->getAllEnvironments()) {
         float w = 0.f, h = 0.f;
@@ -159,7 +159,7 @@ kelString Landscape::edgeMessage(const kelPosition& model)
     Vantor::VisibleModel* visible = getVisibleModel();
     Vantor::SimulationSite* site = getSimulationSite();
     Vantor::Environment* env = visible ? visible->getEnvironment(edgeEnvironment_) : nullptr;
-    if (!env || !site)
+    if (!env || !site || modelBusy())
         return kelString();
     const float length = site->getLengthOfEdge(env, model.x, model.y, edgeEnd1_, edgeEnd2_);
     update();
@@ -210,7 +210,7 @@ int Landscape::runCustomEvents()
     Vantor::VisibleModel* model = getVisibleModel();
     if (!model)
         return 0;
-    if (model->isProcessingStep())
+    if (modelBusy())
         return 2;
     auto* constructable = dynamic_cast<Vantor::ConstructableModel*>(model);
     Vantor::Individual* clicked = nullptr;
@@ -233,7 +233,7 @@ int Landscape::runCustomEvents()
 bool Landscape::transplantIndividuals(const kelString& toSite, const kelPosition* drop, int minimum)
 {
     Vantor::VisibleModel* model = getVisibleModel();
-    if (!model || model->isProcessingStep() || !current_)
+    if (!model || modelBusy() || !current_)
         return false;
     std::vector<uint64_t> serials;
     for (UIIndividual* record : getSelectedIndividuals())

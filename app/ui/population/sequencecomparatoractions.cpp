@@ -41,11 +41,13 @@ int SequenceComparatorActions::clear(Action& action)
     return 0;
 }
 
+// Without a comparator of that id there is nothing to delete, point at or
+// send: done, as clearing is not (it asks first).
 int SequenceComparatorActions::deleteRow(Action& action)
 {
     SequenceComparator* comparator = comparatorOf(action);
     if (!comparator)
-        return 1;
+        return 0;
     comparator->deleteRow(int(action.getParam("row").toQString().toDouble()),
                           action.getParam("message"));
     Broadcaster::broadcastGlobal("IndividualListChanged", action.getParam("model", true));
@@ -56,7 +58,7 @@ int SequenceComparatorActions::setSequenceIndex(Action& action)
 {
     SequenceComparator* comparator = comparatorOf(action);
     if (!comparator)
-        return 1;
+        return 0;
     const double index = action.getParam("index").toQString().toDouble();
     if (action.getParam("relative").toBool())
         comparator->setPointerRelative(float(index));
@@ -69,7 +71,7 @@ int SequenceComparatorActions::sendData(Action& action)
 {
     SequenceComparator* comparator = comparatorOf(action);
     if (!comparator)
-        return 1;
+        return 0;
     comparator->sendDataPacket(action.getParam("receiver"));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/population/zuveeroro.h"
 
+#include "app/core/modelreadgate.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
 #include "app/ui/mainframe.h"
@@ -192,7 +193,7 @@ ZuveREroro::~ZuveREroro()
     collect(this, views);
     for (MateView* view : views)
         delete view;
-    if (model && !model->isProcessingStep())
+    if (model && !modelInStep(model))
         for (const kelString& site : sites_)
             model->removeSite(site, true);
 }
@@ -332,8 +333,13 @@ bool ZuveREroro::createZuveREroro(kelString name, const kelString& speciesName,
     runtimeNames().push_back(name);
     runtimePanels().push_back(panel);
     announceActivity();
+    // The window's size goes through its screen rectangle: a plain resize is
+    // held to the size the window had when it was made.
     const QRect frame = panel->frameGeometry();
-    window->resize(std::max(frame.right() + 1, 1), std::max(frame.bottom() + 1, 1));
+    const kelRect at = window->getScreenRect();
+    window->setScreenRect(kelRect(at.min.x, at.min.x + float(std::max(frame.right() + 1, 1)),
+                                  at.min.y, at.min.y + float(std::max(frame.bottom() + 1, 1)),
+                                  false));
     window->show();
     return true;
 }
@@ -382,7 +388,7 @@ void ZuveREroro::cross()
     Vantor::Individual* second = singleParent(mate2_);
     Vantor::SimulationSite* site = offspring_ ? offspring_->getSimulationSite() : nullptr;
     Vantor::VisibleModel* model = visibleModel();
-    if (!first || !second || !site || (model && model->isProcessingStep()))
+    if (!first || !second || !site || modelInStep(model))
         return;
     const std::vector<Vantor::Individual*> born = site->crossIndividuals(first, second, 1);
     if (born.empty() || !born.front())
@@ -410,7 +416,7 @@ void ZuveREroro::moveOffspring()
 {
     Vantor::SimulationSite* site = offspring_ ? offspring_->getSimulationSite() : nullptr;
     Vantor::VisibleModel* model = visibleModel();
-    if (!site || !species_ || (model && model->isProcessingStep()))
+    if (!site || !species_ || modelInStep(model))
         return;
     const float bottom = offspring_->getModelRect().min.y;
     for (Vantor::Individual* individual : site->getLiveIndividuals(species_)) {
@@ -473,7 +479,7 @@ void ZuveREroro::clearOffspring()
 {
     Vantor::SimulationSite* site = offspring_ ? offspring_->getSimulationSite() : nullptr;
     Vantor::VisibleModel* model = visibleModel();
-    if (site && species_ && !(model && model->isProcessingStep()))
+    if (site && species_ && !modelInStep(model))
         site->deleteAllIndividuals(species_);
     if (offspring_) {
         offspring_->refresh();

@@ -7,6 +7,7 @@
 #include "engine/core/species.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/visiblesimulationdata.h"
+#include "toolkit/base/guimode.h"
 
 #include <QDir>
 
@@ -74,8 +75,8 @@ TEST_F(ModelDispatch, PopulationEventAndModelEventAreOneHandler)
         EXPECT_EQ(perform(base + "*event=Nothing"), 0);
         EXPECT_EQ(perform(base + "*event=Nothing*site=Nope"), 1);
         EXPECT_EQ(perform(base + "*event=Nothing*species=Nope"), 1);
-        // No landscape view exists to give the focal individual.
-        EXPECT_EQ(perform(base + "*event=Nothing*landscape=Map"), 1);
+        // A "landscape" that names no landscape view: the plain event.
+        EXPECT_EQ(perform(base + "*event=Nothing*landscape=Map"), 0);
     }
 }
 
@@ -264,6 +265,26 @@ TEST_F(ModelFileActions, SavingWritesTheDefinitionAndReportsAFailedWrite)
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].first, "Error");
     EXPECT_EQ(alerts.alerts[0].second, "Error saving model file " + module + "/taken");
+}
+
+} // namespace
+
+namespace {
+
+// Without a window no file can be asked for: each file action given no path
+// finds no file at once, leaves the model as it is and answers 1.
+TEST_F(ModelFileActions, WithoutAWindowNoFileIsAskedForAndNothingIsDone)
+{
+    const bool wasGui = kelTools::isGuiMode();
+    kelTools::setGuiMode(false);
+    for (const char* action : {"action=loadmodelxml*model=Lab", "action=savemodelxml*model=Lab",
+                               "action=loadsimfile*model=Lab", "action=savesimfile*model=Lab"}) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(perform(action), 1);
+        EXPECT_EQ(lab(), model);
+    }
+    kelTools::setGuiMode(wasGui);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

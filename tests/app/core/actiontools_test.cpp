@@ -3,6 +3,8 @@
 
 #include "app/web/restlogger.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 struct PerformCase
@@ -37,6 +39,34 @@ TEST(PerformActionsTool, NamesEveryFailingAction)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out.right(c.failures.size()), c.failures) << run.out.toStdString();
         EXPECT_EQ(run.out.count("Action failed"), c.failures.count("Action failed"));
+        EXPECT_EQ(folder.files(), QStringList());
+    }
+}
+
+// Without a window nobody could answer a file dialog: every action that asks
+// for a file, given none, gets no file at once and fails.
+TEST(PerformActionsTool, FilePromptsAnswerAtOnceWithoutAWindow)
+{
+    const char* const actions[] = {
+        "action=textfile*writetext=x",
+        "action=textfile*appendtext=x*path=default:notes.txt",
+        "action=decompressinstrumentationdata",
+        "action=decompressinstrumentationdata*file=choosedir",
+        "action=restlogs*logfile=prompt",
+        "action=loadsimfile",
+        "action=savesimfile",
+        "action=loadmodelxml",
+        "action=savemodelxml",
+    };
+    for (const char* action : actions) {
+        SCOPED_TRACE(action);
+        ToolFolder folder;
+        QElapsedTimer clock;
+        clock.start();
+        const ToolRun run = folder.run({"perform_actions", "-actions", action});
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out.count("Action failed with result 1: "), 1) << run.out.toStdString();
         EXPECT_EQ(folder.files(), QStringList());
     }
 }

@@ -31,14 +31,7 @@ protected:
         return build<Edit>("<" + kelString(kind) + ">" + keys + "</" + kind + ">");
     }
     // Shows the host and gives the edit the keyboard focus.
-    void focus(QWidget* edit)
-    {
-        host->show();
-        QApplication::setActiveWindow(host.get());
-        edit->setFocus();
-        settle();
-        ASSERT_TRUE(edit->hasFocus());
-    }
+    void focus(QWidget* edit) { ASSERT_TRUE(focusIn(host.get(), edit)); }
 };
 
 const char* const kLists = "<LoseFocusAction>lose</LoseFocusAction>"

@@ -52,6 +52,17 @@ inline void settle()
         QApplication::processEvents();
 }
 
+// Shows the window and gives the field in it the keyboard focus; false when
+// the field did not take it.
+inline bool focusIn(QWidget* window, QWidget* field)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    field->setFocus();
+    settle();
+    return field->hasFocus();
+}
+
 class UiTest : public ::testing::Test
 {
 protected:

@@ -119,6 +119,56 @@ kelString errorOf(const std::function<void()>& work)
     return "no exception";
 }
 
+// An owner holding another as its part, as a rule holds its timer or a
+// behaviour tree its rules.
+class OwnerWithPart : public ParameterOwnerImp
+{
+public:
+    OwnerWithPart(VisibleModel* model, ParameterOwnerImp* part) : ParameterOwnerImp("Whole", model)
+    {
+        mChildOwners.push_back(part);
+    }
+};
+
+TEST(ModelEditing, RemovingAnOwnerTakesTheIdsOfItsPartsButNotAnotherOwnersId)
+{
+    for (bool otherFirst : {false, true}) {
+        SCOPED_TRACE(otherFirst ? "the other owner registered first" : "the whole first");
+        Model model;
+        ParameterOwnerImp part("Part", &model);
+        ParameterOwnerImp deeper("Deeper", &model);
+        OwnerWithPart middle(&model, &deeper);
+        OwnerWithPart whole(&model, &part);
+        // The part holds a further part of its own.
+        OwnerWithPart inner(&model, &middle);
+        ParameterOwnerImp other("Other", &model);
+        FloatParameter* outer = whole.addFloatParameter("Size", false, 0, 0, 0);
+        FloatParameter* rate = part.addFloatParameter("Rate", false, 0, 0, 0);
+        FloatParameter* deep = deeper.addFloatParameter("Depth", false, 0, 0, 0);
+        FloatParameter* shared = other.addFloatParameter("Rate", false, 0, 0, 0);
+        ASSERT_TRUE(outer->initId("outer"));
+        ASSERT_TRUE(rate->initId("rate"));
+        ASSERT_TRUE(deep->initId("deep"));
+        ASSERT_TRUE(shared->initId("rate"));
+        if (otherFirst)
+            model.registerParameterOwner(&other);
+        model.registerParameterOwner(&whole);
+        model.registerParameterOwner(&inner);
+        if (!otherFirst)
+            model.registerParameterOwner(&other);
+        EXPECT_EQ(model.getValueForId("rate"), otherFirst ? shared : rate);
+        EXPECT_EQ(model.getValueForId("deep"), deep);
+
+        model.removeParameterOwner(&whole);
+        model.removeParameterOwner(&inner);
+        EXPECT_EQ(model.getValueForId("outer"), nullptr);
+        EXPECT_EQ(model.getValueForId("deep"), nullptr);
+        // The id stays with the other owner's value when it led there.
+        EXPECT_EQ(model.getValueForId("rate"), otherFirst ? shared : nullptr);
+        EXPECT_EQ(model.getParameterOwners(), (std::vector<ParameterOwnerImp*>{&other}));
+    }
+}
+
 } // namespace
 
 // --- settings ----------------------------------------------------------------

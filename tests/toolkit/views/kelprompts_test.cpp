@@ -222,6 +222,15 @@ TEST_F(Prompts, OutsideGuiModeAnswerAtOnce)
     kelDataHolder::setDataHolderValue(kelTools::kPromptResponseHolder, "stale");
     EXPECT_EQ(kelTools::promptChoice(false, "T", "Yes,No", "Yes", false), kelString(""));
     EXPECT_EQ(response(), kelString(""));
+    // No file dialog either, for any kind of choice.
+    for (bool save : {false, true})
+        for (bool folders : {false, true})
+            for (bool multiple : {false, true}) {
+                kelDataHolder::setDataHolderValue(kelTools::kPromptResponseHolder, "stale");
+                EXPECT_EQ(kelTools::promptFile(save, "T", "/tmp", "*.xml", folders, multiple),
+                          kelString(""));
+                EXPECT_EQ(response(), kelString(""));
+            }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

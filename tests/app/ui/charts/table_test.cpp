@@ -282,6 +282,8 @@ void answerFileDialog(const QString& path, QString* shownFolder)
 
 TEST_F(TableTest, ExportToAChosenFileFollowsTheUsersPick)
 {
+    // A user in the lab window, where a file can be asked for.
+    kelTools::setGuiMode(true);
     QTemporaryDir chosen;
     ASSERT_TRUE(chosen.isValid());
     Table* t = table("{rows:1}{columns:1}{data:(label=v)5}");

@@ -3,6 +3,7 @@
 #include "app/ui/population/fossilrecordview.h"
 #include "app/ui/population/infowindow.h"
 #include "tests/app/ui/population/extramodel.h"
+#include "toolkit/views/kellabel.h"
 
 #include <QImage>
 
@@ -253,6 +254,47 @@ TEST_F(FossilRecordTest, BadConfigurationAlertsOnceAndShowsNothing)
               "FossilRecordView::configureWithXML Error: model site unknown: Nowhere");
     // The two known sites still make the record.
     EXPECT_TRUE(view->isUsable());
+}
+
+TEST_F(FossilRecordTest, AFossilsWindowShowsTheFossilAndStaysUntilTheRecordGoes)
+{
+    Vantor::Individual* meadowFrog = frog("Meadow", 10.f);
+    frog("Island", 10.f);
+    FossilRecordView* view = makeRecord(kelString(kLayout) + kSampler);
+    ASSERT_TRUE(view);
+    step();
+    step(); // 2: sampled brown
+    setColor(meadowFrog, "Meadow", "white");
+    ASSERT_TRUE(fossils->setIndivQuantTraitValue(place("Meadow"), meadowFrog, "Size", 8.f));
+    for (int i = 0; i < 4; ++i)
+        step();
+    ASSERT_EQ(view->getCells().size(), 6u);
+    auto config = parseXml("<InfoWindow><ConfigName>FossilInfo</ConfigName><Width>200</Width>"
+                           "<Species><Name>Frog</Name><Trait><Name>Color</Name><Type>disc</Type>"
+                           "</Trait><Trait><Name>Size</Name><Type>quan</Type></Trait></Species>"
+                           "</InfoWindow>");
+    nuvelo::InfoWindow::addConfigurations({config.get()});
+    nuvelo::FossilRecordSmartImage* cell = view->cellAt(0, 0);
+    cell->onDoubleClick(cell->getPosition(), false, false, view);
+    nuvelo::InfoWindow* window = nuvelo::InfoWindow::windowFor(cell->getUIIndividual()->getSerial());
+    ASSERT_TRUE(window);
+    // The values sampled at step 2, not the living frog's of now.
+    kelStringVector shown;
+    for (kelLabel* label : window->findChildren<kelLabel*>())
+        shown.push_back(label->getText());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "brown"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "white"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), kelString()), shown.end());
+
+    // Model events do not close it; the record's reset does.
+    for (const char* event : {"ModelEvent", "IndividualListChanged"})
+        Broadcaster::broadcastGlobal(event, "Fossils");
+    settle();
+    EXPECT_EQ(nuvelo::InfoWindow::openWindows().size(), 1u);
+    view->handleEvent(kelEvent("SimulationReset"), nullptr);
+    settle();
+    EXPECT_TRUE(nuvelo::InfoWindow::openWindows().empty());
+    nuvelo::InfoWindow::clearConfigurations();
 }
 
 } // namespace

@@ -314,4 +314,21 @@ TEST_F(InfoWindowOnXvfb, OpensBelowNearTheTopAndKeepsClearOfTheScreenSides)
     }
 }
 
+// The picture and the record's sequence copy follow an edit of the sequence.
+TEST_F(InfoWindowTest, AnEditedSequenceIsReadAgainForThePicture)
+{
+    configure("<ShowImage/>");
+    Vantor::Individual* bird = finch(50.f, 50.f);
+    InfoWindow* window = open(bird, kelPosition(300.f, 300.f));
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->getSequenceEditors().size(), 1u);
+    const std::vector<char> before = window->getRecord().sequence;
+    ASSERT_FALSE(before.empty());
+    const char other = before[0] == 'A' ? 'C' : 'A';
+    window->getSequenceEditors().front()->itemChosen("DNAChoice", kelString(QByteArray(1, other)));
+    ASSERT_EQ(bird->getSequence1("Gene1")[0], other);
+    ASSERT_FALSE(window->getRecord().sequence.empty());
+    EXPECT_EQ(window->getRecord().sequence[0], other);
+}
+
 } // namespace

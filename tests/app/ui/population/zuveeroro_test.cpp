@@ -383,6 +383,34 @@ TEST_F(ZuveREroroTest, CreationRefusesDuplicatesAndUnknownNamesAndDeletingEndsTh
     EXPECT_EQ(list->count(), 2);
 }
 
+// A crossing tool made while the lab runs opens at its panel's size, and
+// the whole panel is drawn in it.
+TEST_F(ZuveREroroTest, ACrossingToolMadeAtRunTimeOpensAtItsPanelsSize)
+{
+    ASSERT_TRUE(ZuveREroro::createZuveREroro("Sized", "Frog", "Color", "Zre"));
+    ZuveREroro* panel = ZuveREroro::findByName("Sized");
+    ASSERT_TRUE(panel && panel->getWindow());
+    settle();
+    EXPECT_EQ(panel->size(), QSize(420, 300));
+    EXPECT_GE(panel->getWindow()->width(), 420);
+    EXPECT_GE(panel->getWindow()->height(), 300);
+    // The offspring view and the graph, right of the parents, are inside
+    // what the window shows.
+    const QImage shot = panel->getWindow()->grab().toImage();
+    for (QWidget* part : {static_cast<QWidget*>(panel->getOffspringView()),
+                          static_cast<QWidget*>(panel->getGraph())}) {
+        const QRect at(part->mapTo(panel->getWindow(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(shot.rect().contains(at)) << at.x() << "," << at.y();
+    }
+    const QPoint offspring =
+        panel->getOffspringView()->mapTo(panel->getWindow(), panel->getOffspringView()->rect().center());
+    // The offspring view's own background, 0.1 0.1 0.5.
+    const QColor seen = shot.pixelColor(offspring);
+    EXPECT_NEAR(seen.red(), 26, 2);
+    EXPECT_NEAR(seen.green(), 26, 2);
+    EXPECT_NEAR(seen.blue(), 128, 2);
+}
+
 } // namespace
 
 namespace {
