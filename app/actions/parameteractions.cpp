@@ -276,7 +276,7 @@ int ModelActionPerformer::setIndividualTrait(Action& action)
     if (trait && trait->asDiscreteTrait())
         model->setIndivDiscreteTraitValue(site, individual, name, text);
     else if (trait && trait->asQuantTrait())
-        model->setIndivQuantTraitValue(site, individual, name, float(std::trunc(number(text))));
+        model->setIndivQuantTraitValue(site, individual, name, float(std::trunc(modelaction::number(text))));
     return 0;
 }
 
