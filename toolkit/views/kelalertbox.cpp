@@ -7,12 +7,21 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSplashScreen>
 #include <QThread>
 
 namespace kelTools {
 
 void showAlertBox(const kelString& title, const kelString& message)
 {
+    // A splash screen stays above every window: it goes, or the box would
+    // sit behind it.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<QSplashScreen*>(widget)) {
+            splash->hide();
+            splash->deleteLater();
+        }
+    }
     const bool swap = message.isEmpty();
     QMessageBox box(QMessageBox::Information, swap ? QString() : title.toQString(),
                     (swap ? title : message).toQString(), QMessageBox::Ok, nullptr,

@@ -20,7 +20,8 @@ namespace kelTools {
 
 void guiAlert(const kelString& title, const kelString& message);
 
-// Builds and runs the box; main thread only. An empty message shows the
+// Builds and runs the box; main thread only. A splash screen on show is
+// hidden and deleted first. An empty message shows the
 // title as the message under an empty title.
 void showAlertBox(const kelString& title, const kelString& message);
 
