@@ -170,6 +170,11 @@ Landscape* Landscape::current()
     return currentLandscape();
 }
 
+void Landscape::forgetCurrent()
+{
+    currentLandscape() = nullptr;
+}
+
 void Landscape::becomeCurrent()
 {
     currentLandscape() = this;

@@ -15,7 +15,7 @@ using nuvelo::StatOwner;
 
 namespace {
 
-std::unique_ptr<kelXMLElement> element(const char* xml)
+std::unique_ptr<kelXMLElement> statsElement(const char* xml)
 {
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(xml, false, false));
 }
@@ -36,7 +36,7 @@ TEST_F(StatsOnTwoModels, AStatWithoutModelLoadsAgainstTheDefault)
 {
     AlertCapture alerts;
     StatOwner owner;
-    StatLoader::loadStats(&owner, element((kelString("<View>") + kPopSize + "</View>").constData()).get());
+    StatLoader::loadStats(&owner, statsElement((kelString("<View>") + kPopSize + "</View>").constData()).get());
     EXPECT_TRUE(alerts.alerts.empty());
     ASSERT_EQ(owner.getStats().size(), 1u);
     ASSERT_NE(owner.getStats()[0]->getStat(), nullptr);
@@ -47,7 +47,7 @@ TEST_F(StatsOnTwoModels, AnUnknownModelIsAlertedAndTheNextStillLoads)
 {
     AlertCapture alerts;
     StatOwner owner;
-    StatLoader::loadStats(&owner, element("<View><Stat><Model>Sea</Model><StatisticID>POP_SIZE</StatisticID></Stat>"
+    StatLoader::loadStats(&owner, statsElement("<View><Stat><Model>Sea</Model><StatisticID>POP_SIZE</StatisticID></Stat>"
                                           "<Stat><Model>Lake</Model><StatisticID>POP_SIZE</StatisticID>"
                                           "<SpeciesName>Newt</SpeciesName></Stat></View>")
                                       .get());
@@ -61,7 +61,7 @@ TEST_F(StatsOnTwoModels, AnUnknownModelIsAlertedAndTheNextStillLoads)
 TEST_F(StatsOnTwoModels, ClearThenLoadReplacesAndLoadAloneAppends)
 {
     StatOwner owner;
-    auto view = element((kelString("<View>") + kPopSize + kPopSize + "</View>").constData());
+    auto view = statsElement((kelString("<View>") + kPopSize + kPopSize + "</View>").constData());
     StatLoader::loadStats(&owner, view.get());
     StatLoader::loadStats(&owner, view.get());
     EXPECT_EQ(owner.getStats().size(), 4u);
@@ -76,12 +76,12 @@ TEST_F(StatsOnTwoModels, AStatTheModelCannotBuildKeepsItsPlaceAndAlertsTheModels
 {
     const char* xml = "<Stat><StatisticID>NO_SUCH_STAT</StatisticID></Stat>";
     kelStringVector expected;
-    delete manager.getModel("Pond")->loadStatistic(element(xml).get(), &expected);
+    delete manager.getModel("Pond")->loadStatistic(statsElement(xml).get(), &expected);
     ASSERT_FALSE(expected.empty());
 
     AlertCapture alerts;
     StatOwner owner;
-    StatLoader::loadStats(&owner, element((kelString("<View>") + xml + "</View>").constData()).get());
+    StatLoader::loadStats(&owner, statsElement((kelString("<View>") + xml + "</View>").constData()).get());
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].second, kelString::joinWithCommaSpace(expected));
     ASSERT_EQ(owner.getStats().size(), 1u);

@@ -5,6 +5,7 @@
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 
+#include <QNetworkProxy>
 #include <QSslConfiguration>
 
 using nuvelo::NuveloApp;
@@ -204,6 +205,41 @@ TEST(Startup, AGarbledPropertyFileStillStarts)
     EXPECT_TRUE(NuveloApp::initSucceeded());
     EXPECT_EQ(holderStartup("client.version"), kelString("2.7.2"));
     EXPECT_FALSE(app->idleTimer().isActive());
+}
+
+// The proxy file's settings are in force from the start, and a changed proxy
+// setting takes effect at once; without "proxy.enabled" there is none.
+TEST(Startup, TheProxyIsAppliedAtStartAndWhenASettingChanges)
+{
+    BaseFolder base(BaseFolder::property("proxy.enabled", "true"));
+    base.write("labs/proxy_config.xml",
+               "<Proxy>" + BaseFolder::property("proxy.host", "127.0.0.1").toUtf8() +
+                   BaseFolder::property("proxy.port", "3128").toUtf8() + "</Proxy>");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    struct Case {
+        const char* setting;
+        const char* value;
+        QNetworkProxy::ProxyType type;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, QNetworkProxy::HttpProxy, "127.0.0.1", 3128},
+        {"proxy.port", "8080", QNetworkProxy::HttpProxy, "127.0.0.1", 8080},
+        {"proxy.host", "127.0.0.2", QNetworkProxy::HttpProxy, "127.0.0.2", 8080},
+        {"proxy.enabled", "false", QNetworkProxy::NoProxy, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "start");
+        if (c.setting)
+            ASSERT_TRUE(kelProperty::setApplicationSetting(c.setting, c.value));
+        const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+        EXPECT_EQ(proxy.type(), c.type);
+        EXPECT_EQ(proxy.hostName(), QString(c.host));
+        EXPECT_EQ(int(proxy.port()), c.port);
+    }
 }
 
 TEST(Startup, IdleTimeoutOfZeroMinutesIsOff)
