@@ -7,6 +7,7 @@
 #include "app/actions/actionqueue.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/core/scenes.h"
+#include "app/ui/floatingwindow.h"
 #include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
@@ -318,6 +319,29 @@ TEST(LabLoad, ActionsRestartTheIdleTimeout)
     app->idleTimer().stop();
     EXPECT_EQ(perform(cases[0].text), 0);
     EXPECT_FALSE(app->idleTimer().isActive());
+}
+
+// Entering a scene flashes the lab window once, and the flash goes again.
+TEST(LabLoad, EnteringASceneFlashesTheWindow)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    ASSERT_TRUE(runUntil([] { return ActionManager::existing()->ownQueue()->empty(); }));
+    auto flashes = [] {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown += qobject_cast<nuvelo::BlinkWindow*>(widget) && widget->isVisible();
+        return shown;
+    };
+    // A flash is deleted later, by the event loop the program runs.
+    auto runDeletions = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    runDeletions();
+    ASSERT_EQ(flashes(), 0);
+    EXPECT_EQ(perform("action=gotoscene*scene=run"), 0);
+    EXPECT_EQ(flashes(), 1);
+    runDeletions();
+    EXPECT_EQ(flashes(), 0);
 }
 
 TEST(LabLoad, ABadLabNameChangesNothing)

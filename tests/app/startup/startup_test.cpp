@@ -1,11 +1,16 @@
 // Start-up of the application object on a base folder made by each test.
 #include "startup_fixture.h"
 
+#include "app/actions/actionmanager.h"
 #include "tests/support/alert_capture.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
 
+#include <QFile>
+#include <QImage>
 #include <QNetworkProxy>
+#include <QSplashScreen>
 #include <QSslConfiguration>
 
 using nuvelo::NuveloApp;
@@ -240,6 +245,65 @@ TEST(Startup, TheProxyIsAppliedAtStartAndWhenASettingChanges)
         EXPECT_EQ(proxy.hostName(), QString(c.host));
         EXPECT_EQ(int(proxy.port()), c.port);
     }
+}
+
+// With reinitialisation off, a server changed while the program runs moves
+// nothing.
+TEST(Startup, AServerChangeIsLeftAloneWithReinitialisationOff)
+{
+    BaseFolder base(BaseFolder::property("disable.runtime.reinitialization", "true"));
+    StartedApp app(base);
+    const kelString before = app->getDownloadDir();
+    const std::pair<const char*, const char*> changes[] = {
+        {kList, R"([{"id":"t","url":"https://other.example.org"}])"},
+        {"rest.server", "https://other.example.org"},
+    };
+    for (const auto& change : changes) {
+        kelProperty::setApplicationSetting(change.first, change.second);
+        EXPECT_EQ(app->getDownloadDir(), before) << change.first;
+    }
+}
+
+// The developer's action log lies in the base folder, not in the temporary
+// folder the manager would take before the folders were known.
+TEST(Startup, TheDeveloperActionLogLiesInTheBaseFolder)
+{
+    BaseFolder base(BaseFolder::property("dev.mode", "true"));
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    ASSERT_NE(nuvelo::ActionManager::existing(), nullptr);
+    EXPECT_EQ(nuvelo::ActionManager::existing()->getActionLogPath(),
+              kelString::fromQString(base.root() + "/actions.log"));
+    EXPECT_TRUE(QFile::exists(base.root() + "/actions.log"));
+}
+
+// The start-up splash image shows until the first lab has loaded; then the
+// lab's own image does.
+TEST(Startup, TheStartupSplashImageServesOnlyTheFirstLoad)
+{
+    BaseFolder base;
+    QImage startup(120, 80, QImage::Format_RGB32);
+    startup.fill(Qt::red);
+    ASSERT_TRUE(startup.save(base.root() + "/startup.png"));
+    QImage lab(120, 80, QImage::Format_RGB32);
+    lab.fill(Qt::blue);
+    ASSERT_TRUE(lab.save(base.root() + "/lab.png"));
+    EXPECT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
+                                         kelString::fromQString(base.root() + "/labs"), true));
+    base.replaceIn("labs/kelProps.xml", "</Properties>",
+                   (BaseFolder::property("splash.image.startup", (base.root() + "/startup.png").toUtf8().constData()) +
+                    BaseFolder::property("splash.image", (base.root() + "/lab.png").toUtf8().constData()))
+                           .toUtf8() +
+                       "</Properties>");
+    StartedApp app(base);
+    ASSERT_NE(app->getSplash(), nullptr);
+    EXPECT_EQ(app->getSplash()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
+    app->updateStartupModules(true);
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_EQ(app->getSplash(), nullptr) << "the load ends with the splash screen down";
+    app->showSplash("Loading Module: demo_lab/Section_0");
+    ASSERT_NE(app->getSplash(), nullptr);
+    EXPECT_EQ(app->getSplash()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::blue));
 }
 
 TEST(Startup, IdleTimeoutOfZeroMinutesIsOff)
