@@ -71,8 +71,14 @@ public:
     kelString getParam(const kelString& key, bool evaluate = true) const;
     kelStringVector getParamKeys() const;
     bool hasParam(const kelString& key) const { return parameters_.count(key) != 0; }
-    // Stores the raw value (a combo's argument substitution writes back).
-    void setParam(const kelString& key, const kelString& value) { parameters_[key] = value; }
+    // Stores the raw value (a combo's argument substitution writes back); a
+    // new "action" renames the action.
+    void setParam(const kelString& key, const kelString& value)
+    {
+        parameters_[key] = value;
+        if (key == "action")
+            name_ = getParam(key, true);
+    }
     const ParameterMap& getParameters() const { return parameters_; }
 
     // Every pair as "key=value" joined by "*", raw.

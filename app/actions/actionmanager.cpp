@@ -20,6 +20,7 @@
 #include "toolkit/time/keltimestamp.h"
 #include "toolkit/usage/kelinstrumentationlog.h"
 #include "toolkit/usage/kelrecordableaction.h"
+#include "toolkit/views/kelmousemode.h"
 #include "toolkit/views/modeluser.h"
 
 #include <QFile>
@@ -62,14 +63,6 @@ int currentTimestep(Vantor::VisibleModel* model)
 {
     Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
     return data ? int(data->getGlobalTimestep()) : -1;
-}
-
-// The current global mouse mode without its ":" argument. The drawing
-// canvas that changes the mode is not part of this build yet, so the mode is
-// its initial value.
-kelString currentMouseMode()
-{
-    return "select";
 }
 
 // «Holder,alt1+alt2#Holder2,!alt» : every item must have one alternative
@@ -250,11 +243,17 @@ int ActionManager::queueAction(const kelString& text, ActionQueue* queue, bool r
 
 int ActionManager::doPerform(Action& action)
 {
+    // Any performed or attempted action is activity: the idle timeout waits.
+    if (NuveloApp* app = NuveloApp::instance()) {
+        if (app->idleTimer().isActive())
+            app->idleTimer().start();
+    }
+    // A combo's arguments may name the action itself ("action=#what#").
+    if (const kelComboAction* combo = action.getComboAction())
+        combo->substituteArguments(action);
     const kelString name = action.getParam("action", true);
     if (sExperimentLoading && name == "loadexperiment")
         return kHeld;
-    if (const kelComboAction* combo = action.getComboAction())
-        combo->substituteArguments(action);
     if (!requirementsHold(action) || !checkMouseMode(action))
         return kRequirementFailed;
     logAction(action.toMaskedText());
@@ -283,7 +282,7 @@ bool ActionManager::checkMouseMode(const Action& action) const
     if (!kelTools::isGuiMode() || required.isEmpty())
         return true;
     const char separator = required.indexOf(',') < 0 && required.indexOf('+') >= 0 ? '+' : ',';
-    const kelString mode = currentMouseMode().beforeChar(':', false);
+    const kelString mode = kelTools::getMouseMode();
     for (const kelString& part : kelString::split(required, separator)) {
         if (part.toLower() == mode)
             return true;

@@ -9,6 +9,7 @@
 #include "app/core/contentfolders.h"
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
+#include "app/core/quitdecision.h"
 #include "app/core/scenes.h"
 #include "app/ui/population/infowindow.h"
 #include "engine/core/visiblemodel.h"
@@ -33,8 +34,6 @@
 namespace nuvelo {
 
 namespace {
-
-bool sQuitAccepted = true;
 
 // An experiment is one child folder of its module.
 bool isValidExperimentName(const kelString& name)
@@ -170,16 +169,6 @@ int ApplicationActionPerformer::doNothing(Action&)
 int ApplicationActionPerformer::answerNotDone(Action&)
 {
     return 1;
-}
-
-bool ApplicationActionPerformer::isQuitAccepted()
-{
-    return sQuitAccepted;
-}
-
-void ApplicationActionPerformer::setQuitAccepted(bool accepted)
-{
-    sQuitAccepted = accepted;
 }
 
 int ApplicationActionPerformer::runSimulation(Action& action)
@@ -371,13 +360,8 @@ int ApplicationActionPerformer::loop(Action& action)
 // is performing this very action.
 int ApplicationActionPerformer::quit(Action&)
 {
-    kelDataHolder::setDataHolderValue("CancelQuitEvent", "false", kelString());
-    Broadcaster broadcaster(3);
-    broadcaster.broadcast("AboutToQuit", Broadcaster::kAllModels);
-    if (isYesLetter(kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()))) {
-        sQuitAccepted = false;
+    if (!QuitDecision::ask())
         return 0;
-    }
     if (NuveloApp* app = NuveloApp::instance())
         QMetaObject::invokeMethod(app, [app]() { app->quitApplication(); }, Qt::QueuedConnection);
     return 0;

@@ -33,12 +33,6 @@ public:
 
     static const ActionTable<ApplicationActionPerformer>& actionTable();
 
-    // Cleared when a listener of "AboutToQuit" cancels the quit; the main
-    // window's close handler sets it, performs "action=quit" and closes only
-    // when it is still set.
-    static bool isQuitAccepted();
-    static void setQuitAccepted(bool accepted);
-
 private:
     int doNothing(Action& action);
     int answerNotDone(Action& action);

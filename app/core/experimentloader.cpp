@@ -6,6 +6,7 @@
 #include "app/actions/script.h"
 #include "app/core/contentfolders.h"
 #include "app/core/dostepper.h"
+#include "app/core/labsession.h"
 #include "app/core/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/core/scenes.h"
@@ -13,12 +14,15 @@
 #include "app/core/tabledataformatter.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/access/accessmenucontroller.h"
+#include "app/ui/access/accessmenuhtmlpanel.h"
 #include "app/ui/access/audiograph.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/population/infowindow.h"
 #include "app/ui/population/landscape.h"
+#include "app/ui/population/zuveerorotemplates.h"
+#include "app/web/htmlpages.h"
 #include "engine/core/model.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
@@ -128,6 +132,8 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     NuveloApp* app = NuveloApp::instance();
     if (!app)
         return false;
+    // Until this returns, the step timer leaves the held actions alone.
+    const LabSession::Load underWay;
     const bool gui = kelTools::isGuiMode();
 
     kelString moduleName = lastPart(path);
@@ -185,15 +191,18 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
 
     announce("\nInitializing Properties");
     app->loadProperties();
-    kelXMLDocument::clearLoadedDocuments();
     ActionManager::setExperimentLoading(true);
+    // The lab that ran goes as a whole, out of sight: models and their
+    // registrations, views, tables, windows.
+    mainWindow()->hide();
+    Broadcaster::broadcastGlobal("ImagesCleared", Broadcaster::kAllModels);
+    LabSession::instance().forget();
     app->setCurrentModule(moduleName);
     app->setCurrentExperiment(experiment);
     NuveloApp::setCurrentModulePath(path);
     loadInterfaceProperties();
 
     announce("\nLoading Scenes");
-    clearScenes();
     loadSceneList(path + "/scene_list.xml");
     bool scenesLoaded = false;
     for (kelXMLElement* element : interfaceElements_)
@@ -201,24 +210,18 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     if (!scenesLoaded)
         loadSceneFiles(nullptr, experimentPath);
 
-    mainWindow()->hide();
-    Broadcaster::broadcastGlobal("ImagesCleared", Broadcaster::kAllModels);
-
     announce("\nLoading Models");
-    app->removeModel(Broadcaster::kAllModels);
     std::vector<kelXMLElement*> containers = interfaceElements_;
     if (!app->loadModelList(containers, experimentPath))
         loadModels(moduleName, experiment, interfaceElements_);
 
     announce("\nLoading Statistics");
-    app->clearStats();
     for (kelXMLElement* element : interfaceElements_)
         StatLoader::loadStats(app, element);
 
     bool cursorSet = false;
     if (gui) {
         if (kelGraphicsTool* tool = kelGraphicsTool::getDefaultTool()) {
-            tool->clearImages();
             for (kelXMLElement* element : interfaceElements_)
                 tool->loadFontFromXML(element);
         }
@@ -233,10 +236,11 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         }
         print(title + "\n");
         window->setWindowTitle(title.toQString());
+        // A lab's properties may turn the status bar on or off.
+        window->setupStatusBar();
         announce("\nLoading Access Menus");
         AccessMenuController::loadMenus(interfaceElements_);
         announce("\nLoading Menus");
-        window->clearCustomMenus();
         if (!window->loadCustomMenus(interfaceElements_))
             window->createMenus();
     }
@@ -257,8 +261,6 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         announce("\nLoading Sounds");
         loadSounds(interfaceElements_, experimentPath);
         announce("\nLoading Info Window Configuration");
-        InfoWindow::deleteAll();
-        InfoWindow::clearConfigurations();
         for (kelXMLElement* element : interfaceElements_) {
             kelXMLElementVector configs;
             element->getChildrenWithTags(configs, "InfoWindow");
@@ -286,7 +288,7 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     kelComboAction::loadAll(pcc.get());
 
     if (gui) {
-        announce("\nConfiguring Draw Tool");
+        HtmlPages::loadTagFilenameMap(true, path);
         // The lab-wide landscape settings: the last root that names the
         // transplant default wins; draw scales add up over the roots.
         bool allowLast = false;
@@ -295,40 +297,29 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
                 allowLast = allow->getBoolValue();
         }
         Landscape::setAllowTransplantLastIndivDefault(allowLast);
+        announce("\nConfiguring Draw Tool");
         DrawTool* drawTool = DrawTool::instance();
-        drawTool->clearSpeciesConfigurations();
-        drawTool->clearSpeciesDrawOrders();
         for (kelXMLElement* element : interfaceElements_)
             drawTool->configureWithXML(element);
-        Landscape::clearDrawScales();
         for (kelXMLElement* element : interfaceElements_)
             Landscape::loadDrawScales(element->getChild("DrawScales"));
-        kelViewable::clearViewMap();
-        Broadcaster::broadcastGlobal("DeleteFloatingWindows", Broadcaster::kAllModels);
-        DoStepper::clearRegistry();
-        InterfacePanel::clearRadioGroups();
+        for (kelXMLElement* element : interfaceElements_)
+            ZuveREroroTemplates::loadTemplates(element);
         if (KeystrokeHandler* keys = app->getKeystrokeHandler()) {
-            keys->clearKeystrokeActions();
             for (kelXMLElement* element : interfaceElements_)
                 keys->loadKeystrokeActions(element);
         }
         announce("\nLoading Interface Objects");
-        AudioGraph::clearAudibleGraphs();
         window->loadInterface(interfaceElements_);
         AudioGraph::createAudibleMenu();
         ActionManager::performActionStatic("action=statusmessage*message=");
     }
 
     announce("\nLoading Output Logs");
-    TableDataFormatter::deleteAll();
     for (kelXMLElement* element : interfaceElements_)
         TableDataFormatter::createFromXML(element);
 
     kelInstrumentationLog::instance().startSceneList(kelString());
-    if (ActionManager* manager = ActionManager::existing()) {
-        manager->removeTimestepActions();
-        manager->removeDeadQueues();
-    }
 
     announce("\nPerforming Scene Actions");
     loadSectionActions(experiment);
@@ -339,6 +330,9 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     announce("\nUpdating Steppers");
     ActionManager::performActionStatic("action=updatedosteppers");
     ActionManager::setExperimentLoading(false);
+    // The first access menu of a run finds its page loaded.
+    if (gui && !AccessMenuHtmlPanel::existing())
+        AccessMenuHtmlPanel::instance();
 
     announce("\nBroadcasting Experiment Loaded");
     Broadcaster::broadcastGlobal("ExperimentLoaded", Broadcaster::kAllModels, loadArguments);
@@ -374,6 +368,12 @@ void ExperimentLoader::loadInterfaceProperties()
         }
         kelProperty::loadProperties(allowed.get());
     }
+}
+
+void ExperimentLoader::clearSectionActions()
+{
+    enterTable().clear();
+    leaveTable().clear();
 }
 
 void ExperimentLoader::loadSectionActions(const kelString& experiment)

@@ -6,7 +6,10 @@
 // Made on the stack by its caller for one load. From the moment the module's
 // properties are read until the steppers are told to refresh, every action
 // performed is held on the action manager's queue and runs at its next pass,
-// after the load. The loader enters no scene: its caller does.
+// after the load: the lab session marks the whole load as under way, so the
+// splash screen's paints do not let the step timer run them early. The lab
+// that ran before is dropped in one call (LabSession::forget) once the new
+// interface files have been read. The loader enters no scene: its caller does.
 //
 // A load that fails before the properties are read leaves the running lab as
 // it was. Names that come from actions ("loadexperiment") are checked before
@@ -58,6 +61,7 @@ public:
 
     static kelStringVector enterSectionActions(const kelString& experiment);
     static kelStringVector leaveSectionActions(const kelString& experiment);
+    static void clearSectionActions();
     static const kelStringVector& interfaceFilePaths();
     static bool isStartupModuleLoaded();
 

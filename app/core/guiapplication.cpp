@@ -16,8 +16,9 @@ public:
 
     bool isInitialised() const override { return NuveloApp::initSucceeded(); }
     void startStartupModules() override { mApp.updateStartupModules(true); }
-    // A lab may quit while it starts (its start-up actions run in the
-    // start-up's own brief pauses): then there is no event loop to run.
+    // The start-up may have quit already (shared assets missing, or a
+    // prompt the start-up raised let a queued quit run): then there is no
+    // event loop to run.
     int exec() override { return mApp.isQuitting() ? 0 : mApp.exec(); }
 
 private:

@@ -5,6 +5,7 @@
 #include "app/core/nuveloapp.h"
 #include "engine/core/constructablemodel.h"
 #include "engine/core/model.h"
+#include "engine/parameters/parameterbase.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
@@ -143,6 +144,9 @@ void ModelManager::retire(Vantor::VisibleModel* model)
             delete proxy;
         slots_.erase(slot);
     }
+    // The ids its parameters registered go with it: the next lab's model
+    // takes them while this one waits for its deletion.
+    Vantor::ParameterBase::releaseIdHolders(model);
     retired_.push_back(model);
 }
 

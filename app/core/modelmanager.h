@@ -11,7 +11,8 @@
 // models. removeModel never deletes a model: views and queued actions may
 // still point to it during the current event, so it is retired and deleted by
 // deleteRetiredModels or the teardown. A model is never retired while a worker
-// thread steps it (removeModel waits for the step).
+// thread steps it (removeModel waits for the step). Retiring takes the ids its
+// parameters registered out of the data holders at once.
 //
 // Main thread only.
 #pragma once

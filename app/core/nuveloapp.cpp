@@ -2,12 +2,15 @@
 
 #include "app/actions/actionmanager.h"
 #include "app/core/dataholderfunction.h"
+#include "app/core/experimentloader.h"
+#include "app/core/labsession.h"
 #include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/access/accessmenuprompts.h"
 #include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/webedithandler.h"
+#include "app/web/networkutils.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
@@ -43,6 +46,10 @@
 #include <QWebEngineSettings>
 
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace nuvelo {
 
@@ -90,6 +97,9 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
     setQuitOnLastWindowClosed(false);
 
     init(argv);
+    // Another instance runs: this one gives up silently, before any window.
+    if (anotherInstance_)
+        return;
 
     if (kelProperty::getBoolProperty("dev.mode"))
         qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:9797");
@@ -136,6 +146,7 @@ NuveloApp::~NuveloApp()
     kelViewServices::instance() = kelViewServices();
     kelTools::setAccessiblePrompts(nullptr);
     kelViewRendererFactory::setFactory(nullptr);
+    LabSession::instance().remove(soundManager_.get());
     soundManager_.reset();
     if (keystrokes_) {
         removeEventFilter(keystrokes_);
@@ -173,7 +184,8 @@ bool NuveloApp::init(char** argv)
 {
     sInitSucceeded = false;
     executablePath_ = kelString(argv && argv[0] ? argv[0] : "");
-    if (!checkSingleInstance())
+    anotherInstance_ = !checkSingleInstance();
+    if (anotherInstance_)
         return false;
     if (!findBaseDir(executablePath_)) {
         kelTools::alert("Warning", "Unable to locate KEL base directory.");
@@ -186,11 +198,13 @@ bool NuveloApp::init(char** argv)
     // A server stored in the settings file moves the download folder.
     readSettings();
     loadProxySettings();
+    kelNetworkUtils::updateProxySettings();
     loadSslCertificates();
     showSplash("Loading Application Resources");
     sInitSucceeded = true;
-    ActionManager::instance();
+    // The folders first: the manager opens its log when it is made.
     ActionManager::setActionLogFolders({baseDir_, downloadDir_});
+    ActionManager::instance();
     if (kelProperty::getProperty("enable.updates").toBool())
         startUpdater(true);
     connect(&stepTimer_, &QTimer::timeout, this, qOverload<>(&NuveloApp::onStepTimer),
@@ -199,9 +213,26 @@ bool NuveloApp::init(char** argv)
     return true;
 }
 
-// One instance per program path as given: a lock file in the user's runtime
-// folder, held while the object lives. A holder that died leaves a stale
-// lock, which the next start takes over.
+// One instance per installation and user: a lock file in the user's runtime
+// folder, keyed on the canonical base folder (the program's canonical path
+// when there is none) and the user, so that an absolute and a relative start
+// of one installation, or a start through a link, count as one. The lock is
+// held while the object lives; a holder that died leaves a stale lock, which
+// the next start takes over.
+kelString NuveloApp::instanceKey(const kelString& executablePath)
+{
+    const kelString base = locateBaseDir(executablePath);
+    const QString place = base.isEmpty() ? executablePath.toQString() : base.toQString();
+    QString canonical = QFileInfo(place).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QFileInfo(place).absoluteFilePath();
+    QString user = qEnvironmentVariable("USER");
+#ifdef Q_OS_UNIX
+    user += QLatin1Char(':') + QString::number(::getuid());
+#endif
+    return kelString::fromQString(canonical + QLatin1Char('\n') + user);
+}
+
 bool NuveloApp::checkSingleInstance()
 {
     if (instanceLock_)
@@ -209,8 +240,9 @@ bool NuveloApp::checkSingleInstance()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
+    const kelString key = instanceKey(executablePath_);
     const QByteArray hash =
-        QCryptographicHash::hash(QByteArray(executablePath_.constData()), QCryptographicHash::Sha256).toHex();
+        QCryptographicHash::hash(QByteArray(key.constData()), QCryptographicHash::Sha256).toHex();
     auto lock = std::make_unique<QLockFile>(folder + "/nuvelo-" + QString::fromLatin1(hash.left(32)) + ".lock");
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
@@ -507,10 +539,15 @@ void NuveloApp::launchDetached(const kelString& path)
 
 void NuveloApp::showSplash(const kelString& message)
 {
+    // An alert took the splash screen down (it is deleted later): a new one
+    // is made.
+    if (splash_ && splash_->isHidden())
+        splash_ = nullptr;
     if (!splash_) {
         kelString path = kelProperty::getProperty("splash.image");
+        // The start-up image serves only until the first lab has loaded.
         const kelString startup = kelProperty::getProperty("splash.image.startup");
-        if (!startup.isEmpty())
+        if (!startup.isEmpty() && !ExperimentLoader::isStartupModuleLoaded())
             path = startup;
         if (path.isEmpty() || !kelFileUtils::fileExists(path))
             path = baseDir_ + "/labs/" + kelProperty::getProperty("startup.lab") + "/images/splash.jpg";
@@ -582,8 +619,12 @@ kelSoundManager* NuveloApp::getSoundManager()
 {
     if (!kelTools::isGuiMode())
         return nullptr;
-    if (!soundManager_ && !kelProperty::getBoolProperty("sound.off"))
+    if (!soundManager_ && !kelProperty::getBoolProperty("sound.off")) {
         soundManager_ = std::make_unique<kelSoundManager>(baseDir_);
+        // A lab's own sounds go with the lab; the protected ones stay.
+        kelSoundManager* sounds = soundManager_.get();
+        LabSession::instance().add(sounds, [sounds] { sounds->clearUnprotectedSounds(); });
+    }
     return soundManager_.get();
 }
 
@@ -604,14 +645,19 @@ void NuveloApp::handleEvent(kelEvent event, Broadcaster* sender)
         return;
     }
     if (event.isEvent(kelProperty::kSettingChangedEvent)) {
-        // The REST server names the download folder.
         const kelString setting = event.getArgument("Setting");
-        if (setting == "rest.server" || setting == "server.environment.list" || setting == "server.id")
-            readSettings();
+        if (setting.indexOf("proxy") >= 0) {
+            kelNetworkUtils::updateProxySettings();
+            return;
+        }
+        // The REST server names the download folder; with reinitialisation
+        // off nothing is read again.
+        if (kelProperty::getBoolProperty("disable.runtime.reinitialization"))
+            return;
         if (setting == "rest.server")
             reinitializeApplication();
-        // (A "proxy" setting re-applies the proxy once the network layer
-        // holds one.)
+        else if (setting == "server.environment.list" || setting == "server.id")
+            readSettings();
     }
 }
 

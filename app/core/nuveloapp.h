@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QPointer>
+#include <QSplashScreen>
 #include <QTimer>
 #include <QWaitCondition>
 
@@ -40,7 +42,6 @@
 class QLockFile;
 class kelSoundManager;
 class kelXMLElement;
-class QSplashScreen;
 
 namespace nuvelo {
 
@@ -85,6 +86,11 @@ public:
     // that holds "labs/kelProps.xml"; "" when none does. *appDir gets the
     // program's folder.
     static kelString locateBaseDir(const kelString& executablePath, kelString* appDir = nullptr);
+    // What the single-instance guard is keyed on for a program path: the
+    // canonical base folder (or program path) and the user.
+    static kelString instanceKey(const kelString& executablePath);
+    // Whether the last initialisation stopped because another instance runs.
+    bool isAnotherInstance() const { return anotherInstance_; }
 
     static bool isVersionText(const kelString& text);
     static kelString getFileUrlPrefix();
@@ -196,13 +202,15 @@ private:
     kelString pendingScene_;
     bool reloadWarning_ = false;
     bool quitting_ = false;
+    bool anotherInstance_ = false;
     std::map<Vantor::VisibleModel*, ModelRunState> runStates_;
     std::map<Vantor::VisibleModel*, QElapsedTimer> stopwatches_;
     QTimer stepTimer_;
     QTimer idleTimer_;
     int stepInterval_ = 1;
     int stepThreshold_ = 1;
-    QSplashScreen* splash_ = nullptr;
+    // An alert may take it down and delete it (the pointer then clears).
+    QPointer<QSplashScreen> splash_;
     kelString currentModule_;
     kelString currentExperiment_;
     std::unique_ptr<QLockFile> instanceLock_;

@@ -5,6 +5,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/core/experimentloader.h"
+#include "app/core/labsession.h"
 #include "app/core/localmodules.h"
 #include "app/core/scenes.h"
 #include "app/ui/mainframe.h"
@@ -18,6 +19,7 @@
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/text/numberformat.h"
 #include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/views/kelmidiplayer.h"
 #include "toolkit/views/kelviewrenderer.h"
 
 #include <QDebug>
@@ -193,7 +195,11 @@ void NuveloApp::quitApplication()
         manager->processAllQueues();
         ActionManager::release();
     }
+    // The lab goes as it does before another lab: output logs, info windows
+    // and their configurations, templates, access menus, views and models.
+    LabSession::instance().forget();
     kelInstrumentationLog::instance().startSceneList(kelString());
+    kelMidiPlayer::release();
     kelComboAction::deleteExpired(-1);
     kelViewRendererFactory::setFactory(nullptr);
     kelDataHolder::deleteAllGroups();

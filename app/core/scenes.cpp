@@ -3,7 +3,10 @@
 #include "app/actions/actionmanager.h"
 #include "app/core/experimentloader.h"
 #include "app/core/nuveloapp.h"
+#include "app/ui/floatingwindow.h"
+#include "app/ui/mainframe.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
@@ -408,6 +411,9 @@ bool gotoScene(const kelString& target)
         perform(ExperimentLoader::enterSectionActions(newSection));
     perform(enterActions);
     Broadcaster::broadcastGlobal("SceneEntered", Broadcaster::kAllModels, {{"Scene", newId}});
+    // The window flashes once so that a student sees the scene change.
+    if (kelTools::isGuiMode())
+        BlinkWindow::blink(MainFrame::instance(true));
     return true;
 }
 

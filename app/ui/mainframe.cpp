@@ -2,6 +2,7 @@
 
 #include "app/core/modelmanager.h"
 #include "app/core/nuveloapp.h"
+#include "app/core/quitdecision.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/loupe.h"
@@ -25,7 +26,6 @@ namespace nuvelo {
 
 namespace {
 MainFrame* sMainFrame = nullptr;
-bool sQuitAccepted = true;
 
 MainFrame::AuthoringDialogs& authoringDialogs()
 {
@@ -80,12 +80,12 @@ MainFrame* MainFrame::instance(bool create)
 
 bool MainFrame::quitAccepted()
 {
-    return sQuitAccepted;
+    return QuitDecision::accepted();
 }
 
 void MainFrame::setQuitAccepted(bool accepted)
 {
-    sQuitAccepted = accepted;
+    QuitDecision::setAccepted(accepted);
 }
 
 void MainFrame::setAuthoringDialogs(AuthoringDialogs dialogs)
@@ -226,10 +226,10 @@ void MainFrame::onCentralWidgetDestroyed()
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
-    sQuitAccepted = true;
+    QuitDecision::setAccepted(true);
     if (ActionSink* sink = ActionSink::instance())
         sink->performAction("action=quit", nullptr, false);
-    if (sQuitAccepted)
+    if (QuitDecision::accepted())
         event->accept();
     else
         event->ignore();

@@ -62,8 +62,9 @@ public:
     // The main window; with create set, made when there is none.
     static MainFrame* instance(bool create = false);
 
-    // The process-wide quit-accepted flag: the close handler sets it and
-    // performs "action=quit"; the quit handler clears it when a lab cancels.
+    // The quit decision (QuitDecision) the close handler shares with the
+    // "quit" action: it is set, "action=quit" performed, and the window
+    // closes only when the lab did not cancel.
     static bool quitAccepted();
     static void setQuitAccepted(bool accepted);
 

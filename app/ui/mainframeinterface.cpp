@@ -11,7 +11,10 @@
 #include "toolkit/views/kelview.h"
 #include "toolkit/views/kelviewservices.h"
 
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -97,10 +100,18 @@ MainInterfacePanel* MainFrame::createMainPanel(kelXMLElement* element)
     const QSize least = panel->minimumSizeHint();
     const int w = std::max(panel->width(), least.width());
     const int h = std::max(panel->height(), least.height());
-    const int m = menuBarHeight();
+    // The menu bar and a shown status bar take their heights beside the panel.
+    const int m = menuBarHeight() + (statusBar()->isHidden() ? 0 : statusBar()->sizeHint().height());
     const kelPosition centre = kelTools::getScreenCenter();
-    const int x = hadPanel ? geometry().left() : int(centre.x) - w / 2;
-    const int y = hadPanel ? geometry().top() : int(centre.y) - (h + m) / 2;
+    int x = hadPanel ? geometry().left() : int(centre.x) - w / 2;
+    int y = hadPanel ? geometry().top() : int(centre.y) - (h + m) / 2;
+    // The window stays on the screen: a panel as large as the screen starts
+    // at its top left, with the menu bar in view.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        x = std::max(area.left(), std::min(x, area.right() + 1 - w));
+        y = std::max(area.top(), std::min(y, area.bottom() + 1 - (h + m)));
+    }
     setMinimumSize(w, h + m);
     if (hadPanel && hasChildLayout) {
         setMaximumSize(9999, 9999);

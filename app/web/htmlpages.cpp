@@ -107,10 +107,15 @@ kelString foldParentFolders(const kelString& path)
     }
 }
 
+void clearTagFilenameMap()
+{
+    tags().clear();
+}
+
 void loadTagFilenameMap(bool clear, const kelString& moduleFolder)
 {
     if (clear)
-        tags().clear();
+        clearTagFilenameMap();
     const kelString path = moduleFolder + "/tag-filename_map.xml";
     if (!kelFileUtils::fileExists(path))
         return;

@@ -38,6 +38,7 @@ kelString foldParentFolders(const kelString& path);
 // Empties the tag table when clear is set, then reads
 // moduleFolder + "/tag-filename_map.xml" when it exists.
 void loadTagFilenameMap(bool clear, const kelString& moduleFolder);
+void clearTagFilenameMap();
 const std::map<kelString, kelString>& tagTable();
 
 } // namespace HtmlPages

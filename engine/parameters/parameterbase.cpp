@@ -2,6 +2,7 @@
 
 #include "engine/core/visiblemodel.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelvaluedataholder.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/values/kelvalue.h"
 
@@ -64,6 +65,18 @@ void ParameterBase::passOnAndAnnounce(kelValue& value, const kelString& type)
 void ParameterBase::setIdHolder(kelDataHolder* holder)
 {
     mIdHolder.reset(holder);
+}
+
+void ParameterBase::releaseIdHolders(const VisibleModel* model)
+{
+    if (!model)
+        return;
+    for (const kelString& name : kelDataHolder::getDataHolderNames(kelString())) {
+        auto* holder = dynamic_cast<kelValueDataHolder*>(kelDataHolder::getDataHolder(name, kelString()));
+        ParameterBase* owner = holder ? of(holder->getValue()) : nullptr;
+        if (owner && owner->getIdHolder() == holder && owner->getParameterModel() == model)
+            owner->setIdHolder(nullptr);
+    }
 }
 
 void ParameterBase::forgetSite(ModelSite*) {}

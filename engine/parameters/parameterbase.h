@@ -71,6 +71,11 @@ public:
     // the one held before. Null takes it out.
     void setIdHolder(kelDataHolder* holder);
     kelDataHolder* getIdHolder() const { return mIdHolder.get(); }
+    // Takes out the id holders of every parameter of the model, so that a
+    // model loaded after it may register the same ids while it waits for its
+    // deletion. Once per model removal: it walks the holders of the empty
+    // group.
+    static void releaseIdHolders(const VisibleModel* model);
 
     // Clearing references to removed model objects; nothing in kinds that
     // hold no such references.

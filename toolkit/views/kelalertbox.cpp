@@ -8,12 +8,28 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSplashScreen>
 #include <QThread>
 
 namespace kelTools {
 
+namespace {
+// A splash screen stays above every window: it goes before an alert, or the
+// box would sit behind it (and its picture would hide a spoken menu).
+void takeSplashDown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<QSplashScreen*>(widget)) {
+            splash->hide();
+            splash->deleteLater();
+        }
+    }
+}
+} // namespace
+
 void showAlertBox(const kelString& title, const kelString& message)
 {
+    takeSplashDown();
     const bool swap = message.isEmpty();
     QMessageBox box(QMessageBox::Information, swap ? QString() : title.toQString(),
                     (swap ? title : message).toQString(), QMessageBox::Ok, nullptr,
@@ -28,6 +44,7 @@ void showAlertBox(const kelString& title, const kelString& message)
 
 void presentAlert(const kelString& title, const kelString& message)
 {
+    takeSplashDown();
     // In accessible mode the message alone is read out, as given; a caller
     // with one text may have passed it as the title.
     if (AccessiblePrompts* accessible = accessiblePrompts()) {

@@ -26,7 +26,8 @@ void guiAlert(const kelString& title, const kelString& message);
 // while accessible mode is on (the title is not used), else the box.
 void presentAlert(const kelString& title, const kelString& message);
 
-// Builds and runs the box; main thread only. An empty message shows the
+// Builds and runs the box; main thread only. A splash screen on show is
+// hidden and deleted first. An empty message shows the
 // title as the message under an empty title.
 void showAlertBox(const kelString& title, const kelString& message);
 

@@ -68,6 +68,13 @@ AccessMenuHtmlPanel::AccessMenuHtmlPanel(kelViewable* parent)
     listenTo("UserTextUpdated", Broadcaster::kAllModels);
     setAutoFillBackground(false);
     QWebEngineView::hide();
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
+        pageLoaded_ = true;
+        kelStringVector scripts;
+        scripts.swap(waiting_);
+        for (const kelString& script : scripts)
+            runJavaScript(script);
+    });
     setUrl(pageUrl());
     if (!panelSlot())
         panelSlot() = this;
@@ -125,12 +132,20 @@ void AccessMenuHtmlPanel::displayMenu(AccessMenuItem* menu)
     if (parent)
         setScreenRect(parent->getBounds());
     webPage()->setBackgroundColor(Qt::transparent);
-    runJavaScript(configureScript(*menu));
+    runOnPage(configureScript(*menu));
+}
+
+void AccessMenuHtmlPanel::runOnPage(const kelString& script)
+{
+    if (pageLoaded_)
+        runJavaScript(script);
+    else
+        waiting_.push_back(script);
 }
 
 void AccessMenuHtmlPanel::selectItem(AccessMenuItem* entry)
 {
-    runJavaScript(selectScript(entry ? entry->text : kelString()));
+    runOnPage(selectScript(entry ? entry->text : kelString()));
     AccessMenuController::selectItem(entry);
 }
 
@@ -150,7 +165,7 @@ void AccessMenuHtmlPanel::keyPressEvent(QKeyEvent* event)
         return;
     const kelString key = pageKeyText(*event);
     if (!key.isEmpty())
-        runJavaScript(keyScript(key));
+        runOnPage(keyScript(key));
 }
 
 void AccessMenuHtmlPanel::handleEvent(kelEvent event, Broadcaster* sender)

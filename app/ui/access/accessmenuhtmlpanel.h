@@ -18,8 +18,10 @@
 // page's onKeyPress.
 //
 // One panel per process, made on first use (`instance`) with the main window
-// as parent and kept until the application ends; the panel slot of the
-// controller names it. Main (GUI) thread only.
+// as parent and kept until the application ends; the experiment loader makes
+// it at the end of the first lab load, so that its page has loaded by the
+// first menu. Scripts sent before the page has loaded wait for it. The panel
+// slot of the controller names it. Main (GUI) thread only.
 #pragma once
 
 #include "app/ui/access/accessmenucontroller.h"
@@ -58,6 +60,14 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Runs the script now, or once the page has loaded: a script sent to a
+    // page still loading finds none of its functions.
+    void runOnPage(const kelString& script);
+
+    bool pageLoaded_ = false;
+    kelStringVector waiting_;
 };
 
 } // namespace nuvelo

@@ -76,8 +76,21 @@ QMenu* makeMenu(MainFrame* frame)
         if (entry.slot == &AudibleMenuHandler::onSelectActiveGraph)
             action->setEnabled(false);
     }
-    frame->menuBar()->addAction(menu->menuAction());
     return menu;
+}
+
+// The menu sits just before "Help" (at the end without one), also after the
+// window's menus were rebuilt around it.
+void placeInMenuBar(QMenu* menu, MainFrame* frame)
+{
+    QMenuBar* bar = frame->menuBar();
+    bar->removeAction(menu->menuAction());
+    QAction* help = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->text() == QLatin1String("Help"))
+            help = action;
+    }
+    bar->insertAction(help, menu->menuAction());
 }
 
 } // namespace
@@ -143,6 +156,8 @@ void AudioGraph::createAudibleMenu()
             return;
         menuSlot() = makeMenu(frame);
     }
+    if (MainFrame* frame = MainFrame::instance())
+        placeInMenuBar(menuSlot(), frame);
     const size_t count = graphList().size();
     menuSlot()->menuAction()->setVisible(count >= 1);
     if (QAction* select = audibleMenuEntry("Select Active Graph"))

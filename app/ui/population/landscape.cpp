@@ -172,6 +172,11 @@ Landscape* Landscape::current()
     return currentLandscape();
 }
 
+void Landscape::forgetCurrent()
+{
+    currentLandscape() = nullptr;
+}
+
 void Landscape::becomeCurrent()
 {
     currentLandscape() = this;

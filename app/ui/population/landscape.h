@@ -152,6 +152,8 @@ public:
     static void clearDrawScales();
     static void setAllowTransplantLastIndivDefault(bool allow);
     static Landscape* current();
+    // No landscape is the last clicked one any more (a new lab's views).
+    static void forgetCurrent();
 
     // Sites, scales and coordinates.
     void setSite(const kelString& name);

@@ -12,6 +12,7 @@
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/views/kelmousemode.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
@@ -174,14 +175,27 @@ TEST_F(ActionManagerTest, RequirementsOnDataHoldersAndConditions)
 TEST_F(ActionManagerTest, MouseModeRequirementInTheGraphicalApplication)
 {
     kelTools::setGuiMode(true);
-    const std::pair<const char*, int> cases[] = {
-        {"action=probe*requiredmousemode=draw,Select", 0},
-        {"action=probe*requiredmousemode=draw+select", 0},
-        {"action=probe*requiredmousemode=draw+erase", 16},
-        {"action=probe*requiredmousemode=select+draw,erase", 16},
+    struct Case {
+        const char* mode;
+        const char* text;
+        int result;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(perform(c.first), c.second) << c.first;
+    const Case cases[] = {
+        {"select", "action=probe*requiredmousemode=draw,Select", 0},
+        {"select", "action=probe*requiredmousemode=draw+select", 0},
+        {"select", "action=probe*requiredmousemode=draw+erase", 16},
+        {"select", "action=probe*requiredmousemode=select+draw,erase", 16},
+        // The current mode is the one the user chose, its argument aside.
+        {"pencil:red", "action=probe*requiredmousemode=draw,pencil", 0},
+        {"pencil:red", "action=probe*requiredmousemode=select", 16},
+        {"trash", "action=probe*requiredmousemode=tree+trash", 0},
+        {"trash", "action=probe*requiredmousemode=Select", 16},
+    };
+    for (const Case& c : cases) {
+        kelTools::setMouseMode(c.mode);
+        EXPECT_EQ(perform(c.text), c.result) << c.mode << " " << c.text;
+    }
+    kelTools::setMouseMode("select");
 }
 
 TEST_F(ActionManagerTest, PausedQueuesHoldEverythingWithoutNopause)

@@ -80,6 +80,34 @@ TEST(ComboActions, ArgumentsAreSubstitutedAndAMissingOneIsEmpty)
     EXPECT_EQ(perform("action=comboaction*id=nosuch"), 1);
 }
 
+// The action name itself may come from an argument: the combo fills it in
+// before the manager looks for the performer.
+TEST(ComboActions, AnArgumentNamesTheActionItRuns)
+{
+    Manager manager;
+    loadCombos("<Lab><ComboAction><Id>named</Id><Argument>what</Argument><Argument>v</Argument>"
+               "<Action>action=#what#*dh=namedOut*value=#v#</Action></ComboAction>"
+               "<ComboAction><Id>half</Id><Argument>verb</Argument>"
+               "<Action>action=set#verb#*dh=halfOut*value=done</Action></ComboAction></Lab>");
+    struct Case {
+        const char* text;
+        const char* holderName;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"action=comboaction*id=named*what=setdh*v=one", "namedOut", "one"},
+        {"action=comboaction*id=named*what=setdh*v=two", "namedOut", "two"},
+        {"action=comboaction*id=half*verb=dh", "halfOut", "done"},
+        // A name that names nothing runs nothing.
+        {"action=comboaction*id=named*what=nosuchaction*v=three", "namedOut", "two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(perform(c.text), 0);
+        EXPECT_EQ(holder(c.holderName), kelString(c.value));
+    }
+}
+
 TEST(ComboActions, TheLaterOfTwoWithOneIdIsPlayed)
 {
     Manager manager;

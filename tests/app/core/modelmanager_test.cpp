@@ -4,8 +4,11 @@
 
 #include "app/core/nuveloapp.h"
 #include "appcore_fixture.h"
+#include "engine/parameters/parameterbase.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/test_paths.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelvaluedataholder.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/views/modeluser.h"
@@ -114,6 +117,37 @@ TEST(ModelManager, TheSameModelAddedTwiceIsRetiredOnce)
     EXPECT_TRUE(manager.getRetiredModels().empty());
     manager.removeModel("B");
     EXPECT_EQ(manager.getRetiredModels().size(), 1u);
+}
+
+// A removed model waits for its deletion, but the ids its parameters
+// registered go at once: the same file loads again without a word, and the
+// ids show the new model.
+TEST(ModelManager, ARemovedModelLeavesItsParameterIdsToTheNext)
+{
+    ModelManager manager;
+    const char* const ids[] = {"density", "distance", "unique", "splits"};
+    Vantor::Model* first = loadAppModel("lab_model.xml");
+    manager.addModel("Lab", first, true);
+    for (const char* id : ids)
+        EXPECT_NE(kelDataHolder::getDataHolder(id, ""), nullptr) << id;
+
+    manager.removeModel(Broadcaster::kAllModels);
+    ASSERT_EQ(manager.getRetiredModels().size(), 1u);
+    for (const char* id : ids)
+        EXPECT_EQ(kelDataHolder::getDataHolder(id, ""), nullptr) << id << " outlives its model";
+
+    Vantor::Model* second = loadAppModel("lab_model.xml");
+    manager.addModel("Lab", second, true);
+    for (const char* id : ids) {
+        auto* holder = dynamic_cast<kelValueDataHolder*>(kelDataHolder::getDataHolder(id, ""));
+        ASSERT_NE(holder, nullptr) << id;
+        Vantor::ParameterBase* parameter = Vantor::ParameterBase::of(holder->getValue());
+        ASSERT_NE(parameter, nullptr) << id;
+        EXPECT_EQ(parameter->getParameterModel(), second) << id;
+    }
+    manager.deleteRetiredModels();
+    for (const char* id : ids)
+        EXPECT_NE(kelDataHolder::getDataHolder(id, ""), nullptr) << id << " went with the old model";
 }
 
 TEST(ModelManager, AnInvalidNameIsAlertedAndTheModelStillRegisters)

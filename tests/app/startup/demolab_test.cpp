@@ -4,7 +4,11 @@
 
 #include "app/actions/actionmanager.h"
 #include "app/actions/actionqueue.h"
+#include "app/ui/access/accessmenuhtmlpanel.h"
 #include "app/ui/actionslider.h"
+#include "app/ui/mainframe.h"
+#include "app/ui/population/zuveeroro.h"
+#include "app/ui/population/zuveerorotemplates.h"
 #include "app/ui/graphs/graph.h"
 #include "engine/core/individual.h"
 #include "engine/core/modelsite.h"
@@ -12,6 +16,7 @@
 #include "engine/core/species.h"
 #include "engine/core/trait.h"
 #include "engine/parameters/modelstat.h"
+#include "engine/parameters/parameterbase.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/support/alert_capture.h"
@@ -20,13 +25,17 @@
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdataset.h"
+#include "toolkit/data/kelvaluedataholder.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/views/graph/keldatasetrenderer.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <algorithm>
+#include <cstring>
 
 
 using nuvelo::ActionManager;
@@ -41,6 +50,12 @@ public:
     {
         EXPECT_TRUE(kelFileUtils::copyFolder(kelTest::demoPath("/labs"),
                                              kelString::fromQString(root() + "/labs"), true));
+    }
+    // Another lab beside the meadow, from the start-up tests' samples.
+    void addSampleLab(const char* name) const
+    {
+        ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs/") + name,
+                                             kelString::fromQString(root() + "/labs/" + name), true));
     }
 };
 
@@ -155,6 +170,170 @@ TEST(DemoLab, StartsOnTheMeadowAndTwentyStepsMoveTheAnimals)
         ASSERT_NE(times, nullptr) << line;
         EXPECT_EQ(times->size(), 21u) << line;
     }
+}
+
+// The ids under which parameters of any model are registered.
+kelStringVector parameterIds()
+{
+    kelStringVector ids;
+    for (const kelString& name : kelDataHolder::getDataHolderNames("")) {
+        auto* holder = dynamic_cast<kelValueDataHolder*>(kelDataHolder::getDataHolder(name, ""));
+        if (holder && Vantor::ParameterBase::of(holder->getValue()))
+            ids.push_back(name);
+    }
+    return ids;
+}
+
+// The program object on the base folder with its first lab loaded, the
+// alerts it raised and the loads it announced.
+struct RunningDemo
+{
+    explicit RunningDemo(const BaseFolder& base) : app(base) { app->updateStartupModules(true); }
+    AlertCapture alerts;
+    LoadedEvents loaded;
+    StartedApp app;
+};
+
+// The model that shows the parameter registered under the id, or null.
+Vantor::VisibleModel* modelShowing(const char* id)
+{
+    auto* holder = dynamic_cast<kelValueDataHolder*>(kelDataHolder::getDataHolder(id, ""));
+    Vantor::ParameterBase* parameter = holder ? Vantor::ParameterBase::of(holder->getValue()) : nullptr;
+    return parameter && parameter->getIdHolder() == holder ? parameter->getParameterModel() : nullptr;
+}
+
+// The meadow reloaded by its own action, three times, with another lab in
+// between: no alert ever, the parameter id goes with the model that had it
+// and comes back with the new one, and the one window stays.
+TEST(DemoLab, ReloadsThreeTimesWithAnotherLabBetweenAndNothingIsLeftOver)
+{
+    DemoBase base;
+    base.addSampleLab("two_sections");
+    RunningDemo demo(base);
+    ASSERT_EQ(demo.loaded.events.size(), 1u);
+    nuvelo::MainFrame* window = nuvelo::MainFrame::instance();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(modelShowing("RabbitBirthChance"), demo.app->getModel("Meadow"));
+    ASSERT_TRUE(runUntil([&] { return ActionManager::existing()->ownQueue()->empty(); }));
+    const kelStringVector meadowIds = parameterIds();
+    ASSERT_FALSE(meadowIds.empty());
+
+    const char* const labs[] = {"meadow", "meadow", "two_sections", "meadow"};
+    size_t loads = 1;
+    for (const char* lab : labs) {
+        SCOPED_TRACE(lab);
+        Vantor::VisibleModel* before = demo.app->getModel("Meadow");
+        EXPECT_EQ(ActionManager::performActionStatic(kelString("action=loadexperiment*lab=") + lab), 0);
+        ++loads;
+        ASSERT_TRUE(runUntil([&] { return demo.loaded.events.size() == loads; }));
+        EXPECT_EQ(demo.loaded.events.back().getArgument("Lab"), kelString(lab));
+        ASSERT_TRUE(runUntil([&] { return ActionManager::existing()->ownQueue()->empty(); }));
+        EXPECT_EQ(nuvelo::MainFrame::instance(), window);
+        EXPECT_TRUE(window->isVisible());
+        if (kelString(lab) == "meadow") {
+            Vantor::VisibleModel* model = demo.app->getModel("Meadow");
+            ASSERT_NE(model, nullptr);
+            EXPECT_NE(model, before);
+            EXPECT_EQ(modelShowing("RabbitBirthChance"), model);
+            EXPECT_EQ(demo.app->getModels(Broadcaster::kAllModels).size(), 1u);
+            EXPECT_EQ(parameterIds(), meadowIds) << "the ids of the meadow's parameters, no more";
+        } else {
+            EXPECT_EQ(demo.app->getModel("Meadow"), nullptr);
+            EXPECT_TRUE(parameterIds().empty()) << "the meadow's parameter ids outlive its lab";
+        }
+    }
+    EXPECT_EQ(demo.alerts.alerts.size(), 0u) << demo.alerts.alerts.front().second.constData();
+    EXPECT_EQ(window->windowTitle(), QString("Meadow: foxes and rabbits"));
+    // The slider's action reaches the model that runs now.
+    EXPECT_EQ(ActionManager::performActionStatic("action=setparameter*parameterid=RabbitBirthChance*value=0.2"), 0);
+    EXPECT_DOUBLE_EQ(kelDataHolder::getDataHolderValue("RabbitBirthChance", "").toDouble(), 0.2);
+}
+
+// A lab with its own page tags and crossing-tool template: a "$tag$" page
+// loads into the lab's page view, "createzuveeroro" builds its window from
+// the lab's template, and another lab forgets both.
+TEST(DemoLab, ALabsPageTagsAndCrossingTemplateServeItAndGoWithIt)
+{
+    DemoBase base;
+    base.write("labs/meadow/tag-filename_map.xml",
+               "<TagFiles><TagFile><Tag>intro</Tag><File>meadow.html</File></TagFile></TagFiles>");
+    QFile zre(startupDataPath("../population/zre_panel.xml").toQString());
+    ASSERT_TRUE(zre.open(QIODevice::ReadOnly));
+    QByteArray templ = zre.readAll();
+    templ = templ.mid(templ.indexOf("<ZuveREroroTemplate>"));
+    templ = templ.left(templ.indexOf("</ZuveREroroTemplate>") + int(strlen("</ZuveREroroTemplate>")));
+    templ.replace("<Species>Frog</Species>", "<Species>Fox</Species><Trait>Energy</Trait>");
+    base.replaceIn("labs/meadow/Meadow/interface.xml", "</Interface>", templ + "</Interface>");
+    base.addSampleLab("two_sections");
+
+    RunningDemo demo(base);
+    ASSERT_EQ(demo.loaded.events.size(), 1u);
+
+    EXPECT_EQ(ActionManager::performActionStatic(
+                  "action=loadhtmlpage*viewid=instructions*page=$intro$*folder=instructions"),
+              0);
+    auto* page = dynamic_cast<QWebEngineView*>(kelViewable::findViewable("instructions"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(runUntil([&] { return page->title() == "Meadow"; })) << page->title().toStdString();
+    EXPECT_TRUE(page->url().toString().endsWith("/labs/meadow/instructions/meadow.html"))
+        << page->url().toString().toStdString();
+
+    EXPECT_EQ(ActionManager::performActionStatic(
+                  "action=createzuveeroro*name=FoxCross*species=Fox*trait=Energy*model=Meadow"),
+              0);
+    EXPECT_TRUE(demo.alerts.alerts.empty()) << demo.alerts.alerts.front().second.constData();
+    nuvelo::ZuveREroro* cross = nuvelo::ZuveREroro::findByName("FoxCross");
+    ASSERT_NE(cross, nullptr);
+    EXPECT_TRUE(runUntil([&] { return cross->window()->isVisible(); }));
+
+    EXPECT_EQ(ActionManager::performActionStatic("action=loadexperiment*lab=two_sections"), 0);
+    ASSERT_TRUE(runUntil([&] { return demo.loaded.events.size() == 2u; }));
+    demo.alerts.alerts.clear();
+    EXPECT_EQ(ActionManager::performActionStatic("action=loadhtmlpage*viewid=instructions*page=$intro$"), 1);
+    ASSERT_EQ(demo.alerts.alerts.size(), 1u);
+    EXPECT_EQ(demo.alerts.alerts[0].second, kelString("Unable to find html file for symbolic tag: intro"));
+    EXPECT_EQ(nuvelo::ZuveREroroTemplates::count(), 0u);
+}
+
+// What the script gives on the page (waits up to 10 s for the answer).
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool answered = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        answered = true;
+    });
+    runUntil([&] { return answered; });
+    return result;
+}
+
+// The first access menu a student opens, right after the lab has loaded,
+// shows its title and entries on the page.
+TEST(DemoLab, TheFirstAccessMenuShowsItsTitleAndEntries)
+{
+    DemoBase base;
+    base.replaceIn("labs/meadow/Meadow/interface.xml", "</Interface>",
+                   "<AccessMenuItem><Text>Meadow Menu</Text>"
+                   "<AccessMenuItem><Text>Run</Text><Action>action=runsimulation*mode=run</Action></AccessMenuItem>"
+                   "<AccessMenuItem><Text>Stop</Text><Action>action=runsimulation*mode=stop</Action></AccessMenuItem>"
+                   "</AccessMenuItem></Interface>");
+    RunningDemo demo(base);
+    ASSERT_EQ(demo.loaded.events.size(), 1u);
+    nuvelo::AccessMenuHtmlPanel* panel = nuvelo::AccessMenuHtmlPanel::existing();
+    ASSERT_NE(panel, nullptr) << "the load made no access-menu panel";
+
+    EXPECT_EQ(ActionManager::performActionStatic("action=accessmenu*menu=Meadow Menu"), 0);
+    const QString read = "document.getElementById('title').textContent + '|' + "
+                         "Array.from(document.querySelectorAll('.entry')).map(b => b.textContent).join(',')";
+    QString shown;
+    runUntil([&] {
+        shown = evaluate(panel->webPage(), read).toString();
+        return shown == "Meadow Menu|Run,Stop";
+    });
+    EXPECT_EQ(shown, QString("Meadow Menu|Run,Stop"));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(demo.alerts.alerts.empty()) << demo.alerts.alerts.front().second.constData();
 }
 
 // The slider writes the rabbits' birth chance into the model; a run saved at

@@ -145,6 +145,38 @@ public:
         return false;
     }
 
+    // Starts the same installation once more, from the working folder and
+    // under the program name given, and gives its exit code (-1 when it was
+    // still running after 5 s); windows gets every window it showed meanwhile.
+    int startAgain(const QString& workingFolder, const QString& program, QStringList& windows)
+    {
+        QProcess again;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", root() + "/home");
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        env.remove("QT_QPA_PLATFORM");
+        again.setProcessEnvironment(env);
+        again.setWorkingDirectory(workingFolder);
+        again.start(program, QStringList());
+        if (!again.waitForStarted(5000))
+            return -1;
+        const QString pid = QString::number(again.processId());
+        QElapsedTimer clock;
+        clock.start();
+        while (again.state() == QProcess::Running && clock.elapsed() < 5000) {
+            const QString ids = run("xdotool", {"search", "--onlyvisible", "--pid", pid});
+            if (!ids.isEmpty())
+                windows << ids.split('\n');
+            again.waitForFinished(100);
+        }
+        if (again.state() != QProcess::NotRunning) {
+            again.kill();
+            again.waitForFinished(5000);
+            return -1;
+        }
+        return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
+    }
+
     // The program's exit code once it ended by itself (-1 if it had to be killed).
     int waitForExit()
     {
@@ -299,6 +331,37 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
     ASSERT_TRUE(demo.close(window));
     EXPECT_EQ(demo.waitForExit(), 0);
     EXPECT_EQ(folderDigest(demo.root() + "/labs"), contentBefore) << "running the lab changed its content";
+}
+
+// While the lab window is up, starting the installation again, by its
+// absolute path or by a relative one, ends at once with 0
+// and shows nothing; the first program runs on.
+TEST(DemoWindow, ASecondStartOfTheInstallationEndsSilently)
+{
+    DemoProgram demo;
+    demo.start();
+    const QString window = demo.findWindow("Meadow");
+    ASSERT_FALSE(window.isEmpty()) << "no window titled \"Meadow\" opened";
+    struct Start {
+        QString folder;
+        QString program;
+    };
+    const Start starts[] = {
+        {demo.root(), demo.root() + "/bin/nuvelo"},
+        {demo.root(), "bin/nuvelo"},
+        {demo.root() + "/home", "../bin/nuvelo"},
+        {demo.root(), "bin/../bin/nuvelo"},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.program.toStdString());
+        QStringList windows;
+        EXPECT_EQ(demo.startAgain(start.folder, start.program, windows), 0);
+        EXPECT_TRUE(windows.isEmpty()) << windows.join(' ').toStdString();
+    }
+    EXPECT_TRUE(run("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n').contains(window))
+        << "the first program's window went";
+    ASSERT_TRUE(demo.close(window));
+    EXPECT_EQ(demo.waitForExit(), 0);
 }
 
 } // namespace

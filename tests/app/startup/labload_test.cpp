@@ -7,6 +7,8 @@
 #include "app/actions/actionqueue.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/core/scenes.h"
+#include "app/ui/floatingwindow.h"
+#include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/support/alert_capture.h"
@@ -16,6 +18,8 @@
 #include "toolkit/io/kelfileutils.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
 
 using nuvelo::ActionManager;
 using nuvelo::NuveloApp;
@@ -161,15 +165,25 @@ TEST(LabLoad, RunControlOnTheLoadedModel)
     }
 }
 
-// With a held "AboutToQuit" answer the program keeps running.
-class QuitCanceller : public Listener
+// Sets a holder whenever the event arrives, as a lab's listener would.
+class HolderOnEvent : public Listener
 {
 public:
-    QuitCanceller() { listenTo("AboutToQuit", Broadcaster::kAllModels); }
-    void handleEvent(kelEvent, Broadcaster*) override
+    HolderOnEvent(const char* event, const char* name, const char* value) : name_(name), value_(value)
     {
-        kelDataHolder::setDataHolderValue("CancelQuitEvent", "true", "");
+        listenTo(event, Broadcaster::kAllModels);
     }
+    void handleEvent(kelEvent, Broadcaster*) override { kelDataHolder::setDataHolderValue(name_, value_, ""); }
+
+private:
+    const char* name_;
+    const char* value_;
+};
+
+// With a held "AboutToQuit" answer the program keeps running.
+struct QuitCanceller : HolderOnEvent
+{
+    QuitCanceller() : HolderOnEvent("AboutToQuit", "CancelQuitEvent", "true") {}
 };
 
 TEST(LabLoad, ACancelledQuitKeepsTheProgramRunning)
@@ -186,6 +200,148 @@ TEST(LabLoad, ACancelledQuitKeepsTheProgramRunning)
     EXPECT_FALSE(app->isQuitting());
     EXPECT_NE(ActionManager::existing(), nullptr);
     EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+}
+
+// The lab's own quit listener answers the close button too: the window
+// stays and the program runs on; without it the window closes and the
+// program quits.
+TEST(LabLoad, ClosingTheWindowFollowsTheLabsQuitAnswer)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    nuvelo::MainFrame* window = nuvelo::MainFrame::instance();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(runUntil([&] { return window->isVisible(); }));
+    {
+        QuitCanceller canceller;
+        EXPECT_FALSE(window->close());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_NE(ActionManager::existing(), nullptr);
+
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(runUntil([&] { return app->isQuitting(); }));
+    EXPECT_EQ(ActionManager::existing(), nullptr);
+}
+
+// A splash screen lets the event loop run at every step of a load; what the
+// load holds still waits for its end: the lab's own action sees what only
+// the "ExperimentLoaded" broadcast sets.
+
+TEST(LabLoad, HeldActionsWaitForTheEndOfALoadWithASplashScreen)
+{
+    SampleBase base;
+    QImage splash(320, 200, QImage::Format_RGB32);
+    splash.fill(Qt::darkBlue);
+    ASSERT_TRUE(splash.save(base.root() + "/splash.png"));
+    base.replaceIn("labs/kelProps.xml", "</Properties>",
+                   BaseFolder::property("splash.image", (base.root() + "/splash.png").toUtf8().constData())
+                           .toUtf8() +
+                       "</Properties>");
+    base.replaceIn("labs/demo_lab/Section_0/interface.xml", "</Interface>",
+                   "<Action>action=setdh*dh=SawLoadEnd*value=seen-$$_LoadEnded_$$</Action></Interface>");
+
+    AlertCapture alerts;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    HolderOnEvent marker("ExperimentLoaded", "LoadEnded", "yes");
+    LoadRecorder recorder;
+    bool splashSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { splashSeen = splashSeen || app->getSplash(); });
+    watch.start(1);
+    app->updateStartupModules(true);
+    EXPECT_TRUE(splashSeen || app->getSplash()) << "the load shows the splash screen";
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.loadedAtThen[1], kelString()) << "the lab's action ran during the load";
+    ASSERT_TRUE(runUntil([] { return !holder("SawLoadEnd").isEmpty(); }));
+    EXPECT_EQ(holder("SawLoadEnd"), kelString("seen-yes"));
+    EXPECT_TRUE(alerts.alerts.empty());
+
+    // Again through the action, as a lab's button loads it.
+    kelDataHolder::setDataHolderValue("LoadEnded", "", "");
+    kelDataHolder::setDataHolderValue("SawLoadEnd", "", "");
+    EXPECT_EQ(perform("action=loadexperiment*lab=demo_lab*scene=NO_SCENE"), 0);
+    ASSERT_TRUE(runUntil([] { return !holder("SawLoadEnd").isEmpty(); }));
+    EXPECT_EQ(holder("SawLoadEnd"), kelString("seen-yes"));
+}
+
+// Every action a student sets off, done or refused, restarts the idle
+// timeout: while one comes every 100 ms a one-second timeout never fires;
+// left alone it does.
+class IdleCounter : public Listener
+{
+public:
+    IdleCounter() { listenTo("IdleTimeout", Broadcaster::kAllModels); }
+    void handleEvent(kelEvent, Broadcaster*) override { ++count; }
+    int count = 0;
+};
+
+TEST(LabLoad, ActionsRestartTheIdleTimeout)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    ASSERT_TRUE(runUntil([] { return ActionManager::existing()->ownQueue()->empty(); }));
+    struct Case {
+        const char* text;
+        int result;
+    };
+    const Case cases[] = {
+        {"action=setdh*dh=IdleProbe*value=1", 0},
+        {"action=nosuchaction", 8},
+        {"action=setdh*dh=IdleProbe*value=2*reqdataholdervalue=IdleProbe,never", 16},
+    };
+    IdleCounter idle;
+    app->idleTimer().setInterval(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        app->idleTimer().start();
+        idle.count = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2500) {
+            EXPECT_EQ(perform(c.text), c.result);
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.elapsed() < 100)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        EXPECT_EQ(idle.count, 0) << "the timeout fired while actions came";
+        ASSERT_TRUE(runUntil([&] { return idle.count > 0; })) << "the timeout never fires";
+    }
+    // A stopped timer stays stopped.
+    app->idleTimer().stop();
+    EXPECT_EQ(perform(cases[0].text), 0);
+    EXPECT_FALSE(app->idleTimer().isActive());
+}
+
+// Entering a scene flashes the lab window once, and the flash goes again.
+TEST(LabLoad, EnteringASceneFlashesTheWindow)
+{
+    SampleBase base;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    ASSERT_TRUE(runUntil([] { return ActionManager::existing()->ownQueue()->empty(); }));
+    auto flashes = [] {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown += qobject_cast<nuvelo::BlinkWindow*>(widget) && widget->isVisible();
+        return shown;
+    };
+    // A flash is deleted later, by the event loop the program runs.
+    auto runDeletions = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    runDeletions();
+    ASSERT_EQ(flashes(), 0);
+    EXPECT_EQ(perform("action=gotoscene*scene=run"), 0);
+    EXPECT_EQ(flashes(), 1);
+    runDeletions();
+    EXPECT_EQ(flashes(), 0);
 }
 
 TEST(LabLoad, ABadLabNameChangesNothing)

@@ -49,6 +49,16 @@ public:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
+    // Puts `to` in place of `from` in the file (a lab's interface, say).
+    void replaceIn(const QString& relative, const QByteArray& from, const QByteArray& to) const
+    {
+        QFile file(root() + "/" + relative);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(text.contains(from));
+        write(relative, text.replace(from, to));
+    }
     void copyIn(const kelString& source, const QString& relative) const
     {
         ASSERT_TRUE(QFile::copy(source.toQString(), root() + "/" + relative));

@@ -1,10 +1,16 @@
 // Start-up of the application object on a base folder made by each test.
 #include "startup_fixture.h"
 
+#include "app/actions/actionmanager.h"
 #include "tests/support/alert_capture.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
 
+#include <QFile>
+#include <QImage>
+#include <QNetworkProxy>
+#include <QSplashScreen>
 #include <QSslConfiguration>
 
 using nuvelo::NuveloApp;
@@ -204,6 +210,100 @@ TEST(Startup, AGarbledPropertyFileStillStarts)
     EXPECT_TRUE(NuveloApp::initSucceeded());
     EXPECT_EQ(holderStartup("client.version"), kelString("2.7.2"));
     EXPECT_FALSE(app->idleTimer().isActive());
+}
+
+// The proxy file's settings are in force from the start, and a changed proxy
+// setting takes effect at once; without "proxy.enabled" there is none.
+TEST(Startup, TheProxyIsAppliedAtStartAndWhenASettingChanges)
+{
+    BaseFolder base(BaseFolder::property("proxy.enabled", "true"));
+    base.write("labs/proxy_config.xml",
+               "<Proxy>" + BaseFolder::property("proxy.host", "127.0.0.1").toUtf8() +
+                   BaseFolder::property("proxy.port", "3128").toUtf8() + "</Proxy>");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    struct Case {
+        const char* setting;
+        const char* value;
+        QNetworkProxy::ProxyType type;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, QNetworkProxy::HttpProxy, "127.0.0.1", 3128},
+        {"proxy.port", "8080", QNetworkProxy::HttpProxy, "127.0.0.1", 8080},
+        {"proxy.host", "127.0.0.2", QNetworkProxy::HttpProxy, "127.0.0.2", 8080},
+        {"proxy.enabled", "false", QNetworkProxy::NoProxy, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "start");
+        if (c.setting)
+            ASSERT_TRUE(kelProperty::setApplicationSetting(c.setting, c.value));
+        const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+        EXPECT_EQ(proxy.type(), c.type);
+        EXPECT_EQ(proxy.hostName(), QString(c.host));
+        EXPECT_EQ(int(proxy.port()), c.port);
+    }
+}
+
+// With reinitialisation off, a server changed while the program runs moves
+// nothing.
+TEST(Startup, AServerChangeIsLeftAloneWithReinitialisationOff)
+{
+    BaseFolder base(BaseFolder::property("disable.runtime.reinitialization", "true"));
+    StartedApp app(base);
+    const kelString before = app->getDownloadDir();
+    const std::pair<const char*, const char*> changes[] = {
+        {kList, R"([{"id":"t","url":"https://other.example.org"}])"},
+        {"rest.server", "https://other.example.org"},
+    };
+    for (const auto& change : changes) {
+        kelProperty::setApplicationSetting(change.first, change.second);
+        EXPECT_EQ(app->getDownloadDir(), before) << change.first;
+    }
+}
+
+// The developer's action log lies in the base folder, not in the temporary
+// folder the manager would take before the folders were known.
+TEST(Startup, TheDeveloperActionLogLiesInTheBaseFolder)
+{
+    BaseFolder base(BaseFolder::property("dev.mode", "true"));
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    ASSERT_NE(nuvelo::ActionManager::existing(), nullptr);
+    EXPECT_EQ(nuvelo::ActionManager::existing()->getActionLogPath(),
+              kelString::fromQString(base.root() + "/actions.log"));
+    EXPECT_TRUE(QFile::exists(base.root() + "/actions.log"));
+}
+
+// The start-up splash image shows until the first lab has loaded; then the
+// lab's own image does.
+TEST(Startup, TheStartupSplashImageServesOnlyTheFirstLoad)
+{
+    BaseFolder base;
+    QImage startup(120, 80, QImage::Format_RGB32);
+    startup.fill(Qt::red);
+    ASSERT_TRUE(startup.save(base.root() + "/startup.png"));
+    QImage lab(120, 80, QImage::Format_RGB32);
+    lab.fill(Qt::blue);
+    ASSERT_TRUE(lab.save(base.root() + "/lab.png"));
+    EXPECT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
+                                         kelString::fromQString(base.root() + "/labs"), true));
+    base.replaceIn("labs/kelProps.xml", "</Properties>",
+                   (BaseFolder::property("splash.image.startup", (base.root() + "/startup.png").toUtf8().constData()) +
+                    BaseFolder::property("splash.image", (base.root() + "/lab.png").toUtf8().constData()))
+                           .toUtf8() +
+                       "</Properties>");
+    StartedApp app(base);
+    ASSERT_NE(app->getSplash(), nullptr);
+    EXPECT_EQ(app->getSplash()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
+    app->updateStartupModules(true);
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_EQ(app->getSplash(), nullptr) << "the load ends with the splash screen down";
+    app->showSplash("Loading Module: demo_lab/Section_0");
+    ASSERT_NE(app->getSplash(), nullptr);
+    EXPECT_EQ(app->getSplash()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::blue));
 }
 
 TEST(Startup, IdleTimeoutOfZeroMinutesIsOff)

@@ -7,8 +7,11 @@
 #include "toolkit/views/button.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
 
 using nuvelo::DrawTool;
 using nuvelo::InterfaceLoader;
@@ -211,6 +214,30 @@ TEST_F(InterfaceLoaderTest, ChildLayoutsStacksAndPlacement)
     stack->resize(160, 100);
     for (const char* id : {"s1", "s2"})
         EXPECT_EQ(kelViewable::findViewable(id)->getWidget()->geometry(), QRect(0, 0, 160, 100)) << id;
+}
+
+// The window's size counts the status bar beside the menu bar, and a panel
+// as large as the screen keeps the whole window, menu bar first, on it.
+TEST_F(InterfaceLoaderTest, TheWindowHoldsItsBarsAndStaysOnTheScreen)
+{
+    auto fixed = parseXml("<Interface><MainPanel><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+                          "<Width>320</Width><Height>240</Height></ScreenRect></MainPanel></Interface>");
+    kelProperty::setProperty("mainframe.statusbar", "true");
+    frame().setupStatusBar();
+    ASSERT_TRUE(frame().loadInterface({fixed.get()}));
+    const int bars = frame().menuBarHeight() + frame().statusBar()->sizeHint().height();
+    EXPECT_GT(frame().statusBar()->sizeHint().height(), 0);
+    EXPECT_EQ(frame().minimumSize(), QSize(320, 240 + bars));
+    EXPECT_EQ(frame().geometry().size(), QSize(320, 240 + bars));
+    kelProperty::setProperty("mainframe.statusbar", "false");
+    frame().setupStatusBar();
+
+    delete MainFrame::instance();
+    auto whole = parseXml("<Interface><MainPanel/></Interface>");
+    kelProperty::setProperty("fullscreen", "true");
+    ASSERT_TRUE(frame().loadInterface({whole.get()}));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(frame().geometry().topLeft(), screen.topLeft()) << "the menu bar is off the screen";
 }
 
 TEST_F(InterfaceLoaderTest, RadioGroupsAndFullScreen)

@@ -1,6 +1,7 @@
 // The main window's menus (built-in and the lab's own), its status bar,
 // icon, authoring hooks and closing through the quit action.
 #include "app/core/nuveloapp.h"
+#include "app/ui/access/audiograph.h"
 #include "app/ui/loupe.h"
 #include "app/ui/timesteplabel.h"
 #include "tests/app/ui/uitestsupport.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 
 using nuvelo::MainFrame;
@@ -82,6 +84,27 @@ TEST_F(MainFrameTest, BuiltInMenusPerformTheirActions)
         item(frame().findMenu(c.menu), c.text)->trigger();
         EXPECT_EQ(sink.actions, (kelStringVector{c.action})) << c.text;
     }
+}
+
+// The Audible menu stands just before Help, also when the window's menus
+// are built again for the next lab.
+TEST_F(MainFrameTest, AudibleStandsBeforeHelp)
+{
+    kelProperty::setProperty("audible.menu", "true");
+    auto bar = [this] {
+        kelStringVector texts;
+        for (const QAction* action : frame().menuBar()->actions())
+            texts.push_back(kelString::fromQString(action->text()));
+        return texts;
+    };
+    for (int lab = 0; lab < 3; ++lab) {
+        SCOPED_TRACE(lab);
+        frame().clearCustomMenus();
+        frame().createMenus();
+        nuvelo::AudioGraph::createAudibleMenu();
+        EXPECT_EQ(bar(), (kelStringVector{"File", "Edit", "Tools", "Audible", "Help"}));
+    }
+    kelProperty::setProperty("audible.menu", "false");
 }
 
 TEST_F(MainFrameTest, DeveloperMenuComesWithDevMode)

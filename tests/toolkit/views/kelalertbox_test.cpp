@@ -10,8 +10,11 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplashScreen>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -107,6 +110,26 @@ TEST_F(AlertBox, EmptyMessageShowsTheTitleAsMessage)
     kelTools::guiAlert("Only a title", "");
     EXPECT_EQ(seen.title, "");
     EXPECT_EQ(seen.text, "Only a title");
+}
+
+// A splash screen stays above every window: an alert takes it down first, so
+// the box is in view while it waits for OK.
+TEST_F(AlertBox, TakesTheSplashScreenDown)
+{
+    QPixmap picture(200, 120);
+    picture.fill(Qt::darkBlue);
+    QPointer<QSplashScreen> splash = new QSplashScreen(picture);
+    splash->show();
+    ASSERT_TRUE(splash->isVisible());
+    bool splashShownWithTheBox = true;
+    answerNextDialog([&](QWidget* dialog) {
+        splashShownWithTheBox = splash && splash->isVisible();
+        QTest::mouseClick(qobject_cast<QMessageBox*>(dialog)->buttons().first(), Qt::LeftButton);
+    });
+    kelTools::guiAlert("Load", "The lab did not load.");
+    EXPECT_FALSE(splashShownWithTheBox);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull()) << "the splash screen is deleted";
 }
 
 // A worker's alert is built on the main thread; the worker does not wait.

@@ -1,0 +1,36 @@
+#include "app/core/quitdecision.h"
+
+#include "app/actions/appactionsupport.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/events/broadcaster.h"
+
+namespace nuvelo {
+
+namespace QuitDecision {
+
+namespace {
+bool sAccepted = true;
+}
+
+bool ask()
+{
+    kelDataHolder::setDataHolderValue("CancelQuitEvent", "false", kelString());
+    Broadcaster broadcaster(3);
+    broadcaster.broadcast("AboutToQuit", Broadcaster::kAllModels);
+    sAccepted = !isYesLetter(kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()));
+    return sAccepted;
+}
+
+bool accepted()
+{
+    return sAccepted;
+}
+
+void setAccepted(bool accepted)
+{
+    sAccepted = accepted;
+}
+
+} // namespace QuitDecision
+
+} // namespace nuvelo
