@@ -8,6 +8,8 @@ bash scripts/build.sh
 bash scripts/check-headless.sh
 # Every layer includes only the layers below it.
 bash scripts/check-layers.sh
+# No two sources of one unity unit define file-scope functions of one name.
+python3 scripts/check-unity.py "${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)" "$@"

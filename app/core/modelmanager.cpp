@@ -77,8 +77,11 @@ void ModelManager::addModel(const kelString& id, Vantor::ConstructableModel* mod
     removeModel(id);
     // The same object under another id would be registered twice, and
     // retired twice: it moves instead.
-    if (slots_.count(model))
-        removeOne(slots_[model].id);
+    if (slots_.count(model)) {
+        // A copy: removing the model drops the slot that holds the id.
+        const kelString oldId = slots_[model].id;
+        removeOne(oldId);
+    }
     retired_.erase(std::remove(retired_.begin(), retired_.end(), model), retired_.end());
 
     models_[id] = model;

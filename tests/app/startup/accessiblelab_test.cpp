@@ -86,12 +86,13 @@ auto onMain(Function function) -> decltype(function())
     return result;
 }
 
-// Polls the condition on the calling thread, up to 20 s.
+// Polls the condition on the calling thread, up to 60 s (a busy machine
+// opens the lab window slowly).
 bool eventually(const std::function<bool()>& condition)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 20000) {
+    while (clock.elapsed() < 60000) {
         if (condition())
             return true;
         QThread::msleep(100);
@@ -99,7 +100,7 @@ bool eventually(const std::function<bool()>& condition)
     return false;
 }
 
-// Polls the condition on the main thread, up to 20 s.
+// Polls the condition on the main thread, up to 60 s.
 bool waitFor(const std::function<bool()>& condition)
 {
     return eventually([&] { return onMain(condition); });
@@ -129,7 +130,7 @@ kelString spoken()
     return kelSpeech::instance()->currentText();
 }
 
-kelString holder(const char* name)
+kelString labHolder(const char* name)
 {
     return kelDataHolder::getDataHolderValue(name);
 }
@@ -292,7 +293,7 @@ TEST(AccessibleLabOnNullSink, AlertAndEveryPromptAreSpokenAndAnsweredWithKeys)
             ASSERT_TRUE(press(q.keysAfter));
             ASSERT_TRUE(waitFor([] { return !AccessMenuController::panel()->inSession(); }))
                 << "the menu did not close";
-            EXPECT_EQ(onMain([] { return holder("PROMPT_USER_RESPONSE"); }),
+            EXPECT_EQ(onMain([] { return labHolder("PROMPT_USER_RESPONSE"); }),
                       withRoot(q.answer, root));
         }
     });

@@ -56,7 +56,7 @@ std::unique_ptr<kelXMLElement> parseTraitownerimp(const kelString& text)
 }
 
 // Loads the Trait children of a <Traits> element.
-bool loadTraits(TraitOwnerImp& owner, const kelString& xml, kelStringVector& errors)
+bool loadOwnerTraits(TraitOwnerImp& owner, const kelString& xml, kelStringVector& errors)
 {
     auto root = parseTraitownerimp(kelString("<Traits>") + xml + kelString("</Traits>"));
     std::vector<kelXMLElement*> elements;
@@ -325,7 +325,7 @@ TEST(TraitOwner, LoaderMessages)
     for (const Case& c : cases) {
         TraitOwnerImp owner;
         kelStringVector errors;
-        const bool ok = loadTraits(owner, c.xml, errors);
+        const bool ok = loadOwnerTraits(owner, c.xml, errors);
         EXPECT_EQ(ok, c.traits == 1 && c.messages.size() == 1 ? true : false) << c.what;
         EXPECT_EQ(errors, c.messages) << c.what;
         EXPECT_EQ(owner.getNumberOfTraits(), c.traits) << c.what;
@@ -337,7 +337,7 @@ TEST(TraitOwner, DuplicateTraitElementKeepsTheFirst)
     AlertCapture alerts;
     TraitOwnerImp owner;
     kelStringVector errors;
-    EXPECT_FALSE(loadTraits(owner,
+    EXPECT_FALSE(loadOwnerTraits(owner,
                       "<Trait><TraitName>T</TraitName><QuantitativeTrait><DefaultValue>1</DefaultValue>"
                       "</QuantitativeTrait></Trait><Trait><TraitName>T</TraitName><QuantitativeTrait>"
                       "<DefaultValue>2</DefaultValue></QuantitativeTrait></Trait>",
@@ -351,7 +351,7 @@ TEST(TraitOwner, MixedCaseInitializationTypeTakesTheFirstState)
 {
     TraitOwnerImp owner;
     kelStringVector errors;
-    EXPECT_TRUE(loadTraits(owner,
+    EXPECT_TRUE(loadOwnerTraits(owner,
                      "<Trait><TraitName>T</TraitName><DiscreteTrait><TraitState>B</TraitState>"
                      "<TraitState>A</TraitState><InitializationType>DefaultValue</InitializationType>"
                      "</DiscreteTrait></Trait>",
@@ -382,11 +382,11 @@ TEST(TraitOwner, EveryKindWrittenReadsBack)
         "</QuantitativeListTrait></Trait>";
     TraitOwnerImp first;
     kelStringVector errors;
-    ASSERT_TRUE(loadTraits(first, xml, errors));
+    ASSERT_TRUE(loadOwnerTraits(first, xml, errors));
     kelXMLElement written("Traits");
     first.addTraitXMLElements(&written);
     TraitOwnerImp second;
-    ASSERT_TRUE(loadTraits(second, written.toXMLString().after("<Traits>").beforeLast("</Traits>"), errors))
+    ASSERT_TRUE(loadOwnerTraits(second, written.toXMLString().after("<Traits>").beforeLast("</Traits>"), errors))
         << (errors.empty() ? "" : errors.back().constData());
     EXPECT_EQ(names(second), (kelStringVector{"D", "Q", "P", "I", "L"}));
     EXPECT_TRUE(second.getTrait("D")->getCopyParentValue());
