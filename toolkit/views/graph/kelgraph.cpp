@@ -104,6 +104,7 @@ kelGraph::~kelGraph()
 {
     timer_.reset();
     clearClickPoint();
+    rescaler_ = nullptr;
     rescale_.reset();
     xScroller_.reset();
     yScroller_.reset();
@@ -183,6 +184,7 @@ void kelGraph::makeRenderer(kelXMLElement* element)
     if (type == "rescale") {
         // A second one replaces the first, which goes with it.
         rescale_ = std::make_unique<kelRescaleRenderer>(this, element);
+        rescaler_ = rescale_.get();
         return;
     }
     kelGraphRenderer* renderer = nullptr;
@@ -208,6 +210,12 @@ void kelGraph::addRenderer(kelGraphRenderer* renderer)
     kelViewRendererGroup::addRenderer(renderer);
     renderers_.push_back(renderer);
     renderer->layout();
+}
+
+void kelGraph::useDrawnRescaleRenderer(kelRescaleRenderer* renderer)
+{
+    if (renderer)
+        rescaler_ = renderer;
 }
 
 void kelGraph::addDrawnRenderer(kelGraphRenderer* renderer)
@@ -427,11 +435,11 @@ void kelGraph::updateToTimestep(int t)
 {
     for (kelGraphRenderer* r : renderers_)
         r->updateForTimestep(t);
-    if (rescale_) {
+    if (rescaler_) {
         computeDataRange(1);
         computeDataRange(2);
-        rescale_->rescale(1);
-        rescale_->rescale(2);
+        rescaler_->rescale(1);
+        rescaler_->rescale(2);
     }
     update();
     lastTimestep_ = t;
