@@ -513,6 +513,10 @@ LandscapeSiteData* Landscape::findSiteData(const kelString& name)
 void Landscape::setSiteData(LandscapeSiteData* record)
 {
     current_ = record;
+    // A site the model lacks was named when its site data were read; the
+    // paint need not say it again.
+    if (record && !record->modelSite)
+        alerted_ = true;
     if (record && record->modelSite) {
         alerted_ = false;
         const kelRect bounds = record->modelSite->getLandscapeBounds();
