@@ -10,6 +10,7 @@
 #include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/text/kelstring.h"
 
+#include <utility>
 #include <vector>
 
 namespace Vantor {
@@ -27,6 +28,36 @@ struct LoadContext {
     }
 
     void report(const kelString& message) { errors.push_back(message); }
+};
+
+// Where the messages of a stretch of the read arose: every message recorded
+// while the place lives gets the place appended when it ends, innermost
+// first, so "Parameter name not recognized: Sped" becomes "... [rule 'Random
+// Movement', species 'Rabbit']". Places nest with the parts of the file.
+class LoadPlace
+{
+public:
+    LoadPlace(LoadContext& context, kelString place)
+        : mErrors(context.errors), mPlace(std::move(place)), mFirst(context.errors.size())
+    {
+    }
+    ~LoadPlace()
+    {
+        for (size_t i = mFirst; i < mErrors.size(); ++i) {
+            kelString& message = mErrors[i];
+            if (message.endsWith(']'))
+                message.insert(message.size() - 1, ", " + mPlace);
+            else
+                message.append(" [" + mPlace + "]");
+        }
+    }
+    LoadPlace(const LoadPlace&) = delete;
+    LoadPlace& operator=(const LoadPlace&) = delete;
+
+private:
+    kelStringVector& mErrors;
+    kelString mPlace;
+    size_t mFirst;
 };
 
 // A context for the callers that read one part on its own (a test, an editor
