@@ -122,6 +122,12 @@ public:
     const std::vector<std::unique_ptr<kelStat>>& getStatistics() const { return stats_; }
 
 private:
+    // A run that went back (a loaded run, a restored snapshot) takes back the
+    // points recorded at its step and after, so the curve ends where the run is.
+    void dropPointsFrom(int t);
+
     kelStatLoader* loader_;
     std::vector<std::unique_ptr<kelStat>> stats_;
+    // The step of each point of the current group's series, in order.
+    std::vector<int> pointSteps_;
 };
