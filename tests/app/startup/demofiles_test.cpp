@@ -40,19 +40,13 @@ bool chooseFileItem(DemoProgram& demo, const QString& window, QPoint fileMenu, i
 TEST(DemoWindow, ALoadedRunShowsAsItWasSaved)
 {
     DemoProgram demo;
-    demo.start();
-    const QString window = demo.findWindow("Meadow");
-    ASSERT_FALSE(window.isEmpty()) << "no window titled \"Meadow\" opened";
-    const QImage first = waitForLabShown(demo, window);
+    LabWindow lab;
+    ASSERT_TRUE(openLab(demo, lab));
+    const QString& window = lab.id;
+    const int menuBar = lab.menuBar;
+    const std::vector<QPoint>& menus = lab.menus;
+    const std::vector<QPoint>& buttons = lab.buttons;
     QElapsedTimer waited;
-    ASSERT_GE(first.height(), 700);
-    const int menuBar = first.height() - 700;
-    const auto bands = textBands(first, 0, 120);
-    ASSERT_GE(bands.size(), 2u);
-    const std::vector<QPoint> menus = wordsIn(first, bands[0]);
-    const std::vector<QPoint> buttons = wordsIn(first, bands[1]);
-    ASSERT_GE(menus.size(), 1u);
-    ASSERT_GE(buttons.size(), 4u);
     const QRect meadow(10, menuBar + 70, 500, 500);
     const QRect graph(520, menuBar + 70, 470, 320);
     const QRect page(520, menuBar + 400, 470, 290);

@@ -59,18 +59,12 @@ QRect keyboardExtentOf(const QImage& shot, const QRect& area, QRgb colour)
 TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
 {
     DemoProgram demo;
-    demo.start();
-    const QString window = demo.findWindow("Meadow");
-    ASSERT_FALSE(window.isEmpty()) << "no window titled \"Meadow\" opened";
-    const QImage before = waitForLabShown(demo, window);
+    LabWindow lab;
+    ASSERT_TRUE(openLab(demo, lab));
+    const QString& window = lab.id;
+    const int menuBar = lab.menuBar;
+    const std::vector<QPoint> buttons(lab.buttons.begin(), lab.buttons.begin() + 4); // Run, Stop, Step, Reset
     QElapsedTimer waited;
-    ASSERT_GE(before.height(), 700);
-    const int menuBar = before.height() - 700;
-    const auto bands = textBands(before, 0, 120);
-    ASSERT_GE(bands.size(), 2u);
-    const std::vector<QPoint> words = wordsIn(before, bands[1]);
-    ASSERT_GE(words.size(), 4u);
-    const std::vector<QPoint> buttons(words.begin(), words.begin() + 4); // Run, Stop, Step, Reset
     const QRect clock(buttons[3].x() + 60, menuBar, 1000 - buttons[3].x() - 61, 60);
     const QRect page(520, menuBar + 400, 470, 290);
 

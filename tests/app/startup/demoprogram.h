@@ -275,6 +275,45 @@ inline QImage waitForLabShown(DemoProgram& demo, const QString& window)
     return shot;
 }
 
+// The lab window as a test finds it once it has shown: its id, its first
+// picture, the menu bar's height, and the centres of the menu bar's words
+// and of the row of buttons' words (Run, Stop, Step, Reset first).
+struct LabWindow
+{
+    QString id;
+    QImage first;
+    int menuBar = 0;
+    std::vector<QPoint> menus, buttons;
+};
+
+// Starts the program and fills the window's record; false (with a failure
+// said) when it did not show as the demo lab.
+inline bool openLab(DemoProgram& demo, LabWindow& lab)
+{
+    demo.start();
+    lab.id = demo.findWindow("Meadow");
+    if (lab.id.isEmpty()) {
+        ADD_FAILURE() << "no window titled \"Meadow\" opened";
+        return false;
+    }
+    lab.first = waitForLabShown(demo, lab.id);
+    if (lab.first.height() < 700) {
+        ADD_FAILURE() << "the lab window did not show";
+        return false;
+    }
+    lab.menuBar = lab.first.height() - 700;
+    const auto bands = textBands(lab.first, 0, 120);
+    if (bands.size() >= 2) {
+        lab.menus = wordsIn(lab.first, bands[0]);
+        lab.buttons = wordsIn(lab.first, bands[1]);
+    }
+    if (lab.menus.empty() || lab.buttons.size() < 4) {
+        ADD_FAILURE() << "no menu bar or row of buttons in the picture";
+        return false;
+    }
+    return true;
+}
+
 // How many pixels differ between two shots inside the rectangle.
 inline int changedPixels(const QImage& a, const QImage& b, const QRect& area)
 {

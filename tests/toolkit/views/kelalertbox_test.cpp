@@ -167,7 +167,7 @@ TEST_F(AlertBox, AnAlertRaisedWhilePaintingIsShownAfterThePaint)
     view.show();
     SeenBox seen;
     inspectAndClose(seen);
-    view.repaint();
+    view.grab(); // a paint, as the window system asks for one
     ASSERT_TRUE(view.raised);
     EXPECT_FALSE(view.modalDuringPaint);
     EXPECT_TRUE(view.stillPainting);

@@ -621,7 +621,9 @@ void kelStatScatterGraphRenderer::updateData(int t)
     if (!firstColumn || firstColumn->size() != pointSteps_.size())
         pointSteps_.clear();
     const bool sameStep = t == getLastTimestepSeen();
-    if (!sameStep && t < getLastTimestepSeen())
+    // A renderer that keeps its data over resets gathers several runs on
+    // purpose: a step back starts its next one.
+    if (!sameStep && t < getLastTimestepSeen() && !ignoresGraphReset())
         dropPointsFrom(t);
     bool appended = false;
     for (size_t c = 0; c < stats_.size(); ++c) {

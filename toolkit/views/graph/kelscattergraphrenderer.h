@@ -123,7 +123,8 @@ public:
 
 private:
     // A run that went back (a loaded run, a restored snapshot) takes back the
-    // points recorded at its step and after, so the curve ends where the run is.
+    // points recorded at its step and after, so the curve ends where the run
+    // is; not in a renderer that ignores graph resets, which gathers runs.
     void dropPointsFrom(int t);
 
     kelStatLoader* loader_;
