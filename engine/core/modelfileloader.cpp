@@ -463,7 +463,7 @@ bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, LoadContext
     };
     const auto read = [&context](SpeciesImp* species, kelXMLElement* element) {
         // Whatever goes wrong inside says which species it was.
-        const LoadPlace place(context, "species '" + species->getName() + "'");
+        const LoadPlace place(context, "species", species->getName());
         return species->loadFromXML(element, context);
     };
     return readNamedElements(elements, context, "SpeciesName",

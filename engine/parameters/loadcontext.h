@@ -33,18 +33,23 @@ struct LoadContext {
 // Where the messages of a stretch of the read arose: every message recorded
 // while the place lives gets the place appended when it ends, innermost
 // first, so "Parameter name not recognized: Sped" becomes "... [rule 'Random
-// Movement', species 'Rabbit']". Places nest with the parts of the file.
+// Movement', species 'Rabbit']"; a message that names the place already is
+// left as it is. Places nest with the parts of the file.
 class LoadPlace
 {
 public:
-    LoadPlace(LoadContext& context, kelString place)
-        : mErrors(context.errors), mPlace(std::move(place)), mFirst(context.errors.size())
+    // kind "species", name "Rabbit": the place "species 'Rabbit'".
+    LoadPlace(LoadContext& context, const char* kind, kelString name)
+        : mErrors(context.errors), mName(std::move(name)), mPlace(kind + (" '" + mName + "'")),
+          mFirst(context.errors.size())
     {
     }
     ~LoadPlace()
     {
         for (size_t i = mFirst; i < mErrors.size(); ++i) {
             kelString& message = mErrors[i];
+            if (message.indexOf(mName) >= 0)
+                continue; // it names the place already
             if (message.endsWith(']'))
                 message.insert(message.size() - 1, ", " + mPlace);
             else
@@ -56,6 +61,7 @@ public:
 
 private:
     kelStringVector& mErrors;
+    kelString mName;
     kelString mPlace;
     size_t mFirst;
 };

@@ -206,7 +206,7 @@ BehaviorRule* BehaviorRule::loadBehaviorRule(kelXMLElement* element,
     {
         std::optional<LoadPlace> place;
         if (!names.ruleName.isEmpty())
-            place.emplace(context, "rule '" + names.ruleName + "'");
+            place.emplace(context, "rule", names.ruleName);
         rule->loadParametersAndBindings(element, &visibleGetters, &visibleFunctions, context);
     }
     return rule;
