@@ -32,14 +32,25 @@ namespace {
 constexpr int kStartWaitMs = 30000;
 constexpr int kFinishWaitMs = 60000;
 
-// The confined path, or "" after one line naming the refused one.
-kelString allowedPath(const Action& action, const kelString& path, ContentFolders::Use use)
+// The confined path, or "" after one line naming the refused one; with the
+// parameter's key, also as the action wrote it where its macros changed it.
+kelString allowedPath(const Action& action, const kelString& path, ContentFolders::Use use,
+                      const char* key = nullptr)
 {
     const kelString confined = ContentFolders::confinedPath(path, use);
-    if (confined.isEmpty())
-        ActionGuard::logRefusal(action.getParam("action") + ": refused the path \"" + path +
-                                "\": it lies outside the folders actions may " +
-                                (use == ContentFolders::Use::Write ? "change." : "read."));
+    if (!confined.isEmpty())
+        return confined;
+    const kelString name = action.getParam("action");
+    const kelString written = key ? action.getParam(key, false) : path;
+    if (path.isEmpty() && written.isEmpty()) {
+        ActionGuard::logRefusal(name + ": no path given" +
+                                (key ? " (its \"" + kelString(key) + "\" parameter is empty or missing)." : kelString(".")));
+        return confined;
+    }
+    const kelString shown =
+        written == path ? "\"" + path + "\"" : "\"" + written + "\" (read as \"" + path + "\")";
+    ActionGuard::logRefusal(name + ": refused the path " + shown + ": it lies outside the folders actions may " +
+                            (use == ContentFolders::Use::Write ? "change." : "read."));
     return confined;
 }
 
@@ -48,7 +59,7 @@ kelString allowedPath(const Action& action, const kelString& path, ContentFolder
 int ApplicationActionPerformer::fileExists(Action& action)
 {
     const kelString holder = action.getParam("resultdh");
-    const kelString path = allowedPath(action, action.getParam("file"), ContentFolders::Use::Read);
+    const kelString path = allowedPath(action, action.getParam("file"), ContentFolders::Use::Read, "file");
     const bool exists = !path.isEmpty() && kelFileUtils::fileExists(path);
     kelDataHolder::setDataHolderValue(holder, exists ? "true" : "false");
     kelDataHolder::setDataHolderValue(holder + "-IsDir", exists && kelFileUtils::isFolder(path) ? "true" : "false");
@@ -57,7 +68,7 @@ int ApplicationActionPerformer::fileExists(Action& action)
 
 int ApplicationActionPerformer::createDir(Action& action)
 {
-    const kelString folder = allowedPath(action, action.getParam("dir"), ContentFolders::Use::Write);
+    const kelString folder = allowedPath(action, action.getParam("dir"), ContentFolders::Use::Write, "dir");
     if (folder.isEmpty())
         return 1;
     const kelString mode = action.getParam("deleteexisting").toLower().left(1);
@@ -73,7 +84,7 @@ int ApplicationActionPerformer::createDir(Action& action)
 int ApplicationActionPerformer::deleteFile(Action& action)
 {
     const kelString given = action.getParam("file");
-    const kelString path = allowedPath(action, given, ContentFolders::Use::Write);
+    const kelString path = allowedPath(action, given, ContentFolders::Use::Write, "file");
     if (path.isEmpty())
         return 1;
     const bool feedback = isYesLetter(action.getParam("feedback"));

@@ -383,24 +383,35 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
     if (action.getOrigin() == Action::Origin::Page)
         return 1;
     kelString file = action.getParam("file");
-    if (file.isEmpty() && kelTools::isGuiMode()) {
+    // One dialog: a user who cancels it has answered.
+    if (file.isEmpty() && kelTools::isGuiMode())
         file = kelTools::promptFile(false, "Open Script File", kelString(), kelString(), false, false);
-    }
     if (file.isEmpty())
         return 1;
     // Scripts come from the lab that runs or from the downloaded labs.
     NuveloApp* app = NuveloApp::instance();
     const kelString module = NuveloApp::currentModulePath();
+    const kelString labs = app ? app->getLabsDir(false) : kelString();
     const bool inModule = !module.isEmpty() && kelFileUtils::isPathInFolder(file, module);
-    const bool inLabs = app && kelFileUtils::isPathInFolder(file, app->getLabsDir(false));
-    if (!inModule && !inLabs)
+    const bool inLabs = !labs.isEmpty() && kelFileUtils::isPathInFolder(file, labs);
+    if (!inModule && !inLabs) {
+        const kelString why = "The script " + file +
+                              " was not run: scripts run only from the running lab's folder" +
+                              (module.isEmpty() ? kelString() : " (" + module + ")") + " or the labs folder" +
+                              (labs.isEmpty() ? kelString() : " (" + labs + ")") + ".";
+        if (alerts)
+            kelTools::alert("Script Not Run", why);
+        else
+            ActionGuard::logRefusal("runscriptfromfile: " + why);
         return 1;
+    }
     const bool quitWhenDone = action.getParam("quitwhendone").toLower().startsWith('t');
 
-    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file));
+    kelString error;
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file, &error));
     if (!root) {
         if (alerts)
-            kelTools::alert("Script Load Error", "Not a valid script file" + file);
+            kelTools::alert("Script Load Error", "Not a valid script file: " + file + " (" + error + ")");
         return 0;
     }
     const kelXMLElement* element = nullptr;

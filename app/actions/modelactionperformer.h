@@ -54,6 +54,7 @@ private:
     static void refreshUnlessSuppressed(Action& action, Vantor::VisibleModel* model);
 
     // Model file and simulation data.
+    void broadcastRunChanged(const kelString& id, Vantor::VisibleModel* model);
     int loadSimFile(Action& action);
     int saveSimFile(Action& action);
     int storeSimData(Action& action);

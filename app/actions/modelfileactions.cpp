@@ -67,6 +67,15 @@ bool snapshotsTheModel(Action& action)
 
 } // namespace
 
+// After the run was replaced (or kept): the individuals changed, and the
+// step the run stands at goes with the event for views that show it.
+void ModelActionPerformer::broadcastRunChanged(const kelString& id, Vantor::VisibleModel* model)
+{
+    Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
+    const kelString step = data ? kelString::number(qlonglong(data->getGlobalTimestep())) : kelString("0");
+    broadcast(kIndividualListChanged, id, 0, {{"Timestep", step}});
+}
+
 int ModelActionPerformer::loadSimFile(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
@@ -82,10 +91,12 @@ int ModelActionPerformer::loadSimFile(Action& action)
     kelStringVector messages;
     broadcast(kSimulationLoaded, id);
     const bool loaded = model->loadSimulationData(file, &messages);
-    broadcast(kIndividualListChanged, id);
+    broadcastRunChanged(id, model);
     if (!loaded) {
-        kelTools::alert(kErrorTitleModelfileactions,
-                        "Error(s) loading model:\n" + kelString::joinWithCommaSpace(messages));
+        // A failed load leaves the run as it was (the model keeps it).
+        kelTools::alert(kErrorTitleModelfileactions, "Error(s) loading simulation data from " + file + ":\n" +
+                                                         kelString::joinWithCommaSpace(messages) +
+                                                         "\nThe run was left as it was.");
         return 1;
     }
     ActionManager::performActionStatic(kUpdateSteppers);
@@ -138,7 +149,7 @@ int ModelActionPerformer::restoreSimData(Action& action)
     kelStringVector messages;
     broadcast(kSimulationLoaded, id);
     const bool restored = model->loadStoredSimulationData(action.getParam("name"), &messages);
-    broadcast(kIndividualListChanged, id);
+    broadcastRunChanged(id, model);
     if (restored)
         ActionManager::performActionStatic(kUpdateSteppers);
     if (!messages.empty())

@@ -58,6 +58,17 @@ int AppLauncher::launchApp(int& argc, char** argv)
 
 int AppLauncher::startGui(int& argc, char** argv)
 {
+    // Without a display Qt would abort the process with its platform text.
+    if (!displayAvailable()) {
+        kelString line = "Nuvelo needs a display to open its window, and none is available "
+                         "(DISPLAY names no running X server).";
+        if (argc >= 2 && argv[1][0] != '\0' && argv[1][0] != '-')
+            line.append(" '" + kelString(argv[1]) + "' is not a command-line tool; the tools are: " +
+                        kelString::joinWithCommaSpace(toolNames()) + ".");
+        std::fprintf(stderr, "%s\n", line.constData());
+        return kNoDisplayExitCode;
+    }
+
     // The web views and the OpenGL views share one set of GL resources; the
     // attribute must be set before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -40,6 +40,10 @@ public:
     // The tool name: argv[1] when there is one, else "gui".
     static kelString toolName(int argc, char** argv);
 
+    // The exit code of a graphical start without a display to open on (the
+    // program says so in one line instead of letting Qt abort it).
+    static constexpr int kNoDisplayExitCode = 3;
+
 private:
     // GUI mode, the OpenGL context sharing, the library path, then the
     // application object, its start-up modules and the event loop.

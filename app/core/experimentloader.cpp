@@ -158,8 +158,11 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
             if (experiment.isEmpty() && kelFileUtils::isFolder(path + "/" + section))
                 experiment = section;
         }
-        if (experiment.isEmpty())
+        if (experiment.isEmpty()) {
+            kelTools::alert("Alert", "Unable to load lab " + path +
+                                         ": its exps.xml names no experiment and it has no Section_0 folder.");
             return false;
+        }
     }
     const kelString experimentPath = path + "/" + experiment;
 
@@ -179,10 +182,16 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     if (interfaceElements_.empty()) {
         app->hideSplash();
         kelTools::pauseBriefly();
+        kelString message = "Unable to load experiment - no interface files found.";
+        if (!interfaceErrors_.empty()) {
+            message = "Unable to load experiment " + experimentPath + ":";
+            for (const kelString& error : interfaceErrors_)
+                message.append("\n" + error);
+        }
         if (gui)
-            kelTools::alert("Alert", "Unable to load experiment - no interface files found.");
+            kelTools::alert("Alert", message);
         else
-            print("Unable to load experiment - no interface files found.\n");
+            print(message + "\n");
         return false;
     }
     const kelEvent::ArgumentMap loadArguments = {
@@ -407,12 +416,19 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
 {
     pathList().clear();
     std::vector<kelXMLElement*> result;
+    interfaceErrors_.clear();
+    kelStringVector tried;
     auto add = [&](const kelString& file) {
-        if (!kelFileUtils::fileExists(file))
+        // The list and the usual places may name one file twice.
+        if (!kelFileUtils::fileExists(file) || kelString::contains(tried, file))
             return;
-        std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file));
-        if (!root)
+        tried.push_back(file);
+        kelString error;
+        std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file, &error));
+        if (!root) {
+            interfaceErrors_.push_back("The interface file " + file + " cannot be read: " + error + ".");
             return;
+        }
         result.push_back(root->clone());
         pathList().push_back(file);
     };
@@ -420,9 +436,10 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
     kelString listPath;
     if (kelFileUtils::findFile("interface_files.xml", modulePath + "/" + experiment + "," + modulePath,
                                kelString(), &listPath)) {
-        std::unique_ptr<kelXMLElement> list(kelXMLDocument::loadRootElement(listPath));
+        kelString error;
+        std::unique_ptr<kelXMLElement> list(kelXMLDocument::loadRootElement(listPath, &error));
         if (!list) {
-            kelTools::alert(kelString(), "Error loading file: " + listPath);
+            interfaceErrors_.push_back("The interface file list " + listPath + " cannot be read: " + error + ".");
         } else {
             kelXMLElementVector files;
             list->getChildren(files, {"InterfaceFile"});
@@ -469,9 +486,17 @@ void ExperimentLoader::loadModels(const kelString&, const kelString& experiment,
         candidates.push_back(modulePath + "/" + modelFile);
     candidates.push_back(modulePath + "/" + experiment + "/model.xml");
     candidates.push_back(modulePath + "/model.xml");
+    // A file the interface's model list named was tried and reported already.
+    kelStringVector listed;
+    for (kelXMLElement* element : elements) {
+        kelXMLElementVector entries;
+        element->getChildren(entries, {"Model"});
+        for (const kelXMLElement* entry : entries)
+            listed.push_back(modulePath + "/" + entry->getChildText("Path"));
+    }
     kelString path;
     for (const kelString& candidate : candidates) {
-        if (kelFileUtils::fileExists(candidate)) {
+        if (kelFileUtils::fileExists(candidate) && !kelString::contains(listed, candidate)) {
             path = candidate;
             break;
         }
@@ -489,8 +514,12 @@ void ExperimentLoader::loadModels(const kelString&, const kelString& experiment,
         // A model that did not load is dropped (unique_ptr), not leaked.
         errors.push_back("Unable to load model at path: " + path);
     }
-    if (!errors.empty())
-        kelTools::alert("Error", "Error(s) loading model:\n" + kelString::joinWithCommaSpace(errors));
+    if (!errors.empty()) {
+        kelString message = "Error(s) loading model " + path + ":";
+        for (const kelString& error : errors)
+            message.append("\n" + error);
+        kelTools::alert("Error", message);
+    }
 }
 
 void ExperimentLoader::loadImages(const kelXMLElement* labImages)

@@ -73,6 +73,8 @@ private:
     void loadSectionActions(const kelString& experiment);
 
     std::vector<kelXMLElement*> interfaceElements_;
+    // Why interface files of the last loadInterfaceFiles were left out.
+    kelStringVector interfaceErrors_;
 };
 
 } // namespace nuvelo

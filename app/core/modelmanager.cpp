@@ -244,8 +244,13 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
         kelXMLElement* entry = entries[i];
         const kelString id = entry->getChildText("Id");
         const kelString path = NuveloApp::currentModulePath() + "/" + entry->getChildText("Path");
-        if (id.isEmpty() || !kelFileUtils::fileExists(path))
+        if (id.isEmpty())
             continue;
+        if (!kelFileUtils::fileExists(path)) {
+            kelTools::alert("Error", "The model file " + path + " named by the Model element '" + id +
+                                         "' does not exist.");
+            continue;
+        }
         auto* model = new Vantor::Model();
         model->setExpDir(experimentPath);
         kelStringVector errors;
@@ -256,8 +261,12 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
         } else {
             delete model;
         }
-        if (!errors.empty())
-            kelTools::alert(kelString(), kelString::joinWithCommaSpace(errors));
+        if (!errors.empty()) {
+            kelString message = "Error(s) loading model " + path + ":";
+            for (const kelString& error : errors)
+                message.append("\n" + error);
+            kelTools::alert("Error", message);
+        }
     }
     return loaded;
 }

@@ -13,6 +13,7 @@
 #include "app/web/student.h"
 #include "app/web/webstorage.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
@@ -140,9 +141,23 @@ void NuveloApp::onLoadModuleUpdated(const kelString& modulePath, const kelString
             kelFileUtils::copyFolder(local, modulePath, true);
         }
     }
+    // No lab yet: a failed load leaves the user nothing to work with.
+    const bool first = getCurrentExperiment().isEmpty();
+    bool loaded = false;
     {
         ExperimentLoader loader;
-        loader.load(modulePath, pendingExperiment_, reloadWarning_);
+        loaded = loader.load(modulePath, pendingExperiment_, reloadWarning_);
+    }
+    // The first lab failed before its window came up: its alert has said
+    // why, and the program ends instead of idling without a window.
+    if (!loaded && first && getCurrentExperiment().isEmpty() && kelTools::isGuiMode()) {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                quitApplication();
+                exit(1);
+            },
+            Qt::QueuedConnection);
+        return;
     }
     if (pendingScene_ == "NO_SCENE")
         return;

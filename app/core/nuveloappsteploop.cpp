@@ -21,12 +21,15 @@ namespace nuvelo {
 
 namespace {
 
-// Broadcasts the event for the model, with "Model" = its name.
-void broadcastForModel(const kelString& event, Vantor::VisibleModel* model, int mode = 0)
+// Broadcasts the event for the model, with "Model" = its name besides the
+// arguments given.
+void broadcastForModel(const kelString& event, Vantor::VisibleModel* model, int mode = 0,
+                       kelEvent::ArgumentMap arguments = {})
 {
     const kelString name = model->getModelName();
+    arguments["Model"] = name;
     Broadcaster broadcaster(3);
-    broadcaster.broadcast(event, name, mode, {{"Model", name}});
+    broadcaster.broadcast(event, name, mode, arguments);
 }
 
 void setRunningHolder(bool running)
@@ -216,7 +219,7 @@ void NuveloApp::onModelStepFinished(Vantor::VisibleModel* model)
     DoStepper::updateAllSteppers(model, nullptr);
     if (!getStepProxy(model))
         return;
-    broadcastForModel("ModelStepFinished", model);
+    broadcastForModel("ModelStepFinished", model, 0, {{"Timestep", kelString::number(qlonglong(t))}});
     if (!getStepProxy(model))
         return;
     broadcastForModel("TimestepFinished-" + kelString::number(qlonglong(t)), model, 1);

@@ -3,7 +3,9 @@
 #include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -175,6 +177,28 @@ void ActionSlider::mouseMoveEvent(QMouseEvent* event)
 void ActionSlider::mouseReleaseEvent(QMouseEvent*)
 {
     pressed_ = false;
+    onSliderReleased();
+}
+
+void ActionSlider::keyPressEvent(QKeyEvent* event)
+{
+    const int before = QSlider::value();
+    QSlider::keyPressEvent(event);
+    finishStepFrom(before);
+}
+
+void ActionSlider::wheelEvent(QWheelEvent* event)
+{
+    const int before = QSlider::value();
+    QSlider::wheelEvent(event);
+    finishStepFrom(before);
+}
+
+void ActionSlider::finishStepFrom(int before)
+{
+    if (QSlider::value() == before)
+        return;
+    onSliderMoved();
     onSliderReleased();
 }
 

@@ -9,7 +9,9 @@
 // The mouse mapping is the slider's own: a press anywhere on the track jumps
 // the handle there (taking the style's handle length into account), so
 // pressing runs the pressed and then the moved actions. Keyboard and wheel
-// changes use QSlider's own handling and run no actions.
+// changes use QSlider's own handling; each one that moves the handle is a
+// whole move, so it runs the moved and then the released actions (a user
+// without a mouse reaches the model too).
 //
 // A single position (one value, or equal minimum and maximum) gives the
 // constant minimum value instead of a division by zero.
@@ -25,7 +27,9 @@
 
 #include <vector>
 
+class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 
 namespace nuvelo {
 
@@ -89,8 +93,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Runs the moved and released lists when the position differs from before.
+    void finishStepFrom(int before);
     void runList(const kelStringVector& list);
     void positionFromMouse(QMouseEvent* event, bool press);
     int measureHandleHalfLength() const;

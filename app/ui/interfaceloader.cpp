@@ -28,6 +28,7 @@
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
 #include "app/web/htmlview.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/views/button.h"
 #include "toolkit/views/kelscrollarea.h"
 #include "toolkit/views/kelshelf.h"
@@ -93,6 +94,17 @@ kelViewable* makeScrollableShelf(const InterfaceLoader& loader, kelXMLElement* e
     area->setContentView(shelf);
     shelf->setScreenRect(area->getViewport()->getScreenRect());
     return area;
+}
+
+// "Interface element 'Grap' (ViewId 'populations') is not a view kind:
+// nothing is built for it."
+kelString unknownViewMessage(const kelXMLElement* element)
+{
+    kelString message = InterfaceLoader::kindTable().refusal(element->getName());
+    const kelString id = element->getChildText("ViewId");
+    if (!id.isEmpty())
+        message.replace("'" + element->getName() + "'", "'" + element->getName() + "' (ViewId '" + id + "')");
+    return message;
 }
 
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
@@ -169,9 +181,13 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
     const Maker* make = kindTable().makerFor(name);
     if (!make) {
         // Settings of the parent ("Layout", "ScreenRect"...) are no views and
-        // say nothing; a kind still to come is logged.
+        // say nothing; a kind still to come is logged. An element that is
+        // dressed as a view (its own ViewId and ScreenRect) but names no kind
+        // is most likely a misspelt one: the author is told which.
         if (kindTable().contains(name))
             qInfo("%s", kindTable().refusal(name).constData());
+        else if (element->getChild("ViewId") && element->getChild("ScreenRect"))
+            kelTools::alert("Interface Error", unknownViewMessage(element));
         return nullptr;
     }
     return (*make)(*this, element);

@@ -94,6 +94,9 @@ public:
     bool loadCustomMenus(const kelXMLElementVector& roots);
     void createMenus();
     void createDevMenu();
+    // The built-in items that open a window of the lab's are enabled only
+    // when the loaded lab has that window.
+    void enableWindowItems();
     QMenu* getOrCreateMenu(const kelString& name);
     QMenu* findMenu(const kelString& name) const;
     QAction* findMenuEntry(const kelString& name) const;

@@ -37,6 +37,7 @@ MainInterfacePanel* MainFrame::loadInterface(const kelXMLElementVector& roots)
     const InterfaceLoader loader(panel, DrawTool::instance());
     for (kelXMLElement* element : others)
         loader.createView(element);
+    enableWindowItems();
     return panel;
 }
 

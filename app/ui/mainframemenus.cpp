@@ -8,6 +8,7 @@
 #include "app/ui/access/audiograph.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,6 +23,8 @@ struct BuiltInItem
     const char* text;
     const char* shortcut;
     const char* action;
+    // The ViewId of the lab window the item opens (null: none needed).
+    const char* window = nullptr;
 };
 
 const BuiltInItem kFileItems[] = {
@@ -36,7 +39,7 @@ const BuiltInItem kEditItems[] = {
     {"Paste", "Ctrl+v", "action=paste"},
 };
 const BuiltInItem kToolsItems[] = {
-    {"Chi-square Calculator", "", "action=openchisquare"},
+    {"Chi-square Calculator", "", "action=openchisquare", "ChiSquareCalc"},
     {"Run Script from File...", "", "action=runscriptfromfile"},
 };
 const BuiltInItem kDevItems[] = {
@@ -209,6 +212,19 @@ void MainFrame::createMenus()
         addMenuItem(help, "Check For Updates...", "", {"action=checkforupdates"}, false, false,
                     false);
     AudioGraph::createAudibleMenu();
+}
+
+void MainFrame::enableWindowItems()
+{
+    for (const BuiltInItem& item : kToolsItems) {
+        if (!item.window)
+            continue;
+        const auto found = itemsByText_.find(item.text);
+        if (found == itemsByText_.end() || !found->second)
+            continue;
+        const kelViewable* window = kelViewable::findViewable(item.window);
+        found->second->setEnabled(window && window->isType("kelWindow"));
+    }
 }
 
 void MainFrame::createDevMenu()

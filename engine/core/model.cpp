@@ -326,8 +326,12 @@ void Model::resetSimData()
 {
     for (ModelSiteImp* site : mSites)
         resetSiteRules(site, false);
+    // A reset starts afresh from the file; without it the data stay fresh
+    // and empty (unlike a user's load, which keeps the run it would replace).
     kelStringVector errors;
-    loadSimulationData(mCurrentSimulationDataFile, &errors);
+    createSimulationData(true);
+    if (!mSimulationData->loadSimulationData(mCurrentSimulationDataFile, this, &errors))
+        createSimulationData(true);
 }
 
 bool Model::isProcessingStep()

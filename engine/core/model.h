@@ -36,6 +36,7 @@
 #include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
+#include <functional>
 #include <QMutex>
 #include <QObject>
 
@@ -396,6 +397,9 @@ private:
     ParameterOwnerImp* insertModelRule(std::vector<ModelRule*>& rules, kelString ruleName,
                                        int index, kelString nickname);
     bool loadSimulationDataFile(const kelString& name, LoadContext& context);
+    // Fresh run-time data filled by load; when it fails, the run before it
+    // comes back. False when load failed.
+    bool replaceSimulationData(const std::function<bool(SimulationData&)>& load);
     void runStep();
     void initializeEnvironments();
     void resetSiteRules(ModelSite* site, bool immigrationRules);

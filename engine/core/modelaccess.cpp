@@ -52,18 +52,15 @@ std::vector<Individual*> livingIndividuals(SimulationSite* site)
     std::vector<Individual*> out;
     if (!site)
         return out;
-    // Read the action array as it stands: shuffling it here (as the step
-    // does) would draw from the process-wide generator and reorder the next
-    // step, so a view that lists the individuals would change the results.
+    // The order the site's data keep (not the action array's, which each
+    // step shuffles): a view lists and draws a run loaded from a file as it
+    // did when the run was saved, and reading draws nothing from the
+    // process-wide generator, so a view never changes the results.
     auto* running = dynamic_cast<SimulationSiteImp*>(site);
     if (!running)
         return out;
-    const ActionArray::Slots entries = running->getActionArray().getEntries();
-    out.reserve(entries.size());
-    for (IndividualImp* individual : entries) {
-        if (individual && individual->isAlive())
-            out.push_back(individual);
-    }
+    const std::vector<IndividualImp*> stored = running->getIndividualsInStoredOrder();
+    out.assign(stored.begin(), stored.end());
     return out;
 }
 

@@ -41,9 +41,10 @@ void withdrawFromModel(ParameterOwnerImp* owner);
 kelStringVector dataFolders(VisibleModel* model);
 kelString labFolder(VisibleModel* model);
 
-// Every living individual of the site, all species, in the order the last
-// step visited them (empty for a null site). Reading it draws no random
-// number and changes nothing the next step does.
+// Every living individual of the site, all species, in the order the site's
+// data keep them: species by name, each in the order its individuals entered
+// (the order a saved run comes back in; empty for a null site). Reading it
+// draws no random number and changes nothing the next step does.
 std::vector<Individual*> livingIndividuals(SimulationSite* site);
 // Moves the individuals between two sites of the model through its run-time
 // data; false when a site or an individual is not the engine's own, or when

@@ -565,16 +565,37 @@ Trait* Model::addTrait(TraitCreationInfo* info)
 
 // --- simulation data ---------------------------------------------------------
 
+bool Model::replaceSimulationData(const std::function<bool(SimulationData&)>& load)
+{
+    // The run is kept in memory first: data that turn out damaged halfway
+    // through must not cost the user the run they had.
+    kelBinaryObject previous("run before loading");
+    bool kept = false;
+    if (mSimulationData) {
+        kelStringVector ignored;
+        try {
+            kept = mSimulationData->storeSimData(&previous, &ignored);
+        } catch (const std::exception&) {
+            kept = false;
+        }
+    }
+    createSimulationData(true);
+    if (load(*mSimulationData))
+        return true;
+    // What a failed load left behind is not kept; the run before it returns.
+    createSimulationData(true);
+    kelStringVector ignored;
+    if (kept && !mSimulationData->loadStoredSimulationData(&previous, this, &ignored))
+        createSimulationData(true);
+    return false;
+}
+
 bool Model::loadSimulationData(kelString path, kelStringVector* errors)
 {
-    createSimulationData(true);
-    if (mSimulationData->loadSimulationData(path, this, errors)) {
-        mCurrentSimulationDataFile = path;
-        return true;
-    }
-    // What a failed load left behind is not kept.
-    createSimulationData(true);
-    return false;
+    if (!replaceSimulationData([&](SimulationData& data) { return data.loadSimulationData(path, this, errors); }))
+        return false;
+    mCurrentSimulationDataFile = path;
+    return true;
 }
 
 kelBinaryObject* Model::findStoredSimulationData(const kelString& name) const
@@ -617,13 +638,11 @@ bool Model::loadStoredSimulationData(kelString name, kelStringVector* errors)
         errors->push_back("Error: No simulation data object found found with name " + name);
         return false;
     }
-    createSimulationData(true);
-    if (mSimulationData->loadStoredSimulationData(snapshot, this, errors)) {
-        mCurrentSimulationDataFile = "";
-        return true;
-    }
-    createSimulationData(true);
-    return false;
+    if (!replaceSimulationData(
+            [&](SimulationData& data) { return data.loadStoredSimulationData(snapshot, this, errors); }))
+        return false;
+    mCurrentSimulationDataFile = "";
+    return true;
 }
 
 // --- parameter owners --------------------------------------------------------

@@ -462,6 +462,8 @@ bool Model::loadSpecies(const std::vector<kelXMLElement*>& elements, LoadContext
         return dynamic_cast<SpeciesImp*>(addSpecies(name, -1));
     };
     const auto read = [&context](SpeciesImp* species, kelXMLElement* element) {
+        // Whatever goes wrong inside says which species it was.
+        const LoadPlace place(context, "species", species->getName());
         return species->loadFromXML(element, context);
     };
     return readNamedElements(elements, context, "SpeciesName",

@@ -168,6 +168,10 @@ public:
     void setEdgeType(EdgeType edgeType) { mEdgeType = edgeType; }
     IndividualGrid& getIndividualGrid() { return mIndividualGrid; }
     ActionArray& getActionArray() { return mActionArray; }
+    // The living individuals in the order the site's data keep them: species
+    // by name, each in its list's order (the order a saved run comes back
+    // in). Reading them draws nothing from the generator.
+    std::vector<IndividualImp*> getIndividualsInStoredOrder();
 
     // Environment layers (simulationsitelayers.cpp).
     bool createGridEnvLayer(float cellSize, Environment* environment, int rows, int columns);

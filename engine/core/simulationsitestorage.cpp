@@ -72,6 +72,18 @@ bool readGrid(kelStreamable* in, Grid<T>& grid, Read read)
 
 } // namespace
 
+std::vector<IndividualImp*> SimulationSiteImp::getIndividualsInStoredOrder()
+{
+    std::vector<IndividualImp*> out;
+    for (auto& entry : NamedList::byName(mIndividualsBySpecies)) {
+        for (IndividualImp* individual : *entry.second) {
+            if (individual->isAlive())
+                out.push_back(individual);
+        }
+    }
+    return out;
+}
+
 void SimulationSiteImp::storeSiteData(kelStreamable* out)
 {
     out->writeChar(kTimestepTag);

@@ -10,6 +10,7 @@
 #include "engine/parameters/templinkedparamvalue.h"
 #include "toolkit/text/kelstring.h"
 
+#include <utility>
 #include <vector>
 
 namespace Vantor {
@@ -27,6 +28,42 @@ struct LoadContext {
     }
 
     void report(const kelString& message) { errors.push_back(message); }
+};
+
+// Where the messages of a stretch of the read arose: every message recorded
+// while the place lives gets the place appended when it ends, innermost
+// first, so "Parameter name not recognized: Sped" becomes "... [rule 'Random
+// Movement', species 'Rabbit']"; a message that names the place already is
+// left as it is. Places nest with the parts of the file.
+class LoadPlace
+{
+public:
+    // kind "species", name "Rabbit": the place "species 'Rabbit'".
+    LoadPlace(LoadContext& context, const char* kind, kelString name)
+        : mErrors(context.errors), mName(std::move(name)), mPlace(kind + (" '" + mName + "'")),
+          mFirst(context.errors.size())
+    {
+    }
+    ~LoadPlace()
+    {
+        for (size_t i = mFirst; i < mErrors.size(); ++i) {
+            kelString& message = mErrors[i];
+            if (message.indexOf(mName) >= 0)
+                continue; // it names the place already
+            if (message.endsWith(']'))
+                message.insert(message.size() - 1, ", " + mPlace);
+            else
+                message.append(" [" + mPlace + "]");
+        }
+    }
+    LoadPlace(const LoadPlace&) = delete;
+    LoadPlace& operator=(const LoadPlace&) = delete;
+
+private:
+    kelStringVector& mErrors;
+    kelString mName;
+    kelString mPlace;
+    size_t mFirst;
 };
 
 // A context for the callers that read one part on its own (a test, an editor

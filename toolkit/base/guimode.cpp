@@ -7,7 +7,24 @@ namespace kelTools {
 namespace {
 // Read from worker threads too (a model step may raise an alert).
 std::atomic<bool> sGuiMode{false};
+// Paints nest (a view painting a child into its own device).
+int sPaintDepth = 0;
 } // namespace
+
+bool isPainting()
+{
+    return sPaintDepth > 0;
+}
+
+PaintingScope::PaintingScope()
+{
+    ++sPaintDepth;
+}
+
+PaintingScope::~PaintingScope()
+{
+    --sPaintDepth;
+}
 
 bool isGuiMode()
 {

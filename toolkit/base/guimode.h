@@ -11,4 +11,19 @@ namespace kelTools {
 bool isGuiMode();
 void setGuiMode(bool on);
 
+// Whether the main thread is inside a widget's paint. A modal dialog opened
+// then runs an event loop in the middle of the paint, and the paint goes on
+// afterwards with a painter that loop has ended; so an alert raised while
+// painting is shown after the paint instead. Views mark their paints with a
+// scope; main thread only.
+bool isPainting();
+class PaintingScope
+{
+public:
+    PaintingScope();
+    ~PaintingScope();
+    PaintingScope(const PaintingScope&) = delete;
+    PaintingScope& operator=(const PaintingScope&) = delete;
+};
+
 } // namespace kelTools

@@ -134,6 +134,15 @@ void kelFloatData::clear()
     recompute();
 }
 
+void kelFloatData::truncate(size_t count)
+{
+    if (count >= mValues.size())
+        return;
+    mValues.resize(count);
+    mPaired.resize(count);
+    recompute();
+}
+
 void kelFloatData::copyFrom(const kelFloatData& other)
 {
     mValues = other.mValues;

@@ -37,6 +37,8 @@ public:
     void setValueAt(unsigned index, float value, float paired);
     // Empties the series (minimum, maximum and sum back to 0).
     void clear();
+    // Keeps the first count values and their pairs (all when there are fewer).
+    void truncate(size_t count);
     // Takes copies of the other series' values and paired values.
     void copyFrom(const kelFloatData& other);
 

@@ -7,6 +7,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QImage>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -303,6 +304,47 @@ void Button::render()
     }
     background->renderBlocks();
     drawBorder();
+    if (hasFocus())
+        drawFocusMark();
+}
+
+void Button::drawFocusMark()
+{
+    kelGraphicsTool* tool = getGraphicsTool();
+    const float inset = 3.f;
+    if (!tool || width() <= 2 * int(inset) || height() <= 2 * int(inset))
+        return;
+    const kelColor before = tool->setColor(0.1f, 0.25f, 0.7f, 1.f);
+    const int pen = tool->setPenWidth(2.f);
+    tool->drawRect(kelRect(inset, float(width()) - inset, inset, float(height()) - inset, false));
+    tool->setPenWidth(float(pen));
+    tool->setColor(before);
+}
+
+void Button::onFocusIn()
+{
+    kelView::onFocusIn();
+    update();
+}
+
+void Button::onFocusOut()
+{
+    kelView::onFocusOut();
+    update();
+}
+
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        kelView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !enabled_)
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    press(true, true, modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
 }
 
 void Button::setColors(const kelColor& up, const kelColor& down, const kelColor& hot)

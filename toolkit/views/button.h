@@ -79,8 +79,18 @@ public:
     void render() override;
     void handleEvent(kelEvent event, Broadcaster* sender) override;
     void onButtonEvent(Button* button) override;
+    void onFocusIn() override;
+    void onFocusOut() override;
+
+protected:
+    // Space, Return and Enter click a focused button, as a mouse click at its
+    // centre does (a user on the keyboard reaches every action).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The keyboard focus shows as a dark frame inside the border.
+    void drawFocusMark();
+
     void init();
     bool inside(const kelPosition& p) const;
     kelString imageToShow() const;

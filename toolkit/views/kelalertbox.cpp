@@ -61,7 +61,10 @@ void guiAlert(const kelString& title, const kelString& message)
         printAlert(title, message);
         return;
     }
-    if (QThread::currentThread() == app->thread()) {
+    // The console keeps a copy: a box is gone once closed, and a lab that
+    // fails to start is diagnosed from what it printed.
+    printAlert(title, message);
+    if (QThread::currentThread() == app->thread() && !isPainting()) {
         presentAlert(title, message);
         return;
     }

@@ -1,5 +1,6 @@
 #include "toolkit/views/keltextimageinfo.h"
 
+#include "toolkit/views/kelview.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 kelTextImageInfo::kelTextImageInfo(kelView* v)
@@ -10,6 +11,13 @@ kelTextImageInfo::kelTextImageInfo(kelView* v)
 kelTextImageInfo::kelTextImageInfo(kelView* v, kelXMLElement* element) : kelTextImageInfo(v)
 {
     loadFromXML(v, element);
+}
+
+void kelTextImageInfo::setData(const kelString& text)
+{
+    content = text;
+    if (view)
+        view->update();
 }
 
 void kelTextImageInfo::loadFromXML(kelView* v, kelXMLElement* element)

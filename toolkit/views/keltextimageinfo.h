@@ -4,7 +4,8 @@
 // Its place comes from the resize-child part (absolute, or relative to the
 // view); as a data holder its value is its content, the text or the image
 // name, so actions and pages can change what it shows. The image itself stays
-// in the graphics tool's store and is looked up by name when drawn.
+// in the graphics tool's store and is looked up by name when drawn. Setting
+// the value repaints the view.
 #pragma once
 
 #include "toolkit/data/keldataholder.h"
@@ -25,7 +26,8 @@ public:
     void loadFromXML(kelView* view, kelXMLElement* element);
 
     kelString getData() override { return content; }
-    void setData(const kelString& text) override { content = text; }
+    // A new content shows at once: the view is repainted.
+    void setData(const kelString& text) override;
 
     kelView* view;
     kelString id;

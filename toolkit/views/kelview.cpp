@@ -1,5 +1,6 @@
 #include "toolkit/views/kelview.h"
 
+#include "toolkit/base/guimode.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/geometry/kelregion.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
@@ -355,6 +356,7 @@ void kelView::paintEvent(QPaintEvent*)
     QPaintDevice* device = paintDevice_ ? paintDevice_ : this;
     if (!tool->isPaintingOn(device) && !tool->beginPainting(device))
         return;
+    const kelTools::PaintingScope painting;
     kelViewRendererGroup::setGraphicsTool(tool);
     QPainter* painter = tool->getPainter();
     const bool hadAntialias = painter->testRenderHint(QPainter::Antialiasing);

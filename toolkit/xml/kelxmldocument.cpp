@@ -156,6 +156,7 @@ kelXMLDocument::~kelXMLDocument()
 bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
 {
     kelXMLHooks::reportLoadError("");
+    mError.clear();
     // A document holds one stream's content: a second parse replaces the first.
     deleteElements();
     mOpenElements.clear();
@@ -300,12 +301,17 @@ kelXMLElement* kelXMLDocument::getRootElement() const
     return nullptr;
 }
 
-kelXMLElement* kelXMLDocument::loadRootElement(const kelString& path)
+kelXMLElement* kelXMLDocument::loadRootElement(const kelString& path, kelString* error)
 {
     kelXMLDocument document;
-    if (!document.load(path, true, ""))
-        return nullptr;
-    const kelXMLElement* root = document.getRootElement();
+    const bool loaded = document.load(path, true, "");
+    const kelXMLElement* root = loaded ? document.getRootElement() : nullptr;
+    if (!root && error) {
+        if (!document.getError().isEmpty())
+            *error = document.getError();
+        else
+            *error = loaded ? kelString("it holds no element") : kelString("it could not be read");
+    }
     return root ? root->clone() : nullptr;
 }
 
@@ -326,6 +332,7 @@ bool kelXMLDocument::fail(const kelString& message)
     deleteElements();
     mOpenElements.clear();
     mPendingText.clear();
+    mError = message;
     kelXMLHooks::reportLoadError(message);
     return false;
 }

@@ -69,8 +69,12 @@ public:
     const kelXMLElementVector& getElements() const { return mElements; }
     kelString getPath() const { return mPath; }
 
-    // A copy of the root element of the file (the caller owns it), or null.
-    static kelXMLElement* loadRootElement(const kelString& path);
+    // A copy of the root element of the file (the caller owns it), or null;
+    // then error, when given, says why: the parse's message, or that the
+    // file could not be read or holds no element.
+    static kelXMLElement* loadRootElement(const kelString& path, kelString* error = nullptr);
+    // The message of the last failed parse ("" after a good one).
+    const kelString& getError() const { return mError; }
     // Deletes every document in the registry and empties it.
     static void clearLoadedDocuments();
 
@@ -90,6 +94,7 @@ private:
 
     kelXMLElementVector mElements;
     kelString mPath;
+    kelString mError;
     int mTokenKind = 0;
     kelString mPendingText;
     kelXMLElementVector mOpenElements;

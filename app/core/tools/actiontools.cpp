@@ -8,6 +8,7 @@
 #include "app/actions/action.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
+#include "app/actions/modelactionperformer.h"
 #include "app/actions/plinovaactionperformer.h"
 #include "app/actions/script.h"
 #include "app/core/nuveloapp.h"
@@ -40,6 +41,21 @@ bool loadComboFile(const kelString& path)
     kelComboAction::loadAll(root.get());
     Script::loadAll(root.get());
     return true;
+}
+
+// Why a failed action could not do its work, when the command line can
+// tell: a model action finds no model, since this tool starts no lab.
+kelString reasonOfFailure(ActionManager& manager, const kelString& text)
+{
+    std::unique_ptr<Action> action(Action::fromText(text, Action::Origin::CommandLine));
+    if (!action || !dynamic_cast<ModelActionPerformer*>(manager.performerFor(action->getParam("action", true))))
+        return kelString();
+    const kelString id = action->getParam("model", true);
+    if (ActionPerformer::findModel(id))
+        return kelString();
+    const kelString wanted = id.isEmpty() ? kelString("the default model") : "the model '" + id + "'";
+    return " (it works on " + wanted +
+           ", and no model is loaded: perform_actions starts no lab, so model actions have no model here)";
 }
 
 void addLine(kelString& lines, const kelString& line)
@@ -140,7 +156,8 @@ ToolResult runPerformActions(ToolCall& call)
             const int result =
                 manager->performAction(text, nullptr, false, Action::Origin::CommandLine);
             if (result != 0)
-                addLine(failures, "Action failed with result " + kelString::fromInt(result) + ": " + text);
+                addLine(failures, "Action failed with result " + kelString::fromInt(result) + ": " + text +
+                                      reasonOfFailure(*manager, text));
         }
         ActionManager::release();
         kelComboAction::deleteAll();

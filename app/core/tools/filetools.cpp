@@ -6,6 +6,7 @@
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keloutputstream.h"
 #include "toolkit/io/keltextfile.h"
+#include "toolkit/text/keltextcodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,6 +68,13 @@ ToolResult runCompressFile(ToolCall& call)
     kelString text;
     if (!kelTextFile::readTextFile(input, text, readCipher)) {
         out.write("\tError: Unable to read input file\n");
+        return ToolResult::withMessage(kCompressUsage);
+    }
+    // Without its key an enciphered file reads back as its envelope; writing
+    // that out would pass the cipher text off as the file's content.
+    if (kelTextCodec::isEnvelope(text)) {
+        out.write("\tError: The input file is enciphered; its key is needed (-readcipher, or "
+                  "NUVELO_READ_CIPHER)\n");
         return ToolResult::withMessage(kCompressUsage);
     }
     if (!kelTextFile::writeTextFile(output, text, compress, writeCipher)) {

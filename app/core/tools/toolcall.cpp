@@ -2,6 +2,9 @@
 
 #include "app/core/applauncher.h"
 
+#include <QFileInfo>
+#include <QString>
+
 namespace nuvelo {
 
 int ToolResult::finalExitCode() const
@@ -30,10 +33,31 @@ bool ToolCall::getAll(std::initializer_list<std::pair<const char*, kelString*>> 
     return true;
 }
 
+bool displayAvailable()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const int colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return false;
+    const QString host = display.left(colon);
+    if (host.startsWith('/'))
+        return QFileInfo::exists(display); // a socket path of its own
+    if (!host.isEmpty() && host != "unix")
+        return true;
+    // ":N" or ":N.S".
+    const QString number = display.mid(colon + 1).section('.', 0, 0);
+    bool isNumber = false;
+    number.toInt(&isNumber);
+    if (!isNumber)
+        return false;
+    return QFileInfo::exists("/tmp/.X11-unix/X" + number);
+}
+
 void chooseHeadlessPlatformWhenNoDisplay()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!displayAvailable())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 

@@ -48,8 +48,14 @@ struct ToolCall
 
 using ToolFunction = ToolResult (*)(ToolCall& call);
 
-// Tools that build a QApplication need a platform: without a display and
-// without a platform chosen by the environment they use the offscreen one.
+// Whether a window can open: a platform chosen by the environment
+// (QT_QPA_PLATFORM), a Wayland display, or an X display whose local socket
+// exists (a display on another host is taken on trust). Qt itself aborts the
+// process when its platform cannot start, so this is asked first.
+bool displayAvailable();
+
+// Tools that build a QApplication need a platform: without a usable display
+// and without a platform chosen by the environment they use the offscreen one.
 void chooseHeadlessPlatformWhenNoDisplay();
 
 } // namespace nuvelo

@@ -52,6 +52,11 @@ ToolFunction findTool(const kelString& name)
     return toolTable().contains(name) ? refuseMissingTool : nullptr;
 }
 
+kelStringVector toolNames()
+{
+    return toolTable().names();
+}
+
 void installTool(const kelString& name, ToolFunction tool)
 {
     installedTools()[name] = tool;

@@ -18,6 +18,9 @@ namespace nuvelo {
 // gives a tool that says so. Null for a name that is no tool.
 ToolFunction findTool(const kelString& name);
 
+// The tool names, in the order the launcher compares them.
+kelStringVector toolNames();
+
 // Installs (or replaces) the function of a tool; main thread, before launch.
 void installTool(const kelString& name, ToolFunction tool);
 

@@ -27,6 +27,16 @@ GraphMaker make()
     };
 }
 
+// The content's rescale renderer is drawn with the others (so it rescales on
+// every paint) and is also the graph's own, the one that follows the data
+// after each step and data change.
+kelGraphRenderer* makeDrawnRescale(kelGraph* graph, kelXMLElement* element)
+{
+    auto* rescale = new kelRescaleRenderer(graph, element);
+    graph->useDrawnRescaleRenderer(rescale);
+    return rescale;
+}
+
 kelGraphRenderer* makeStatScatter(kelGraph* graph, kelXMLElement* element)
 {
     return new kelStatScatterGraphRenderer(graph, element, graph->getStatLoader());
@@ -39,7 +49,7 @@ const kelKindTable<GraphMaker>& RendererFactory::tagTable()
     static const kelKindTable<GraphMaker> table(
         {
             {"ActionRenderer", make<ActionRenderer>()},
-            {"RescaleRenderer", make<kelRescaleRenderer>()},
+            {"RescaleRenderer", &makeDrawnRescale},
             {"AxisRenderer", make<kelAxisRenderer>()},
             {"AxisLabelRenderer", make<kelAxisLabelRenderer>()},
             {"LineRenderer", &kelLineRenderer::create},

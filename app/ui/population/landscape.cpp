@@ -541,6 +541,10 @@ void Landscape::setSiteData(LandscapeSiteData* record)
     if (record != current_ && modelBusy())
         deleteIndividualRecords(false);
     current_ = record;
+    // A site the model lacks was named when its site data were read; the
+    // paint need not say it again.
+    if (record && !record->modelSite)
+        alerted_ = true;
     if (record && record->modelSite) {
         alerted_ = false;
         const kelRect bounds = record->modelSite->getLandscapeBounds();

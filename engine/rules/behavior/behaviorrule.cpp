@@ -7,6 +7,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Vantor {
 
@@ -200,8 +201,14 @@ BehaviorRule* BehaviorRule::loadBehaviorRule(kelXMLElement* element,
         if (auto* condition = dynamic_cast<Condition*>(rule))
             condition->loadCases(element, visibleGetters, visibleFunctions, species, context);
     }
-    // A rule with a parameter error is still kept; the message says why.
-    rule->loadParametersAndBindings(element, &visibleGetters, &visibleFunctions, context);
+    // A rule with a parameter error is still kept; the message says why,
+    // and in which rule.
+    {
+        std::optional<LoadPlace> place;
+        if (!names.ruleName.isEmpty())
+            place.emplace(context, "rule", names.ruleName);
+        rule->loadParametersAndBindings(element, &visibleGetters, &visibleFunctions, context);
+    }
     return rule;
 }
 

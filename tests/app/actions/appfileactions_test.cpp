@@ -87,6 +87,29 @@ TEST_F(FileActions, RefusedPathsChangeNothing)
     EXPECT_EQ(readFile(outside + "/victim.txt"), "keep me");
 }
 
+// A refused path is named as the action gave it; a missing one is said to
+// be missing, not shown as an empty path.
+TEST_F(FileActions, ARefusalNamesWhatTheActionGave)
+{
+    struct Case
+    {
+        kelString action;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"action=createdir", "createdir: no path given (its \"dir\" parameter is empty or missing).\n"},
+        {"action=createdir*dir=", "createdir: no path given (its \"dir\" parameter is empty or missing).\n"},
+        {"action=createdir*dir=/etc/never", "createdir: refused the path \"/etc/never\": it lies outside the folders "
+                                            "actions may change.\n"},
+        {"action=deletefile", "deletefile: no path given (its \"file\" parameter is empty or missing).\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(perform(c.action), 1) << c.action.constData();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.action.constData();
+    }
+}
+
 TEST_F(FileActions, TextFileWritesAppendsAndReadsBack)
 {
     const kelString path = folders.download + "/notes/n.txt";

@@ -4,12 +4,16 @@
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
 #include "tests/support/alert_capture.h"
+#include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataformatter.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -180,10 +184,39 @@ TEST(Scripts, OutputLogsLiveForTheLengthOfARun)
 TEST(Scripts, AScriptFileOutsideTheLabsIsRefused)
 {
     Manager manager;
+    AlertCapture alerts;
     QTemporaryDir dir;
     const kelString file = kelString::fromQString(dir.filePath("s.xml"));
     EXPECT_EQ(perform("action=runscriptfromfile*file=" + file), 1);
+    // The refusal says which script and where scripts may come from.
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, kelString("Script Not Run"));
+    EXPECT_TRUE(alerts.alerts[0].second.startsWith("The script " + file +
+                                                   " was not run: scripts run only from the running lab's folder"))
+        << alerts.alerts[0].second.constData();
     EXPECT_EQ(perform("action=runscriptfromfile"), 1) << "no file and no one to ask";
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+}
+
+// Run Script from File asks for the file once: a user who cancels the
+// dialog has answered, and no second dialog follows.
+TEST(Scripts, CancellingTheFileDialogAsksNoMore)
+{
+    Manager manager;
+    kelTools::setGuiMode(true);
+    int dialogs = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&dialogs] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    answer.start(20);
+    EXPECT_EQ(perform("action=runscriptfromfile"), 1);
+    answer.stop();
+    kelTools::setGuiMode(false);
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST(Loop, RangesListsAndRefusals)

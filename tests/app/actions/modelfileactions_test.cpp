@@ -157,7 +157,11 @@ TEST_F(SimulationDataActions, FilesAreWrittenOnlyInsideTheModuleFolder)
     AlertCapture alerts;
     EXPECT_EQ(perform("action=loadsimfile*model=Lab*simfile=" + module + "/missing.sim"), 1);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Error(s) loading model:\n"));
+    // A data file is named as such, with what was wrong and what became of the run.
+    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Error(s) loading simulation data from " + module +
+                                                   "/missing.sim:\n"))
+        << alerts.alerts[0].second.constData();
+    EXPECT_TRUE(alerts.alerts[0].second.endsWith("\nThe run was left as it was."));
 }
 
 TEST_F(SimulationDataActions, TimeStepAndResetModeReadTheirTexts)

@@ -167,3 +167,27 @@ TEST(RestLogsTool, CollectThenDecryptWritesAnOwnerOnlyDocument)
 }
 
 } // namespace
+
+namespace {
+
+// A model action needs a model, and this tool starts no lab: the line says
+// which model the action looked for and that none is loaded.
+TEST(PerformActionsTool, AModelActionSaysWhichModelItLookedFor)
+{
+    ToolFolder folder;
+    const ToolRun run = folder.run(
+        {"perform_actions", "-actions",
+         "action=setparameter*parameterid=RabbitBirthChance*value=0.3*model=Meadow;"
+         "action=savesimfile*savepath=run.sim;action=debugprint"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains(
+        "Action failed with result 1: action=setparameter*parameterid=RabbitBirthChance*value=0.3*model=Meadow"
+        " (it works on the model 'Meadow', and no model is loaded"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Action failed with result 1: action=savesimfile*savepath=run.sim"
+                                 " (it works on the default model, and no model is loaded"))
+        << run.out.toStdString();
+    EXPECT_EQ(run.out.count("Action failed"), 2) << run.out.toStdString();
+}
+
+} // namespace

@@ -205,8 +205,8 @@ struct ListCase
 TEST(ModelManager, ModelListEntries)
 {
     const ListCase cases[] = {
-        {"a missing file loads nothing, silently",
-         "<I><Model><Id>A</Id><Path>models/missing.xml</Path></Model></I>", false, "", "", 0},
+        {"a missing file loads nothing and is named",
+         "<I><Model><Id>A</Id><Path>models/missing.xml</Path></Model></I>", false, "", "", 1},
         {"an entry without an id is skipped",
          "<I><Model><Path>models/one_site.xml</Path></Model></I>", false, "", "", 0},
         {"the first entry is the default candidate",
@@ -234,8 +234,22 @@ TEST(ModelManager, ModelListEntries)
         EXPECT_EQ(idOf(manager, manager.getDefaultModel()), kelString(c.defaultId[0] ? c.defaultId : "null"))
             << c.name;
         EXPECT_EQ(int(alerts.alerts.size()), c.alerts) << c.name;
-        for (const auto& alert : alerts.alerts)
-            EXPECT_EQ(alert.first, kelString()) << c.name;
+        for (const auto& alert : alerts.alerts) {
+            EXPECT_EQ(alert.first, kelString("Error")) << c.name;
+            // The alert names the model file (and for a missing one the Model element).
+            EXPECT_GE(alert.second.indexOf(kelTest::dataPath("/app/models/")), 0) << alert.second.constData();
+        }
+    }
+    {
+        AlertCapture alerts;
+        ModelManager manager;
+        std::vector<kelXMLElement*> containers{
+            kelXMLElement::fromText("<I><Model><Id>A</Id><Path>models/missing.xml</Path></Model></I>", false, false)};
+        std::unique_ptr<kelXMLElement> owner(containers[0]);
+        manager.loadModelList(containers, "Section_0");
+        ASSERT_EQ(alerts.alerts.size(), 1u);
+        EXPECT_EQ(alerts.alerts[0].second, "The model file " + kelTest::dataPath("/app") +
+                                               "/models/missing.xml named by the Model element 'A' does not exist.");
     }
     nuvelo::NuveloApp::setCurrentModulePath("");
 }

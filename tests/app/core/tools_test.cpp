@@ -237,3 +237,62 @@ TEST(CommandLineTools, DecompressMakesTheOutputFolderEvenWithoutInput)
 }
 
 } // namespace
+
+namespace {
+
+struct NoDisplayCase
+{
+    QStringList arguments;
+    int exitCode;
+    QString said; // a text its output or error holds
+};
+
+// Without a display (DISPLAY names no running X server, no platform chosen):
+// the tools that need no window run as usual, and a graphical start, also
+// from a mistyped tool name, says in one line why it cannot open; never
+// Qt's own abort.
+TEST(CommandLineTools, WithoutADisplayEachAnswersInItsOwnWords)
+{
+    const QString noWindow = "Nuvelo needs a display to open its window";
+    const std::vector<NoDisplayCase> cases = {
+        {{}, 3, noWindow},
+        {{"perfrom_actions", "-actions", "action=debugprint"}, 3,
+         "'perfrom_actions' is not a command-line tool; the tools are: splitter, "},
+        {{"perform_actions", "-actions", "action=debugprint"}, 0, ""},
+        {{"compress_file", "-input", "in.txt", "-o", "out.cmp"}, 0, "Operation: compress_file"},
+        {{"decompress_instrumentation_files", "-input", "in.txt"}, 0, ""},
+        {{"nav_injector"}, 1, "Usage: path_to_Quorridge nav_injector"},
+        {{"rest_logs", "-logspath", "logs", "-mode", "decrypt"}, 1, "logs"},
+    };
+    for (const NoDisplayCase& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ToolFolder folder;
+        folder.write("in.txt", "text\n");
+        const ToolRun run = folder.run(c.arguments, {"DISPLAY=:97", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE((run.out + run.err).contains(c.said)) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("qt.qpa")) << run.err.toStdString();
+        if (c.exitCode == 3)
+            EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+}
+
+// Without its key an enciphered file is refused, not written out as cipher
+// text under a plain name.
+TEST(CommandLineTools, UncompressWithoutTheKeyIsRefused)
+{
+    ToolFolder folder;
+    folder.write("answers.txt", "answers: 3, 1, 4\n");
+    const ToolRun packed = folder.run(
+        {"compress_file", "-input", "answers.txt", "-o", "answers.enc"}, {"NUVELO_WRITE_CIPHER=Lichen42"});
+    ASSERT_EQ(packed.exitCode, 0);
+    ASSERT_TRUE(folder.read("answers.enc").startsWith("<CompressedEncrypted>"));
+
+    const ToolRun unpacked = folder.run({"uncompress_file", "-input", "answers.enc", "-o", "back.txt"});
+    EXPECT_EQ(unpacked.exitCode, 1);
+    EXPECT_TRUE(unpacked.out.contains("\tError: The input file is enciphered; its key is needed"))
+        << unpacked.out.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file("back.txt")));
+}
+
+} // namespace

@@ -398,6 +398,7 @@ struct Damage {
     const char* alertTitle;
     const char* alertStart;
     bool loads;
+    const char* alertAlso = nullptr; // a text the alert holds besides
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
@@ -419,7 +420,8 @@ TEST_P(DemoLabDamaged, IsReportedAndTheProgramCarriesOn)
     LoadedEvents loaded;
     app->updateStartupModules(true);
     const bool said = std::any_of(alerts.alerts.begin(), alerts.alerts.end(), [&](const auto& alert) {
-        return alert.first == kelString(c.alertTitle) && alert.second.startsWith(c.alertStart);
+        return alert.first == kelString(c.alertTitle) && alert.second.startsWith(c.alertStart) &&
+               (!c.alertAlso || alert.second.indexOf(c.alertAlso) >= 0);
     });
     std::string seen;
     for (const auto& alert : alerts.alerts)
@@ -443,9 +445,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"missingModel", "model.xml", nullptr, "Site not defined",
                "Landscape::configureWithXML() - Site does not exist with name: Meadow", true},
         Damage{"brokenModel", "model.xml", "<FenwoldModel><Species>", "Error",
-               "Error(s) loading model:\n", true},
+               "Error(s) loading model ", true, "/labs/meadow/Meadow/model.xml:\n"},
+        // The alert says what is wrong with which file, not that there was none.
         Damage{"brokenInterface", "interface.xml", "<Interface><MainPanel>", "Alert",
-               "Unable to load experiment - no interface files found.", false}),
+               "Unable to load experiment ", false,
+               "/labs/meadow/Meadow/interface.xml cannot be read: Malformed XML structure."}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 } // namespace

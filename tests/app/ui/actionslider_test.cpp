@@ -173,11 +173,38 @@ TEST_F(ActionSliderTest, MouseRunsPressedMovedAndReleasedLists)
     QTest::mouseRelease(slider, Qt::RightButton, {}, QPoint(h, 15));
     EXPECT_EQ(sink.actions, std::vector<kelString>{"released"});
 
-    // Keys move the slider without running anything.
+    // A key that moves the slider is a whole move: moved, then released (a
+    // user without a mouse reaches the model too). One that cannot move it
+    // further runs nothing.
     sink.actions.clear();
+    responder.calls.clear();
     QTest::keyClick(slider, Qt::Key_Left);
     EXPECT_EQ(slider->value(), 999);
-    EXPECT_TRUE(sink.actions.empty());
+    EXPECT_EQ(sink.actions, (std::vector<kelString>{"moved", "released"}));
+    EXPECT_EQ(responder.calls, (std::vector<kelString>{"moved", "released"}));
+    sink.actions.clear();
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(slider->value(), 1000);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(sink.actions, (std::vector<kelString>{"moved", "released"}));
+}
+
+// The arrow keys carry the value into the released action, as the lab's
+// slider hands it to the model.
+TEST_F(ActionSliderTest, ArrowKeysSendTheNewValue)
+{
+    ActionSlider* slider = make("<MinValue>0</MinValue><MaxValue>0.3</MaxValue><NumberOfValues>31</NumberOfValues>"
+                                "<SigFigs>2</SigFigs><InitialValue>0.12</InitialValue>"
+                                "<SliderReleasedAction>value=$$_sl_$$</SliderReleasedAction>");
+    ASSERT_TRUE(slider);
+    sink.actions.clear();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("sl"), "0.15");
+    EXPECT_EQ(sink.actions.size(), 3u);
+    QTest::keyClick(slider, Qt::Key_Down);
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("sl"), "0.14");
+    EXPECT_EQ(sink.actions.size(), 4u);
 }
 
 TEST_F(ActionSliderTest, VerticalSliderHasItsMaximumAtTheTop)

@@ -107,6 +107,30 @@ TEST_F(MainFrameTest, AudibleStandsBeforeHelp)
     kelProperty::setProperty("audible.menu", "false");
 }
 
+// A built-in item that opens a lab window is there to use only when the lab
+// has that window: without it the item is disabled instead of answering
+// with "Unable to find window".
+TEST_F(MainFrameTest, TheChiSquareItemNeedsTheLabsWindow)
+{
+    frame().createMenus();
+    QAction* chiSquare = item(frame().findMenu("Tools"), "Chi-square Calculator");
+    ASSERT_TRUE(chiSquare);
+    auto without = parseXml("<Interface><MainPanel><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>200</Width>"
+                            "<Height>100</Height></ScreenRect></MainPanel></Interface>");
+    ASSERT_TRUE(frame().loadInterface({without.get()}));
+    EXPECT_FALSE(chiSquare->isEnabled());
+
+    auto with = parseXml("<Interface><MainPanel><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>200</Width>"
+                         "<Height>100</Height></ScreenRect></MainPanel>"
+                         "<FloatingWindow><ViewId>ChiSquareCalc</ViewId><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+                         "<Width>50</Width><Height>50</Height></ScreenRect></FloatingWindow></Interface>");
+    ASSERT_TRUE(frame().loadInterface({with.get()}));
+    EXPECT_TRUE(chiSquare->isEnabled());
+    sink.actions.clear();
+    chiSquare->trigger();
+    EXPECT_EQ(sink.actions, (kelStringVector{"action=openchisquare"}));
+}
+
 TEST_F(MainFrameTest, DeveloperMenuComesWithDevMode)
 {
     kelProperty::setProperty("dev.mode", "true");

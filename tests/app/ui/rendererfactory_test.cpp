@@ -16,6 +16,9 @@
 
 #include <set>
 #include <typeinfo>
+#include "toolkit/data/kelfloatdata.h"
+#include "toolkit/data/kelfloatdataset.h"
+#include "toolkit/views/graph/keldatasetrenderer.h"
 
 namespace nuvelo {
 namespace {
@@ -76,9 +79,10 @@ TEST_F(RendererFactoryTest, TagsAndTypesPickTheRenderer)
     EXPECT_NE(dynamic_cast<kelScatterGraphRenderer*>(graph->findRenderer("s")), nullptr);
     EXPECT_NE(dynamic_cast<kelScatterGraphRenderer*>(graph->findRenderer("t")), nullptr);
     EXPECT_NE(dynamic_cast<kelTickMarkRenderer*>(graph->findRenderer("k")), nullptr);
-    // Made from its tag, a rescale renderer is drawn with the others.
+    // Made from its tag, a rescale renderer is drawn with the others and is
+    // the graph's own rescale renderer too.
     EXPECT_NE(dynamic_cast<kelRescaleRenderer*>(graph->findRenderer("r")), nullptr);
-    EXPECT_EQ(graph->getRescaleRenderer(), nullptr);
+    EXPECT_EQ(graph->getRescaleRenderer(), graph->findRenderer("r"));
     EXPECT_NE(dynamic_cast<kelBarRenderer*>(graph->findRenderer("b")), nullptr);
     EXPECT_EQ(graph->getRendererList().size(), 6u);
     // No model: no statistic loader.
@@ -243,6 +247,38 @@ TEST_F(RendererFactoryTest, TheInterfaceLoaderBuildsGraphs)
     EXPECT_EQ(graph->getViewId(), "pop");
     EXPECT_EQ(graph->getRendererList().size(), 1u);
     EXPECT_TRUE(graph->isType("Graph"));
+}
+
+// The content's rescale renderer keeps the data in view: after a data change
+// (what a step gives the graph) and on a paint, after a series grew in place.
+TEST_F(RendererFactoryTest, TheContentsRescaleRendererKeepsTheDataInView)
+{
+    auto graph = graphOf("<PlotBounds><MinX>0</MinX><MaxX>200</MaxX><MinY>0</MinY><MaxY>600</MaxY></PlotBounds>"
+                         "<ScatterGraphRenderer><RendererId>s</RendererId></ScatterGraphRenderer>"
+                         "<RescaleRenderer><RendererId>r</RendererId></RescaleRenderer>");
+    graph->resize(300, 200);
+    auto* scatter = dynamic_cast<kelDataSetRenderer*>(graph->findRenderer("s"));
+    ASSERT_NE(scatter, nullptr);
+    scatter->setDataValues({{0.f, 150.f, 310.f}, {10.f, 700.f, 950.f}}, {}, true);
+    kelRect visible = graph->getVisibleBounds();
+    EXPECT_GE(visible.max.x, 310.f);
+    EXPECT_GE(visible.max.y, 950.f);
+    // Grown by a fifth of the span at a time, to two significant figures.
+    EXPECT_LE(visible.max.x, 400.f);
+    EXPECT_LE(visible.max.y, 1300.f);
+    EXPECT_EQ(visible.min.x, 0.f);
+
+    // A point appended to the series without telling the graph: the next
+    // paint brings it into view.
+    kelFloatData* times = scatter->getDataSet(0, false)->getColumn(0, false);
+    kelFloatData* counts = scatter->getDataSet(0, false)->getColumn(1, false);
+    times->append(600.f, 0.f);
+    counts->append(2500.f, 0.f);
+    ASSERT_LT(graph->getVisibleBounds().max.x, 600.f);
+    pictureOf(*graph);
+    visible = graph->getVisibleBounds();
+    EXPECT_GE(visible.max.x, 600.f);
+    EXPECT_GE(visible.max.y, 2500.f);
 }
 
 } // namespace

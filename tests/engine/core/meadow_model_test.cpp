@@ -8,6 +8,9 @@
 #include "tests/support/test_paths.h"
 #include "toolkit/maths/random.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +94,101 @@ TEST(MeadowModel, GrassGrowsBackWhereItWasBare)
         EXPECT_EQ(run.drought[done], kelString("Grass")) << done;
     for (int done : {61, 90})
         EXPECT_EQ(run.drought[done], kelString("Bare")) << done;
+}
+
+// Every animal of the site, species by species in their lists' order, with
+// its place: the run as a student sees it on the meadow.
+std::vector<std::string> animalsInOrder(Model& model)
+{
+    std::vector<std::string> animals;
+    SimulationSiteImp* site = model.getSimulationData()->getAllSimulationSites().front();
+    for (const char* name : {"Rabbit", "Fox"}) {
+        SimulationSite::IndividualList* list = site->getIndividuals(model.getSpecies(name));
+        if (!list)
+            continue;
+        for (Individual* individual : *list) {
+            const kelPosition at = individual->getPosition();
+            animals.push_back(std::string(name) + " " + std::to_string(at.x) + " " + std::to_string(at.y));
+        }
+    }
+    return animals;
+}
+
+QByteArray meadowFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class MeadowFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        kelTools::sRandomState = -77;
+        kelStringVector errors;
+        ASSERT_TRUE(model.loadModel(kelTest::demoPath("/labs/meadow/Meadow/model.xml"), &errors));
+    }
+    void steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            model.doStep();
+    }
+    kelString path(const char* name) const { return kelString::fromQString(dir.filePath(name)); }
+    uint32_t timestep() { return model.getSimulationData()->getGlobalTimestep(); }
+
+    QTemporaryDir dir;
+    Model model;
+};
+
+// A run saved at a step comes back at that step with every animal where and
+// in the order it was.
+TEST_F(MeadowFiles, ALoadedRunHasItsAnimalsInTheirSavedOrder)
+{
+    steps(20);
+    const std::vector<std::string> saved = animalsInOrder(model);
+    ASSERT_GT(saved.size(), 100u);
+    ASSERT_TRUE(model.getSimulationData()->saveSimulationData(path("step20.sim")));
+    steps(10);
+    ASSERT_NE(animalsInOrder(model), saved);
+    kelStringVector errors;
+    ASSERT_TRUE(model.loadSimulationData(path("step20.sim"), &errors)) << kelString::joinWithCommaSpace(errors).constData();
+    EXPECT_EQ(timestep(), 20u);
+    EXPECT_EQ(animalsInOrder(model), saved);
+}
+
+// A file that turns out damaged does not cost the user the run they had:
+// the load fails with a reason and the run is the one before it.
+TEST_F(MeadowFiles, ADamagedRunFileLeavesTheRunAsItWas)
+{
+    steps(20);
+    ASSERT_TRUE(model.getSimulationData()->saveSimulationData(path("step20.sim")));
+    const QByteArray whole = meadowFileBytes(dir.filePath("step20.sim"));
+    ASSERT_GT(whole.size(), 1000);
+    steps(10);
+    ASSERT_TRUE(model.getSimulationData()->saveSimulationData(path("step30.sim")));
+    const std::vector<std::string> atThirty = animalsInOrder(model);
+
+    for (int keep : {whole.size() / 2, 9}) {
+        SCOPED_TRACE(keep);
+        QFile damaged(dir.filePath("damaged.sim"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(whole.left(keep));
+        damaged.close();
+        kelStringVector errors;
+        EXPECT_FALSE(model.loadSimulationData(path("damaged.sim"), &errors));
+        EXPECT_FALSE(errors.empty());
+        EXPECT_EQ(timestep(), 30u);
+        EXPECT_EQ(animalsInOrder(model), atThirty);
+        // Saved again, it is as long as the run saved before (the individuals'
+        // own numbers are new ones, as after every load).
+        ASSERT_TRUE(model.getSimulationData()->saveSimulationData(path("again.sim")));
+        EXPECT_EQ(meadowFileBytes(dir.filePath("again.sim")).size(), meadowFileBytes(dir.filePath("step30.sim")).size());
+    }
+    // It runs on from there.
+    steps(1);
+    EXPECT_EQ(timestep(), 31u);
 }
 
 } // namespace

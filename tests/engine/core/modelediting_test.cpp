@@ -764,7 +764,8 @@ TEST(ModelEditing, DataThatCannotBeReadBackAreNotStored)
               0u);
 }
 
-TEST(ModelEditing, FailedFileLoadLeavesFreshData)
+// A file that does not load costs the user nothing: the run stays.
+TEST(ModelEditing, FailedFileLoadKeepsTheRun)
 {
     ThreeSites m(true);
     m.model.doStep();
@@ -772,7 +773,7 @@ TEST(ModelEditing, FailedFileLoadLeavesFreshData)
     EXPECT_FALSE(m.model.loadSimulationData("/nonexistent/run.sim", &errors));
     EXPECT_FALSE(errors.empty());
     ASSERT_NE(m.model.getSimulationData(), nullptr);
-    EXPECT_EQ(m.model.getSimulationData()->getGlobalTimestep(), 0u);
+    EXPECT_EQ(m.model.getSimulationData()->getGlobalTimestep(), 1u);
     EXPECT_EQ(m.model.getSimulationData()->getAllSimulationSites().size(), 3u);
     EXPECT_EQ(m.model.getCurrentSimulationDataFile(), kelString(""));
 }

@@ -199,3 +199,58 @@ TEST_F(ViewTest, ZeroSizedButtonPaintsAndClicks)
 }
 
 } // namespace
+
+namespace {
+
+// Shows the widget as a window of its own and gives it the keyboard focus.
+bool focusOnButton(QWidget* widget)
+{
+    widget->show();
+    QApplication::setActiveWindow(widget);
+    widget->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitForWindowActive(widget) && widget->hasFocus();
+}
+
+// Space, Return and Enter press a focused button as a click does; its focus
+// shows as a dark blue frame inside its border, and only while it has focus.
+TEST_F(ViewTest, AFocusedButtonShowsItAndAnswersSpaceAndEnter)
+{
+    auto button = makeButton("<PushAction>action=p</PushAction>", &tool);
+    auto other = makeButton("<PushAction>action=q</PushAction>", &tool);
+    ASSERT_TRUE(focusOnButton(button.get()));
+    const QImage focused = pictureOf(*button);
+    const QColor mark = pixel(focused, 3, 10);
+    EXPECT_LT(mark.red(), 60);
+    EXPECT_GT(mark.blue(), 150);
+    EXPECT_EQ(pixel(focused, 30, 10).rgb() == mark.rgb(), false) << "the mark is a frame, not a fill";
+
+    sink.actions.clear();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A})
+        QTest::keyClick(button.get(), key);
+    EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=p", "action=p", "action=p"}));
+    EXPECT_TRUE(button->isUp());
+
+    ASSERT_TRUE(focusOnButton(other.get()));
+    EXPECT_FALSE(button->hasFocus());
+    const QImage unfocused = pictureOf(*button);
+    EXPECT_NE(pixel(unfocused, 3, 10).rgb(), mark.rgb());
+}
+
+// A toggle flips from the keyboard as from the mouse; a disabled button
+// takes no key.
+TEST_F(ViewTest, KeysToggleButAreRefusedByADisabledButton)
+{
+    auto toggle = makeButton("<ButtonType>toggle</ButtonType><ToggleOnAction>action=on</ToggleOnAction>"
+                             "<ToggleOffAction>action=off</ToggleOffAction>",
+                             &tool);
+    auto disabled = makeButton("<Enabled>false</Enabled><PushAction>action=p</PushAction>", &tool);
+    sink.actions.clear();
+    QTest::keyClick(toggle.get(), Qt::Key_Space);
+    EXPECT_FALSE(toggle->isUp());
+    QTest::keyClick(toggle.get(), Qt::Key_Return);
+    EXPECT_TRUE(toggle->isUp());
+    QTest::keyClick(disabled.get(), Qt::Key_Space);
+    EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=on", "action=off"}));
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelview.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -155,6 +157,55 @@ TEST_F(AlertBox, WorkerAlertReachesTheMainThread)
     loop.exec();
     EXPECT_EQ(seen.text, "raised on a worker");
     EXPECT_TRUE(seen.onMainThread);
+}
+
+// A view whose drawing raises an alert (a lab's view that finds its content
+// missing while it paints).
+class AlertingView : public kelView
+{
+public:
+    explicit AlertingView(kelGraphicsTool* tool) : kelView(nullptr, tool, true) {}
+    void render() override
+    {
+        kelView::render();
+        if (raised)
+            return;
+        raised = true;
+        kelTools::guiAlert("Site not defined", "raised while painting");
+        modalDuringPaint = QApplication::activeModalWidget() != nullptr;
+        stillPainting = getGraphicsTool()->isPainting();
+    }
+    bool raised = false;
+    bool modalDuringPaint = true;
+    bool stillPainting = false;
+};
+
+// No box opens inside a paint: its modal loop would end the painter under
+// the paint. The alert is shown once the paint is over.
+TEST_F(AlertBox, AnAlertRaisedWhilePaintingIsShownAfterThePaint)
+{
+    kelGraphicsTool tool;
+    AlertingView view(&tool);
+    view.resize(120, 80);
+    view.show();
+    SeenBox seen;
+    inspectAndClose(seen);
+    view.grab(); // a paint, as the window system asks for one
+    ASSERT_TRUE(view.raised);
+    EXPECT_FALSE(view.modalDuringPaint);
+    EXPECT_TRUE(view.stillPainting);
+    EXPECT_EQ(seen.text, "");
+
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!seen.text.isEmpty() && !QApplication::activeModalWidget())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(seen.text, "raised while painting");
 }
 
 } // namespace

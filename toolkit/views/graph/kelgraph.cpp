@@ -107,6 +107,7 @@ kelGraph::~kelGraph()
 {
     timer_.reset();
     clearClickPoint();
+    rescaler_ = nullptr;
     rescale_.reset();
     xScroller_.reset();
     yScroller_.reset();
@@ -186,6 +187,7 @@ void kelGraph::makeRenderer(kelXMLElement* element)
     if (type == "rescale") {
         // A second one replaces the first, which goes with it.
         rescale_ = std::make_unique<kelRescaleRenderer>(this, element);
+        rescaler_ = rescale_.get();
         return;
     }
     kelGraphRenderer* renderer = nullptr;
@@ -211,6 +213,12 @@ void kelGraph::addRenderer(kelGraphRenderer* renderer)
     kelViewRendererGroup::addRenderer(renderer);
     renderers_.push_back(renderer);
     renderer->layout();
+}
+
+void kelGraph::useDrawnRescaleRenderer(kelRescaleRenderer* renderer)
+{
+    if (renderer)
+        rescaler_ = renderer;
 }
 
 void kelGraph::addDrawnRenderer(kelGraphRenderer* renderer)
@@ -430,11 +438,11 @@ void kelGraph::updateToTimestep(int t)
 {
     for (kelGraphRenderer* r : renderers_)
         r->updateForTimestep(t);
-    if (rescale_) {
+    if (rescaler_) {
         computeDataRange(1);
         computeDataRange(2);
-        rescale_->rescale(1);
-        rescale_->rescale(2);
+        rescaler_->rescale(1);
+        rescaler_->rescale(2);
     }
     update();
     lastTimestep_ = t;

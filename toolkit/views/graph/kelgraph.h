@@ -12,9 +12,12 @@
 // edge instead of dividing.
 //
 // Ownership: renderers belong to the view's render group; the graph's list
-// only refers to them. The graph owns its rescale renderer (one made from a
-// "rescale" type, which is not drawn), both scrollers and its configuration
-// copy. Subclasses make renderers of types the graph does not know
+// only refers to them. The graph owns a rescale renderer made from a
+// "rescale" type, which is not drawn; a drawn one (built by a subclass and
+// handed over with `useDrawnRescaleRenderer`) belongs to the render group like
+// any other and rescales on every paint besides. Either is the graph's rescale
+// renderer, the one that follows its data after steps and data changes. The
+// graph owns both scrollers and its configuration copy. Subclasses make renderers of types the graph does not know
 // (`createRenderer`) and info panels (`createInfoPanel`).
 //
 // Main thread only.
@@ -125,7 +128,10 @@ public:
     void addDrawnRenderer(kelGraphRenderer* renderer);
     kelGraphRenderer* findRenderer(const kelString& name) const;
     const std::vector<kelGraphRenderer*>& getRendererList() const { return renderers_; }
-    kelRescaleRenderer* getRescaleRenderer() const { return rescale_.get(); }
+    kelRescaleRenderer* getRescaleRenderer() const { return rescaler_; }
+    // Makes a drawn rescale renderer (owned by the render group) the graph's
+    // rescale renderer; the last one set wins.
+    void useDrawnRescaleRenderer(kelRescaleRenderer* renderer);
     void layoutRenderers();
 
     // Geometry.
@@ -208,6 +214,7 @@ private:
     std::unique_ptr<kelTimer> timer_;
     std::vector<kelGraphRenderer*> renderers_;
     std::unique_ptr<kelRescaleRenderer> rescale_;
+    kelRescaleRenderer* rescaler_ = nullptr; // rescale_ or a drawn one
     kelGraphRenderer* claimant_ = nullptr;
     float bestDistance_ = 1e7f;
     int lastTimestep_ = 1000000;

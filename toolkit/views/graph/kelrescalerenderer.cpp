@@ -45,6 +45,11 @@ void kelRescaleRenderer::configureWithXML(kelXMLElement* element)
 
 void kelRescaleRenderer::render()
 {
+    // Drawn with the others: the data may have changed since the last step
+    // or data change (a series edited in place), so the range is taken anew.
+    kelGraph* graph = getGraph();
+    graph->computeDataRange(1);
+    graph->computeDataRange(2);
     rescale(1);
     rescale(2);
 }

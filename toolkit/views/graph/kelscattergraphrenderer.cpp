@@ -614,7 +614,18 @@ void kelStatScatterGraphRenderer::updateData(int t)
     kelFloatDataSetGroup* group = getCurrentDataSetGroup();
     if (!group)
         return;
+    // Steps known only for the points taken here: a series cleared or filled
+    // by other means since starts the record again.
+    kelFloatDataSet* first = getDataSet(0, false);
+    const kelFloatData* firstColumn = first ? first->getColumn(0, false) : nullptr;
+    if (!firstColumn || firstColumn->size() != pointSteps_.size())
+        pointSteps_.clear();
     const bool sameStep = t == getLastTimestepSeen();
+    // A renderer that keeps its data over resets gathers several runs on
+    // purpose: a step back starts its next one.
+    if (!sameStep && t < getLastTimestepSeen() && !ignoresGraphReset())
+        dropPointsFrom(t);
+    bool appended = false;
     for (size_t c = 0; c < stats_.size(); ++c) {
         kelStat* stat = stats_[c].get();
         kelFloatDataSet* set = getDataSet(int(c / 2), true);
@@ -639,11 +650,27 @@ void kelStatScatterGraphRenderer::updateData(int t)
         else if (type == SRT_FLOAT)
             value = packet.getFloat();
         kelFloatData* column = set->getColumn(int(c % 2), true);
+        appended = appended || !sameStep || column->size() == 0;
         if (sameStep)
             column->setLastValue(value, 0.f);
         else
             column->append(value, 0.f);
     }
+    if (appended)
+        pointSteps_.push_back(t);
+}
+
+void kelStatScatterGraphRenderer::dropPointsFrom(int t)
+{
+    const size_t keep = size_t(std::lower_bound(pointSteps_.begin(), pointSteps_.end(), t) - pointSteps_.begin());
+    for (size_t c = 0; c < stats_.size(); ++c) {
+        kelFloatDataSet* set = getDataSet(int(c / 2), false);
+        kelFloatData* column = set ? set->getColumn(int(c % 2), false) : nullptr;
+        // A series filled by other means than the steps is left alone.
+        if (column && column->size() == pointSteps_.size())
+            column->truncate(keep);
+    }
+    pointSteps_.resize(keep);
 }
 
 void kelStatScatterGraphRenderer::updateForTimestep(int t)

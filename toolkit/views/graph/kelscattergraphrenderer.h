@@ -122,6 +122,13 @@ public:
     const std::vector<std::unique_ptr<kelStat>>& getStatistics() const { return stats_; }
 
 private:
+    // A run that went back (a loaded run, a restored snapshot) takes back the
+    // points recorded at its step and after, so the curve ends where the run
+    // is; not in a renderer that ignores graph resets, which gathers runs.
+    void dropPointsFrom(int t);
+
     kelStatLoader* loader_;
     std::vector<std::unique_ptr<kelStat>> stats_;
+    // The step of each point of the current group's series, in order.
+    std::vector<int> pointSteps_;
 };

@@ -117,8 +117,9 @@ TEST(BehaviorTreeFile, ThreeLevelTreesBindUpwardLeaveOutTheUnknownAndSaveStably)
     kelStringVector errors;
     first.loadModel(fixture("three_level_trees.xml"), &errors);
     ASSERT_EQ(errors.size(), 2u) << joined(errors);
-    EXPECT_EQ(errors[0], "Behavior Rule 'Fly To The Moon' is not a known rule.");
-    EXPECT_EQ(errors[1], "Could not find info getter grass for rule ");
+    // Read from a model file, each message says in which species it arose.
+    EXPECT_EQ(errors[0], "Behavior Rule 'Fly To The Moon' is not a known rule. [species 'Rabbit']");
+    EXPECT_EQ(errors[1], "Could not find info getter grass for rule  [species 'Rabbit']");
     expectTrees(first);
 
     std::unique_ptr<kelXMLElement> saved(first.makeXMLRepresentation());

@@ -1,0 +1,114 @@
+// The demo lab's File menu as a student uses it: twenty clicks on Step, Save
+// Simulation Data, a run on, Load Simulation Data. The window must then show
+// the run as it was saved: the graph ends at the loaded step (no points of
+// the later run, no line back), the page and the clock show that step, and
+// the animals stand where they stood, drawn in the same order. A damaged
+// data file is refused with a message naming it and leaves the run as it was.
+#include "demoprogram.h"
+
+#include <gtest/gtest.h>
+
+namespace demo {
+namespace {
+
+// Chooses File > the item-th entry with the keyboard and answers the file
+// dialog that follows with the path.
+bool chooseFileItem(DemoProgram& demo, const QString& window, QPoint fileMenu, int item,
+                    const QString& dialogTitle, const QString& path)
+{
+    if (!demo.click(window, fileMenu))
+        return false;
+    QThread::msleep(500);
+    QStringList keys;
+    for (int i = 0; i < item; ++i)
+        keys << "Down";
+    keys << "Return";
+    if (QProcess::execute("xdotool", QStringList{"key", "--delay", "120"} + keys) != 0)
+        return false;
+    const QString dialog = demo.findWindow(dialogTitle, 10000, true);
+    if (dialog.isEmpty())
+        return false;
+    QThread::msleep(500);
+    if (QProcess::execute("xdotool", {"windowfocus", dialog}) != 0)
+        return false;
+    QThread::msleep(200);
+    if (QProcess::execute("xdotool", {"type", "--delay", "20", path}) != 0)
+        return false;
+    return QProcess::execute("xdotool", {"key", "Return"}) == 0;
+}
+
+TEST(DemoWindow, ALoadedRunShowsAsItWasSaved)
+{
+    DemoProgram demo;
+    LabWindow lab;
+    ASSERT_TRUE(openLab(demo, lab));
+    const QString& window = lab.id;
+    const int menuBar = lab.menuBar;
+    const std::vector<QPoint>& menus = lab.menus;
+    const std::vector<QPoint>& buttons = lab.buttons;
+    QElapsedTimer waited;
+    const QRect meadow(10, menuBar + 70, 500, 500);
+    const QRect graph(520, menuBar + 70, 470, 320);
+    const QRect page(520, menuBar + 400, 470, 290);
+    const QRect clock(buttons[3].x() + 60, menuBar, 1000 - buttons[3].x() - 61, 60);
+
+    for (int step = 0; step < 20; ++step) {
+        ASSERT_TRUE(demo.click(window, buttons[2]));
+        QThread::msleep(150);
+    }
+    QThread::msleep(1500);
+    const QImage saved = demo.screenshot(window, "saved.png");
+    const QString file = demo.root() + "/step20.sim";
+    ASSERT_TRUE(chooseFileItem(demo, window, menus[0], 2, "Specify save file", file));
+    waited.restart();
+    while (waited.elapsed() < 10000 && !QFile::exists(file))
+        QThread::msleep(200);
+    ASSERT_TRUE(QFile::exists(file)) << "the run was not saved";
+
+    // Twenty steps more.
+    for (int step = 0; step < 20; ++step) {
+        ASSERT_TRUE(demo.click(window, buttons[2]));
+        QThread::msleep(150);
+    }
+    QThread::msleep(1500);
+    const QImage later = demo.screenshot(window, "later.png");
+    ASSERT_GT(changedPixels(saved, later, meadow), 2000);
+    ASSERT_GT(changedPixels(saved, later, graph), 50);
+
+    ASSERT_TRUE(chooseFileItem(demo, window, menus[0], 1, "Select sim data file", file));
+    QThread::msleep(2500);
+    const QImage loaded = demo.screenshot(window, "loaded.png");
+    // The same picture as at the save, region by region (a few pixels of
+    // antialiasing may differ).
+    EXPECT_LT(changedPixels(saved, loaded, meadow), 20) << "the animals are not as saved";
+    EXPECT_LT(changedPixels(saved, loaded, graph), 20) << "the graph does not end at the loaded step";
+    EXPECT_LT(changedPixels(saved, loaded, page), 20) << "the page does not show the loaded step";
+    EXPECT_LT(changedPixels(saved, loaded, clock), 20) << "the clock does not show the loaded step";
+
+    // A damaged copy: refused, named, and the run stays.
+    {
+        QFile whole(file);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile damaged(demo.root() + "/damaged.sim");
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes.left(bytes.size() / 2));
+    }
+    ASSERT_TRUE(chooseFileItem(demo, window, menus[0], 1, "Select sim data file", demo.root() + "/damaged.sim"));
+    const QString alert = demo.findWindow("^Error$", 10000, true);
+    ASSERT_FALSE(alert.isEmpty()) << "the damaged file was not refused";
+    QThread::msleep(500);
+    ASSERT_TRUE(demo.close(alert));
+    QThread::msleep(1500);
+    const QImage kept = demo.screenshot(window, "kept.png");
+    EXPECT_LT(changedPixels(saved, kept, meadow), 20) << "the refused file changed the meadow";
+    EXPECT_LT(changedPixels(saved, kept, clock), 20);
+    EXPECT_TRUE(demo.output().contains("Error(s) loading simulation data from " + demo.root() + "/damaged.sim"))
+        << demo.output().toStdString();
+
+    ASSERT_TRUE(demo.close(window));
+    EXPECT_EQ(demo.waitForExit(), 0);
+}
+
+} // namespace
+} // namespace demo

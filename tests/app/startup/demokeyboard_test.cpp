@@ -1,0 +1,169 @@
+// The demo lab driven from the keyboard alone, as a student without a mouse
+// meets it: Tab moves the focus along the buttons, each showing its focus
+// mark; Space, Return and Enter press them; the arrow keys move the birth
+// chance slider to 0.30. The run then goes on for a few hundred steps and the
+// population graph must have followed it: both axes grew, and each curve
+// ends inside the plot instead of running off its right or top edge.
+#include "demoprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace demo {
+namespace {
+
+// The focus mark's colour (a dark blue frame inside the button's border).
+const QRgb kKeyboardFocusMark = qRgb(26, 64, 178);
+const QRgb kKeyboardRabbitLine = qRgb(115, 89, 64);
+const QRgb kKeyboardFoxLine = qRgb(224, 102, 25);
+
+QRect keyboardButtonAt(QPoint centre) { return QRect(centre.x() - 50, centre.y() - 20, 100, 40); }
+
+// The index of the one button that shows the focus mark, -1 for none.
+int keyboardFocusedButton(const QImage& shot, const std::vector<QPoint>& buttons)
+{
+    int found = -1;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (pixelsNear(shot, keyboardButtonAt(buttons[i]), kKeyboardFocusMark) > 60) {
+            if (found >= 0)
+                return -2; // two marks: no single focus
+            found = int(i);
+        }
+    }
+    return found;
+}
+
+// The extent of the pixels near the colour inside the area (an empty rect
+// when there are fewer than a few).
+QRect keyboardExtentOf(const QImage& shot, const QRect& area, QRgb colour)
+{
+    int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 12 && std::abs(qGreen(p) - qGreen(colour)) < 12 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 12) {
+                ++count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return count < 10 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
+{
+    DemoProgram demo;
+    LabWindow lab;
+    ASSERT_TRUE(openLab(demo, lab));
+    const QString& window = lab.id;
+    const int menuBar = lab.menuBar;
+    const std::vector<QPoint> buttons(lab.buttons.begin(), lab.buttons.begin() + 4); // Run, Stop, Step, Reset
+    QElapsedTimer waited;
+    const QRect clock(buttons[3].x() + 60, menuBar, 1000 - buttons[3].x() - 61, 60);
+    const QRect page(520, menuBar + 400, 470, 290);
+
+    // Tab walks to Run, then on along the row, one button at a time.
+    int focused = -1;
+    QImage shot;
+    for (int tab = 0; tab < 12 && focused != 0; ++tab) {
+        ASSERT_TRUE(demo.keys(window, {"Tab"}));
+        QThread::msleep(250);
+        shot = demo.screenshot(window, "tab.png");
+        focused = keyboardFocusedButton(shot, buttons);
+    }
+    ASSERT_EQ(focused, 0) << "Tab never reached Run, or its focus shows no mark";
+    ASSERT_TRUE(demo.keys(window, {"Tab"}));
+    QThread::msleep(250);
+    EXPECT_EQ(keyboardFocusedButton(demo.screenshot(window, "stop.png"), buttons), 1);
+    ASSERT_TRUE(demo.keys(window, {"Tab"}));
+    QThread::msleep(250);
+    QImage atStep = demo.screenshot(window, "step.png");
+    EXPECT_EQ(keyboardFocusedButton(atStep, buttons), 2);
+
+    // Space and Return on Step each run one step: the clock and the page's
+    // step count change.
+    for (const char* key : {"space", "Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(demo.keys(window, {key}));
+        QThread::msleep(1500);
+        const QImage stepped = demo.screenshot(window, "stepped.png");
+        EXPECT_GT(changedPixels(atStep, stepped, clock), 20) << "the step did not run";
+        EXPECT_GT(changedPixels(atStep, stepped, page), 20) << "the page did not hear of the step";
+        atStep = stepped;
+    }
+    // Enter (keypad) on Reset resets the run.
+    ASSERT_TRUE(demo.keys(window, {"Tab"}));
+    QThread::msleep(250);
+    const QImage atReset = demo.screenshot(window, "reset.png");
+    EXPECT_EQ(keyboardFocusedButton(atReset, buttons), 3);
+    ASSERT_TRUE(demo.keys(window, {"KP_Enter"}));
+    QThread::msleep(1500);
+    EXPECT_GT(changedPixels(atReset, demo.screenshot(window, "wasreset.png"), clock), 20)
+        << "Enter did not reset the run";
+
+    // The slider comes next: eighteen steps right take the birth chance from
+    // 0.12 to its maximum, 0.30; then back along the row to Run.
+    ASSERT_TRUE(demo.keys(window, {"Tab"}));
+    QThread::msleep(250);
+    EXPECT_EQ(keyboardFocusedButton(demo.screenshot(window, "slider.png"), buttons), -1);
+    QStringList right;
+    for (int i = 0; i < 18; ++i)
+        right << "Right";
+    ASSERT_TRUE(demo.keys(window, right));
+    ASSERT_TRUE(demo.keys(window, {"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"}));
+    QThread::msleep(250);
+    const QImage atRun = demo.screenshot(window, "run.png");
+    EXPECT_EQ(keyboardFocusedButton(atRun, buttons), 0);
+    ASSERT_TRUE(demo.keys(window, {"space"}));
+
+    // The plot is the graph's area less its borders (50 left, 15 right, 15
+    // top, 30 bottom); the axis numbers lie left of and below it.
+    const QRect graph(520, menuBar + 70, 470, 320);
+    const QRect plot(graph.left() + 50, graph.top() + 15, graph.width() - 65, graph.height() - 45);
+    const QRect xNumbers(plot.left() - 20, plot.bottom() + 2, plot.width() + 35, 26);
+    const QRect yNumbers(graph.left(), graph.top(), 48, graph.height() - 20);
+
+    // The picture once the area has changed from the one at Run (or the
+    // timeout has passed).
+    const auto changedFromRun = [&](const QRect& area, int timeout) {
+        QImage shot;
+        waited.restart();
+        do {
+            QThread::msleep(500);
+            shot = demo.screenshot(window, "during.png");
+        } while (waited.elapsed() < timeout && changedPixels(atRun, shot, area) < 20);
+        return shot;
+    };
+    // With the rabbits breeding at 0.30 their curve passes the first 600
+    // within a few dozen steps: the y axis grows at once.
+    EXPECT_GT(changedPixels(atRun, changedFromRun(yNumbers, 6000), yNumbers), 20)
+        << "the population axis did not grow";
+    // Past step 200 the time axis grows too; the run goes on a while beyond.
+    ASSERT_GT(changedPixels(atRun, changedFromRun(xNumbers, 30000), xNumbers), 20) << "the time axis did not grow";
+    QThread::msleep(5000);
+    ASSERT_TRUE(demo.keys(window, {"Tab", "space"})); // Stop
+    QThread::msleep(1000);
+    const QImage after = demo.screenshot(window, "after.png");
+
+    // Each curve ends inside the plot: its pixels keep clear of the plot's
+    // right and top edges.
+    for (QRgb line : {kKeyboardRabbitLine, kKeyboardFoxLine}) {
+        const QRect curve = keyboardExtentOf(after, graph, line);
+        ASSERT_FALSE(curve.isNull()) << "a population curve is missing";
+        EXPECT_LT(curve.right(), plot.right() - 2) << "a curve runs off the right edge";
+        EXPECT_GT(curve.top(), plot.top() + 1) << "a curve runs off the top edge";
+        EXPECT_GT(curve.width(), plot.width() / 2) << "a curve does not span the run";
+    }
+
+    ASSERT_TRUE(demo.close(window));
+    EXPECT_EQ(demo.waitForExit(), 0);
+}
+
+} // namespace
+} // namespace demo
