@@ -25,7 +25,8 @@ DEFINITION = re.compile(
     r"[A-Za-z_][\w:<>,*&\s]*?[\s*&]+([A-Za-z_]\w*)\s*\((?!.*;\s*$)",
     re.M)
 NOT_FUNCTIONS = {"TEST", "TEST_F", "TEST_P", "INSTANTIATE_TEST_SUITE_P", "main", "operator",
-                 "SetUp", "TearDown", "SetUpTestSuite", "TearDownTestSuite"}
+                 "SetUp", "TearDown", "SetUpTestSuite", "TearDownTestSuite",
+                 "PrintTo"}  # gtest's printers overload one another by design
 SKIPPED_STARTS = (" ", "\t", "#", "//", "return", "else", "if", "for", "while", "switch")
 
 

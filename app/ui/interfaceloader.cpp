@@ -107,6 +107,13 @@ kelString unknownViewMessage(const kelXMLElement* element)
     return message;
 }
 
+// Elements of an interface file that are no views but are dressed like one
+// and read by another part of the lab: the crossing tool's templates.
+bool readByOthers(const kelString& name)
+{
+    return name == "ZuveREroroTemplate";
+}
+
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
 {
     return createSmallWidget(loader.getParent(), loader.getGraphicsTool(), element);
@@ -186,7 +193,7 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
         // is most likely a misspelt one: the author is told which.
         if (kindTable().contains(name))
             qInfo("%s", kindTable().refusal(name).constData());
-        else if (element->getChild("ViewId") && element->getChild("ScreenRect"))
+        else if (element->getChild("ViewId") && element->getChild("ScreenRect") && !readByOthers(name))
             kelTools::alert("Interface Error", unknownViewMessage(element));
         return nullptr;
     }

@@ -13,12 +13,12 @@
 #include "toolkit/views/graph/kelrescalerenderer.h"
 #include "toolkit/views/graph/kelscattergraphrenderer.h"
 #include "toolkit/views/graph/kelvectorfieldrenderer.h"
-
-#include <set>
-#include <typeinfo>
 #include "toolkit/data/kelfloatdata.h"
 #include "toolkit/data/kelfloatdataset.h"
 #include "toolkit/views/graph/keldatasetrenderer.h"
+
+#include <set>
+#include <typeinfo>
 
 namespace nuvelo {
 namespace {
