@@ -86,13 +86,12 @@ auto onMain(Function function) -> decltype(function())
     return result;
 }
 
-// Polls the condition on the calling thread, up to 60 s (a busy machine
-// opens the lab window slowly).
+// Polls the condition on the calling thread, up to 20 s.
 bool eventually(const std::function<bool()>& condition)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 60000) {
+    while (clock.elapsed() < 20000) {
         if (condition())
             return true;
         QThread::msleep(100);
@@ -100,7 +99,7 @@ bool eventually(const std::function<bool()>& condition)
     return false;
 }
 
-// Polls the condition on the main thread, up to 60 s.
+// Polls the condition on the main thread, up to 20 s.
 bool waitFor(const std::function<bool()>& condition)
 {
     return eventually([&] { return onMain(condition); });
