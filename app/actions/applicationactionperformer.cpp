@@ -104,7 +104,9 @@ private:
 class LoopRounds
 {
 public:
-    static constexpr int kMaxRounds = 10000;
+    // A thousand rounds of a plain action take a few milliseconds, and
+    // well under a second in a build with the address sanitizer.
+    static constexpr int kMaxRounds = 1000;
 
     LoopRounds()
     {

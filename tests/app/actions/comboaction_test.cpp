@@ -272,7 +272,7 @@ TEST(Scripts, AScriptThatStartsItselfIsRefusedAndKeepsItsArguments)
 }
 
 // A range is made as its rounds use it, and one loop, with the loops its
-// rounds start, performs at most 10,000 rounds; a cut says so once per loop
+// rounds start, performs at most 1,000 rounds; a cut says so once per loop
 // it stops.
 TEST(Loop, RoundsAreBounded)
 {
@@ -281,12 +281,12 @@ TEST(Loop, RoundsAreBounded)
     testing::internal::CaptureStderr();
     EXPECT_EQ(perform("action=loop*loopaction=setdh*dh=last*value=LOOP_VAL*loopmin=1*loopmax=1e9"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("Loop cut after 10000 rounds, the most a loop performs with the loops it starts\n"));
-    EXPECT_EQ(holder("last"), kelString("10000"));
+              std::string("Loop cut after 1000 rounds, the most a loop performs with the loops it starts\n"));
+    EXPECT_EQ(holder("last"), kelString("1000"));
 
-    // 150 rounds of a combo that loops 100 times: 99 of them run whole
-    // (101 rounds each), the 100th is cut inside the combo, and the outer
-    // loop stops before the 101st.
+    // 150 rounds of a combo that loops 100 times: 9 of them run whole (101
+    // rounds each), the 10th is cut inside the combo after 90, and the outer
+    // loop stops before the 11th.
     loadCombos("<Lab><ComboAction><Id>inner</Id><Action>action=loop*loopmin=1*loopmax=100*"
                "loopaction=dataholdermath*dataholder=rounds*add=1*sigfigs=0</Action></ComboAction></Lab>");
     kelString items = "v";
@@ -294,9 +294,9 @@ TEST(Loop, RoundsAreBounded)
         items += ",v";
     testing::internal::CaptureStderr();
     EXPECT_EQ(perform("action=loop*loopaction=comboaction*id=inner*loopvals=" + items), 0);
-    const std::string cut = "Loop cut after 10000 rounds, the most a loop performs with the loops it starts\n";
+    const std::string cut = "Loop cut after 1000 rounds, the most a loop performs with the loops it starts\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), cut + cut);
-    EXPECT_EQ(holder("rounds"), kelString("9900"));
+    EXPECT_EQ(holder("rounds"), kelString("990"));
 
     // The next loop has its own count.
     EXPECT_EQ(perform("action=loop*loopaction=setdh*dh=last*value=LOOP_VAL*loopmin=1*loopmax=3"), 0);

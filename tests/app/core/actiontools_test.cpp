@@ -89,7 +89,7 @@ TEST(PerformActionsTool, ASelfStartingComboAndAHugeLoopEnd)
 
     run = folder.run({"perform_actions", "-actions", "action=loop*loopaction=debugprint*loopmin=1*loopmax=1e9"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.err.count("Loop cut after 10000 rounds, the most a loop performs with the loops it starts\n"), 1)
+    EXPECT_EQ(run.err.count("Loop cut after 1000 rounds, the most a loop performs with the loops it starts\n"), 1)
         << run.err.toStdString();
 }
 
