@@ -19,6 +19,7 @@
 #include "tests/fuzz/fuzzinput.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,7 +71,7 @@ inline const Folders& setUp()
         kelTools::setAlertHandler([](const kelString&, const kelString&) {});
         publishFolders(made);
         const kelString closed = "127.0.0.1:1";
-        kelProperty::setProperty("network.check.default", "tcp," + closed + ",100");
+        kelProperty::setProperty("network.check.default", "tcp," + closed + ",1");
         kelProperty::setProperty("proxy.enabled", "false");
         kelProperty::setProperty("server.environment.list",
                                  "[{\"id\":\"fuzz\",\"url\":\"https://" + closed + "\"}]");
@@ -83,10 +84,14 @@ inline const Folders& setUp()
     return folders;
 }
 
-// Forgets the data holders of the default group that the last input set,
-// so that every input starts alike.
-inline void forgetHolders()
+// Ends an input as the event loop would: what it posted is delivered and
+// what it deleted later goes (users logged out, replies, views), and the data
+// holders of the default group that it set are forgotten, so that every input
+// starts alike.
+inline void finishInput()
 {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kelDataHolder::deleteGroup(kelString());
     publishFolders(setUp());
 }

@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     nuvelo::ActionManager::release();
     kelComboAction::deleteAll();
-    appfuzz::forgetHolders();
+    appfuzz::finishInput();
     return 0;
 }

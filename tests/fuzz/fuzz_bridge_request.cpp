@@ -12,7 +12,6 @@
 
 #include "tests/fuzz/appfuzz.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 
 namespace {
@@ -70,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.props.insert("path", parts[2].toQString());
     request.props.insert("showResponseInAlert", request.flag("showResponseInAlert"));
     nuvelo::BridgeServices::dispatch(request);
-    QCoreApplication::processEvents();
-    appfuzz::forgetHolders();
+    appfuzz::finishInput();
     return 0;
 }

@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kelDataHolder::getDataHolderValue(line);
         kelDataHolder::expandMacros(line);
     }
-    appfuzz::forgetHolders();
+    appfuzz::finishInput();
     return 0;
 }

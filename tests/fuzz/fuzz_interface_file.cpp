@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             loader.createChildViews(root.get(), {});
         QCoreApplication::processEvents();
     }
-    appfuzz::forgetHolders();
+    appfuzz::finishInput();
     return 0;
 }

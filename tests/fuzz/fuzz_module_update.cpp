@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         nuvelo::ModuleUpdater::readUpdateManifest(kRefusedManifest);
         update(false);
     }
-    appfuzz::forgetHolders();
+    appfuzz::finishInput();
     return 0;
 }

@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         QCoreApplication::processEvents();
     }
-    appfuzz::forgetHolders();
+    appfuzz::finishInput();
     return 0;
 }

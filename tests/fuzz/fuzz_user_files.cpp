@@ -69,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         kelDataHolder::deleteGroup(storage.groupName(nuvelo::WebStorage::kGlobalScope));
     }
-    appfuzz::forgetHolders();
+    appfuzz::finishInput();
     return 0;
 }
