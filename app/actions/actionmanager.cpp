@@ -25,6 +25,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace nuvelo {
 
 namespace {
@@ -404,8 +406,23 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
 {
     if (!combo)
         return;
-    combo->setArguments(arguments);
     const kelString id = combo->getId();
+    // Refusals come before the arguments are taken, so that a combo or script
+    // that goes on running keeps its own.
+    if (combo->isScript() && activeScriptQueue) {
+        kelTools::alert(kelString(), "Script already running - script aborted");
+        return;
+    }
+    if (std::find(playing_.begin(), playing_.end(), combo) != playing_.end()) {
+        ActionGuard::logRefusal("Combo action \"" + id + "\" is already running - combo action aborted");
+        return;
+    }
+    if (playing_.size() >= size_t(kMaxComboNesting)) {
+        ActionGuard::logRefusal("Combo action \"" + id + "\" aborted: combo actions started inside " +
+                                kelString::fromInt(kMaxComboNesting) + " others");
+        return;
+    }
+    combo->setArguments(arguments);
     std::vector<Action*> actions = combo->getActions();
     // The arguments are pasted into the combo's actions: they run with the
     // limits of whoever asked for the combo.
@@ -419,13 +436,6 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
     auto* queue = new ActionQueue(model, nullptr);
     queue->sequential = combo->isScript();
     if (combo->isScript()) {
-        if (activeScriptQueue) {
-            kelTools::alert(kelString(), "Script already running - script aborted");
-            delete queue;
-            for (Action* action : actions)
-                delete action;
-            return;
-        }
         activeScriptQueue = queue;
         kelDataHolder::setDataHolderValue("LastActiveScript", id, kelString());
         Broadcaster::broadcastGlobal("ScriptStarted", Broadcaster::kAllModels);
@@ -443,7 +453,9 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
     frame("comboactionfinished");
     pending_ = true;
     queue->killHolderName = id + "-Kill";
+    playing_.push_back(combo);
     runQueue(queue);
+    playing_.pop_back();
     // A script that ended itself in this run leaves its queue dead.
     removeDeadQueues();
 }

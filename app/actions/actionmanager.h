@@ -108,7 +108,11 @@ public:
     // asked: its actions, framed by "comboactionstarted" and
     // "comboactionfinished", go into a queue of their own, which is worked
     // off at once. A second script while one runs is refused with an alert.
+    // A combo that is being worked off (one of its own actions, or of a combo
+    // it started, asks for it again) is not started again, and no combo
+    // starts inside kMaxComboNesting others; each refusal prints one line.
     void runScript(kelComboAction* combo, const Action& arguments);
+    static constexpr int kMaxComboNesting = 16;
     // Ends the running script: stops the named model, drops the script's
     // queue and broadcasts "ScriptFinished". False when no script runs.
     bool killActiveScript(const kelString& modelName);
@@ -184,6 +188,8 @@ private:
     std::vector<ActionQueue*> deadQueues_;
     // Passes under way (an action may start another); dead queues wait.
     int passDepth_ = 0;
+    // The combos runScript is working off, outermost first.
+    std::vector<const kelComboAction*> playing_;
     Listener::ActionPerformer previousListenerPerformer_;
 };
 

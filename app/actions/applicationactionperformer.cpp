@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -34,6 +35,102 @@
 namespace nuvelo {
 
 namespace {
+
+// The values of a loop, made one at a time as its rounds use them: the items
+// of "loopvals", or the range from "loopmin" while not above "loopmax"
+// (times 1.001, so that float steps still reach the end).
+class LoopValues
+{
+public:
+    explicit LoopValues(const Action& action)
+    {
+        const kelString list = action.getParam("loopvals");
+        if (!list.isEmpty()) {
+            const kelString delimiter = action.getParam("loopdelim");
+            items_ = kelString::splitAt(list, delimiter.isEmpty() ? kelString(",") : delimiter);
+            return;
+        }
+        const kelString minText = action.getParam("loopmin");
+        const kelString maxText = action.getParam("loopmax");
+        if (!minText.isNumber() || !maxText.isNumber())
+            return;
+        value_ = float(minText.toDouble());
+        end_ = float(maxText.toDouble()) * 1.001f;
+        const kelString incrText = action.getParam("loopincr");
+        increment_ = incrText.isNumber() ? float(incrText.toDouble()) : 1.0f;
+        // A step that does not move forward would never reach the end.
+        refused_ = !(increment_ > 0.0f);
+        const kelString figuresText = action.getParam("loopsigfigs");
+        figures_ = figuresText.isNumber() ? nuvelo::truncatedNumber(figuresText, 0) : 0;
+        ranged_ = !refused_;
+    }
+
+    bool refused() const { return refused_; }
+
+    bool next(kelString* value)
+    {
+        if (!ranged_) {
+            if (at_ >= items_.size())
+                return false;
+            *value = items_[at_++];
+            return true;
+        }
+        if (!(value_ <= end_))
+            return false;
+        *value = kelTools::formatSignificant(value_, figures_);
+        // A step too small to change the value ends the range after it.
+        const float following = value_ + increment_;
+        ranged_ = following != value_;
+        value_ = following;
+        return true;
+    }
+
+private:
+    kelStringVector items_;
+    size_t at_ = 0;
+    bool ranged_ = false;
+    bool refused_ = false;
+    float value_ = 0.0f;
+    float end_ = 0.0f;
+    float increment_ = 1.0f;
+    int figures_ = 0;
+};
+
+// The rounds of the outermost loop under way: the loops its rounds start
+// (through a combo action, say) draw on the same count, so that nested loops
+// cannot multiply past it.
+class LoopRounds
+{
+public:
+    // A thousand rounds of a plain action take a few milliseconds, and
+    // well under a second in a build with the address sanitizer.
+    static constexpr int kMaxRounds = 1000;
+
+    LoopRounds()
+    {
+        if (sDepth++ == 0)
+            sLeft = kMaxRounds;
+    }
+    ~LoopRounds() { --sDepth; }
+    LoopRounds(const LoopRounds&) = delete;
+    LoopRounds& operator=(const LoopRounds&) = delete;
+
+    // False once the count is used up.
+    bool take()
+    {
+        if (sLeft <= 0)
+            return false;
+        --sLeft;
+        return true;
+    }
+
+private:
+    static int sDepth;
+    static int sLeft;
+};
+
+int LoopRounds::sDepth = 0;
+int LoopRounds::sLeft = 0;
 
 // An experiment is one child folder of its module.
 bool isValidExperimentName(const kelString& name)
@@ -148,10 +245,19 @@ Vantor::VisibleModel* ApplicationActionPerformer::modelFor(Action& action,
     ActionManager* manager = ActionManager::existing();
     if (!combo || !manager)
         return nullptr;
+    // A combo among whose actions the search already is (one that starts
+    // itself, or a ring of them) adds no model, and the search goes no
+    // deeper than combos may start one another.
+    static std::vector<const kelComboAction*> searching;
+    if (std::find(searching.begin(), searching.end(), combo) != searching.end() ||
+        searching.size() >= size_t(ActionManager::kMaxComboNesting))
+        return nullptr;
+    searching.push_back(combo);
     std::vector<Action*> actions = combo->getActions();
     Vantor::VisibleModel* model = manager->findModelForActions(actions, defaultModel);
     for (Action* copy : actions)
         delete copy;
+    searching.pop_back();
     return model;
 }
 
@@ -310,31 +416,9 @@ int ApplicationActionPerformer::setValue(Action& action)
 
 int ApplicationActionPerformer::loop(Action& action)
 {
-    kelStringVector values;
-    const kelString list = action.getParam("loopvals");
-    if (!list.isEmpty()) {
-        const kelString delimiter = action.getParam("loopdelim");
-        values = kelString::splitAt(list, delimiter.isEmpty() ? kelString(",") : delimiter);
-    } else {
-        const kelString minText = action.getParam("loopmin");
-        const kelString maxText = action.getParam("loopmax");
-        if (minText.isNumber() && maxText.isNumber()) {
-            const float min = float(minText.toDouble());
-            const float max = float(maxText.toDouble());
-            const kelString incrText = action.getParam("loopincr");
-            const float increment = incrText.isNumber() ? float(incrText.toDouble()) : 1.0f;
-            // A step that does not move forward would never reach the end.
-            if (!(increment > 0.0f))
-                return 1;
-            const kelString figuresText = action.getParam("loopsigfigs");
-            const int figures = figuresText.isNumber() ? truncatedNumber(figuresText, 0) : 0;
-            for (float value = min; value <= max * 1.001f; value += increment) {
-                values.push_back(kelTools::formatSignificant(value, figures));
-                if (value + increment == value)
-                    break;
-            }
-        }
-    }
+    LoopValues values(action);
+    if (values.refused())
+        return 1;
 
     kelString text;
     for (const kelString& key : action.getParamKeys()) {
@@ -348,7 +432,14 @@ int ApplicationActionPerformer::loop(Action& action)
     kelString macro = action.getParam("loopvalmacro");
     if (macro.isEmpty())
         macro = "LOOP_VAL";
-    for (const kelString& value : values) {
+    LoopRounds rounds;
+    kelString value;
+    while (values.next(&value)) {
+        if (!rounds.take()) {
+            ActionGuard::logRefusal("Loop cut after " + kelString::fromInt(LoopRounds::kMaxRounds) +
+                                    " rounds, the most a loop performs with the loops it starts");
+            break;
+        }
         kelString round = text;
         round.replace(macro, value);
         performFollowUp(round, action);

@@ -62,6 +62,21 @@ bool isThreePartVersion(const kelString& text)
     return pattern.match(text.toQString()).hasMatch();
 }
 
+bool isVersionInRange(const kelString& text)
+{
+    for (const kelString& part : kelString::split(text, '.')) {
+        bool ok = false;
+        if (part.trimmed().toInt(&ok) < 0 || !ok)
+            return false;
+    }
+    return true;
+}
+
+kelString versionOutOfRangeMessage(const kelString& source, const kelString& version)
+{
+    return "Version number too large in " + source + ": " + version;
+}
+
 int compareVersions(const kelString& a, const kelString& b)
 {
     if (a.isEmpty() && b.isEmpty())
@@ -72,18 +87,18 @@ int compareVersions(const kelString& a, const kelString& b)
         return 1;
     const kelStringVector left = kelString::split(a, '.');
     const kelStringVector right = kelString::split(b, '.');
-    auto part = [](const kelStringVector& parts, size_t i) -> qulonglong {
+    auto part = [](const kelStringVector& parts, size_t i) -> int {
         if (i >= parts.size())
             return 0;
         bool ok = false;
-        const qulonglong value = parts[i].trimmed().toULongLong(&ok);
-        if (!ok)
+        const int value = parts[i].trimmed().toInt(&ok);
+        if (!ok || value < 0)
             throw kelStringParseException("Not a version number: " + parts[i]);
         return value;
     };
     for (size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-        const qulonglong x = part(left, i);
-        const qulonglong y = part(right, i);
+        const int x = part(left, i);
+        const int y = part(right, i);
         if (x != y)
             return x > y ? 1 : 3;
     }

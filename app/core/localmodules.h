@@ -9,7 +9,8 @@
 // A module's version is the root text of its "version.xml": empty when the
 // file is missing, "0.0.0" when it cannot be read or is not three groups of
 // digits. Updates (updateModule) go through the module updater, which
-// compares the working copy with the update manifest.
+// compares the working copy with the update manifest; a version whose parts
+// an int does not hold is refused before any comparison.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -30,9 +31,14 @@ bool findLocalModuleVersion(const kelString& name, kelString* version, bool down
 kelString readModuleVersion(const kelString& folder);
 // Three groups of decimal digits separated by dots, nothing else.
 bool isThreePartVersion(const kelString& text);
+// True when every part is a whole number an int holds (at most 2147483647):
+// versions from files and manifests are refused beyond it, never compared.
+bool isVersionInRange(const kelString& text);
+// The message for a version beyond that range, naming where it was read.
+kelString versionOutOfRangeMessage(const kelString& source, const kelString& version);
 // 1 when a is newer, 2 when equal, 3 when b is newer, 4 when both are empty.
 // Parts are compared as whole numbers, a missing part counting as 0; a part
-// that is no whole number raises kelStringParseException.
+// that is no whole number an int holds raises kelStringParseException.
 int compareVersions(const kelString& a, const kelString& b);
 
 // Brings a module up to date and then calls done (module folder, error

@@ -83,7 +83,13 @@ bool ModuleUpdater::loadUpdateManifest()
         kelNetworkUtils::instance()->sendAndWait(kelNetworkUtils::VerbGet, address, 3000, "Accept=text/xml", "", &body);
     if (status < 200 || status > 299)
         return false;
-    std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(kelString(body), false, false));
+    return readUpdateManifest(kelString(body));
+}
+
+bool ModuleUpdater::readUpdateManifest(const kelString& text)
+{
+    manifest().clear();
+    std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(text, false, false));
     if (!root)
         return false;
     kelXMLElementVector modules;
@@ -170,6 +176,14 @@ void ModuleUpdater::updateModule(bool copyFallbackWhenMissing)
     }
     log(kelString("\tLocal version: %arg\n").arg(moduleVersion));
     log(kelString("\tLocal path: %arg\n").arg(modulePath));
+    // A version no int holds cannot be compared: the working copy is left
+    // exactly as it is.
+    if (!isVersionInRange(moduleVersion)) {
+        const kelString error = versionOutOfRangeMessage(modulePath + "/version.xml", moduleVersion);
+        log("\t" + error + "\n");
+        emit updateFinished(modulePath, error);
+        return;
+    }
     if (manifest().empty()) {
         log("\tNo update manifest found.\n");
         emit updateFinished(modulePath, kelString());
@@ -179,8 +193,17 @@ void ModuleUpdater::updateModule(bool copyFallbackWhenMissing)
     remote = ManifestEntry();
     remote.version = "0.0.0";
     const auto it = manifest().find(moduleName);
-    if (it != manifest().end() && (isThreePartVersion(it->second.version) || it->second.version == "-1"))
-        remote = it->second;
+    if (it != manifest().end() && (isThreePartVersion(it->second.version) || it->second.version == "-1")) {
+        // An entry whose version no int holds is ignored like any other
+        // unusable version.
+        if (it->second.version == "-1" || isVersionInRange(it->second.version))
+            remote = it->second;
+        else
+            log("\t" +
+                versionOutOfRangeMessage(manifestName.isEmpty() ? kelString("the update manifest") : manifestName,
+                                         it->second.version) +
+                "\n");
+    }
 
     if (remote.version == "-1") {
         if (hasFallback) {

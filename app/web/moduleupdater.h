@@ -47,6 +47,9 @@ public:
     // Reads the manifest at "runtime.update.url"; true when it names at
     // least one module.
     static bool loadUpdateManifest();
+    // Fills the manifest table from the manifest's text (emptied first);
+    // true when it names at least one module.
+    static bool readUpdateManifest(const kelString& text);
     static const std::map<kelString, ManifestEntry>& updateManifest();
 
     // The public address of a cloud container (false when none was found).

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <cmath>
+
 namespace nuvelo {
 
 namespace {
@@ -339,8 +341,11 @@ bool Student::handleUserIdAnswer(RestCall* call)
     if (kelString::fromQString(object.value("name").toString()).toLower() != name_ || !object.contains("id"))
         return false;
     const QJsonValue idValue = object.value("id");
-    bool numeric = idValue.isDouble();
-    const qint64 id = numeric ? qint64(idValue.toDouble()) : idValue.toString().toLongLong(&numeric);
+    // A number beyond what a qint64 holds is no id (its conversion would be
+    // undefined).
+    const double number = idValue.toDouble();
+    bool numeric = idValue.isDouble() && std::fabs(number) < 9.2e18;
+    const qint64 id = idValue.isDouble() ? (numeric ? qint64(number) : 0) : idValue.toString().toLongLong(&numeric);
     if (!numeric)
         return false;
     setUserId(kelString(QByteArray::number(id)), call->bridge);

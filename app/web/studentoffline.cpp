@@ -5,7 +5,7 @@
 // The credentials file holds only the user id and a PBKDF2-SHA-256 verifier
 // of the password with its random 16-byte salt and round count; it is named
 // by the percent-encoded lower-cased login name, so no name reaches the path
-// as it was typed.
+// as it was typed. A file asking for more rounds than kMaxRounds is refused.
 #include "app/web/student.h"
 
 #include "app/web/restcall.h"
@@ -23,6 +23,10 @@ namespace nuvelo {
 namespace {
 
 const int kRounds = 100000;
+// The most rounds a credentials file may ask for (about half a second here):
+// the count is read from the file, and a larger one would hold the login
+// for as long as the file says. Such a file is refused.
+const int kMaxRounds = 1000000;
 const int kSaltBytes = 16;
 const int kVerifierBytes = 32;
 
@@ -81,6 +85,11 @@ bool Student::verifyLocalPassword(const kelString& password, kelString* id) cons
     const int rounds = record.value("rounds").toInt();
     if (salt.isEmpty() || expected.isEmpty() || rounds <= 0)
         return false;
+    if (rounds > kMaxRounds) {
+        qWarning("Refused credentials file %s: %d rounds, more than %d", credentialsPath(name_).constData(), rounds,
+                 kMaxRounds);
+        return false;
+    }
     if (!sameBytes(verifier(password, salt, rounds), expected))
         return false;
     *id = kelString::fromQString(record.value("id").toString());

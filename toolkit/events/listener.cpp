@@ -3,6 +3,8 @@
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
 
@@ -123,6 +125,13 @@ void Listener::prepareAction(const kelString& eventName, const kelEvent::Argumen
     auto entry = mActions.find(name);
     if (entry == mActions.end())
         return;
+    // An action that raises the event again (itself, or through other
+    // listeners) would start these actions anew without end.
+    if (!mPreparing.insert(name).second) {
+        qWarning("The actions for event \"%s\" are already running: not started again", name.constData());
+        return;
+    }
+    const std::weak_ptr<void> alive = lifeToken();
     const kelStringVector actions = entry->second;
     for (kelString text : actions) {
         text.append("*listenerevent=" + kelTools::escapeForAction(name));
@@ -137,6 +146,9 @@ void Listener::prepareAction(const kelString& eventName, const kelEvent::Argumen
         if (performer)
             performer(text);
     }
+    // The listener may have gone with one of its actions.
+    if (!alive.expired())
+        mPreparing.erase(name);
 }
 
 Listener::ActionPerformer Listener::setActionPerformer(ActionPerformer performer)

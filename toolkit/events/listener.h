@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class Broadcaster;
@@ -57,6 +58,8 @@ public:
     void loadListenerXML(kelXMLElement* element);
     // Performs the actions configured for the event, with the argument values
     // pasted in for ValueForKey(key), VALUE_FOR_KEY(key) and ARG_VALUE[key].
+    // While they run, the same event does not start them again (one warning
+    // says so).
     void prepareAction(const kelString& eventName, const kelEvent::ArgumentMap& arguments);
 
     kelString getModelName() const { return mModelName; }
@@ -74,6 +77,8 @@ private:
 
     kelStringVector mEvents;
     std::map<kelString, kelStringVector> mActions;
+    // The events whose actions prepareAction is performing.
+    std::set<kelString> mPreparing;
     kelString mModelName;
     // Broadcasters whose own list holds this listener.
     std::vector<Broadcaster*> mBroadcasters;

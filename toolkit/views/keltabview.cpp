@@ -2,6 +2,7 @@
 
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelnotesarchive.h"
+#include "toolkit/views/kelpixel.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/views/keltextedit.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -190,9 +191,9 @@ void kelTabView::layoutTabs()
             view->setScreenRect(kelRect(x0, x1, y0, y1, false));
     };
     if (placement_ == kTop || placement_ == kBottom) {
-        int available = int((s.max.x - s.min.x) - float(n - 1) * p);
+        int available = kelPixel((s.max.x - s.min.x) - float(n - 1) * p);
         if (adds)
-            available = int(float(available) - (2 * p + addWidth_));
+            available = kelPixel(float(available) - (2 * p + addWidth_));
         const int w = tabWidth_ > 0 ? tabWidth_ : (n > 0 ? available / n : 0);
         for (int i = 0; i < n; ++i) {
             const float x = p + float(i) * (float(w) + p);
@@ -200,18 +201,18 @@ void kelTabView::layoutTabs()
             place(deleteButtons_[size_t(i)], float(w) - p - 8, float(w) - p, p, p + 8);
         }
         if (adds) {
-            const float x0 = float(int(s.max.x - s.min.x - p - addWidth_));
+            const float x0 = float(kelPixel(s.max.x - s.min.x - p - addWidth_));
             place(addButton_, x0, x0 + addWidth_, s.min.y + p, s.max.y - p);
         }
         return;
     }
     if (adds)
         place(addButton_, s.min.x + p, s.max.x - p, p, p + addHeight_);
-    int available = int((s.max.y - s.min.y) - float(n - 1) * p);
+    int available = kelPixel((s.max.y - s.min.y) - float(n - 1) * p);
     if (adds)
-        available = int(float(available) - (addHeight_ + 2 * p));
+        available = kelPixel(float(available) - (addHeight_ + 2 * p));
     const int h = tabHeight_ > 0 ? tabHeight_ : (n > 0 ? available / n : 0);
-    const float y0 = adds ? p + float(int(p + addHeight_)) : p;
+    const float y0 = adds ? p + float(kelPixel(p + addHeight_)) : p;
     for (int i = 0; i < n; ++i) {
         const float y = y0 + float(i) * (float(h) + p);
         Button* tab = tabButtons_[size_t(i)];

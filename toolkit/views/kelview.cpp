@@ -8,6 +8,7 @@
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kellabel.h"
 #include "toolkit/views/kelnoteview.h"
+#include "toolkit/views/kelpixel.h"
 #include "toolkit/views/kelsmartimage.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -223,14 +224,14 @@ void kelView::configureWithXML(kelXMLElement* element)
 
 void kelView::setScreenRect(const kelRect& r)
 {
-    const int w = int(r.max.x - r.min.x), h = int(r.max.y - r.min.y);
+    const int w = kelPixel(r.max.x - r.min.x), h = kelPixel(r.max.y - r.min.y);
+    const QPoint at(kelPixel(r.min.x), kelPixel(r.min.y));
     if (floatingSlave_ && getParentViewable() && getParentViewable()->getWidget()) {
-        const QPoint corner =
-            getParentViewable()->getWidget()->mapToGlobal(QPoint(int(r.min.x), int(r.min.y)));
+        const QPoint corner = getParentViewable()->getWidget()->mapToGlobal(at);
         setGeometry(corner.x(), corner.y(), w, h);
         return;
     }
-    setGeometry(int(r.min.x), int(r.min.y), w, h);
+    setGeometry(at.x(), at.y(), w, h);
 }
 
 void kelView::makeFloatingSlave()

@@ -6,6 +6,7 @@
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelmousemode.h"
+#include "toolkit/views/kelpixel.h"
 #include "toolkit/views/kelview.h"
 #include "toolkit/views/kelviewservices.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -261,8 +262,8 @@ void kelViewable::setScreenRect(const kelRect& r)
 {
     if (!widget_)
         return;
-    const int left = int(r.min.x), top = int(r.min.y);
-    widget_->setGeometry(left, top, int(r.max.x) - left, int(r.max.y) - top);
+    const int left = kelPixel(r.min.x), top = kelPixel(r.min.y);
+    widget_->setGeometry(left, top, kelPixel(r.max.x) - left, kelPixel(r.max.y) - top);
 }
 
 kelRect kelViewable::getScreenRect() const

@@ -260,6 +260,110 @@ TEST(Loop, RangesListsAndRefusals)
         EXPECT_EQ(arguments.count(key), 0u) << key;
 }
 
+// A combo being played is not started again by its own actions or those of
+// the combos it starts, and no combo starts inside 16 others: each refusal is
+// one line, and the combos that were playing run to their end.
+TEST(ComboActions, ACombosOwnStartIsRefusedAndNestingIsBounded)
+{
+    kelString chain = "<Lab>";
+    for (int i = 1; i <= 20; ++i) {
+        chain += "<ComboAction><Id>c" + kelString::fromInt(i) + "</Id>"
+                 "<Action>action=setdh*dh=depth*value=" + kelString::fromInt(i) + "</Action>"
+                 "<Action>action=comboaction*id=c" + kelString::fromInt(i + 1) + "</Action></ComboAction>";
+    }
+    chain += "</Lab>";
+    struct Case
+    {
+        const char* what;
+        kelString combos;
+        const char* start;
+        const char* refusal;
+        kelString depth; // the holder "depth" afterwards
+        size_t ends;     // the combos that started and ended
+    };
+    const Case cases[] = {
+        {"itself", "<Lab><ComboAction><Id>self</Id><Argument>n</Argument>"
+                   "<Action>action=comboaction*id=self*n=inner</Action>"
+                   "<Action>action=setdh*dh=depth*value=$$_depth_$$#n#</Action></ComboAction></Lab>",
+         "action=comboaction*id=self*n=outer",
+         "Combo action \"self\" is already running - combo action aborted\n", "outer", 1},
+        {"through another", "<Lab><ComboAction><Id>ping</Id><Action>action=comboaction*id=pong</Action>"
+                            "<Action>action=setdh*dh=depth*value=$$_depth_$$ping</Action></ComboAction>"
+                            "<ComboAction><Id>pong</Id><Action>action=comboaction*id=ping</Action>"
+                            "<Action>action=setdh*dh=depth*value=$$_depth_$$pong</Action></ComboAction></Lab>",
+         "action=comboaction*id=ping",
+         "Combo action \"ping\" is already running - combo action aborted\n", "pongping", 2},
+        {"twenty deep", chain, "action=comboaction*id=c1",
+         "Combo action \"c17\" aborted: combo actions started inside 16 others\n", "16", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Manager manager;
+        loadCombos(c.combos.constData());
+        kelDataHolder::setDataHolderValue("depth", "", "");
+        ComboEventLog finished("comboactionfinished");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(perform(c.start), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.refusal));
+        EXPECT_EQ(holder("depth"), c.depth);
+        EXPECT_FALSE(ActionManager::isComboRunning());
+        // Every combo that started came to its end, and may be played again.
+        EXPECT_EQ(finished.events.size(), c.ends);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(perform(c.start), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.refusal));
+        EXPECT_EQ(finished.events.size(), 2 * c.ends);
+    }
+}
+
+// A script that starts itself gets the script refusal, and the running one
+// keeps the arguments it was started with.
+TEST(Scripts, AScriptThatStartsItselfIsRefusedAndKeepsItsArguments)
+{
+    Manager manager;
+    AlertCapture alerts;
+    loadCombos("<Lab><Script><Id>again</Id><Argument>who</Argument>"
+               "<Action>action=comboaction*id=again*who=second</Action>"
+               "<Action>action=setdh*dh=who*value=#who#</Action></Script></Lab>");
+    EXPECT_EQ(perform("action=comboaction*id=again*who=first"), 0);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].second, kelString("Script already running - script aborted"));
+    EXPECT_EQ(holder("who"), kelString("first"));
+    EXPECT_EQ(ActionManager::existing()->activeScriptQueue, nullptr);
+}
+
+// A range is made as its rounds use it, and one loop, with the loops its
+// rounds start, performs at most 1,000 rounds; a cut says so once per loop
+// it stops.
+TEST(Loop, RoundsAreBounded)
+{
+    Manager manager;
+    kelDataHolder::setDataHolderValue("rounds", "0", "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(perform("action=loop*loopaction=setdh*dh=last*value=LOOP_VAL*loopmin=1*loopmax=1e9"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Loop cut after 1000 rounds, the most a loop performs with the loops it starts\n"));
+    EXPECT_EQ(holder("last"), kelString("1000"));
+
+    // 150 rounds of a combo that loops 100 times: 9 of them run whole (101
+    // rounds each), the 10th is cut inside the combo after 90, and the outer
+    // loop stops before the 11th.
+    loadCombos("<Lab><ComboAction><Id>inner</Id><Action>action=loop*loopmin=1*loopmax=100*"
+               "loopaction=dataholdermath*dataholder=rounds*add=1*sigfigs=0</Action></ComboAction></Lab>");
+    kelString items = "v";
+    for (int i = 1; i < 150; ++i)
+        items += ",v";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(perform("action=loop*loopaction=comboaction*id=inner*loopvals=" + items), 0);
+    const std::string cut = "Loop cut after 1000 rounds, the most a loop performs with the loops it starts\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), cut + cut);
+    EXPECT_EQ(holder("rounds"), kelString("990"));
+
+    // The next loop has its own count.
+    EXPECT_EQ(perform("action=loop*loopaction=setdh*dh=last*value=LOOP_VAL*loopmin=1*loopmax=3"), 0);
+    EXPECT_EQ(holder("last"), kelString("3"));
+}
+
 TEST(BroadcastMessage, SendsTheEventWithEveryOtherParameter)
 {
     Manager manager;

@@ -103,6 +103,26 @@ TEST(PerformActionsTool, CombosFromFiles)
     EXPECT_EQ(run.out, "Unable to load combo file: missing.xml\n");
 }
 
+// Content that would run without end: a combo that plays itself, and a loop
+// over a billion values. Each is cut with one line on standard error and the
+// tool ends normally.
+TEST(PerformActionsTool, ASelfStartingComboAndAHugeLoopEnd)
+{
+    ToolFolder folder;
+    folder.write("self.xml", "<Lab><ComboAction><Id>self</Id><Action>action=comboaction*id=self</Action>"
+                             "</ComboAction></Lab>");
+    ToolRun run = folder.run({"perform_actions", "-actions", "action=comboaction*id=self", "-combos", "self.xml"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.count("Combo action \"self\" is already running - combo action aborted\n"), 1)
+        << run.err.toStdString();
+
+    run = folder.run({"perform_actions", "-actions", "action=loop*loopaction=debugprint*loopmin=1*loopmax=1e9"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.count("Loop cut after 1000 rounds, the most a loop performs with the loops it starts\n"), 1)
+        << run.err.toStdString();
+}
+
 // prepare_content -usecombo plays the combo "pcc" of the shared lab files
 // with the module, style-sheet folder and alternative common folder.
 TEST(PrepareContentTool, UsesTheChapterCombo)

@@ -154,6 +154,14 @@ TEST_F(ModuleUpdaterTest, VersionsCompareAsWholeNumbers)
     EXPECT_EQ(nuvelo::compareVersions("1.10.0", "1.2.0"), 1);
     EXPECT_EQ(nuvelo::compareVersions("1.9.9", "2.0.0"), 3);
     EXPECT_THROW(nuvelo::compareVersions("1.x.0", "1.2.0"), kelStringParseException);
+    // Parts are whole numbers an int holds; longer ones are no version numbers.
+    EXPECT_EQ(nuvelo::compareVersions("1.0.2147483647", "1.0.2147483646"), 1);
+    EXPECT_THROW(nuvelo::compareVersions("1.0.99999999999999999999", "1.0.0"), kelStringParseException);
+    EXPECT_THROW(nuvelo::compareVersions("1.0.0", "2147483648.0.0"), kelStringParseException);
+    EXPECT_TRUE(nuvelo::isVersionInRange("2147483647.0.0"));
+    EXPECT_TRUE(nuvelo::isVersionInRange("0.0.0"));
+    EXPECT_FALSE(nuvelo::isVersionInRange("2147483648.0.0"));
+    EXPECT_FALSE(nuvelo::isVersionInRange("1.0.99999999999999999999"));
     EXPECT_TRUE(nuvelo::isThreePartVersion("10.0.12"));
     EXPECT_FALSE(nuvelo::isThreePartVersion("1.2"));
     EXPECT_FALSE(nuvelo::isThreePartVersion("1.2.3 "));
@@ -323,6 +331,45 @@ TEST_F(ModuleUpdaterTest, AnArchiveWithASecondTopFolderIsRefusedAndTheOldModuleS
     EXPECT_TRUE(log().contains("must hold only the module folder upmod, not: neighbour, stowaway, upmod"))
         << log().toStdString();
     QDir(labs + "/neighbour").removeRecursively();
+}
+
+// A version part no int holds, from the manifest or from the version.xml an
+// archive brought: refused with a message naming the file, and the working
+// copy stays as it is.
+TEST_F(ModuleUpdaterTest, AVersionNoIntHoldsIsRefusedAndChangesNothing)
+{
+    writeVersion(working, "1.2.0");
+    writeVersion(fallback, "1.0.0");
+    kelTextFile::writeTextFile(kelString::fromQString(working + "/notes.txt"), "kept");
+    ASSERT_TRUE(publish("1.99999999999999999999.0", archiveUrl("nosuch.zip")));
+    store->resetShim();
+    EXPECT_EQ(update(true).error, "");
+    EXPECT_EQ(readVersion(working), "1.2.0");
+    EXPECT_TRUE(QFile::exists(working + "/notes.txt"));
+    EXPECT_TRUE(log().contains("\tVersion number too large in manifest.xml: 1.99999999999999999999.0\n"))
+        << log().toStdString();
+    // A download would have ended before the update did.
+    EXPECT_EQ(ObjectStore::count(store->requestLog(), "store", "GET", "/v1/AUTH_test/updates/nosuch.zip"), 0);
+
+    // An archive whose version.xml no int holds unpacks; the next update
+    // refuses the working copy it made and leaves it alone, the fallback too.
+    ASSERT_TRUE(store->putObject("updates", "upmod.zip", webtest::moduleArchive("upmod", "1.0.99999999999999999999")));
+    ASSERT_TRUE(publish("1.3.0", archiveUrl("upmod.zip")));
+    EXPECT_EQ(update().error, "");
+    ASSERT_EQ(readVersion(working), "1.0.99999999999999999999");
+    kelTextFile::writeTextFile(kelString::fromQString(working + "/notes.txt"), "kept");
+    UpdateEvents events;
+    const QString expected = "Version number too large in " + working + "/version.xml: 1.0.99999999999999999999";
+    for (bool copyFallback : {false, true}) {
+        const Outcome outcome = update(copyFallback);
+        EXPECT_EQ(outcome.error, expected);
+        EXPECT_EQ(outcome.path, working);
+        EXPECT_EQ(readVersion(working), "1.0.99999999999999999999");
+        EXPECT_TRUE(QFile::exists(working + "/notes.txt"));
+        EXPECT_FALSE(QFileInfo::exists(working + ".bak"));
+        EXPECT_TRUE(log().contains("\t" + expected + "\n")) << log().toStdString();
+    }
+    EXPECT_TRUE(events.events.empty());
 }
 
 TEST_F(ModuleUpdaterTest, TheTokenGoesOnlyToTheStoreAndOnlyHttpsOrLoopbackIsFetched)

@@ -417,6 +417,57 @@ TEST_F(RestSessionTest, OfflineLoginOnlyWhenTheServerCannotBeReached)
     EXPECT_EQ(Student::primaryStudent(), nullptr);
 }
 
+// The round count comes from the credentials file: one beyond the stated
+// most is refused at once, with a line naming the file, instead of holding
+// the login for minutes.
+TEST_F(RestSessionTest, ACredentialsFileWithTooManyRoundsIsRefused)
+{
+    ASSERT_EQ(login("L").value("state").toString(), "resolved");
+    Student::logoutUsers("all_users");
+    const kelString path = Student::credentialsPath("alice");
+    kelString text;
+    ASSERT_TRUE(kelTextFile::readTextFile(path, text));
+    QJsonObject record = QJsonDocument::fromJson(text).object();
+    ASSERT_EQ(record.value("rounds").toInt(), 100000);
+
+    setServer(QString("http://127.0.0.1:%1").arg(resttest::closedPort()).toUtf8());
+    for (int rounds : {1000001, 200000000}) {
+        SCOPED_TRACE(rounds);
+        record["rounds"] = rounds;
+        ASSERT_TRUE(kelTextFile::writeTextFile(path, QJsonDocument(record).toJson(QJsonDocument::Compact), true));
+        webtest::LogCapture logLines;
+        const QJsonObject answer = login("R");
+        EXPECT_EQ(answer.value("state").toString(), "rejected");
+        EXPECT_EQ(json(answer.value("text")).value("error").toString(), "Unable to authenticate user: alice");
+        EXPECT_TRUE(logLines.contains(
+            QString("Refused credentials file %1: %2 rounds, more than 1000000").arg(path.toQString()).arg(rounds)));
+        Student::logoutUsers("all_users");
+    }
+    // The file as it was written still lets the user in.
+    record["rounds"] = 100000;
+    ASSERT_TRUE(kelTextFile::writeTextFile(path, QJsonDocument(record).toJson(QJsonDocument::Compact), true));
+    EXPECT_EQ(login("O").value("state").toString(), "resolved");
+}
+
+// A user id beyond what a 64-bit integer holds is no id: the user keeps the
+// id of a user the server has not confirmed ("0"), and no credentials file
+// is written for it.
+TEST_F(RestSessionTest, AUserIdBeyondTheIntegerRangeIsNoId)
+{
+    for (const char* id : {"1e300", "-9.3e18"}) {
+        SCOPED_TRACE(id);
+        Student::logoutUsers("all_users");
+        ASSERT_TRUE(server->script("/restservices/users/ids/alice", "GET",
+                                   {QJsonObject{{"status", 200},
+                                                {"body", QString("{\"name\": \"alice\", \"id\": %1}").arg(id)}}}));
+        login("B");
+        const Student* alice = Student::findStudentByName("alice");
+        ASSERT_NE(alice, nullptr);
+        EXPECT_EQ(alice->getUserId(), "0");
+        EXPECT_FALSE(QFile::exists(Student::credentialsPath("alice").toQString()));
+    }
+}
+
 TEST_F(RestSessionTest, ASecondLoginWithAnotherPasswordAsksTheServer)
 {
     ASSERT_EQ(login("L").value("state").toString(), "resolved");

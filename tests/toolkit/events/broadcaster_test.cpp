@@ -366,6 +366,41 @@ TEST(Listener, ConfiguredActionsGetTheEventValues)
     EXPECT_EQ(log.size(), 2u);
 }
 
+// An action that raises its own event again, at once or through another
+// listener, does not start the listener's actions anew: each runs once.
+TEST(Listener, ConfiguredActionsDoNotStartThemselvesAgain)
+{
+    Log log;
+    std::unique_ptr<kelXMLElement> config(kelXMLElement::fromText(
+        "<View><Listener>"
+        "<ListenerEvent><EventName>Ping</EventName><Action>raise pong</Action><Action>raise ping</Action>"
+        "</ListenerEvent>"
+        "<ListenerEvent><EventName>Pong</EventName><Action>raise ping</Action></ListenerEvent>"
+        "</Listener></View>",
+        false, false));
+    ASSERT_NE(config, nullptr);
+    RecordingListenerBroadcaster listener("L", log, config.get());
+    Broadcaster broadcaster(1);
+    kelStringVector performed;
+    const Listener::ActionPerformer previous =
+        Listener::setActionPerformer([&](const kelString& text) {
+            performed.push_back(text);
+            if (performed.size() < 50)
+                broadcaster.broadcast(text.mid(6).beforeChar('*', false));
+        });
+    broadcaster.broadcast("ping");
+    Listener::setActionPerformer(previous);
+    EXPECT_EQ(performed, vec({"raise pong*listenerevent=ping", "raise ping*listenerevent=pong",
+                              "raise ping*listenerevent=ping"}));
+
+    // Once they ended, the event starts them again.
+    performed.clear();
+    Listener::setActionPerformer([&](const kelString& text) { performed.push_back(text); });
+    broadcaster.broadcast("ping");
+    Listener::setActionPerformer(previous);
+    EXPECT_EQ(performed.size(), 2u);
+}
+
 TEST(Listener, PastedValuesCannotAddActionParameters)
 {
     ActionCapture actions;
