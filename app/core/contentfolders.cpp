@@ -3,6 +3,7 @@
 #include "app/core/nuveloapp.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
+#include "toolkit/text/kelmacrohook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,11 +20,6 @@ std::unique_ptr<Roots>& explicitRoots()
 {
     static std::unique_ptr<Roots> roots;
     return roots;
-}
-
-bool holdsMacro(const kelString& path)
-{
-    return path.indexOf(kelString("$$_")) >= 0;
 }
 
 // Trimmed, without a "file://" prefix, absolute and cleaned; "" for an
@@ -113,14 +109,14 @@ bool isDownloadedContent(const kelString& path)
 
 bool liesIn(const kelString& path, const kelString& folder)
 {
-    if (path.startsWith("file:") || holdsMacro(path))
+    if (path.startsWith("file:") || kelMacroHook::holdsMacro(path))
         return false;
     return kelFileUtils::isPathInFolder(path, folder);
 }
 
 kelString confinedPath(const kelString& path, const kelStringVector& folders, const kelString& relativeTo)
 {
-    if (holdsMacro(path))
+    if (kelMacroHook::holdsMacro(path))
         return kelString();
     const kelString clean = cleaned(path, relativeTo);
     if (clean.isEmpty() || clean == "/")

@@ -29,11 +29,6 @@ kelString notWritableText(const kelString& key)
     return "Setting not writable from pages: " + key;
 }
 
-bool holdsMacro(const kelString& text)
-{
-    return text.indexOf(kelString("$$_")) >= 0;
-}
-
 kelString macroRefusedText(const kelString& key)
 {
     return "Setting value with a macro not writable from pages: " + key;

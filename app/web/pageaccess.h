@@ -26,8 +26,6 @@ kelString notWritableText(const kelString& key);
 bool isReadable(const kelString& name, const kelString& group);
 // Whether a page may read the holders of this group at all.
 bool isReadableGroup(const kelString& group);
-// Whether a text holds a data-holder macro ("$$_").
-bool holdsMacro(const kelString& text);
 // The refusal text for a setting value holding a macro.
 kelString macroRefusedText(const kelString& key);
 

@@ -5,6 +5,7 @@
 #include "app/web/pageaccess.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/text/kelmacrohook.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -158,7 +159,7 @@ void applicationSettings(BridgeRequest& request)
             }
             // The settings file keeps no mark of where a value came from, so
             // a page's value holding a macro would expand freely next time.
-            if (PageAccess::holdsMacro(values[i])) {
+            if (kelMacroHook::holdsMacro(values[i])) {
                 request.error(400, PageAccess::macroRefusedText(names[i]));
                 return;
             }

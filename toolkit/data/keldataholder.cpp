@@ -94,7 +94,7 @@ kelString expanded(const Read& read)
 // file URL and no macro left for the text-file layer to expand again.
 bool isConfined(const kelString& path, const kelString& folder)
 {
-    return !path.startsWith("file:") && path.indexOf(kelString("$$_")) < 0
+    return !path.startsWith("file:") && !kelMacroHook::holdsMacro(path)
         && kelFileUtils::isPathInFolder(path, folder);
 }
 

@@ -27,9 +27,14 @@ Expander setExpander(Expander expander)
     return expander;
 }
 
+bool holdsMacro(const kelString& text)
+{
+    return text.QByteArray::contains("$$_");
+}
+
 kelString expand(const kelString& text)
 {
-    if (!text.QByteArray::contains("$$_"))
+    if (!holdsMacro(text))
         return text;
     Expander expander;
     {

@@ -17,7 +17,11 @@ using Expander = std::function<kelString(const kelString& text)>;
 // Installs the expander and returns the one it replaces (empty: no expansion).
 Expander setExpander(Expander expander);
 
-// The text with its macros expanded; unchanged when it holds no "$$_" or no
+// Whether the text holds the opening of a data-holder macro ("$$_"), which
+// expansion would act on.
+bool holdsMacro(const kelString& text);
+
+// The text with its macros expanded; unchanged when it holds no macro or no
 // expander is installed.
 kelString expand(const kelString& text);
 
