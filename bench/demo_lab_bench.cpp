@@ -1,31 +1,68 @@
-// The demo lab's figures: how long a student waits for the window, and what a
+// The demo lab's figures: how long a student waits for the meadow, and what a
 // step of the meadow costs.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/demo_lab_bench
 // BM_WindowOpens starts the real program on a copy of the demo content (as
-// run.sh does) and stops the clock when the lab window is on the display;
+// run.sh does) and stops the clock when the lab window shows the meadow: the
+// window is grabbed from the display until the grass colour covers a good
+// part of it (a window that is up but not yet painted is black or blank).
+// The grabs are a few milliseconds apart, which bounds the clock's precision.
 // BM_MeadowStep steps the lab's model headless.
+#include "bench/qtbenchmain.h"
 #include "engine/core/model.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/maths/random.h"
 
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
-bool windowShown(const QString& title)
+// The lab's grass colour (its interface file gives it as 0.55, 0.78, 0.38).
+bool isGrass(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - 140) <= 3 && std::abs(qGreen(pixel) - 199) <= 3 &&
+           std::abs(qBlue(pixel) - 97) <= 3;
+}
+
+// The visible window of that title, or 0.
+WId windowNamed(const QString& title)
 {
     QProcess search;
     search.start("xdotool", {"search", "--onlyvisible", "--name", title});
-    return search.waitForFinished(5000) && search.exitCode() == 0 &&
-           !search.readAllStandardOutput().trimmed().isEmpty();
+    if (!search.waitForFinished(5000) || search.exitCode() != 0)
+        return 0;
+    const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
+    return ids.isEmpty() ? 0 : WId(ids.last().toULongLong());
+}
+
+// Whether the window shows the meadow: grass over at least 200 x 200 pixels,
+// counted on a grid of every fourth pixel (the demo's meadow, drawn, is
+// several times that).
+bool meadowPainted(WId window)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+    if (image.isNull())
+        return false;
+    int grass = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4)
+            grass += isGrass(image.pixel(x, y)) ? 1 : 0;
+    }
+    return grass * 16 >= 200 * 200;
 }
 
 void BM_WindowOpens(benchmark::State& state)
@@ -47,13 +84,18 @@ void BM_WindowOpens(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         program.start(folder.path() + "/bin/nuvelo", QStringList());
-        bool shown = false;
-        while (!(shown = windowShown("Meadow")) && clock.elapsed() < 30000 &&
-               program.state() != QProcess::NotRunning)
-            QThread::msleep(5);
+        WId window = 0;
+        bool painted = false;
+        while (clock.elapsed() < 30000 && program.state() != QProcess::NotRunning) {
+            if (!window)
+                window = windowNamed("Meadow");
+            if (window && (painted = meadowPainted(window)))
+                break;
+            QThread::msleep(2);
+        }
         state.SetIterationTime(clock.elapsed() / 1000.0);
-        if (!shown)
-            state.SkipWithError("the lab window did not open");
+        if (!painted)
+            state.SkipWithError("the lab window did not show the meadow");
         program.kill();
         program.waitForFinished(5000);
     }
@@ -83,3 +125,9 @@ void BM_MeadowStep(benchmark::State& state)
 BENCHMARK(BM_MeadowStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The window is grabbed from the display the program shows it on.
+int main(int argc, char** argv)
+{
+    return runQtBenchmarks(argc, argv, "xcb");
+}

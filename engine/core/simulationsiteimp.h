@@ -181,6 +181,14 @@ public:
     // Raises VantorException "Error implementing environment" when the site
     // has no grid layer for the environment; null for a quantitative one.
     DiscreteGridEnvLayer* getDiscreteGridLayer(Environment* environment);
+    // The discrete grid layer of the environment, or null.
+    DiscreteGridEnvLayer* findDiscreteGridLayer(Environment* environment) const
+    {
+        return discreteLayerOf(environment);
+    }
+    // Changes whenever a grid layer is made or deleted, and no two sites
+    // share one: a caller that found a layer may keep it while it holds.
+    uint64_t getGridLayersStamp() const { return mGridLayersStamp; }
     QuantGridEnvLayer* getQuantGridLayer(Environment* environment);
     ObjectEnvLayer* getObjectLayer(Environment* environment);
     void setDiscreteEnvValueAtPoint(Environment* environment, short stateIndex,
@@ -266,6 +274,8 @@ private:
         mList = nullptr;
     }
     std::map<Environment*, GridEnvLayer*> mGridLayers;
+    uint64_t mGridLayersStamp = 0;
+    void gridLayersChanged();
     std::map<Environment*, ObjectEnvLayer*> mObjectLayers;
     std::map<Environment*, uint32_t> mLastEnvChange;
     std::vector<IndividualImp*> mDeadIndividuals;

@@ -9,6 +9,8 @@
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/quantgridenvlayer.h"
 
+#include <atomic>
+
 namespace Vantor {
 
 namespace {
@@ -33,6 +35,14 @@ void SimulationSiteImp::recordEnvChange(Environment* environment)
     mLastEnvChange[environment] = mTimestep;
 }
 
+void SimulationSiteImp::gridLayersChanged()
+{
+    // One count for every site: a site made where another was deleted
+    // never repeats a stamp the other had.
+    static std::atomic<uint64_t> sLastStamp{0};
+    mGridLayersStamp = ++sLastStamp;
+}
+
 bool SimulationSiteImp::createGridEnvLayer(float cellSize, Environment* environment, int rows,
                                            int columns)
 {
@@ -42,6 +52,7 @@ bool SimulationSiteImp::createGridEnvLayer(float cellSize, Environment* environm
         makeGridLayer(environment, mBounds.min.y, mBounds.min.x, rows, columns, cellSize);
     if (layer) {
         mGridLayers[environment] = layer;
+        gridLayersChanged();
         if (dynamic_cast<DiscreteGridEnvLayer*>(layer))
             recordEnvChange(environment);
     }
@@ -64,6 +75,7 @@ void SimulationSiteImp::removeEnvironmentLayers(Environment* environment)
     if (grid != mGridLayers.end()) {
         delete grid->second;
         mGridLayers.erase(grid);
+        gridLayersChanged();
     }
     const auto object = mObjectLayers.find(environment);
     if (object != mObjectLayers.end()) {
@@ -277,6 +289,7 @@ void SimulationSiteImp::deleteLayers()
     for (auto& entry : mGridLayers)
         delete entry.second;
     mGridLayers.clear();
+    gridLayersChanged();
     for (auto& entry : mObjectLayers)
         delete entry.second;
     mObjectLayers.clear();

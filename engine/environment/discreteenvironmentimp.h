@@ -29,6 +29,10 @@ public:
     int getStateIndex(const kelString& name) const;
     // "" when no state has the index.
     kelString getStateName(int index) const;
+    // The states by index; states are only ever added, so a count that did
+    // not change means the same states.
+    const std::map<short, kelString>& getStatesByIndex() const { return mNamesByIndex; }
+    size_t getStateCount() const { return mNamesByIndex.size(); }
     kelString getDefaultState() const { return mDefaultState; }
 
     // "DefaultState" (also a state; none when missing), then every "State",

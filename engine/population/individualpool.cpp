@@ -22,11 +22,6 @@ IndividualPool*& poolOf(void* object)
     return *reinterpret_cast<IndividualPool**>(static_cast<char*>(object) - kHeader);
 }
 
-size_t roundUp(size_t size, size_t unit)
-{
-    return (size + unit - 1) / unit * unit;
-}
-
 } // namespace
 
 IndividualPool::IndividualPool(size_t objectSize, size_t roomBytes, size_t lineStart)

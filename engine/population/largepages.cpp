@@ -32,11 +32,6 @@ namespace {
 
 constexpr size_t kPageBytes = 4096;
 
-size_t roundUp(size_t bytes, size_t unit)
-{
-    return (bytes + unit - 1) / unit * unit;
-}
-
 } // namespace
 
 size_t mappedBytes(size_t bytes)

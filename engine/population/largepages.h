@@ -17,6 +17,12 @@
 
 namespace Vantor {
 
+// The least multiple of unit (not 0) that is at least size.
+constexpr size_t roundUp(size_t size, size_t unit)
+{
+    return (size + unit - 1) / unit * unit;
+}
+
 // The size of one huge page where the kernel has them.
 constexpr size_t kLargePageBytes = size_t(2) << 20;
 

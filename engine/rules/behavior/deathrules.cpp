@@ -392,9 +392,8 @@ bool ChanceDeathInDiscreteEnvBehRule::doRule(IndividualImp* individual, Simulati
     Environment* environment = mEnvironment->getEnvironment();
     if (!environment || environment->getEnvVariableType() != VARIABLE_DISCRETE)
         return true;
-    const kelPosition at = individual->getPosition();
-    const kelString state = site->getDiscreteEnvironmentValueAtPoint(environment, at.x, at.y);
-    if (!VantorGlobals::stringInVector(state, mStates->getStrings()))
+    if (!mDeathStates.holdsAt(site, environment, mStates->getStrings(), individual->getX(),
+                              individual->getY()))
         return true;
     if (chance(mProbability->getFloat()))
         return kill(individual, site);

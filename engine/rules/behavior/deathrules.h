@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/rules/behavior/deathrule.h"
+#include "engine/environment/discretestateset.h"
 
 namespace Vantor {
 
@@ -178,6 +179,7 @@ private:
     FloatParameter* mProbability = nullptr;
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteStateSet mDeathStates;
 };
 
 // "Age-Specific Death Chance": the probability of the individual's age

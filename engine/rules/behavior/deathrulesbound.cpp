@@ -78,9 +78,7 @@ bool EnvDependTraitDeathBehRule::doRule(IndividualImp* individual, SimulationSit
     if (!environment || environment->getEnvVariableType() != VARIABLE_DISCRETE)
         return true;
     const kelPosition at = individual->getPosition();
-    if (!VantorGlobals::stringInVector(
-            site->getDiscreteEnvironmentValueAtPoint(environment, at.x, at.y),
-            mStates->getStrings()))
+    if (!mDeathStates.holdsAt(site, environment, mStates->getStrings(), at.x, at.y))
         return true;
     Trait* trait = mTrait->getTrait();
     const std::vector<double>& optima = mOptima->getValues();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/rules/behavior/deathrule.h"
+#include "engine/environment/discretestateset.h"
 
 class kelValue;
 
@@ -58,6 +59,7 @@ private:
     DoubleVectorParameter* mOptima = nullptr;
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteStateSet mDeathStates;
     FloatParameter* mNeighborFactor = nullptr;
 };
 

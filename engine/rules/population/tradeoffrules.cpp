@@ -23,7 +23,7 @@ namespace Vantor {
 
 namespace {
 
-constexpr float kNoLimit = 1e37f;
+constexpr float kNoLimitTradeoff = 1e37f;
 const kelPosition kRefusedTradeoffrules(1e37f, 1e37f);
 
 } // namespace
@@ -70,7 +70,7 @@ TradeOffClonePopRule::TradeOffClonePopRule(kelString name, kelString nickname,
     mPeriod = addIntParameter("Clone period (timesteps)", true, 0, 32767, 1);
     mFirst = addIntParameter("First clone timestep", true, 0, 32767, 1);
     mSlope = addFloatParameter("Slope", false, 0.0f, 0.0f, 0.0f);
-    mMinimumClutch = addFloatParameter("Minimum clutch size", true, 0.0f, kNoLimit, 1.0f);
+    mMinimumClutch = addFloatParameter("Minimum clutch size", true, 0.0f, kNoLimitTradeoff, 1.0f);
     mDistance = addFloatParameter("Offspring distance", false, 0.0f, 0.0f, 1.0f);
     mCopyTraits = addBoolParameter("Copy parent trait values", false);
 }
@@ -103,12 +103,12 @@ DoubleTradeOffClonePopRule::DoubleTradeOffClonePopRule(kelString name, kelString
     mCopyTraits = addBoolParameter("Copy parent trait values", false);
     mMaturitySlider = addFloatParameter("Maturity-size slider", true, 0.0f, 1.0f, 0.5f);
     mClutchSlider = addFloatParameter("Offspring size-number slider", true, 0.0f, 1.0f, 0.5f);
-    mMinimumAge = addFloatParameter("Minimum age at maturity", true, 0.0f, kNoLimit, 1.0f);
-    mMaximumAge = addFloatParameter("Maximum age at maturity", true, 0.0f, kNoLimit, 10.0f);
-    mMinimumSize = addFloatParameter("Minimum adult size", true, 0.0f, kNoLimit, 1.0f);
-    mMaximumSize = addFloatParameter("Maximum adult size", true, 0.0f, kNoLimit, 10.0f);
-    mMinimumClutch = addFloatParameter("Minimum clutch size", true, 0.0f, kNoLimit, 1.0f);
-    mMaximumClutch = addFloatParameter("Maximum clutch size", true, 0.0f, kNoLimit, 10.0f);
+    mMinimumAge = addFloatParameter("Minimum age at maturity", true, 0.0f, kNoLimitTradeoff, 1.0f);
+    mMaximumAge = addFloatParameter("Maximum age at maturity", true, 0.0f, kNoLimitTradeoff, 10.0f);
+    mMinimumSize = addFloatParameter("Minimum adult size", true, 0.0f, kNoLimitTradeoff, 1.0f);
+    mMaximumSize = addFloatParameter("Maximum adult size", true, 0.0f, kNoLimitTradeoff, 10.0f);
+    mMinimumClutch = addFloatParameter("Minimum clutch size", true, 0.0f, kNoLimitTradeoff, 1.0f);
+    mMaximumClutch = addFloatParameter("Maximum clutch size", true, 0.0f, kNoLimitTradeoff, 10.0f);
     mEnergy = addSpeciesTraitParameter("Reproductive energy trait");
     mStage = addSpeciesTraitParameter("Stage trait");
     mJuvenile = addStringParameter("Juvenile stage", false, nullptr, kelString());

@@ -59,9 +59,7 @@ bool DartFromHomeEnvRule::isHome(SimulationSiteImp* site, Environment* environme
                                  const kelPosition& point) const
 {
     // Without a grid layer the site answers "MODEL ERROR", which is no home.
-    return VantorGlobals::stringInVector(
-        site->getDiscreteEnvironmentValueAtPoint(environment, point.x, point.y),
-        mHomeStates->typedValue());
+    return mHomeSet.holdsAt(site, environment, mHomeStates->typedValue(), point.x, point.y);
 }
 
 bool DartFromHomeEnvRule::doRule(IndividualImp* individual, SimulationSiteImp* site)

@@ -13,6 +13,7 @@
 // value that does, leaves the individual as it is and not hungry.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/movement/movetargetgetter.h"
 
@@ -43,6 +44,8 @@ private:
     SpeciesTraitParameter* mHeadingTrait;
     EnvironmentParameter* mEnvironment;
     StringVectorParameter* mHomeStates;
+    // Asked from the const test of a place.
+    mutable DiscreteStateSet mHomeSet;
     SpeciesTraitParameter* mChaseTrait;
     IntParameter* mMaxChase;
     SpeciesTraitParameter* mHungerTrait;

@@ -46,6 +46,52 @@ TEST(ChanceDeathInDiscreteEnvironment, WithoutEnvironmentOrAtChanceZeroNobodyDie
     }
 }
 
+// What the rule kills follows its states and its ground as they change
+// between steps: a student's new list, a cell that changed state, a list
+// that names the empty state and a ground that is gone.
+TEST(ChanceDeathInDiscreteEnvironment, FollowsItsStatesAndTheGroundAsTheyChange)
+{
+    Ground world;
+    ASSERT_TRUE(world.loaded) << RulesFixture::joined(world.errors);
+    auto rule = world.deathIn({"Water"}, "1");
+    ASSERT_TRUE(rule);
+    auto survivesAt = [&](float x) {
+        IndividualImp* fish = world.addFish(x, 5.0f);
+        world.run(*rule, fish);
+        return fish->isAlive();
+    };
+    EXPECT_TRUE(survivesAt(5.0f));
+    EXPECT_FALSE(survivesAt(15.0f));
+
+    world.setStatesAndGround(*rule, {"Land"});
+    EXPECT_FALSE(survivesAt(5.0f));
+    EXPECT_TRUE(survivesAt(15.0f));
+
+    // The same list written again in place, one item changed.
+    kelStringVector states{"Water"};
+    rule->getParameter("Death states")->setValue(&states, "string vector");
+    EXPECT_TRUE(survivesAt(5.0f));
+    EXPECT_FALSE(survivesAt(15.0f));
+
+    // The land under x = 5 floods.
+    world.running()->setDiscreteEnvValueForRect(world.ground, kelRect(4.0f, 6.0f, 4.0f, 6.0f, true),
+                                                1, false);
+    EXPECT_FALSE(survivesAt(5.0f));
+    EXPECT_TRUE(survivesAt(8.0f));
+
+    // A cell without a state has the empty name.
+    world.running()->setDiscreteEnvValueForRect(world.ground, kelRect(7.0f, 9.0f, 4.0f, 6.0f, true),
+                                                -1, false);
+    EXPECT_TRUE(survivesAt(8.0f));
+    world.setStatesAndGround(*rule, {"Water", ""});
+    EXPECT_FALSE(survivesAt(8.0f));
+    EXPECT_TRUE(survivesAt(2.0f));
+
+    // The site loses its ground: nobody is in a death state any more.
+    world.running()->removeEnvironmentLayers(world.ground);
+    EXPECT_TRUE(survivesAt(15.0f));
+}
+
 // Selection towards the nearest optimum: far from it in a death state the
 // individual dies at once (p1 = 1 - e^(-s d^2) is 1 in float); at the optimum
 // it dies only through better-adapted neighbours.
