@@ -23,7 +23,8 @@ namespace {
 
 using namespace Vantor;
 
-// Each individual spends one unit of energy a step.
+// Each individual spends one unit of energy a step; like the engine's own
+// energy rules it reads the species' energy trait, found once, not by name.
 class SpendEnergy : public BehaviorRule
 {
 public:
@@ -32,7 +33,7 @@ public:
     }
     bool doRule(IndividualImp* individual, SimulationSiteImp*) override
     {
-        return individual->decrementQuantTraitValue("Energy");
+        return individual->decrementQuantTraitValue(individual->getSpecies()->getEnergyTrait());
     }
 };
 

@@ -50,17 +50,28 @@ std::vector<int32_t> drawOrder(size_t n)
 }
 
 // The individuals act in shuffled order, so each lies anywhere in memory, as
-// does its entry in the grid: fetching the individual far ahead, and its grid
-// entry (found through the now cached individual) nearer ahead, lets both
-// arrive while others act instead of the step waiting for each in turn.
+// does its entry in the grid: fetching the individual far ahead, the record
+// of its grid cell (named by the now cached individual) nearer ahead and its
+// entry (found through the now cached record) nearer still lets all three
+// arrive while others act instead of the step waiting for each in turn. Where
+// individuals hold trait values (an age, an energy) their values are asked for
+// with the individual; where none does, nothing more is fetched.
 VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
-                                          const IndividualGrid& grid)
+                                          const IndividualGrid& grid, bool values)
 {
     const size_t far = 16;
+    const size_t middle = 12;
     const size_t near = 8;
     if (i + far < entries.size()) {
-        if (IndividualImp* later = entries[i + far])
+        if (IndividualImp* later = entries[i + far]) {
             later->prefetchStep();
+            if (values)
+                later->prefetchValuesAndRoom();
+        }
+    }
+    if (i + middle < entries.size()) {
+        if (IndividualImp* sooner = entries[i + middle])
+            grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
     }
     if (i + near < entries.size()) {
         if (IndividualImp* soon = entries[i + near])
@@ -68,6 +79,10 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
                                  soon->getCellSlot());
     }
 }
+
+// How far ahead the ageing pass asks for individuals: it does little with
+// each, so the fetches need a longer start.
+constexpr size_t kAgeingAhead = 24;
 
 template <typename Rule>
 bool timerAllows(Rule* rule, uint32_t timestep)
@@ -454,6 +469,9 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
 
     ActionArray& actions = site->getActionArray();
     const int n = actions.shuffle();
+    const bool anyValues = std::any_of(species.begin(), species.end(), [](Species* s) {
+        return !static_cast<SpeciesImp*>(s)->traitList().empty();
+    });
     // Per species: the value bound to its function-based rule's focal
     // individual, found once per step.
     std::map<SpeciesImp*, kelValue*> focalIndividuals;
@@ -466,7 +484,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
             break;
-        prefetchAhead(entries, size_t(i), site->getIndividualGrid());
+        prefetchAhead(entries, size_t(i), site->getIndividualGrid(), anyValues);
         IndividualImp* individual = entries[size_t(i)];
         if (!individual || !individual->isAlive())
             continue;
@@ -508,8 +526,10 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         }
     }
 
-    // Ageing visits every individual once more; without an age trait in any
-    // species that pass would touch the whole population for nothing.
+    // Ageing visits every individual once more, in the same scattered order;
+    // without an age trait in any species that pass would touch the whole
+    // population for nothing. Each individual and its values are asked for
+    // a few turns ahead, as in the step.
     const bool anyAge = std::any_of(species.begin(), species.end(), [](Species* s) {
         return static_cast<SpeciesImp*>(s)->getAgeTrait() != nullptr;
     });
@@ -517,6 +537,12 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
             break;
+        if (size_t(i) + kAgeingAhead < entries.size()) {
+            if (IndividualImp* later = entries[size_t(i) + kAgeingAhead]) {
+                later->prefetchStep();
+                later->prefetchValuesAndRoom();
+            }
+        }
         IndividualImp* individual = entries[size_t(i)];
         if (!individual)
             continue;

@@ -479,7 +479,8 @@ inline void SimulationSiteImp::retire(IndividualImp* individual)
 {
     // Asked for now, so that it arrives with the site's slots of the
     // individual rather than after them.
-    individual->prefetchValues();
+    if (individual->mayHoldValues())
+        individual->prefetchValues();
     removeIndividualFromSite(individual);
     individual->setAlive(false);
     mDeadIndividuals.push_back(individual);

@@ -161,6 +161,15 @@ public:
         // cleared since) asks for the cell's first entry.
         prefetchToRead(mStore.at(cell->begin) + (slot >= 0 && slot < cell->size ? slot : 0));
     }
+    // Asks for the record of the cell an individual's hint names (or that of
+    // its position), so that finding its entry a little later does not wait
+    // for the record: in a grid of many cells the records outgrow the cache.
+    VANTOR_PREFETCH_HELPER void prefetchCellRecordOf(unsigned hint, float x, float y) const
+    {
+        if (isEmpty())
+            return;
+        prefetchToRead(hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y)));
+    }
     // Asks for the cell's own record (where its run lies, how full it is),
     // which an addition reads before it writes the entry.
     VANTOR_PREFETCH_HELPER void prefetchCellRecord(CellRef ref) const

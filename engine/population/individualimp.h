@@ -197,6 +197,22 @@ public:
     {
         prefetchToRead(static_cast<const TraitValueOwnerImp*>(this));
     }
+    // Asks for the first line of the room that follows the object in its
+    // pool block, where the individual's trait values live while they fit
+    // (for an individual off the pool, or whose values outgrew the room,
+    // the request is in vain and costs only itself).
+    VANTOR_PREFETCH_HELPER void prefetchValueRoom() const
+    {
+        // The pool starts the room at the object's size rounded up to 8.
+        prefetchToWrite(reinterpret_cast<const char*>(this) + (sizeof(IndividualImp) + 7) / 8 * 8);
+    }
+    // The values and the room: what a read or write of a trait value
+    // touches.
+    VANTOR_PREFETCH_HELPER void prefetchValuesAndRoom() const
+    {
+        prefetchValues();
+        prefetchValueRoom();
+    }
     // Asks for the object's first and last lines as well, which its
     // destruction writes: a death touches only the step data.
     VANTOR_PREFETCH_HELPER void prefetchWhole() const
@@ -213,9 +229,15 @@ public:
     void setAlive(bool alive)
     {
         mAlive = alive;
-        if (!alive && (mHasAttachments || getNumberOfValues() > 0))
+        if (!alive && (mHasAttachments || (mayHoldValues() && getNumberOfValues() > 0)))
             forgetOnDeath();
     }
+    // An individual holds values of its species' traits only (a trait's
+    // removal takes its values from every holder first; a change of species
+    // makes a new individual): one of a species without traits holds none,
+    // which the species tells without the individual's values part being
+    // read.
+    bool mayHoldValues() const { return !mSpecies->traitList().empty(); }
     // Those told when this individual dies; not owned. Adding ignores a
     // listener already registered, this individual itself and dead
     // individuals, and does nothing while this individual is dead.
