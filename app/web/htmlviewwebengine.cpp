@@ -1,7 +1,7 @@
 #include "app/web/htmlviewwebengine.h"
 
+#include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
-#include "app/web/labfolders.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
@@ -90,7 +90,7 @@ void HtmlViewWebEngine::setUrl(const kelString& url)
 {
     speakableText_ = kNotReady;
     const QUrl address(url.toQString());
-    attachChannel(LabFolders::isTrustedAddress(address));
+    attachChannel(ContentFolders::isTrustedPage(address));
     load(address);
 }
 
@@ -195,7 +195,7 @@ bool HtmlViewWebEngine::filterNavigation(const QUrl& url, bool isMainFrame)
     }
     setLastAcceptedUrl(text);
     if (isMainFrame)
-        attachChannel(LabFolders::isTrustedAddress(url));
+        attachChannel(ContentFolders::isTrustedPage(url));
     return true;
 }
 
