@@ -10,8 +10,8 @@
 // file about to be written). A link that dangles counts as outside, and a
 // sibling folder that merely shares the folder's name as a prefix
 // ("labs-old" beside "labs") is outside. kelFileUtils::isPathInFolder holds
-// that meaning for the toolkit and the engine; everything above them asks
-// here.
+// that meaning for the toolkit, the engine and the command-line folder copy;
+// every path from content above them is asked here.
 //
 // Writes and deletes stay inside the download or the temporary folder (the
 // write roots); reads may also reach the current module and the base

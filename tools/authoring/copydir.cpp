@@ -56,7 +56,10 @@ bool mayNotBeRemoved(const kelString& destination, const kelString& source)
         if (!base.isEmpty() && target == cleanAbsolute(base.toQString()))
             return true;
     }
-    // The source lies in the target: removing the target would take the source.
+    // The source lies in the target: removing the target would take the
+    // source. The plain test of the one meaning of inside, not the content
+    // door: that one answers "outside" for a path it refuses, which here
+    // would allow the removal.
     return kelFileUtils::isPathInFolder(source, destination);
 }
 } // namespace
