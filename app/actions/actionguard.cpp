@@ -3,7 +3,7 @@
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/kelproperty.h"
 
-#include <cstdio>
+#include <QtGlobal>
 
 namespace nuvelo {
 
@@ -130,7 +130,7 @@ bool ActionGuard::maySetSecurityKey(Action::Origin origin)
 
 void ActionGuard::logRefusal(const kelString& text)
 {
-    std::fputs((text + "\n").constData(), stderr);
+    qWarning("%s", text.constData());
 }
 
 } // namespace nuvelo

@@ -6,7 +6,7 @@
 // tools) are kept in one capability table. The action manager asks refuses()
 // before it hands an action to any performer: an action of page or
 // downloaded-module origin naming one of them is not performed, gives 1 and
-// prints one line saying so (standard error).
+// logs one line saying so (qWarning, which goes to standard error).
 //
 // The folders a path from content may reach are ContentFolders' rules
 // (app/core/contentfolders.h).
@@ -42,8 +42,9 @@ public:
     // Whether an action of this origin may set a security key.
     static bool maySetSecurityKey(Action::Origin origin);
 
-    // Prints one line for a refused action or path on standard error
-    // (standard output carries the command-line tools' answers).
+    // Logs one line for a refused action or path through qWarning, the
+    // log of the whole program (standard error; standard output carries the
+    // command-line tools' answers).
     static void logRefusal(const kelString& text);
 };
 

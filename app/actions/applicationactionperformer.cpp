@@ -483,8 +483,8 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
     NuveloApp* app = NuveloApp::instance();
     const kelString module = NuveloApp::currentModulePath();
     const kelString labs = app ? app->getLabsDir(false) : kelString();
-    const bool inModule = !module.isEmpty() && kelFileUtils::isPathInFolder(file, module);
-    const bool inLabs = !labs.isEmpty() && kelFileUtils::isPathInFolder(file, labs);
+    const bool inModule = ContentFolders::liesIn(file, module);
+    const bool inLabs = ContentFolders::liesIn(file, labs);
     if (!inModule && !inLabs) {
         const kelString why = "The script " + file +
                               " was not run: scripts run only from the running lab's folder" +

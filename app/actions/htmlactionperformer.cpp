@@ -2,6 +2,7 @@
 
 #include "app/actions/action.h"
 #include "app/actions/uiactionsupport.h"
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/mainframe.h"
 #include "app/web/htmlpages.h"
@@ -9,7 +10,6 @@
 #include "app/web/htmlwindow.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
-#include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelgraphicstool.h"
 
 #include <QDesktopServices>
@@ -111,9 +111,7 @@ bool HtmlActionPerformer::mayOpenExternally(const kelString& url)
         return true;
     if (!address.isLocalFile())
         return false;
-    const kelString module = NuveloApp::currentModulePath();
-    return !module.isEmpty() &&
-           kelFileUtils::isPathInFolder(kelString::fromQString(address.toLocalFile()), module);
+    return ContentFolders::liesIn(kelString::fromQString(address.toLocalFile()), ContentFolders::moduleFolder());
 }
 
 int HtmlActionPerformer::loadInstructionPage(Action& action)

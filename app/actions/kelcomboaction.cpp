@@ -2,9 +2,9 @@
 
 #include "app/actions/action.h"
 #include "app/actions/actionmanager.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -14,11 +14,8 @@ std::map<kelString, kelComboAction*>& registry()
     return *map;
 }
 
-std::vector<kelComboAction*>& allCombos()
-{
-    static auto* list = new std::vector<kelComboAction*>();
-    return *list;
-}
+// Every combo that init made ready, in that order, until it is deleted.
+using LiveCombos = kelLiveInstances<kelComboAction>;
 
 int sLifespan = 2;
 
@@ -31,8 +28,7 @@ kelComboAction::~kelComboAction()
     auto entry = registry().find(id_);
     if (entry != registry().end() && entry->second == this)
         registry().erase(entry);
-    auto& list = allCombos();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    LiveCombos::leave(this);
     if (nuvelo::ActionManager* manager = nuvelo::ActionManager::existing())
         manager->forgetComboAction(this);
     for (nuvelo::Action* action : actions_)
@@ -57,8 +53,7 @@ void kelComboAction::init(const kelXMLElement* element, nuvelo::Action::Origin o
         entry->second->registered_ = false;
     registry()[id_] = this;
     registered_ = true;
-    if (std::find(allCombos().begin(), allCombos().end(), this) == allCombos().end())
-        allCombos().push_back(this);
+    LiveCombos::join(this);
 }
 
 void kelComboAction::loadAll(const kelXMLElement* element, nuvelo::Action::Origin origin)
@@ -110,17 +105,16 @@ void kelComboAction::deleteExpired(int level)
     if (level < 0)
         level = sLifespan;
     std::vector<kelComboAction*> doomed;
-    std::vector<kelComboAction*> kept;
-    for (kelComboAction* combo : allCombos())
-        (combo->age_ >= level ? doomed : kept).push_back(combo);
-    allCombos() = kept;
+    for (kelComboAction* combo : LiveCombos::all())
+        if (combo->age_ >= level)
+            doomed.push_back(combo);
     for (kelComboAction* combo : doomed)
         delete combo;
 }
 
 void kelComboAction::ageAll()
 {
-    for (kelComboAction* combo : allCombos())
+    for (kelComboAction* combo : LiveCombos::all())
         ++combo->age_;
 }
 
@@ -136,8 +130,8 @@ int kelComboAction::getLifespan()
 
 void kelComboAction::deleteAll()
 {
-    std::vector<kelComboAction*> doomed;
-    doomed.swap(allCombos());
+    const std::vector<kelComboAction*> doomed = LiveCombos::all();
+    LiveCombos::clear();
     for (kelComboAction* combo : doomed)
         delete combo;
     registry().clear();
@@ -145,7 +139,7 @@ void kelComboAction::deleteAll()
 
 int kelComboAction::count()
 {
-    return int(allCombos().size());
+    return int(LiveCombos::count());
 }
 
 void kelComboAction::appendAction(nuvelo::Action* action)

@@ -54,15 +54,24 @@ struct Renaming
     const char* newArgument;
 };
 
+// Announces a refusal to all models as "<event>::Message=<message>"; a
+// "UserAlert" refusal is meant for the user and is also told through alert,
+// the one way to tell the user.
+void announceRefusal(Broadcaster& sender, const char* event, const kelString& message)
+{
+    if (kelString(event) == "UserAlert")
+        kelTools::alert(kErrorTitleModeleditactions, message);
+    sender.broadcast(kelString(event) + "::Message=" + message, kAllModels);
+}
+
 template <typename Exists, typename Change>
 int rename(Broadcaster& sender, Action& action, const Renaming& kind, Exists exists, Change change)
 {
     const kelString oldName = action.getParam(kind.oldKey);
     const kelString newName = action.getParam(kind.newKey);
     if (!exists(oldName) || !change(oldName, newName)) {
-        sender.broadcast(kelString(kind.errorEvent) + "::Message=Error changing " + kind.what +
-                             " name from " + oldName + " to " + newName,
-                         kAllModels);
+        announceRefusal(sender, kind.errorEvent,
+                        "Error changing " + kelString(kind.what) + " name from " + oldName + " to " + newName);
         return 1;
     }
     sender.broadcast(kind.changedEvent, action.getParam("model"), 0,
@@ -148,7 +157,7 @@ int ModelActionPerformer::removeSpecies(Action& action)
     Vantor::ConstructableModel* model = editableModel(action);
     const kelString name = action.getParam("speciesname");
     if (!model || !model->getSpecies(name) || !model->removeSpecies(name)) {
-        broadcast("Error::Message=Error removing species  " + name, kAllModels);
+        announceRefusal(*this, "Error", "Error removing species  " + name);
         return 1;
     }
     const kelString id = action.getParam("model");
@@ -188,7 +197,7 @@ int ModelActionPerformer::removeEnvironment(Action& action)
     Vantor::ConstructableModel* model = editableModel(action);
     const kelString name = action.getParam("environmentname");
     if (!model || !model->getEnvironment(name) || !model->removeEnvironment(name)) {
-        broadcast("UserAlert::Message=Error removing environment " + name, kAllModels);
+        announceRefusal(*this, "UserAlert", "Error removing environment " + name);
         return 1;
     }
     broadcast("EnvironmentRemoved", action.getParam("model"), 0, {{"Environment", name}});

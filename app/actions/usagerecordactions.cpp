@@ -20,6 +20,8 @@
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -66,7 +68,7 @@ bool recordText(const kelString& path, kelString& out)
     int status = 0;
     kelString text;
     if (!kelTextFile::readTextFile(path, text, kelString(), &status)) {
-        printLine("Unable to read text file: " + path + "\n");
+        qWarning("%s", ("Unable to read text file: " + path).constData());
         return false;
     }
     if (status != kelTextFile::StatusPlain) {
@@ -79,7 +81,7 @@ bool recordText(const kelString& path, kelString& out)
         return true;
     }
     if (!kelTextCodec::unwrapEnvelope(kelString(), decoded.isEmpty() ? text : decoded, out) || out.isEmpty()) {
-        printLine("Unable to uncompress text from file: " + path + "\n");
+        qWarning("%s", ("Unable to uncompress text from file: " + path).constData());
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <memory>
 
@@ -63,6 +64,12 @@ kelString baseFolder()
                                  : kelDataHolder::getDataHolderValue("BaseDir");
 }
 
+kelString downloadLabsFolder()
+{
+    const kelString download = downloadFolder();
+    return download.isEmpty() ? kelString() : kelString(download + "/labs");
+}
+
 kelString baseLabsFolder()
 {
     const kelString base = baseFolder();
@@ -112,6 +119,18 @@ bool liesIn(const kelString& path, const kelString& folder)
     if (path.startsWith("file:") || kelMacroHook::holdsMacro(path))
         return false;
     return kelFileUtils::isPathInFolder(path, folder);
+}
+
+bool isTrustedPage(const QUrl& address)
+{
+    if (address.scheme() == QLatin1String("qrc"))
+        return true;
+    if (!address.isLocalFile())
+        return false;
+    const kelString path = kelString::fromQString(address.toLocalFile());
+    if (!QFileInfo(path.toQString()).isFile())
+        return false;
+    return liesIn(path, downloadLabsFolder()) || liesIn(path, baseLabsFolder());
 }
 
 kelString confinedPath(const kelString& path, const kelStringVector& folders, const kelString& relativeTo)

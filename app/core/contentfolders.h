@@ -1,6 +1,17 @@
-// The folders that lab content may read from and write to, and the one test
+// The folders that lab content may read from and write to, the one test
 // that a path handed in by content (a page, an action, a macro, a settings
-// text) stays inside them.
+// text, a cloud object name) stays inside a folder, and the one rule of which
+// pages are trusted.
+//
+// "Inside" has one meaning here: the path, made absolute with "." and ".."
+// resolved and every link on it followed, is the folder or lies below it
+// after a separator; a path that does not exist yet is taken from its
+// nearest existing parent, the missing rest as written (so the test serves a
+// file about to be written). A link that dangles counts as outside, and a
+// sibling folder that merely shares the folder's name as a prefix
+// ("labs-old" beside "labs") is outside. kelFileUtils::isPathInFolder holds
+// that meaning for the toolkit, the engine and the command-line folder copy;
+// every path from content above them is asked here.
 //
 // Writes and deletes stay inside the download or the temporary folder (the
 // write roots); reads may also reach the current module and the base
@@ -16,10 +27,16 @@
 // "BaseDir", "CurrentModulePath") and the system's temporary folder, unless
 // the roots were set explicitly (setRoots).
 //
-// Main thread only.
+// A page is trusted when it is a "qrc:" page or an existing file inside the
+// download or the base folder's "labs" (isTrustedPage); only a trusted page
+// gets the page bridge and runs action links.
+//
+// Main thread only, except liesIn, which reads nothing but the file system.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
+
+class QUrl;
 
 namespace nuvelo {
 
@@ -38,6 +55,8 @@ struct Roots {
 kelString downloadFolder();
 // The folder of the module being shown ("" for none).
 kelString moduleFolder();
+// The download folder's "labs" ("" when unknown).
+kelString downloadLabsFolder();
 // The base folder ("" when unknown) and its "labs" folder.
 kelString baseFolder();
 kelString baseLabsFolder();
@@ -55,9 +74,12 @@ kelStringVector rootsFor(Use use);
 // download folder's "labs".
 bool isDownloadedContent(const kelString& path);
 
-// Whether the path, made absolute with "." and ".." resolved and links
-// followed, lies inside the folder (and is no address or macro).
+// Whether the path lies inside the folder in the sense above (and is no
+// address or macro). False for an empty path or folder.
 bool liesIn(const kelString& path, const kelString& folder);
+
+// Whether a page at this address may use the bridge and run action links.
+bool isTrustedPage(const QUrl& address);
 
 // The cleaned absolute path when it lies inside one of the folders, "" when
 // it is refused (see above). A relative path is taken from relativeTo, or

@@ -6,11 +6,11 @@
 #include "app/core/statloader.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/views/modeluser.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <map>
-#include <set>
 #include <vector>
 
 namespace nuvelo {
@@ -27,24 +27,20 @@ Registry& registry()
 
 // Steppers alive now: a refresh pass checks it before each call, since a
 // stepper may delete another one while it refreshes.
-std::set<const DoStepper*>& liveSteppers()
-{
-    static auto* live = new std::set<const DoStepper*>();
-    return *live;
-}
+using LiveSteppers = kelLiveInstances<DoStepper>;
 
 } // namespace
 
 DoStepper::DoStepper(ModelUser* modelUser) : modelUser_(modelUser)
 {
-    liveSteppers().insert(this);
+    LiveSteppers::join(this);
     registry().emplace(kelString(), this);
 }
 
 DoStepper::~DoStepper()
 {
     unregister();
-    liveSteppers().erase(this);
+    LiveSteppers::leave(this);
     clearStats();
     clearFilter();
 }
@@ -120,16 +116,15 @@ void DoStepper::updateAllSteppers(Vantor::VisibleModel* model, DoStepper* exclud
     pass.reserve(registry().size());
     for (const auto& entry : registry())
         pass.push_back(entry.second);
-    const std::set<const DoStepper*>& live = liveSteppers();
     for (DoStepper* stepper : pass) {
-        if (stepper == excluded || !live.count(stepper))
+        if (stepper == excluded || !LiveSteppers::contains(stepper))
             continue;
         if (model && stepper->getStepperModel() != model)
             continue;
         int32_t timestep = 0;
         if (stepper->shouldStep(timestep)) {
             stepper->doStep();
-            if (!live.count(stepper))
+            if (!LiveSteppers::contains(stepper))
                 continue;
             stepper->lastStep_ = timestep;
         }
@@ -162,7 +157,7 @@ void DoStepper::redrawAllSteppers()
     for (const auto& entry : registry())
         pass.push_back(entry.second);
     for (DoStepper* stepper : pass)
-        if (liveSteppers().count(stepper))
+        if (LiveSteppers::contains(stepper))
             stepper->afterStep();
 }
 

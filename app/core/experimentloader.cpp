@@ -451,7 +451,7 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
                 text.replace("EXP_NAME", experiment);
                 const kelString filePath = modulePath + "/" + text;
                 // A listed file stays inside its module.
-                if (kelFileUtils::isPathInFolder(filePath, modulePath))
+                if (ContentFolders::liesIn(filePath, modulePath))
                     add(filePath);
             }
         }

@@ -230,7 +230,7 @@ bool NuveloApp::notify(QObject* receiver, QEvent* event)
     } catch (...) {
         qWarning("NuveloGuiApp has caught an exception");
         const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-        qDebug() << "NuveloGuiApp caught an exception from" << (receiver ? receiver->objectName() : QString())
+        qWarning() << "NuveloGuiApp caught an exception from" << (receiver ? receiver->objectName() : QString())
                  << "from event type" << (type ? type : "");
         qFatal("Exiting due to exception caught");
     }

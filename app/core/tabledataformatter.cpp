@@ -1,6 +1,7 @@
 #include "app/core/tabledataformatter.h"
 
 #include "app/core/datasource.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/text/numberformat.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <map>
 
 namespace nuvelo {
 
@@ -23,13 +23,7 @@ std::vector<TableDataFormatter*>& created()
     return list;
 }
 
-std::map<uint64_t, TableDataFormatter*>& live()
-{
-    static std::map<uint64_t, TableDataFormatter*> formatters;
-    return formatters;
-}
-
-uint64_t sLastSerial = 0;
+using LiveFormatters = kelLiveInstances<TableDataFormatter>;
 
 // True when absent; when present, a non-empty text beginning with 't' in
 // any case.
@@ -117,8 +111,7 @@ private:
 TableDataFormatter::TableDataFormatter(kelXMLElement* element)
     : kelDataFormatter(element), ModelUser(), DoStepper(this), Listener()
 {
-    serial_ = ++sLastSerial;
-    live()[serial_] = this;
+    serial_ = LiveFormatters::join(this);
     setChangedOnly(true);
     configure(element);
     listenTo(kSimulationReset, ModelUser::getModelName());
@@ -126,7 +119,7 @@ TableDataFormatter::TableDataFormatter(kelXMLElement* element)
 
 TableDataFormatter::~TableDataFormatter()
 {
-    live().erase(serial_);
+    LiveFormatters::leave(this);
     auto& list = created();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     stopListening(kelString());
@@ -175,8 +168,7 @@ const std::vector<TableDataFormatter*>& TableDataFormatter::createdFormatters()
 
 TableDataFormatter* TableDataFormatter::findLive(uint64_t serial)
 {
-    const auto found = live().find(serial);
-    return found == live().end() ? nullptr : found->second;
+    return LiveFormatters::find(serial);
 }
 
 kelString TableDataFormatter::stampedFileName(const kelString& path, const kelString& stamp)

@@ -1,22 +1,18 @@
 #include "app/ui/drawer.h"
 
 #include "app/ui/mainframe.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QPropertyAnimation>
 
-#include <algorithm>
 #include <cctype>
 
 namespace nuvelo {
 
 namespace {
 
-std::vector<Drawer*>& registry()
-{
-    static std::vector<Drawer*> all;
-    return all;
-}
+using LiveDrawers = kelLiveInstances<Drawer>;
 
 kelViewable* drawerParent(kelViewable* parent)
 {
@@ -38,26 +34,25 @@ Drawer::Drawer(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* elemen
     animation_ = new QPropertyAnimation(this, "geometry", this);
     animation_->setEasingCurve(QEasingCurve::Linear);
     Drawer::configureWithXML(element);
-    registry().push_back(this);
+    LiveDrawers::join(this);
     QWidget::hide();
 }
 
 Drawer::~Drawer()
 {
-    auto& all = registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    LiveDrawers::leave(this);
     deleteInfoViewTemplates();
 }
 
 const std::vector<Drawer*>& Drawer::drawers()
 {
-    return registry();
+    return LiveDrawers::all();
 }
 
 void Drawer::closeAll()
 {
     // A copy: closing may run code that makes or deletes drawers.
-    const std::vector<Drawer*> all = registry();
+    const std::vector<Drawer*> all = LiveDrawers::all();
     for (Drawer* drawer : all)
         drawer->setOpen(false);
 }

@@ -4,21 +4,16 @@
 #include "app/ui/loupe.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/base/actionsink.h"
+#include "toolkit/base/kelliveinstances.h"
 
 #include <QApplication>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace nuvelo {
 
 namespace {
 
-std::vector<FloatingWindow*>& windowList()
-{
-    static std::vector<FloatingWindow*> windows;
-    return windows;
-}
+using LiveFloatingWindows = kelLiveInstances<FloatingWindow>;
 
 int& blinkCounter()
 {
@@ -43,16 +38,13 @@ FloatingWindow::FloatingWindow(kelViewable* parent, kelGraphicsTool* tool, kelXM
 {
     addType("InfoViewParent");
     listenTo("DeleteFloatingWindows", Broadcaster::kAllModels);
-    windowList().push_back(this);
+    LiveFloatingWindows::join(this);
 }
 
 FloatingWindow::~FloatingWindow()
 {
     setParent(nullptr);
-    auto& list = windowList();
-    const auto found = std::find(list.begin(), list.end(), this);
-    if (found != list.end())
-        list.erase(found);
+    LiveFloatingWindows::leave(this);
 }
 
 void FloatingWindow::onShow()
@@ -86,7 +78,7 @@ void FloatingWindow::handleEvent(kelEvent event, Broadcaster* sender)
 
 void FloatingWindow::hideAll()
 {
-    const std::vector<FloatingWindow*> copy = windowList();
+    const std::vector<FloatingWindow*> copy = LiveFloatingWindows::all();
     for (FloatingWindow* window : copy)
         window->hide();
 }
@@ -97,7 +89,7 @@ void FloatingWindow::raiseAll()
     std::vector<QWidget*> inside;
     collectDescendants(frame, inside);
     for (QWidget* widget : inside) {
-        for (FloatingWindow* window : windowList())
+        for (FloatingWindow* window : LiveFloatingWindows::all())
             if (window == widget)
                 window->QWidget::raise();
     }
@@ -109,7 +101,7 @@ FloatingWindow* FloatingWindow::windowAt(const kelPosition& screenPosition)
     if (!widget)
         return nullptr;
     QWidget* top = widget->window();
-    for (FloatingWindow* window : windowList())
+    for (FloatingWindow* window : LiveFloatingWindows::all())
         if (window == top)
             return window;
     return nullptr;
@@ -117,7 +109,7 @@ FloatingWindow* FloatingWindow::windowAt(const kelPosition& screenPosition)
 
 const std::vector<FloatingWindow*>& FloatingWindow::all()
 {
-    return windowList();
+    return LiveFloatingWindows::all();
 }
 
 BlinkWindow::BlinkWindow(kelViewable* parent, kelGraphicsTool* tool)

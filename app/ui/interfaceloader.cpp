@@ -192,7 +192,7 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
         // dressed as a view (its own ViewId and ScreenRect) but names no kind
         // is most likely a misspelt one: the author is told which.
         if (kindTable().contains(name))
-            qInfo("%s", kindTable().refusal(name).constData());
+            qWarning("%s", kindTable().refusal(name).constData());
         else if (element->getChild("ViewId") && element->getChild("ScreenRect") && !readByOthers(name))
             kelTools::alert("Interface Error", unknownViewMessage(element));
         return nullptr;

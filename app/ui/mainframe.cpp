@@ -174,7 +174,7 @@ void MainFrame::showPrepareChapterDialog()
     if (!prepareChapterDialog_) {
         const auto& make = authoringDialogs().makePrepareChapterDialog;
         if (!make) {
-            qInfo("The chapter-preparation dialog is not part of this program.");
+            qWarning("The chapter-preparation dialog is not part of this program.");
             return;
         }
         const kelString labs = upToLastSlash(NuveloApp::currentModulePath());
@@ -189,7 +189,7 @@ void MainFrame::showQuestionEditor()
     const AuthoringDialogs& dialogs = authoringDialogs();
     if (!questionEditor_) {
         if (!dialogs.makeQuestionEditor) {
-            qInfo("The question editor is not part of this program.");
+            qWarning("The question editor is not part of this program.");
             return;
         }
         questionEditor_ = dialogs.makeQuestionEditor(this);

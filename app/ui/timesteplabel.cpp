@@ -2,10 +2,10 @@
 
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,11 +19,7 @@ kelString& statusText()
     return text;
 }
 
-std::vector<StatusMessageLabel*>& statusLabels()
-{
-    static std::vector<StatusMessageLabel*> labels;
-    return labels;
-}
+using LiveStatusLabels = kelLiveInstances<StatusMessageLabel>;
 
 char firstLower(const kelString& text)
 {
@@ -156,13 +152,12 @@ StatusMessageLabel::StatusMessageLabel(kelViewable* parent, kelGraphicsTool* too
     : kelView(parent, tool, true)
 {
     kelView::configureWithXML(element);
-    statusLabels().push_back(this);
+    LiveStatusLabels::join(this);
 }
 
 StatusMessageLabel::~StatusMessageLabel()
 {
-    auto& labels = statusLabels();
-    labels.erase(std::remove(labels.begin(), labels.end(), this), labels.end());
+    LiveStatusLabels::leave(this);
 }
 
 void StatusMessageLabel::render()
@@ -185,7 +180,7 @@ const kelString& StatusMessageLabel::statusMessage()
 void StatusMessageLabel::setStatusMessage(const kelString& message)
 {
     statusText() = message;
-    for (StatusMessageLabel* label : statusLabels())
+    for (StatusMessageLabel* label : LiveStatusLabels::all())
         label->update();
 }
 

@@ -1,5 +1,6 @@
 #include "app/web/cloudtransfer.h"
 
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keloutputstream.h"
@@ -7,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QMutex>
 #include <QThread>
 
@@ -319,12 +319,15 @@ int RackspaceWorker::filterCandidates(const kelStringVector& candidates)
 
 void RackspaceWorker::downloadCandidates(int& downloads, int& existed, std::vector<QString>& failures)
 {
-    const QString root = QDir::cleanPath(QString::fromUtf8(folder_ + "/" + container_)) + "/";
+    const kelString root = folder_ + "/" + container_;
     for (const kelString& name : downloadList_) {
         if (name.isEmpty())
             continue;
         const kelString path = localObjectPath(name);
-        const bool inside = isSafeObjectName(name) && QDir::cleanPath(path.toQString()).startsWith(root);
+        // Below the container's folder once links are followed, never the
+        // folder itself.
+        const bool inside =
+            isSafeObjectName(name) && ContentFolders::liesIn(path, root) && !ContentFolders::liesIn(root, path);
         if (inside && kelFileUtils::fileExists(path)) {
             ++existed;
             continue;

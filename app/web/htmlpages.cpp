@@ -1,5 +1,6 @@
 #include "app/web/htmlpages.h"
 
+#include "app/core/contentfolders.h"
 #include "app/web/labfolders.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/io/kelfileutils.h"
@@ -47,11 +48,11 @@ kelString findModuleFile(const kelString& page, kelString module, const kelStrin
     if (!folder.isEmpty())
         tail += folder + "/";
     tail += page;
-    for (const kelString& labs : {LabFolders::downloadLabs(), LabFolders::baseLabs()}) {
+    for (const kelString& labs : {ContentFolders::downloadLabsFolder(), ContentFolders::baseLabsFolder()}) {
         if (labs.isEmpty())
             continue;
         const kelString candidate = foldParentFolders(labs + "/" + tail);
-        if (QFileInfo(candidate.toQString()).isFile() && LabFolders::isInside(candidate, labs))
+        if (QFileInfo(candidate.toQString()).isFile() && ContentFolders::liesIn(candidate, labs))
             return candidate;
     }
     return kelString();

@@ -4,6 +4,7 @@
 #include "app/web/htmlview.h"
 #include "app/web/pageaccess.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/kelproperty.h"
 
 #include <QDateTime>
@@ -12,29 +13,23 @@
 #include <QJsonObject>
 #include <QtDebug>
 
-#include <algorithm>
-
 namespace nuvelo {
 
 namespace {
 const char* const kWithheld = "Answer withheld: it holds a secret";
 
-std::vector<HtmlQtBridge*>& liveBridges()
-{
-    static std::vector<HtmlQtBridge*> bridges;
-    return bridges;
-}
+using LiveBridges = kelLiveInstances<HtmlQtBridge>;
+
 } // namespace
 
 HtmlQtBridge::HtmlQtBridge(HtmlView* view) : QObject(nullptr), Broadcaster(3), view_(view)
 {
-    liveBridges().push_back(this);
+    LiveBridges::join(this);
 }
 
 HtmlQtBridge::~HtmlQtBridge()
 {
-    auto& bridges = liveBridges();
-    bridges.erase(std::remove(bridges.begin(), bridges.end(), this), bridges.end());
+    LiveBridges::leave(this);
 }
 
 kelString HtmlQtBridge::getJavaScriptListener(const kelString& event) const
@@ -50,13 +45,12 @@ void HtmlQtBridge::setJavaScriptListener(const kelString& event, const kelString
 
 std::vector<HtmlQtBridge*> HtmlQtBridge::allBridges()
 {
-    return liveBridges();
+    return LiveBridges::all();
 }
 
 bool HtmlQtBridge::isLive(const HtmlQtBridge* bridge)
 {
-    const auto& bridges = liveBridges();
-    return std::find(bridges.begin(), bridges.end(), bridge) != bridges.end();
+    return LiveBridges::contains(bridge);
 }
 
 void HtmlQtBridge::clientService(const QString& method, const QString& path, const QString& argsJson,

@@ -1,6 +1,7 @@
 #include "app/web/htmlview.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/web/htmlpages.h"
 #include "app/web/htmlqtbridge.h"
@@ -165,7 +166,7 @@ void HtmlView::runLinkAction(const kelString& action)
 
 bool HtmlView::showsTrustedPage() const
 {
-    return LabFolders::isTrustedAddress(QUrl(currentUrl().toQString()));
+    return ContentFolders::isTrustedPage(QUrl(currentUrl().toQString()));
 }
 
 void HtmlView::pageLoaded(const kelString& loadedUrl)

@@ -1,8 +1,9 @@
 #include "app/web/htmlviewwebengine.h"
 
+#include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
-#include "app/web/labfolders.h"
 #include "app/ui/mainframe.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/views/kelspeech.h"
@@ -21,7 +22,6 @@
 #include <QtDebug>
 
 #include <memory>
-#include <set>
 
 namespace nuvelo {
 
@@ -32,17 +32,7 @@ float& globalZoomFactor()
     return factor;
 }
 
-std::set<quint64>& liveViews()
-{
-    static std::set<quint64> views;
-    return views;
-}
-
-quint64 nextSerial()
-{
-    static quint64 serial = 0;
-    return ++serial;
-}
+using LiveWebViews = kelLiveInstances<HtmlViewWebEngine>;
 
 QWidget* widgetOf(kelViewable* parent)
 {
@@ -58,9 +48,8 @@ bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType, boo
 }
 
 HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
-    : QWebEngineView(widgetOf(parent)), HtmlView(parent, this, tool), serial_(nextSerial())
+    : QWebEngineView(widgetOf(parent)), HtmlView(parent, this, tool), serial_(LiveWebViews::join(this))
 {
-    liveViews().insert(serial_);
     page_ = new WebEnginePage(this);
     setPage(page_);
     channel_ = new QWebChannel(page_);
@@ -74,7 +63,7 @@ HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
 
 HtmlViewWebEngine::~HtmlViewWebEngine()
 {
-    liveViews().erase(serial_);
+    LiveWebViews::leave(this);
     if (page_)
         page_->setWebChannel(nullptr);
     delete channel_;
@@ -90,7 +79,7 @@ void HtmlViewWebEngine::setUrl(const kelString& url)
 {
     speakableText_ = kNotReady;
     const QUrl address(url.toQString());
-    attachChannel(LabFolders::isTrustedAddress(address));
+    attachChannel(ContentFolders::isTrustedPage(address));
     load(address);
 }
 
@@ -195,7 +184,7 @@ bool HtmlViewWebEngine::filterNavigation(const QUrl& url, bool isMainFrame)
     }
     setLastAcceptedUrl(text);
     if (isMainFrame)
-        attachChannel(LabFolders::isTrustedAddress(url));
+        attachChannel(ContentFolders::isTrustedPage(url));
     return true;
 }
 
@@ -308,7 +297,7 @@ float HtmlViewWebEngine::globalZoom()
 
 bool HtmlViewWebEngine::isLiveView(quint64 serial)
 {
-    return liveViews().count(serial) > 0;
+    return LiveWebViews::find(serial) != nullptr;
 }
 
 bool HtmlViewWebEngine::event(QEvent* event)

@@ -2,19 +2,16 @@
 
 #include "app/ui/drawtool.h"
 #include "app/web/htmlviewwebengine.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/views/kelgraphicstool.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace nuvelo {
 
 namespace {
-std::vector<HtmlWindow*>& openWindows()
-{
-    static std::vector<HtmlWindow*> windows;
-    return windows;
-}
+using LiveHtmlWindows = kelLiveInstances<HtmlWindow>;
+
 } // namespace
 
 HtmlWindow::HtmlWindow(kelViewable* parent, const kelString& viewId, kelPosition size,
@@ -23,7 +20,7 @@ HtmlWindow::HtmlWindow(kelViewable* parent, const kelString& viewId, kelPosition
 {
     if (frameless)
         applyWindowFlags(getWindowFlagBits() | kFrameless);
-    openWindows().push_back(this);
+    LiveHtmlWindows::join(this);
     if (centre.x == -1.f && centre.y == -1.f)
         centre = kelTools::getScreenCenter();
     view_ = new HtmlViewWebEngine(this, DrawTool::instance());
@@ -40,8 +37,7 @@ HtmlWindow::HtmlWindow(kelViewable* parent, const kelString& viewId, kelPosition
 
 HtmlWindow::~HtmlWindow()
 {
-    auto& windows = openWindows();
-    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    LiveHtmlWindows::leave(this);
     deleteInfoViewTemplates();
 }
 
@@ -54,7 +50,7 @@ void HtmlWindow::onResize()
 
 HtmlWindow* HtmlWindow::findHtmlWindow(const kelString& viewId)
 {
-    for (HtmlWindow* window : openWindows()) {
+    for (HtmlWindow* window : LiveHtmlWindows::all()) {
         if (window->windowId_ == viewId)
             return window;
     }

@@ -1,5 +1,6 @@
 #include "app/web/restlogger.h"
 
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
@@ -18,11 +19,7 @@ namespace nuvelo {
 
 namespace {
 
-std::vector<Logger*>& registry()
-{
-    static std::vector<Logger*> loggers;
-    return loggers;
-}
+using LiveLoggers = kelLiveInstances<Logger>;
 
 bool isAllDigits(const QString& name)
 {
@@ -66,19 +63,18 @@ const char* const kBuiltInPassPhrase = "Kl9#vRt2!mQz7$wPx4e";
 
 Logger::Logger(const kelString& folder, const kelString& name) : folder_(folder), name_(name)
 {
-    registry().push_back(this);
+    LiveLoggers::join(this);
     startSession();
 }
 
 Logger::~Logger()
 {
-    auto& loggers = registry();
-    loggers.erase(std::remove(loggers.begin(), loggers.end(), this), loggers.end());
+    LiveLoggers::leave(this);
 }
 
 const std::vector<Logger*>& Logger::registered()
 {
-    return registry();
+    return LiveLoggers::all();
 }
 
 kelString Logger::passPhrase()

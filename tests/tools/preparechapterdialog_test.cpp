@@ -1,8 +1,8 @@
 // The prepare-chapter dialog: its input checks, a real run of the pipeline on
 // the plain fixture module (Saxon in Java), a run that stops early, the
 // content's combo route and its messages, and the log handed to the desktop.
+#include "tests/support/alert_capture.h"
 #include "tests/tools/authoringfolder.h"
-#include "tests/toolkit/views/modaldialog.h"
 
 #include "app/actions/action.h"
 #include "app/actions/plinovaactionperformer.h"
@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -260,10 +259,13 @@ TEST_F(PrepareChapterDialogTest, TheContentActionsOpenTheInstalledDialogs)
     EXPECT_TRUE(dialog->isVisible());
     const QPointer<PrepareChapterContentDialog> kept(dialog);
 
-    // The editor reports the module without a chapter.
-    answerNextDialog([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+    // The editor tells the user that the module has no chapter.
+    AlertCapture alerts;
     std::unique_ptr<nuvelo::Action> edit(nuvelo::Action::fromText("action=editquestions"));
     EXPECT_EQ(performer.perform(*edit), 0);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Missing chapter.xml file");
+    EXPECT_EQ(alerts.alerts[0].second, "The chapter.xml file could not be located for this chapter");
     auto* editor = frame->findChild<nuvelo::QuestionEditor*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->isVisible()) << "without a chapter there is nothing to edit";

@@ -68,11 +68,11 @@ TEST_F(QuestionEditorTest, BadChaptersWarnAndHide)
             ASSERT_TRUE(QFile::copy(kelTest::dataPath("/authoring/questions/").toQString() + c.fixture, mChapter));
         }
         mEditor->show();
-        Seen seen;
-        answerBox(seen, QMessageBox::Ok);
+        AlertCapture alerts;
         EXPECT_FALSE(load());
-        EXPECT_EQ(seen.title, c.title);
-        EXPECT_EQ(seen.text, c.text);
+        ASSERT_EQ(alerts.alerts.size(), 1u);
+        EXPECT_EQ(alerts.alerts[0].first, c.title);
+        EXPECT_EQ(alerts.alerts[0].second, c.text);
         EXPECT_FALSE(mEditor->isVisible());
     }
 }
@@ -195,11 +195,11 @@ TEST_F(QuestionEditorTest, CommandsWithoutASelectionWarn)
     };
     const QByteArray before = bytes(mChapter);
     for (const Case& c : cases) {
-        Seen seen;
-        answerBox(seen, QMessageBox::Ok);
+        AlertCapture alerts;
         clickPicker(c.button);
-        EXPECT_EQ(seen.title, c.title) << c.button;
-        EXPECT_EQ(seen.text, c.text) << c.button;
+        ASSERT_EQ(alerts.alerts.size(), 1u) << c.button;
+        EXPECT_EQ(alerts.alerts[0].first, c.title) << c.button;
+        EXPECT_EQ(alerts.alerts[0].second, c.text) << c.button;
     }
     EXPECT_EQ(bytes(mChapter), before);
     EXPECT_FALSE(QFile::exists(mChapter + ".bak"));
@@ -394,14 +394,17 @@ TEST_F(QuestionEditorTest, ASaveIntoAReadOnlyModuleWarnsAndKeepsTheFile)
         GTEST_SKIP() << "no way to make a folder read-only here";
     }
     select(groupItem(3));
-    Seen question, failed;
-    answerBox(question, QMessageBox::Yes, [&failed] { answerBox(failed, QMessageBox::Ok); });
+    Seen question;
+    answerBox(question, QMessageBox::Yes);
+    AlertCapture alerts;
     clickPicker("deleteQuestionGroupButton");
     QProcess::execute("chattr", {"-i", folder});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(failed.count, 1);
-    EXPECT_EQ(failed.title, "Save Failed");
-    EXPECT_TRUE(failed.text.startsWith("Unable to save the chapter.xml file: chapter.xml")) << failed.text.toStdString();
+    EXPECT_EQ(question.count, 1);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Save Failed");
+    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Unable to save the chapter.xml file: chapter.xml"))
+        << alerts.alerts[0].second.constData();
     EXPECT_EQ(bytes(mChapter), original);
     EXPECT_FALSE(QFile::exists(mChapter + ".bak"));
     // The editor keeps the change.

@@ -1,31 +1,22 @@
 #include "toolkit/data/kelnode.h"
 
+#include "toolkit/base/kelliveinstances.h"
+
 #include <algorithm>
-#include <set>
-
-namespace {
-
-std::set<kelNodeListener*>& liveListeners()
-{
-    static std::set<kelNodeListener*> listeners;
-    return listeners;
-}
-
-} // namespace
 
 kelNodeListener::kelNodeListener()
 {
-    liveListeners().insert(this);
+    kelLiveInstances<kelNodeListener>::join(this);
 }
 
 kelNodeListener::~kelNodeListener()
 {
-    liveListeners().erase(this);
+    kelLiveInstances<kelNodeListener>::leave(this);
 }
 
 bool kelNodeListener::isLive(kelNodeListener* listener)
 {
-    return liveListeners().count(listener) != 0;
+    return kelLiveInstances<kelNodeListener>::contains(listener);
 }
 
 kelNode::kelNode(kelNode* parent) : QObject(nullptr)

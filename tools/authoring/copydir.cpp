@@ -45,11 +45,6 @@ QString cleanAbsolute(const QString& path)
     return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
 }
 
-bool isSameOrAbove(const QString& folder, const QString& path)
-{
-    return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
-}
-
 // A folder that removing for an overwrite would take more than the copy with it.
 bool mayNotBeRemoved(const kelString& destination, const kelString& source)
 {
@@ -61,7 +56,11 @@ bool mayNotBeRemoved(const kelString& destination, const kelString& source)
         if (!base.isEmpty() && target == cleanAbsolute(base.toQString()))
             return true;
     }
-    return isSameOrAbove(target, cleanAbsolute(source.toQString()));
+    // The source lies in the target: removing the target would take the
+    // source. The plain test of the one meaning of inside, not the content
+    // door: that one answers "outside" for a path it refuses, which here
+    // would allow the removal.
+    return kelFileUtils::isPathInFolder(source, destination);
 }
 } // namespace
 

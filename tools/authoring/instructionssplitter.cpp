@@ -1,9 +1,9 @@
 #include "tools/authoring/instructionssplitter.h"
 
+#include "app/core/contentfolders.h"
 #include "tools/authoring/textlines.h"
 
 #include "toolkit/data/keldataholder.h"
-#include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keloutputstream.h"
 #include "toolkit/io/keltextfile.h"
 
@@ -386,7 +386,7 @@ bool InstructionsSplitter::openOutput(QFile& file, const QString& path, const QS
 {
     file.setFileName(path);
     const QString within = folder.isEmpty() ? mLabDir : folder;
-    if (!kelFileUtils::isPathInFolder(utf8(path), utf8(within)) || !file.open(QIODevice::WriteOnly)) {
+    if (!ContentFolders::liesIn(utf8(path), utf8(within)) || !file.open(QIODevice::WriteOnly)) {
         logLine("\tERROR: Unable to open output file: " + path + "\n");
         mWriteFailed = true;
         return false;

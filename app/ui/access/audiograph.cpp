@@ -4,6 +4,7 @@
 #include "app/ui/access/navigationmenuwindow.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/kelproperty.h"
 
 #include <QAction>
@@ -11,17 +12,11 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include <algorithm>
-
 namespace nuvelo {
 
 namespace {
 
-std::vector<AudioGraph*>& graphList()
-{
-    static std::vector<AudioGraph*> graphs;
-    return graphs;
-}
+using LiveAudioGraphs = kelLiveInstances<AudioGraph>;
 
 AudioGraph*& activeSlot()
 {
@@ -99,15 +94,14 @@ AudioGraph::AudioGraph(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement
     : Graph(parent, tool, element)
 {
     addType("AudioGraph");
-    graphList().push_back(this);
+    LiveAudioGraphs::join(this);
     if (!activeSlot())
         activeSlot() = this;
 }
 
 AudioGraph::~AudioGraph()
 {
-    auto& list = graphList();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    LiveAudioGraphs::leave(this);
     if (activeSlot() == this)
         activeSlot() = nullptr;
 }
@@ -119,7 +113,7 @@ void AudioGraph::configureWithXML(kelXMLElement* element)
 
 const std::vector<AudioGraph*>& AudioGraph::audibleGraphs()
 {
-    return graphList();
+    return LiveAudioGraphs::all();
 }
 
 AudioGraph* AudioGraph::activeGraph()
@@ -129,7 +123,7 @@ AudioGraph* AudioGraph::activeGraph()
 
 void AudioGraph::clearAudibleGraphs()
 {
-    graphList().clear();
+    LiveAudioGraphs::clear();
     activeSlot() = nullptr;
 }
 
@@ -158,7 +152,7 @@ void AudioGraph::createAudibleMenu()
     }
     if (MainFrame* frame = MainFrame::instance())
         placeInMenuBar(menuSlot(), frame);
-    const size_t count = graphList().size();
+    const size_t count = LiveAudioGraphs::count();
     menuSlot()->menuAction()->setVisible(count >= 1);
     if (QAction* select = audibleMenuEntry("Select Active Graph"))
         select->setEnabled(count >= 2);

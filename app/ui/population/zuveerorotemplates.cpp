@@ -1,5 +1,6 @@
 #include "app/ui/population/zuveerorotemplates.h"
 
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
@@ -85,7 +86,7 @@ std::unique_ptr<kelXMLElement> ZuveREroroTemplates::templateFromFile(const kelSt
         if (folder.isEmpty())
             continue;
         const kelString file = folder + "/" + path;
-        if (!kelFileUtils::isPathInFolder(file, folder) || !kelFileUtils::fileExists(file))
+        if (!ContentFolders::liesIn(file, folder) || !kelFileUtils::fileExists(file))
             continue;
         std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file));
         if (!root)

@@ -303,6 +303,31 @@ TEST_F(StructureActions, ARuleRefusedOnOneSiteStaysOnTheOthersAndIsAlerted)
     EXPECT_TRUE(newt->getSimPopRules(refusing->getModelSite("Marsh")).empty());
 }
 
+// The environment refusals are user alerts: the user is told through the
+// alert, and the event still reaches every model's listeners.
+TEST_F(StructureActions, EnvironmentRefusalsAlertTheUserAndAnnounceTheUserAlert)
+{
+    struct Case {
+        const char* action;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"action=removeenvironment*model=Lab*environmentname=Nope", "Error removing environment Nope"},
+        {"action=changeenvironmentname*model=Lab*oldenvironmentname=Nope*newenvironmentname=Elsewhere",
+         "Error changing environment name from Nope to Elsewhere"},
+    };
+    for (const Case& c : cases) {
+        EventLog log({"UserAlert"});
+        AlertCapture alerts;
+        EXPECT_EQ(perform(c.action), 1) << c.action;
+        ASSERT_EQ(alerts.alerts.size(), 1u) << c.action;
+        EXPECT_EQ(alerts.alerts[0].first, "Error");
+        EXPECT_EQ(alerts.alerts[0].second, c.message);
+        ASSERT_EQ(log.events.size(), 1u) << c.action;
+        EXPECT_EQ(log.events[0].getArgument("message"), kelString(c.message).toLower());
+    }
+}
+
 TEST_F(StructureActions, NamesThatNameNothingLeaveTheSavedModelByteEqual)
 {
     ASSERT_EQ(perform("action=savemodelxml*model=Lab*path=" + module + "/before.xml"), 0);

@@ -11,7 +11,11 @@
 #include "app/actions/script.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QtGlobal>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,29 @@ TEST_F(PageOrigin, ADownloadedModulesRequestKeepsItsLimitsInAnInstalledCombo)
     const std::string refusals = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(kelFileUtils::isFolder(target));
     EXPECT_NE(refusals.find("from a downloaded module"), std::string::npos) << refusals;
+}
+
+// A refusal is written to the program's one log (qWarning), so whatever
+// collects the log collects the refusals too.
+std::vector<std::pair<QtMsgType, QString>>& loggedMessages()
+{
+    static std::vector<std::pair<QtMsgType, QString>> messages;
+    return messages;
+}
+
+TEST_F(PageOrigin, ARefusalIsAWarningOfTheProgramsLog)
+{
+    loggedMessages().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) { loggedMessages().emplace_back(type, text); });
+    const kelString target = folders.download + "/logged";
+    perform("action=createdir*dir=" + target, Action::Origin::Page);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(kelFileUtils::isFolder(target));
+    ASSERT_EQ(loggedMessages().size(), 1u);
+    EXPECT_EQ(loggedMessages()[0].first, QtWarningMsg);
+    EXPECT_EQ(loggedMessages()[0].second,
+              "Refused action \"createdir\" from a page: it is not allowed for outside content.");
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // macro, a climb or a link out of the roots) is refused.
 #include "app/core/contentfolders.h"
 
+#include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,51 @@ TEST_F(ContentFolderRules, DownloadedContentLiesInTheDownloadedLabs)
     EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/notes.txt"));
     EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.module + "/interface.xml"));
     EXPECT_FALSE(nuvelo::ContentFolders::isDownloadedContent(roots.download + "/labs/../x/interface.xml"));
+}
+
+// The one trust rule of pages: a qrc: page, or an existing file inside the
+// download or the base folder's labs once links are followed.
+TEST(TrustedPages, OnlyFilesInsideTheLabsFoldersAreTrusted)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString top = root.path();
+    const kelString previousDownload = kelDataHolder::getDataHolderValue("DownloadDir");
+    const kelString previousBase = kelDataHolder::getDataHolderValue("BaseDir");
+    ASSERT_TRUE(kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(top + "/dl")));
+    ASSERT_TRUE(kelDataHolder::setDataHolderValue("BaseDir", kelString::fromQString(top + "/base")));
+    for (const char* page : {"/dl/labs/mod/page.html", "/base/labs/mod/page.html", "/dl/labs-old/page.html",
+                             "/outside/page.html", "/outside/sub/page.html"})
+        ASSERT_TRUE(kelTextFile::writeTextFile(kelString::fromQString(top + QLatin1String(page)), "<html></html>"));
+    ASSERT_TRUE(QFile::link(top + "/outside/page.html", top + "/dl/labs/mod/out.html"));
+    ASSERT_TRUE(QFile::link(top + "/outside/sub", top + "/dl/labs/mod/away"));
+    ASSERT_TRUE(QFile::link(top + "/base/labs/mod/page.html", top + "/dl/labs/mod/in.html"));
+    ASSERT_TRUE(QFile::link(top + "/gone.html", top + "/dl/labs/mod/dangling.html"));
+
+    struct Case {
+        QUrl address;
+        bool trusted;
+    };
+    const auto file = [&](const QString& path) { return QUrl::fromLocalFile(top + path); };
+    const std::vector<Case> cases = {
+        {file("/dl/labs/mod/page.html"), true},
+        {file("/base/labs/mod/page.html"), true},
+        {file("/dl/labs/mod/in.html"), true},
+        {QUrl("qrc:/html/about.html"), true},
+        {file("/dl/labs-old/page.html"), false},
+        {file("/outside/page.html"), false},
+        {file("/dl/labs/mod/out.html"), false},
+        {file("/dl/labs/mod/away/page.html"), false},
+        {file("/dl/labs/mod/dangling.html"), false},
+        {file("/dl/labs/mod/missing.html"), false},
+        {file("/dl/labs/mod"), false},
+        {QUrl("file://" + top + "/dl/labs/mod/../../../outside/page.html"), false},
+        {QUrl("http://127.0.0.1/dl/labs/mod/page.html"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nuvelo::ContentFolders::isTrustedPage(c.address), c.trusted) << c.address.toString().toStdString();
+    kelDataHolder::setDataHolderValue("DownloadDir", previousDownload);
+    kelDataHolder::setDataHolderValue("BaseDir", previousBase);
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "app/web/cloudtransfer.h"
 #include "tests/app/web/cloudsupport.h"
 #include "tests/app/web/websupport.h"
+#include "toolkit/data/keldataholder.h"
 #include "toolkit/io/keltextfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -93,6 +95,28 @@ TEST_F(CloudTransferTest, ChainDownloadsEveryPageAndNeverWritesAnUnsafeName)
     for (const char* query : {"?limit=2", "?limit=2&marker=o1", "?limit=2&marker=o3", "?limit=2&marker=o5"})
         EXPECT_EQ(ObjectStore::count(log, "store", "GET", QString("/v1/AUTH_test/chain") + query), 1) << query;
     EXPECT_LE(RackspaceWorker::peakRunning(), RackspaceWorker::kMaxRunning);
+}
+
+TEST_F(CloudTransferTest, NamesThatLeadOutOfTheContainerThroughALinkOrAMacroAreNotWritten)
+{
+    // A link inside the container's folder that points elsewhere, and a
+    // data holder whose value climbs out once a name's macro is expanded.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QDir().mkpath(folder_.path() + "/linked"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder_.path() + "/linked/away"));
+    const kelString climb = "../../" + kelString::fromQString(QFileInfo(elsewhere.path()).fileName()) + "/escaped.txt";
+    ASSERT_TRUE(QFileInfo(QDir(folder_.path()).filePath("../" + QFileInfo(elsewhere.path()).fileName())).isDir());
+    ASSERT_TRUE(kelDataHolder::setDataHolderValue("CloudEscape", climb));
+    ASSERT_EQ(kelDataHolder::expandMacros("$$_CloudEscape_$$"), climb);
+    fill("linked", {"kept.txt", "away/x.txt", "%24%24_CloudEscape_%24%24"});
+    download("linked", 10)->start();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(readFile(folder_.path() + "/linked/kept.txt"), "data of kept.txt");
+    EXPECT_FALSE(QFile::exists(elsewhere.path() + "/x.txt"));
+    EXPECT_FALSE(QFile::exists(elsewhere.path() + "/escaped.txt"));
+    EXPECT_FALSE(QFile::exists(folder_.path() + "/linked/$$_CloudEscape_$$"));
+    EXPECT_EQ(readFile(folder_.path() + "/linked_errors.txt"), "$$_CloudEscape_$$\naway/x.txt\n");
 }
 
 TEST_F(CloudTransferTest, AtMostFourWorkersRunAtOnce)

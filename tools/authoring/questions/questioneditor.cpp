@@ -29,6 +29,12 @@ using namespace questionxml;
 
 namespace {
 
+// Errors reach the user through alert, as everywhere in the program.
+void alertUser(const QString& title, const QString& text)
+{
+    kelTools::alert(kelString::fromQString(title), kelString::fromQString(text));
+}
+
 const char* const kQuestionOrder =
     "Id,Text,Points,ModelId,Image,AnswerDataholder,ShowStem,Action,IfCorrectFeedback,"
     "IfIncorrectFeedback,SpecificAnswerFeedback,TrueFalse,MultipleChoice,MultipleChoiceCompound,"
@@ -158,8 +164,7 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
     mModulePath = module;
     mChapterPath = module + "/instructions_source/chapter.xml";
     if (!QFileInfo::exists(mChapterPath.toQString())) {
-        QMessageBox::warning(nullptr, "Missing chapter.xml file",
-                             "The chapter.xml file could not be located for this chapter");
+        alertUser("Missing chapter.xml file", "The chapter.xml file could not be located for this chapter");
         hide();
         return false;
     }
@@ -170,8 +175,7 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
     {
         kelXMLDocument document;
         if (!document.load(mChapterPath, false) || !document.getRootElement()) {
-            QMessageBox::warning(nullptr, "XML loading failure",
-                                 "Unable to load the chapter.xml file for this chapter.");
+            alertUser("XML loading failure", "Unable to load the chapter.xml file for this chapter.");
             hide();
             return false;
         }
@@ -185,7 +189,7 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
 
     kelXMLElement* questions = questionsElement(false);
     if (!questions) {
-        QMessageBox::warning(nullptr, "Missing Element", "Missing <Questions> element in chapter.xml.");
+        alertUser("Missing Element", "Missing <Questions> element in chapter.xml.");
         hide();
         return false;
     }
@@ -321,7 +325,7 @@ bool QuestionEditor::backupAndSave()
     else if (replaceFile(chapter + ".bak", previous.readAll(), error))
         saved = replaceFile(chapter, mRoot->toXMLString(), error);
     if (!saved)
-        QMessageBox::warning(this, "Save Failed", "Unable to save the chapter.xml file: " + error);
+        alertUser("Save Failed", "Unable to save the chapter.xml file: " + error);
     return saved;
 }
 
@@ -363,7 +367,7 @@ void QuestionEditor::onDeleteQuestionGroupButton()
 {
     kelXMLElement* group = selectedGroup();
     if (!group) {
-        QMessageBox::warning(this, "No Item Selected", "Please select a question group first.");
+        alertUser("No Item Selected", "Please select a question group first.");
         return;
     }
     QTreeWidgetItem* item = mTree->currentItem();
@@ -417,7 +421,7 @@ bool QuestionEditor::moveQuestionGroup(int direction)
 {
     kelXMLElement* group = selectedGroup();
     if (!group) {
-        QMessageBox::warning(this, "No Question Group Selected", "Please select a question group first.");
+        alertUser("No Question Group Selected", "Please select a question group first.");
         return false;
     }
     const kelXMLElementVector all = segments();
@@ -455,7 +459,7 @@ void QuestionEditor::onEditQuestionGroupButton()
 {
     kelXMLElement* group = selectedGroup();
     if (!group) {
-        QMessageBox::warning(this, "No Question Group Selected", "Please select a question group first.");
+        alertUser("No Question Group Selected", "Please select a question group first.");
         return;
     }
     QDialog dialog(this);
@@ -510,9 +514,9 @@ void QuestionEditor::onAddQuestionButton()
 
     const kelString templateFile = templatePath();
     if (!QFileInfo::exists(templateFile.toQString())) {
-        QMessageBox::critical(this, "Missing Template File",
-                              QString("Unable to locate the template file: %1.  Cannot create new question.")
-                                  .arg(templateFile.toQString()));
+        alertUser("Missing Template File",
+                  QString("Unable to locate the template file: %1.  Cannot create new question.")
+                      .arg(templateFile.toQString()));
         return;
     }
     bool ok = false;
@@ -525,9 +529,8 @@ void QuestionEditor::onAddQuestionButton()
     {
         kelXMLDocument document;
         if (!document.load(templateFile, false) || !document.getRootElement()) {
-            QMessageBox::critical(this, "Error Loading Template",
-                                  QString("Unable to load template file %1.  Cannot create question.")
-                                      .arg(templateFile.toQString()));
+            alertUser("Error Loading Template",
+                      QString("Unable to load template file %1.  Cannot create question.").arg(templateFile.toQString()));
             return;
         }
         for (kelXMLElement* segment : childrenNamed(document.getRootElement()->getChild("Questions"), "segment"))
@@ -537,9 +540,8 @@ void QuestionEditor::onAddQuestionButton()
                         copy.reset(question->clone());
     }
     if (!copy) {
-        QMessageBox::critical(this, "Unable to Find Question Template",
-                              QString("Unable to find template question type: %1.  Cannot create question.")
-                                  .arg(type));
+        alertUser("Unable to Find Question Template",
+                  QString("Unable to find template question type: %1.  Cannot create question.").arg(type));
         return;
     }
 
@@ -572,7 +574,7 @@ void QuestionEditor::onDeleteQuestionButton()
 {
     kelXMLElement* question = selectedQuestion();
     if (!question) {
-        QMessageBox::warning(this, "No Question Selected", "Please select a question first.");
+        alertUser("No Question Selected", "Please select a question first.");
         return;
     }
     if (QMessageBox::question(this, "Delete Question?", "Are you sure you want to delete this question?",
@@ -604,7 +606,7 @@ bool QuestionEditor::moveQuestion(int direction)
 {
     kelXMLElement* question = selectedQuestion();
     if (!question) {
-        QMessageBox::warning(this, "No Question Selected", "Please select a question  first.");
+        alertUser("No Question Selected", "Please select a question  first.");
         return false;
     }
     QTreeWidgetItem* item = mCurrentQuestionItem;
