@@ -698,7 +698,7 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
         const kelString on = argument(event, "NucleotidesOn");
         if (!on.isEmpty())
             nucleotidesOn_ = firstIsYes(on);
-        performAction("action=updatedosteppers*stepper=" + getViewId());
+        performAction("action=updatedosteppers*stepper=" + kelTools::escapeForAction(getViewId()));
         update();
     } else if (event.isEvent("IndividualListChanged")) {
         if (idle)

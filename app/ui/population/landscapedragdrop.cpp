@@ -34,14 +34,16 @@ bool Landscape::dropAt(const kelPosition& p)
     if (source == this) {
         const kelPosition to = screenToModel(p);
         const kelPosition from = screenToModel(gesture_.dragStart);
-        performAction("action=moveselectedindividuals*landscape=" + getViewId() + "*deltax=" +
-                      kelString(to.x - from.x) + "*deltay=" + kelString(to.y - from.y));
+        performAction(
+            "action=moveselectedindividuals*landscape=" + kelTools::escapeForAction(getViewId()) +
+            "*deltax=" + kelString(to.x - from.x) + "*deltay=" + kelString(to.y - from.y));
         performAction("action=updatedosteppers");
     } else if (auto* other = dynamic_cast<Landscape*>(source)) {
         const kelPosition at = screenToModel(p);
-        performAction("action=transplanttosite*landscape=" + other->getViewId() +
-                      "*tosite=" + kelTools::escapeForAction(getSiteName()) +
-                      "*dropx=" + kelString(at.x) + "*dropy=" + kelString(at.y));
+        performAction(
+            "action=transplanttosite*landscape=" + kelTools::escapeForAction(other->getViewId()) +
+            "*tosite=" + kelTools::escapeForAction(getSiteName()) + "*dropx=" + kelString(at.x) +
+            "*dropy=" + kelString(at.y));
     }
     update();
     return true;
