@@ -127,6 +127,24 @@ bool ExperimentLoader::isProtectedSetting(const kelString& name)
     return ActionGuard::isSecurityKey(name);
 }
 
+// What one load knows as it goes: the module and experiment it settled on
+// and what it must undo at the end.
+struct ExperimentLoader::Run
+{
+    NuveloApp* app = nullptr;
+    bool gui = false;
+    MainFrame* window = nullptr;
+    kelString path;
+    kelString moduleName;
+    kelString experiment;
+    kelString experimentPath;
+    kelString banner;
+    kelEvent::ArgumentMap arguments;
+    bool cursorSet = false;
+
+    void announce(const char* step) const { app->showSplash(banner + step); }
+};
+
 bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload)
 {
     NuveloApp* app = NuveloApp::instance();
@@ -134,22 +152,57 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         return false;
     // Until this returns, the step timer leaves the held actions alone.
     const LabSession::Load underWay;
-    const bool gui = kelTools::isGuiMode();
+    Run run;
+    run.app = app;
+    run.gui = kelTools::isGuiMode();
+    run.path = path;
+    run.experiment = experiment;
+    if (!locateModule(run) || !chooseExperiment(run) || !confirmReload(run, askReload))
+        return false;
+    run.banner = "Loading Module: " + run.moduleName + "/" + run.experiment;
+    run.announce("");
+    if (!readInterfaceFiles(run))
+        return false;
+    replaceRunningLab(run);
+    loadScenes(run);
+    loadExperimentModels(run);
+    loadStatistics(run);
+    if (run.gui)
+        prepareWindow(run);
+    resetRuns(run);
+    if (run.gui)
+        loadMedia(run);
+    loadComboActions(run);
+    if (run.gui)
+        loadInterface(run);
+    loadOutputLogs(run);
+    startSection(run);
+    finishLoad(run);
+    return true;
+}
 
-    kelString moduleName = lastPart(path);
-    if (moduleName.isEmpty())
-        moduleName = app->getCurrentModule();
-    MainFrame* window = gui ? mainWindow() : nullptr;
+bool ExperimentLoader::locateModule(Run& run)
+{
+    run.moduleName = lastPart(run.path);
+    if (run.moduleName.isEmpty())
+        run.moduleName = run.app->getCurrentModule();
+    run.window = run.gui ? mainWindow() : nullptr;
 
-    if (path.indexOf('/') < 0) {
-        if (!findLocalModuleVersion(moduleName, nullptr, true, &path))
-            findLocalModuleVersion(moduleName, nullptr, false, &path);
+    if (run.path.indexOf('/') < 0) {
+        if (!findLocalModuleVersion(run.moduleName, nullptr, true, &run.path))
+            findLocalModuleVersion(run.moduleName, nullptr, false, &run.path);
     }
-    if (path.isEmpty()) {
-        kelTools::alert(kelString(), "Cannot locate lab: " + path);
+    if (run.path.isEmpty()) {
+        kelTools::alert(kelString(), "Cannot locate lab: " + run.path);
         return false;
     }
+    return true;
+}
 
+bool ExperimentLoader::chooseExperiment(Run& run)
+{
+    const kelString& path = run.path;
+    kelString& experiment = run.experiment;
     if (experiment.isEmpty()) {
         std::unique_ptr<kelXMLElement> exps(kelXMLDocument::loadRootElement(path + "/exps.xml"));
         if (exps)
@@ -164,41 +217,51 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
             return false;
         }
     }
-    const kelString experimentPath = path + "/" + experiment;
+    run.experimentPath = path + "/" + experiment;
+    return true;
+}
 
+bool ExperimentLoader::confirmReload(const Run& run, bool askReload)
+{
+    NuveloApp* app = run.app;
     const bool ask = askReload || kelProperty::getBoolProperty("reload.exp.warning");
-    if (ask && moduleName == app->getCurrentModule() && experiment == app->getCurrentExperiment() &&
-        gui && moduleName != kelProperty::getProperty("startup.lab")) {
+    if (ask && run.moduleName == app->getCurrentModule() &&
+        run.experiment == app->getCurrentExperiment() && run.gui &&
+        run.moduleName != kelProperty::getProperty("startup.lab")) {
         if (!kelTools::promptYesNo("Reload?", "Reload experiment?", true))
             return false;
     }
+    return true;
+}
 
-    const kelString banner = "Loading Module: " + moduleName + "/" + experiment;
-    auto announce = [&](const char* step) { app->showSplash(banner + step); };
-    app->showSplash(banner);
-
+bool ExperimentLoader::readInterfaceFiles(Run& run)
+{
     clear();
-    interfaceElements_ = loadInterfaceFiles(path, experiment);
-    if (interfaceElements_.empty()) {
-        app->hideSplash();
-        kelTools::pauseBriefly();
-        kelString message = "Unable to load experiment - no interface files found.";
-        if (!interfaceErrors_.empty()) {
-            message = "Unable to load experiment " + experimentPath + ":";
-            for (const kelString& error : interfaceErrors_)
-                message.append("\n" + error);
-        }
-        if (gui)
-            kelTools::alert("Alert", message);
-        else
-            print(message + "\n");
-        return false;
+    interfaceElements_ = loadInterfaceFiles(run.path, run.experiment);
+    if (!interfaceElements_.empty())
+        return true;
+    run.app->hideSplash();
+    kelTools::pauseBriefly();
+    kelString message = "Unable to load experiment - no interface files found.";
+    if (!interfaceErrors_.empty()) {
+        message = "Unable to load experiment " + run.experimentPath + ":";
+        for (const kelString& error : interfaceErrors_)
+            message.append("\n" + error);
     }
-    const kelEvent::ArgumentMap loadArguments = {
-        {"Experiment", experiment}, {"Lab", moduleName}, {"Module", moduleName}};
-    Broadcaster::broadcastGlobal("AboutToLoadExperiment", Broadcaster::kAllModels, loadArguments);
+    if (run.gui)
+        kelTools::alert("Alert", message);
+    else
+        print(message + "\n");
+    return false;
+}
 
-    announce("\nInitializing Properties");
+void ExperimentLoader::replaceRunningLab(Run& run)
+{
+    NuveloApp* app = run.app;
+    run.arguments = {{"Experiment", run.experiment}, {"Lab", run.moduleName}, {"Module", run.moduleName}};
+    Broadcaster::broadcastGlobal("AboutToLoadExperiment", Broadcaster::kAllModels, run.arguments);
+
+    run.announce("\nInitializing Properties");
     app->loadProperties();
     ActionManager::setExperimentLoading(true);
     // The lab that ran goes as a whole, out of sight: models and their
@@ -206,54 +269,67 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     mainWindow()->hide();
     Broadcaster::broadcastGlobal("ImagesCleared", Broadcaster::kAllModels);
     LabSession::instance().forget();
-    app->setCurrentModule(moduleName);
-    app->setCurrentExperiment(experiment);
-    NuveloApp::setCurrentModulePath(path);
+    app->setCurrentModule(run.moduleName);
+    app->setCurrentExperiment(run.experiment);
+    NuveloApp::setCurrentModulePath(run.path);
     loadInterfaceProperties();
+}
 
-    announce("\nLoading Scenes");
-    loadSceneList(path + "/scene_list.xml");
+void ExperimentLoader::loadScenes(const Run& run)
+{
+    run.announce("\nLoading Scenes");
+    loadSceneList(run.path + "/scene_list.xml");
     bool scenesLoaded = false;
     for (kelXMLElement* element : interfaceElements_)
-        scenesLoaded = loadSceneFiles(element, experimentPath) || scenesLoaded;
+        scenesLoaded = loadSceneFiles(element, run.experimentPath) || scenesLoaded;
     if (!scenesLoaded)
-        loadSceneFiles(nullptr, experimentPath);
+        loadSceneFiles(nullptr, run.experimentPath);
+}
 
-    announce("\nLoading Models");
+void ExperimentLoader::loadExperimentModels(const Run& run)
+{
+    run.announce("\nLoading Models");
     std::vector<kelXMLElement*> containers = interfaceElements_;
-    if (!app->loadModelList(containers, experimentPath))
-        loadModels(moduleName, experiment, interfaceElements_);
+    if (!run.app->loadModelList(containers, run.experimentPath))
+        loadModels(run.moduleName, run.experiment, interfaceElements_);
+}
 
-    announce("\nLoading Statistics");
+void ExperimentLoader::loadStatistics(const Run& run)
+{
+    run.announce("\nLoading Statistics");
     for (kelXMLElement* element : interfaceElements_)
-        StatLoader::loadStats(app, element);
+        StatLoader::loadStats(run.app, element);
+}
 
-    bool cursorSet = false;
-    if (gui) {
-        if (kelGraphicsTool* tool = kelGraphicsTool::getDefaultTool()) {
-            for (kelXMLElement* element : interfaceElements_)
-                tool->loadFontFromXML(element);
-        }
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        cursorSet = true;
-        kelString title = kelProperty::getProperty("app.name");
-        if (title.isEmpty()) {
-            for (kelXMLElement* element : interfaceElements_) {
-                if (element->getChild("FrameTitle"))
-                    title = element->getChildText("FrameTitle");
-            }
-        }
-        print(title + "\n");
-        window->setWindowTitle(title.toQString());
-        // A lab's properties may turn the status bar on or off.
-        window->setupStatusBar();
-        announce("\nLoading Access Menus");
-        AccessMenuController::loadMenus(interfaceElements_);
-        announce("\nLoading Menus");
-        if (!window->loadCustomMenus(interfaceElements_))
-            window->createMenus();
+void ExperimentLoader::prepareWindow(Run& run)
+{
+    if (kelGraphicsTool* tool = kelGraphicsTool::getDefaultTool()) {
+        for (kelXMLElement* element : interfaceElements_)
+            tool->loadFontFromXML(element);
     }
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    run.cursorSet = true;
+    kelString title = kelProperty::getProperty("app.name");
+    if (title.isEmpty()) {
+        for (kelXMLElement* element : interfaceElements_) {
+            if (element->getChild("FrameTitle"))
+                title = element->getChildText("FrameTitle");
+        }
+    }
+    print(title + "\n");
+    run.window->setWindowTitle(title.toQString());
+    // A lab's properties may turn the status bar on or off.
+    run.window->setupStatusBar();
+    run.announce("\nLoading Access Menus");
+    AccessMenuController::loadMenus(interfaceElements_);
+    run.announce("\nLoading Menus");
+    if (!run.window->loadCustomMenus(interfaceElements_))
+        run.window->createMenus();
+}
 
+void ExperimentLoader::resetRuns(const Run& run)
+{
+    NuveloApp* app = run.app;
     for (Vantor::VisibleModel* model : app->getModels(Broadcaster::kAllModels)) {
         app->stopSimulation(model);
         app->setStopStep(model, -1);
@@ -262,23 +338,27 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         if (const kelXMLElement* timer = element->getChild("Timer"))
             app->setStepInterval(timer);
     }
+}
 
-    if (gui) {
-        announce("\nLoading Module Images");
-        for (kelXMLElement* element : interfaceElements_)
-            loadImages(element->getChild("LabImages"));
-        announce("\nLoading Sounds");
-        loadSounds(interfaceElements_, experimentPath);
-        announce("\nLoading Info Window Configuration");
-        for (kelXMLElement* element : interfaceElements_) {
-            kelXMLElementVector configs;
-            element->getChildrenWithTags(configs, "InfoWindow");
-            InfoWindow::addConfigurations(configs);
-        }
-        InfoWindow::setCurrentConfiguration("default");
+void ExperimentLoader::loadMedia(const Run& run)
+{
+    run.announce("\nLoading Module Images");
+    for (kelXMLElement* element : interfaceElements_)
+        loadImages(element->getChild("LabImages"));
+    run.announce("\nLoading Sounds");
+    loadSounds(interfaceElements_, run.experimentPath);
+    run.announce("\nLoading Info Window Configuration");
+    for (kelXMLElement* element : interfaceElements_) {
+        kelXMLElementVector configs;
+        element->getChildrenWithTags(configs, "InfoWindow");
+        InfoWindow::addConfigurations(configs);
     }
+    InfoWindow::setCurrentConfiguration("default");
+}
 
-    announce("\nLoading Combo Actions");
+void ExperimentLoader::loadComboActions(const Run& run)
+{
+    run.announce("\nLoading Combo Actions");
     kelComboAction::ageAll();
     kelComboAction::deleteExpired(-1);
     // A downloaded module's combos and scripts keep that origin.
@@ -289,72 +369,81 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
         Script::loadAll(interfaceElements_[i], origin);
     }
 
-    announce("\nLoading PCC Combo");
+    run.announce("\nLoading PCC Combo");
     kelString pccText;
     std::unique_ptr<kelXMLElement> pcc;
-    if (kelTextFile::readTextFile(app->getBaseDir() + "/labs/common/PccCombo.xml", pccText))
+    if (kelTextFile::readTextFile(run.app->getBaseDir() + "/labs/common/PccCombo.xml", pccText))
         pcc.reset(kelXMLElement::fromText(pccText, false, false));
     kelComboAction::loadAll(pcc.get());
+}
 
-    if (gui) {
-        HtmlPages::loadTagFilenameMap(true, path);
-        // The lab-wide landscape settings: the last root that names the
-        // transplant default wins; draw scales add up over the roots.
-        bool allowLast = false;
-        for (kelXMLElement* element : interfaceElements_) {
-            if (const kelXMLElement* allow = element->getChild("AllowTransplantLastIndiv"))
-                allowLast = allow->getBoolValue();
-        }
-        Landscape::setAllowTransplantLastIndivDefault(allowLast);
-        announce("\nConfiguring Draw Tool");
-        DrawTool* drawTool = DrawTool::instance();
-        for (kelXMLElement* element : interfaceElements_)
-            drawTool->configureWithXML(element);
-        for (kelXMLElement* element : interfaceElements_)
-            Landscape::loadDrawScales(element->getChild("DrawScales"));
-        for (kelXMLElement* element : interfaceElements_)
-            ZuveREroroTemplates::loadTemplates(element);
-        if (KeystrokeHandler* keys = app->getKeystrokeHandler()) {
-            for (kelXMLElement* element : interfaceElements_)
-                keys->loadKeystrokeActions(element);
-        }
-        announce("\nLoading Interface Objects");
-        window->loadInterface(interfaceElements_);
-        AudioGraph::createAudibleMenu();
-        ActionManager::performActionStatic("action=statusmessage*message=");
+void ExperimentLoader::loadInterface(const Run& run)
+{
+    HtmlPages::loadTagFilenameMap(true, run.path);
+    // The lab-wide landscape settings: the last root that names the
+    // transplant default wins; draw scales add up over the roots.
+    bool allowLast = false;
+    for (kelXMLElement* element : interfaceElements_) {
+        if (const kelXMLElement* allow = element->getChild("AllowTransplantLastIndiv"))
+            allowLast = allow->getBoolValue();
     }
+    Landscape::setAllowTransplantLastIndivDefault(allowLast);
+    run.announce("\nConfiguring Draw Tool");
+    DrawTool* drawTool = DrawTool::instance();
+    for (kelXMLElement* element : interfaceElements_)
+        drawTool->configureWithXML(element);
+    for (kelXMLElement* element : interfaceElements_)
+        Landscape::loadDrawScales(element->getChild("DrawScales"));
+    for (kelXMLElement* element : interfaceElements_)
+        ZuveREroroTemplates::loadTemplates(element);
+    if (KeystrokeHandler* keys = run.app->getKeystrokeHandler()) {
+        for (kelXMLElement* element : interfaceElements_)
+            keys->loadKeystrokeActions(element);
+    }
+    run.announce("\nLoading Interface Objects");
+    run.window->loadInterface(interfaceElements_);
+    AudioGraph::createAudibleMenu();
+    ActionManager::performActionStatic("action=statusmessage*message=");
+}
 
-    announce("\nLoading Output Logs");
+void ExperimentLoader::loadOutputLogs(const Run& run)
+{
+    run.announce("\nLoading Output Logs");
     for (kelXMLElement* element : interfaceElements_)
         TableDataFormatter::createFromXML(element);
+}
 
+void ExperimentLoader::startSection(const Run& run)
+{
     kelInstrumentationLog::instance().startSceneList(kelString());
 
-    announce("\nPerforming Scene Actions");
-    loadSectionActions(experiment);
+    run.announce("\nPerforming Scene Actions");
+    loadSectionActions(run.experiment);
 
-    if (gui)
-        window->show();
+    if (run.gui)
+        run.window->show();
+}
 
-    announce("\nUpdating Steppers");
+void ExperimentLoader::finishLoad(const Run& run)
+{
+    run.announce("\nUpdating Steppers");
     ActionManager::performActionStatic("action=updatedosteppers");
     ActionManager::setExperimentLoading(false);
     // The first access menu of a run finds its page loaded.
-    if (gui && !AccessMenuHtmlPanel::existing())
+    if (run.gui && !AccessMenuHtmlPanel::existing())
         AccessMenuHtmlPanel::instance();
 
-    announce("\nBroadcasting Experiment Loaded");
-    Broadcaster::broadcastGlobal("ExperimentLoaded", Broadcaster::kAllModels, loadArguments);
+    run.announce("\nBroadcasting Experiment Loaded");
+    Broadcaster::broadcastGlobal("ExperimentLoaded", Broadcaster::kAllModels, run.arguments);
 
-    announce("\nModule Load Finished");
-    if (cursorSet)
+    run.announce("\nModule Load Finished");
+    if (run.cursorSet)
         QApplication::restoreOverrideCursor();
-    app->hideSplash();
+    run.app->hideSplash();
     kelTools::pauseBriefly();
 
-    if (moduleName == kelProperty::getStringProperty("startup.lab", kelString()))
+    if (run.moduleName == kelProperty::getStringProperty("startup.lab", kelString()))
         sStartupModuleLoaded = true;
-    return true;
 }
 
 // The lab's own properties, without the keys that steer the server, the

@@ -69,6 +69,30 @@ public:
     static bool isProtectedSetting(const kelString& name);
 
 private:
+    struct Run;
+
+    // The steps of a load, in the order load runs them. A step that answers
+    // false has said why and ends the load.
+    bool locateModule(Run& run);
+    bool chooseExperiment(Run& run);
+    bool confirmReload(const Run& run, bool askReload);
+    bool readInterfaceFiles(Run& run);
+    // Drops the lab that ran and makes this one current.
+    void replaceRunningLab(Run& run);
+    void loadScenes(const Run& run);
+    void loadExperimentModels(const Run& run);
+    void loadStatistics(const Run& run);
+    // Fonts, title, status bar and menus of the main window.
+    void prepareWindow(Run& run);
+    // Every model stops; the lab's step interval holds.
+    void resetRuns(const Run& run);
+    void loadMedia(const Run& run);
+    void loadComboActions(const Run& run);
+    void loadInterface(const Run& run);
+    void loadOutputLogs(const Run& run);
+    void startSection(const Run& run);
+    void finishLoad(const Run& run);
+
     void loadInterfaceProperties();
     void loadSectionActions(const kelString& experiment);
 

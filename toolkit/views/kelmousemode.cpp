@@ -12,6 +12,12 @@ kelString& modeText()
     static kelString mode = "select";
     return mode;
 }
+
+unsigned& modeRevision()
+{
+    static unsigned count = 0;
+    return count;
+}
 } // namespace
 
 kelString getFullMouseMode() { return modeText(); }
@@ -25,7 +31,10 @@ void setMouseMode(const kelString& mode)
     kelDataHolder::setDataHolderValue("previous_mousemode", modeText());
     kelDataHolder::setDataHolderValue("MouseMode", mode);
     modeText() = mode;
+    ++modeRevision();
 }
+
+unsigned getMouseModeRevision() { return modeRevision(); }
 
 kelPosition getCursorPosition()
 {

@@ -4,7 +4,10 @@
 //
 // Setting it records the old and new texts as the data holders
 // "previous_mousemode" and "MouseMode"; it broadcasts nothing (the action that
-// changes the mode broadcasts "MouseModeChanged"). Main thread only.
+// changes the mode broadcasts "MouseModeChanged"). Each setting counts one
+// revision: a view that keeps what it derived from the mode (a tool object)
+// knows by the count that the mode was set again, without reading the text
+// on every mouse event. Main thread only.
 #pragma once
 
 #include "toolkit/geometry/kelposition.h"
@@ -17,6 +20,7 @@ kelString getFullMouseMode();
 kelString getMouseMode();
 kelString getMouseModeArgument();
 void setMouseMode(const kelString& mode);
+unsigned getMouseModeRevision();
 // The mouse pointer in global screen coordinates.
 kelPosition getCursorPosition();
 

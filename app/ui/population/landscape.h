@@ -18,15 +18,24 @@
 // Refresh: after each step (as a stepper) and on the model's events it
 // rebuilds its records. The grid environments are painted into an off-screen
 // image only after an environment changed, a resize, or a scale or site
-// change; each paint draws that image. Main thread only.
+// change; each paint draws that image.
+//
+// The parts: this class is the canvas (sites, scales, coordinates, records,
+// layers, steps and events); its XML face is in landscapeconfig.cpp, its
+// environment layers in landscapeenvironments.cpp, what every mouse tool
+// shares in landscapemouse.cpp and its drag source and drop target in
+// landscapedragdrop.cpp. Each mouse tool is a LandscapeTool, chosen when the
+// mouse mode is set; what changes the model is LandscapeOperations. Main
+// thread only.
 #pragma once
 
 #include "app/core/dostepper.h"
 #include "app/core/modelreadgate.h"
 #include "app/ui/abstractinterfacepanel.h"
 #include "app/ui/population/dragsource.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/population/landscapeoperations.h"
 #include "app/ui/population/uiindividual.h"
+#include "app/web/infoviewparent.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelview.h"
@@ -54,6 +63,7 @@ class VisibleModel;
 namespace nuvelo {
 
 class LandscapeRenderer;
+class LandscapeTool;
 
 struct LandscapeDrawScale
 {
@@ -109,6 +119,39 @@ struct LandscapeToolStyle
     int rulerLabelBorderThickness = 2;
     kelColor rulerLabelFill{0.9f, 0.9f, 0.9f, 1.f};
     kelString rulerLabelFont = "Large";
+};
+
+// The gesture in progress, in view pixels: the landscape and its tools write
+// it; the ruler and drag-rectangle layers draw it.
+struct LandscapeGesture
+{
+    // Puts the drag rectangle off the view (it is not drawn).
+    void hideDragRect() { dragStart = dragCurrent = kelPosition(10000.f, 10000.f); }
+
+    bool pressed = false;
+    // A press on a selected individual may start a drag of the selection.
+    bool selectionDragArmed = true;
+    kelPosition press{0.f, 0.f};
+    kelPosition dragStart{10000.f, 10000.f};
+    kelPosition dragCurrent{10000.f, 10000.f};
+    kelPosition rulerStart{0.f, 0.f}, rulerEnd{0.f, 0.f};
+    // A spatial object pressed in the select tool, which the drag moves.
+    bool holdingObject = false;
+    LandscapeObjectRecord heldObject;
+};
+
+// What the lab and its events allow the tools.
+struct LandscapeToolSettings
+{
+    bool canDelete = true;
+    bool multipleSelection = true;
+    // The custom tool's events ("%"-separated), and when they may run.
+    kelString customEvents;
+    bool customOnlyWhileRunning = false;
+    bool customAllowRect = false;
+    // The mouse mode's argument asks for a selection rectangle.
+    bool selectionRectMode = false;
+    LandscapeToolStyle style;
 };
 
 struct LandscapeSiteData
@@ -167,16 +210,19 @@ public:
     kelPosition modelToScreen(const kelPosition& p) const;
     kelPosition screenToModel(const kelPosition& p) const;
     const kelRect& getVisibleRect() const { return visible_; }
-    const kelRect& getFocusBounds() const { return focusBounds_; }
     char currentKey() const { return current_ ? current_->drawScaleIndex : '0'; }
     const std::map<char, LandscapeDrawScale>& getDrawScales() const { return drawScales_; }
     // Pans by view pixels.
     void dragByPixels(float dx, float dy);
-    kelPosition getClickedPosition() const { return screenToModel(pressPosition_); }
+    kelPosition getClickedPosition() const { return screenToModel(gesture_.press); }
 
     // Model.
     Vantor::VisibleModel* getVisibleModel() const;
     Vantor::SimulationSite* getSimulationSite() const;
+    // Whether the model is in a step (operations then refuse).
+    bool modelBusy() const;
+    // Whether the landscape's model is running (its run state).
+    bool modelRunning() const;
     bool isNucleotideDrawingOn(Vantor::Species* species) const
     {
         return nucleotidesOn_ && species && species == nucleotideSpecies_;
@@ -193,11 +239,20 @@ public:
     int groupOfSpecies(Vantor::Species* species) const;
     const std::vector<std::vector<Vantor::Species*>>& getSpeciesGroups() const { return groups_; }
     void deselectIndividuals();
+    static void deselectAll();
+    std::vector<UIIndividual*> getSelectedIndividuals() const;
+    int countSelectedIndividuals() const { return int(getSelectedIndividuals().size()); }
     // Records the press as the tools do: press position and clicked record.
     void pressAt(const kelPosition& p);
     UIIndividual* getClickedIndividual() const { return clicked_.get(); }
+    // The list's record of the clicked individual, or none.
+    UIIndividual* clickedInList() const;
+    // Drops the clicked record without deleting one that the list still holds.
+    void forgetClicked();
     // The engine individuals of the serials that are still live in the site.
     std::vector<Vantor::Individual*> resolveSerials(const std::vector<uint64_t>& serials) const;
+    // 1 without an individual, 2 while the model is in a step, else 0.
+    int openInfoWindow(UIIndividual* record);
 
     // Environments.
     bool ensureEnvironmentImage();
@@ -205,61 +260,66 @@ public:
     int getEnvironmentPaintCount() const { return environmentPaints_; }
     void rebuildObjectDisplayLists();
     const LandscapeObjectRecord* findObjectAt(const kelPosition& p);
+    const std::vector<LandscapeEnvironmentStyle>& getEnvironmentStyles() const { return styles_; }
 
-    // Operations (actions and data holders).
-    int populateSelectionRect(const kelPosition& start, const kelPosition& end, bool countOnly);
-    int censusAt(const kelPosition& p);
-    void measureArea(const kelPosition& model, std::vector<int>& widths, std::vector<int>& heights,
-                     kelStringVector& labels);
-    kelString areaMessage(const kelPosition& model);
-    kelString edgeMessage(const kelPosition& model);
-    std::vector<UIIndividual*> getSelectedIndividuals() const;
-    int countSelectedIndividuals() const { return int(getSelectedIndividuals().size()); }
-    int deleteIndividuals(const std::vector<UIIndividual*>& records);
-    int runCustomEvents();
-    bool transplantIndividuals(const kelString& toSite, const kelPosition* drop, int minimum);
-    int moveSelectedIndividuals(float dx, float dy);
-    static void deselectAll();
-    static void setSpawnSpecies(const kelString& species, bool exterminateFirst);
-    int getSpawnCount() const { return spawnCount_; }
-    void setSpawnCount(int count) { spawnCount_ = count; }
+    // Operations (actions and data holders), done by LandscapeOperations.
+    static void setSpawnSpecies(const kelString& species, bool exterminateFirst)
+    {
+        LandscapeOperations::setSpawnSpecies(species, exterminateFirst);
+    }
+    int populateSelectionRect(const kelPosition& start, const kelPosition& end, bool countOnly)
+    {
+        return operations_.populateSelectionRect(start, end, countOnly);
+    }
+    int censusAt(const kelPosition& p) { return operations_.censusAt(p); }
+    kelString areaMessage(const kelPosition& model) { return operations_.areaMessage(model); }
+    kelString edgeMessage(const kelPosition& model) { return operations_.edgeMessage(model); }
+    int deleteIndividuals(const std::vector<UIIndividual*>& records)
+    {
+        return operations_.deleteIndividuals(records);
+    }
+    int runCustomEvents() { return operations_.runCustomEvents(); }
+    bool transplantIndividuals(const kelString& toSite, const kelPosition* drop, int minimum)
+    {
+        return operations_.transplantIndividuals(toSite, drop, minimum);
+    }
+    int moveSelectedIndividuals(float dx, float dy)
+    {
+        return operations_.moveSelectedIndividuals(dx, dy);
+    }
+    int getSpawnCount() const { return operations_.getSpawnCount(); }
+    void setSpawnCount(int count) { operations_.setSpawnCount(count); }
+    bool getAllowTransplantLastIndiv() const { return allowTransplantLast_; }
 
-    // Mouse tools: the global mouse mode decides what a gesture does.
+    // Mouse: what every tool shares, then the tool in force (LandscapeTool).
     void onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;
     void onMouseDrag(const kelPosition& p, bool shift, bool control, kelView* view) override;
     void onMouseUp(const kelPosition& p, bool shift, bool control, kelView* view) override;
     void onMouseDoubleClick(const kelPosition& p, bool shift, bool control, kelView* view) override;
     void onPressAndHold(const kelPosition& p) override;
-    // 1 without an individual, 2 while the model is in a step, else 0.
-    int openInfoWindow(UIIndividual* record);
-    // Whether the landscape's model is running (its run state).
-    bool modelRunning() const;
-    // The tool in force: "select" for fixed-select views, else the mouse mode.
-    kelString currentTool() const;
-    void setFixedSelectMode(bool fixed) { fixedSelectMode_ = fixed; }
+    // A fixed-select view keeps the select tool whatever the mouse mode.
+    void setFixedSelectMode(bool fixed);
+    LandscapeGesture& gesture() { return gesture_; }
+    const LandscapeGesture& gesture() const { return gesture_; }
+    const LandscapeToolSettings& toolSettings() const { return settings_; }
+    InfoViewParent& infoViews() { return infoViews_; }
+    // Highlights what the drag rectangle covers (or the record under a short
+    // drag); a release makes the highlighted selected.
     bool isInDragRect(const UIIndividual* record) const;
     void updateDragHighlight();
     void commitHighlight();
-    void deselectLocal() { deselectIndividuals(); }
-    void computeIndividualsBounds();
-    const kelRect& getIndividualsBounds() const { return individualsBounds_; }
-    const kelPosition& getRulerStart() const { return rulerStart_; }
-    const kelPosition& getRulerEnd() const { return rulerEnd_; }
+    const kelPosition& getRulerEnd() const { return gesture_.rulerEnd; }
     kelString rulerLabel() const;
-    const LandscapeToolStyle& getToolStyle() const { return toolStyle_; }
-    InfoViewParent& infoViews() { return infoViews_; }
-    void renderRuler();
-    void renderDragRect();
 
     // Drops.
     bool canAcceptDrag() override;
     bool acceptsDragAt(const kelPosition& p) override;
     bool dropAt(const kelPosition& p) override;
-    void setDragStart(const kelPosition& p) { dragStart_ = p; }
+    void setDragStart(const kelPosition& p) { gesture_.dragStart = p; }
 
     // DragSource.
     QPixmap getDragPixmap() override;
-    kelPosition getHotSpot() override { return dragStart_; }
+    kelPosition getHotSpot() override { return gesture_.dragStart; }
     Vantor::VisibleModel* getDragModel() override { return getVisibleModel(); }
     void dragFinished() override;
     std::vector<UIIndividual> getUIIndividuals() override;
@@ -275,6 +335,8 @@ public:
     void renderTitle();
     void renderEdgePoints();
     void renderSitePictures();
+    void renderRuler();
+    void renderDragRect();
     const std::vector<LandscapeRenderer*>& getLayerList() const { return layers_; }
 
     // Stepper and events.
@@ -287,26 +349,21 @@ public:
     void publishMouseValues(const kelPosition& p, int kind, bool shift, bool control) override;
 
     void setTitle(const kelString& title) { title_ = title; }
-    bool getAllowTransplantLastIndiv() const { return allowTransplantLast_; }
-    const std::vector<LandscapeEnvironmentStyle>& getEnvironmentStyles() const { return styles_; }
 
 private:
     void configureSiteData(kelXMLElement* element);
     void configureLayers(kelXMLElement* element);
     void configureEnvironments(kelXMLElement* element);
     void configureSpeciesOrder(kelXMLElement* element);
+    void configureSpawnSpacings(const kelXMLElement* parent);
     void configureTools(kelXMLElement* element);
-    void hideDragRect();
     void becomeCurrent();
-    // Drops the clicked record without deleting one that the list still holds.
-    void forgetClicked();
-    // The list's record of the clicked individual, or none.
-    UIIndividual* clickedInList() const;
+    // The tool of the mouse mode, chosen anew only after the mode was set.
+    const LandscapeTool& tool();
     void computeFocusBounds();
     void computeVisibleRect();
     void deleteIndividualRecords(bool keepClicked);
     const LandscapeStateStyle* styleFor(Vantor::Environment* env, const kelString& state) const;
-    bool modelBusy() const;
     // Every path that reads the engine asks this first; see ModelReadGate.
     bool mayReadEngine() { return reads_.mayRead(getVisibleModel()); }
     // Moves the records to the screen positions of their model positions,
@@ -330,11 +387,7 @@ private:
     std::vector<kelViewRenderer*> layerRenderers_;
     std::vector<std::vector<Vantor::Species*>> groups_;
     std::vector<LandscapeEnvironmentStyle> styles_;
-    std::map<Vantor::Species*, float> spawnSpacings_;
-    bool canDelete_ = true;
-    bool multipleSelection_ = true;
     bool allowTransplantLast_ = false;
-    int spawnCount_ = 1;
     Vantor::Species* nucleotideSpecies_ = nullptr;
     int nucleotideIndex_ = -1;
     kelString nucleotideSequenceName_;
@@ -346,29 +399,18 @@ private:
     int lastEnvironmentStep_ = -2;
     kelRect visible_;
     kelRect focusBounds_;
-    kelPosition pressPosition_{0.f, 0.f};
-    kelPosition dragStart_{10000.f, 10000.f};
-    kelPosition dragCurrent_{10000.f, 10000.f};
-    kelPosition edgeEnd1_{0.f, 0.f}, edgeEnd2_{0.f, 0.f};
-    kelString edgeEnvironment_;
-    kelString customEvents_;
-    bool customOnlyWhileRunning_ = false;
-    bool customAllowRect_ = false;
-    bool selectionRectMode_ = false;
-    bool pressed_ = false;
-    bool selectionDragArmed_ = true;
+    LandscapeGesture gesture_;
+    LandscapeToolSettings settings_;
     bool fixedSelectMode_ = false;
-    bool holdingObject_ = false;
-    LandscapeObjectRecord heldObject_;
-    kelPosition rulerStart_{0.f, 0.f}, rulerEnd_{0.f, 0.f};
-    kelRect individualsBounds_;
-    LandscapeToolStyle toolStyle_;
+    const LandscapeTool* tool_ = nullptr;
+    unsigned toolRevision_ = 0;
     InfoViewParent infoViews_;
     bool alerted_ = false;
     int layoutPasses_ = 0;
     ModelReadGate reads_;
     // The model learns of a site chosen during a step after the step.
     bool selectionPending_ = false;
+    LandscapeOperations operations_{*this};
 };
 
 } // namespace nuvelo

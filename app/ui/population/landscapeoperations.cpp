@@ -1,6 +1,5 @@
-// The landscape's operations: what the action system, the drops and the
-// data holders ask of it. Every one that changes the engine refuses while
-// the model is in a step.
+#include "app/ui/population/landscapeoperations.h"
+
 #include "app/ui/population/landscape.h"
 
 #include "app/ui/drawtool.h"
@@ -37,53 +36,54 @@ SpawnSettings& spawnSettings()
 
 } // namespace
 
-void Landscape::setSpawnSpecies(const kelString& species, bool exterminateFirst)
+void LandscapeOperations::setSpawnSpecies(const kelString& species, bool exterminateFirst)
 {
     spawnSettings().species = species;
     spawnSettings().exterminateFirst = exterminateFirst;
 }
 
-int Landscape::populateSelectionRect(const kelPosition& start, const kelPosition& end,
-                                     bool countOnly)
+int LandscapeOperations::populateSelectionRect(const kelPosition& start, const kelPosition& end,
+                                               bool countOnly)
 {
-    Vantor::VisibleModel* model = getVisibleModel();
+    Vantor::VisibleModel* model = view_.getVisibleModel();
     if (!model)
         return 0;
     if (modelBusy())
         return 2;
     Vantor::Species* species = model->getSpecies(spawnSettings().species);
-    Vantor::SimulationSite* site = getSimulationSite();
+    Vantor::SimulationSite* site = view_.getSimulationSite();
     if (!species || start.x > 9999.f || !site)
         return 0;
-    deselectIndividuals();
+    view_.deselectIndividuals();
     const kelRect pixels(std::min(start.x, end.x), std::max(start.x, end.x),
                          std::min(start.y, end.y), std::max(start.y, end.y), false);
-    if (spawnSettings().exterminateFirst && canDelete_) {
-        const kelRect area(screenToModel(kelPosition(pixels.min.x, pixels.max.y)),
-                           screenToModel(kelPosition(pixels.max.x, pixels.min.y)));
+    if (spawnSettings().exterminateFirst && view_.toolSettings().canDelete) {
+        const kelRect area(view_.screenToModel(kelPosition(pixels.min.x, pixels.max.y)),
+                           view_.screenToModel(kelPosition(pixels.max.x, pixels.min.y)));
         site->deleteIndividualsInRect(area, nullptr, model);
     }
 
     float spacingX = 0.f, spacingY = 0.f;
     const auto spacing = spawnSpacings_.find(species);
     if (spacing != spawnSpacings_.end()) {
-        const float visibleW = visible_.max.x - visible_.min.x;
-        const float visibleH = visible_.max.y - visible_.min.y;
-        spacingX = visibleW > 0.f ? spacing->second * float(width()) / visibleW : 0.f;
-        spacingY = visibleH > 0.f ? spacing->second * float(height()) / visibleH : 0.f;
+        const kelRect& visible = view_.getVisibleRect();
+        const float visibleW = visible.max.x - visible.min.x;
+        const float visibleH = visible.max.y - visible.min.y;
+        spacingX = visibleW > 0.f ? spacing->second * float(view_.width()) / visibleW : 0.f;
+        spacingY = visibleH > 0.f ? spacing->second * float(view_.height()) / visibleH : 0.f;
     } else {
         const kelPosition size = DrawTool::instance()->getImageSize(
-            DrawTool::getSpeciesImageName(species->getName(), false, currentKey()));
+            DrawTool::getSpeciesImageName(species->getName(), false, view_.currentKey()));
         spacingX = size.x;
         spacingY = size.y;
     }
     const int columns = spacingX > 0.f ? int((pixels.max.x - pixels.min.x) / spacingX) : 0;
     const int rows = spacingY > 0.f ? int((pixels.max.y - pixels.min.y) / spacingY) : 0;
 
-    const kelRect bounds = current_->modelSite->getLandscapeBounds();
+    const kelRect bounds = view_.getCurrentSiteData()->modelSite->getLandscapeBounds();
     int count = 0;
     auto place = [&](const kelPosition& point) {
-        const kelPosition at = screenToModel(point);
+        const kelPosition at = view_.screenToModel(point);
         if (at.x < bounds.min.x || at.x > bounds.max.x || at.y < bounds.min.y ||
             at.y > bounds.max.y)
             return;
@@ -100,31 +100,31 @@ int Landscape::populateSelectionRect(const kelPosition& start, const kelPosition
         place(end);
     }
     spawnCount_ = count;
-    broadcast("IndividualListChanged", getModelName());
+    view_.broadcast("IndividualListChanged", view_.getModelName());
     return count;
 }
 
-int Landscape::censusAt(const kelPosition& p)
+int LandscapeOperations::censusAt(const kelPosition& p)
 {
-    UIIndividual* hit = individualAt(p);
+    UIIndividual* hit = view_.individualAt(p);
     if (!hit)
         return 0;
     int count = 0;
-    for (UIIndividual* record : individuals_) {
+    for (UIIndividual* record : view_.getUIIndividualList()) {
         if (record->getSpecies() == hit->getSpecies()) {
             record->selected = true;
             ++count;
         }
     }
-    update();
+    view_.update();
     return count;
 }
 
-void Landscape::measureArea(const kelPosition& model, std::vector<int>& widths,
-                            std::vector<int>& heights, kelStringVector& labels)
+void LandscapeOperations::measureArea(const kelPosition& model, std::vector<int>& widths,
+                                      std::vector<int>& heights, kelStringVector& labels)
 {
-    Vantor::VisibleModel* visible = getVisibleModel();
-    Vantor::SimulationSite* site = getSimulationSite();
+    Vantor::VisibleModel* visible = view_.getVisibleModel();
+    Vantor::SimulationSite* site = view_.getSimulationSite();
     if (!visible || !site || modelBusy())
         return;
     for (Vantor::Environment* env : visible->getAllEnvironments()) {
@@ -137,12 +137,13 @@ void Landscape::measureArea(const kelPosition& model, std::vector<int>& widths,
     }
 }
 
-kelString Landscape::areaMessage(const kelPosition& model)
+kelString LandscapeOperations::areaMessage(const kelPosition& model)
 {
     std::vector<int> widths, heights;
     kelStringVector labels;
     measureArea(model, widths, heights, labels);
-    const kelString units = current_ ? current_->units : kelString();
+    const LandscapeSiteData* shown = view_.getCurrentSiteData();
+    const kelString units = shown ? shown->units : kelString();
     kelString message;
     for (size_t i = 0; i < labels.size(); ++i) {
         if (i > 0)
@@ -154,40 +155,30 @@ kelString Landscape::areaMessage(const kelPosition& model)
     return message;
 }
 
-kelString Landscape::edgeMessage(const kelPosition& model)
+kelString LandscapeOperations::edgeMessage(const kelPosition& model)
 {
-    Vantor::VisibleModel* visible = getVisibleModel();
-    Vantor::SimulationSite* site = getSimulationSite();
+    Vantor::VisibleModel* visible = view_.getVisibleModel();
+    Vantor::SimulationSite* site = view_.getSimulationSite();
     Vantor::Environment* env = visible ? visible->getEnvironment(edgeEnvironment_) : nullptr;
     if (!env || !site || modelBusy())
         return kelString();
     const float length = site->getLengthOfEdge(env, model.x, model.y, edgeEnd1_, edgeEnd2_);
-    update();
+    view_.update();
     return "The length of this edge is: " + kelTools::formatSignificant(length, 4) + " " +
-           current_->units;
+           view_.getCurrentSiteData()->units;
 }
 
-std::vector<UIIndividual*> Landscape::getSelectedIndividuals() const
-{
-    std::vector<UIIndividual*> selected;
-    for (UIIndividual* record : individuals_) {
-        if (record->selected)
-            selected.push_back(record);
-    }
-    return selected;
-}
-
-int Landscape::deleteIndividuals(const std::vector<UIIndividual*>& records)
+int LandscapeOperations::deleteIndividuals(const std::vector<UIIndividual*>& records)
 {
     if (modelBusy())
         return 2;
-    Vantor::SimulationSite* site = getSimulationSite();
+    Vantor::SimulationSite* site = view_.getSimulationSite();
     std::vector<uint64_t> serials;
     for (UIIndividual* record : records) {
         if (record->alive)
             serials.push_back(record->getSerial());
     }
-    const std::vector<Vantor::Individual*> live = resolveSerials(serials);
+    const std::vector<Vantor::Individual*> live = view_.resolveSerials(serials);
     for (Vantor::Individual* individual : live) {
         if (modelBusy())
             break;
@@ -201,64 +192,67 @@ int Landscape::deleteIndividuals(const std::vector<UIIndividual*>& records)
         record->marked = busy;
         record->alive = false;
     }
-    update();
+    view_.update();
     return 0;
 }
 
-int Landscape::runCustomEvents()
+int LandscapeOperations::runCustomEvents()
 {
-    Vantor::VisibleModel* model = getVisibleModel();
+    Vantor::VisibleModel* model = view_.getVisibleModel();
     if (!model)
         return 0;
     if (modelBusy())
         return 2;
     auto* constructable = dynamic_cast<Vantor::ConstructableModel*>(model);
     Vantor::Individual* clicked = nullptr;
-    if (clicked_) {
-        const std::vector<Vantor::Individual*> found = resolveSerials({clicked_->getSerial()});
+    if (const UIIndividual* record = view_.getClickedIndividual()) {
+        const std::vector<Vantor::Individual*> found = view_.resolveSerials({record->getSerial()});
         clicked = found.empty() ? nullptr : found.front();
     }
-    const kelString siteName = current_ && current_->modelSite ? current_->name : kelString();
+    const LandscapeSiteData* shown = view_.getCurrentSiteData();
+    const kelString siteName = shown && shown->modelSite ? shown->name : kelString();
     if (constructable) {
-        for (const kelString& name : kelString::split(customEvents_, '%')) {
+        for (const kelString& name : kelString::split(view_.toolSettings().customEvents, '%')) {
             if (!name.isEmpty())
                 constructable->doEvent(name, siteName, kelString(), clicked, false);
         }
     }
-    broadcast("ModelEvent", getModelName());
-    broadcast("IndividualListChanged", getModelName());
+    view_.broadcast("ModelEvent", view_.getModelName());
+    view_.broadcast("IndividualListChanged", view_.getModelName());
     return 0;
 }
 
-bool Landscape::transplantIndividuals(const kelString& toSite, const kelPosition* drop, int minimum)
+bool LandscapeOperations::transplantIndividuals(const kelString& toSite, const kelPosition* drop,
+                                                int minimum)
 {
-    Vantor::VisibleModel* model = getVisibleModel();
-    if (!model || modelBusy() || !current_)
+    Vantor::VisibleModel* model = view_.getVisibleModel();
+    if (!model || modelBusy() || !view_.getCurrentSiteData())
         return false;
     std::vector<uint64_t> serials;
-    for (UIIndividual* record : getSelectedIndividuals())
+    for (UIIndividual* record : view_.getSelectedIndividuals())
         serials.push_back(record->getSerial());
-    const std::vector<Vantor::Individual*> moving = resolveSerials(serials);
+    const std::vector<Vantor::Individual*> moving = view_.resolveSerials(serials);
     std::unordered_map<uint64_t, kelPosition> offsets;
-    if (clicked_) {
+    if (const UIIndividual* clicked = view_.getClickedIndividual()) {
+        const kelPosition& at = clicked->modelPosition;
         for (Vantor::Individual* individual : moving) {
             const kelPosition p = individual->getPosition();
-            offsets[individual->getSerial()] =
-                kelPosition(p.x - clicked_->modelPosition.x, p.y - clicked_->modelPosition.y);
+            offsets[individual->getSerial()] = kelPosition(p.x - at.x, p.y - at.y);
         }
     }
-    Vantor::SimulationSite* from = getSimulationSite();
+    Vantor::SimulationSite* from = view_.getSimulationSite();
     Vantor::ModelSite* target = model->getModelSite(toSite);
     Vantor::SimulationSite* to = target ? target->getSimulationSite() : nullptr;
     if (minimum > 0 && int(moving.size()) < minimum) {
-        broadcast("TransplantFailed", getModelName(), 0,
-                  {{"FromSite", current_->name}, {"ToSite", toSite},
-                   {"Error", "Not enough individuals"}});
+        view_.broadcast("TransplantFailed", view_.getModelName(), 0,
+                        {{"FromSite", view_.getCurrentSiteData()->name},
+                         {"ToSite", toSite},
+                         {"Error", "Not enough individuals"}});
         return false;
     }
     if (!from || !to)
         return false;
-    if (!allowTransplantLast_) {
+    if (!view_.getAllowTransplantLastIndiv()) {
         size_t total = 0;
         for (Vantor::Species* species : model->getAllSpecies()) {
             if (Vantor::IndividualList* list = from->getIndividuals(species))
@@ -268,11 +262,11 @@ bool Landscape::transplantIndividuals(const kelString& toSite, const kelPosition
             return false;
     }
     const bool moved = !moving.empty() && Vantor::transplantIndividuals(model, from, to, moving);
-    performAction(kelString("action=statusmessage*message=") +
-                  (moved ? "Transplant successful" : "Transplant failed"));
-    deselectIndividuals();
-    update();
-    if (moved && drop && clicked_) {
+    view_.performAction(kelString("action=statusmessage*message=") +
+                        (moved ? "Transplant successful" : "Transplant failed"));
+    view_.deselectIndividuals();
+    view_.update();
+    if (moved && drop && view_.getClickedIndividual()) {
         for (Vantor::Individual* individual : Vantor::livingIndividuals(to)) {
             const auto offset = offsets.find(individual->getSerial());
             if (offset != offsets.end())
@@ -280,24 +274,24 @@ bool Landscape::transplantIndividuals(const kelString& toSite, const kelPosition
                                                                drop->y + offset->second.y));
         }
     }
-    broadcast("Transplantation", getModelName(), 0,
-              {{"FromSite", current_->name}, {"ToSite", toSite}});
+    view_.broadcast("Transplantation", view_.getModelName(), 0,
+                    {{"FromSite", view_.getCurrentSiteData()->name}, {"ToSite", toSite}});
     DoStepper::updateAllSteppers(model, nullptr);
     return moved;
 }
 
-int Landscape::moveSelectedIndividuals(float dx, float dy)
+int LandscapeOperations::moveSelectedIndividuals(float dx, float dy)
 {
     if (modelBusy())
         return 2;
-    Vantor::SimulationSite* site = getSimulationSite();
+    Vantor::SimulationSite* site = view_.getSimulationSite();
     if (!site)
         return 1;
-    const kelRect bounds = current_->modelSite->getLandscapeBounds();
+    const kelRect bounds = view_.getCurrentSiteData()->modelSite->getLandscapeBounds();
     std::vector<uint64_t> serials;
-    for (UIIndividual* record : getSelectedIndividuals())
+    for (UIIndividual* record : view_.getSelectedIndividuals())
         serials.push_back(record->getSerial());
-    for (Vantor::Individual* individual : resolveSerials(serials)) {
+    for (Vantor::Individual* individual : view_.resolveSerials(serials)) {
         const kelPosition p = individual->getPosition();
         const kelPosition moved(p.x + dx, p.y + dy);
         if (site->relocateIndividual(individual, moved))
@@ -309,9 +303,9 @@ int Landscape::moveSelectedIndividuals(float dx, float dy)
     return 0;
 }
 
-void Landscape::deselectAll()
+bool LandscapeOperations::modelBusy() const
 {
-    Broadcaster::broadcastGlobal("DeselectUIIndividuals", Broadcaster::kAllModels);
+    return view_.modelBusy();
 }
 
 } // namespace nuvelo

@@ -1,476 +1,372 @@
-// The landscape's mouse tools: what a press, a drag and a release do in the
-// global mouse mode, the action strings they post, and the ruler and
-// drag-rectangle layers that show a gesture in progress.
-#include "app/ui/population/landscape.h"
+// The landscape's mouse tools, one small class each, and the table from
+// mouse-mode name to tool. Each posts the action strings of its gesture; the
+// action system does the work through LandscapeOperations.
+#include "app/ui/population/landscapetool.h"
 
-#include "app/core/modelrunstate.h"
 #include "app/core/nuveloapp.h"
-#include "app/ui/drawtool.h"
-#include "app/ui/population/infowindow.h"
-#include "engine/core/individual.h"
-#include "engine/core/species.h"
-#include "engine/core/visiblemodel.h"
+#include "app/ui/population/landscape.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/base/kelkindtable.h"
 #include "toolkit/events/listener.h"
-#include "toolkit/views/kelgraphicstool.h"
-#include "toolkit/text/numberformat.h"
-#include "toolkit/views/kelmousemode.h"
 
-#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace nuvelo {
 
 namespace {
-
-// The model position where the last drag of individuals started.
-kelPosition& dragModelStart()
-{
-    static kelPosition start;
-    return start;
-}
 
 kelString wholePixel(float value)
 {
     return kelString::fromInt(int(std::floor(value)));
 }
 
-float distance(const kelPosition& a, const kelPosition& b)
+float pixelDistance(const kelPosition& a, const kelPosition& b)
 {
     return float(a.distanceTo(b.x, b.y));
 }
 
-// A box of the size around the point, moved to lie inside the view.
-kelRect labelBox(const kelView& view, const kelPosition& at, const kelPosition& size)
+kelString escapedViewId(const Landscape& view)
 {
-    kelRect box(at.x, at.x + size.x, at.y, at.y + size.y, true);
-    view.keepRectInside(box);
-    return box;
+    return kelTools::escapeForAction(view.getViewId());
 }
+
+// The drag rectangle follows the pointer where the lab allows several
+// individuals at once.
+void followWhenMultiple(Landscape& view, const LandscapePointer& pointer)
+{
+    if (view.toolSettings().multipleSelection)
+        view.gesture().dragCurrent = pointer.point;
+}
+
+void highlightUnlessHolding(Landscape& view)
+{
+    if (!view.gesture().holdingObject)
+        view.updateDragHighlight();
+}
+
+// Picks, selects, drags the selection to a drop target, and moves the
+// spatial object it pressed.
+class SelectTool : public LandscapeTool
+{
+public:
+    void press(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        LandscapeGesture& gesture = view.gesture();
+        if (const LandscapeObjectRecord* object = view.findObjectAt(pointer.point)) {
+            gesture.heldObject = *object;
+            gesture.holdingObject = true;
+        }
+        UIIndividual* hit = view.clickedInList();
+        if (hit && pointer.control) {
+            view.openInfoWindow(hit);
+            gesture.pressed = false;
+        } else if (hit) {
+            if (!view.toolSettings().multipleSelection || (!hit->selected && !pointer.shift))
+                Landscape::deselectAll();
+            hit->selected = true;
+            view.getClickedIndividual()->selected = true;
+            gesture.selectionDragArmed = true;
+        } else if (!gesture.holdingObject && !pointer.shift) {
+            view.deselectIndividuals();
+        }
+    }
+
+    bool drag(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        LandscapeGesture& gesture = view.gesture();
+        if (gesture.selectionDragArmed && view.getClickedIndividual()) {
+            gesture.dragCurrent = gesture.dragStart;
+            gesture.selectionDragArmed = false;
+            std::vector<uint64_t> serials;
+            for (UIIndividual* record : view.getSelectedIndividuals())
+                serials.push_back(record->getSerial());
+            view.startDrag(&view, "individual", serials);
+            gesture.hideDragRect();
+            gesture.pressed = false;
+            gesture.selectionDragArmed = true;
+            view.update();
+            return false;
+        }
+        const LandscapeSiteData* site = view.getCurrentSiteData();
+        if (gesture.holdingObject && site) {
+            const LandscapeObjectRecord& held = gesture.heldObject;
+            const float s = site->scale;
+            const kelPosition screen = view.modelToScreen(held.position);
+            const kelPosition to(held.position.x + (pointer.point.x - screen.x) * s,
+                                 held.position.y - (pointer.point.y - screen.y) * s);
+            view.performAction("action=movespatialobject*id=" + kelTools::escapeForAction(held.id) +
+                               "*x=" + kelString::fromFloat(to.x) +
+                               "*y=" + kelString::fromFloat(to.y) +
+                               "*site=" + kelTools::escapeForAction(site->name) +
+                               "*model=" + kelTools::escapeForAction(view.getModelName()));
+            view.performAction("action=updatedosteppers");
+        } else {
+            followWhenMultiple(view, pointer);
+        }
+        highlightUnlessHolding(view);
+        return true;
+    }
+
+    void doubleClick(Landscape& view) const override { view.openInfoWindow(view.clickedInList()); }
+    bool keepsClickedHighlight() const override { return true; }
+    bool outlinesDragRect(const Landscape& view) const override
+    {
+        return view.toolSettings().multipleSelection || LandscapeTool::outlinesDragRect(view);
+    }
+};
+
+// Counts the species under the release.
+class CensusTool : public LandscapeTool
+{
+public:
+    bool drag(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        followWhenMultiple(view, pointer);
+        return true;
+    }
+
+    void release(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        UIIndividual* hit = view.individualAt(pointer.point);
+        const kelString species = hit ? hit->getSpeciesName() : kelString();
+        const int n = view.censusAt(pointer.point);
+        if (n <= 0)
+            return;
+        if (NuveloApp* app = NuveloApp::instance())
+            app->stopSimulation(view.getVisibleModel());
+        if (!view.infoViews().createInfoView(&view, view.gesture().press, "Census") &&
+            pointer.control)
+            kelTools::alert("Population Count",
+                            "Population of " + species + " is " + kelString::fromInt(n));
+    }
+};
+
+// Deletes the selected individuals and the one the release lands on; a
+// drag highlights what it covers while the model is stopped.
+class TrashTool : public LandscapeTool
+{
+public:
+    bool drag(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        if (!view.toolSettings().canDelete)
+            return LandscapeTool::drag(view, pointer);
+        followWhenMultiple(view, pointer);
+        LandscapeGesture& gesture = view.gesture();
+        if (view.modelRunning())
+            gesture.dragStart = gesture.dragCurrent;
+        highlightUnlessHolding(view);
+        return true;
+    }
+
+    void release(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        if (!view.toolSettings().canDelete)
+            return;
+        if (pixelDistance(pointer.point, view.gesture().press) < 1.f) {
+            if (UIIndividual* hit = view.clickedInList())
+                hit->selected = true;
+        }
+        view.forgetClicked();
+        view.performAction("action=deleteselectedindividuals*landscape=" + escapedViewId(view));
+    }
+
+    bool outlinesDragRect(const Landscape& view) const override
+    {
+        const LandscapeToolSettings& settings = view.toolSettings();
+        return (settings.canDelete && settings.multipleSelection) ||
+               LandscapeTool::outlinesDragRect(view);
+    }
+};
+
+// Fills the dragged rectangle with the spawn species; the drag shows how
+// many would be placed.
+class SpawnTool : public LandscapeTool
+{
+public:
+    bool drag(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        followWhenMultiple(view, pointer);
+        const LandscapeGesture& gesture = view.gesture();
+        view.performAction("action=populateselectionrect*landscape=" + escapedViewId(view) +
+                           "*countonly=true*startpt=" + gesture.dragStart.toString() +
+                           "*endpt=" + gesture.dragCurrent.toString());
+        return true;
+    }
+
+    void release(Landscape& view, const LandscapePointer&) const override
+    {
+        const LandscapeGesture& gesture = view.gesture();
+        view.performAction("action=populateselectionrect*landscape=" + escapedViewId(view) +
+                           "*startpt=" + gesture.dragStart.toString() +
+                           "*endpt=" + gesture.dragCurrent.toString());
+        view.performAction("action=broadcastmessage*eventid=PopulationEvent*model=" +
+                           kelTools::escapeForAction(view.getModelName()));
+    }
+
+    bool outlinesDragRect(const Landscape&) const override { return true; }
+    bool labelsSpawnCount() const override { return true; }
+};
+
+// Measures from the press to the pointer; shift keeps the line level or
+// upright, whichever is nearer.
+class RulerTool : public LandscapeTool
+{
+public:
+    bool drag(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        LandscapeGesture& gesture = view.gesture();
+        const kelPosition& p = pointer.point;
+        gesture.rulerEnd = p;
+        if (pointer.shift) {
+            if (std::fabs(gesture.rulerStart.y - p.y) < std::fabs(gesture.rulerStart.x - p.x))
+                gesture.rulerEnd.y = gesture.rulerStart.y;
+            else
+                gesture.rulerEnd.x = gesture.rulerStart.x;
+        }
+        return true;
+    }
+
+    bool drawsRuler() const override { return true; }
+};
+
+// Runs the lab's custom events on the clicked individual.
+class CustomTool : public LandscapeTool
+{
+public:
+    bool drag(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        followWhenMultiple(view, pointer);
+        LandscapeGesture& gesture = view.gesture();
+        if (!view.toolSettings().customAllowRect)
+            gesture.dragStart = gesture.dragCurrent;
+        highlightUnlessHolding(view);
+        return true;
+    }
+
+    void release(Landscape& view, const LandscapePointer&) const override
+    {
+        if (view.getClickedIndividual() &&
+            (view.modelRunning() || !view.toolSettings().customOnlyWhileRunning))
+            view.performAction("action=landscapecustomevents*landscape=" + escapedViewId(view));
+        Landscape::deselectAll();
+    }
+};
+
+// One draw-scale index lower (in) or higher (out), centred on the release.
+class ZoomTool : public LandscapeTool
+{
+public:
+    explicit ZoomTool(int step) : step_(step) {}
+
+    void release(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        const kelPosition focus = view.screenToModel(pointer.point);
+        view.setDrawScale(char(view.currentKey() + step_), &focus, 1, 4);
+    }
+
+private:
+    int step_;
+};
+
+// The clicked species' info view, else the info window.
+class InfoTool : public LandscapeTool
+{
+public:
+    void release(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        UIIndividual* clicked = view.getClickedIndividual();
+        const kelString id = clicked ? clicked->getSpeciesName() : kelString();
+        if (!view.infoViews().createInfoView(&view, pointer.point, id))
+            view.openInfoWindow(view.clickedInList());
+    }
+};
+
+class SiteTraitSamplerTool : public LandscapeTool
+{
+public:
+    void release(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        // No performer answers this name; the manager reports it unknown.
+        const kelPosition at = view.screenToModel(pointer.point);
+        view.performAction(
+            "action=samplesitetrait*site=" + kelTools::escapeForAction(view.getSiteName()) +
+            "*x=" + kelString::fromFloat(at.x) + "*y=" + kelString::fromFloat(at.y));
+    }
+};
+
+class AreaTool : public LandscapeTool
+{
+public:
+    void release(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        view.performAction("action=measurelandscapearea*x=" + wholePixel(pointer.point.x) + "*y=" +
+                           wholePixel(pointer.point.y) + "*landscape=" + escapedViewId(view));
+    }
+};
+
+class EdgeTool : public LandscapeTool
+{
+public:
+    void release(Landscape& view, const LandscapePointer& pointer) const override
+    {
+        // The action measures, stores the end points and shows the one
+        // message; the tool adds none of its own.
+        view.performAction("action=measurelandscapeedge*landscape=" + escapedViewId(view) + "*x=" +
+                           wholePixel(pointer.point.x) + "*y=" + wholePixel(pointer.point.y));
+    }
+};
+
+// Every mode without a tool of its own. "copyprint" copied or printed the
+// view at the press (the view framework); its release does nothing more.
+class PlainTool : public LandscapeTool
+{};
 
 } // namespace
 
-kelString Landscape::currentTool() const
+bool LandscapeTool::drag(Landscape& view, const LandscapePointer& pointer) const
 {
-    return fixedSelectMode_ ? kelString("select") : kelTools::getMouseMode();
+    if (view.toolSettings().selectionRectMode)
+        view.gesture().dragCurrent = pointer.point;
+    return true;
 }
 
-bool Landscape::modelRunning() const
+bool LandscapeTool::outlinesDragRect(const Landscape& view) const
 {
-    NuveloApp* app = NuveloApp::instance();
-    Vantor::VisibleModel* model = getVisibleModel();
-    ModelRunState* state = app && model ? app->getRunState(model) : nullptr;
-    return state && state->running != 0;
+    return view.toolSettings().selectionRectMode;
 }
 
-void Landscape::hideDragRect()
+const LandscapeTool& LandscapeTool::forMode(const kelString& mode)
 {
-    dragStart_ = dragCurrent_ = kelPosition(10000.f, 10000.f);
-}
-
-UIIndividual* Landscape::clickedInList() const
-{
-    if (!clicked_)
-        return nullptr;
-    for (UIIndividual* record : individuals_) {
-        if (record->getSerial() == clicked_->getSerial())
-            return record;
-    }
-    return nullptr;
-}
-
-void Landscape::forgetClicked()
-{
-    UIIndividual* clicked = clicked_.release();
-    if (clicked && std::find(individuals_.begin(), individuals_.end(), clicked) == individuals_.end())
-        delete clicked;
-}
-
-bool Landscape::isInDragRect(const UIIndividual* record) const
-{
-    const std::vector<kelString>& names = record->normalList(currentKey());
-    if (names.empty())
-        return false;
-    const kelPosition picture = DrawTool::instance()->getImageSize(names.front());
-    const float halfW = std::fabs(dragCurrent_.x - dragStart_.x) / 2.f;
-    const float halfH = std::fabs(dragCurrent_.y - dragStart_.y) / 2.f;
-    const float cx = (dragCurrent_.x + dragStart_.x) / 2.f;
-    const float cy = (dragCurrent_.y + dragStart_.y) / 2.f;
-    return std::fabs(record->screenPosition.x - cx) < halfW + picture.x / 2.f &&
-           std::fabs(record->screenPosition.y - cy) < halfH + picture.y / 2.f;
-}
-
-void Landscape::updateDragHighlight()
-{
-    if (distance(dragCurrent_, dragStart_) < 3.f) {
-        UIIndividual* under = individualAt(dragCurrent_);
-        for (UIIndividual* record : individuals_)
-            record->highlighted = record == under;
-        return;
-    }
-    for (UIIndividual* record : individuals_)
-        record->highlighted = isInDragRect(record);
-}
-
-void Landscape::commitHighlight()
-{
-    for (UIIndividual* record : individuals_) {
-        if (record->highlighted)
-            record->selected = true;
-        record->highlighted = false;
-    }
-}
-
-void Landscape::computeIndividualsBounds()
-{
-    individualsBounds_ = kelRect();
-    bool first = true;
-    for (const UIIndividual* record : individuals_) {
-        const kelPosition& p = record->screenPosition;
-        if (first) {
-            individualsBounds_ = kelRect(p.x, p.x, p.y, p.y, false);
-            first = false;
-            continue;
-        }
-        individualsBounds_.min.x = std::min(individualsBounds_.min.x, p.x);
-        individualsBounds_.max.x = std::max(individualsBounds_.max.x, p.x);
-        individualsBounds_.min.y = std::min(individualsBounds_.min.y, p.y);
-        individualsBounds_.max.y = std::max(individualsBounds_.max.y, p.y);
-    }
-}
-
-// ---------------------------------------------------------------- press
-
-void Landscape::onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view)
-{
-    edgeEnd1_ = edgeEnd2_ = kelPosition(0.f, 0.f);
-    pressed_ = true;
-    spawnCount_ = 1;
-    holdingObject_ = false;
-    Landscape* previous = current();
-    if (previous && previous != this)
-        previous->deselectLocal();
-    becomeCurrent();
-    dragStart_ = dragCurrent_ = rulerStart_ = rulerEnd_ = p;
-    pressAt(p);
-
-    if (currentTool() == "select") {
-        if (const LandscapeObjectRecord* object = findObjectAt(p)) {
-            heldObject_ = *object;
-            holdingObject_ = true;
-        }
-        UIIndividual* hit = clickedInList();
-        if (hit && control) {
-            openInfoWindow(hit);
-            pressed_ = false;
-        } else if (hit) {
-            if (!multipleSelection_ || (!hit->selected && !shift))
-                deselectAll();
-            hit->selected = true;
-            clicked_->selected = true;
-            dragModelStart() = screenToModel(p);
-            selectionDragArmed_ = true;
-        } else if (!holdingObject_ && !shift) {
-            deselectIndividuals();
-        }
-        computeIndividualsBounds();
-    }
-    kelView::onMouseDown(p, shift, control, view);
-    update();
-}
-
-// ---------------------------------------------------------------- drag
-
-void Landscape::onMouseDrag(const kelPosition& p, bool shift, bool control, kelView* view)
-{
-    if (!pressed_)
-        return;
-    const kelString tool = currentTool();
-    const bool deleting = tool == "trash" && canDelete_;
-    if (tool == "select") {
-        if (selectionDragArmed_ && clicked_) {
-            dragCurrent_ = dragStart_;
-            selectionDragArmed_ = false;
-            std::vector<uint64_t> serials;
-            for (UIIndividual* record : getSelectedIndividuals())
-                serials.push_back(record->getSerial());
-            startDrag(this, "individual", serials);
-            hideDragRect();
-            pressed_ = false;
-            selectionDragArmed_ = true;
-            update();
-            return;
-        }
-        if (holdingObject_ && current_) {
-            const float s = current_->scale;
-            const kelPosition screen = modelToScreen(heldObject_.position);
-            const kelPosition to(heldObject_.position.x + (p.x - screen.x) * s,
-                                 heldObject_.position.y - (p.y - screen.y) * s);
-            performAction("action=movespatialobject*id=" + kelTools::escapeForAction(heldObject_.id) +
-                          "*x=" + kelString::fromFloat(to.x) + "*y=" + kelString::fromFloat(to.y) +
-                          "*site=" + kelTools::escapeForAction(current_->name) +
-                          "*model=" + kelTools::escapeForAction(getModelName()));
-            performAction("action=updatedosteppers");
-        } else if (multipleSelection_) {
-            dragCurrent_ = p;
-        }
-    } else if (tool == "census") {
-        if (multipleSelection_)
-            dragCurrent_ = p;
-    } else if (deleting) {
-        if (multipleSelection_)
-            dragCurrent_ = p;
-        if (modelRunning())
-            dragStart_ = dragCurrent_;
-    } else if (tool == "spawn") {
-        if (multipleSelection_)
-            dragCurrent_ = p;
-        performAction("action=populateselectionrect*landscape=" +
-                      kelTools::escapeForAction(getViewId()) + "*countonly=true*startpt=" +
-                      dragStart_.toString() + "*endpt=" + dragCurrent_.toString());
-    } else if (tool == "ruler") {
-        rulerEnd_ = p;
-        if (shift) {
-            if (std::fabs(rulerStart_.y - p.y) < std::fabs(rulerStart_.x - p.x))
-                rulerEnd_.y = rulerStart_.y;
-            else
-                rulerEnd_.x = rulerStart_.x;
-        }
-    } else if (tool == "custom") {
-        if (multipleSelection_)
-            dragCurrent_ = p;
-        if (!customAllowRect_)
-            dragStart_ = dragCurrent_;
-    } else if (selectionRectMode_) {
-        dragCurrent_ = p;
-    }
-    if (!holdingObject_ && (tool == "select" || deleting || tool == "custom"))
-        updateDragHighlight();
-    kelView::onMouseDrag(p, shift, control, view);
-    update();
-}
-
-// ---------------------------------------------------------------- release
-
-void Landscape::onMouseUp(const kelPosition& p, bool shift, bool control, kelView* view)
-{
-    if (!current_ || !current_->modelSite || !pressed_)
-        return;
-    const kelString tool = currentTool();
-    if (!clicked_ || tool != "select")
-        commitHighlight();
-
-    struct Gesture
-    {
-        kelPosition point;
-        bool control;
-    };
-    using Release = void (*)(Landscape&, const Gesture&);
-    // One entry per tool with a release of its own; the others do nothing.
-    static const std::unordered_map<kelString, Release> releases = {
-        {"zoomin",
-         [](Landscape& self, const Gesture& g) {
-             const kelPosition focus = self.screenToModel(g.point);
-             self.setDrawScale(char(self.currentKey() - 1), &focus, 1, 4);
-         }},
-        {"zoomout",
-         [](Landscape& self, const Gesture& g) {
-             const kelPosition focus = self.screenToModel(g.point);
-             self.setDrawScale(char(self.currentKey() + 1), &focus, 1, 4);
-         }},
-        {"census",
-         [](Landscape& self, const Gesture& g) {
-             UIIndividual* hit = self.individualAt(g.point);
-             const kelString species = hit ? hit->getSpeciesName() : kelString();
-             const int n = self.censusAt(g.point);
-             if (n <= 0)
-                 return;
-             if (NuveloApp* app = NuveloApp::instance())
-                 app->stopSimulation(self.getVisibleModel());
-             if (!self.infoViews_.createInfoView(&self, self.pressPosition_, "Census") &&
-                 g.control)
-                 kelTools::alert("Population Count",
-                                 "Population of " + species + " is " + kelString::fromInt(n));
-         }},
-        {"info",
-         [](Landscape& self, const Gesture& g) {
-             UIIndividual* clicked = self.clicked_.get();
-             const kelString id = clicked ? clicked->getSpeciesName() : kelString();
-             if (!self.infoViews_.createInfoView(&self, g.point, id))
-                 self.openInfoWindow(self.clickedInList());
-         }},
-        {"trash",
-         [](Landscape& self, const Gesture& g) {
-             if (!self.canDelete_)
-                 return;
-             if (distance(g.point, self.pressPosition_) < 1.f) {
-                 if (UIIndividual* hit = self.clickedInList())
-                     hit->selected = true;
-             }
-             self.forgetClicked();
-             self.performAction("action=deleteselectedindividuals*landscape=" +
-                                kelTools::escapeForAction(self.getViewId()));
-         }},
-        {"spawn",
-         [](Landscape& self, const Gesture&) {
-             self.performAction("action=populateselectionrect*landscape=" +
-                                kelTools::escapeForAction(self.getViewId()) +
-                                "*startpt=" + self.dragStart_.toString() +
-                                "*endpt=" + self.dragCurrent_.toString());
-             self.performAction("action=broadcastmessage*eventid=PopulationEvent*model=" +
-                                kelTools::escapeForAction(self.getModelName()));
-         }},
-        {"sitetraitsampler",
-         [](Landscape& self, const Gesture& g) {
-             // No performer answers this name; the manager reports it unknown.
-             const kelPosition at = self.screenToModel(g.point);
-             self.performAction("action=samplesitetrait*site=" +
-                                kelTools::escapeForAction(self.getSiteName()) +
-                                "*x=" + kelString::fromFloat(at.x) +
-                                "*y=" + kelString::fromFloat(at.y));
-         }},
-        {"area",
-         [](Landscape& self, const Gesture& g) {
-             self.performAction("action=measurelandscapearea*x=" + wholePixel(g.point.x) +
-                                "*y=" + wholePixel(g.point.y) + "*landscape=" +
-                                kelTools::escapeForAction(self.getViewId()));
-         }},
-        {"edge",
-         [](Landscape& self, const Gesture& g) {
-             // The action measures, stores the end points and shows the one
-             // message; the tool adds none of its own.
-             self.performAction("action=measurelandscapeedge*landscape=" +
-                                kelTools::escapeForAction(self.getViewId()) +
-                                "*x=" + wholePixel(g.point.x) + "*y=" + wholePixel(g.point.y));
-         }},
-        {"custom",
-         [](Landscape& self, const Gesture&) {
-             if (self.clicked_ && (self.modelRunning() || !self.customOnlyWhileRunning_))
-                 self.performAction("action=landscapecustomevents*landscape=" +
-                                    kelTools::escapeForAction(self.getViewId()));
-             deselectAll();
-         }},
-    };
-    // "copyprint" copied or printed the view at the press (the view
-    // framework); doing it again here would print twice.
-    const auto found = releases.find(tool);
-    if (found != releases.end())
-        found->second(*this, Gesture{p, control});
-
-    hideDragRect();
-    pressed_ = false;
-    selectionDragArmed_ = true;
-    holdingObject_ = false;
-    kelView::onMouseUp(p, shift, control, view);
-    update();
-}
-
-void Landscape::onMouseDoubleClick(const kelPosition&, bool, bool, kelView*)
-{
-    // The view framework's double-click actions are not run on a landscape.
-    if (currentTool() == "select")
-        openInfoWindow(clickedInList());
-}
-
-void Landscape::onPressAndHold(const kelPosition& p)
-{
-    if (clicked_) {
-        pressed_ = false;
-        infoViews_.createInfoView(this, p, clicked_->getSpeciesName());
-    }
-    kelView::onPressAndHold(p);
-}
-
-int Landscape::openInfoWindow(UIIndividual* record)
-{
-    if (!record)
-        record = clickedInList();
-    if (!record)
-        return 1;
-    deselectAll();
-    const std::vector<kelString>& selected = record->selectedList(record->lastDrawnKey);
-    if (!selected.empty() && DrawTool::instance()->getImageSize(selected.front()).x > 0.f)
-        record->selected = true;
-    if (modelBusy())
-        return 2;
-    const kelXMLElement* config = InfoWindow::configuration("");
-    if (config && InfoWindow::showsSpecies("", record->getSpeciesName()))
-        InfoWindow::openFor(getGraphicsTool(), config, getVisibleModel(),
-                            mapToGlobal(record->screenPosition), *record, getSimulationSite());
-    update();
-    return 0;
-}
-
-// ---------------------------------------------------------------- layers
-
-void Landscape::renderRuler()
-{
-    kelGraphicsTool* tool = getGraphicsTool();
-    if (!tool || currentTool() != "ruler" || distance(rulerStart_, rulerEnd_) < 1.f)
-        return;
-    const LandscapeToolStyle& style = toolStyle_;
-    const kelColor previous = tool->setColor(style.rulerColor);
-    const int width = tool->setPenWidth(float(style.rulerThickness));
-    tool->drawLine(rulerStart_, rulerEnd_);
-    const kelString label = rulerLabel();
-    const kelPosition text = tool->getTextSize(label, style.rulerLabelFont);
-    const kelRect box = labelBox(*this, rulerEnd_, kelPosition(text.x + 10.f, text.y + 10.f));
-    tool->setColor(style.rulerLabelFill);
-    tool->fillRect(box);
-    tool->setColor(style.rulerLabelBorder);
-    tool->setPenWidth(float(style.rulerLabelBorderThickness));
-    tool->drawRect(box);
-    const kelColor red(1.f, 0.f, 0.f, 1.f);
-    tool->drawText(label, style.rulerLabelFont, 0, 0, false, &red, box.getCenter());
-    tool->setPenWidth(float(width));
-    tool->setColor(previous);
-}
-
-kelString Landscape::rulerLabel() const
-{
-    const kelPosition a = screenToModel(rulerStart_);
-    const kelPosition b = screenToModel(rulerEnd_);
-    kelString label = kelTools::formatSignificant(float(a.distanceTo(b.x, b.y)),
-                                                  toolStyle_.rulerSigFigs);
-    if (!toolStyle_.rulerUnits.isEmpty())
-        label += " " + toolStyle_.rulerUnits;
-    return label;
-}
-
-void Landscape::renderDragRect()
-{
-    kelGraphicsTool* tool = getGraphicsTool();
-    if (!tool || (dragCurrent_.x == dragStart_.x && dragCurrent_.y == dragStart_.y))
-        return;
-    const kelString mode = currentTool();
-    const bool spawn = mode == "spawn";
-    const bool outlined = (mode == "select" && multipleSelection_) || spawn ||
-                          (mode == "trash" && canDelete_ && multipleSelection_) ||
-                          selectionRectMode_;
-    if (!outlined)
-        return;
-    const LandscapeToolStyle& style = toolStyle_;
-    const kelColor previous = tool->setColor(style.spawnOutline);
-    const int width = tool->setPenWidth(float(style.spawnOutlineThickness));
-    tool->drawRect(kelRect(dragStart_.x, dragCurrent_.x, dragStart_.y, dragCurrent_.y, true));
-    if (spawn && distance(dragStart_, dragCurrent_) >= 1.f) {
-        const kelString count = kelString::fromInt(spawnCount_);
-        const kelPosition text = tool->getTextSize(count, style.spawnLabelFont);
-        const float pad = float(2 * style.spawnLabelOutlineThickness + 10);
-        const kelRect box = labelBox(*this, dragCurrent_, kelPosition(text.x + pad, text.y + pad));
-        const float inset = float(style.spawnLabelOutlineThickness);
-        tool->setColor(style.spawnLabelBackground);
-        tool->fillRect(kelRect(box.min.x + inset, box.max.x - inset, box.min.y + inset,
-                               box.max.y - inset, true));
-        tool->setColor(style.spawnLabelOutline);
-        tool->setPenWidth(inset);
-        tool->drawRect(box);
-        tool->drawText(count, style.spawnLabelFont, 0, 0, false, &style.spawnLabelOutline,
-                       box.getCenter());
-    }
-    tool->setPenWidth(float(width));
-    tool->setColor(previous);
+    static const SelectTool select;
+    static const CensusTool census;
+    static const TrashTool trash;
+    static const SpawnTool spawn;
+    static const RulerTool ruler;
+    static const CustomTool custom;
+    static const ZoomTool zoomIn(-1), zoomOut(1);
+    static const InfoTool info;
+    static const SiteTraitSamplerTool sampler;
+    static const AreaTool area;
+    static const EdgeTool edge;
+    static const PlainTool plain;
+    static const kelKindTable<const LandscapeTool*> tools(
+        {
+            {"select", &select},
+            {"census", &census},
+            {"trash", &trash},
+            {"spawn", &spawn},
+            {"ruler", &ruler},
+            {"custom", &custom},
+            {"zoomin", &zoomIn},
+            {"zoomout", &zoomOut},
+            {"info", &info},
+            {"sitetraitsampler", &sampler},
+            {"area", &area},
+            {"edge", &edge},
+        },
+        "The landscape has no mouse tool '%1'.", kelKindMatch::Exact);
+    const LandscapeTool* const* found = tools.makerFor(mode);
+    return found ? **found : plain;
 }
 
 } // namespace nuvelo

@@ -53,6 +53,20 @@ TEST_F(CanvasTest, MouseModeTextSplitsAtTheFirstColonAndRecordsThePreviousMode)
     EXPECT_EQ(kelDataHolder::getDataHolderValue("previous_mousemode"), "trash");
 }
 
+// Views that keep what they derived from the mode learn of every setting,
+// the same text again included, by its revision; reading counts nothing.
+TEST_F(CanvasTest, EachSettingOfTheMouseModeCountsOneRevision)
+{
+    const unsigned before = kelTools::getMouseModeRevision();
+    kelTools::setMouseMode("trash");
+    EXPECT_EQ(kelTools::getMouseModeRevision(), before + 1);
+    kelTools::getMouseMode();
+    kelTools::getFullMouseMode();
+    EXPECT_EQ(kelTools::getMouseModeRevision(), before + 1);
+    kelTools::setMouseMode("trash");
+    EXPECT_EQ(kelTools::getMouseModeRevision(), before + 2);
+}
+
 TEST_F(CanvasTest, ShiftDragInPencilDrawsOneStraightSegment)
 {
     kelTools::setMouseMode("pencil");

@@ -307,6 +307,53 @@ TEST_F(LandscapeTest, DropsMoveOnTheSameLandscapeAndTransplantFromAnother)
     EXPECT_FALSE(source->dropAt(kelPosition(10.f, 10.f)));
 }
 
+// A view id goes into a drop's actions as one parameter value: a "*" in it
+// adds no parameter of its own, and the action still finds its landscape.
+TEST_F(LandscapeTest, DropsReachTheirLandscapesWhateverTheirIds)
+{
+    performPostedActions();
+    Vantor::Individual* rabbit = add("Rabbit", 30.f, 30.f);
+    add("Fox", 60.f, 60.f);
+    Landscape* source = makeLandscape(kMeadow, "landA*deltax=40");
+    Landscape* target = makeLandscape(
+        "<SiteData><Name>Island</Name></SiteData><StartSite>Island</StartSite>", "landB");
+    ASSERT_TRUE(source && target);
+
+    recordOf(source, rabbit)->selected = true;
+    source->setPayload("individual", {rabbit->getSerial()});
+    source->setDragStart(kelPosition(100.f, 100.f));
+    DragSource::setActive(source);
+    ASSERT_TRUE(source->dropAt(kelPosition(120.f, 90.f)));
+    const kelPosition a = source->screenToModel(kelPosition(100.f, 100.f));
+    const kelPosition b = source->screenToModel(kelPosition(120.f, 90.f));
+    EXPECT_FLOAT_EQ(rabbit->getPosition().x, 30.f + (b.x - a.x));
+    EXPECT_FLOAT_EQ(rabbit->getPosition().y, 30.f + (b.y - a.y));
+
+    source->refresh();
+    recordOf(source, rabbit)->selected = true;
+    source->setPayload("individual", {rabbit->getSerial()});
+    DragSource::setActive(source);
+    ASSERT_TRUE(target->dropAt(kelPosition(200.f, 100.f)));
+    EXPECT_EQ(count("Island"), 1);
+    EXPECT_EQ(count("Meadow"), 1);
+}
+
+// The same for the steppers' update a nucleotide configuration asks for: it
+// reaches the landscape by its whole id, which rebuilds its records.
+TEST_F(LandscapeTest, TheNucleotideUpdateReachesItsLandscapeWhateverItsId)
+{
+    performPostedActions();
+    Landscape* landscape = makeLandscape(kMeadow, "land*redrawonly=true");
+    ASSERT_TRUE(landscape);
+    landscape->refresh();
+    Vantor::Individual* rabbit = add("Rabbit", 30.f, 30.f);
+    EXPECT_FALSE(recordOf(landscape, rabbit));
+    Broadcaster::broadcastGlobal("ConfigureNucleotideDrawing", "Lands",
+                                 {{"Landscape", "all"}, {"Species", "Frog"}, {"Index", "2"},
+                                  {"SequenceName", "COI"}, {"NucleotidesOn", "yes"}});
+    EXPECT_TRUE(recordOf(landscape, rabbit));
+}
+
 TEST_F(LandscapeTest, ASiteOfNoModelSiteIsReportedAndTheOthersStillShow)
 {
     Landscape* landscape = makeLandscape(

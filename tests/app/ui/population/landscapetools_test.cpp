@@ -283,4 +283,33 @@ TEST_F(LandscapeToolsTest, RulerAndSpawnRectangleAreDrawn)
     EXPECT_NE(view->grab().toImage().pixelColor(150, 100), QColor(255, 255, 0));
 }
 
+// The tool in force is the one of the latest setting of the mouse mode,
+// however it was set (here without the "MouseModeChanged" broadcast), even
+// between a press and its release.
+TEST_F(LandscapeToolsTest, TheToolFollowsEachSettingOfTheMouseMode)
+{
+    Landscape* view = makeLandscape(kTools);
+    ASSERT_TRUE(view);
+    kelTools::setMouseMode("zoomout");
+    press(view, {100.f, 100.f});
+    release(view, {100.f, 100.f});
+    EXPECT_EQ(view->currentKey(), '1');
+
+    press(view, {100.f, 100.f});
+    kelTools::setMouseMode("zoomin");
+    release(view, {100.f, 100.f});
+    EXPECT_EQ(view->currentKey(), '0');
+
+    kelTools::setMouseMode("ruler");
+    press(view, {20.f, 350.f});
+    drag(view, {300.f, 350.f});
+    EXPECT_FLOAT_EQ(view->getRulerEnd().x, 300.f);
+    kelTools::setMouseMode("zoomout");
+    drag(view, {200.f, 350.f});
+    // Only the ruler tool moves the ruler's end.
+    EXPECT_FLOAT_EQ(view->getRulerEnd().x, 300.f);
+    release(view, {200.f, 350.f});
+    EXPECT_EQ(view->currentKey(), '1');
+}
+
 } // namespace
