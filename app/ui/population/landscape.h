@@ -25,7 +25,7 @@
 #include "app/core/modelreadgate.h"
 #include "app/ui/abstractinterfacepanel.h"
 #include "app/ui/population/dragsource.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "app/ui/population/uiindividual.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/views/kelcolor.h"
