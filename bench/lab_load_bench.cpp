@@ -3,8 +3,8 @@
 // without views. Needs a display (the application object sets up the web
 // engine):
 //   xvfb-run -a build/bench/lab_load_bench
-#include "app/core/experimentloader.h"
-#include "app/core/nuveloapp.h"
+#include "app/top/experimentloader.h"
+#include "app/top/nuveloprogram.h"
 #include "toolkit/io/kelfileutils.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ struct BenchApp
         qputenv("HOME", (folder.path() + "/home").toUtf8());
         program = (folder.path() + "/bin/bench").toUtf8();
         argv[0] = program.data();
-        app = std::make_unique<nuvelo::NuveloApp>(argc, argv);
+        app = std::make_unique<nuvelo::NuveloProgram>(argc, argv);
         app->stepTimer().stop();
         modulePath = kelString::fromQString(folder.path() + "/labs/demo_lab");
     }

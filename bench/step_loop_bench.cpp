@@ -2,7 +2,7 @@
 // idle: the cost the 1 ms timer adds to the main thread between steps.
 // Needs a display (the application object sets up the web engine):
 //   xvfb-run -a build/bench/step_loop_bench
-#include "app/core/nuveloapp.h"
+#include "app/top/nuveloprogram.h"
 #include "engine/core/model.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ struct BenchApp
     qputenv("HOME", (base.path() + "/home").toUtf8());
     program = (base.path() + "/bin/bench").toUtf8();
     argv[0] = program.data();
-    app = std::make_unique<nuvelo::NuveloApp>(argc, argv);
+    app = std::make_unique<nuvelo::NuveloProgram>(argc, argv);
     app->stepTimer().stop();
     for (int i = 0; i < 10; ++i) {
         auto* model = new Vantor::Model();

@@ -1,6 +1,6 @@
 #include "app/actions/actionmanager.h"
 
-#include "app/actions/actionguard.h"
+#include "app/core/actionguard.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
 #include "app/actions/applicationactionperformer.h"
@@ -28,6 +28,40 @@
 #include <algorithm>
 
 namespace nuvelo {
+
+namespace {
+
+// The manager as the floors below it see it (ActionManagerLink).
+class ManagerLink final : public ActionManagerLink::Manager
+{
+public:
+    explicit ManagerLink(ActionManager& manager) : manager_(manager) {}
+
+    int perform(const kelString& action, ActionQueueKey* model, Action::Origin origin) override
+    {
+        return manager_.performAction(action, model, false, origin);
+    }
+    void fileQueue(Vantor::VisibleModel* model) override
+    {
+        manager_.fileQueue(new ActionQueue(model, model));
+    }
+    void retireQueue(const kelString& id, Vantor::VisibleModel* model) override
+    {
+        manager_.killActiveScript(id);
+        manager_.releaseQueue(manager_.queueFor(model));
+    }
+    bool processQueues() override { return manager_.processAllQueues(); }
+    void queue(const kelString& action) override
+    {
+        manager_.queueAction(action, manager_.ownQueue(), false);
+    }
+    void holdQueues(bool hold) override { manager_.queuesPaused = hold; }
+
+private:
+    ActionManager& manager_;
+};
+
+} // namespace
 
 namespace {
 
@@ -126,6 +160,8 @@ ActionManager::ActionManager()
     listenTo("comboactionfinished", "ALL_MODELS");
     createPerformers();
     ActionSink::setInstance(this);
+    link_ = std::make_unique<ManagerLink>(*this);
+    ActionManagerLink::install(link_.get());
     previousListenerPerformer_ = Listener::setActionPerformer(
         [this](const kelString& text) { performAction(text, nullptr, false); });
 }
@@ -135,6 +171,10 @@ ActionManager::~ActionManager()
     Listener::setActionPerformer(std::move(previousListenerPerformer_));
     if (ActionSink::instance() == this)
         ActionSink::setInstance(nullptr);
+    // Another manager's link stays where it is.
+    ActionManagerLink::Manager* installedLink = ActionManagerLink::install(nullptr);
+    if (installedLink != link_.get())
+        ActionManagerLink::install(installedLink);
     if (sManager == this)
         sManager = nullptr;
     for (nuvelo::ActionPerformer* performer : performers_)

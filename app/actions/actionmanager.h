@@ -30,7 +30,8 @@
 // nothing of it but its in-step flag and time step.
 #pragma once
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
+#include "app/core/actionmanagerlink.h"
 #include "toolkit/base/actionqueuekey.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/events/listener.h"
@@ -39,6 +40,7 @@
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Vantor {
@@ -191,6 +193,8 @@ private:
     // The combos runScript is working off, outermost first.
     std::vector<const kelComboAction*> playing_;
     Listener::ActionPerformer previousListenerPerformer_;
+    // What the floors below reach the manager through while it lives.
+    std::unique_ptr<ActionManagerLink::Manager> link_;
 };
 
 } // namespace nuvelo

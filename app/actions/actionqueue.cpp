@@ -1,6 +1,6 @@
 #include "app/actions/actionqueue.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "engine/core/visiblemodel.h"
 
 namespace nuvelo {

@@ -3,7 +3,7 @@
 // origin of the action that asked for it. Main thread only.
 #pragma once
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "toolkit/text/kelstring.h"
 
 namespace nuvelo {

@@ -4,8 +4,8 @@
 // (at most its request limit); downloads run on the workers' own threads.
 #include "app/actions/applicationactionperformer.h"
 
-#include "app/actions/action.h"
-#include "app/actions/actionguard.h"
+#include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/web/cloudtransfer.h"

@@ -3,8 +3,8 @@
 // ContentFolders::confinedPath first: a refused path gives 1 and changes nothing.
 #include "app/actions/applicationactionperformer.h"
 
-#include "app/actions/action.h"
-#include "app/actions/actionguard.h"
+#include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"

@@ -2,11 +2,11 @@
 // modules.
 #include "app/actions/applicationactionperformer.h"
 
-#include "app/actions/action.h"
-#include "app/actions/actionguard.h"
+#include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
-#include "app/core/localmodules.h"
+#include "app/web/localmodules.h"
 #include "app/web/networkutils.h"
 #include "app/web/student.h"
 #include "app/web/webstorage.h"

@@ -3,8 +3,8 @@
 // output logs.
 #include "app/actions/applicationactionperformer.h"
 
-#include "app/actions/action.h"
-#include "app/actions/actionguard.h"
+#include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/ui/charts/chartdataowner.h"

@@ -1,6 +1,6 @@
 #include "app/actions/kelcomboaction.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/actionmanager.h"
 #include "toolkit/base/kelliveinstances.h"
 #include "toolkit/xml/kelxmlelement.h"

@@ -21,7 +21,7 @@
 // Main thread only.
 #pragma once
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/text/kelstring.h"
 

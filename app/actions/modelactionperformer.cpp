@@ -1,6 +1,6 @@
 #include "app/actions/modelactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/dostepper.h"
 #include "engine/core/constructablemodel.h"

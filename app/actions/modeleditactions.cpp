@@ -9,7 +9,7 @@
 // model unchanged and answers 1.
 #include "app/actions/modelactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/modelactionreadings.h"
 #include "engine/core/constructablemodel.h"
 #include "engine/core/modelsite.h"

@@ -3,14 +3,15 @@
 // model-wide time step, reset mode and selected site.
 #include "app/actions/modelactionperformer.h"
 
-#include "app/actions/action.h"
-#include "app/actions/actionguard.h"
+#include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/contentfolders.h"
 #include "app/core/modelmanager.h"
 #include "app/core/nuveloapp.h"
-#include "engine/core/model.h"
+#include "engine/core/constructablemodel.h"
+#include "engine/core/modelaccess.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/views/kelprompts.h"
@@ -27,7 +28,7 @@ namespace {
 const char* const kErrorTitleModelfileactions = "Error";
 const char* const kUpdateSteppers = "action=updatedosteppers";
 const char* const kSimulationLoaded = "SimulationLoaded";
-const char* const kIndividualListChanged = "IndividualListChanged";
+const char* const kIndividualListChangedEvent = "IndividualListChanged";
 
 kelString baseFolder()
 {
@@ -73,7 +74,7 @@ void ModelActionPerformer::broadcastRunChanged(const kelString& id, Vantor::Visi
 {
     Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
     const kelString step = data ? kelString::number(qlonglong(data->getGlobalTimestep())) : kelString("0");
-    broadcast(kIndividualListChanged, id, 0, {{"Timestep", step}});
+    broadcast(kIndividualListChangedEvent, id, 0, {{"Timestep", step}});
 }
 
 int ModelActionPerformer::loadSimFile(Action& action)
@@ -177,7 +178,7 @@ int ModelActionPerformer::loadModelXml(Action& action)
     Vantor::VisibleModel* old = findModel(action.getParam("model"));
     if (!manager || !old)
         return 1;
-    auto fresh = std::make_unique<Vantor::Model>();
+    std::unique_ptr<Vantor::ConstructableModel> fresh = Vantor::makeModel();
     kelStringVector messages;
     if (!fresh->loadModel(path, &messages)) {
         // A load that failed without a word still tells the user which file.

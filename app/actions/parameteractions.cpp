@@ -8,7 +8,7 @@
 // announces the change (the parameter does that, not these handlers).
 #include "app/actions/modelactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/modelmanager.h"
 #include "app/core/modelreadgate.h"

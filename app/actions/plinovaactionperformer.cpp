@@ -1,7 +1,7 @@
 #include "app/actions/plinovaactionperformer.h"
 
-#include "app/actions/action.h"
-#include "app/actions/actionguard.h"
+#include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/actions/contenttools.h"
 #include "app/core/contentfolders.h"

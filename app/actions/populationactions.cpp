@@ -8,7 +8,7 @@
 // site.
 #include "app/actions/modelactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/dostepper.h"
 #include "app/core/modelreadgate.h"

@@ -1,6 +1,6 @@
 #include "app/actions/uiactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/ui/access/accessmenucontroller.h"
 #include "app/core/nuveloapp.h"

@@ -1,6 +1,6 @@
 #include "app/actions/uiactionsupport.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/core/contentfolders.h"
 #include "app/web/htmlview.h"
 #include "toolkit/data/keldataholder.h"

@@ -3,7 +3,7 @@
 // action prompt.
 #include "app/actions/uiactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/core/dostepper.h"
 #include "app/ui/actionslider.h"

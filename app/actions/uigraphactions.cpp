@@ -1,7 +1,7 @@
 // The interface actions on graphs and the other data displays.
 #include "app/actions/uiactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/ui/charts/chart.h"
 #include "app/ui/charts/chartdataexport.h"

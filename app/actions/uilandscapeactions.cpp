@@ -4,7 +4,7 @@
 // pen colour.
 #include "app/actions/uiactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/core/modelreadgate.h"
 #include "app/ui/drawtool.h"

@@ -2,7 +2,7 @@
 // sounds, videos and questions to the user.
 #include "app/actions/uiactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/web/htmlviewwebengine.h"

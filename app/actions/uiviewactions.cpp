@@ -3,13 +3,13 @@
 // and info views.
 #include "app/actions/uiactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
 #include "app/web/htmlview.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"

@@ -3,7 +3,7 @@
 // magnifier and the version box.
 #include "app/actions/uiactionperformer.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/drawer.h"

@@ -3,11 +3,11 @@
 // record files back into plain XML.
 #include "app/actions/plinovaactionperformer.h"
 
-#include "app/actions/action.h"
-#include "app/actions/actionguard.h"
+#include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
-#include "app/core/localmodules.h"
+#include "app/web/localmodules.h"
 #include "app/web/cloudtransfer.h"
 #include "app/web/networkutils.h"
 #include "toolkit/data/keldataholder.h"

@@ -1,46 +1,67 @@
 #include "app/core/actionmanagerlink.h"
 
-#include "app/actions/actionmanager.h"
-#include "app/actions/actionqueue.h"
-#include "engine/core/visiblemodel.h"
-
 namespace nuvelo {
 
 namespace ActionManagerLink {
 
-int performAction(const kelString& action, Vantor::VisibleModel* model)
+namespace {
+
+Manager*& installed()
 {
-    ActionManager* manager = ActionManager::existing();
-    return manager ? manager->performAction(action, model, false) : 1;
+    static Manager* manager = nullptr;
+    return manager;
+}
+
+} // namespace
+
+Manager::~Manager() = default;
+
+Manager* install(Manager* manager)
+{
+    Manager* previous = installed();
+    installed() = manager;
+    return previous;
+}
+
+bool isInstalled()
+{
+    return installed() != nullptr;
+}
+
+int performAction(const kelString& action, ActionQueueKey* model, Action::Origin origin)
+{
+    Manager* manager = installed();
+    return manager ? manager->perform(action, model, origin) : 1;
 }
 
 void fileModelQueue(Vantor::VisibleModel* model)
 {
-    ActionManager* manager = ActionManager::existing();
-    if (manager && model)
-        manager->fileQueue(new ActionQueue(model, model));
+    if (Manager* manager = installed(); manager && model)
+        manager->fileQueue(model);
 }
 
 void retireModelQueue(const kelString& id, Vantor::VisibleModel* model)
 {
-    ActionManager* manager = ActionManager::existing();
-    if (!manager || !model)
-        return;
-    manager->killActiveScript(id);
-    manager->releaseQueue(manager->queueFor(model));
+    if (Manager* manager = installed(); manager && model)
+        manager->retireQueue(id, model);
 }
 
 bool processAllQueues()
 {
-    ActionManager* manager = ActionManager::existing();
-    return manager && manager->processAllQueues();
+    Manager* manager = installed();
+    return manager && manager->processQueues();
 }
 
 void queueAction(const kelString& action)
 {
-    ActionManager* manager = ActionManager::existing();
-    if (manager)
-        manager->queueAction(action, manager->ownQueue(), false);
+    if (Manager* manager = installed())
+        manager->queue(action);
+}
+
+void holdQueues(bool hold)
+{
+    if (Manager* manager = installed())
+        manager->holdQueues(hold);
 }
 
 } // namespace ActionManagerLink

@@ -4,8 +4,7 @@
 #include "app/core/modelslotproxy.h"
 #include "app/core/nuveloapp.h"
 #include "engine/core/constructablemodel.h"
-#include "engine/core/model.h"
-#include "engine/parameters/parameterbase.h"
+#include "engine/core/modelaccess.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
@@ -149,7 +148,7 @@ void ModelManager::retire(Vantor::VisibleModel* model)
     }
     // The ids its parameters registered go with it: the next lab's model
     // takes them while this one waits for its deletion.
-    Vantor::ParameterBase::releaseIdHolders(model);
+    Vantor::releaseParameterIds(model);
     retired_.push_back(model);
 }
 
@@ -251,7 +250,7 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
                                          "' does not exist.");
             continue;
         }
-        auto* model = new Vantor::Model();
+        Vantor::ConstructableModel* model = Vantor::makeModel().release();
         model->setExpDir(experimentPath);
         kelStringVector errors;
         if (model->loadModel(path, &errors)) {

@@ -1,16 +1,5 @@
 #include "app/core/nuveloapp.h"
 
-#include "app/actions/actionmanager.h"
-#include "app/core/dataholderfunction.h"
-#include "app/core/experimentloader.h"
-#include "app/core/labsession.h"
-#include "app/ui/access/accessmenucontroller.h"
-#include "app/ui/access/accessmenuprompts.h"
-#include "app/ui/graphs/rendererfactory.h"
-#include "app/ui/keystrokehandler.h"
-#include "app/ui/mainframe.h"
-#include "app/ui/webedithandler.h"
-#include "app/web/networkutils.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
@@ -30,6 +19,7 @@
 #include "toolkit/views/kelviewservices.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +33,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
-#include <QWebEngineSettings>
 
 #include <cstdio>
 
@@ -89,86 +78,14 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
 {
     sApp = this;
     sInitSucceeded = false;
-    functions_ = std::make_unique<DataHolderFunctionEvaluator>();
-    functions_->install();
-    setOrganizationName("Nuvelo");
-    setOrganizationDomain("nuvelo.invalid");
-    setApplicationName("Plinova");
-    setQuitOnLastWindowClosed(false);
-
-    init(argv);
-    // Another instance runs: this one gives up silently, before any window.
-    if (anotherInstance_)
-        return;
-
-    if (kelProperty::getBoolProperty("dev.mode"))
-        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:9797");
-    else
-        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
-    setApplicationName(kelProperty::getStringProperty("app.name", "Nuvelo").toQString());
-    setOrganizationName("Nuvelo");
-
-    QThread::currentThread()->setObjectName("Main Nuvelo Thread");
-    if (!appDir_.isEmpty())
-        addLibraryPath(appDir_.toQString());
-
-    installViewServices();
-    kelViewRendererFactory::setFactory(new RendererFactory);
-
-    QWebEngineSettings* web = QWebEngineSettings::globalSettings();
-    web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-#ifdef Q_OS_WIN
-    qputenv("QTWEBENGINEPROCESS_PATH", (appDir_ + "/QtWebEngineProcess.exe").constData());
-#endif
-
-    keystrokes_ = new KeystrokeHandler(this);
-    installEventFilter(keystrokes_);
-
-    stepTimer_.setInterval(1);
-    stepTimer_.setSingleShot(false);
-    stepTimer_.start();
-
-    listenTo("AboutToQuit", Broadcaster::kAllModels);
-    listenTo(kelProperty::kSettingChangedEvent, Broadcaster::kAllModels);
-    listenTo("ModelStepFailed", Broadcaster::kAllModels);
-
-    if (!MainFrame::instance()) {
-        auto* frame = new MainFrame();
-        frame->setScreenRect(QRect(0, 0, 1, 1));
-        frame->centerOnScreen();
-        frame->show();
-    }
 }
 
 NuveloApp::~NuveloApp()
 {
-    kelViewServices::instance() = kelViewServices();
-    kelTools::setAccessiblePrompts(nullptr);
-    kelViewRendererFactory::setFactory(nullptr);
-    LabSession::instance().remove(soundManager_.get());
-    soundManager_.reset();
-    if (keystrokes_) {
-        removeEventFilter(keystrokes_);
-        delete keystrokes_;
-    }
-    stepTimer_.stop();
-    idleTimer_.stop();
-    stopListening(kelString());
-    // Without a quit the manager still holds the models' queues.
-    ActionManager::release();
-    delete splash_;
-    splash_ = nullptr;
-    delete MainFrame::instance();
-    AccessMenuController::clearMenus();
-    kelMidiPlayer::release();
-    // Statistics refer to their models: they go before the manager's teardown.
-    StatOwner::clearStats();
-    removeModel(Broadcaster::kAllModels);
-    deleteRetiredModels();
     if (sApp == this)
         sApp = nullptr;
 }
+
 
 NuveloApp* NuveloApp::instance()
 {
@@ -198,13 +115,12 @@ bool NuveloApp::init(char** argv)
     // A server stored in the settings file moves the download folder.
     readSettings();
     loadProxySettings();
-    kelNetworkUtils::updateProxySettings();
+    applyProxySettings();
     loadSslCertificates();
     showSplash("Loading Application Resources");
     sInitSucceeded = true;
     // The folders first: the manager opens its log when it is made.
-    ActionManager::setActionLogFolders({baseDir_, downloadDir_});
-    ActionManager::instance();
+    openActionManager();
     if (kelProperty::getProperty("enable.updates").toBool())
         startUpdater(true);
     connect(&stepTimer_, &QTimer::timeout, this, qOverload<>(&NuveloApp::onStepTimer),
@@ -547,7 +463,7 @@ void NuveloApp::showSplash(const kelString& message)
         kelString path = kelProperty::getProperty("splash.image");
         // The start-up image serves only until the first lab has loaded.
         const kelString startup = kelProperty::getProperty("splash.image.startup");
-        if (!startup.isEmpty() && !ExperimentLoader::isStartupModuleLoaded())
+        if (!startup.isEmpty() && !isStartupLabLoaded())
             path = startup;
         if (path.isEmpty() || !kelFileUtils::fileExists(path))
             path = baseDir_ + "/labs/" + kelProperty::getProperty("startup.lab") + "/images/splash.jpg";
@@ -584,48 +500,29 @@ void NuveloApp::startUpdater(bool)
 {
 }
 
+NuveloApp::CloudWorkers& NuveloApp::cloudWorkers()
+{
+    static auto* workers = new CloudWorkers();
+    return *workers;
+}
+
+// One bounded wait: a second for the lock, ten for the transfers.
+void NuveloApp::waitForCloudWorkers()
+{
+    CloudWorkers& workers = cloudWorkers();
+    if (!workers.mutex.tryLock(1000))
+        return;
+    if (workers.running > 0)
+        workers.finished.wait(&workers.mutex, QDeadlineTimer(10000));
+    workers.mutex.unlock();
+}
+
 void NuveloApp::onIdleTimer()
 {
     Broadcaster broadcaster(3);
     broadcaster.broadcast("IdleTimeout", Broadcaster::kAllModels);
     if (idleTimer_.interval() >= 0)
         idleTimer_.start();
-}
-
-void NuveloApp::installViewServices()
-{
-    kelViewServices& services = kelViewServices::instance();
-    services.speak = [](const kelString& text) {
-        if (kelSpeech* speech = kelSpeech::instance())
-            speech->say(text);
-    };
-    services.playSound = [this](const kelString& name) {
-        if (kelSoundManager* sounds = getSoundManager())
-            sounds->play(name);
-    };
-    services.askYesNo = [](const kelString& title, const kelString& message, QWidget* parent) {
-        return kelTools::promptYesNo(title, message, true, parent);
-    };
-    services.askText = [](const kelString& title, const kelString& label, const kelString& text,
-                          QWidget* parent) { return kelTools::promptText(title, label, text, parent); };
-    services.currentModuleFolder = [] { return NuveloApp::currentModulePath(); };
-    // In accessible mode the prompts and alerts ask through the access menus.
-    static AccessMenuPrompts accessMenuPrompts;
-    kelTools::setAccessiblePrompts(&accessMenuPrompts);
-    installWebEditHandler();
-}
-
-kelSoundManager* NuveloApp::getSoundManager()
-{
-    if (!kelTools::isGuiMode())
-        return nullptr;
-    if (!soundManager_ && !kelProperty::getBoolProperty("sound.off")) {
-        soundManager_ = std::make_unique<kelSoundManager>(baseDir_);
-        // A lab's own sounds go with the lab; the protected ones stay.
-        kelSoundManager* sounds = soundManager_.get();
-        LabSession::instance().add(sounds, [sounds] { sounds->clearUnprotectedSounds(); });
-    }
-    return soundManager_.get();
 }
 
 void NuveloApp::handleEvent(kelEvent event, Broadcaster* sender)
@@ -647,7 +544,7 @@ void NuveloApp::handleEvent(kelEvent event, Broadcaster* sender)
     if (event.isEvent(kelProperty::kSettingChangedEvent)) {
         const kelString setting = event.getArgument("Setting");
         if (setting.indexOf("proxy") >= 0) {
-            kelNetworkUtils::updateProxySettings();
+            applyProxySettings();
             return;
         }
         // The REST server names the download folder; with reinitialisation

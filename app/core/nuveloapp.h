@@ -20,6 +20,13 @@
 // Ownership: the object owns the timers, the splash screen, the
 // single-instance lock (held for its whole life) and, through the manager,
 // the models.
+//
+// Floors: this class is what every floor of the application sees of it. What
+// needs the higher floors (the main window and the views' services at
+// construction, the action manager, the proxy of the web floor, module
+// loading, the quit, the lab session) is the program's wiring, NuveloProgram
+// (app/top/nuveloprogram.h), the one class that is made; here those parts are
+// pure virtual.
 #pragma once
 
 #include "app/core/modelmanager.h"
@@ -45,7 +52,6 @@ class kelXMLElement;
 
 namespace nuvelo {
 
-class DataHolderFunctionEvaluator;
 class KeystrokeHandler;
 
 class NuveloApp : public QApplication, public ModelManager, public StatOwner, public Listener
@@ -53,7 +59,6 @@ class NuveloApp : public QApplication, public ModelManager, public StatOwner, pu
     Q_OBJECT
 
 public:
-    NuveloApp(int& argc, char** argv);
     ~NuveloApp() override;
 
     static NuveloApp* instance();
@@ -120,7 +125,7 @@ public:
     void loadProperties();
     // Null outside the graphical application and while "sound.off" is on;
     // otherwise the one sound manager, made on first use.
-    kelSoundManager* getSoundManager();
+    virtual kelSoundManager* getSoundManager() = 0;
     // The application-wide filter that runs a lab's keystroke bindings; the
     // experiment loader refills its table at every load.
     KeystrokeHandler* getKeystrokeHandler() const { return keystrokes_; }
@@ -129,13 +134,13 @@ public:
     // assets, then the start-up lab, are brought up to date (or taken from
     // their local copies with "default.user") and the lab's experiment is
     // loaded; then its first scene is entered.
-    void updateStartupModules(bool atStartup);
-    void loadModule(const kelString& moduleName, const kelString& exp = kelString(),
-                    const kelString& scene = kelString(), bool reloadWarning = false);
-    bool findStartupModule();
-    void reinitializeApplication();
+    virtual void updateStartupModules(bool atStartup) = 0;
+    virtual void loadModule(const kelString& moduleName, const kelString& exp = kelString(),
+                            const kelString& scene = kelString(), bool reloadWarning = false) = 0;
+    virtual bool findStartupModule() = 0;
+    virtual void reinitializeApplication() = 0;
     // Tears the services down in order and leaves the event loop.
-    void quitApplication();
+    virtual void quitApplication() = 0;
     const kelString& getLastModulePath() const { return lastModulePath_; }
 
     // The running cloud-store transfers, which the quit waits for (bounded).
@@ -148,10 +153,6 @@ public:
     static CloudWorkers& cloudWorkers();
     // Waits (bounded) until no transfer is running; the quit calls it.
     static void waitForCloudWorkers();
-
-    // Event delivery: an exception that escapes a receiver ends the program
-    // with a message instead of unwinding through Qt.
-    bool notify(QObject* receiver, QEvent* event) override;
 
     // Simulation control.
     void initRunState(Vantor::VisibleModel* model);
@@ -177,16 +178,26 @@ public:
     void handleEvent(kelEvent event, Broadcaster* sender) override;
 
 public Q_SLOTS:
-    void onSharedAssetsUpdated(const kelString& modulePath, const kelString& error);
-    void onLoadModuleUpdated(const kelString& modulePath, const kelString& err);
     virtual void onStepTimer(bool force);
     void onStepTimer() { onStepTimer(false); }
     void onIdleTimer();
 
-private:
+protected:
+    // Sets the process's application object; the program's constructor
+    // runs the initialisation.
+    NuveloApp(int& argc, char** argv);
+
+    // The steps of the initialisation and the step loop that the higher
+    // floors answer: the proxy handed to the network layer, the action
+    // manager opened (once the folders are known), whether a lab load is
+    // under way (no step then) and whether the start-up lab has loaded.
+    virtual void applyProxySettings() = 0;
+    virtual void openActionManager() = 0;
+    virtual bool isLabLoading() const = 0;
+    virtual bool isStartupLabLoaded() const = 0;
+
     bool checkSingleInstance();
     bool findBaseDir(const kelString& executablePath);
-    void installViewServices();
     void setFixedProperties();
     void loadProxySettings();
     void loadSslCertificates();
@@ -215,10 +226,8 @@ private:
     kelString currentExperiment_;
     std::unique_ptr<QLockFile> instanceLock_;
     std::unique_ptr<kelSoundManager> soundManager_;
-    // Owned; deleted by the destructor.
+    // Owned; deleted by the program's destructor.
     KeystrokeHandler* keystrokes_ = nullptr;
-    // Answers the Name{args} data-holder macros while the application lives.
-    std::unique_ptr<DataHolderFunctionEvaluator> functions_;
     kelString lastModulePath_;
     kelString startupModuleFolder_;
 };

@@ -3,7 +3,6 @@
 
 #include "app/core/actionmanagerlink.h"
 #include "app/core/dostepper.h"
-#include "app/core/labsession.h"
 #include "app/core/modelslotproxy.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
@@ -158,7 +157,7 @@ void NuveloApp::onStepTimer(bool force)
 {
     // A lab load lets the event loop run (its splash screen paints); what
     // it holds for after the load waits, and no model steps meanwhile.
-    if (LabSession::instance().isLoading())
+    if (isLabLoading())
         return;
     if (ActionManagerLink::processAllQueues())
         DoStepper::updateAllSteppers(nullptr, nullptr);

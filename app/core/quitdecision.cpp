@@ -1,6 +1,5 @@
 #include "app/core/quitdecision.h"
 
-#include "app/actions/appactionsupport.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/broadcaster.h"
 
@@ -17,7 +16,7 @@ bool ask()
     kelDataHolder::setDataHolderValue("CancelQuitEvent", "false", kelString());
     Broadcaster broadcaster(3);
     broadcaster.broadcast("AboutToQuit", Broadcaster::kAllModels);
-    sAccepted = !isYesLetter(kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()));
+    sAccepted = !kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()).toBool();
     return sAccepted;
 }
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "app/ui/interfacepanel.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "toolkit/views/kelviewcover.h"
 
 #include <QRect>

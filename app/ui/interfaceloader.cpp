@@ -27,7 +27,6 @@
 #include "app/ui/population/zuveeroro.h"
 #include "app/ui/textchoicebutton.h"
 #include "app/ui/timesteplabel.h"
-#include "app/web/htmlview.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/views/button.h"
 #include "toolkit/views/kelscrollarea.h"
@@ -75,9 +74,16 @@ Maker controlMaker()
     };
 }
 
+InterfaceLoader::HtmlViewMaker& htmlViewMaker()
+{
+    static auto* maker = new InterfaceLoader::HtmlViewMaker();
+    return *maker;
+}
+
 kelViewable* makeHtml(const InterfaceLoader& loader, kelXMLElement* element)
 {
-    return makeHtmlView(loader.getParent(), loader.getGraphicsTool(), element);
+    const InterfaceLoader::HtmlViewMaker& maker = htmlViewMaker();
+    return maker ? maker(loader.getParent(), loader.getGraphicsTool(), element) : nullptr;
 }
 
 // The scroll area takes a copy of the element under the ViewId with
@@ -176,6 +182,11 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
         kelKindMatch::Exact,
         "Interface element '%1' builds nothing yet: its view kind is still to come.");
     return table;
+}
+
+void InterfaceLoader::setHtmlViewMaker(HtmlViewMaker maker)
+{
+    htmlViewMaker() = std::move(maker);
 }
 
 kelViewable* InterfaceLoader::createView(kelXMLElement* element) const

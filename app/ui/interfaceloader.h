@@ -44,6 +44,13 @@ public:
 
     static const kelKindTable<Maker>& kindTable();
 
+    // What builds the HTML views ("HtmlView", "InstructionView(s)"): web
+    // views, which the web floor installs when the program starts. Without
+    // one those elements build nothing.
+    using HtmlViewMaker =
+        std::function<kelViewable*(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)>;
+    static void setHtmlViewMaker(HtmlViewMaker maker);
+
 private:
     kelViewable* wrapInFixedAspectView(kelXMLElement* element) const;
 

@@ -1,6 +1,6 @@
 #include "app/web/bridgeservices.h"
 
-#include "app/actions/actionmanager.h"
+#include "app/core/actionmanagerlink.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlview.h"
 #include "app/web/moduleservices.h"
@@ -67,9 +67,7 @@ void performAction(BridgeRequest& request)
 {
     const kelString action = request.text("action");
     // The page origin lets the manager refuse the actions pages may not run.
-    ActionManager* manager = ActionManager::existing();
-    const int result =
-        manager ? manager->performAction(action, nullptr, false, Action::Origin::Page) : 1;
+    const int result = ActionManagerLink::performAction(action, nullptr, Action::Origin::Page);
     request.answer(result == 0 ? 200 : 385, action);
 }
 

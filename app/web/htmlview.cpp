@@ -1,6 +1,6 @@
 #include "app/web/htmlview.h"
 
-#include "app/actions/actionmanager.h"
+#include "app/core/actionmanagerlink.h"
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/web/htmlpages.h"
@@ -157,11 +157,10 @@ bool HtmlView::getLinkAction(kelString& url)
 
 void HtmlView::runLinkAction(const kelString& action)
 {
-    ActionManager* manager = ActionManager::existing();
-    if (!manager)
+    if (!ActionManagerLink::isInstalled())
         return;
-    manager->performAction(action + "*_htmlview=" + getViewId(), getModel(), false,
-                           Action::Origin::Page);
+    ActionManagerLink::performAction(action + "*_htmlview=" + getViewId(), getModel(),
+                                     Action::Origin::Page);
 }
 
 bool HtmlView::showsTrustedPage() const

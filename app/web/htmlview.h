@@ -17,7 +17,7 @@
 #pragma once
 
 #include "app/ui/abstractinterfacepanel.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/views/kelviewable.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/ui/floatingwindow.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 
 namespace nuvelo {
 

@@ -11,6 +11,24 @@ InfoView::InfoView(kelViewable* parent, kelGraphicsTool* tool) : HtmlViewWebEngi
     setCoveredView(dynamic_cast<kelView*>(kelViewable::findViewable("MainPanel")));
 }
 
+QWidget* InfoView::open(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* config,
+                        const kelPosition& position)
+{
+    auto* view = new InfoView(parent, tool);
+    view->configureWithXML(config);
+    if (parent && parent->isType("kelView")) {
+        if (auto* parentView = dynamic_cast<kelView*>(parent))
+            QObject::connect(parentView, &kelView::mousePressed, view, &InfoView::onParentClicked);
+    }
+    view->positionAt(position);
+    view->QWidget::raise();
+    // Shown as the parent's exclusive child when the parent shows one child
+    // at a time.
+    view->kelViewable::setVisible(true);
+    view->setFocus();
+    return view;
+}
+
 void InfoView::configureWithXML(kelXMLElement* element)
 {
     if (!element)

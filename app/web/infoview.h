@@ -20,6 +20,11 @@ class InfoView : public HtmlViewWebEngine, public kelViewCoverResponder
 public:
     InfoView(kelViewable* parent, kelGraphicsTool* tool);
 
+    // Makes the view of a prepared template under parent, configured,
+    // placed at `position` and shown (InfoViewParent's maker).
+    static QWidget* open(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* config,
+                         const kelPosition& position);
+
     void configureWithXML(kelXMLElement* element) override;
     void closeView() override;
     void mousePressed(const kelPosition& p, bool shift, bool control) override;

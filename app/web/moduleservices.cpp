@@ -1,7 +1,7 @@
 #include "app/web/moduleservices.h"
 
 #include "app/core/contentfolders.h"
-#include "app/core/localmodules.h"
+#include "app/web/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/web/bridgeservices.h"
 #include "app/web/htmlqtbridge.h"

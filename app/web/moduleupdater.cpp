@@ -3,7 +3,7 @@
 #include "app/web/modulearchive.h"
 
 #include "app/core/contentfolders.h"
-#include "app/core/localmodules.h"
+#include "app/web/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/web/modulearchive.h"
 #include "app/web/networkutils.h"

@@ -1,6 +1,6 @@
 #include "app/web/pageaccess.h"
 
-#include "app/actions/actionguard.h"
+#include "app/core/actionguard.h"
 #include "app/web/student.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"

@@ -1,6 +1,6 @@
 #include "app/web/valueservices.h"
 
-#include "app/core/scenes.h"
+#include "app/ui/scenes.h"
 #include "app/web/bridgeservices.h"
 #include "app/web/pageaccess.h"
 #include "toolkit/data/keldataholder.h"

@@ -27,6 +27,11 @@ bool ConstructableModel::getLastXMLLoadOk()
     VantorException::throwIllegalInterfaceCall();
 }
 
+void ConstructableModel::setExpDir(kelString)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
 bool ConstructableModel::setEdgeType(EdgeType)
 {
     VantorException::throwIllegalInterfaceCall();

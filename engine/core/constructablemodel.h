@@ -32,6 +32,9 @@ public:
     virtual bool loadModel(kelString path, kelStringVector* errors);
     virtual bool loadModel(kelXMLElement* element, kelString path, kelStringVector* errors);
     virtual bool getLastXMLLoadOk();
+    // The experiment folder the model's data files are looked for in first;
+    // set before the model file is loaded.
+    virtual void setExpDir(kelString folder);
     virtual bool setEdgeType(EdgeType edgeType);
     virtual bool setIntegratorType(kelTools::IntegratorType integratorType);
     virtual bool setSiteSimulationMode(SiteSimulationMode mode);

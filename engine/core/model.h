@@ -111,7 +111,7 @@ public:
     // Settings (the setters are editing operations, below).
     kelString getModelName() override { return mModelName; }
     kelString getExpDir() const { return mExpDir; }
-    void setExpDir(kelString folder) { mExpDir = std::move(folder); }
+    void setExpDir(kelString folder) override { mExpDir = std::move(folder); }
     kelString getLabDir() const;
     EdgeType getEdgeType() override { return mEdgeType; }
     kelTools::IntegratorType getIntegratorType() override { return mIntegratorType; }

@@ -3,6 +3,7 @@
 #include "engine/core/model.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/visiblesimulationdata.h"
+#include "engine/parameters/parameterbase.h"
 #include "engine/population/individualimp.h"
 
 namespace Vantor {
@@ -25,6 +26,11 @@ bool modelExists(VisibleModel* model)
 void withdrawFromModel(ParameterOwnerImp* owner)
 {
     Model::withdrawFromModel(owner);
+}
+
+void releaseParameterIds(const VisibleModel* model)
+{
+    ParameterBase::releaseIdHolders(model);
 }
 
 kelStringVector dataFolders(VisibleModel* model)

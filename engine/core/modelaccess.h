@@ -36,6 +36,10 @@ bool modelExists(VisibleModel* model);
 // Leaves the registry of the owner's model, when that model still exists.
 void withdrawFromModel(ParameterOwnerImp* owner);
 
+// Frees the data-holder ids the model's parameters registered, so that a
+// model loaded after it may take them while this one waits for its deletion.
+void releaseParameterIds(const VisibleModel* model);
+
 // The folders a model's data files are looked for in: its experiment folder,
 // then its lab folder.
 kelStringVector dataFolders(VisibleModel* model);

@@ -1,6 +1,7 @@
 #include "engine/core/visiblemodel.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/parameters/modelstat.h"
 
 namespace Vantor {
 
@@ -227,6 +228,12 @@ ModelStat* VisibleModel::addStat(kelString)
 ModelStat* VisibleModel::getStat(kelString)
 {
     VantorException::throwIllegalInterfaceCall();
+}
+
+void VisibleModel::setStatSite(kelStat* stat, ModelSite* site)
+{
+    if (auto* modelStat = dynamic_cast<ModelStat*>(stat))
+        modelStat->setSite(site);
 }
 
 VisibleModel* VisibleModel::doStep()

@@ -84,6 +84,9 @@ public:
     virtual std::vector<SpeciesProb> getSuccessionProbabilityVector(Species* species);
     virtual ModelStat* addStat(kelString statId);
     virtual ModelStat* getStat(kelString statId);
+    // Points a statistic the model made (loadStatistic) at another site; a
+    // statistic of any other kind is left as it is.
+    static void setStatSite(kelStat* stat, ModelSite* site);
 
     virtual VisibleModel* doStep();
     virtual void initialize();

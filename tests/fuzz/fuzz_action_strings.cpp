@@ -4,7 +4,7 @@
 // line "----", then one action string per line. Each line is performed as a
 // page's action, and the manager's queues are then worked off a few times.
 // What a page may not do (files, processes, settings) is refused on the way.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"

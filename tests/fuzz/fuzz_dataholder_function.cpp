@@ -2,7 +2,7 @@
 // a page can call through a data-holder macro: each input line is asked for
 // as a data holder's value and expanded as text holding macros, with the
 // application's evaluator installed and no lab loaded.
-#include "app/core/dataholderfunction.h"
+#include "app/top/dataholderfunction.h"
 
 #include "tests/fuzz/appfuzz.h"
 

@@ -8,7 +8,7 @@
 // input meets one that names 1.3.0 at an address that is refused before
 // anything is sent. A download the manifest asks for is cancelled after a
 // second if it has not ended by then.
-#include "app/core/localmodules.h"
+#include "app/web/localmodules.h"
 #include "app/web/moduleupdater.h"
 #include "toolkit/io/zipfiles.h"
 

@@ -4,7 +4,7 @@
 #include "tests/support/alert_capture.h"
 #include "tests/tools/authoringfolder.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/plinovaactionperformer.h"
 #include "app/ui/mainframe.h"
 #include "tools/authoring/authoringtools.h"

@@ -10,7 +10,7 @@
 #include "tools/authoring/xslttransformer.h"
 
 #include "app/actions/contenttools.h"
-#include "app/core/tools/tooltable.h"
+#include "app/top/tools/tooltable.h"
 #include "app/ui/mainframe.h"
 
 #include <QApplication>

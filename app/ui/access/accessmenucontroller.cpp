@@ -1,7 +1,6 @@
 #include "app/ui/access/accessmenucontroller.h"
 
-#include "app/actions/actionmanager.h"
-#include "app/ui/access/accessmenuhtmlpanel.h"
+#include "app/core/actionmanagerlink.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
@@ -29,6 +28,12 @@ AccessMenuController*& installedPanel()
 {
     static AccessMenuController* panel = nullptr;
     return panel;
+}
+
+std::function<AccessMenuController*()>& panelMaker()
+{
+    static auto* maker = new std::function<AccessMenuController*()>();
+    return *maker;
 }
 
 void setHolder(const char* name, const kelString& value)
@@ -297,14 +302,12 @@ bool AccessMenuController::handleKey(QKeyEvent* event)
 
 void AccessMenuController::setHold(bool on)
 {
-    if (ActionManager* manager = ActionManager::existing())
-        manager->queuesPaused = on;
+    ActionManagerLink::holdQueues(on);
 }
 
 void AccessMenuController::performThroughManager(const kelString& action)
 {
-    if (ActionManager* manager = ActionManager::existing())
-        manager->performAction(action, nullptr, false);
+    ActionManagerLink::performAction(action, nullptr);
 }
 
 kelString AccessMenuController::escapeValue(const kelString& value)
@@ -385,9 +388,14 @@ void AccessMenuController::loadMenus(const std::vector<kelXMLElement*>& roots)
 
 AccessMenuController* AccessMenuController::panel()
 {
-    if (!installedPanel())
-        installedPanel() = AccessMenuHtmlPanel::instance();
+    if (!installedPanel() && panelMaker())
+        installedPanel() = panelMaker()();
     return installedPanel();
+}
+
+void AccessMenuController::setPanelMaker(std::function<AccessMenuController*()> maker)
+{
+    panelMaker() = std::move(maker);
 }
 
 AccessMenuController* AccessMenuController::installed()

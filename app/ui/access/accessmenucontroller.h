@@ -30,6 +30,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,8 +99,10 @@ public:
     static void loadMenus(const std::vector<kelXMLElement*>& roots);
 
     // The controller the action and the prompts use: the installed one, or
-    // the HTML panel, made on first use.
+    // the one the panel maker makes on first use (the HTML panel, which the
+    // web floor installs when the program starts; null without one).
     static AccessMenuController* panel();
+    static void setPanelMaker(std::function<AccessMenuController*()> maker);
     // The installed controller, or null; makes none.
     static AccessMenuController* installed();
     // Installs a controller (null removes it). A controller that is

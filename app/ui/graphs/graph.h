@@ -16,7 +16,7 @@
 
 #include "app/core/dostepper.h"
 #include "app/ui/abstractinterfacepanel.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/graph/kelgraphrenderer.h"
 

@@ -1,7 +1,6 @@
 #include "app/ui/graphs/traithistogramrenderer.h"
 
 #include "engine/core/visiblemodel.h"
-#include "engine/parameters/modelstat.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/modeluser.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -37,8 +36,7 @@ void TraitHistogramRenderer::handleEvent(kelEvent event, Broadcaster* sender)
         Vantor::ModelSite* site = model ? model->getModelSite(event.getArgument("Site")) : nullptr;
         if (site)
             for (const std::unique_ptr<kelStat>& stat : getStatistics())
-                if (auto* modelStat = dynamic_cast<Vantor::ModelStat*>(stat.get()))
-                    modelStat->setSite(site);
+                Vantor::VisibleModel::setStatSite(stat.get(), site);
     }
     if (auto* graph = dynamic_cast<Listener*>(getGraph()))
         graph->handleEvent(event, sender);

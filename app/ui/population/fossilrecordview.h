@@ -15,7 +15,7 @@
 #include "app/core/dostepper.h"
 #include "app/ui/abstractinterfacepanel.h"
 #include "app/ui/population/uiindividual.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/views/kelsmartimage.h"

@@ -1,6 +1,6 @@
 #include "app/ui/population/landscapeactions.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/ui/population/landscape.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"

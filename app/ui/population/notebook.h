@@ -19,7 +19,7 @@
 #pragma once
 
 #include "app/ui/abstractinterfacepanel.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "toolkit/views/kelnodeview.h"
 
 class QImage;

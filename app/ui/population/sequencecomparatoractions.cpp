@@ -1,6 +1,6 @@
 #include "app/ui/population/sequencecomparatoractions.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/ui/population/sequencecomparator.h"
 #include "toolkit/events/broadcaster.h"
 

@@ -13,7 +13,7 @@
 
 #include "app/core/dostepper.h"
 #include "app/ui/abstractinterfacepanel.h"
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/views/kelnodeview.h"
 #include "toolkit/views/kelsmartimage.h"

@@ -1,5 +1,5 @@
 // Action strings: decoding, parameters, time steps, loops and the XML form.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/xml/kelxmlelement.h"

@@ -3,7 +3,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
 #include "tests/app/actions/action_fixtures.h"

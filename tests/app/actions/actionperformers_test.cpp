@@ -1,6 +1,6 @@
 // The performers on their own: the model each routes an action to, and the
 // model performer's answers before any handler runs.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/applicationactionperformer.h"
 #include "app/actions/modelactionperformer.h"
 #include "app/actions/uiactionperformer.h"

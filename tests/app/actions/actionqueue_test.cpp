@@ -3,7 +3,7 @@
 #include "app/actions/actionqueue.h"
 #include "app/actions/kelcomboaction.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "engine/core/model.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/xml/kelxmlelement.h"

@@ -4,7 +4,7 @@
 // a path that leaves them is refused.
 #pragma once
 
-#include "app/actions/actionguard.h"
+#include "app/core/actionguard.h"
 #include "app/core/contentfolders.h"
 #include "app/actions/actionmanager.h"
 #include "toolkit/data/keldataholder.h"

@@ -4,7 +4,7 @@
 // events the actions broadcast.
 #pragma once
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/modelactionperformer.h"
 #include "app/core/modelmanager.h"
 #include "app/core/nuveloapp.h"

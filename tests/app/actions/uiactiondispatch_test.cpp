@@ -2,7 +2,7 @@
 // only in the graphical application, the names without a handler, the
 // mouse-mode name that must not reach the smart-image timer, and the stepper
 // refresh the demo lab posts after its reset.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionperformer.h"
 #include "app/core/dostepper.h"
 #include "tests/app/actions/uiactions_fixture.h"

@@ -1,6 +1,6 @@
 // The option parser of the launcher: byte-for-byte names, values after the
 // first usable occurrence, the program path and tool name included.
-#include "app/core/applauncher.h"
+#include "app/top/applauncher.h"
 
 #include <gtest/gtest.h>
 

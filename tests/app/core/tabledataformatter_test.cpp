@@ -24,7 +24,7 @@ namespace {
 
 using nuvelo::TableDataFormatter;
 
-std::unique_ptr<kelXMLElement> element(const kelString& xml)
+std::unique_ptr<kelXMLElement> parsedElement(const kelString& xml)
 {
     return std::unique_ptr<kelXMLElement>(kelXMLElement::fromText(xml, false, false));
 }
@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<TableDataFormatter> make(const kelString& body)
     {
         return std::make_unique<TableDataFormatter>(
-            element("<OutputLog><OutputFile>" + out + "/results.txt</OutputFile>" + body +
+            parsedElement("<OutputLog><OutputFile>" + out + "/results.txt</OutputFile>" + body +
                     "</OutputLog>")
                 .get());
     }
@@ -162,7 +162,7 @@ TEST_F(Formatters, ResetSettingsReadALeadingT)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        TableDataFormatter formatter(element(kelString("<OutputLog>") + c.first + "</OutputLog>").get());
+        TableDataFormatter formatter(parsedElement(kelString("<OutputLog>") + c.first + "</OutputLog>").get());
         EXPECT_EQ(formatter.getClearOnReset(), c.second);
         EXPECT_TRUE(formatter.getWriteOnReset());
         EXPECT_TRUE(formatter.getDeleteDataOnWrite());
@@ -171,7 +171,7 @@ TEST_F(Formatters, ResetSettingsReadALeadingT)
 
 TEST_F(Formatters, ALaterFormatterTakesTheIdAndTheEarlierOneIsGone)
 {
-    auto lab = element("<Interface>"
+    auto lab = parsedElement("<Interface>"
                        "<OutputLog><Id>log</Id><DataSources><RunCount/></DataSources></OutputLog>"
                        "<DataFormatter><Id>other</Id></DataFormatter>"
                        "<OutputLog><Id>log</Id><DataSources><Timestep/></DataSources></OutputLog>"

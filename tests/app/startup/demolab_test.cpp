@@ -4,7 +4,7 @@
 
 #include "app/actions/actionmanager.h"
 #include "app/actions/actionqueue.h"
-#include "app/ui/access/accessmenuhtmlpanel.h"
+#include "app/web/accessmenuhtmlpanel.h"
 #include "app/ui/actionslider.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/population/zuveeroro.h"

@@ -6,7 +6,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/actionqueue.h"
 #include "app/actions/kelcomboaction.h"
-#include "app/core/scenes.h"
+#include "app/ui/scenes.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"

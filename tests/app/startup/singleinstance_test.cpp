@@ -25,7 +25,7 @@ TEST(SingleInstance, DISABLED_Child)
     ASSERT_FALSE(program.isEmpty());
     int argc = 1;
     char* argv[] = {program.data(), nullptr};
-    NuveloApp app(argc, argv);
+    nuvelo::NuveloProgram app(argc, argv);
     std::printf("init=%d\n", NuveloApp::initSucceeded() ? 1 : 0);
     std::fflush(stdout);
     if (NuveloApp::initSucceeded() && qEnvironmentVariableIsSet(kHoldVariable)) {

@@ -3,7 +3,7 @@
 // application object built on that program path.
 #pragma once
 
-#include "app/core/nuveloapp.h"
+#include "app/top/nuveloprogram.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/base/guimode.h"
 
@@ -83,7 +83,7 @@ public:
         kelTools::setGuiMode(true);
         argv_[0] = path_.data();
         argv_[1] = nullptr;
-        app_ = std::make_unique<nuvelo::NuveloApp>(argc_, argv_);
+        app_ = std::make_unique<nuvelo::NuveloProgram>(argc_, argv_);
     }
     ~StartedApp()
     {

@@ -1,7 +1,7 @@
 // The action text edits: the order of their lists on Return, Tab and focus
 // changes, the typed text bound into action strings, and the parameter and
 // trait edits on a real engine model.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/core/modelmanager.h"
 #include "app/ui/actiontextedit.h"
 #include "app/ui/drawtool.h"

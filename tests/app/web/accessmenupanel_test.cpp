@@ -3,7 +3,7 @@
 // the typed text that comes back from the page.
 #include "app/actions/actionmanager.h"
 #include "app/core/nuveloapp.h"
-#include "app/ui/access/accessmenuhtmlpanel.h"
+#include "app/web/accessmenuhtmlpanel.h"
 #include "app/ui/mainframe.h"
 #include "tests/app/web/websupport.h"
 #include "tests/support/test_paths.h"

@@ -2,7 +2,7 @@
 // page with a user logged in at the stand-in REST server: what they answer,
 // what pages may not read or write, and that every request with a callback
 // id settles.
-#include "app/core/scenes.h"
+#include "app/ui/scenes.h"
 #include "app/web/student.h"
 #include "tests/app/web/restsupport.h"
 #include "tests/app/web/websupport.h"

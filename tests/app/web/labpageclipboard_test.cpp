@@ -1,6 +1,6 @@
 // Copy, cut and paste of the application reach a lab page although the web
 // engine gives the keyboard focus to an inner child of the page's view.
-#include "app/ui/webedithandler.h"
+#include "app/web/webedithandler.h"
 #include "app/web/htmlviewwebengine.h"
 #include "tests/app/web/websupport.h"
 #include "toolkit/views/kelclipboard.h"

@@ -2,7 +2,7 @@
 // archives are objects of a public-read container (one archive sits in a
 // private one, which only the cloud token opens), the working copy is in the
 // download labs folder, the fallback copy in the base labs folder.
-#include "app/core/localmodules.h"
+#include "app/web/localmodules.h"
 #include "app/web/moduleupdater.h"
 #include "tests/app/web/cloudsupport.h"
 #include "tests/app/web/restsupport.h"

@@ -6,7 +6,7 @@
 // answer 400, and a page clears only its own user's web storage.
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
-#include "app/core/dataholderfunction.h"
+#include "app/top/dataholderfunction.h"
 #include "app/web/student.h"
 #include "app/web/webstorage.h"
 #include "tests/app/web/restsupport.h"

@@ -5,7 +5,7 @@
 // capture of log lines.
 #pragma once
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/actionperformer.h"
 #include "toolkit/text/kelstring.h"
 

@@ -1,7 +1,7 @@
 // The lab graph on a real engine model: built from an interface file by the
 // interface loader, refreshed by the stepper registry after each step, reset
 // through the real action manager, and its step actions.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/actionperformer.h"
 #include "app/core/dostepper.h"

@@ -2,7 +2,7 @@
 // transform, the pictures it paints (site gradients and smart images on the
 // site among them), its child views, hits, the environment image, records
 // across steps, drops and bad configuration.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/uiactionperformer.h"
 #include "app/ui/population/landscaperenderer.h"
 #include "app/ui/population/landscapesmartimage.h"

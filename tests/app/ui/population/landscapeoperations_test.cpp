@@ -1,7 +1,7 @@
 // The landscape's operations on the real engine: spawning, deleting,
 // transplanting, moving, measuring, and their refusal while the model is in
 // a step; the action handlers that reach them.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/ui/population/landscapeactions.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 

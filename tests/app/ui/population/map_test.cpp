@@ -1,6 +1,6 @@
 // The map of sites: regions from configuration, clicks, site events and
 // drops of individuals.
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/ui/population/landscapeactions.h"
 #include "app/ui/population/map.h"
 #include "tests/app/ui/population/populationtestsupport.h"

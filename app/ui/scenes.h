@@ -3,10 +3,11 @@
 // which actors (views) show, where, with which page or model, and which
 // actions run when it is entered and left.
 //
-// Three process-wide stores, filled by the experiment loader on every load:
+// Four process-wide stores, filled by the experiment loader on every load:
 // the scene definitions read from the scenes files (owned here), the
 // module's ordered scene list (sections of entries), and the current entry
-// (the scene last entered; empty after a load). Actors register themselves
+// (the scene last entered; empty after a load) and the sections' enter and
+// leave actions. Actors register themselves
 // (Actor, toolkit/views/actor.h) while the interface is built.
 //
 // Navigation (gotoScene) may load another section of the module, which
@@ -76,6 +77,11 @@ int currentSectionIndex();
 
 const SceneDefinition* findSceneDefinition(const kelString& id);
 const std::vector<SceneSection>& sceneSections();
+// The actions each section (experiment of the module) runs when it is
+// entered and when it is left, by section name; the experiment loader fills
+// them at a load and navigation performs them at a change of section.
+std::map<kelString, kelStringVector>& sectionEnterActions();
+std::map<kelString, kelStringVector>& sectionLeaveActions();
 const SceneListEntry& currentSceneEntry();
 
 // The actor ids a scene configures, its templates' first; each once.

@@ -3,7 +3,7 @@
 // rules, the "dh" store, the limits on what content may read, and the
 // functions that read a lab graph.
 #include "app/core/contentfolders.h"
-#include "app/core/dataholderfunction.h"
+#include "app/top/dataholderfunction.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
 #include "tests/app/core/loopbackprobe.h"

@@ -1,7 +1,7 @@
-#include "app/core/applauncher.h"
+#include "app/top/applauncher.h"
 
-#include "app/core/guiapplication.h"
-#include "app/core/tools/tooltable.h"
+#include "app/top/guiapplication.h"
+#include "app/top/tools/tooltable.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/io/keloutputstream.h"

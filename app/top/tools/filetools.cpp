@@ -1,7 +1,7 @@
 // The file tools: compress_file / uncompress_file turn a text file into its
 // "<Compressed>" or enciphered envelope and back; decompress_instrumentation_files
 // opens the envelopes of usage-record files. Both work through kelTextFile.
-#include "app/core/tools/tooltable.h"
+#include "app/top/tools/tooltable.h"
 
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keloutputstream.h"

@@ -1,12 +1,12 @@
-#include "app/web/infoviewparent.h"
+#include "app/ui/infoviewparent.h"
 
 #include "app/core/nuveloapp.h"
 #include "app/ui/drawtool.h"
-#include "app/web/infoview.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelmacroexpander.h"
 #include "toolkit/io/keltextfile.h"
-#include "toolkit/views/kelview.h"
+#include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelviewable.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 namespace nuvelo {
@@ -16,6 +16,12 @@ int& infoViewCounter()
 {
     static int counter = 0;
     return counter;
+}
+
+InfoViewParent::ViewMaker& viewMaker()
+{
+    static auto* maker = new InfoViewParent::ViewMaker();
+    return *maker;
 }
 
 // Macro values are user and page data: they go into the page as text.
@@ -65,7 +71,7 @@ QWidget* InfoViewParent::createInfoView(kelViewable* parent, kelPosition positio
                                         const kelString& templateId)
 {
     const auto found = templates_.find(templateId);
-    if (found == templates_.end() || !found->second)
+    if (found == templates_.end() || !found->second || !viewMaker())
         return nullptr;
     std::unique_ptr<kelXMLElement> copy(found->second->clone());
     if (kelXMLElement* oldId = copy->getChild("ViewId")) {
@@ -95,19 +101,12 @@ QWidget* InfoViewParent::createInfoView(kelViewable* parent, kelPosition positio
     kelGraphicsTool* tool = parent && parent->getGraphicsTool()
                                 ? parent->getGraphicsTool()
                                 : static_cast<kelGraphicsTool*>(DrawTool::instance());
-    auto* view = new InfoView(parent, tool);
-    view->configureWithXML(copy.get());
-    if (parent && parent->isType("kelView")) {
-        if (auto* parentView = dynamic_cast<kelView*>(parent))
-            QObject::connect(parentView, &kelView::mousePressed, view, &InfoView::onParentClicked);
-    }
-    view->positionAt(position);
-    view->QWidget::raise();
-    // Shown as the parent's exclusive child when the parent shows one child
-    // at a time.
-    view->kelViewable::setVisible(true);
-    view->setFocus();
-    return view;
+    return viewMaker()(parent, tool, copy.get(), position);
+}
+
+void InfoViewParent::setViewMaker(ViewMaker maker)
+{
+    viewMaker() = std::move(maker);
 }
 
 void hideInfoViews(kelViewable* view)

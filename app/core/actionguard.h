@@ -18,7 +18,7 @@
 // Main thread only.
 #pragma once
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "toolkit/text/kelstring.h"
 
 namespace nuvelo {

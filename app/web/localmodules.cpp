@@ -1,4 +1,4 @@
-#include "app/core/localmodules.h"
+#include "app/web/localmodules.h"
 
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"

@@ -1,4 +1,4 @@
-#include "app/ui/access/accessmenuhtmlpanel.h"
+#include "app/web/accessmenuhtmlpanel.h"
 
 #include "app/core/nuveloapp.h"
 #include "app/ui/drawtool.h"

@@ -9,7 +9,7 @@
 // dispatcher finds them here without knowing where they come from.
 #pragma once
 
-#include "app/core/tools/toolcall.h"
+#include "app/top/tools/toolcall.h"
 
 namespace nuvelo {
 

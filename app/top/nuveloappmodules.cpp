@@ -1,13 +1,13 @@
 // Start-up modules, module loading, the quit sequence and the exception
 // guard of the application object.
-#include "app/core/nuveloapp.h"
+#include "app/top/nuveloprogram.h"
 
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
-#include "app/core/experimentloader.h"
-#include "app/core/labsession.h"
-#include "app/core/localmodules.h"
-#include "app/core/scenes.h"
+#include "app/top/experimentloader.h"
+#include "app/top/labsession.h"
+#include "app/web/localmodules.h"
+#include "app/ui/scenes.h"
 #include "app/ui/mainframe.h"
 #include "app/web/moduleupdater.h"
 #include "app/web/student.h"
@@ -50,13 +50,7 @@ bool allowLocalCopy()
 
 } // namespace
 
-NuveloApp::CloudWorkers& NuveloApp::cloudWorkers()
-{
-    static auto* workers = new CloudWorkers();
-    return *workers;
-}
-
-void NuveloApp::updateStartupModules(bool atStartup)
+void NuveloProgram::updateStartupModules(bool atStartup)
 {
     if (!MainFrame::instance())
         new MainFrame();
@@ -73,7 +67,7 @@ void NuveloApp::updateStartupModules(bool atStartup)
                  [this](const kelString& path, const kelString& error) { onSharedAssetsUpdated(path, error); });
 }
 
-void NuveloApp::onSharedAssetsUpdated(const kelString& modulePath, const kelString& error)
+void NuveloProgram::onSharedAssetsUpdated(const kelString& modulePath, const kelString& error)
 {
     const kelString startup = startupModuleName();
     if (hasDefaultUser()) {
@@ -105,8 +99,8 @@ void NuveloApp::onSharedAssetsUpdated(const kelString& modulePath, const kelStri
                  [this](const kelString& path, const kelString& err) { onLoadModuleUpdated(path, err); });
 }
 
-void NuveloApp::loadModule(const kelString& moduleName, const kelString& exp, const kelString& scene,
-                           bool reloadWarning)
+void NuveloProgram::loadModule(const kelString& moduleName, const kelString& exp, const kelString& scene,
+                               bool reloadWarning)
 {
     pendingExperiment_ = exp;
     pendingScene_ = scene;
@@ -119,7 +113,7 @@ void NuveloApp::loadModule(const kelString& moduleName, const kelString& exp, co
                  [this](const kelString& path, const kelString& err) { onLoadModuleUpdated(path, err); });
 }
 
-void NuveloApp::onLoadModuleUpdated(const kelString& modulePath, const kelString& err)
+void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelString& err)
 {
     lastModulePath_ = modulePath;
     const kelString name = modulePath.afterLastChar('/', false);
@@ -166,7 +160,7 @@ void NuveloApp::onLoadModuleUpdated(const kelString& modulePath, const kelString
     gotoScene(pendingScene_);
 }
 
-bool NuveloApp::findStartupModule()
+bool NuveloProgram::findStartupModule()
 {
     if (findLocalModuleVersion(startupModuleName(), nullptr, false, &startupModuleFolder_))
         return true;
@@ -174,7 +168,7 @@ bool NuveloApp::findStartupModule()
     return false;
 }
 
-void NuveloApp::reinitializeApplication()
+void NuveloProgram::reinitializeApplication()
 {
     if (kelProperty::getBoolProperty("disable.runtime.reinitialization"))
         return;
@@ -182,18 +176,7 @@ void NuveloApp::reinitializeApplication()
     updateStartupModules(false);
 }
 
-// One bounded wait: a second for the lock, ten for the transfers.
-void NuveloApp::waitForCloudWorkers()
-{
-    CloudWorkers& workers = cloudWorkers();
-    if (!workers.mutex.tryLock(1000))
-        return;
-    if (workers.running > 0)
-        workers.finished.wait(&workers.mutex, QDeadlineTimer(10000));
-    workers.mutex.unlock();
-}
-
-void NuveloApp::quitApplication()
+void NuveloProgram::quitApplication()
 {
     quitting_ = true;
     showSplash(kelString());
@@ -223,7 +206,7 @@ void NuveloApp::quitApplication()
     quit();
 }
 
-bool NuveloApp::notify(QObject* receiver, QEvent* event)
+bool NuveloProgram::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);

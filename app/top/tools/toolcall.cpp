@@ -1,6 +1,6 @@
-#include "app/core/tools/toolcall.h"
+#include "app/top/tools/toolcall.h"
 
-#include "app/core/applauncher.h"
+#include "app/top/applauncher.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/actions/action.h"
+#include "app/core/action.h"
 
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/xml/kelxmlelement.h"

@@ -1,20 +1,20 @@
-#include "app/core/experimentloader.h"
+#include "app/top/experimentloader.h"
 
-#include "app/actions/actionguard.h"
+#include "app/core/actionguard.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
 #include "app/core/contentfolders.h"
 #include "app/core/dostepper.h"
-#include "app/core/labsession.h"
-#include "app/core/localmodules.h"
+#include "app/top/labsession.h"
+#include "app/web/localmodules.h"
 #include "app/core/nuveloapp.h"
-#include "app/core/scenes.h"
+#include "app/ui/scenes.h"
 #include "app/core/statloader.h"
 #include "app/core/tabledataformatter.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/access/accessmenucontroller.h"
-#include "app/ui/access/accessmenuhtmlpanel.h"
+#include "app/web/accessmenuhtmlpanel.h"
 #include "app/ui/access/audiograph.h"
 #include "app/ui/keystrokehandler.h"
 #include "app/ui/drawtool.h"
@@ -23,7 +23,8 @@
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/zuveerorotemplates.h"
 #include "app/web/htmlpages.h"
-#include "engine/core/model.h"
+#include "engine/core/constructablemodel.h"
+#include "engine/core/modelaccess.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/kelproperty.h"
@@ -52,14 +53,12 @@ namespace {
 
 std::map<kelString, kelStringVector>& enterTable()
 {
-    static auto* table = new std::map<kelString, kelStringVector>();
-    return *table;
+    return sectionEnterActions();
 }
 
 std::map<kelString, kelStringVector>& leaveTable()
 {
-    static auto* table = new std::map<kelString, kelStringVector>();
-    return *table;
+    return sectionLeaveActions();
 }
 
 kelStringVector& pathList()
@@ -562,7 +561,7 @@ void ExperimentLoader::loadModels(const kelString&, const kelString& experiment,
     if (!app)
         return;
     const kelString modulePath = NuveloApp::currentModulePath();
-    auto model = std::make_unique<Vantor::Model>();
+    std::unique_ptr<Vantor::ConstructableModel> model = Vantor::makeModel();
     model->setExpDir(modulePath + "/" + experiment);
 
     kelString modelFile;

@@ -1,4 +1,4 @@
-#include "app/ui/webedithandler.h"
+#include "app/web/webedithandler.h"
 
 #include "toolkit/views/kelclipboard.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/tools/tooltable.h"
+#include "app/top/tools/tooltable.h"
 
 #include "toolkit/base/kelkindtable.h"
 

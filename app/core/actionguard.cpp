@@ -1,4 +1,4 @@
-#include "app/actions/actionguard.h"
+#include "app/core/actionguard.h"
 
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/kelproperty.h"

@@ -6,16 +6,21 @@
 // mixes it in calls deleteInfoViewTemplates from its destructor; the mix-in's
 // own destructor deletes whatever is left, so nothing leaks either way.
 //
+// The info view itself is a web view, which this floor cannot make: the web
+// floor installs the maker (setViewMaker) when the program starts.
+//
 // Main thread only.
 #pragma once
 
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/text/kelstring.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
 class QWidget;
+class kelGraphicsTool;
 class kelViewable;
 class kelXMLElement;
 
@@ -34,11 +39,19 @@ public:
     bool hasInfoViewTemplate(const kelString& templateId) const;
 
     // Builds, places and shows an info view from the template under parent;
-    // its widget, or null when the table lacks the id.
+    // its widget, or null when the table lacks the id or no maker is
+    // installed.
     QWidget* createInfoView(kelViewable* parent, kelPosition position, const kelString& templateId);
 
     // The number the next info view's ViewId gets (counts for the whole run).
     static int nextInfoViewNumber();
+
+    // Makes the view from its prepared template (ViewId set, sources and
+    // macros filled in), configured, placed at `position` of `parent` and
+    // shown; returns its widget.
+    using ViewMaker = std::function<QWidget*(kelViewable* parent, kelGraphicsTool* tool,
+                                             kelXMLElement* config, const kelPosition& position)>;
+    static void setViewMaker(ViewMaker maker);
 
 private:
     std::map<kelString, std::unique_ptr<kelXMLElement>> templates_;

@@ -1,4 +1,4 @@
-#include "app/core/dataholderfunction.h"
+#include "app/top/dataholderfunction.h"
 
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"

@@ -1,7 +1,6 @@
-#include "app/core/scenes.h"
+#include "app/ui/scenes.h"
 
-#include "app/actions/actionmanager.h"
-#include "app/core/experimentloader.h"
+#include "app/core/actionmanagerlink.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/mainframe.h"
@@ -21,7 +20,7 @@ namespace nuvelo {
 
 namespace {
 
-std::map<kelString, std::unique_ptr<SceneDefinition>>& store()
+std::map<kelString, std::unique_ptr<SceneDefinition>>& sceneStore()
 {
     static auto* scenes = new std::map<kelString, std::unique_ptr<SceneDefinition>>();
     return *scenes;
@@ -39,10 +38,17 @@ SceneListEntry& current()
     return *entry;
 }
 
+kelStringVector sectionActions(const std::map<kelString, kelStringVector>& table,
+                               const kelString& section)
+{
+    const auto found = table.find(section);
+    return found == table.end() ? kelStringVector() : found->second;
+}
+
 void perform(const kelStringVector& texts)
 {
     for (const kelString& text : texts)
-        ActionManager::performActionStatic(text);
+        ActionManagerLink::performAction(text, nullptr);
 }
 
 kelString currentExperiment()
@@ -61,8 +67,8 @@ SceneDefinition* definition(const kelString& id)
 {
     if (id.isEmpty())
         return nullptr;
-    auto found = store().find(id);
-    return found == store().end() ? nullptr : found->second.get();
+    auto found = sceneStore().find(id);
+    return found == sceneStore().end() ? nullptr : found->second.get();
 }
 
 // Template walks skip a definition already on the path, so a template that
@@ -244,7 +250,7 @@ void clearActors()
 
 void clearScenes()
 {
-    store().clear();
+    sceneStore().clear();
     current() = SceneListEntry();
     clearActors();
 }
@@ -284,7 +290,7 @@ bool loadScenesFile(const kelString& path)
     if (!root)
         return false;
     parseScenes(root.get());
-    return !store().empty();
+    return !sceneStore().empty();
 }
 
 void parseScenes(const kelXMLElement* root)
@@ -303,7 +309,7 @@ void parseScenes(const kelXMLElement* root)
             kelTools::alert(kelString(), "Error: scene with undefined ID - scene not loaded");
             continue;
         }
-        if (store().count(id)) {
+        if (sceneStore().count(id)) {
             kelTools::alert(kelString(), "Error: multiple scenes with same ID:" + id +
                                              ".  Duplicate scenes not loaded:");
             continue;
@@ -330,7 +336,7 @@ void parseScenes(const kelXMLElement* root)
         }
         scene->enterActions = childTexts(element, "EnterSceneAction");
         scene->leaveActions = childTexts(element, "LeaveSceneAction");
-        store()[id] = std::move(scene);
+        sceneStore()[id] = std::move(scene);
     }
 }
 
@@ -370,11 +376,11 @@ bool gotoScene(const kelString& target)
     const bool sectionChange = newSection != experiment;
 
     if (sectionChange)
-        perform(ExperimentLoader::leaveSectionActions(experiment));
+        perform(sectionActions(sectionLeaveActions(), experiment));
     perform(sceneActions(oldId, false));
     SceneListEntry entry = found;
     if (sectionChange) {
-        ActionManager::performActionStatic("action=loadexperiment*lab=" + currentModule() +
+        ActionManagerLink::performAction("action=loadexperiment*lab=" + currentModule() +
                                            "*experiment=" + newSection + "*scene=NO_SCENE");
         // The load replaced the list: the entry is looked up again.
         entry = findSceneEntry(newId);
@@ -407,8 +413,8 @@ bool gotoScene(const kelString& target)
     kelInstrumentationLog::instance().startScene(newId);
 
     const kelStringVector enterActions = sceneActions(newId, true);
-    if (sectionChange && ActionManager::existing())
-        perform(ExperimentLoader::enterSectionActions(newSection));
+    if (sectionChange && ActionManagerLink::isInstalled())
+        perform(sectionActions(sectionEnterActions(), newSection));
     perform(enterActions);
     Broadcaster::broadcastGlobal("SceneEntered", Broadcaster::kAllModels, {{"Scene", newId}});
     // The window flashes once so that a student sees the scene change.
@@ -462,6 +468,18 @@ const SceneDefinition* findSceneDefinition(const kelString& id)
 const std::vector<SceneSection>& sceneSections()
 {
     return sections();
+}
+
+std::map<kelString, kelStringVector>& sectionEnterActions()
+{
+    static auto* table = new std::map<kelString, kelStringVector>();
+    return *table;
+}
+
+std::map<kelString, kelStringVector>& sectionLeaveActions()
+{
+    static auto* table = new std::map<kelString, kelStringVector>();
+    return *table;
 }
 
 const SceneListEntry& currentSceneEntry()

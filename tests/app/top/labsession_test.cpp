@@ -1,6 +1,6 @@
 // The lab session: one call forgets what a lab left in the process-wide
 // tables and runs what objects with lab state of their own registered.
-#include "app/core/labsession.h"
+#include "app/top/labsession.h"
 
 #include "app/ui/population/zuveerorotemplates.h"
 #include "app/web/htmlpages.h"

@@ -1,6 +1,6 @@
-#include "app/core/guiapplication.h"
+#include "app/top/guiapplication.h"
 
-#include "app/core/nuveloapp.h"
+#include "app/top/nuveloprogram.h"
 
 namespace nuvelo {
 
@@ -22,7 +22,7 @@ public:
     int exec() override { return mApp.isQuitting() ? 0 : mApp.exec(); }
 
 private:
-    NuveloApp mApp;
+    NuveloProgram mApp;
 };
 
 } // namespace

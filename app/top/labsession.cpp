@@ -1,9 +1,9 @@
-#include "app/core/labsession.h"
+#include "app/top/labsession.h"
 
 #include "app/actions/actionmanager.h"
-#include "app/core/experimentloader.h"
+#include "app/top/experimentloader.h"
 #include "app/core/nuveloapp.h"
-#include "app/core/scenes.h"
+#include "app/ui/scenes.h"
 #include "app/core/dostepper.h"
 #include "app/core/tabledataformatter.h"
 #include "app/ui/access/accessmenucontroller.h"

@@ -3,9 +3,9 @@
 // performer, and the combo form of prepare_content runs the chapter-preparation
 // combo action. What they perform arrives from the command line, and each
 // action says so (its origin).
-#include "app/core/tools/tooltable.h"
+#include "app/top/tools/tooltable.h"
 
-#include "app/actions/action.h"
+#include "app/core/action.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/modelactionperformer.h"

@@ -1,0 +1,19 @@
+#include "app/web/webviews.h"
+
+#include "app/ui/access/accessmenucontroller.h"
+#include "app/ui/infoviewparent.h"
+#include "app/ui/interfaceloader.h"
+#include "app/web/accessmenuhtmlpanel.h"
+#include "app/web/htmlview.h"
+#include "app/web/infoview.h"
+
+namespace nuvelo {
+
+void installWebViews()
+{
+    InterfaceLoader::setHtmlViewMaker(&makeHtmlView);
+    InfoViewParent::setViewMaker(&InfoView::open);
+    AccessMenuController::setPanelMaker([]() -> AccessMenuController* { return AccessMenuHtmlPanel::instance(); });
+}
+
+} // namespace nuvelo
