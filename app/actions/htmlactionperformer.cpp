@@ -11,6 +11,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -30,8 +31,7 @@ const int kPrintLoadWaitMs = 5000;
 
 HtmlView* htmlViewOf(const kelString& id)
 {
-    kelViewable* view = kelViewable::findViewable(id);
-    return view && view->isType("HtmlView") ? dynamic_cast<HtmlView*>(view) : nullptr;
+    return kelViewable::findViewableAs<HtmlView>(id, "HtmlView");
 }
 
 // "visible": true unless it begins with f (any case).
@@ -152,7 +152,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
     const kelString reloadText = action.getParam("reload", true);
     const bool reload = reloadText.isEmpty() || reloadText.toBool();
 
-    if (kelViewable* view = kelViewable::findViewable(viewId)) {
+    if (kelViewable::findViewable(viewId)) {
         HtmlView* target = nullptr;
         if (HtmlWindow* window = HtmlWindow::findHtmlWindow(viewId)) {
             placeWindow(*window, w, h);
@@ -163,7 +163,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
             if (target)
                 target->kelViewable::setVisible(true);
         } else {
-            target = view->isType("HtmlView") ? dynamic_cast<HtmlView*>(view) : nullptr;
+            target = htmlViewOf(viewId);
             if (!target)
                 return 1;
             target->kelViewable::setVisible(visible);

@@ -253,8 +253,7 @@ int ModelActionPerformer::setSiteTrait(Action& action)
 
 int ModelActionPerformer::setIndividualTrait(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("traittextedit"));
-    auto* edit = view && view->isType("TraitTextEdit") ? dynamic_cast<TraitTextEdit*>(view) : nullptr;
+    auto* edit = kelViewable::findViewableAs<TraitTextEdit>(action.getParam("traittextedit"), "TraitTextEdit");
     if (!edit)
         return 1;
     ModelManager* manager = ModelManager::instance();

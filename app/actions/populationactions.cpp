@@ -155,8 +155,7 @@ int ModelActionPerformer::modelEvent(Action& action)
     // On a landscape the event runs for the landscape's model and shown
     // site, on the individual of the last click; any other view named
     // there is not a landscape and the plain event runs.
-    kelViewable* view = kelViewable::findViewable(action.getParam("landscape"));
-    Landscape* landscape = view && view->isType("Landscape") ? dynamic_cast<Landscape*>(view) : nullptr;
+    auto* landscape = kelViewable::findViewableAs<Landscape>(action.getParam("landscape"), "Landscape");
     if (landscape) {
         model = dynamic_cast<Vantor::ConstructableModel*>(landscape->getVisibleModel());
         if (!model)

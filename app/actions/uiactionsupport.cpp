@@ -15,12 +15,6 @@ namespace nuvelo {
 
 namespace UiReadings {
 
-kelViewable* findTyped(const kelString& id, const char* typeName)
-{
-    kelViewable* viewable = kelViewable::findViewable(id);
-    return viewable && viewable->isType(typeName) ? viewable : nullptr;
-}
-
 float number(const kelString& text)
 {
     bool ok = false;
@@ -83,7 +77,7 @@ kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view)
     *view = nullptr;
     const kelString viewId = action.getParam("view", true);
     if (!viewId.isEmpty()) {
-        *view = findAs<kelView>(viewId, "kelView");
+        *view = kelViewable::findViewableAs<kelView>(viewId, "kelView");
         return *view ? (*view)->getBackgroundRenderer() : nullptr;
     }
     const kelString rendererId = action.getParam("renderer", true);

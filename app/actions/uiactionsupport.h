@@ -1,5 +1,4 @@
-// Readings and look-ups shared by the interface action handlers: the target
-// of an id by type name, numbers truncated the way every handler reads them,
+// Readings and look-ups shared by the interface action handlers: numbers truncated the way every handler reads them,
 // the one table of named colours, and the check that keeps a file an action
 // writes inside the user's download folder.
 //
@@ -8,7 +7,6 @@
 #pragma once
 
 #include "toolkit/text/kelstring.h"
-#include "toolkit/views/kelviewable.h"
 
 class kelBackgroundRenderer;
 class kelColor;
@@ -20,16 +18,6 @@ class Action;
 class HtmlView;
 
 namespace UiReadings {
-
-// The viewable registered under id when it holds the type name, else null.
-kelViewable* findTyped(const kelString& id, const char* typeName);
-
-// The viewable under id cast to T, when it holds the type name.
-template <typename T>
-T* findAs(const kelString& id, const char* typeName)
-{
-    return dynamic_cast<T*>(findTyped(id, typeName));
-}
 
 // A number read the way the handlers read one: non-numbers count as 0, the
 // fraction is dropped.

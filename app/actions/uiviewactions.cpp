@@ -146,7 +146,7 @@ int UIActionPerformer::setViewRect(Action& action)
 
 int UIActionPerformer::deleteView(Action& action)
 {
-    auto* view = findAs<kelView>(action.getParam("view", true), "kelView");
+    auto* view = kelViewable::findViewableAs<kelView>(action.getParam("view", true), "kelView");
     if (!view)
         return 1;
     if (action.getParam("later", true).toBool())
@@ -283,7 +283,7 @@ int UIActionPerformer::showMessage(Action& action)
 
 int UIActionPerformer::createInfoView(Action& action)
 {
-    kelViewable* parent = findTyped(action.getParam("parent", true), "InfoViewParent");
+    kelViewable* parent = kelViewable::findViewableAs(action.getParam("parent", true), "InfoViewParent");
     auto* maker = dynamic_cast<InfoViewParent*>(parent);
     if (!maker)
         return 1;

@@ -222,8 +222,7 @@ void MainFrame::enableWindowItems()
         const auto found = itemsByText_.find(item.text);
         if (found == itemsByText_.end() || !found->second)
             continue;
-        const kelViewable* window = kelViewable::findViewable(item.window);
-        found->second->setEnabled(window && window->isType("kelWindow"));
+        found->second->setEnabled(kelViewable::findViewableAs(item.window, "kelWindow") != nullptr);
     }
 }
 

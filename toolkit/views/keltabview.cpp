@@ -303,9 +303,7 @@ bool kelTabView::setActivePage(int index)
 {
     kelTextEdit* edit = nullptr;
     if (!activeTabEdit_.isEmpty()) {
-        kelViewable* found = kelViewable::findViewable(activeTabEdit_);
-        if (found && found->isType("kelTextEdit"))
-            edit = static_cast<kelTextEdit*>(found);
+        edit = kelViewable::findViewableAs<kelTextEdit>(activeTabEdit_, "kelTextEdit");
         if (edit)
             edit->setText(kelString());
     }
