@@ -34,10 +34,10 @@ HtmlView* htmlViewOf(const kelString& id)
     return kelViewable::findViewableAs<HtmlView>(id, "HtmlView");
 }
 
-// "visible": true unless it begins with f (any case).
+// "visible": true unless the text reads as false.
 bool visibleFlag(const kelString& text)
 {
-    return firstLower(text) != 'f';
+    return text.toBoolOr(true);
 }
 
 // A page may act only on its own view; installed content on any.
@@ -188,7 +188,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
         return 1;
     auto* window = new HtmlWindow(frame, viewId, kelPosition(float(w), float(h)),
                                   kelTools::getScreenCenter(),
-                                  firstLower(action.getParam("frameless", true)) == 't',
+                                  action.getParam("frameless", true).toBool(),
                                   action.getParam("resizable", true).toBool());
     window->kelViewable::setVisible(visible);
     if (HtmlViewWebEngine* view = window->htmlView())

@@ -170,7 +170,7 @@ int ModelActionPerformer::setParameter(Action& action)
     if (type == "int" || type == "float")
         return setNumber(*value, type, action);
     if (type == "bool") {
-        const bool flag = firstLowerLetter(action.getParam("value")) == 't';
+        const bool flag = action.getParam("value").toBool();
         return answerParameteractions(value->setValue(&flag, "bool"));
     }
     if (type == "species number map")

@@ -8,23 +8,15 @@
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelview.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace nuvelo {
 
 namespace UiReadings {
 
-float number(const kelString& text)
-{
-    bool ok = false;
-    const float value = text.trimmed().toFloat(&ok);
-    return ok && std::isfinite(value) ? value : 0.f;
-}
-
 int truncated(const kelString& text)
 {
-    const float value = number(text);
+    const float value = float(number(text));
     if (value >= 2147483647.f || value <= -2147483648.f)
         return 0;
     return int(value);

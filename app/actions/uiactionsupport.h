@@ -6,6 +6,7 @@
 // main thread only.
 #pragma once
 
+#include "app/actions/modelactionreadings.h"
 #include "toolkit/text/kelstring.h"
 
 class kelBackgroundRenderer;
@@ -19,10 +20,10 @@ class HtmlView;
 
 namespace UiReadings {
 
-// A number read the way the handlers read one: non-numbers count as 0, the
-// fraction is dropped.
+// A number read the way every action reads one (non-numbers count as 0);
+// truncated also drops the fraction.
+using modelaction::number;
 int truncated(const kelString& text);
-float number(const kelString& text);
 
 // The lower-cased first character ('\0' for an empty text).
 char firstLower(const kelString& text);

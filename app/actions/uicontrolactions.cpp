@@ -41,11 +41,6 @@ kelChoiceButton* choiceButtonOf(const kelString& id, kelViewable** viewable)
     return image ? image : kelViewable::findViewableAs<kelChoiceButton>(id, "TextChoiceButton");
 }
 
-bool firstIsT(const kelString& text)
-{
-    return !text.isEmpty() && text.at(0) == 't';
-}
-
 // Sets holder prefix + name for each entry of a map of model objects to numbers.
 template <typename T>
 void publishNumberMap(kelValue& value, const kelString& type, const kelString& prefix)
@@ -126,19 +121,20 @@ int UIActionPerformer::simulateButton(Action& action)
         return 1;
     const kelString selected = action.getParam("selected", true);
     if (button->getButtonType() == Button::kToggle && !selected.isEmpty()) {
-        const bool wanted = firstLower(selected) == 't';
+        const bool wanted = selected.toBool();
         if (wanted == !button->isUp()) {
             if (ButtonDelegate* delegate = button->getDelegate())
                 delegate->onButtonEvent(button);
             return 0;
         }
     }
-    // "down" and "up" count only a lower-case t, as labs have always used them.
+    // "down" and "up" are on unless given otherwise; "shift" and "control"
+    // are on when given and not false.
     const kelString down = action.getParam("down", true), up = action.getParam("up", true);
     const kelString shift = action.getParam("shift", true);
     const kelString control = action.getParam("control", true);
-    button->press(down.isEmpty() || firstIsT(down), up.isEmpty() || firstIsT(up),
-                  !shift.isEmpty() && shift.at(0) != 'f', !control.isEmpty() && control.at(0) != 'f');
+    button->press(down.isEmpty() || down.toBool(), up.isEmpty() || up.toBool(),
+                  !shift.isEmpty() && shift.toBoolOr(true), !control.isEmpty() && control.toBoolOr(true));
     button->update();
     return 0;
 }
@@ -149,7 +145,7 @@ int UIActionPerformer::addButtonAction(Action& action)
     if (!button)
         return 0;
     const kelString clear = action.getParam("clearprevious", true);
-    if (clear.isEmpty() || firstLower(clear) == 't')
+    if (clear.isEmpty() || clear.toBool())
         button->clearActions();
     kelString text = action.getParam("addaction", true);
     text.replace("#", "*");
@@ -195,7 +191,7 @@ int UIActionPerformer::setTextEdit(Action& action)
     if (!edit)
         return 1;
     edit->setText(action.getParam("value", true));
-    if (firstLower(action.getParam("losefocus", true)) == 't')
+    if (action.getParam("losefocus", true).toBool())
         if (kelTextEditDelegate* delegate = edit->getDelegate())
             delegate->focusLost(edit);
     return 0;
@@ -259,7 +255,7 @@ int UIActionPerformer::updateDoSteppers(Action& action)
     const kelString modelId = action.getParam("model", true);
     Vantor::VisibleModel* model = modelId.isEmpty() ? nullptr : findModel(modelId);
     const kelString redraw = action.getParam("redrawonly", true);
-    if (!redraw.isEmpty() && (redraw.at(0) == 't' || redraw.at(0) == 'T')) {
+    if (redraw.toBool()) {
         DoStepper::redrawAllSteppers();
         return 0;
     }

@@ -119,7 +119,7 @@ public:
             return kelString();
         const kelString path =
             NuveloApp::getFileUrlPrefix() + DrawTool::instance()->getImageFile(pictures.front());
-        if (!isYesLetter(arg("nameOnly", arguments)))
+        if (!arg("nameOnly", arguments).toBool())
             return path;
         return path.indexOf('/') < 0 ? kelString() : path.afterLastChar('/', false);
     }

@@ -17,7 +17,7 @@ bool ask()
     kelDataHolder::setDataHolderValue("CancelQuitEvent", "false", kelString());
     Broadcaster broadcaster(3);
     broadcaster.broadcast("AboutToQuit", Broadcaster::kAllModels);
-    sAccepted = !isYesLetter(kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()));
+    sAccepted = !kelDataHolder::getDataHolderValue("CancelQuitEvent", kelString()).toBool();
     return sAccepted;
 }
 

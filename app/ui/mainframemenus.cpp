@@ -52,14 +52,6 @@ const BuiltInItem kDevItems[] = {
      "action=decompressinstrumentationdata"},
 };
 
-bool startsTrue(const kelString& text)
-{
-    if (text.isEmpty())
-        return false;
-    const char c = text.constData()[0];
-    return c == 't' || c == 'T' || c == 'y' || c == 'Y';
-}
-
 // A "conditions" attribute that evaluates to false hides its menu or item.
 bool conditionFails(const kelXMLElement* element)
 {
@@ -269,7 +261,7 @@ bool MainFrame::loadCustomMenus(const kelXMLElementVector& roots)
                 }
             }
             const kelXMLElement* enabled = custom->getChild("Enabled");
-            if (enabled && !startsTrue(enabled->getText())) {
+            if (enabled && !enabled->getBoolValue()) {
                 menu->menuAction()->setEnabled(false);
                 if (ActionSink* sink = ActionSink::instance())
                     sink->performAction("action=enablemenuitem*item=all*enabled=false*menu=" + name,
