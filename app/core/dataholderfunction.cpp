@@ -1,6 +1,5 @@
 #include "app/core/dataholderfunction.h"
 
-#include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/diagram/boxarrowdiagram.h"

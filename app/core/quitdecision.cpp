@@ -1,6 +1,5 @@
 #include "app/core/quitdecision.h"
 
-#include "app/actions/appactionsupport.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/broadcaster.h"
 
