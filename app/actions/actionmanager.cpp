@@ -390,9 +390,7 @@ bool ActionManager::runQueue(ActionQueue* queue)
             kelDataHolder::setDataHolderValue(queue->killHolderName, kelString(), kelString());
         for (size_t i = 0; i < count && !queuesPaused; ++i) {
             if (!queue->killHolderName.isEmpty() &&
-                kelDataHolder::getDataHolderValue(queue->killHolderName, kelString())
-                    .toLower()
-                    .startsWith('t')) {
+                kelDataHolder::getDataHolderValue(queue->killHolderName, kelString()).toBool()) {
                 queue->clear();
                 break;
             }

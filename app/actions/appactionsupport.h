@@ -1,5 +1,5 @@
 // Small readings shared by the handler files of the application performer:
-// whole numbers, yes-letters and performing a follow-up action with the
+// whole numbers and performing a follow-up action with the
 // origin of the action that asked for it. Main thread only.
 #pragma once
 
@@ -10,8 +10,6 @@ namespace nuvelo {
 
 // A number text truncated toward zero; `fallback` for a text that is none.
 int truncatedNumber(const kelString& text, int fallback);
-// First letter t, T, y or Y.
-bool isYesLetter(const kelString& text);
 // Performs the text through the action manager with the origin of `from`;
 // 1 without a manager.
 int performFollowUp(const kelString& text, const Action& from);

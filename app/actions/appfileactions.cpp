@@ -87,8 +87,8 @@ int ApplicationActionPerformer::deleteFile(Action& action)
     const kelString path = allowedPath(action, given, ContentFolders::Use::Write, "file");
     if (path.isEmpty())
         return 1;
-    const bool feedback = isYesLetter(action.getParam("feedback"));
-    if (isYesLetter(action.getParam("prompt")) &&
+    const bool feedback = action.getParam("feedback").toBool();
+    if (action.getParam("prompt").toBool() &&
         !kelTools::promptYesNo("Delete?", "Are you sure you want to delete the file?", true))
         return 1;
     if (kelFileUtils::fileExists(path)) {

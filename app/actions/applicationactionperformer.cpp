@@ -150,11 +150,6 @@ int truncatedNumber(const kelString& text, int fallback)
     return whole >= double(INT_MAX) ? INT_MAX : whole <= double(INT_MIN) ? INT_MIN : int(whole);
 }
 
-bool isYesLetter(const kelString& text)
-{
-    return !text.isEmpty() && (text.at(0) == 't' || text.at(0) == 'T' || text.at(0) == 'y' || text.at(0) == 'Y');
-}
-
 int performFollowUp(const kelString& text, const Action& from)
 {
     ActionManager* manager = ActionManager::existing();
@@ -319,7 +314,7 @@ int ApplicationActionPerformer::runSimulation(Action& action)
         const kelString count = action.getParam("stepcount");
         const kelString force = action.getParam("forcestop");
         app->startSimulationSteps(model, count.isEmpty() ? 1 : truncatedNumber(count, 0),
-                                  force.isEmpty() || force.toLower().startsWith('t'));
+                                  force.isEmpty() || force.toBool());
         return 0;
     }
     if (mode == "reset") {
@@ -466,7 +461,7 @@ int ApplicationActionPerformer::deleteComboAction(Action& action)
 
 int ApplicationActionPerformer::runScriptFromFile(Action& action)
 {
-    const bool alerts = !isYesLetter(action.getParam("noalerts"));
+    const bool alerts = !action.getParam("noalerts").toBool();
     if (ActionManager::isComboRunning() && alerts) {
         kelTools::alert("Script in Progress", "Please wait until the current script is finished before starting a new one");
         return 1;
@@ -496,7 +491,7 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
             ActionGuard::logRefusal("runscriptfromfile: " + why);
         return 1;
     }
-    const bool quitWhenDone = action.getParam("quitwhendone").toLower().startsWith('t');
+    const bool quitWhenDone = action.getParam("quitwhendone").toBool();
 
     kelString error;
     std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file, &error));
@@ -585,7 +580,7 @@ int ApplicationActionPerformer::loadExperiment(Action& action)
     }
     if (!app)
         return 1;
-    app->loadModule(lab, experiment, action.getParam("scene"), isYesLetter(action.getParam("reloadwarning")));
+    app->loadModule(lab, experiment, action.getParam("scene"), action.getParam("reloadwarning").toBool());
     return 0;
 }
 

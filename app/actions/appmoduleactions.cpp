@@ -35,8 +35,8 @@ int ApplicationActionPerformer::clearWebStorage(Action& action)
     WebStorage* storage = user ? user->webStorage() : nullptr;
     if (!storage)
         return 1;
-    storage->clearWebStorage(action.getParam("module"), isYesLetter(action.getParam("local")),
-                             isYesLetter(action.getParam("remote")));
+    storage->clearWebStorage(action.getParam("module"), action.getParam("local").toBool(),
+                             action.getParam("remote").toBool());
     return 0;
 }
 
@@ -46,7 +46,7 @@ int ApplicationActionPerformer::clearWebStorage(Action& action)
 int ApplicationActionPerformer::networkCheck(Action& action)
 {
     kelNetworkUtils::instance()->isNetworkAvailable();
-    if (isYesLetter(action.getParam("showalert")))
+    if (action.getParam("showalert").toBool())
         kelTools::alert(kelString(), kelDataHolder::getDataHolderValue("LastNetworkCheck"));
     return 0;
 }

@@ -149,7 +149,7 @@ int ApplicationActionPerformer::sendData(Action& action)
     kelDataPacketReceiver* receiver = kelDataPacketReceiver::findReceiver(action.getParam("to"));
     if (!receiver)
         return 1;
-    const bool clearPrevious = isYesLetter(action.getParam("clearprevious"));
+    const bool clearPrevious = action.getParam("clearprevious").toBool();
 
     const kelString from = action.getParam("from");
     if (!from.isEmpty()) {
@@ -204,7 +204,7 @@ int ApplicationActionPerformer::sendData(Action& action)
     if (!lines.empty() && lines.front().left(5).toLower() == "tags:") {
         tags = lines.front().mid(5);
         first = 1;
-    } else if (isYesLetter(action.getParam("ignorefirstrow"))) {
+    } else if (action.getParam("ignorefirstrow").toBool()) {
         first = 1;
     }
     // Without tags the series are x and y, whatever the delimiter.
@@ -250,7 +250,7 @@ int ApplicationActionPerformer::enableOutputLog(Action& action)
     kelDataFormatter* formatter = kelDataFormatter::findFormatter(action.getParam("id"));
     if (!formatter)
         return 1;
-    formatter->setEnabled(!action.getParam("enabled").toLower().startsWith("f"));
+    formatter->setEnabled(action.getParam("enabled").toBoolOr(true));
     return 0;
 }
 
@@ -281,7 +281,7 @@ int ApplicationActionPerformer::clearOutputLog(Action& action)
     if (!formatter)
         return 1;
     const kelString dataOnly = action.getParam("dataonly");
-    formatter->clearRows(dataOnly.isEmpty() || isYesLetter(dataOnly));
+    formatter->clearRows(dataOnly.isEmpty() || dataOnly.toBool());
     return 0;
 }
 

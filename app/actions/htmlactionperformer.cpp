@@ -11,6 +11,7 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/views/kelgraphicstool.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -30,14 +31,13 @@ const int kPrintLoadWaitMs = 5000;
 
 HtmlView* htmlViewOf(const kelString& id)
 {
-    kelViewable* view = kelViewable::findViewable(id);
-    return view && view->isType("HtmlView") ? dynamic_cast<HtmlView*>(view) : nullptr;
+    return kelViewable::findViewableAs<HtmlView>(id, "HtmlView");
 }
 
-// "visible": true unless it begins with f (any case).
+// "visible": true unless the text reads as false.
 bool visibleFlag(const kelString& text)
 {
-    return firstLower(text) != 'f';
+    return text.toBoolOr(true);
 }
 
 // A page may act only on its own view; installed content on any.
@@ -150,7 +150,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
     const kelString reloadText = action.getParam("reload", true);
     const bool reload = reloadText.isEmpty() || reloadText.toBool();
 
-    if (kelViewable* view = kelViewable::findViewable(viewId)) {
+    if (kelViewable::findViewable(viewId)) {
         HtmlView* target = nullptr;
         if (HtmlWindow* window = HtmlWindow::findHtmlWindow(viewId)) {
             placeWindow(*window, w, h);
@@ -161,7 +161,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
             if (target)
                 target->kelViewable::setVisible(true);
         } else {
-            target = view->isType("HtmlView") ? dynamic_cast<HtmlView*>(view) : nullptr;
+            target = htmlViewOf(viewId);
             if (!target)
                 return 1;
             target->kelViewable::setVisible(visible);
@@ -186,7 +186,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
         return 1;
     auto* window = new HtmlWindow(frame, viewId, kelPosition(float(w), float(h)),
                                   kelTools::getScreenCenter(),
-                                  firstLower(action.getParam("frameless", true)) == 't',
+                                  action.getParam("frameless", true).toBool(),
                                   action.getParam("resizable", true).toBool());
     window->kelViewable::setVisible(visible);
     if (HtmlViewWebEngine* view = window->htmlView())

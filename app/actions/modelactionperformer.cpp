@@ -121,7 +121,7 @@ Vantor::ConstructableModel* ModelActionPerformer::editableModel(Action& action)
 
 void ModelActionPerformer::refreshUnlessSuppressed(Action& action, Vantor::VisibleModel* model)
 {
-    if (!modelaction::trueText(action.getParam("noupdate")))
+    if (!action.getParam("noupdate").toBool())
         DoStepper::updateAllSteppers(model, nullptr);
 }
 

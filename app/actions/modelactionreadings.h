@@ -1,19 +1,22 @@
-// How the model actions read their parameter texts: numbers, indexes and the
-// four yes/no readings. Each parameter keeps the one reading its action was
-// published with, so labs written for one behave the same everywhere.
+// How the model actions read their parameter texts: numbers, indexes and
+// operation words. True/false texts are read as kelString::toBool reads them,
+// as everywhere else.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
 
+#include <cmath>
+
 namespace nuvelo {
 namespace modelaction {
 
-// A decimal number; an empty or non-numeric text reads 0.
+// A decimal number; an empty, non-numeric or non-finite text reads 0. The
+// one reading of a number that model and interface actions share.
 inline double number(const kelString& text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 // The integer part of the number, the fraction dropped toward zero.
@@ -26,27 +29,6 @@ inline int index(const kelString& text)
 inline int insertionIndex(const kelString& text)
 {
     return text.isEmpty() ? -1 : index(text);
-}
-
-// True when the first character is t, T, y or Y; emptyValue for "".
-inline bool yesLetter(const kelString& text, bool emptyValue)
-{
-    if (text.isEmpty())
-        return emptyValue;
-    const char c = text.charAt(0);
-    return c == 't' || c == 'T' || c == 'y' || c == 'Y';
-}
-
-// True when the lower-cased text is "true".
-inline bool trueText(const kelString& text)
-{
-    return text.toLower() == "true";
-}
-
-// True when the lower-cased text begins with "t".
-inline bool tLetter(const kelString& text)
-{
-    return !text.isEmpty() && text.toLower().charAt(0) == 't';
 }
 
 // The first letter of the lower-cased text, 0 for an empty one.

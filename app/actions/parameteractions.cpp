@@ -170,7 +170,7 @@ int ModelActionPerformer::setParameter(Action& action)
     if (type == "int" || type == "float")
         return setNumber(*value, type, action);
     if (type == "bool") {
-        const bool flag = firstLowerLetter(action.getParam("value")) == 't';
+        const bool flag = action.getParam("value").toBool();
         return answerParameteractions(value->setValue(&flag, "bool"));
     }
     if (type == "species number map")
@@ -253,8 +253,7 @@ int ModelActionPerformer::setSiteTrait(Action& action)
 
 int ModelActionPerformer::setIndividualTrait(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("traittextedit"));
-    auto* edit = view && view->isType("TraitTextEdit") ? dynamic_cast<TraitTextEdit*>(view) : nullptr;
+    auto* edit = kelViewable::findViewableAs<TraitTextEdit>(action.getParam("traittextedit"), "TraitTextEdit");
     if (!edit)
         return 1;
     ModelManager* manager = ModelManager::instance();

@@ -156,7 +156,7 @@ int PlinovaActionPerformer::splitContent(Action& action)
     kelStringVector maps;
     {
         kelStringOutputStream stream(&log);
-        tools.splitContent(stream, isYesLetter(action.getParam("setsectioncountdh")), action.getParam("modulepath"),
+        tools.splitContent(stream, action.getParam("setsectioncountdh").toBool(), action.getParam("modulepath"),
                            action.getParam("inputfile"), action.getParam("splitdir"), maps);
     }
     const kelString mapsHolder = action.getParam("tagfilemapsdh");
@@ -183,7 +183,7 @@ int PlinovaActionPerformer::copyFile(Action& action)
             stream.write("Unable to copy, no such file: " + source + "\n");
             return false;
         }
-        return tools.copyFile(isYesLetter(action.getParam("overwrite")), stream, action.getParam("src"),
+        return tools.copyFile(action.getParam("overwrite").toBool(), stream, action.getParam("src"),
                               action.getParam("dest"));
     });
 }
@@ -194,10 +194,10 @@ int PlinovaActionPerformer::copyDir(Action& action)
     if (!haveTool(tools.copyDir, action))
         return 1;
     return runLogged(action, [&](kelOutputStream& stream) {
-        return tools.copyDir(isYesLetter(action.getParam("overwritedirs")),
-                             isYesLetter(action.getParam("overwritefiles")), action.getParam("src"),
+        return tools.copyDir(action.getParam("overwritedirs").toBool(),
+                             action.getParam("overwritefiles").toBool(), action.getParam("src"),
                              action.getParam("dest"), action.getParam("include"), action.getParam("exclude"),
-                             isYesLetter(action.getParam("recurse")), stream);
+                             action.getParam("recurse").toBool(), stream);
     });
 }
 
@@ -287,7 +287,7 @@ int PlinovaActionPerformer::restLogs(Action& action)
     kelString mode = action.getParam("mode").toLower();
     if (mode.isEmpty())
         mode = "collect";
-    const bool openFolder = action.getParam("openfolder") != "false";
+    const bool openFolder = action.getParam("openfolder").toBoolOr(true);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     bool done = false;
     if (mode == "collect") {

@@ -26,8 +26,6 @@ namespace nuvelo {
 
 namespace {
 
-using modelaction::yesLetter;
-
 const char* const kIndividualListChanged = "IndividualListChanged";
 
 // The site and species an action names, both known, else nothing.
@@ -84,7 +82,7 @@ int ModelActionPerformer::enableImmigrationRules(Action& action)
     if (!target.known())
         return 1;
     target.running->enableImmigration(target.species,
-                                      modelaction::tLetter(action.getParam("enabled")));
+                                      action.getParam("enabled").toBool());
     return 0;
 }
 
@@ -114,7 +112,7 @@ int ModelActionPerformer::populateRegion(Action& action)
 
     kelRect region = regionOf(action, *target.site);
     if (!action.getParam("xmin").isEmpty() &&
-        modelaction::trueText(action.getParam("randomlocation")))
+        action.getParam("randomlocation").toBool())
         region = placedAtRandom(region, target.site->getLandscapeBounds());
     if (action.getParam("exterminatefirst").toBool())
         target.running->deleteIndividualsInRect(region, target.species, model);
@@ -142,11 +140,13 @@ int ModelActionPerformer::populateRegion(Action& action)
 
 int ModelActionPerformer::modelEvent(Action& action)
 {
-    const bool updateInterface = yesLetter(action.getParam("updateui"), true);
-    const bool deselect = yesLetter(action.getParam("deselectindivs"), true);
-    const bool runningOnly = yesLetter(action.getParam("runningonly"), false);
-    const bool allowMultiples = yesLetter(action.getParam("allowmultiples"), true);
-    const bool allIndividuals = yesLetter(action.getParam("allindividuals"), false);
+    // An empty text counts as true for these three.
+    const auto unlessEmpty = [](const kelString& text) { return text.isEmpty() || text.toBool(); };
+    const bool updateInterface = unlessEmpty(action.getParam("updateui"));
+    const bool deselect = unlessEmpty(action.getParam("deselectindivs"));
+    const bool runningOnly = action.getParam("runningonly").toBool();
+    const bool allowMultiples = unlessEmpty(action.getParam("allowmultiples"));
+    const bool allIndividuals = action.getParam("allindividuals").toBool();
 
     Vantor::ConstructableModel* model = editableModel(action);
     kelString modelId = action.getParam("model");
@@ -155,8 +155,7 @@ int ModelActionPerformer::modelEvent(Action& action)
     // On a landscape the event runs for the landscape's model and shown
     // site, on the individual of the last click; any other view named
     // there is not a landscape and the plain event runs.
-    kelViewable* view = kelViewable::findViewable(action.getParam("landscape"));
-    Landscape* landscape = view && view->isType("Landscape") ? dynamic_cast<Landscape*>(view) : nullptr;
+    auto* landscape = kelViewable::findViewableAs<Landscape>(action.getParam("landscape"), "Landscape");
     if (landscape) {
         model = dynamic_cast<Vantor::ConstructableModel*>(landscape->getVisibleModel());
         if (!model)

@@ -9,6 +9,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/views/graph/kelfunctionrenderer.h"
 #include "toolkit/views/graph/kelgraph.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <unordered_set>
 

@@ -8,29 +8,15 @@
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelview.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace nuvelo {
 
 namespace UiReadings {
 
-kelViewable* findTyped(const kelString& id, const char* typeName)
-{
-    kelViewable* viewable = kelViewable::findViewable(id);
-    return viewable && viewable->isType(typeName) ? viewable : nullptr;
-}
-
-float number(const kelString& text)
-{
-    bool ok = false;
-    const float value = text.trimmed().toFloat(&ok);
-    return ok && std::isfinite(value) ? value : 0.f;
-}
-
 int truncated(const kelString& text)
 {
-    const float value = number(text);
+    const float value = float(number(text));
     if (value >= 2147483647.f || value <= -2147483648.f)
         return 0;
     return int(value);
@@ -83,7 +69,7 @@ kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view)
     *view = nullptr;
     const kelString viewId = action.getParam("view", true);
     if (!viewId.isEmpty()) {
-        *view = findAs<kelView>(viewId, "kelView");
+        *view = kelViewable::findViewableAs<kelView>(viewId, "kelView");
         return *view ? (*view)->getBackgroundRenderer() : nullptr;
     }
     const kelString rendererId = action.getParam("renderer", true);

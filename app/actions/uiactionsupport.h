@@ -1,5 +1,4 @@
-// Readings and look-ups shared by the interface action handlers: the target
-// of an id by type name, numbers truncated the way every handler reads them,
+// Readings and look-ups shared by the interface action handlers: numbers truncated the way every handler reads them,
 // the one table of named colours, and the check that keeps a file an action
 // writes inside the user's download folder.
 //
@@ -7,8 +6,8 @@
 // main thread only.
 #pragma once
 
+#include "app/actions/modelactionreadings.h"
 #include "toolkit/text/kelstring.h"
-#include "toolkit/views/kelviewable.h"
 
 class kelBackgroundRenderer;
 class kelColor;
@@ -21,20 +20,10 @@ class HtmlView;
 
 namespace UiReadings {
 
-// The viewable registered under id when it holds the type name, else null.
-kelViewable* findTyped(const kelString& id, const char* typeName);
-
-// The viewable under id cast to T, when it holds the type name.
-template <typename T>
-T* findAs(const kelString& id, const char* typeName)
-{
-    return dynamic_cast<T*>(findTyped(id, typeName));
-}
-
-// A number read the way the handlers read one: non-numbers count as 0, the
-// fraction is dropped.
+// A number read the way every action reads one (non-numbers count as 0);
+// truncated also drops the fraction.
+using modelaction::number;
 int truncated(const kelString& text);
-float number(const kelString& text);
 
 // The lower-cased first character ('\0' for an empty text).
 char firstLower(const kelString& text);

@@ -19,6 +19,7 @@
 #include "toolkit/views/kelchoicebutton.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/views/keltextedit.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <QWidget>
 
@@ -35,16 +36,9 @@ namespace {
 // button; viewable gets the view.
 kelChoiceButton* choiceButtonOf(const kelString& id, kelViewable** viewable)
 {
-    kelViewable* view = kelViewable::findViewable(id);
-    *viewable = view;
-    if (!view || !(view->isType("kelImageChoiceButton") || view->isType("TextChoiceButton")))
-        return nullptr;
-    return dynamic_cast<kelChoiceButton*>(view);
-}
-
-bool firstIsT(const kelString& text)
-{
-    return !text.isEmpty() && text.at(0) == 't';
+    *viewable = kelViewable::findViewable(id);
+    auto* image = kelViewable::findViewableAs<kelChoiceButton>(id, "kelImageChoiceButton");
+    return image ? image : kelViewable::findViewableAs<kelChoiceButton>(id, "TextChoiceButton");
 }
 
 // Sets holder prefix + name for each entry of a map of model objects to numbers.
@@ -67,24 +61,24 @@ int UIActionPerformer::enableControl(Action& action)
     const bool enabled = action.getParam("enabled", true).toBool();
     // An id given under any key is tried against every later kind too.
     kelString id = firstGiven(action, {"buttonid", "button"});
-    if (auto* view = findAs<kelView>(id, "kelView")) {
+    if (auto* view = kelViewable::findViewableAs<kelView>(id, "kelView")) {
         static_cast<kelViewRendererGroup*>(view)->setEnabled(enabled);
         view->update();
         return 0;
     }
     if (id.isEmpty())
         id = firstGiven(action, {"choiceid", "choice", "choicebutton"});
-    if (kelViewable* text = findTyped(id, "TextChoiceButton")) {
+    if (kelViewable* text = kelViewable::findViewableAs(id, "TextChoiceButton")) {
         text->getWidget()->setEnabled(enabled);
         return 0;
     }
-    if (auto* image = findAs<Button>(id, "kelImageChoiceButton")) {
+    if (auto* image = kelViewable::findViewableAs<Button>(id, "kelImageChoiceButton")) {
         image->setEnabled(enabled);
         return 0;
     }
     if (id.isEmpty())
         id = firstGiven(action, {"sliderid", "slider"});
-    if (kelViewable* slider = findTyped(id, "ActionSlider")) {
+    if (kelViewable* slider = kelViewable::findViewableAs(id, "ActionSlider")) {
         slider->getWidget()->setEnabled(enabled);
         return 0;
     }
@@ -93,7 +87,7 @@ int UIActionPerformer::enableControl(Action& action)
 
 int UIActionPerformer::setButtonImages(Action& action)
 {
-    auto* button = findAs<Button>(action.getParam("view", true), "kelView");
+    auto* button = kelViewable::findViewableAs<Button>(action.getParam("view", true), "kelView");
     if (!button)
         return 1;
     button->setImages(action.getParam("upimage", true), action.getParam("downimage", true),
@@ -106,7 +100,7 @@ int UIActionPerformer::setButtonImages(Action& action)
 
 int UIActionPerformer::setToggleButtonState(Action& action)
 {
-    auto* button = findAs<Button>(action.getParam("buttonid", true), "kelView");
+    auto* button = kelViewable::findViewableAs<Button>(action.getParam("buttonid", true), "kelView");
     if (!button)
         return 1;
     const kelString state = action.getParam("state", true).toLower();
@@ -122,35 +116,36 @@ int UIActionPerformer::setToggleButtonState(Action& action)
 
 int UIActionPerformer::simulateButton(Action& action)
 {
-    auto* button = findAs<Button>(action.getParam("buttonid", true), "kelView");
+    auto* button = kelViewable::findViewableAs<Button>(action.getParam("buttonid", true), "kelView");
     if (!button)
         return 1;
     const kelString selected = action.getParam("selected", true);
     if (button->getButtonType() == Button::kToggle && !selected.isEmpty()) {
-        const bool wanted = firstLower(selected) == 't';
+        const bool wanted = selected.toBool();
         if (wanted == !button->isUp()) {
             if (ButtonDelegate* delegate = button->getDelegate())
                 delegate->onButtonEvent(button);
             return 0;
         }
     }
-    // "down" and "up" count only a lower-case t, as labs have always used them.
+    // "down" and "up" are on unless given otherwise; "shift" and "control"
+    // are on when given and not false.
     const kelString down = action.getParam("down", true), up = action.getParam("up", true);
     const kelString shift = action.getParam("shift", true);
     const kelString control = action.getParam("control", true);
-    button->press(down.isEmpty() || firstIsT(down), up.isEmpty() || firstIsT(up),
-                  !shift.isEmpty() && shift.at(0) != 'f', !control.isEmpty() && control.at(0) != 'f');
+    button->press(down.isEmpty() || down.toBool(), up.isEmpty() || up.toBool(),
+                  !shift.isEmpty() && shift.toBoolOr(true), !control.isEmpty() && control.toBoolOr(true));
     button->update();
     return 0;
 }
 
 int UIActionPerformer::addButtonAction(Action& action)
 {
-    auto* button = findAs<Button>(action.getParam("actionbutton", true), "kelView");
+    auto* button = kelViewable::findViewableAs<Button>(action.getParam("actionbutton", true), "kelView");
     if (!button)
         return 0;
     const kelString clear = action.getParam("clearprevious", true);
-    if (clear.isEmpty() || firstLower(clear) == 't')
+    if (clear.isEmpty() || clear.toBool())
         button->clearActions();
     kelString text = action.getParam("addaction", true);
     text.replace("#", "*");
@@ -185,18 +180,18 @@ int UIActionPerformer::configureChoiceButtonItems(Action& action)
 
 int UIActionPerformer::setSliderValue(Action& action)
 {
-    if (auto* slider = findAs<ActionSlider>(action.getParam("slider", true), "ActionSlider"))
+    if (auto* slider = kelViewable::findViewableAs<ActionSlider>(action.getParam("slider", true), "ActionSlider"))
         slider->setSliderValue(number(action.getParam("value", true)));
     return 0;
 }
 
 int UIActionPerformer::setTextEdit(Action& action)
 {
-    auto* edit = findAs<kelTextEdit>(action.getParam("textedit", true), "kelTextEdit");
+    auto* edit = kelViewable::findViewableAs<kelTextEdit>(action.getParam("textedit", true), "kelTextEdit");
     if (!edit)
         return 1;
     edit->setText(action.getParam("value", true));
-    if (firstLower(action.getParam("losefocus", true)) == 't')
+    if (action.getParam("losefocus", true).toBool())
         if (kelTextEditDelegate* delegate = edit->getDelegate())
             delegate->focusLost(edit);
     return 0;
@@ -204,7 +199,7 @@ int UIActionPerformer::setTextEdit(Action& action)
 
 int UIActionPerformer::showTextEdit(Action& action)
 {
-    auto* edit = findAs<kelTextEdit>(action.getParam("textedit", true), "kelTextEdit");
+    auto* edit = kelViewable::findViewableAs<kelTextEdit>(action.getParam("textedit", true), "kelTextEdit");
     if (!edit)
         return 1;
     const kelString editable = action.getParam("editable", true);
@@ -250,7 +245,7 @@ int UIActionPerformer::updateParameterEdit(Action& action)
     } else if (type == "string") {
         value->getValue(&text, "string", 6);
     }
-    if (auto* edit = findAs<kelTextEdit>(action.getParam("editid", true), "kelTextEdit"))
+    if (auto* edit = kelViewable::findViewableAs<kelTextEdit>(action.getParam("editid", true), "kelTextEdit"))
         edit->setText(text);
     return 0;
 }
@@ -260,7 +255,7 @@ int UIActionPerformer::updateDoSteppers(Action& action)
     const kelString modelId = action.getParam("model", true);
     Vantor::VisibleModel* model = modelId.isEmpty() ? nullptr : findModel(modelId);
     const kelString redraw = action.getParam("redrawonly", true);
-    if (!redraw.isEmpty() && (redraw.at(0) == 't' || redraw.at(0) == 'T')) {
+    if (redraw.toBool()) {
         DoStepper::redrawAllSteppers();
         return 0;
     }

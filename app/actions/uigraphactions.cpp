@@ -21,6 +21,7 @@
 #include "toolkit/views/graph/kelrescalerenderer.h"
 #include "toolkit/views/graph/kelscattergraphrenderer.h"
 #include "toolkit/views/kelscroller.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <QScrollBar>
 
@@ -34,7 +35,7 @@ namespace {
 
 kelGraph* graphOf(const Action& action)
 {
-    return findAs<kelGraph>(action.getParam("graph", true), "kelView");
+    return kelViewable::findViewableAs<kelGraph>(action.getParam("graph", true), "kelView");
 }
 
 // A limit of a renderer: none for an empty text or "none".
@@ -98,7 +99,7 @@ void redrawData(kelGraph& graph, kelGraphRenderer& renderer, bool rescale)
 
 int UIActionPerformer::editDataSet(Action& action)
 {
-    auto* graph = dynamic_cast<kelGraph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    auto* graph = kelViewable::findViewableAs<kelGraph>(action.getParam("graph", true));
     auto* renderer = graph ? dynamic_cast<kelScatterGraphRenderer*>(
                                  graph->findRenderer(action.getParam("renderer", true)))
                            : nullptr;
@@ -118,7 +119,7 @@ int UIActionPerformer::editDataSet(Action& action)
                        column);
     } else if (edit == "add" || edit == "clone") {
         // The second set; "graphB" is a view id read as it stands.
-        auto* graphB = dynamic_cast<kelGraph*>(kelViewable::findViewable(action.getParam("graphB", false)));
+        auto* graphB = kelViewable::findViewableAs<kelGraph>(action.getParam("graphB", false));
         if (!graphB)
             graphB = graph;
         auto* rendererB =
@@ -214,7 +215,7 @@ int UIActionPerformer::enableRenderer(Action& action)
         return 1;
     // Only a lower-case f disables, as labs have always written it.
     const kelString enabled = action.getParam("enabled", true);
-    const bool on = enabled.isEmpty() || enabled.at(0) != 'f';
+    const bool on = enabled.toBoolOr(true);
     renderer->setEnabled(on);
     if (auto* graphRenderer = dynamic_cast<kelGraphRenderer*>(renderer))
         if (on)
@@ -255,7 +256,7 @@ int UIActionPerformer::setGraphFunctionValues(Action& action)
 
 int UIActionPerformer::playbackGraph(Action& action)
 {
-    auto* graph = dynamic_cast<kelGraph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    auto* graph = kelViewable::findViewableAs<kelGraph>(action.getParam("graph", true));
     if (!graph)
         return 1;
     const float before = graph->getPlaybackSpeed();
@@ -283,7 +284,7 @@ int UIActionPerformer::playbackGraph(Action& action)
 
 int UIActionPerformer::makeLinearFit(Action& action)
 {
-    kelGraph* graph = dynamic_cast<kelGraph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    kelGraph* graph = kelViewable::findViewableAs<kelGraph>(action.getParam("graph", true));
     if (!graph)
         return 1;
     const kelString stats = action.getParam("showstats", true);
@@ -295,7 +296,7 @@ int UIActionPerformer::makeLinearFit(Action& action)
 
 int UIActionPerformer::clearLinearFit(Action& action)
 {
-    kelGraph* graph = dynamic_cast<kelGraph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    kelGraph* graph = kelViewable::findViewableAs<kelGraph>(action.getParam("graph", true));
     if (!graph)
         return 0;
     for (kelScatterGraphRenderer* scatter : scattersOf(*graph, action.getParam("renderer", true)))
@@ -306,7 +307,7 @@ int UIActionPerformer::clearLinearFit(Action& action)
 
 int UIActionPerformer::resetGraph(Action& action)
 {
-    auto* graph = dynamic_cast<Graph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    auto* graph = kelViewable::findViewableAs<Graph>(action.getParam("graph", true));
     if (!graph)
         return 1;
     graph->resetGraph();
@@ -315,8 +316,7 @@ int UIActionPerformer::resetGraph(Action& action)
 
 int UIActionPerformer::clearInteractiveGraph(Action& action)
 {
-    auto* graph =
-        dynamic_cast<InteractiveGraph*>(kelViewable::findViewable(action.getParam("graph", true)));
+    auto* graph = kelViewable::findViewableAs<InteractiveGraph>(action.getParam("graph", true));
     if (!graph)
         return 1;
     const kelString dataset = action.getParam("dataset", true);

@@ -22,6 +22,7 @@
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelmousemode.h"
 #include "toolkit/views/keltextimageinfo.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <memory>
 
@@ -96,7 +97,7 @@ int UIActionPerformer::showSiteTraitValue(Action& action)
 {
     kelString siteName = action.getParam("site", true);
     if (siteName.isEmpty())
-        if (auto* landscape = UiReadings::findAs<Landscape>(action.getParam("landscape", true), "Landscape"))
+        if (auto* landscape = kelViewable::findViewableAs<Landscape>(action.getParam("landscape", true), "Landscape"))
             siteName = landscape->getSiteName();
     Vantor::VisibleModel* model = findModel(action.getParam("model", true));
     Vantor::ModelSite* site = model && !siteName.isEmpty() ? model->getModelSite(siteName) : nullptr;
@@ -124,7 +125,7 @@ int UIActionPerformer::showSiteTraitValue(Action& action)
 int UIActionPerformer::addLandscapeImage(Action& action)
 {
     // Any view under the id is taken as a landscape, as labs have used it.
-    auto* landscape = dynamic_cast<Landscape*>(kelViewable::findViewable(action.getParam("landscape", true)));
+    auto* landscape = kelViewable::findViewableAs<Landscape>(action.getParam("landscape", true));
     const kelString siteName = action.getParam("site", true);
     LandscapeSiteData* record = landscape ? landscape->findSiteData(siteName) : nullptr;
     if (!record)
@@ -133,7 +134,7 @@ int UIActionPerformer::addLandscapeImage(Action& action)
     if (modelInStep(landscape->getVisibleModel()))
         return 2;
     const kelString clear = action.getParam("clearprevious", true);
-    if (UiReadings::firstLower(clear) != 'f')
+    if (clear.toBoolOr(true))
         record->clearImages();
     auto picture = std::make_unique<kelTextImageInfo>(nullptr);
     const kelString x = action.getParam("x", true);

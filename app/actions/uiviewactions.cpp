@@ -49,12 +49,12 @@ int UIActionPerformer::showView(Action& action)
     kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
     if (!view)
         return 1;
-    // A first letter t shows and s toggles; the word "toggle", which labs
-    // use to toggle, toggles too. Anything else hides.
+    // A first letter s toggles, and so does the word "toggle", which labs use
+    // to toggle; otherwise a true text shows and anything else hides.
     const kelString visible = action.getParam("visible", true).toLower();
-    const char mode = visible == "toggle" ? 's' : firstLower(visible);
+    const bool toggle = visible == "toggle" || firstLower(visible) == 's';
     QWidget* widget = view->getWidget();
-    const bool show = mode == 't' || (mode == 's' && widget && !widget->isVisible());
+    const bool show = toggle ? widget && !widget->isVisible() : visible.toBool();
     if (view->isType("kelWindow")) {
         if (show) {
             // Respects a parent that shows one child at a time.
@@ -82,7 +82,7 @@ int UIActionPerformer::raiseView(Action& action)
 int UIActionPerformer::maximizeView(Action& action)
 {
     MainFrame* frame = MainFrame::instance(true);
-    const bool maximized = firstLower(action.getParam("maximized", true)) == 't';
+    const bool maximized = action.getParam("maximized", true).toBool();
     frame->setWindowState(maximized ? (Qt::WindowMaximized | Qt::WindowActive) : Qt::WindowActive);
     return 0;
 }
@@ -146,7 +146,7 @@ int UIActionPerformer::setViewRect(Action& action)
 
 int UIActionPerformer::deleteView(Action& action)
 {
-    auto* view = findAs<kelView>(action.getParam("view", true), "kelView");
+    auto* view = kelViewable::findViewableAs<kelView>(action.getParam("view", true), "kelView");
     if (!view)
         return 1;
     if (action.getParam("later", true).toBool())
@@ -283,7 +283,7 @@ int UIActionPerformer::showMessage(Action& action)
 
 int UIActionPerformer::createInfoView(Action& action)
 {
-    kelViewable* parent = findTyped(action.getParam("parent", true), "InfoViewParent");
+    kelViewable* parent = kelViewable::findViewableAs(action.getParam("parent", true), "InfoViewParent");
     auto* maker = dynamic_cast<InfoViewParent*>(parent);
     if (!maker)
         return 1;

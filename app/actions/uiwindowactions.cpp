@@ -23,6 +23,7 @@
 #include "toolkit/views/kelshelf.h"
 #include "toolkit/views/kelshelfitemtarget.h"
 #include "toolkit/views/keltabview.h"
+#include "toolkit/views/kelviewable.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -39,7 +40,7 @@ const char* const kNotesExtension = ".kelnote";
 
 kelTabView* tabViewOf(const Action& action)
 {
-    return findAs<kelTabView>(action.getParam("tabview", true), "TabView");
+    return kelViewable::findViewableAs<kelTabView>(action.getParam("tabview", true), "TabView");
 }
 
 kelString notesFolderName(const Action& action)
@@ -191,7 +192,7 @@ int UIActionPerformer::loadTabs(Action& action)
 
 int UIActionPerformer::createNote(Action& action)
 {
-    auto* parent = findAs<kelView>(firstGiven(action, {"parentview", "parent"}), "kelView");
+    auto* parent = kelViewable::findViewableAs<kelView>(firstGiven(action, {"parentview", "parent"}), "kelView");
     if (!parent)
         return 1;
     auto* note = new kelNoteView(parent, nullptr);
@@ -257,13 +258,13 @@ int UIActionPerformer::showDrawer(Action& action)
 {
     if (action.getParam("hideothers", true).toBool())
         Drawer::closeAll();
-    auto* drawer = findAs<Drawer>(action.getParam("drawer", true), "Drawer");
+    auto* drawer = kelViewable::findViewableAs<Drawer>(action.getParam("drawer", true), "Drawer");
     if (!drawer)
         return 1;
     const kelString visible = action.getParam("visible", true).toLower();
     if (visible.isEmpty())
         drawer->setOpen(true);
-    else if (visible.at(0) == 'f')
+    else if (!visible.toBoolOr(true))
         drawer->setOpen(false);
     else if (visible == "toggle" || visible == "switch")
         drawer->setOpen(!drawer->isOpen());
@@ -274,7 +275,7 @@ int UIActionPerformer::showDrawer(Action& action)
 
 int UIActionPerformer::setDrawerRect(Action& action)
 {
-    auto* drawer = findAs<Drawer>(action.getParam("drawer", true), "Drawer");
+    auto* drawer = kelViewable::findViewableAs<Drawer>(action.getParam("drawer", true), "Drawer");
     if (!drawer)
         return 1;
     kelRect r = drawer->getRect();
@@ -294,7 +295,7 @@ int UIActionPerformer::setDrawerRect(Action& action)
 
 int UIActionPerformer::closeWindow(Action& action)
 {
-    kelViewable* window = findTyped(action.getParam("window", true), "kelWindow");
+    kelViewable* window = kelViewable::findViewableAs(action.getParam("window", true), "kelWindow");
     if (!window || !window->getWidget())
         return 1;
     window->getWidget()->close();
@@ -325,7 +326,7 @@ int UIActionPerformer::closeActiveWindow(Action&)
 int UIActionPerformer::openWindowAtCenter(Action& action)
 {
     const kelString id = firstGiven(action, {"winid", "window"});
-    kelViewable* window = findTyped(id, "kelWindow");
+    kelViewable* window = kelViewable::findViewableAs(id, "kelWindow");
     if (!window || !window->getWidget()) {
         kelTools::alert("", "Unable to find window with ID: " + id);
         return 1;

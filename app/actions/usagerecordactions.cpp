@@ -91,8 +91,8 @@ bool recordText(const kelString& path, kelString& out)
 
 int PlinovaActionPerformer::sendInstrumentationData(Action&)
 {
-    if (isYesLetter(kelProperty::getProperty("instrumentation.disabled")) ||
-        isYesLetter(kelProperty::getProperty("disable.instrumentation")))
+    if (kelProperty::getProperty("instrumentation.disabled").toBool() ||
+        kelProperty::getProperty("disable.instrumentation").toBool())
         return 1;
     const kelString container = kelProperty::getProperty("instrumentation.container");
     const bool cloud = !container.isEmpty();

@@ -25,23 +25,6 @@ std::vector<TableDataFormatter*>& created()
 
 using LiveFormatters = kelLiveInstances<TableDataFormatter>;
 
-// True when absent; when present, a non-empty text beginning with 't' in
-// any case.
-bool readFlag(kelXMLElement* element, const char* tag)
-{
-    kelXMLElement* child = element->getChild(tag);
-    if (!child)
-        return true;
-    const kelString text = child->getText(false).toLower();
-    return !text.isEmpty() && text.charAt(0) == 't';
-}
-
-bool readPlainFlag(kelXMLElement* element, const char* tag)
-{
-    kelXMLElement* child = element->getChild(tag);
-    return child && child->getBoolValue();
-}
-
 kelString escapeHtml(const kelString& text)
 {
     kelString out;
@@ -196,11 +179,11 @@ void TableDataFormatter::configure(kelXMLElement* element)
         format_ = format->getText(false).toLower() == "html" ? Html : Text;
     if (kelXMLElement* rows = element->getChild("MaxStoredRows"))
         setHistorySize(rows->getIntValue());
-    verticalArrays_ = readPlainFlag(element, "VerticalArrays");
-    oneValuePerRow_ = readPlainFlag(element, "OneValuePerRow");
-    clearOnReset_ = readFlag(element, "ClearOnReset");
-    writeOnReset_ = readFlag(element, "WriteOnReset");
-    deleteDataOnWrite_ = readFlag(element, "DeleteDataOnWrite");
+    verticalArrays_ = element->getChildBool("VerticalArrays");
+    oneValuePerRow_ = element->getChildBool("OneValuePerRow");
+    clearOnReset_ = element->getChildBool("ClearOnReset", true);
+    writeOnReset_ = element->getChildBool("WriteOnReset", true);
+    deleteDataOnWrite_ = element->getChildBool("DeleteDataOnWrite", true);
 
     if (kelXMLElement* output = element->getChild("OutputFile")) {
         const kelString stamp = kelString::fromQString(

@@ -1,6 +1,5 @@
 #include "app/top/dataholderfunction.h"
 
-#include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/diagram/boxarrowdiagram.h"
@@ -45,13 +44,6 @@ int figuresOr(const kelString& text, int fallback)
     return ok && std::isfinite(value) ? int(std::trunc(value)) : fallback;
 }
 
-// The viewable with that ViewId when it has the type name.
-kelViewable* viewOfType(const kelString& id, const char* type)
-{
-    kelViewable* view = id.isEmpty() ? nullptr : kelViewable::findViewable(id);
-    return view && view->isType(type) ? view : nullptr;
-}
-
 UIIndividual* clickedIndividual()
 {
     Landscape* landscape = Landscape::current();
@@ -73,7 +65,7 @@ public:
                 ids.push_back(entry.second.trimmed());
         }
         for (const kelString& id : ids) {
-            auto* landscape = dynamic_cast<Landscape*>(viewOfType(id.trimmed(), "Landscape"));
+            auto* landscape = kelViewable::findViewableAs<Landscape>(id.trimmed(), "Landscape");
             if (landscape && landscape->countSelectedIndividuals() > 0)
                 return "true";
         }
@@ -91,7 +83,7 @@ public:
         kelString id = arg("tabview", arguments);
         if (id.isEmpty())
             id = arguments.begin()->second.trimmed();
-        auto* tabs = dynamic_cast<kelTabView*>(viewOfType(id, "TabView"));
+        auto* tabs = kelViewable::findViewableAs<kelTabView>(id, "TabView");
         if (!tabs || tabs->pageCount() == 0)
             return kelString();
         kelViewable* page = tabs->getPage(tabs->getActivePageIndex());
@@ -126,7 +118,7 @@ public:
             return kelString();
         const kelString path =
             NuveloApp::getFileUrlPrefix() + DrawTool::instance()->getImageFile(pictures.front());
-        if (!isYesLetter(arg("nameOnly", arguments)))
+        if (!arg("nameOnly", arguments).toBool())
             return path;
         return path.indexOf('/') < 0 ? kelString() : path.afterLastChar('/', false);
     }
@@ -185,7 +177,7 @@ public:
 bool dataSetValue(const Arguments& arguments, const kelString& column, const kelString& index,
                   float& value)
 {
-    auto* graph = dynamic_cast<kelGraph*>(viewOfType(arg("graph", arguments), "Graph"));
+    auto* graph = kelViewable::findViewableAs<kelGraph>(arg("graph", arguments), "Graph");
     auto* renderer = graph ? dynamic_cast<kelDataSetRenderer*>(graph->findRenderer(arg("renderer", arguments)))
                            : nullptr;
     kelFloatDataSetGroup* group = renderer ? renderer->getCurrentDataSetGroup() : nullptr;
@@ -288,7 +280,7 @@ class BoxArrowDiagramConnections : public DataHolderFunction
 public:
     kelString evaluate(const Arguments& arguments) const override
     {
-        auto* diagram = dynamic_cast<BoxArrowDiagram*>(viewOfType(arg("id", arguments), "BoxArrowDiagram"));
+        auto* diagram = kelViewable::findViewableAs<BoxArrowDiagram>(arg("id", arguments), "BoxArrowDiagram");
         return diagram ? diagram->getDiagram(arg("format", arguments), true) : kelString();
     }
 };

@@ -28,12 +28,6 @@ QBoxLayout::Direction boxDirection(char first)
     }
 }
 
-int intOrZero(const kelXMLElement* parent, const char* tag)
-{
-    const kelXMLElement* child = parent->getChild(tag);
-    return child && !child->getText().isEmpty() ? child->getIntValue() : 0;
-}
-
 } // namespace
 
 AbstractInterfacePanel::AbstractInterfacePanel(kelViewable* owner, kelXMLElement* element)
@@ -60,8 +54,8 @@ void AbstractInterfacePanel::loadLayoutAndChildren(kelXMLElement* element)
             auto* box = new QBoxLayout(boxDirection(first));
             delete widget->layout();
             widget->setLayout(box);
-            box->setSpacing(intOrZero(childLayout, "Spacing"));
-            const int margin = intOrZero(childLayout, "Margin");
+            box->setSpacing(childLayout->getChildInt("Spacing"));
+            const int margin = childLayout->getChildInt("Margin");
             box->setContentsMargins(margin, margin, margin, margin);
         }
     }

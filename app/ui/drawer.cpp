@@ -27,9 +27,8 @@ kelViewable* drawerParent(kelViewable* parent)
 Drawer::Drawer(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)
     : InterfacePanel(drawerParent(parent), tool, nullptr)
 {
-    kelViewable* main = kelViewable::findViewable("MainPanel");
-    if (main && main->isType("kelView"))
-        setCoveredView(static_cast<kelView*>(main));
+    if (auto* main = kelViewable::findViewableAs<kelView>("MainPanel", "kelView"))
+        setCoveredView(main);
     addType("Drawer");
     animation_ = new QPropertyAnimation(this, "geometry", this);
     animation_->setEasingCurve(QEasingCurve::Linear);

@@ -35,9 +35,8 @@ ImageChoiceButton::ImageChoiceButton(kelViewable* parent, kelGraphicsTool* tool,
 
 void ImageChoiceButton::init()
 {
-    kelViewable* main = kelViewable::findViewable("MainPanel");
-    if (main && main->isType("kelView"))
-        setCoveredView(static_cast<kelView*>(main));
+    if (auto* main = kelViewable::findViewableAs<kelView>("MainPanel", "kelView"))
+        setCoveredView(main);
     addType("kelChoiceButton");
     addType("kelImageChoiceButton");
     setNameAndGroup(getViewId(), "");

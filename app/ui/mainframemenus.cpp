@@ -52,14 +52,6 @@ const BuiltInItem kDevItems[] = {
      "action=decompressinstrumentationdata"},
 };
 
-bool startsTrue(const kelString& text)
-{
-    if (text.isEmpty())
-        return false;
-    const char c = text.constData()[0];
-    return c == 't' || c == 'T' || c == 'y' || c == 'Y';
-}
-
 // A "conditions" attribute that evaluates to false hides its menu or item.
 bool conditionFails(const kelXMLElement* element)
 {
@@ -222,8 +214,7 @@ void MainFrame::enableWindowItems()
         const auto found = itemsByText_.find(item.text);
         if (found == itemsByText_.end() || !found->second)
             continue;
-        const kelViewable* window = kelViewable::findViewable(item.window);
-        found->second->setEnabled(window && window->isType("kelWindow"));
+        found->second->setEnabled(kelViewable::findViewableAs(item.window, "kelWindow") != nullptr);
     }
 }
 
@@ -270,7 +261,7 @@ bool MainFrame::loadCustomMenus(const kelXMLElementVector& roots)
                 }
             }
             const kelXMLElement* enabled = custom->getChild("Enabled");
-            if (enabled && !startsTrue(enabled->getText())) {
+            if (enabled && !enabled->getBoolValue()) {
                 menu->menuAction()->setEnabled(false);
                 if (ActionSink* sink = ActionSink::instance())
                     sink->performAction("action=enablemenuitem*item=all*enabled=false*menu=" + name,

@@ -46,7 +46,7 @@ void TextChoiceButton::configureWithXML(kelXMLElement* element)
     if (const kelXMLElement* enabled = element->getChild("Enabled"))
         setEnabled(enabled->getBoolValue());
     if (const kelXMLElement* toggle = element->getChild("CanToggleChoices"))
-        canToggle_ = toggle->getText().toLower().startsWith('t');
+        canToggle_ = toggle->getBoolValue();
     setNameAndGroup(getViewId(), "");
 }
 

@@ -81,8 +81,7 @@ void registerListener(BridgeRequest& request)
     const kelString viewId = request.text("htmlView");
     HtmlView* view = request.bridge->getView();
     if (!viewId.isEmpty()) {
-        kelViewable* named = kelViewable::findViewable(viewId);
-        view = named && named->isType("HtmlView") ? dynamic_cast<HtmlView*>(named) : nullptr;
+        view = kelViewable::findViewableAs<HtmlView>(viewId, "HtmlView");
         if (!view) {
             request.error(400, "No HTML view with the ViewId: " + viewId);
             return;

@@ -8,7 +8,7 @@ namespace nuvelo {
 InfoView::InfoView(kelViewable* parent, kelGraphicsTool* tool) : HtmlViewWebEngine(parent, tool)
 {
     addType("InfoView");
-    setCoveredView(dynamic_cast<kelView*>(kelViewable::findViewable("MainPanel")));
+    setCoveredView(kelViewable::findViewableAs<kelView>("MainPanel"));
 }
 
 QWidget* InfoView::open(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* config,

@@ -73,13 +73,6 @@ kelXMLElementVector parameterElements(kelXMLElement* element)
     return parameters;
 }
 
-// The text of the child, or fallback when the element has no such child.
-kelString textOr(kelXMLElement* element, const char* tag, const kelString& fallback)
-{
-    kelXMLElement* child = element->getChild(tag);
-    return child ? child->getText() : fallback;
-}
-
 } // namespace
 
 bool Model::loadEventPopRules(const std::vector<kelXMLElement*>& elements, LoadContext& context)
@@ -147,7 +140,7 @@ bool Model::loadOldStyleEvents(const std::vector<kelXMLElement*>& elements,
             result = false;
             continue;
         }
-        const kelString nickname = textOr(element, "Nickname", eventName);
+        const kelString nickname = element->getChildText("Nickname", eventName);
 
         ModelEvent* event = nullptr;
         RuleBaseOld* parameterReader = nullptr;
@@ -301,7 +294,7 @@ bool Model::loadInitModelRules(const std::vector<kelXMLElement*>& elements,
     bool result = true;
     for (kelXMLElement* element : elements) {
         const kelString ruleName = element->getChildText("RuleName");
-        const kelString nickname = textOr(element, "Nickname", ruleName);
+        const kelString nickname = element->getChildText("Nickname", ruleName);
         ParameterOwnerImp* rule = addInitModelRule(ruleName, -1, nickname);
         if (!rule) {
             context.report("Initialization model rule name not recognized: " + ruleName);

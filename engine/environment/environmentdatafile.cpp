@@ -86,13 +86,11 @@ bool EnvironmentDataFile::readBool(const kelXMLElement* parent, const char* tag,
     const kelXMLElement* child = parent ? parent->getChild(tag) : nullptr;
     if (!child)
         return false;
-    const kelString text = child->getText().trimmed();
-    if (text.equals("true", false))
-        out = true;
-    else if (text.equals("false", false))
-        out = false;
-    else
+    bool recognised = false;
+    const bool value = child->getText().trimmed().toBool(&recognised);
+    if (!recognised)
         return false;
+    out = value;
     return true;
 }
 

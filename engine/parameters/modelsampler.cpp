@@ -12,16 +12,6 @@
 
 namespace Vantor {
 
-namespace {
-
-kelString childText(kelXMLElement* element, const char* tag, const kelString& otherwise)
-{
-    kelXMLElement* child = element->getChild(tag);
-    return child ? child->getText() : otherwise;
-}
-
-} // namespace
-
 ModelSampler::ModelSampler(kelString samplerId, kelString nickname, VisibleModel* model)
     : ParameterOwnerImp(std::move(nickname), model), mSamplerId(std::move(samplerId))
 {
@@ -55,7 +45,7 @@ ModelSampler* ModelSampler::makeSampler(kelXMLElement* element, VisibleModel* mo
     if (!idElement)
         return nullptr;
     const kelString id = idElement->getText();
-    auto* sampler = new ModelSampler(id, childText(element, "Nickname", id), model);
+    auto* sampler = new ModelSampler(id, element->getChildText("Nickname", id), model);
     std::vector<TempLinkedParamValue> links;
     LoadContext context(model, links, errors);
     if (!sampler->loadFromXML(element, context)) {
@@ -124,8 +114,8 @@ ModelTimer* ModelSampler::loadTimer(kelXMLElement* timerElement, LoadContext& co
 {
     VisibleModel* model = context.model;
     kelStringVector& errors = context.errors;
-    const kelString name = childText(timerElement, "TimerName", kelString());
-    ModelTimer* timer = ModelTimer::makeTimer(name, childText(timerElement, "Nickname", name), model);
+    const kelString name = timerElement->getChildText("TimerName");
+    ModelTimer* timer = ModelTimer::makeTimer(name, timerElement->getChildText("Nickname", name), model);
     if (!timer) {
         errors.push_back("Sampler timer name not recognized: " + name);
         return nullptr;

@@ -43,16 +43,14 @@ bool asGeneticCodeError(Action action)
 // A flag child of the species element; an absent one counts as false.
 bool flag(const kelXMLElement* element, const char* tag)
 {
-    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
-    return child && child->getBoolValue();
+    return element && element->getChildBool(tag);
 }
 
 // A number child of the species element; model files that set a flag but
 // leave out its default get 0.
 float number(const kelXMLElement* element, const char* tag, float fallback)
 {
-    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
-    return child ? float(child->getFloatValue()) : fallback;
+    return element ? float(element->getChildFloat(tag, fallback)) : fallback;
 }
 
 TraitCreationInfo quantitativeInfo(const char* name, float defaultValue)

@@ -30,12 +30,6 @@ kelXMLElementVector childrenOf(const kelXMLElement* element, const char* tag)
     return children;
 }
 
-bool flagOf(const kelXMLElement* element, const char* tag)
-{
-    const kelXMLElement* child = element->getChild(tag);
-    return child && child->getBoolValue();
-}
-
 kelString ruleNameOf(ParameterOwnerImp* rule)
 {
     auto* base = dynamic_cast<RuleBaseOld*>(rule);
@@ -68,7 +62,7 @@ struct RuleReading {
 
     void immigrationRule(SpeciesRuleGroup& group, kelXMLElement* element) const
     {
-        ParameterOwnerImp* rule = maker.loadImmigrationRule(element, flagOf(element, "MixMatch"),
+        ParameterOwnerImp* rule = maker.loadImmigrationRule(element, element->getChildBool("MixMatch"),
                                                             species, context);
         if (!rule)
             return;
@@ -213,10 +207,10 @@ bool SpeciesImp::loadFromXML(kelXMLElement* element, LoadContext& context)
     // A saved model declares its variant trait; the settings still come from
     // the flag's elements, as for a variant trait the flag creates.
     const kelXMLElement* variantCount = element->getChild("VariantCount");
-    if (mVariantTrait && flagOf(element, "VariantTrait") && variantCount &&
+    if (mVariantTrait && element->getChildBool("VariantTrait") && variantCount &&
         variantCount->getIntValue() >= 1) {
         mVariantMaximum = variantCount->getIntValue() - 1;
-        mRandomizeVariantNumbers = flagOf(element, "RandomizeVariantNumbers");
+        mRandomizeVariantNumbers = element->getChildBool("RandomizeVariantNumbers");
     }
 
     const RuleReading read{this, getRuleMaker(), model, context};

@@ -29,18 +29,6 @@ kelString joinedTraitownerimp(std::initializer_list<kelString> parts)
     return out;
 }
 
-float floatChild(const kelXMLElement* parent, const char* tag, float fallback)
-{
-    const kelXMLElement* child = parent->getChild(tag);
-    return child ? float(child->getFloatValue()) : fallback;
-}
-
-bool boolChild(const kelXMLElement* parent, const char* tag)
-{
-    const kelXMLElement* child = parent->getChild(tag);
-    return child && child->getBoolValue();
-}
-
 // The fields every kind loader fills first.
 TraitCreationInfo newInfo(const kelString& name, int kind, VisibleModel* model,
                           const kelXMLElement* traitElement)
@@ -49,7 +37,7 @@ TraitCreationInfo newInfo(const kelString& name, int kind, VisibleModel* model,
     info.name = name;
     info.kind = kind;
     info.model = model;
-    info.copyParentValues = boolChild(traitElement, "CopyParentValues");
+    info.copyParentValues = traitElement->getChildBool("CopyParentValues");
     return info;
 }
 
@@ -483,7 +471,7 @@ bool TraitOwnerImp::loadDiscreteTrait(kelString name, kelXMLElement* traitElemen
         distribution->getChildren(entries, {"DiscreteProbability"});
         for (const kelXMLElement* entry : entries)
             info.stateDistribution.emplace_back(entry->getChildText("DiscreteValue"),
-                                                floatChild(entry, "Probability", 0.0f));
+                                                float(entry->getChildFloat("Probability", 0.0f)));
     } else if (kelXMLElement* mapElement = kind->getChild("AlleleToTraitMap")) {
         AlleleToDiscTraitMap* made = nullptr;
         refused = !makeDiscreteTraitMap(mapElement, &made, &context.errors);
@@ -502,14 +490,14 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, kelXMLElement* traitElement,
 {
     kelXMLElement* kind = traitElement->getChild("QuantitativeTrait");
     TraitCreationInfo info = newInfo(name, VARIABLE_QUANTITATIVE, context.model, traitElement);
-    info.bounded = boolChild(kind, "TraitIsBounded");
+    info.bounded = kind->getChildBool("TraitIsBounded");
     if (info.bounded) {
         if (!kind->getChild("TraitMinValue") || !kind->getChild("TraitMaxValue")) {
             context.report(joinedTraitownerimp({"Incorrect initialization for trait ", name}));
             return false;
         }
-        info.minValue = floatChild(kind, "TraitMinValue", 0.0f);
-        info.maxValue = floatChild(kind, "TraitMaxValue", 0.0f);
+        info.minValue = float(kind->getChildFloat("TraitMinValue", 0.0f));
+        info.maxValue = float(kind->getChildFloat("TraitMaxValue", 0.0f));
     }
     // A map made here is the loader's; the new trait keeps a copy of it.
     std::unique_ptr<AlleleToQuantTraitMap> map;
@@ -520,7 +508,7 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, kelXMLElement* traitElement,
         info.defaultValue = 0.0f;
     } else if (kind->getChild("DefaultValue")) {
         info.initType = TRAIT_INIT_DEFAULT_VALUE;
-        info.defaultValue = floatChild(kind, "DefaultValue", 0.0f);
+        info.defaultValue = float(kind->getChildFloat("DefaultValue", 0.0f));
     } else if (const kelXMLElement* distribution = kind->getChild("ContinuousDistribution")) {
         const kelXMLElement* typeElement = distribution->getChild("DistributionType");
         if (!typeElement)
@@ -529,19 +517,19 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, kelXMLElement* traitElement,
         info.initType = TRAIT_INIT_DISTRIBUTION;
         if (type == "uniform") {
             info.distributionType = 0;
-            info.distributionMin = floatChild(distribution, "DistributionMinValue", 1e37f);
-            info.distributionMax = floatChild(distribution, "DistributionMaxValue", 1e37f);
+            info.distributionMin = float(distribution->getChildFloat("DistributionMinValue", 1e37f));
+            info.distributionMax = float(distribution->getChildFloat("DistributionMaxValue", 1e37f));
         } else if (type == "normal") {
             info.distributionType = 1;
-            info.mean = floatChild(distribution, "Mean", 1e37f);
-            info.variance = floatChild(distribution, "Variance", 1e37f);
+            info.mean = float(distribution->getChildFloat("Mean", 1e37f));
+            info.variance = float(distribution->getChildFloat("Variance", 1e37f));
         } else if (type == "custom") {
             info.distributionType = 2;
             kelXMLElementVector entries;
             distribution->getChildren(entries, {"CustomProbability"});
             for (const kelXMLElement* entry : entries)
-                info.customDistribution.emplace_back(floatChild(entry, "QuantValue", 0.0f),
-                                                     floatChild(entry, "Probability", 0.0f));
+                info.customDistribution.emplace_back(float(entry->getChildFloat("QuantValue", 0.0f)),
+                                                     float(entry->getChildFloat("Probability", 0.0f)));
         } else {
             context.report(joinedTraitownerimp({"Incorrect initialization for trait ", name}));
             return false;
@@ -553,13 +541,13 @@ bool TraitOwnerImp::loadQuantTrait(kelString name, kelXMLElement* traitElement,
         info.initType = TRAIT_INIT_GENETIC;
         info.quantMap = made;
         refused = refused || !made;
-        info.genderSpecific = boolChild(kind, "GenderSpecific");
+        info.genderSpecific = kind->getChildBool("GenderSpecific");
         if (info.genderSpecific) {
             info.expressGender =
                 VantorGlobals::getGenderFromString(kind->getChildText("ExpressGender"));
             // Without the other gender's value there is nothing to give it.
             refused = refused || !kind->getChild("OtherGenderValue");
-            info.otherGenderValue = floatChild(kind, "OtherGenderValue", 1e37f);
+            info.otherGenderValue = float(kind->getChildFloat("OtherGenderValue", 1e37f));
         }
     } else {
         refused = true;
@@ -583,17 +571,17 @@ bool TraitOwnerImp::loadPositionTrait(kelString name, kelXMLElement* traitElemen
     kelXMLElement* kind = traitElement->getChild("PositionTrait");
     TraitCreationInfo info = newInfo(name, VARIABLE_POSITION, context.model, traitElement);
     info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.bounded = boolChild(kind, "TraitIsBounded");
+    info.bounded = kind->getChildBool("TraitIsBounded");
     if (info.bounded)
-        info.range = kelRect(floatChild(kind, "TraitMinXValue", 0.0f),
-                             floatChild(kind, "TraitMaxXValue", 0.0f),
-                             floatChild(kind, "TraitMinYValue", 0.0f),
-                             floatChild(kind, "TraitMaxYValue", 0.0f), true);
+        info.range = kelRect(float(kind->getChildFloat("TraitMinXValue", 0.0f)),
+                             float(kind->getChildFloat("TraitMaxXValue", 0.0f)),
+                             float(kind->getChildFloat("TraitMinYValue", 0.0f)),
+                             float(kind->getChildFloat("TraitMaxYValue", 0.0f)), true);
     const kelXMLElement* value = kind->getChild("DefaultValue");
     const bool refused = !value || !value->getChild("X") || !value->getChild("Y");
     if (!refused)
         info.defaultPosition =
-            kelPosition(floatChild(value, "X", 0.0f), floatChild(value, "Y", 0.0f));
+            kelPosition(float(value->getChildFloat("X", 0.0f)), float(value->getChildFloat("Y", 0.0f)));
     return finishLoading(info, refused, kind, context);
 }
 

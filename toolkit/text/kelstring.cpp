@@ -193,6 +193,13 @@ bool kelString::toBool(bool* recognised) const
     return value;
 }
 
+bool kelString::toBoolOr(bool otherwise) const
+{
+    bool recognised = false;
+    const bool value = toBool(&recognised);
+    return recognised ? value : otherwise;
+}
+
 kelString& kelString::append(const kelString& text)
 {
     QByteArray::append(text);
@@ -335,10 +342,5 @@ float kelString::toFloatAt(const kelStringVector& items, int index)
 
 bool kelString::toBoolAt(const kelStringVector& items, int index)
 {
-    const kelString text = stringAt(items, index).trimmed();
-    try {
-        return text.toLower().charAt(0) == 't';
-    } catch (const std::exception&) {
-        throw kelStringParseException(QByteArray("Unable to convert string to bool:") + text);
-    }
+    return stringAt(items, index).trimmed().toBool();
 }

@@ -81,6 +81,10 @@ public:
     // True for a first byte T/Y/t/y, false for F/N/f/n; *recognised tells
     // whether the first byte was one of those eight.
     bool toBool(bool* recognised = nullptr) const;
+    // toBool where the text reads as true or false; otherwise (an empty text
+    // or any other first byte) the given value. For flags that stay on
+    // unless a text turns them off.
+    bool toBoolOr(bool otherwise) const;
 
     // Changes in place.
     using QByteArray::append;

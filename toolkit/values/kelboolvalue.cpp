@@ -21,7 +21,7 @@ bool kelBoolValue::convertFrom(const void* in, const kelString& type)
 {
     if (type != "string")
         return false;
-    value_ = kelValueText::readsTrue(*static_cast<const kelString*>(in));
+    value_ = static_cast<const kelString*>(in)->toBool();
     return true;
 }
 

@@ -19,7 +19,7 @@ bool kelBoolVectorValue::convertFrom(const void* in, const kelString& type)
 {
     if (type != "string")
         return false;
-    value_ = kelValueText::splitAndConvert<bool>(*static_cast<const kelString*>(in), &kelValueText::readsTrue);
+    value_ = kelValueText::splitAndConvert<bool>(*static_cast<const kelString*>(in), [](const kelString& part) { return part.toBool(); });
     return true;
 }
 

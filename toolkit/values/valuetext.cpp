@@ -30,12 +30,4 @@ int compareBytes(const kelString& a, const kelString& b)
     return qstrcmp(a, b) < 0 ? 2 : 4;
 }
 
-bool readsTrue(const kelString& text)
-{
-    if (text.isEmpty())
-        return false;
-    const char c = text.at(0);
-    return c == 'T' || c == 'Y' || c == 't' || c == 'y';
-}
-
 } // namespace kelValueText

@@ -16,8 +16,6 @@ namespace kelValueText {
 int32_t truncateToInt(double value);
 // QByteArray::toDouble of the text; 0 for text that is no number.
 double toNumber(const kelString& text);
-// True when the first byte is 'T', 'Y', 't' or 'y' (no trimming).
-bool readsTrue(const kelString& text);
 
 // kelValue comparison codes for two ordered scalars.
 template <typename T>

@@ -13,22 +13,6 @@
 
 namespace nuvelo {
 
-namespace {
-// "false" (any case) is the only text that turns these flags off.
-bool unlessFalse(const kelXMLElement* element, const char* tag)
-{
-    const kelXMLElement* child = element->getChild(tag);
-    return !child || child->getText().toLower() != "false";
-}
-
-void readButtonColor(const kelXMLElement* element, const char* tag, kelColor& color)
-{
-    if (const kelXMLElement* child = element->getChild(tag))
-        color.loadFromXML(child);
-}
-
-} // namespace
-
 Button::Button(kelViewable* parent, kelGraphicsTool* tool, const kelString& viewId, int type,
                ButtonDelegate* delegate)
     : kelView(parent, tool, false), type_(type), delegate_(delegate)
@@ -75,9 +59,10 @@ void Button::configureWithXML(kelXMLElement* element)
                 radioGroup_ += name;
         }
     }
-    up_ = element->getChildText("IsUp").toLower() != "false";
-    enabled_ = unlessFalse(element, "Enabled");
-    canBeHot_ = unlessFalse(element, "CanBeHot");
+    // These stay on unless the text turns them off.
+    up_ = element->getChildText("IsUp").toBoolOr(true);
+    enabled_ = element->getChildText("Enabled").toBoolOr(true);
+    canBeHot_ = element->getChildText("CanBeHot").toBoolOr(true);
     hot_ = false;
     const kelString disabled = element->getChild("DisabledImage")
                                    ? element->getChildText("DisabledImage")
@@ -90,10 +75,10 @@ void Button::configureWithXML(kelXMLElement* element)
         const char first = element->getChildText("Justify").toLower().charAt(0);
         justify_ = first == 'l' ? kLeft : first == 'r' ? kRight : kCentred;
     }
-    readButtonColor(element, "UpBackgroundColor", upColor_);
-    readButtonColor(element, "DownBackgroundColor", downColor_);
-    readButtonColor(element, "DisabledBackgroundColor", disabledColor_);
-    readButtonColor(element, "HotBackgroundColor", hotColor_);
+    upColor_.loadFromChild(element, "UpBackgroundColor");
+    downColor_.loadFromChild(element, "DownBackgroundColor");
+    disabledColor_.loadFromChild(element, "DisabledBackgroundColor");
+    hotColor_.loadFromChild(element, "HotBackgroundColor");
     kelTools::appendChildTexts(element, "PushAction", pushActions_);
     kelTools::appendChildTexts(element, "ToggleOnAction", toggleOnActions_);
     kelTools::appendChildTexts(element, "ToggleOffAction", toggleOffActions_);

@@ -21,8 +21,7 @@ void kelChoiceItem::loadFromXML(const kelXMLElement* element)
     activeDisabledImage = element->getChildText("ActiveDisabledImage");
     activeDisabledDownImage = element->getChildText("ActiveDisabledDownImage");
     toggle = element->getChildText("Toggle").toLower() == "on";
-    const char start = element->getChildText("StartItem").charAt(0);
-    startItem = start == 't' || start == 'T';
+    startItem = element->getChildText("StartItem").toBool();
     kelTools::appendChildTexts(element, "Action", actions);
 }
 

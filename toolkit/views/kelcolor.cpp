@@ -5,12 +5,6 @@
 #include <QColor>
 
 namespace {
-float component(const kelXMLElement* element, const char* tag, float missing)
-{
-    const kelXMLElement* child = element->getChild(tag);
-    return child ? float(child->getFloatValue()) : missing;
-}
-
 float numberAt(const kelStringVector& parts, int index)
 {
     bool ok = false;
@@ -25,10 +19,19 @@ void kelColor::loadFromXML(const kelXMLElement* element)
 {
     if (!element)
         return;
-    red = component(element, "R", 0.f);
-    green = component(element, "G", 0.f);
-    blue = component(element, "B", 0.f);
-    alpha = component(element, "A", 1.f);
+    red = float(element->getChildFloat("R", 0.0));
+    green = float(element->getChildFloat("G", 0.0));
+    blue = float(element->getChildFloat("B", 0.0));
+    alpha = float(element->getChildFloat("A", 1.0));
+}
+
+bool kelColor::loadFromChild(const kelXMLElement* parent, const kelString& tag)
+{
+    const kelXMLElement* child = parent ? parent->getChild(tag) : nullptr;
+    if (!child)
+        return false;
+    loadFromXML(child);
+    return true;
 }
 
 kelXMLElement* kelColor::saveToXML(const kelString& name) const

@@ -18,6 +18,8 @@ public:
     // From the children "R", "G", "B", "A" (not macro-expanded); a missing
     // component reads as 0, a missing "A" as 1. A null element changes nothing.
     void loadFromXML(const kelXMLElement* element);
+    // Loads from the child of parent named tag when there is one; true then.
+    bool loadFromChild(const kelXMLElement* parent, const kelString& tag);
     // A new element named `name` with "R", "G", "B", "A"; the caller owns it.
     kelXMLElement* saveToXML(const kelString& name) const;
 

@@ -110,11 +110,10 @@ void kelLabel::configureWithXML(kelXMLElement* element)
         vAlign_ = 3;
     else if (v.toLower().charAt(0) == 'b')
         vAlign_ = 4;
-    // Only a leading "t" or "T" counts as true here.
     if (const kelXMLElement* t = element->getChild("Transparent"))
-        setTransparent(t->getText().toLower().charAt(0) == 't');
+        setTransparent(t->getBoolValue());
     if (const kelXMLElement* l = element->getChild("Locked"))
-        locked_ = l->getText().toLower().charAt(0) == 't';
+        locked_ = l->getBoolValue();
     kelViewable::setVisible(true);
 }
 

@@ -11,24 +11,6 @@ namespace {
 constexpr float kPickDistance = 50.f;
 constexpr float kParentDrop = 15.f;
 
-void readColorKelnodeview(const kelXMLElement* element, const char* tag, kelColor& out)
-{
-    if (const kelXMLElement* child = element->getChild(tag))
-        out.loadFromXML(child);
-}
-
-void readInt(const kelXMLElement* element, const char* tag, int& out)
-{
-    if (const kelXMLElement* child = element->getChild(tag))
-        out = child->getIntValue();
-}
-
-void readTextKelnodeview(const kelXMLElement* element, const char* tag, kelString& out)
-{
-    if (const kelXMLElement* child = element->getChild(tag))
-        out = child->getText();
-}
-
 } // namespace
 
 kelNodeViewStyle kelNodeViewStyle::fromXML(const kelXMLElement* element)
@@ -36,27 +18,27 @@ kelNodeViewStyle kelNodeViewStyle::fromXML(const kelXMLElement* element)
     kelNodeViewStyle s;
     if (!element)
         return s;
-    readColorKelnodeview(element, "BranchColor", s.branchColor);
-    readInt(element, "BranchThickness", s.branchThickness);
-    readColorKelnodeview(element, "TickColor", s.tickColor);
-    readInt(element, "TickThickness", s.tickThickness);
-    readInt(element, "TickLength", s.tickLength);
-    readTextKelnodeview(element, "TickFont", s.tickFont);
-    readColorKelnodeview(element, "TraitLabelBackgroundColor", s.traitLabelBackgroundColor);
-    readColorKelnodeview(element, "TraitLabelBorderColor", s.traitLabelBorderColor);
-    readInt(element, "TraitLabelBorderThickness", s.traitLabelBorderThickness);
+    s.branchColor.loadFromChild(element, "BranchColor");
+    s.branchThickness = element->getChildInt("BranchThickness", s.branchThickness);
+    s.tickColor.loadFromChild(element, "TickColor");
+    s.tickThickness = element->getChildInt("TickThickness", s.tickThickness);
+    s.tickLength = element->getChildInt("TickLength", s.tickLength);
+    s.tickFont = element->getChildText("TickFont", s.tickFont);
+    s.traitLabelBackgroundColor.loadFromChild(element, "TraitLabelBackgroundColor");
+    s.traitLabelBorderColor.loadFromChild(element, "TraitLabelBorderColor");
+    s.traitLabelBorderThickness = element->getChildInt("TraitLabelBorderThickness", s.traitLabelBorderThickness);
     if (const kelXMLElement* round = element->getChild("TraitLabelBorderRound"))
         s.traitLabelBorderRound = float(round->getFloatValue());
-    readInt(element, "TraitLabelBorderPad", s.traitLabelBorderPad);
-    readTextKelnodeview(element, "TraitLabelFont", s.traitLabelFont);
-    readColorKelnodeview(element, "TraitLeaderColor", s.traitLeaderColor);
-    readInt(element, "TraitLeaderThickness", s.traitLeaderThickness);
-    readInt(element, "TraitLeaderLength", s.traitLeaderLength);
-    readTextKelnodeview(element, "SiteLabelFont", s.siteLabelFont);
-    readTextKelnodeview(element, "RootNodeImage", s.rootNodeImage);
-    readTextKelnodeview(element, "TraitNodeImage", s.traitNodeImage);
-    readTextKelnodeview(element, "JunctionNodeImage", s.junctionNodeImage);
-    readInt(element, "LeafPad", s.leafPad);
+    s.traitLabelBorderPad = element->getChildInt("TraitLabelBorderPad", s.traitLabelBorderPad);
+    s.traitLabelFont = element->getChildText("TraitLabelFont", s.traitLabelFont);
+    s.traitLeaderColor.loadFromChild(element, "TraitLeaderColor");
+    s.traitLeaderThickness = element->getChildInt("TraitLeaderThickness", s.traitLeaderThickness);
+    s.traitLeaderLength = element->getChildInt("TraitLeaderLength", s.traitLeaderLength);
+    s.siteLabelFont = element->getChildText("SiteLabelFont", s.siteLabelFont);
+    s.rootNodeImage = element->getChildText("RootNodeImage", s.rootNodeImage);
+    s.traitNodeImage = element->getChildText("TraitNodeImage", s.traitNodeImage);
+    s.junctionNodeImage = element->getChildText("JunctionNodeImage", s.junctionNodeImage);
+    s.leafPad = element->getChildInt("LeafPad", s.leafPad);
     return s;
 }
 
@@ -77,9 +59,8 @@ void kelNodeView::configureWithXML(kelXMLElement* element)
     if (!element)
         return;
     kelCanvas::configureWithXML(element);
-    showNodeLabels_ = element->getChildText("ShowNodeLabels").toLower().charAt(0) != 'f';
-    const kelXMLElement* vertical = element->getChild("VerticalBranches");
-    verticalBranches_ = !vertical || vertical->getText().toLower().charAt(0) == 't';
+    showNodeLabels_ = element->getChildText("ShowNodeLabels").toBoolOr(true);
+    verticalBranches_ = element->getChildBool("VerticalBranches", true);
     style_ = kelNodeViewStyle::fromXML(element->getChild("Style"));
 }
 

@@ -32,11 +32,6 @@ std::unique_ptr<kelQtEventBroadcaster> relay(const char* name, Listener* listene
     return r;
 }
 
-float floatChild(const kelXMLElement* element, const char* tag, float missing)
-{
-    const kelXMLElement* child = element->getChild(tag);
-    return child ? float(child->getFloatValue()) : missing;
-}
 } // namespace
 
 kelScroller::kelScroller(kelView* parent, bool horizontal)
@@ -86,10 +81,10 @@ void kelScroller::configureWithXML(kelXMLElement* element)
         c.loadFromXML(colour);
         setBarColor(c.red, c.green, c.blue, c.alpha);
     }
-    min_ = floatChild(element, "MinValue", 0.f);
-    max_ = floatChild(element, "MaxValue", 1.f);
-    const float initial = floatChild(element, "InitialValue", (max_ - min_) / 2);
-    const float visible = floatChild(element, "VisibleRange", max_ - min_);
+    min_ = float(element->getChildFloat("MinValue", 0.f));
+    max_ = float(element->getChildFloat("MaxValue", 1.f));
+    const float initial = float(element->getChildFloat("InitialValue", (max_ - min_) / 2));
+    const float visible = float(element->getChildFloat("VisibleRange", max_ - min_));
     setValue(initial - visible / 2, initial + visible / 2);
     if (const kelXMLElement* count = element->getChild("NumberOfValues")) {
         const int n = count->getIntValue();

@@ -43,11 +43,6 @@ char firstLower(const kelXMLElement* element, const char* tag)
     return element->getChildText(tag).toLower().charAt(0);
 }
 
-bool boolChild(const kelXMLElement* element, const char* tag, bool missing)
-{
-    const kelXMLElement* child = element->getChild(tag);
-    return child ? child->getBoolValue() : missing;
-}
 } // namespace
 
 kelString kelSmartImage::makeId()
@@ -136,20 +131,19 @@ void kelSmartImage::loadFromXML(kelXMLElement* element)
     case 'b': textPlacement_ = kBottom; break;
     default: textPlacement_ = kOnImage;
     }
-    if (boolChild(element, "DrawBoundingRect", false))
+    if (element->getChildBool("DrawBoundingRect", false))
         borderWidth_ = 1;
     if (const kelXMLElement* drag = element->getChild("UserCanDrag"))
         dragMode_ = drag->getBoolValue() ? kFree : kFixed;
     if (element->getChild("UserCanDelete")) {
-        const char first = firstLower(element, "UserCanDelete");
-        userCanDelete_ = first != 'f';
-        confirmDelete_ = first == 'c';
+        userCanDelete_ = element->getChildText("UserCanDelete").toBoolOr(true);
+        confirmDelete_ = firstLower(element, "UserCanDelete") == 'c';
     }
     if (const kelXMLElement* timer = element->getChild("Timer")) {
         timer_.setInterval(timer->getChild("IntervalMillis")
                                ? timer->getChild("IntervalMillis")->getIntValue()
                                : 0);
-        if (boolChild(timer, "StartRunning", false))
+        if (timer->getChildBool("StartRunning", false))
             timer_.start();
     }
     const char h = firstLower(element, "HAlign");

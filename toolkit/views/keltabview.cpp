@@ -27,15 +27,6 @@ char firstLetter(const kelString& text)
     return text.isEmpty() ? '\0' : char(std::tolower(static_cast<unsigned char>(text.at(0))));
 }
 
-kelColor colorOf(const kelXMLElement* element, const kelColor& fallback)
-{
-    if (!element)
-        return fallback;
-    kelColor color = fallback;
-    color.loadFromXML(element);
-    return color;
-}
-
 } // namespace
 
 kelTabView::kelTabView(kelViewable* parent, kelGraphicsTool* tool) : kelView(parent, tool, true)
@@ -79,9 +70,9 @@ void kelTabView::configureWithXML(kelXMLElement* element)
         tabLimit_ = e->getIntValue();
     if (const kelXMLElement* e = element->getChild("DeleteButtonOnTabs"))
         deleteOnTabs_ = e->getBoolValue();
-    tabOn_ = colorOf(element->getChild("TabOnColor"), tabOn_);
-    tabOff_ = colorOf(element->getChild("TabOffColor"), tabOff_);
-    tabHot_ = colorOf(element->getChild("TabHotColor"), tabHot_);
+    tabOn_.loadFromChild(element, "TabOnColor");
+    tabOff_.loadFromChild(element, "TabOffColor");
+    tabHot_.loadFromChild(element, "TabHotColor");
 
     kelGraphicsTool* tool = getGraphicsTool();
     if (element->getChild("TabOnImage")) {
@@ -303,9 +294,7 @@ bool kelTabView::setActivePage(int index)
 {
     kelTextEdit* edit = nullptr;
     if (!activeTabEdit_.isEmpty()) {
-        kelViewable* found = kelViewable::findViewable(activeTabEdit_);
-        if (found && found->isType("kelTextEdit"))
-            edit = static_cast<kelTextEdit*>(found);
+        edit = kelViewable::findViewableAs<kelTextEdit>(activeTabEdit_, "kelTextEdit");
         if (edit)
             edit->setText(kelString());
     }

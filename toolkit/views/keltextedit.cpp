@@ -52,7 +52,7 @@ void kelTextEdit::configureTextEdit(kelXMLElement* element)
     if (element->getChild("Font"))
         applyFont(element->getChildText("Font"));
     if (const kelXMLElement* editable = element->getChild("Editable"))
-        setEditable(firstLetterKeltextedit(editable->getText()) != 'f');
+        setEditable(editable->getText().toBoolOr(true));
     if (const kelXMLElement* figures = element->getChild("SigFigs"))
         sigFigs_ = figures->getIntValue();
     if (const kelXMLElement* numbers = element->getChild("NumOnly"))

@@ -35,12 +35,6 @@ kelView::StatSmartImageMaker& statSmartImageMaker()
     static kelView::StatSmartImageMaker maker;
     return maker;
 }
-
-bool flag(const kelXMLElement* element, const char* tag, bool missing)
-{
-    const kelXMLElement* child = element->getChild(tag);
-    return child ? child->getBoolValue() : missing;
-}
 } // namespace
 
 kelView::kelView(kelViewable* parent, kelGraphicsTool* tool, bool visible)
@@ -142,7 +136,7 @@ void kelView::configureWithXML(kelXMLElement* element)
     background_->loadFromXML(element);
     if (kelXMLElement* properties = element->getChild("kelProperties"))
         kelProperty::loadProperties(properties);
-    if (flag(element, "FloatingSlave", false) && getParentViewable() &&
+    if (element->getChildBool("FloatingSlave", false) && getParentViewable() &&
         getParentViewable()->isType("kelView"))
         makeFloatingSlave();
     if (const kelXMLElement* border = element->getChild("Border"))
@@ -153,17 +147,17 @@ void kelView::configureWithXML(kelXMLElement* element)
         border_ = false;
     if (element->getChild("TextTip"))
         setTextTip(element->getChildText("TextTip"));
-    if (flag(element, "CanEnlarge", false))
+    if (element->getChildBool("CanEnlarge", false))
         addContextMenuItem("Enlarged View", this);
     kelXMLElementVector regions;
     element->getChildrenWithTags(regions, "Region");
     for (const kelXMLElement* r : regions)
         if (kelRegion* region = kelRegion::makeRegion(r))
             regions_.emplace_back(region);
-    allowAutoSelect_ = flag(element, "AllowAutoSelectMode", true);
-    canSelectSmartImages_ = flag(element, "CanSelectSmartImages", false);
-    antialias_ = flag(element, "Antialias", false);
-    smoothPixmaps_ = flag(element, "SmoothPixmapTransforms", false);
+    allowAutoSelect_ = element->getChildBool("AllowAutoSelectMode", true);
+    canSelectSmartImages_ = element->getChildBool("CanSelectSmartImages", false);
+    antialias_ = element->getChildBool("Antialias", false);
+    smoothPixmaps_ = element->getChildBool("SmoothPixmapTransforms", false);
     kelXMLElementVector images;
     element->getChildren(images, {"SmartImage", "StatConfiguredSmartImage"});
     for (kelXMLElement* image : images) {
@@ -205,7 +199,7 @@ void kelView::configureWithXML(kelXMLElement* element)
             break;
         }
     }
-    textLabelsOnTop_ = flag(element, "TextLabelsOnTop", true);
+    textLabelsOnTop_ = element->getChildBool("TextLabelsOnTop", true);
     kelXMLElementVector labels;
     element->getChildrenWithTags(labels, "FlexLabel");
     for (kelXMLElement* label : labels)

@@ -126,6 +126,18 @@ public:
     void adoptPopup(QObject* popup);
 
     static kelViewable* findViewable(const kelString& id);
+    // The viewable under id as a T: null when there is none, when it is no
+    // T, or, given a type name, when it does not hold that type (the name a
+    // lab's interface gives, which some views take on without a class of
+    // their own).
+    template <typename T = kelViewable>
+    static T* findViewableAs(const kelString& id, const char* typeName = nullptr)
+    {
+        kelViewable* found = findViewable(id);
+        if (!found || (typeName && !found->isType(typeName)))
+            return nullptr;
+        return dynamic_cast<T*>(found);
+    }
     static void addToViewMap(const kelString& id, kelViewable* viewable, bool warn);
     // Empties the ViewId map (a new lab is being loaded).
     static void clearViewMap();

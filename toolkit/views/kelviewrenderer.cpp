@@ -47,8 +47,7 @@ void kelViewRenderer::loadFromXML(const kelXMLElement* element)
         id = element->getChild("Id");
     if (id && !id->getText().isEmpty())
         setRendererId(id->getText());
-    const kelXMLElement* enabled = element->getChild("Enabled");
-    enabled_ = !enabled || enabled->getText().toLower().charAt(0) != 'f';
+    enabled_ = element->getChildText("Enabled").toBoolOr(true);
 }
 
 void kelViewRenderer::setRendererId(const kelString& id)

@@ -8,13 +8,6 @@
 #include <QEvent>
 
 namespace {
-// A key that is present with an empty text, or true, sets its bit.
-bool keySet(const kelXMLElement* element, const char* tag)
-{
-    const kelXMLElement* child = element->getChild(tag);
-    return child && (child->getText().isEmpty() || child->getBoolValue());
-}
-
 struct FlagKey
 {
     const char* tag;
@@ -44,16 +37,16 @@ void kelWindow::configureWithXML(kelXMLElement* element)
         kelView::configureWithXML(element);
         kelShelfItemTarget::loadFromXML(element);
         for (const FlagKey& key : kFlagKeys)
-            if (keySet(element, key.tag))
+            if (element->getChildFlag(key.tag))
                 flags_ |= key.bit;
         const kelXMLElement* independent = element->getChild("MainWindowSibling");
         if (!independent)
             independent = element->getChild("IndependentWindow");
         if (independent && independent->getBoolValue())
             flags_ |= kIndependent;
-        if (keySet(element, "Tool"))
+        if (element->getChildFlag("Tool"))
             flags_ |= kTool;
-        else if (keySet(element, "Floating"))
+        else if (element->getChildFlag("Floating"))
             flags_ |= kFloating;
         const kelXMLElement* hide = element->getChild("HideOnDeactivate");
         hideOnDeactivate_ = hide && hide->getBoolValue();

@@ -104,18 +104,44 @@ double kelXMLElement::getFloatValue(bool expandMacros) const
 
 bool kelXMLElement::getBoolValue(bool expandMacros) const
 {
-    const kelString text = getText(expandMacros);
-    if (text.isEmpty())
-        return false;
-    if (expandMacros)
-        return text.toBool();
-    return text.at(0) == 't' || text.at(0) == 'T';
+    return getText(expandMacros).toBool();
 }
 
 kelString kelXMLElement::getChildText(const kelString& tag) const
 {
+    return getChildText(tag, kelString());
+}
+
+kelString kelXMLElement::getChildText(const kelString& tag, const kelString& fallback) const
+{
     const kelXMLElement* child = getChild(tag);
-    return child ? child->getText(false) : kelString();
+    return child ? child->getText(false) : fallback;
+}
+
+int kelXMLElement::getChildInt(const kelString& tag, int fallback) const
+{
+    const kelXMLElement* child = getChild(tag);
+    return child ? child->getIntValue() : fallback;
+}
+
+double kelXMLElement::getChildFloat(const kelString& tag, double fallback) const
+{
+    const kelXMLElement* child = getChild(tag);
+    return child ? child->getFloatValue() : fallback;
+}
+
+bool kelXMLElement::getChildBool(const kelString& tag, bool fallback) const
+{
+    const kelXMLElement* child = getChild(tag);
+    return child ? child->getBoolValue() : fallback;
+}
+
+bool kelXMLElement::getChildFlag(const kelString& tag, bool fallback) const
+{
+    const kelXMLElement* child = getChild(tag);
+    if (!child)
+        return fallback;
+    return child->getText().trimmed().isEmpty() || child->getBoolValue();
 }
 
 void kelXMLElement::getChildren(kelXMLElementVector& out, const kelStringVector& tags,

@@ -58,10 +58,21 @@ public:
     // non-numeric text gives 0.
     virtual int getIntValue(bool expandMacros = false) const;
     virtual double getFloatValue(bool expandMacros = false) const;
-    // Empty text is false. Expanded: first byte T/Y/t/y. Not expanded: t/T only.
+    // The text read as kelString::toBool reads it (first letter t/T/y/Y is
+    // true), with or without the macros expanded; empty text is false.
     virtual bool getBoolValue(bool expandMacros = false) const;
     // The text of getChild(tag), or "".
     virtual kelString getChildText(const kelString& tag) const;
+
+    // The value of the child getChild(tag) finds, read as the getters above
+    // read it (macros not expanded), or fallback when there is no such child.
+    kelString getChildText(const kelString& tag, const kelString& fallback) const;
+    int getChildInt(const kelString& tag, int fallback = 0) const;
+    double getChildFloat(const kelString& tag, double fallback = 0.0) const;
+    bool getChildBool(const kelString& tag, bool fallback = false) const;
+    // A flag child: one present with an empty (or blank) text is set, as a
+    // bare <Tag/> is; otherwise as getChildBool.
+    bool getChildFlag(const kelString& tag, bool fallback = false) const;
 
     // Children matching any of the tags, in child order; a child is added once
     // for every tag it matches. No tags: all children. No "_Win" variant here.

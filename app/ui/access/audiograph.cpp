@@ -171,10 +171,8 @@ void AudibleMenuHandler::onAudibleToggled(bool on)
 
 void AudibleMenuHandler::onSelectActiveGraph(bool)
 {
-    kelViewable* view = kelViewable::findViewable("SelectActiveGraph");
-    auto* window = view && view->isType("NavigationMenuWindow")
-                       ? dynamic_cast<NavigationMenuWindow*>(view)
-                       : nullptr;
+    auto* window =
+        kelViewable::findViewableAs<NavigationMenuWindow>("SelectActiveGraph", "NavigationMenuWindow");
     if (!window)
         return;
     auto* root = new NavigationMenu(nullptr, nullptr);
@@ -189,7 +187,7 @@ void AudibleMenuHandler::onSelectActiveGraph(bool)
         // Choosing a graph is announced as a radio entry of a lab's own is.
         entry->setDefaultAudibleTexts();
     }
-    view->setVisible(true);
+    window->kelViewable::setVisible(true);
 }
 
 void AudibleMenuHandler::onConfigureActiveGraph(bool)

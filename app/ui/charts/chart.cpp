@@ -195,8 +195,7 @@ kelString Chart::getSeriesData(const kelString& seriesName, const kelStringVecto
 int Chart::configureChartAction(const kelString& chartId, const kelString& target,
                                 const kelString& config, const kelString& newType, bool deleteTarget)
 {
-    kelViewable* viewable = kelViewable::findViewable(chartId);
-    auto* chart = viewable && viewable->isType("ChartType") ? dynamic_cast<Chart*>(viewable) : nullptr;
+    auto* chart = kelViewable::findViewableAs<Chart>(chartId, "ChartType");
     if (!chart)
         return 0;
     QAbstractAxis* axis = chart->findAxis(target);

@@ -354,8 +354,7 @@ void Table::setHeaderFont(const kelString& name)
 
 int Table::configureTableAction(const kelString& tableId, const kelString& config)
 {
-    kelViewable* viewable = kelViewable::findViewable(tableId);
-    auto* table = viewable && viewable->isType("TableType") ? dynamic_cast<Table*>(viewable) : nullptr;
+    auto* table = kelViewable::findViewableAs<Table>(tableId, "TableType");
     if (!table)
         return 1;
     table->configureTable(config);

@@ -479,27 +479,17 @@ void BoxArrowDiagram::contextMenuItemChosen(const kelString& text, kelViewable* 
     update();
 }
 
-namespace {
-
-BoxArrowDiagram* findDiagram(const kelString& id)
-{
-    kelViewable* viewable = kelViewable::findViewable(id);
-    return viewable && viewable->isType("BoxArrowDiagram") ? dynamic_cast<BoxArrowDiagram*>(viewable) : nullptr;
-}
-
-} // namespace
-
 int BoxArrowDiagram::loadBoxArrowAction(const kelString& diagramId, const kelString& file, bool clearBoxes,
                                         bool clearConnections)
 {
-    BoxArrowDiagram* diagram = findDiagram(diagramId);
+    auto* diagram = kelViewable::findViewableAs<BoxArrowDiagram>(diagramId, "BoxArrowDiagram");
     return diagram && diagram->loadDiagramFile(file, clearBoxes, clearConnections) ? 0 : 1;
 }
 
 int BoxArrowDiagram::evaluateBoxArrowAction(const kelString& diagramId, const kelString& baseName,
                                             const kelString& solution)
 {
-    BoxArrowDiagram* diagram = findDiagram(diagramId);
+    auto* diagram = kelViewable::findViewableAs<BoxArrowDiagram>(diagramId, "BoxArrowDiagram");
     if (!diagram)
         return 1;
     diagram->checkAnswer(solution, baseName);
@@ -508,7 +498,7 @@ int BoxArrowDiagram::evaluateBoxArrowAction(const kelString& diagramId, const ke
 
 kelString BoxArrowDiagram::connectionsText(const kelString& diagramId, const kelString& format)
 {
-    BoxArrowDiagram* diagram = findDiagram(diagramId);
+    auto* diagram = kelViewable::findViewableAs<BoxArrowDiagram>(diagramId, "BoxArrowDiagram");
     return diagram ? diagram->getDiagram(format, true) : kelString();
 }
 

@@ -6,12 +6,6 @@ namespace nuvelo {
 
 namespace {
 
-void readFloat(const kelXMLElement* element, const char* tag, float& out)
-{
-    if (const kelXMLElement* child = element->getChild(tag))
-        out = float(child->getFloatValue());
-}
-
 kelXMLElement* floatElement(const char* tag, float value)
 {
     return new kelXMLElement(tag, kelString::fromFloat(value));
@@ -23,14 +17,12 @@ void BoxArrowStyle::loadFromXML(const kelXMLElement* element)
 {
     if (!element)
         return;
-    if (const kelXMLElement* child = element->getChild("Id"))
-        id = child->getText();
-    if (const kelXMLElement* child = element->getChild("ConnectionColor"))
-        color.loadFromXML(child);
-    readFloat(element, "ConnectionWidth", width);
-    readFloat(element, "ConnectionCurve", curve);
-    readFloat(element, "ConnectionPad", pad);
-    readFloat(element, "ConnectionArrowSize", arrowSize);
+    id = element->getChildText("Id", id);
+    color.loadFromChild(element, "ConnectionColor");
+    width = float(element->getChildFloat("ConnectionWidth", width));
+    curve = float(element->getChildFloat("ConnectionCurve", curve));
+    pad = float(element->getChildFloat("ConnectionPad", pad));
+    arrowSize = float(element->getChildFloat("ConnectionArrowSize", arrowSize));
     if (const kelXMLElement* child = element->getChild("DrawOriginPoint"))
         drawOriginPoint = child->getBoolValue();
 }

@@ -130,10 +130,10 @@ InteractiveGraph::InteractiveGraph(kelViewable* parent, kelGraphicsTool* tool, k
         defaultType_ = element->getChildText("DefaultRendererType");
     maxPoints_ = intOr(element, "MaxPoints", maxPoints_);
     readColor(element, "ActivePointColor", activeColor_);
-    snapX_ = floatOr(element, "SnapX", snapX_);
-    snapY_ = floatOr(element, "SnapY", snapY_);
-    showWarnings_ = element->getChildText("ShowWarnings").toLower().startsWith("t");
-    clickRadius_ = floatOr(element, "InteractiveClickRadius", clickRadius_);
+    snapX_ = float(element->getChildFloat("SnapX", snapX_));
+    snapY_ = float(element->getChildFloat("SnapY", snapY_));
+    showWarnings_ = element->getChildBool("ShowWarnings");
+    clickRadius_ = float(element->getChildFloat("InteractiveClickRadius", clickRadius_));
     makeDataSets(element);
 }
 
@@ -161,7 +161,7 @@ void InteractiveGraph::makeDataSets(kelXMLElement* element)
         set->renderer = bar ? static_cast<kelDataSetRenderer*>(new InteractiveBars(this, child))
                             : static_cast<kelDataSetRenderer*>(new InteractiveScatter(this, child));
         addRenderer(set->renderer);
-        set->maxPoints = kelGraphXML::intOr(child, "MaxPoints", maxPoints_);
+        set->maxPoints = child->getChildInt("MaxPoints", maxPoints_);
         set->color = set->renderer->getColor();
         set->activeColor = activeColor_;
         set->pointRadius = set->renderer->getPointRadius();

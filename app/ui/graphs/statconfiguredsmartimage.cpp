@@ -45,7 +45,6 @@ kelString valueText(const kelDataPacket& packet)
 
 StatConfiguredSmartImageInfo::StatConfiguredSmartImageInfo(kelXMLElement* element, kelStatLoader* loader)
 {
-    using kelGraphXML::floatOr;
     kelXMLElement* stat = element->getChild("Stat");
     kelStringVector errors;
     if (stat && loader)
@@ -70,10 +69,10 @@ StatConfiguredSmartImageInfo::StatConfiguredSmartImageInfo(kelXMLElement* elemen
     }
     if (const kelXMLElement* n = element->getChild("NumericalPosition")) {
         if (hasAll(n, {"MinStatValue", "MaxStatValue", "MinPosition", "MaxPosition"})) {
-            minStat_ = floatOr(n, "MinStatValue", minStat_);
-            maxStat_ = floatOr(n, "MaxStatValue", maxStat_);
-            minPosition_ = floatOr(n, "MinPosition", minPosition_);
-            maxPosition_ = floatOr(n, "MaxPosition", maxPosition_);
+            minStat_ = float(n->getChildFloat("MinStatValue", minStat_));
+            maxStat_ = float(n->getChildFloat("MaxStatValue", maxStat_));
+            minPosition_ = float(n->getChildFloat("MinPosition", minPosition_));
+            maxPosition_ = float(n->getChildFloat("MaxPosition", maxPosition_));
         } else {
             tellMalformed(n, "MinStatValue, MaxStatValue, MinPosition and MaxPosition");
         }
@@ -83,7 +82,7 @@ StatConfiguredSmartImageInfo::StatConfiguredSmartImageInfo(kelXMLElement* elemen
     for (const kelXMLElement* e : entries) {
         if (hasAll(e, {"MinStatValue", "MaxStatValue", "Image"}))
             numericalImages_.push_back(
-                {floatOr(e, "MinStatValue", 0.f), floatOr(e, "MaxStatValue", 0.f), e->getChildText("Image")});
+                {float(e->getChildFloat("MinStatValue", 0.f)), float(e->getChildFloat("MaxStatValue", 0.f)), e->getChildText("Image")});
         else
             tellMalformed(e, "MinStatValue, MaxStatValue and Image");
     }

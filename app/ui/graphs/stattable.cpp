@@ -32,7 +32,7 @@ StatTableEntry::StatTableEntry(kelXMLElement* element, int defaultSigFigs, kelSt
 {
     if (!element)
         return;
-    sigFigs_ = kelGraphXML::intOr(element, "SigFigs", sigFigs_);
+    sigFigs_ = element->getChildInt("SigFigs", sigFigs_);
     kelStringVector errors;
     kelXMLElement* statElement = element->getChild("Stat");
     if (!statElement)
@@ -41,7 +41,7 @@ StatTableEntry::StatTableEntry(kelXMLElement* element, int defaultSigFigs, kelSt
         errors.push_back("No 'Stat' tag found while trying to load a statistic");
     else if (loader)
         stat_.reset(loader->loadStatistic(statElement, &errors));
-    kelGraphXML::readColor(element, "TextColor", textColor_);
+    textColor_.loadFromChild(element, "TextColor");
     label_ = element->getChildText("Label");
     kelString id = element->getChildText("DataHolderId");
     if (id.isEmpty())
@@ -84,14 +84,14 @@ void StatTable::configureWithXML(kelXMLElement* element)
     for (const char* event : {"IndividualEvent", "ModelEvent", "Transplantation", "SpeciesRemoved"})
         listenTo(event, model);
     if (element->getChild("LabelWidth")) {
-        labelWidth_ = kelGraphXML::intOr(element, "LabelWidth", 0);
+        labelWidth_ = element->getChildInt("LabelWidth", 0);
     } else {
         labelWidth_ = width() / 2;
         kelTools::alert("Stat table",
                         "The stat table '" + getViewId() + "' has no LabelWidth; half its width is used.");
     }
-    rowHeight_ = kelGraphXML::intOr(element, "RowHeight", rowHeight_);
-    defaultSigFigs_ = kelGraphXML::intOr(element, "DefaultSigFigs", defaultSigFigs_);
+    rowHeight_ = element->getChildInt("RowHeight", rowHeight_);
+    defaultSigFigs_ = element->getChildInt("DefaultSigFigs", defaultSigFigs_);
     labelAlign_ = alignOf(element, "LabelAlign", "LabelHAlign");
     valueAlign_ = alignOf(element, "ValueAlign", "ValueHAlign");
 

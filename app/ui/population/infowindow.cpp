@@ -59,21 +59,6 @@ int& windowCounter()
     return counter;
 }
 
-// Present with an empty text, or "true".
-bool flagOf(const kelXMLElement* parent, const char* tag, bool fallback)
-{
-    const kelXMLElement* child = parent->getChild(tag);
-    if (!child)
-        return fallback;
-    return child->getText().trimmed().isEmpty() || child->getBoolValue();
-}
-
-int intOf(const kelXMLElement* parent, const char* tag, int fallback)
-{
-    const kelXMLElement* child = parent->getChild(tag);
-    return child ? child->getIntValue() : fallback;
-}
-
 kelLabel* textBox(kelView* parent, const kelString& text, int hAlign, const kelRect& rect)
 {
     auto* label = new kelLabel(parent, parent->getGraphicsTool(), text, parent->getFontName());
@@ -188,7 +173,7 @@ InfoWindow* InfoWindow::open(kelGraphicsTool* tool, const kelXMLElement* configu
     if (!configuration || !record.getSerial() || openBySerial().count(record.getSerial()))
         return nullptr;
     // The configuration being opened decides whether others stay open.
-    if (!flagOf(configuration, "ShowMultiple", true))
+    if (!configuration->getChildFlag("ShowMultiple", true))
         deleteAll();
     if (NuveloApp* app = NuveloApp::instance())
         app->stopSimulation(model);
@@ -280,10 +265,10 @@ void InfoWindow::build(const kelXMLElement* config, const kelPosition& at)
     drawKey_ = config->getChild("DrawScaleIndex") ? (key.isEmpty() ? '`' : key.at(0)) : '9';
     kelString title = config->getChild("DefaultTitle") ? config->getChildText("DefaultTitle")
                                                        : record_.getSpeciesName();
-    sigFigs_ = intOf(config, "SigFigs", 3);
-    width_ = intOf(config, "Width", 300);
-    showImage_ = flagOf(config, "ShowImage", false);
-    minImageSize_ = intOf(config, "MinImageHeight", 0);
+    sigFigs_ = config->getChildInt("SigFigs", 3);
+    width_ = config->getChildInt("Width", 300);
+    showImage_ = config->getChildFlag("ShowImage", false);
+    minImageSize_ = config->getChildInt("MinImageHeight", 0);
     setWindowTitle(title.toQString());
 
     int height = updateImage(width_);
@@ -328,7 +313,7 @@ int InfoWindow::buildRows(const kelXMLElement* species, int y)
         const kelString name = trait->getChildText("Name");
         const kelString type = trait->getChildText("Type").left(4).toLower();
         const bool editable =
-            flagOf(trait, "Editable", false) && owner && owner->isTraitEditable(name);
+            trait->getChildFlag("Editable", false) && owner && owner->isTraitEditable(name);
         const kelRect labelRect(0.f, float(w / 2), float(y), float(y + h), false);
         const kelRect valueRect(float(w / 2), float(w), float(y), float(y + h), false);
         if (type != "sequ")
@@ -342,7 +327,7 @@ int InfoWindow::buildRows(const kelXMLElement* species, int y)
                 value = individual->getDiscreteTraitValue(shown);
             } else if (shown && type == "quan") {
                 value = kelTools::formatSignificant(individual->getQuantTraitValue(shown),
-                                                    intOf(trait, "SigFigs", 4));
+                                                    trait->getChildInt("SigFigs", 4));
                 const kelString units = trait->getChildText("Units");
                 if (!units.isEmpty())
                     value += " " + units;

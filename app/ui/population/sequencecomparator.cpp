@@ -44,12 +44,6 @@ kelString lettersOf(const std::vector<char>& sequence)
     return kelString(QByteArray(sequence.data(), int(sequence.size())));
 }
 
-void readColor(const kelXMLElement* parent, const char* tag, kelColor& color)
-{
-    if (const kelXMLElement* child = parent->getChild(tag))
-        color.loadFromXML(child);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- row
@@ -123,9 +117,9 @@ void SequenceComparator::configureWithXML(kelXMLElement* element)
     const kelXMLElement* sequence = element->getChild("SequenceName");
     if (rowHeight)
         rowHeight_ = std::max(1, rowHeight->getIntValue());
-    readColor(element, "RowColor", rowColor_);
-    readColor(element, "SequenceHighlightColor", highlightColor_);
-    readColor(element, "SequencePointerColor", pointerColor_);
+    rowColor_.loadFromChild(element, "RowColor");
+    highlightColor_.loadFromChild(element, "SequenceHighlightColor");
+    pointerColor_.loadFromChild(element, "SequencePointerColor");
     if (const kelXMLElement* image = element->getChild("SequencePointerImage"))
         pointerImage_ = image->getText();
     if (const kelXMLElement* label = element->getChild("GenerationLabel"))

@@ -27,9 +27,8 @@ int SequenceComparatorActions::perform(Action& action)
 
 SequenceComparator* SequenceComparatorActions::comparatorOf(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("sequencecomparator"));
-    return view && view->isType("SequenceComparator") ? dynamic_cast<SequenceComparator*>(view)
-                                                        : nullptr;
+    return kelViewable::findViewableAs<SequenceComparator>(action.getParam("sequencecomparator"),
+                                                           "SequenceComparator");
 }
 
 int SequenceComparatorActions::clear(Action& action)

@@ -5,16 +5,6 @@
 
 namespace nuvelo {
 
-namespace {
-
-float floatChild(const kelXMLElement* element, const char* tag)
-{
-    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
-    return child ? float(child->getFloatValue()) : 0.f;
-}
-
-} // namespace
-
 TraitCode::~TraitCode() = default;
 
 TraitCode::TraitCode(const kelXMLElement* element)
@@ -64,8 +54,8 @@ bool DiscreteTraitCode::matches(Vantor::Individual* individual) const
 }
 
 QuanTraitCode::QuanTraitCode(const kelXMLElement* element)
-    : TraitCode(element), lower_(floatChild(element, "MinVal")),
-      upper_(floatChild(element, "MaxVal"))
+    : TraitCode(element), lower_(float(element->getChildFloat("MinVal"))),
+      upper_(float(element->getChildFloat("MaxVal")))
 {
 }
 

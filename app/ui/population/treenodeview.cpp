@@ -195,7 +195,7 @@ void TreeNodeView::configureWithXML(kelXMLElement* element)
     if (const kelXMLElement* threshold = element->getChild("ResizeThreshold"))
         resizeThreshold_ = float(threshold->getFloatValue());
     if (const kelXMLElement* bottomUp = element->getChild("BottomUp"))
-        bottomUp_ = bottomUp->getText().toLower().charAt(0) != 'f';
+        bottomUp_ = bottomUp->getText().toBoolOr(true);
     const kelXMLElement* minimum = element->getChild("MinTime");
     const kelXMLElement* maximum = element->getChild("MaxTime");
     configured_ = minimum && maximum;

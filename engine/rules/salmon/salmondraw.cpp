@@ -20,12 +20,6 @@ namespace Vantor {
 
 namespace {
 
-float childFloat(const kelXMLElement* parent, const char* tag)
-{
-    const kelXMLElement* child = parent->getChild(tag);
-    return child ? float(child->getFloatValue()) : 0.0f;
-}
-
 void copyInto(const kelMatrix& from, kelMatrix& to)
 {
     for (int r = 0; r < from.getRows(); ++r)
@@ -66,8 +60,8 @@ bool SalmonMetaParameter::readCorrelationFile(const kelString& name)
         kelXMLElementVector values;
         rows[size_t(r)]->getChildrenWithTags(values, "Val");
         for (int k = r + 1; k < mColumns && k < int(values.size()); ++k) {
-            const float a = childFloat(values[size_t(k)], "A");
-            const float p = childFloat(values[size_t(k)], "P");
+            const float a = float(values[size_t(k)]->getChildFloat("A"));
+            const float p = float(values[size_t(k)]->getChildFloat("P"));
             genetic.setAt(r, k, a);
             genetic.setAt(k, r, a);
             phenotypic.setAt(r, k, p);

@@ -69,7 +69,7 @@ protected:
     template <typename T = kelViewable>
     static T* view(const char* id)
     {
-        return dynamic_cast<T*>(kelViewable::findViewable(id));
+        return kelViewable::findViewableAs<T>(id);
     }
 
     nuvelo::MainInterfacePanel* panel = nullptr;

@@ -101,8 +101,12 @@ TEST_F(UiWindowActionsTest, DrawerReadings)
     EXPECT_TRUE(tray->isOpen());
     EXPECT_EQ(run("action=showdrawer*drawer=tray*visible=Toggle"), 0);
     EXPECT_FALSE(tray->isOpen());
-    // Only a first letter f closes.
+    // A false text closes ("no" as well as "False"); a true one opens.
+    EXPECT_EQ(run("action=showdrawer*drawer=tray*visible=yes"), 0);
+    EXPECT_TRUE(tray->isOpen());
     EXPECT_EQ(run("action=showdrawer*drawer=tray*visible=no"), 0);
+    EXPECT_FALSE(tray->isOpen());
+    EXPECT_EQ(run("action=showdrawer*drawer=tray*visible=Yes"), 0);
     EXPECT_TRUE(tray->isOpen());
     EXPECT_EQ(run("action=showdrawer*drawer=tray*visible=False"), 0);
     EXPECT_FALSE(tray->isOpen());

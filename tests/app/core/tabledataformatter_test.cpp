@@ -152,10 +152,11 @@ TEST_F(Formatters, ArraysGoDownWhenVerticalAndColumnsGetRowsOfTheirOwn)
     }
 }
 
-TEST_F(Formatters, ResetSettingsReadALeadingT)
+TEST_F(Formatters, ResetSettingsReadTrueOrFalse)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"<ClearOnReset>yes</ClearOnReset>", false},
+        {"<ClearOnReset>yes</ClearOnReset>", true},
+        {"<ClearOnReset>no</ClearOnReset>", false},
         {"<ClearOnReset>True</ClearOnReset>", true},
         {"<ClearOnReset></ClearOnReset>", false},
         {"", true},

@@ -317,7 +317,7 @@ TEST(AccessibleDemoOnNullSink, AStudentRunsTheLabWithTheKeyboardAlone)
     kelProperty::setProperty("confirm.reset", "true");
     Vantor::VisibleModel* model = app->getModel("Meadow");
     ASSERT_NE(model, nullptr);
-    auto* slider = dynamic_cast<nuvelo::ActionSlider*>(kelViewable::findViewable("birthChance"));
+    auto* slider = kelViewable::findViewableAs<nuvelo::ActionSlider>("birthChance");
     ASSERT_NE(slider, nullptr);
     kelValue* chance = model->getValueForId("RabbitBirthChance");
     ASSERT_NE(chance, nullptr);

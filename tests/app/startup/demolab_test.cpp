@@ -160,7 +160,7 @@ TEST(DemoLab, StartsOnTheMeadowAndTwentyStepsMoveTheAnimals)
 
     // The population graph drew a point per line for the reset and for each
     // of the 20 steps.
-    auto* graph = dynamic_cast<nuvelo::Graph*>(kelViewable::findViewable("populations"));
+    auto* graph = kelViewable::findViewableAs<nuvelo::Graph>("populations");
     ASSERT_NE(graph, nullptr);
     for (const char* line : {"rabbits", "foxes"}) {
         auto* renderer = dynamic_cast<kelDataSetRenderer*>(graph->findRenderer(line));
@@ -272,7 +272,7 @@ TEST(DemoLab, ALabsPageTagsAndCrossingTemplateServeItAndGoWithIt)
     EXPECT_EQ(ActionManager::performActionStatic(
                   "action=loadhtmlpage*viewid=instructions*page=$intro$*folder=instructions"),
               0);
-    auto* page = dynamic_cast<QWebEngineView*>(kelViewable::findViewable("instructions"));
+    auto* page = kelViewable::findViewableAs<QWebEngineView>("instructions");
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(runUntil([&] { return page->title() == "Meadow"; })) << page->title().toStdString();
     EXPECT_TRUE(page->url().toString().endsWith("/labs/meadow/instructions/meadow.html"))
@@ -349,7 +349,7 @@ TEST(DemoLab, TheSliderSetsTheBirthChanceAndASavedRunComesBack)
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(runUntil([&] { return ActionManager::existing()->ownQueue()->empty(); }));
 
-    auto* slider = dynamic_cast<nuvelo::ActionSlider*>(kelViewable::findViewable("birthChance"));
+    auto* slider = kelViewable::findViewableAs<nuvelo::ActionSlider>("birthChance");
     ASSERT_NE(slider, nullptr);
     kelValue* chance = model->getValueForId("RabbitBirthChance");
     ASSERT_NE(chance, nullptr);

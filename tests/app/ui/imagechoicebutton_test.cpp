@@ -183,7 +183,7 @@ protected:
                        "</MainPanel></Interface>");
         ASSERT_TRUE(frame().loadInterface({lab.get()}));
         ASSERT_TRUE(xpointer::showAt(&frame(), QPoint(10, 10)));
-        button = dynamic_cast<ImageChoiceButton*>(kelViewable::findViewable("colours"));
+        button = kelViewable::findViewableAs<ImageChoiceButton>("colours");
         ASSERT_TRUE(button);
     }
     // Opens the pop-ups with a real click on the button.

@@ -267,8 +267,8 @@ namespace {
 TEST_F(InterfaceLoaderTest, ButtonsAreBuiltWithTheirOwnChildren)
 {
     ASSERT_TRUE(load("buttons.xml"));
-    auto* go = dynamic_cast<nuvelo::Button*>(kelViewable::findViewable("go"));
-    auto* stop = dynamic_cast<nuvelo::Button*>(kelViewable::findViewable("stop"));
+    auto* go = kelViewable::findViewableAs<nuvelo::Button>("go");
+    auto* stop = kelViewable::findViewableAs<nuvelo::Button>("stop");
     ASSERT_TRUE(go);
     ASSERT_TRUE(stop);
     EXPECT_EQ(go->getLabel(), "Go");

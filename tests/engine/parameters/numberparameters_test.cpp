@@ -3,6 +3,7 @@
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "tests/engine/parameters/parameter_test_support.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,34 @@ TEST(NumberParameters, BoolReadsTextsByFirstLetter)
         const kelString text = c.first;
         EXPECT_TRUE(parameter.setValue(&text, "string"));
         EXPECT_EQ(parameter.getBool(), c.second) << c.first;
+    }
+}
+
+TEST(NumberParameters, ABoolParameterElementReadsLikeItsPlainText)
+{
+    // The element forms a model file holds: the value and default children,
+    // and a bare text. Each reads the text as every other true/false reader.
+    const std::pair<const char*, bool> cases[] = {{"Yes", true}, {"y", true},      {"true", true},
+                                                  {"T", true},   {"no", false},    {"False", false},
+                                                  {"1", false},  {"nope", false}};
+    for (const auto& c : cases) {
+        const kelString text = c.first;
+        std::unique_ptr<kelXMLElement> children(kelXMLElement::fromText(
+            "<Parameter><ParameterName>Switch</ParameterName><ParameterValue>" + text +
+                "</ParameterValue><DefaultValue>" + text + "</DefaultValue></Parameter>",
+            false, false));
+        ASSERT_TRUE(children) << c.first;
+        BoolParameter fromChildren("Switch", !c.second);
+        fromChildren.setValueFromXMLText(children.get(), nullptr);
+        EXPECT_EQ(fromChildren.getBool(), c.second) << c.first;
+        EXPECT_EQ(fromChildren.getDefault(), c.second) << c.first;
+
+        std::unique_ptr<kelXMLElement> bare(
+            kelXMLElement::fromText("<Parameter>" + text + "</Parameter>", false, false));
+        ASSERT_TRUE(bare) << c.first;
+        BoolParameter fromText("Switch", !c.second);
+        fromText.setValueFromXMLText(bare.get(), nullptr);
+        EXPECT_EQ(fromText.getBool(), c.second) << c.first;
     }
 }
 

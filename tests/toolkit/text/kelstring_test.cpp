@@ -66,7 +66,24 @@ TEST(KelString, BooleansByFirstLetter)
     EXPECT_FALSE(kelString("").toBool(&flag));
     EXPECT_FALSE(flag);
     EXPECT_TRUE(kelString::toBoolAt(vecKelstring({" True "}), 0));
-    EXPECT_FALSE(kelString::toBoolAt(vecKelstring({"yes"}), 0));
+    EXPECT_TRUE(kelString::toBoolAt(vecKelstring({" yes"}), 0)) << "an element reads as toBool reads it";
+    EXPECT_FALSE(kelString::toBoolAt(vecKelstring({"no", "1"}), 0));
+    EXPECT_FALSE(kelString::toBoolAt(vecKelstring({"no", "1"}), 1));
+}
+
+TEST(KelString, ToBoolOrKeepsTheGivenValueForOtherTexts)
+{
+    struct Case {
+        const char* text;
+        bool otherwise;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"", true, true},      {"", false, false},     {"x", true, true},  {"1", false, false},
+        {"no", true, false},   {"False", true, false}, {"yes", false, true}, {"T", false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelString(c.text).toBoolOr(c.otherwise), c.expected) << c.text << " " << c.otherwise;
 }
 
 TEST(KelString, ElementConversionsReadBadTextAsZero)

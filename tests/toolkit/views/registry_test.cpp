@@ -1,6 +1,7 @@
 // The ViewId map, the actor registry and the renderer registry and groups.
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/views/actor.h"
+#include "toolkit/views/keltextedit.h"
 #include "toolkit/views/kelviewrenderer.h"
 
 namespace {
@@ -25,6 +26,37 @@ TEST_F(RegistryTest, DuplicateIdWarnsOnceAndTheSecondIsFound)
     EXPECT_EQ(kelViewable::findViewable("panel"), third.get());
     // The actor registry keeps the first actor of an id.
     EXPECT_EQ(nuvelo::Actor::findActor("panel"), first.get());
+}
+
+TEST_F(RegistryTest, TypedLookupChecksTheClassAndTheTypeName)
+{
+    auto panel = viewWithId("panel");
+    panel->addType("Chooser");
+    kelViewable* const asViewable = panel.get();
+    struct Case {
+        const char* id;
+        const char* typeName;
+        bool found;
+    };
+    const Case cases[] = {
+        {"panel", nullptr, true},      {"panel", "kelView", true}, {"panel", "Chooser", true},
+        {"panel", "kelTextEdit", false}, {"missing", nullptr, false}, {"", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        const kelString label = kelString(c.id) + " / " + (c.typeName ? c.typeName : "-");
+        EXPECT_EQ(kelViewable::findViewableAs<kelView>(c.id, c.typeName),
+                  c.found ? panel.get() : nullptr) << label.constData();
+        EXPECT_EQ(kelViewable::findViewableAs(c.id, c.typeName), c.found ? asViewable : nullptr)
+            << label.constData();
+    }
+    // A view that holds the type name but is not of the class asked for.
+    panel->addType("kelTextEdit");
+    EXPECT_EQ(kelViewable::findViewableAs<kelTextEdit>("panel", "kelTextEdit"), nullptr);
+    EXPECT_EQ(kelViewable::findViewableAs<kelTextEdit>("panel"), nullptr);
+    EXPECT_EQ(kelViewable::findViewableAs<kelView>("panel", "kelTextEdit"), panel.get());
+    // The entry goes with the view.
+    panel.reset();
+    EXPECT_EQ(kelViewable::findViewableAs<kelView>("panel"), nullptr);
 }
 
 TEST_F(RegistryTest, ReRegisteringNeverDropsAnotherViewablesEntry)
@@ -103,7 +135,8 @@ TEST_F(RegistryTest, RendererKeysPickIdAndEnabled)
         {"<R><Id>side</Id><Enabled></Enabled></R>", "side", true},
         {"<R><Enabled>False</Enabled></R>", "", false},
         {"<R><Enabled>f</Enabled></R>", "", false},
-        {"<R><Enabled>no</Enabled></R>", "", true},
+        {"<R><Enabled>no</Enabled></R>", "", false},
+        {"<R><Enabled>yes</Enabled></R>", "", true},
         {"<R><RendererId></RendererId></R>", "", true},
     };
     for (const Case& c : cases) {

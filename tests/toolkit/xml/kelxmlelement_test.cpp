@@ -119,7 +119,8 @@ TEST(KelXMLElement, NumericAndBooleanGetters)
         {"3.9", 3, 3.9, false, false},      {"-3.9", -3, -3.9, false, false},
         {"abc", 0, 0.0, false, false},      {"", 0, 0.0, false, false},
         {"1e20", INT_MAX, 1e20, false, false}, {"true", 0, 0.0, true, true},
-        {"Yes", 0, 0.0, false, true},       {"T", 0, 0.0, true, true},
+        {"Yes", 0, 0.0, true, true},        {"T", 0, 0.0, true, true},
+        {"no", 0, 0.0, false, false},       {"y", 0, 0.0, true, true},
     };
     for (const Case& c : cases) {
         const kelXMLElement e("v", c.text);
@@ -127,6 +128,40 @@ TEST(KelXMLElement, NumericAndBooleanGetters)
         EXPECT_DOUBLE_EQ(e.getFloatValue(), c.asFloat) << c.text;
         EXPECT_EQ(e.getBoolValue(false), c.plainBool) << c.text;
         EXPECT_EQ(e.getBoolValue(true), c.expandedBool) << c.text;
+    }
+}
+
+TEST(KelXMLElement, ChildReadersTakeTheFallbackOnlyForAMissingChild)
+{
+    const Element parent(kelXMLElement::fromText(
+        "<P><N>7.8</N><F>-2.5</F><B>yes</B><Off>no</Off><Bare/><Blank> </Blank><Word>x</Word>"
+        "<W_Win>3</W_Win></P>",
+        false, false));
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->getChildInt("N", 5), 7);
+    EXPECT_EQ(parent->getChildInt("Missing", 5), 5);
+    EXPECT_EQ(parent->getChildInt("Word", 5), 0) << "a present child reads as its value";
+    EXPECT_EQ(parent->getChildInt("W", 5), 3) << "the platform variant counts";
+    EXPECT_DOUBLE_EQ(parent->getChildFloat("F", 9.0), -2.5);
+    EXPECT_DOUBLE_EQ(parent->getChildFloat("Missing", 9.0), 9.0);
+    EXPECT_EQ(parent->getChildText("Word", "none"), "x");
+    EXPECT_EQ(parent->getChildText("Missing", "none"), "none");
+    EXPECT_EQ(parent->getChildText("Bare", "none"), "");
+
+    struct Case {
+        const char* tag;
+        bool fallback;
+        bool asBool;
+        bool asFlag;
+    };
+    const Case cases[] = {
+        {"B", false, true, true},      {"Off", true, false, false},  {"Bare", true, false, true},
+        {"Blank", true, false, true},  {"Word", true, false, false}, {"Missing", true, true, true},
+        {"Missing", false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parent->getChildBool(c.tag, c.fallback), c.asBool) << c.tag << " " << c.fallback;
+        EXPECT_EQ(parent->getChildFlag(c.tag, c.fallback), c.asFlag) << c.tag << " " << c.fallback;
     }
 }
 

@@ -133,26 +133,26 @@ void kelGraph::configureWithXML(kelXMLElement* element)
         yScroller_->setDelegate(this);
     }
     layoutScrollers();
-    xScroller_->setVisible(kelGraphXML::boolOr(element, "ShowXScroller", false));
-    yScroller_->setVisible(kelGraphXML::boolOr(element, "ShowYScroller", false));
+    xScroller_->setVisible(element->getChildBool("ShowXScroller", false));
+    yScroller_->setVisible(element->getChildBool("ShowYScroller", false));
 
     if (const kelXMLElement* bounds = element->getChild("PlotBounds")) {
         plotBounds_ = kelRect(bounds, false);
         applyPlotBounds();
     }
     if (const kelXMLElement* scale = element->getChild("DisplayScale")) {
-        displayScaleX_ = kelGraphXML::floatOr(scale, "X", -1.f);
-        displayScaleY_ = kelGraphXML::floatOr(scale, "Y", -1.f);
+        displayScaleX_ = float(scale->getChildFloat("X", -1.f));
+        displayScaleY_ = float(scale->getChildFloat("Y", -1.f));
     }
     if (const kelXMLElement* base = element->getChild("LogScaleBase")) {
-        logBaseX_ = kelGraphXML::floatOr(base, "X", -1.f);
-        logBaseY_ = kelGraphXML::floatOr(base, "Y", -1.f);
+        logBaseX_ = float(base->getChildFloat("X", -1.f));
+        logBaseY_ = float(base->getChildFloat("Y", -1.f));
     }
     kelXMLElementVector renderers;
     element->getChildrenWithTags(renderers, "Renderer$", false, true);
     for (kelXMLElement* r : renderers)
         makeRenderer(r);
-    stepsPerSecond_ = kelGraphXML::floatOr(element, "PlaybackStepsPerSecond", stepsPerSecond_);
+    stepsPerSecond_ = float(element->getChildFloat("PlaybackStepsPerSecond", stepsPerSecond_));
 }
 
 void kelGraph::readPlotBorders(kelXMLElement* element)
@@ -366,7 +366,7 @@ kelRect kelGraph::getXAxisRect() const
     if (const auto r = c ? kelGraphXML::optionalFloat(c, "XScrollerRelativeOffset") : std::nullopt)
         lower = bottom - (1.f - std::clamp(*r, 0.f, 1.f)) * (bottom_ - g);
     else if (c && c->getChild("XScrollerPixelOffset"))
-        lower = bottom - (bottom_ - g) + float(kelGraphXML::intOr(c, "XScrollerPixelOffset", 0));
+        lower = bottom - (bottom_ - g) + float(c->getChildInt("XScrollerPixelOffset", 0));
     return ordered(float(int(p.min.x)), float(int(p.min.x) + int(p.max.x - p.min.x)), float(int(lower - g)),
                    float(int(lower - g) + int(g)));
 }
@@ -380,7 +380,7 @@ kelRect kelGraph::getYAxisRect() const
     if (const auto r = c ? kelGraphXML::optionalFloat(c, "YScrollerRelativeOffset") : std::nullopt)
         leftEdge = (1.f - std::clamp(*r, 0.f, 1.f)) * (left_ - g);
     else if (c && c->getChild("YScrollerPixelOffset"))
-        leftEdge = left_ - g - float(kelGraphXML::intOr(c, "YScrollerPixelOffset", 0));
+        leftEdge = left_ - g - float(c->getChildInt("YScrollerPixelOffset", 0));
     return ordered(float(int(leftEdge)), float(int(leftEdge) + int(g)), float(int(p.min.y)),
                    float(int(p.min.y) + int(p.max.y - p.min.y)));
 }

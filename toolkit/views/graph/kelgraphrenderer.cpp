@@ -15,29 +15,22 @@ std::optional<float> optionalFloat(const kelXMLElement* element, const char* tag
 
 float floatOr(const kelXMLElement* element, const char* tag, float fallback)
 {
-    return optionalFloat(element, tag).value_or(fallback);
+    return element ? float(element->getChildFloat(tag, fallback)) : fallback;
 }
 
 int intOr(const kelXMLElement* element, const char* tag, int fallback)
 {
-    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
-    return child ? child->getIntValue() : fallback;
+    return element ? element->getChildInt(tag, fallback) : fallback;
 }
 
 bool boolOr(const kelXMLElement* element, const char* tag, bool fallback)
 {
-    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
-    return child ? child->getBoolValue() : fallback;
+    return element ? element->getChildBool(tag, fallback) : fallback;
 }
 
 bool readColor(const kelXMLElement* element, const char* tag, kelColor& color)
 {
-    const kelXMLElement* child = element ? element->getChild(tag) : nullptr;
-    if (!child)
-        return false;
-    color = kelColor();
-    color.loadFromXML(child);
-    return true;
+    return color.loadFromChild(element, tag);
 }
 
 } // namespace kelGraphXML

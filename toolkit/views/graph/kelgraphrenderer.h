@@ -91,6 +91,8 @@ private:
     kelInfoPanel* infoPanel_ = nullptr;
 };
 
+// The graph's readers of a child's value: kelXMLElement's own, which also
+// take a null element (the renderers' optional sub-elements).
 namespace kelGraphXML {
 // The child's float, or nothing when the child is absent.
 std::optional<float> optionalFloat(const kelXMLElement* element, const char* tag);

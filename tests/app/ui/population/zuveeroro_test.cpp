@@ -367,7 +367,7 @@ TEST_F(ZuveREroroTest, CreationRefusesDuplicatesAndUnknownNamesAndDeletingEndsTh
         return false;
     };
     QPointer<nuvelo::ZuveREroroWindow> window = panel->getWindow();
-    auto* deleteButton = dynamic_cast<nuvelo::Button*>(kelViewable::findViewable("DeleteButton_ZRE"));
+    auto* deleteButton = kelViewable::findViewableAs<nuvelo::Button>("DeleteButton_ZRE");
     ASSERT_TRUE(deleteButton);
     panel->onButtonEvent(deleteButton);
     settle();
