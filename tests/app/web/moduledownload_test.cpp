@@ -49,6 +49,10 @@ protected:
 
     void SetUp() override
     {
+        // The folder first: a set-up that stops at a failed check must not
+        // leave it empty for the tear-down, which would then remove names
+        // at the top of the file system.
+        labs = webtest::Labs::get().download;
         // The network check asks the object store, whichever test runs first.
         ASSERT_TRUE(cloudtest::ObjectStore::get().ready());
         server = &RestServer::get();
@@ -62,12 +66,13 @@ protected:
         kelProperty::setProperty("module.download.container", "");
         page->call("POST", "/login", {{"callbackId", "login"}, {"user", "alice"}, {"pass", "pw"}});
         ASSERT_EQ(page->answer("login").value("state").toString(), "resolved");
-        labs = webtest::Labs::get().download;
     }
 
     void TearDown() override
     {
         kelProperty::setProperty("module.download.baseurl", "");
+        if (labs.isEmpty())
+            return;
         for (const char* name : {"dlmod", "dlmod.zip", "dlmod.zip.bak", "slow.zip", "notes.txt", "bad.zip"})
             QFileInfo(labs + "/" + name).isDir() ? (void)QDir(labs + "/" + name).removeRecursively()
                                                  : (void)QFile::remove(labs + "/" + name);

@@ -73,12 +73,15 @@ class ModuleUpdaterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The folders first: a set-up that stops at a failed check must not
+        // leave them empty for the tear-down, whose removal of an empty
+        // folder name would take the current folder.
+        working = webtest::Labs::get().download + "/upmod";
+        fallback = webtest::Labs::get().base + "/upmod";
         store = &ObjectStore::get();
         ASSERT_TRUE(store->ready());
         store->useClient();
         ASSERT_TRUE(store->makeContainer("updates", true));
-        working = webtest::Labs::get().download + "/upmod";
-        fallback = webtest::Labs::get().base + "/upmod";
         // The manifest address comes from the server environment.
         const QJsonArray list{QJsonObject{{"id", "test"},
                                           {"url", resttest::RestServer::get().httpsUrl()},
@@ -90,6 +93,8 @@ protected:
     void TearDown() override
     {
         kelProperty::setProperty("server.environment.list", "");
+        if (working.isEmpty() || fallback.isEmpty())
+            return;
         for (const QString& folder : {working, working + ".bak", fallback})
             QDir(folder).removeRecursively();
         QFile::remove(working + "_update.log");
