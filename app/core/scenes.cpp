@@ -374,8 +374,9 @@ bool gotoScene(const kelString& target)
     perform(sceneActions(oldId, false));
     SceneListEntry entry = found;
     if (sectionChange) {
-        ActionManager::performActionStatic("action=loadexperiment*lab=" + currentModule() +
-                                           "*experiment=" + newSection + "*scene=NO_SCENE");
+        ActionManager::performActionStatic(
+            "action=loadexperiment*lab=" + kelTools::escapeForAction(currentModule()) +
+            "*experiment=" + kelTools::escapeForAction(newSection) + "*scene=NO_SCENE");
         // The load replaced the list: the entry is looked up again.
         entry = findSceneEntry(newId);
         if (entry.position == -1)
