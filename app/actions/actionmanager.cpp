@@ -481,7 +481,8 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
     fileQueue(queue);
     auto frame = [&](const char* event) {
         Action* action = Action::fromText(kelString("action=broadcastmessage*eventid=") + event +
-                                          "*ComboId=" + id, arguments.getOrigin());
+                                          "*ComboId=" + kelTools::escapeForAction(id),
+                                          arguments.getOrigin());
         action->setComboAction(combo);
         queue->insert(action);
     };

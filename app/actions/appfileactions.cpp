@@ -250,7 +250,7 @@ int ApplicationActionPerformer::xslt(Action& action)
                      action.getParam("outputdataholder"), variables);
     const kelString combo = action.getParam("postcombo");
     if (!combo.isEmpty())
-        performFollowUp("action=comboaction*id=" + combo, action);
+        performFollowUp("action=comboaction*id=" + kelTools::escapeForAction(combo), action);
     return 0;
 }
 

@@ -64,7 +64,7 @@ int ApplicationActionPerformer::deleteModule(Action& action)
         }
         kelDataHolder::setDataHolderValue(kelTools::kPromptResponseHolder, kelString());
         performFollowUp("action=promptuser*text=Delete Lab/Chapter:*combobox=true*sort=true*options=" +
-                            kelString::joinWithComma(names),
+                            kelTools::escapeForAction(kelString::joinWithComma(names)),
                         action);
         module = kelDataHolder::getDataHolderValue(kelTools::kPromptResponseHolder);
         if (module.isEmpty())
@@ -77,7 +77,9 @@ int ApplicationActionPerformer::deleteModule(Action& action)
     }
     // Without an answer (no prompt in this mode) nothing is deleted.
     kelDataHolder::setDataHolderValue(kelTools::kPromptResponseHolder, kelString());
-    performFollowUp("action=promptuser*options=Cancel,Delete*text=\t\t" + module + "?", action);
+    performFollowUp("action=promptuser*options=Cancel,Delete*text=\t\t" +
+                        kelTools::escapeForAction(module) + "?",
+                    action);
     if (kelDataHolder::getDataHolderValue(kelTools::kPromptResponseHolder) != "Delete")
         return 0;
     const kelString folder = labs + "/" + module;

@@ -72,7 +72,8 @@ void Script::handleEvent(kelEvent event, Broadcaster*)
     if (!event.isEvent("comboactionfinished"))
         return;
     for (TableDataFormatter* log : getOpenOutputLogs())
-        ActionManager::performActionStatic("action=writeoutputlog*id=" + log->getFormatterId());
+        ActionManager::performActionStatic("action=writeoutputlog*id=" +
+                                           kelTools::escapeForAction(log->getFormatterId()));
     deleteOutputLogs();
     if (ActionManager* manager = ActionManager::existing())
         manager->killActiveScript(model_);

@@ -327,7 +327,9 @@ int UIActionPerformer::clearInteractiveGraph(Action& action)
     for (const kelString& name : names)
         graph->clearPoints(name);
     if (ActionSink* sink = ActionSink::instance())
-        sink->performAction("action=cleargraphrendererdata*renderer=" + dataset, nullptr, false);
+        sink->performAction(
+            "action=cleargraphrendererdata*renderer=" + kelTools::escapeForAction(dataset),
+            nullptr, false);
     return 0;
 }
 

@@ -137,7 +137,8 @@ void DoStepper::updateSteppersByName(const kelString& name, bool queued)
     if (name.isEmpty())
         return;
     if (queued) {
-        ActionManagerLink::queueAction("action=updatedosteppers*stepper=" + name);
+        ActionManagerLink::queueAction("action=updatedosteppers*stepper=" +
+                                       kelTools::escapeForAction(name));
         return;
     }
     DoStepper* stepper = findStepper(name);

@@ -150,7 +150,9 @@ void NuveloApp::resetSimulation(Vantor::VisibleModel* model)
     model->reset();
     DoStepper::resetLastSteps(model);
     broadcastForModel("SimulationReset", model);
-    ActionManagerLink::performAction("action=updatedosteppers*model=" + model->getModelName(), model);
+    ActionManagerLink::performAction("action=updatedosteppers*model=" +
+                                         kelTools::escapeForAction(model->getModelName()),
+                                     model);
 }
 
 void NuveloApp::onStepTimer(bool force)

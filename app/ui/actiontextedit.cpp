@@ -56,18 +56,14 @@ kelString ActionTextEdit::bindValue(const kelString& action, const kelString& te
         return action;
     kelString value = text;
     // With character replacement on, the action layer first decodes "%xx"
-    // and "+" over the whole string; the text itself may switch it on.
-    if (action.indexOf("replacechars=true") >= 0 || text.indexOf("replacechars=true") >= 0) {
+    // and "+" over the whole string. The escaping below keeps the text from
+    // switching it on itself.
+    if (action.indexOf("replacechars=true") >= 0) {
         value.replace("%", "%25");
         value.replace("+", "%2B");
     }
-    value.replace("*", "ASTERISK_CHAR");
-    value.replace("&", "AMP_CHAR");
-    value.replace("?", "QUESTION_CHAR");
-    value.replace("\n", "NEWLINE_CHAR");
-    value.replace("\t", "TAB_CHAR");
     kelString bound = action;
-    bound.replace(kValueWord, value);
+    bound.replace(kValueWord, kelTools::escapeForAction(value));
     return bound;
 }
 
@@ -136,17 +132,17 @@ void ParameterTextEdit::configureWithXML(kelXMLElement* element)
     const kelXMLElement* parameter = element->getChild("ParameterId");
     if (!parameter)
         return;
-    const kelString id = parameter->getText();
+    const kelString id = kelTools::escapeForAction(parameter->getText());
     const kelString& view = getViewId();
-    const kelString& model = getModelName();
+    const kelString model = kelTools::escapeForAction(getModelName());
     loseFocusActions_.insert(loseFocusActions_.begin(), "action=setparameter*parameterid=" + id +
                                                             "*value=$$_" + view + "_$$" +
                                                             "*model=" + model);
-    loseFocusActions_.push_back("action=updateparameteredit*parameterid=" + id +
-                                "*editid=" + view + "*model=" + model);
+    loseFocusActions_.push_back("action=updateparameteredit*parameterid=" + id + "*editid=" +
+                                kelTools::escapeForAction(view) + "*model=" + model);
     ModelManager* manager = ModelManager::instance();
     Vantor::VisibleModel* owner = manager ? manager->modelForKey(getModel()) : nullptr;
-    showParameterValue(owner ? owner->getValueForId(id) : nullptr);
+    showParameterValue(owner ? owner->getValueForId(parameter->getText()) : nullptr);
 }
 
 bool ParameterTextEdit::showParameterValue(kelValue* value)
@@ -194,8 +190,9 @@ TraitTextEdit::TraitTextEdit(kelViewable* parent, const kelString& traitName,
             setNameAndGroup(id, "");
         }
         const kelString actions[] = {
-            "action=setindividualtrait*traittextedit=" + getViewId(),
-            "action=broadcastmessage*eventid=IndividualTraitSet*model=" + getModelName(),
+            "action=setindividualtrait*traittextedit=" + kelTools::escapeForAction(getViewId()),
+            "action=broadcastmessage*eventid=IndividualTraitSet*model=" +
+                kelTools::escapeForAction(getModelName()),
             "action=updatedosteppers",
         };
         for (const kelString& action : actions) {

@@ -127,7 +127,8 @@ BlinkWindow* BlinkWindow::blink(kelViewable* parent)
     kelViewable::addToViewMap(id, window, true);
     window->show();
     if (ActionSink* sink = ActionSink::instance())
-        sink->performAction("action=deleteview*later=true*view=" + id, nullptr, false);
+        sink->performAction("action=deleteview*later=true*view=" + kelTools::escapeForAction(id),
+                            nullptr, false);
     MainFrame::instance(true)->activateWindow();
     return window;
 }

@@ -264,7 +264,8 @@ bool MainFrame::loadCustomMenus(const kelXMLElementVector& roots)
             if (enabled && !enabled->getBoolValue()) {
                 menu->menuAction()->setEnabled(false);
                 if (ActionSink* sink = ActionSink::instance())
-                    sink->performAction("action=enablemenuitem*item=all*enabled=false*menu=" + name,
+                    sink->performAction("action=enablemenuitem*item=all*enabled=false*menu=" +
+                                            kelTools::escapeForAction(name),
                                         nullptr, false);
             }
             kelXMLElementVector items;

@@ -8,6 +8,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/broadcaster.h"
+#include "toolkit/events/listener.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/usage/kelinstrumentationlog.h"
 #include "toolkit/xml/kelxmldocument.h"
@@ -380,8 +381,10 @@ bool gotoScene(const kelString& target)
     perform(sceneActions(oldId, false));
     SceneListEntry entry = found;
     if (sectionChange) {
-        ActionManagerLink::performAction("action=loadexperiment*lab=" + currentModule() +
-                                           "*experiment=" + newSection + "*scene=NO_SCENE");
+        ActionManagerLink::performAction("action=loadexperiment*lab=" +
+                                         kelTools::escapeForAction(currentModule()) +
+                                         "*experiment=" + kelTools::escapeForAction(newSection) +
+                                         "*scene=NO_SCENE");
         // The load replaced the list: the entry is looked up again.
         entry = findSceneEntry(newId);
         if (entry.position == -1)

@@ -57,7 +57,8 @@ void HtmlView::configureWithXML(kelXMLElement* element)
     if (const kelXMLElement* rect = element->getChild("ScreenRect"))
         configuredRect_ = kelRect(rect, true);
     if (const kelXMLElement* start = element->getChild("StartPage")) {
-        performAction("action=loadhtmlpage*page=" + start->getText() + "*viewid=" + getViewId() +
+        performAction("action=loadhtmlpage*page=" + kelTools::escapeForAction(start->getText()) +
+                      "*viewid=" + kelTools::escapeForAction(getViewId()) +
                       "*folder=" + (instruction_ ? "instructions" : "html"));
     } else if (const kelXMLElement* source = element->getChild("HtmlSrc")) {
         const kelString name = "infoview_" + kelString::fromInt(nextSourceNumber()) + ".html";
@@ -159,8 +160,8 @@ void HtmlView::runLinkAction(const kelString& action)
 {
     if (!ActionManagerLink::isInstalled())
         return;
-    ActionManagerLink::performAction(action + "*_htmlview=" + getViewId(), getModel(),
-                                     Action::Origin::Page);
+    ActionManagerLink::performAction(action + "*_htmlview=" + kelTools::escapeForAction(getViewId()),
+                                     getModel(), Action::Origin::Page);
 }
 
 bool HtmlView::showsTrustedPage() const

@@ -261,7 +261,7 @@ void HtmlViewWebEngine::speakViewText()
     }
     // Once the text is there, the action speaks it (once).
     auto connection = std::make_shared<QMetaObject::Connection>();
-    const kelString action = "action=speakviewtext*view=" + getViewId();
+    const kelString action = "action=speakviewtext*view=" + kelTools::escapeForAction(getViewId());
     *connection = connect(this, &HtmlViewWebEngine::speakableTextReady, this,
                           [this, connection, action](const kelString&) {
                               disconnect(*connection);

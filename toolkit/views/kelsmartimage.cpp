@@ -543,9 +543,10 @@ bool kelSmartImage::flashImage(const kelString& imageName, const kelString& view
         flash->dragMode_ = kFixed;
         flash->addImage(imageName, kelString(), nullptr);
         flash->addImage(kNoImage, kelString(), nullptr);
-        flash->sequence_[imageName].push_back("action=runsmartimagetimer*id=" + id +
-                                              "*mode=start*millis=" + kelString::fromInt(millis));
-        flash->sequence_[kNoImage].push_back("action=runsmartimagetimer*id=" + id + "*mode=stop");
+        const kelString timer = "action=runsmartimagetimer*id=" + kelTools::escapeForAction(id);
+        flash->sequence_[imageName].push_back(timer + "*mode=start*millis=" +
+                                              kelString::fromInt(millis));
+        flash->sequence_[kNoImage].push_back(timer + "*mode=stop");
         // Start on the empty frame, so that showing the image below is a
         // step and its sequence action starts the timer the first time too.
         flash->advanceImage(1, false);

@@ -304,7 +304,7 @@ bool kelViewable::print()
 {
     if (!isType("kelView"))
         return false;
-    return performAction("action=printview*view=" + viewId_) != 0;
+    return performAction("action=printview*view=" + kelTools::escapeForAction(viewId_)) != 0;
 }
 
 void kelViewable::handleEvent(kelEvent event, Broadcaster*)

@@ -178,8 +178,9 @@ void PrepareChapterContentDialog::onPrepareButtonFull(bool)
         return;
     setRunButtonsEnabled(false);
     if (mUsePcc->isChecked()) {
-        ActionManager::performActionStatic("action=comboaction*id=Pcc*modulepath=" + mModulePath
-                                           + "*xsltdir=" + mXsltFolder);
+        ActionManager::performActionStatic("action=comboaction*id=Pcc*modulepath=" +
+                                           kelTools::escapeForAction(mModulePath) + "*xsltdir=" +
+                                           kelTools::escapeForAction(mXsltFolder));
         // The combo is the content's and announces no end: done at once.
         onProcessingComplete();
         return;

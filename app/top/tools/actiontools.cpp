@@ -73,7 +73,8 @@ ToolResult runRestLogs(ToolCall& call)
         return ToolResult::withMessage(kRestLogsUsage);
     mode = mode.toLower();
     // A console tool never opens a folder on the desktop.
-    kelString text = "action=restlogs*openfolder=false*logspath=" + logsPath;
+    kelString text =
+        "action=restlogs*openfolder=false*logspath=" + kelTools::escapeForAction(logsPath);
     kelString done, failed;
     if (mode == "decrypt") {
         text.append("*mode=decrypt");
@@ -83,9 +84,9 @@ ToolResult runRestLogs(ToolCall& call)
         text.append("*mode=collect");
         kelString days, sessions;
         if (call.get("-days", days))
-            text.append("*days=" + days);
+            text.append("*days=" + kelTools::escapeForAction(days));
         if (call.get("-sessions", sessions))
-            text.append("*sessions=" + sessions);
+            text.append("*sessions=" + kelTools::escapeForAction(sessions));
         done = "Logs collected to: " + logsPath + "/_REST_LOG";
         failed = "Unable to collect the logs in: " + logsPath;
     } else {
@@ -116,8 +117,10 @@ ToolResult runPrepareContentCombo(ToolCall& call, const kelString& module, const
         if (!loadComboFile(comboFile)) {
             failure = "Unable to load combo file: " + comboFile;
         } else {
-            const kelString text = "action=comboaction*id=pcc*module=" + module + "*xslt=" + xslt +
-                                   "*altcommon=" + altCommon;
+            const kelString text =
+                "action=comboaction*id=pcc*module=" + kelTools::escapeForAction(module) +
+                "*xslt=" + kelTools::escapeForAction(xslt) +
+                "*altcommon=" + kelTools::escapeForAction(altCommon);
             ActionManager* manager = ActionManager::instance();
             if (manager->performAction(text, nullptr, false, Action::Origin::CommandLine) != 0)
                 failure = "Action failed: " + text;

@@ -232,7 +232,8 @@ void AccessMenuController::enterSelected()
             return;
         if (entry->foldersOnly && kelFileUtils::listFiles(entry->path, false, "", true).empty())
             return;
-        performThroughManager("action=accessmenu*dirpath=" + escapeValue(entry->path) +
+        performThroughManager("action=accessmenu*dirpath=" +
+                              kelTools::escapeForAction(entry->path) +
                               "*nopause=true*dirsonly=" + flagText(entry->foldersOnly));
         return;
     }
@@ -249,7 +250,8 @@ void AccessMenuController::goBack()
         const kelString parentFolder = slash > 0 ? shownMenu_->text.left(slash) : kelString();
         if (parentFolder.isEmpty())
             return;
-        performThroughManager("action=accessmenu*dirpath=" + escapeValue(parentFolder) +
+        performThroughManager("action=accessmenu*dirpath=" +
+                              kelTools::escapeForAction(parentFolder) +
                               "*nopause=true*dirsonly=" + flagText(shownMenu_->foldersOnly));
         return;
     }
@@ -310,13 +312,6 @@ void AccessMenuController::performThroughManager(const kelString& action)
     ActionManagerLink::performAction(action, nullptr);
 }
 
-kelString AccessMenuController::escapeValue(const kelString& value)
-{
-    kelString escaped = value;
-    escaped.replace("*", "ASTERISK_CHAR");
-    return escaped;
-}
-
 // Folder listings.
 
 AccessMenuItem* AccessMenuController::makeDirectoryMenu(const kelString& folder, bool foldersOnly)
@@ -341,11 +336,12 @@ AccessMenuItem* AccessMenuController::makeDirectoryMenu(const kelString& folder,
         // Generated actions carry "nopause": they must run while the menu
         // holds every other action back.
         if (isFolder && !foldersOnly)
-            entry->actions.push_back("action=accessmenu*dirpath=" + escapeValue(full) +
+            entry->actions.push_back("action=accessmenu*dirpath=" +
+                                     kelTools::escapeForAction(full) +
                                      "*dirsonly=false*nopause=true");
         else
             entry->actions.push_back("action=setdh*nopause=true*dh=" + kelString(kResultHolder) +
-                                     "*value=" + escapeValue(full) + "*nopause=true");
+                                     "*value=" + kelTools::escapeForAction(full) + "*nopause=true");
     }
     return menu;
 }

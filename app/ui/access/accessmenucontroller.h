@@ -125,10 +125,6 @@ public:
                                     const kelString& defaultName, bool saving);
     static kelString promptText(const kelString& title, const kelString& fieldText);
 
-    // "*" of a value spliced into an action string, written so that the
-    // action's parser gives it back as itself.
-    static kelString escapeValue(const kelString& value);
-
 protected:
     // Moves the selection without speaking or drawing.
     void setSelectedIndex(int index) { selectedIndex_ = index; }

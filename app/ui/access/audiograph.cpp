@@ -183,7 +183,8 @@ void AudibleMenuHandler::onSelectActiveGraph(bool)
         entry->label = graph->getViewId();
         entry->kind = NavigationMenu::Radio;
         entry->on = graph == AudioGraph::activeGraph();
-        entry->toggleOnActions = {"action=selectactiveaudiograph*graph=" + graph->getViewId()};
+        entry->toggleOnActions = {"action=selectactiveaudiograph*graph=" +
+                                   kelTools::escapeForAction(graph->getViewId())};
         // Choosing a graph is announced as a radio entry of a lab's own is.
         entry->setDefaultAudibleTexts();
     }

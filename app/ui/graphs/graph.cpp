@@ -78,7 +78,8 @@ void Graph::handleEvent(kelEvent event, Broadcaster* sender)
     kelGraph::handleEvent(event, sender);
     if (event.isEvent("SimulationReset")) {
         if (ActionSink* sink = ActionSink::instance())
-            sink->performAction("action=resetgraph*graph=" + getViewId(), getModel(), false);
+            sink->performAction("action=resetgraph*graph=" + kelTools::escapeForAction(getViewId()),
+                                getModel(), false);
     } else if (event.isEvent("clickpointcleared")) {
         setPanelVisible(false);
     } else if (event.isEvent("SiteSelected") || event.isEvent("IndividualEvent")) {

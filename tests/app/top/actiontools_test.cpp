@@ -186,6 +186,26 @@ TEST(RestLogsTool, CollectThenDecryptWritesAnOwnerOnlyDocument)
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
+// The logs folder goes into the action as one value: a folder named with the
+// characters the action texts reserve is the folder collected, and its name
+// adds no parameter of its own.
+TEST(RestLogsTool, AnyLogsFolderNameIsCollectedAsItself)
+{
+    for (const char* name : {"logs*mode=decrypt", "logs*days=0", "a&b?c", "ends in a tab\t"}) {
+        SCOPED_TRACE(name);
+        ToolFolder folder;
+        {
+            nuvelo::Logger logger(kelString::fromQString(folder.file(name)), "_REST_LOG");
+            ASSERT_TRUE(logger.log("<Call>an answer</Call>"));
+        }
+        const ToolRun run =
+            folder.run({"rest_logs", "-logspath", name, "-mode", "collect", "-days", "3"});
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        EXPECT_EQ(run.out, "Logs collected to: " + QString(name) + "/_REST_LOG\n");
+        EXPECT_TRUE(QFile::exists(folder.file(QString(name) + "/_REST_LOG")));
+    }
+}
+
 } // namespace
 
 namespace {

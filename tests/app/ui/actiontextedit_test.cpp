@@ -246,4 +246,37 @@ TEST_F(ParameterEditTest, TraitEditShowsTheTraitToItsPrecision)
     EXPECT_EQ(none.getModel(), nullptr);
 }
 
+// Return in a trait edit posts actions that name the edit by its whole id,
+// whatever characters the id holds, so the trait is set on this edit.
+TEST_F(ParameterEditTest, ATraitEditsActionsNameItWhateverItsId)
+{
+    Vantor::VisibleModel* model = manager.getModel("Flood");
+    Vantor::SimulationSite* site = model->getModelSite("Pond")->getSimulationSite();
+    ASSERT_TRUE(site);
+    OneTraitIndividual individual;
+    const char* const ids[] = {"len*traittextedit=other", "len&amp;width?", "len*x=1"};
+    const char* const decoded[] = {"len*traittextedit=other", "len&width?", "len*x=1"};
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        auto element = parseXml("<TextEdit><ViewId>" + kelString(ids[i]) +
+                                "</ViewId><ModelId>Flood</ModelId></TextEdit>");
+        nuvelo::TraitTextEdit edit(host.get(), "Length", &individual, site, model, 2,
+                                   element.get());
+        ASSERT_EQ(edit.getViewId(), decoded[i]);
+        focus(&edit);
+        sink.actions.clear();
+        QTest::keyClick(&edit, Qt::Key_Return);
+        std::vector<std::unique_ptr<nuvelo::Action>> posted;
+        for (const kelString& text : sink.actions)
+            if (text.startsWith("action=setindividualtrait"))
+                posted.emplace_back(nuvelo::Action::fromText(text));
+        ASSERT_EQ(posted.size(), 2u) << decoded[i] << ": lose focus and enter";
+        for (const auto& action : posted) {
+            ASSERT_TRUE(action);
+            EXPECT_EQ(action->getParamKeys().size(), 2u) << decoded[i];
+            EXPECT_TRUE(kelViewable::findViewable(action->getParam("traittextedit")) == &edit)
+                << decoded[i];
+        }
+    }
+}
+
 } // namespace

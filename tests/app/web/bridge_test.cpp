@@ -195,6 +195,26 @@ TEST_F(BridgeTest, LinksRunOnlyFromTheMainFrameOfATrustedPage)
     EXPECT_EQ(recorder.performed.size(), 2u);
 }
 
+// A link's action names the view the page is in by its whole id, whatever
+// characters the id holds, so the action reaches that view and no other.
+TEST(PageLinkTest, ALinkNamesItsViewWhateverItsId)
+{
+    const QString path = Labs::copyFixture("bridge.html", "mod/html/bridge.html");
+    const QString ids[] = {"Pane*_htmlview=Other", "Pane?x=1", "Pane*x=1*y=2"};
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        webtest::ActionRecorder recorder("runsimulation");
+        auto view = webtest::newView(id);
+        ASSERT_EQ(view->getViewId(), kelString::fromQString(id));
+        ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] {
+            view->setUrl(kelString::fromQString(QUrl::fromLocalFile(path).toString()));
+        }));
+        view->page()->runJavaScript("document.getElementById('act').click()");
+        ASSERT_TRUE(webtest::waitUntil([&] { return recorder.performed.size() == 1; }));
+        EXPECT_EQ(recorder.performed[0].htmlView, kelString::fromQString(id));
+    }
+}
+
 TEST_F(BridgeTest, RemotePagesGetNoChannelAndRunNoLinks)
 {
     const QString folder = Labs::get().root + "/served";

@@ -281,6 +281,33 @@ TEST_F(AccessFolderTest, AFolderNamedWithActionCharactersOpensAndIsChosenAsItsel
     EXPECT_EQ(holder("AccessMenuResult"), root + "/a*b=c");
 }
 
+// The same for every character the action texts reserve or decode: a folder
+// named with them opens, and is chosen, as itself.
+TEST_F(AccessFolderTest, FoldersNamedWithAnyReservedCharactersOpenAndAreChosenAsThemselves)
+{
+    const char* const names[] = {"x&y?z", "a+b%21", "ends in a tab\t", "two\nlines\t",
+                                 "what?*dirsonly=true"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8(name) + "/inner"));
+        open(false);
+        controller.selectByText(name);
+        ASSERT_TRUE(controller.selectedEntry());
+        ASSERT_EQ(controller.selectedEntry()->text, name);
+        pressKey(controller, Qt::Key_Return);
+        ASSERT_TRUE(controller.shownMenu());
+        EXPECT_EQ(controller.shownMenu()->text, root + "/" + name);
+        EXPECT_EQ(entryTexts(), kelStringVector{"inner"});
+        controller.closeMenu();
+
+        open(true);
+        controller.selectByText(name);
+        pressKey(controller, Qt::Key_Return);
+        EXPECT_FALSE(controller.inSession());
+        EXPECT_EQ(holder("AccessMenuResult"), root + "/" + name);
+    }
+}
+
 TEST_F(AccessFolderTest, FoldersOnlyRightOpensOnlyFoldersWithSubFoldersAndLeftClimbs)
 {
     open(true);

@@ -161,6 +161,27 @@ TEST_F(GraphOnModelTest, ResetGoesThroughTheActionsAndKeepsWhatIgnoresIt)
     EXPECT_EQ(pointsOf(graph, "kept"), 7u) << "IgnoreGraphReset keeps its data";
 }
 
+// A graph's id goes into its reset action as one value: whatever the id
+// holds, the reset reaches that graph and clears it.
+TEST_F(GraphOnModelTest, ResetReachesTheGraphWhateverItsId)
+{
+    const char* const ids[] = {"pop*graph=none", "pop&graph?", "pop*model=x\ty"};
+    for (const char* id : ids) {
+        std::unique_ptr<kelXMLElement> element(
+            kelXMLElement::fromFile(kelTest::dataPath("/graphs/pop_graph.xml")));
+        kelXMLElement* viewId = element ? element->getChild("ViewId") : nullptr;
+        ASSERT_TRUE(viewId);
+        viewId->setText(id);
+        std::unique_ptr<Graph> graph(dynamic_cast<Graph*>(
+            nuvelo::InterfaceLoader(host.get(), DrawTool::instance()).createView(element.get())));
+        ASSERT_TRUE(graph) << id;
+        step(6);
+        ASSERT_EQ(pointsOf(graph.get(), "pop"), 6u) << id;
+        resetModel();
+        EXPECT_EQ(pointsOf(graph.get(), "pop"), 1u) << id << ": cleared, then step 0";
+    }
+}
+
 TEST_F(GraphOnModelTest, TheLastStepActionForAStepPerformsAtThatStepAndInPlayback)
 {
     Graph* graph = loadGraph("pop_graph.xml");
