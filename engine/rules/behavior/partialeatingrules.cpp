@@ -265,8 +265,8 @@ bool EatMultiNutrientPreyBehRule::doRule(IndividualImp* predator, SimulationSite
         return true;
 
     const kelString carbonName = mCarbonName->getString();
-    Trait* preyCarbon = mPreyTraits[0].find(prey->getSpecies(), carbonName);
-    Trait* ownCarbon = mPredatorTraits[0].find(predator->getSpecies(), carbonName);
+    Trait* preyCarbon = mPreyTraits[0].in(prey->getSpecies(), carbonName);
+    Trait* ownCarbon = mPredatorTraits[0].in(predator->getSpecies(), carbonName);
     const float carbon = RuleActs::quantValue(prey, preyCarbon);
     if (isUnset(carbon))
         return true;
@@ -279,11 +279,11 @@ bool EatMultiNutrientPreyBehRule::doRule(IndividualImp* predator, SimulationSite
         has[i] = !name.isEmpty();
         if (!has[i])
             continue;
-        amounts[i] = RuleActs::quantValue(prey, mPreyTraits[i + 1].find(prey->getSpecies(), name));
+        amounts[i] = RuleActs::quantValue(prey, mPreyTraits[i + 1].in(prey->getSpecies(), name));
         if (isUnset(amounts[i]))
             return true;
-        own[i] = mPredatorTraits[i + 1].find(predator->getSpecies(), name);
-        ofSite[i] = mSiteTraits[i].find(site->getModelSite(), name);
+        own[i] = mPredatorTraits[i + 1].in(predator->getSpecies(), name);
+        ofSite[i] = mSiteTraits[i].in(site->getModelSite(), name);
     }
     float volume = 1.0f;
     if (mVolume->getSite() && mVolume->getTrait()) {

@@ -117,9 +117,9 @@ private:
     std::vector<kelPosition> mFrom;
     // Carbon, then the nutrients, found by name in the prey's species, the
     // predator's species and the site.
-    RuleActs::NamedTrait mPreyTraits[kNutrients + 1];
-    RuleActs::NamedTrait mPredatorTraits[kNutrients + 1];
-    RuleActs::NamedTrait mSiteTraits[kNutrients];
+    TraitByName mPreyTraits[kNutrients + 1];
+    TraitByName mPredatorTraits[kNutrients + 1];
+    TraitByName mSiteTraits[kNutrients];
     RuleActs::RunningSite mVolumeSite;
 };
 
