@@ -12,9 +12,15 @@ namespace {
 
 const char* const kNoLayerName = "MODEL ERROR";
 
+int positionIn(const kelStringVector& names, const kelString& name)
+{
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : int(found - names.begin());
+}
+
 bool listHas(const kelStringVector& names, const kelString& name)
 {
-    return std::find(names.begin(), names.end(), name) != names.end();
+    return positionIn(names, name) >= 0;
 }
 
 } // namespace
@@ -42,18 +48,18 @@ void DiscreteStateSet::rebuild(DiscreteEnvironmentImp* states, const kelStringVe
     mNames = names;
     // An index without a state reads as the empty name (so does every cell
     // of a layer without states).
-    mHoldsNoState = listHas(names, kelString());
-    mHoldsNoLayer = listHas(names, kelString(kNoLayerName));
-    mHeld.clear();
+    mNoStatePosition = positionIn(names, kelString());
+    mNoLayerPosition = positionIn(names, kelString(kNoLayerName));
+    mPositions.clear();
     mStateCount = states ? states->getStateCount() : 0;
     if (!states)
         return;
     for (const auto& [index, name] : states->getStatesByIndex()) {
         if (index < 0)
             continue;
-        if (size_t(index) >= mHeld.size())
-            mHeld.resize(size_t(index) + 1, mHoldsNoState ? 1 : 0);
-        mHeld[size_t(index)] = listHas(names, name) ? 1 : 0;
+        if (size_t(index) >= mPositions.size())
+            mPositions.resize(size_t(index) + 1, mNoStatePosition);
+        mPositions[size_t(index)] = positionIn(names, name);
     }
 }
 
@@ -89,20 +95,27 @@ void DiscreteStateSet::followStates(DiscreteGridEnvLayer* layer, const kelString
 bool DiscreteStateSet::holdsOn(DiscreteGridEnvLayer* layer, const kelStringVector& names, float x,
                                float y)
 {
-    followStates(layer, names);
-    return holdsState(layer->getValueAtPoint(x, y));
+    return positionOn(layer, names, x, y) >= 0;
 }
 
-bool DiscreteStateSet::holdsState(short state) const
+int DiscreteStateSet::positionOn(DiscreteGridEnvLayer* layer, const kelStringVector& names,
+                                 float x, float y)
 {
-    return state >= 0 && size_t(state) < mHeld.size() ? mHeld[size_t(state)] != 0 : mHoldsNoState;
+    followStates(layer, names);
+    return positionOf(layer->getValueAtPoint(x, y));
+}
+
+int DiscreteStateSet::positionOf(short state) const
+{
+    return state >= 0 && size_t(state) < mPositions.size() ? mPositions[size_t(state)]
+                                                            : mNoStatePosition;
 }
 
 bool DiscreteStateSet::holdsAt(SimulationSiteImp* site, Environment* environment,
                                const kelStringVector& names, float x, float y)
 {
     DiscreteGridEnvLayer* layer = currentLayer(site, environment, names);
-    return layer ? holdsState(layer->getValueAtPoint(x, y)) : mHoldsNoLayer;
+    return (layer ? positionOf(layer->getValueAtPoint(x, y)) : mNoLayerPosition) >= 0;
 }
 
 bool DiscreteStateSet::holdsAt(SimulationSite* site, Environment* environment,
@@ -121,7 +134,7 @@ bool DiscreteStateSet::holdsAtRowCol(SimulationSite* site, Environment* environm
         return site &&
                listHas(names, site->getDiscreteEnvironmentValueAtRowCol(environment, row, column));
     DiscreteGridEnvLayer* layer = currentLayer(imp, environment, names);
-    return layer ? holdsState(layer->getValueAtRowCol(row, column)) : mHoldsNoLayer;
+    return (layer ? positionOf(layer->getValueAtRowCol(row, column)) : mNoLayerPosition) >= 0;
 }
 
 } // namespace Vantor

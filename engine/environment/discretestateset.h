@@ -52,16 +52,19 @@ public:
     // layers hold; and the test at a point of a layer (not null).
     DiscreteGridEnvLayer* layerOf(SimulationSiteImp* site, Environment* environment);
     bool holdsOn(DiscreteGridEnvLayer* layer, const kelStringVector& names, float x, float y);
+    // Where in the names the state at a point of a layer (not null) comes
+    // first, or -1 when it is none of them.
+    int positionOn(DiscreteGridEnvLayer* layer, const kelStringVector& names, float x, float y);
 
 private:
     // The layer to read, after bringing the test up to date; null when the
-    // site has none (the answer is then mHoldsNoLayer).
+    // site has none (the answer is then the one for no layer).
     DiscreteGridEnvLayer* currentLayer(SimulationSiteImp* site, Environment* environment,
                                        const kelStringVector& names);
     bool isCurrent(DiscreteEnvironmentImp* states, const kelStringVector& names) const;
     void rebuild(DiscreteEnvironmentImp* states, const kelStringVector& names);
     void followStates(DiscreteGridEnvLayer* layer, const kelStringVector& names);
-    bool holdsState(short state) const;
+    int positionOf(short state) const;
 
     // What the test was built from: the states the layer names, how many,
     // and the list.
@@ -69,11 +72,12 @@ private:
     size_t mStateCount = 0;
     kelStringVector mNames;
     bool mBuilt = false;
-    // Per state index: whether the state is in the list; and the answers
-    // for a cell without a known state and for a site without the layer.
-    std::vector<char> mHeld;
-    bool mHoldsNoState = false;
-    bool mHoldsNoLayer = false;
+    // Per state index: where the state comes first in the list, or -1; and
+    // the same for a cell without a known state and for a site without the
+    // layer.
+    std::vector<int> mPositions;
+    int mNoStatePosition = -1;
+    int mNoLayerPosition = -1;
     // The layer last found, for which environment, on which site and at
     // which of its stamps.
     SimulationSiteImp* mSite = nullptr;

@@ -103,14 +103,12 @@ bool MoveRuleMF::canMoveInStates(const kelPosition& from, const kelPosition& to,
     const kelStringVector& restricted = mRestricted.read();
     if (restricted.empty() || mRestrictedSet.holdsOn(layer, restricted, from.x, from.y))
         return true;
-    // Which restriction holds for the destination: only for an individual
-    // leaving the restricted states, by name.
-    const kelString toState = layer->getStringValueAtPoint(to.x, to.y);
-    size_t index = 0;
-    while (index < restricted.size() && !(restricted[index] == toState))
-        ++index;
-    if (index == restricted.size())
+    // Which restriction holds for the destination: the first that names its
+    // state.
+    const int position = mRestrictedSet.positionOn(layer, restricted, to.x, to.y);
+    if (position < 0)
         return true;
+    const size_t index = size_t(position);
     const std::vector<double>& probabilities = mProbabilities.read();
     if (index >= probabilities.size())
         return false;

@@ -9,6 +9,7 @@
 // nothing for that predator.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/rules/behavior/eatpreyrules.h"
 
 namespace Vantor {
@@ -54,6 +55,7 @@ private:
     SiteTraitParameter* mCounters[kCounters] = {};
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteStateSet mCountedStates;
 };
 
 // "Browse Prey": the grazer gains "Uptake rate"; the plant is not changed.
