@@ -157,7 +157,9 @@ int SalmonReproductionPopRule::broodSize(IndividualImp* first, IndividualImp* se
         // Without a brood-size function there is nothing to draw around.
         if (!mBroodFunction)
             return 0;
-        Trait* size = mSize.in(getSpecies(), "Size");
+        // One text for every brood, known by its identity.
+        static const kelString kSizeName("Size");
+        Trait* size = mSize.in(getSpecies(), kSizeName);
         const float x = (valueOr0(first, size) + valueOr0(second, size)) / 2.0f;
         setFunctionRole(mBroodFunction, "x", x);
         const float mean = evaluateToFloat(mBroodFunction);
