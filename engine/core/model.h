@@ -176,6 +176,7 @@ public:
     void removeTrait(kelString name) override;
     bool hasTrait(Trait* trait) override;
     void addTraitXMLElements(kelXMLElement* parent) override;
+    uint64_t getTraitsStamp() override { return mTraitOwner.getTraitsStamp(); }
     RuntimeTraitOwner& getTraitContainer() { return mTraitOwner; }
 
     // ---- Editing (modelediting.cpp) ----

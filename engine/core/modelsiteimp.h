@@ -61,6 +61,7 @@ public:
     void removeTrait(kelString name) override;
     // True when the trait is one of this site's definitions.
     bool hasTrait(Trait* trait) override;
+    uint64_t getTraitsStamp() override { return mTraitOwner.getTraitsStamp(); }
     RuntimeTraitOwner& getTraitContainer() { return mTraitOwner; }
 
     // Reads the site's traits, site rules and site functions from its "Site"

@@ -25,6 +25,7 @@ class Individual;
 class IndividualImp;
 class Locus;
 class ModelSite;
+class SimulationSiteImp;
 class SpatialObject;
 class Species;
 class VisibleModel;
@@ -35,6 +36,9 @@ public:
     using IndividualList = Vantor::IndividualList;
 
     ~SimulationSite() override;
+
+    // The engine's own site, or null for any other; no cast needed.
+    virtual SimulationSiteImp* asSimulationSiteImp() { return nullptr; }
 
     virtual kelString getName();
     virtual uint32_t getTimestep();

@@ -49,6 +49,7 @@ public:
     SimulationSiteImp(const SimulationSiteImp&) = delete;
     SimulationSiteImp& operator=(const SimulationSiteImp&) = delete;
     ~SimulationSiteImp() override;
+    SimulationSiteImp* asSimulationSiteImp() override { return this; }
 
     // Trait values: the TraitValueOwnerImp part (one TraitValueOwner base
     // shared with the published interface); texts always with 3 figures.

@@ -6,6 +6,11 @@ namespace Vantor {
 
 TraitOwner::~TraitOwner() = default;
 
+uint64_t TraitOwner::getTraitsStamp()
+{
+    return 0;
+}
+
 Trait* TraitOwner::getTrait(kelString)
 {
     VantorException::throwIllegalInterfaceCall();

@@ -9,6 +9,7 @@
 
 #include "toolkit/text/kelstring.h"
 
+#include <cstdint>
 #include <vector>
 
 class kelXMLElement;
@@ -33,6 +34,11 @@ public:
     virtual void removeTrait(kelString name);
     virtual bool hasTrait(Trait* trait);
     virtual void addTraitXMLElements(kelXMLElement* parent);
+    // Changes whenever a definition is added, removed or renamed, and no two
+    // owners share one, so that a trait found by name may be kept while it
+    // holds. Unlike the others this has a body that answers: 0, an owner
+    // that keeps no stamp, whose names are then looked up every time.
+    virtual uint64_t getTraitsStamp();
 
 protected:
     TraitOwner() = default;

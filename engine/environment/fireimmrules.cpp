@@ -127,9 +127,7 @@ void FireStarterImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t)
             const kelPosition at = candidate->getPosition();
             if (constrained && !rect.contains(at))
                 continue;
-            if (burn && !VantorGlobals::stringInVector(
-                            site->getDiscreteEnvironmentValueAtPoint(burn, at.x, at.y),
-                            burnedStates))
+            if (burn && !mBurnedSet.holdsAt(site, burn, burnedStates, at.x, at.y))
                 continue;
             site->killIndividual(candidate);
             candidates.erase(candidates.begin() + k);
@@ -168,8 +166,7 @@ void FireStarter2ImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t)
         for (int attempt = 0; attempt < attempts; ++attempt) {
             const float x = area.min.x + kelTools::randomFloat() * (area.max.x - area.min.x);
             const float y = area.min.y + kelTools::randomFloat() * (area.max.y - area.min.y);
-            if (VantorGlobals::stringInVector(site->getDiscreteEnvironmentValueAtPoint(burn, x, y),
-                                              burnedStates)) {
+            if (mBurnedSet.holdsAt(site, burn, burnedStates, x, y)) {
                 lightStartedFire(*this, site, kelPosition(x, y), p);
                 break;
             }

@@ -9,6 +9,7 @@
 // site without individuals makes the rule do less or nothing.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/environment/immigrationrule.h"
 
 class kelRect;
@@ -60,6 +61,7 @@ public:
 
 private:
     FireStarterParameters mParameters;
+    DiscreteStateSet mBurnedSet;
 };
 
 // Each fire tries at most "Placement attempts" uniform points of the site
@@ -76,6 +78,7 @@ public:
 
 private:
     FireStarterParameters mParameters;
+    DiscreteStateSet mBurnedSet;
 };
 
 // Every individual of a species of "Flammabilities" standing in a cell of a

@@ -250,10 +250,9 @@ Environment* DiscreteEnvParameters::discreteEnvironment() const
 }
 
 bool DiscreteEnvParameters::isListedStateAt(Environment* environment, SimulationSite* site,
-                                            const kelPosition& point) const
+                                            const kelPosition& point)
 {
-    const kelString state = site->getDiscreteEnvironmentValueAtPoint(environment, point.x, point.y);
-    return VantorGlobals::stringInVector(state, mStates->typedValue());
+    return mListed.holdsAt(site, environment, mStates->typedValue(), point.x, point.y);
 }
 
 RandomInDiscreteEnvPlacer::RandomInDiscreteEnvPlacer(kelString name, kelString nickname,

@@ -8,6 +8,7 @@
 // the immigration rule and are reset by it after every attempt.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/parameters/rulebaseold.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/geometry/kelposition.h"
@@ -160,11 +161,12 @@ public:
     // Whether the state of the environment at the point is a listed one
     // (exact comparison).
     bool isListedStateAt(Environment* environment, SimulationSite* site,
-                         const kelPosition& point) const;
+                         const kelPosition& point);
 
 private:
     EnvironmentParameter* mEnvironment;
     StringVectorParameter* mStates;
+    DiscreteStateSet mListed;
 };
 
 // A uniform point whose state of the discrete "Environment" is one of

@@ -2,6 +2,7 @@
 
 #include "engine/core/environment.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
 #include "engine/environment/discretegridenvlayer.h"
 #include "engine/environment/objectenvlayer.h"
@@ -29,15 +30,6 @@ const float kMarker = 1e37f;
 bool isMarker(const kelPosition& point)
 {
     return point.x == kMarker && point.y == kMarker;
-}
-
-bool holds(const kelStringVector& list, const kelString& text)
-{
-    for (const kelString& entry : list) {
-        if (entry == text)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -74,9 +66,11 @@ bool MoveRuleMF::canMoveTo(const kelPosition& from, const kelPosition& to, Simul
         return canMoveInObjects(from, to, site->getObjectLayer(environment));
     if (environment->getEnvVariableType() != VARIABLE_DISCRETE)
         return true;
-    // Asked of the site at every step: a site may rebuild its layers, so a
-    // layer kept here could be gone.
-    return canMoveInStates(from, to, site->getDiscreteGridLayer(environment));
+    // Kept only while the site's layers hold: a site may rebuild them.
+    DiscreteGridEnvLayer* layer = mStateSet.layerOf(site, environment);
+    if (!layer)
+        throw VantorException("Error implementing environment");
+    return canMoveInStates(from, to, layer);
 }
 
 bool MoveRuleMF::canMoveInObjects(const kelPosition& from, const kelPosition& to, ObjectEnvLayer* layer)
@@ -102,21 +96,19 @@ bool MoveRuleMF::canMoveInObjects(const kelPosition& from, const kelPosition& to
 bool MoveRuleMF::canMoveInStates(const kelPosition& from, const kelPosition& to,
                                  DiscreteGridEnvLayer* layer)
 {
-    if (!layer)
-        return true;
-    const kelString fromState = layer->getStringValueAtPoint(from.x, from.y);
-    const kelString toState = layer->getStringValueAtPoint(to.x, to.y);
     const kelStringVector& states = mStates.read();
     if (!states.empty())
-        return !holds(states, fromState) || holds(states, toState);
+        return !mStateSet.holdsOn(layer, states, from.x, from.y) ||
+               mStateSet.holdsOn(layer, states, to.x, to.y);
     const kelStringVector& restricted = mRestricted.read();
-    if (restricted.empty() || holds(restricted, fromState))
+    if (restricted.empty() || mRestrictedSet.holdsOn(layer, restricted, from.x, from.y))
         return true;
-    size_t index = 0;
-    while (index < restricted.size() && !(restricted[index] == toState))
-        ++index;
-    if (index == restricted.size())
+    // Which restriction holds for the destination: the first that names its
+    // state.
+    const int position = mRestrictedSet.positionOn(layer, restricted, to.x, to.y);
+    if (position < 0)
         return true;
+    const size_t index = size_t(position);
     const std::vector<double>& probabilities = mProbabilities.read();
     if (index >= probabilities.size())
         return false;

@@ -7,6 +7,7 @@
 // succeeds, moved or not.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/functions/behaviorrulemf.h"
 
 namespace Vantor {
@@ -35,6 +36,7 @@ protected:
 
 private:
     bool canMoveInObjects(const kelPosition& from, const kelPosition& to, ObjectEnvLayer* layer);
+    // layer: not null.
     bool canMoveInStates(const kelPosition& from, const kelPosition& to, DiscreteGridEnvLayer* layer);
 
     FloatInput mSpeed;
@@ -43,6 +45,8 @@ private:
     EnvironmentInput mEnvironment;
     StringVectorInput mStates;
     StringVectorInput mRestricted;
+    DiscreteStateSet mStateSet;
+    DiscreteStateSet mRestrictedSet;
     DoubleVectorInput mProbabilities;
     BoolInput mStayIn;
     BoolInput mStayOut;

@@ -102,7 +102,7 @@ bool SiteQuantTrait::evaluate()
     SimulationSite* runtime = site ? site->getSimulationSite() : nullptr;
     const kelString& name = mTraitName.read();
     if (runtime && !name.isEmpty())
-        mResult->set(runtime->getQuantTraitValue(name));
+        mResult->set(siteQuantTraitValue(runtime, mTrait, name));
     return true;
 }
 
@@ -199,7 +199,7 @@ bool SiteDiscreteTrait::evaluate()
     SimulationSite* runtime = site ? site->getSimulationSite() : nullptr;
     const kelString& name = mTraitName.read();
     if (runtime && !name.isEmpty())
-        mResult->set(runtime->getDiscreteTraitValue(name));
+        mResult->set(siteDiscreteTraitValue(runtime, mTrait, name));
     return true;
 }
 

@@ -6,6 +6,7 @@
 // trait of another kind or species) leaves the result as it was.
 #pragma once
 
+#include "engine/core/traitbyname.h"
 #include "engine/functions/functionhelpers.h"
 #include "engine/functions/functionresults.h"
 #include "engine/functions/modelfunction.h"
@@ -85,6 +86,7 @@ public:
 private:
     SiteInput mSite;
     StringInput mTraitName;
+    TraitByName mTrait;
 };
 
 class SiteTimestep : public FloatModelFunction
@@ -149,6 +151,7 @@ public:
 private:
     SiteInput mSite;
     StringInput mTraitName;
+    TraitByName mTrait;
 };
 
 // Raises VantorException "Error implementing environment" (from the site)

@@ -47,8 +47,7 @@ void BiomassDensityStat::calculate(kelDataPacket& packet)
     for (Individual* individual : individuals) {
         if (useEnvironment) {
             const kelPosition at = individual->getPosition();
-            const kelString state = site->getDiscreteEnvironmentValueAtPoint(environment, at.x, at.y);
-            if (!VantorGlobals::stringInVector(state, states))
+            if (!mCounted.holdsAt(site, environment, states, at.x, at.y))
                 continue;
         }
         mass += useTrait ? individual->getQuantTraitValue(trait) * s : s;

@@ -10,6 +10,7 @@
 // density. Stored lab files are tuned to that, so it stays.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/parameters/modelstat.h"
 
 namespace Vantor {
@@ -38,6 +39,7 @@ private:
     SpeciesTraitParameter* mScalingTrait = nullptr;
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteStateSet mCounted;
 };
 
 } // namespace Vantor

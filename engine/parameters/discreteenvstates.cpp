@@ -7,6 +7,7 @@
 #include "engine/core/vantorglobals.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/environment/discretegridenvlayer.h"
+#include "engine/environment/discretestateset.h"
 #include "engine/parameters/environmentparameter.h"
 #include "engine/parameters/modelstat.h"
 #include "engine/parameters/stringvectorparameter.h"
@@ -42,12 +43,13 @@ float areaOf(DiscreteGridEnvLayer* layer, const kelStringVector& states)
     return area;
 }
 
-bool standsIn(DiscreteGridEnvLayer* layer, Individual* individual, const kelStringVector& states)
+bool standsIn(DiscreteStateSet& test, DiscreteGridEnvLayer* layer, Individual* individual,
+              const kelStringVector& states)
 {
     if (!layer || !individual)
         return false;
     const kelPosition at = individual->getPosition();
-    return VantorGlobals::stringInVector(layer->getStringValueAtPoint(at.x, at.y), states);
+    return test.holdsOn(layer, states, at.x, at.y);
 }
 
 void loadLegacy(ModelStat& stat, EnvironmentParameter* environment,

@@ -14,6 +14,7 @@ class kelXMLElement;
 namespace Vantor {
 
 class DiscreteGridEnvLayer;
+class DiscreteStateSet;
 class Environment;
 class EnvironmentParameter;
 class Individual;
@@ -36,7 +37,10 @@ struct Lookup
 Lookup lookUp(SimulationSite* site, Environment* environment);
 // The sum of the states' areas (a state listed twice counts twice).
 float areaOf(DiscreteGridEnvLayer* layer, const kelStringVector& states);
-bool standsIn(DiscreteGridEnvLayer* layer, Individual* individual, const kelStringVector& states);
+// Whether the individual stands in one of the states; the caller keeps the
+// test of the states from one census to the next.
+bool standsIn(DiscreteStateSet& test, DiscreteGridEnvLayer* layer, Individual* individual,
+              const kelStringVector& states);
 // The site and species children first, then the "Environment" child's text
 // as the environment (which must be discrete) and the "EnvironmentState"
 // children's texts, in order, as the states.

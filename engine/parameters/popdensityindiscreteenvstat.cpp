@@ -40,7 +40,7 @@ PopDensityInDiscreteEnvStat::Census PopDensityInDiscreteEnvStat::takeCensus()
     }
     const kelStringVector& states = mStates->getStrings();
     for (Individual* individual : individuals) {
-        if (DiscreteEnvStates::standsIn(lookup.layer, individual, states))
+        if (DiscreteEnvStates::standsIn(mCounted, lookup.layer, individual, states))
             ++census.count;
     }
     census.area = DiscreteEnvStates::areaOf(lookup.layer, states);

@@ -9,6 +9,7 @@
 // derive from it and share its count.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/parameters/modelstat.h"
 
 namespace Vantor {
@@ -41,6 +42,7 @@ protected:
 private:
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteStateSet mCounted;
 };
 
 } // namespace Vantor

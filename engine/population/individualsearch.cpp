@@ -3,6 +3,7 @@
 #include "engine/core/environment.h"
 #include "engine/core/individual.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/environment/discretestateset.h"
 #include "engine/population/individualimp.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace IndividualSearch {
 
 SimulationSiteImp* implementationOf(SimulationSite* site)
 {
-    return dynamic_cast<SimulationSiteImp*>(site);
+    return site ? site->asSimulationSiteImp() : nullptr;
 }
 
 IndividualGrid* gridOf(SimulationSite* site)
@@ -28,8 +29,8 @@ void appendAll(const std::vector<IndividualImp*>& in, std::vector<Individual*>& 
 }
 
 void filterByEnvironmentState(Environment* environment, const kelStringVector& allowed,
-                              SimulationSite* site, const std::vector<Individual*>& in,
-                              std::vector<Individual*>& out)
+                              DiscreteStateSet& test, SimulationSite* site,
+                              const std::vector<Individual*>& in, std::vector<Individual*>& out)
 {
     const bool hasDiscreteGrid = environment && site &&
                                  environment->getEnvVariableType() == VARIABLE_DISCRETE &&
@@ -40,8 +41,7 @@ void filterByEnvironmentState(Environment* environment, const kelStringVector& a
     }
     for (Individual* individual : in) {
         const kelPosition at = individual->getPosition();
-        const kelString state = site->getDiscreteEnvironmentValueAtPoint(environment, at.x, at.y);
-        if (std::find(allowed.begin(), allowed.end(), state) != allowed.end())
+        if (test.holdsAt(site, environment, allowed, at.x, at.y))
             out.push_back(individual);
     }
 }

@@ -12,6 +12,7 @@
 
 namespace Vantor {
 
+class DiscreteStateSet;
 class Environment;
 class Individual;
 class IndividualGrid;
@@ -30,10 +31,11 @@ void appendAll(const std::vector<IndividualImp*>& in, std::vector<Individual*>& 
 
 // Without an environment, or when the site keeps no discrete grid of it,
 // every individual passes; otherwise those standing in a cell whose state
-// is one of allowed (none when allowed is empty).
+// is one of allowed (none when allowed is empty). The caller keeps the
+// test of the states from one search to the next.
 void filterByEnvironmentState(Environment* environment, const kelStringVector& allowed,
-                              SimulationSite* site, const std::vector<Individual*>& in,
-                              std::vector<Individual*>& out);
+                              DiscreteStateSet& test, SimulationSite* site,
+                              const std::vector<Individual*>& in, std::vector<Individual*>& out);
 
 // Appends in to out without any occurrence of focal.
 void appendWithout(const std::vector<Individual*>& in, Individual* focal,

@@ -27,11 +27,6 @@ float clampInto(float value, float low, float high)
     return value;
 }
 
-bool containsPositiongetters(const kelStringVector& states, const kelString& state)
-{
-    return std::find(states.begin(), states.end(), state) != states.end();
-}
-
 float squaredDistancePositiongetters(const kelPosition& a, const kelPosition& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y;
@@ -128,8 +123,7 @@ void ClosestDiscreteEnvPosGetter::searchPositions(SimulationSite* site,
         return;
 
     int found = 0;
-    if (containsPositiongetters(wanted, site->getDiscreteEnvironmentValueAtPoint(environment, focalPosition.x,
-                                                                  focalPosition.y))) {
+    if (mWantedSet.holdsAt(site, environment, wanted, focalPosition.x, focalPosition.y)) {
         candidates.push_back(focalPosition);
         ++found;
         if (count == 1)
@@ -154,7 +148,7 @@ void ClosestDiscreteEnvPosGetter::searchPositions(SimulationSite* site,
     std::vector<Match> matches;
     for (int r = 1; int(matches.size()) < count; ++r) {
         const bool more = window.forEachCell(r, [&](int row, int column) {
-            if (containsPositiongetters(wanted, site->getDiscreteEnvironmentValueAtRowCol(environment, row, column))) {
+            if (mWantedSet.holdsAtRowCol(site, environment, wanted, row, column)) {
                 const kelPosition corner(column * grid.cellSize + grid.originX,
                                          row * grid.cellSize + grid.originY);
                 matches.push_back({corner, squaredDistancePositiongetters(corner, focalPosition)});

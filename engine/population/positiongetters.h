@@ -7,6 +7,7 @@
 // and sites are only referred to. Used by the thread that steps the model.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/population/positiongetter.h"
 
 namespace Vantor {
@@ -72,6 +73,7 @@ private:
     BoolParameter* mOrder = nullptr;
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteStateSet mWantedSet;
 };
 
 } // namespace Vantor

@@ -6,6 +6,7 @@
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
+#include "engine/environment/discretestateset.h"
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/parameters/loadcontext.h"
 #include "engine/population/gamete.h"
@@ -525,6 +526,8 @@ int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, i
     const int missing = count - int(positions.size());
     if (missing <= 0)
         return int(positions.size());
+    // The states become a test by index once for all the draws.
+    DiscreteStateSet allowed;
     // Without a limit a site with no allowed state would never let go.
     int64_t draws = int64_t(missing) * kMaxPositionDraws;
     while (int(positions.size()) < count) {
@@ -537,8 +540,7 @@ int addRandomPositionsInEnvironmentStates(std::vector<kelPosition>& positions, i
         }
         const float x = bounds.min.x + kelTools::randomFloat() * (bounds.max.x - bounds.min.x);
         const float y = bounds.min.y + kelTools::randomFloat() * (bounds.max.y - bounds.min.y);
-        const kelString state = simulation->getDiscreteEnvironmentValueAtPoint(environment, x, y);
-        if (VantorGlobals::stringInVector(state, allowedStates))
+        if (allowed.holdsAt(simulation, environment, allowedStates, x, y))
             positions.emplace_back(x, y);
     }
     return int(positions.size());

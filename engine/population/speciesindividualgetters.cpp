@@ -85,8 +85,8 @@ void SingleSpecIndividualGetter::filterByEnvironment(SimulationSite* site,
                                                      const std::vector<Individual*>& in,
                                                      std::vector<Individual*>& out) const
 {
-    filterByEnvironmentState(mEnvironment->getEnvironment(), mAllowedStates->getStrings(), site,
-                             in, out);
+    filterByEnvironmentState(mEnvironment->getEnvironment(), mAllowedStates->getStrings(),
+                             mAllowedSet, site, in, out);
 }
 
 void SingleSpecIndividualGetter::filterByTraits(const std::vector<Individual*>& in,
@@ -161,8 +161,8 @@ void MultiSpecIndividualGetter::filterByEnvironment(SimulationSite* site,
                                                     const std::vector<Individual*>& in,
                                                     std::vector<Individual*>& out) const
 {
-    filterByEnvironmentState(mEnvironment->getEnvironment(), mAllowedStates->getStrings(), site,
-                             in, out);
+    filterByEnvironmentState(mEnvironment->getEnvironment(), mAllowedStates->getStrings(),
+                             mAllowedSet, site, in, out);
 }
 
 void MultiSpecIndividualGetter::finishSearch(SimulationSite* site,

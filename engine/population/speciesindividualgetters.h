@@ -16,6 +16,7 @@
 // before its base deletes the rest.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/population/individualgetter.h"
 
 #include <vector>
@@ -60,6 +61,8 @@ protected:
 
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mAllowedStates = nullptr;
+    // Filled by the const search.
+    mutable DiscreteStateSet mAllowedSet;
     SpeciesParameter* mSpecies = nullptr;
 
 private:
@@ -85,6 +88,8 @@ protected:
 
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mAllowedStates = nullptr;
+    // Filled by the const search.
+    mutable DiscreteStateSet mAllowedSet;
     SpeciesVectorParameter* mSpecies = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -99,6 +100,14 @@ int TraitOwnerImp::freeSlot() const
     return int(std::find(used.begin(), used.end(), false) - used.begin());
 }
 
+uint64_t TraitOwnerImp::newTraitsStamp()
+{
+    // One count for every owner: an owner made where another was deleted
+    // never repeats a stamp the other had.
+    static std::atomic<uint64_t> sLastStamp{0};
+    return ++sLastStamp;
+}
+
 Trait* TraitOwnerImp::getTrait(kelString name)
 {
     for (Trait* trait : mTraits) {
@@ -175,6 +184,7 @@ bool TraitOwnerImp::changeTraitName(kelString oldName, kelString newName)
         static_cast<QuantListTraitImp*>(trait)->setName(newName);
         break;
     }
+    traitsChanged();
     return true;
 }
 
@@ -194,6 +204,7 @@ void TraitOwnerImp::removeTrait(int index)
     // The holders have let go of its values: its slot is free for the next
     // definition.
     mTraits.erase(it);
+    traitsChanged();
     trait->mSlot = -1;
     mChangedTraits.erase(std::remove(mChangedTraits.begin(), mChangedTraits.end(), trait),
                          mChangedTraits.end());
@@ -360,6 +371,7 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
         mTraits.insert(std::next(mTraits.begin(), index), trait);
     else
         mTraits.push_back(trait);
+    traitsChanged();
     return trait;
 }
 

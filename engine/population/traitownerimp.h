@@ -58,6 +58,7 @@ public:
     void removeTrait(kelString name) override;
     bool hasTrait(Trait* trait) override;
     void addTraitXMLElements(kelXMLElement* parent) override;
+    uint64_t getTraitsStamp() override { return mTraitsStamp; }
 
     ~TraitOwnerImp() override;
 
@@ -119,11 +120,15 @@ private:
     static void deleteTrait(Trait* trait);
     // The lowest slot none of the definitions uses.
     int freeSlot() const;
+    // A stamp no owner had before.
+    static uint64_t newTraitsStamp();
+    void traitsChanged() { mTraitsStamp = newTraitsStamp(); }
 
     std::list<Trait*> mTraits;
     bool mRestrictTraitChanges = false;
     TraitValueHolders* mValueHolders = nullptr;
     std::vector<Trait*> mChangedTraits;
+    uint64_t mTraitsStamp = newTraitsStamp();
 };
 
 } // namespace Vantor

@@ -114,7 +114,7 @@ float SiteQuantTraitValueGetter::getNumber(Individual*, SimulationSite* site)
 {
     if (!site)
         return 0.0f;
-    mLastValue = site->getQuantTraitValue(textOf(mTraitName));
+    mLastValue = siteQuantTraitValue(site, mTrait, textOf(mTraitName));
     return mLastValue;
 }
 
@@ -135,7 +135,7 @@ kelString SiteDiscreteTraitValueGetter::getString(Individual*, SimulationSite* s
 {
     if (!site)
         return "";
-    mLastText = site->getDiscreteTraitValue(textOf(mTraitName));
+    mLastText = siteDiscreteTraitValue(site, mTrait, textOf(mTraitName));
     return mLastText;
 }
 

@@ -10,6 +10,7 @@
 // species and environments are only referred to.
 #pragma once
 
+#include "engine/core/traitbyname.h"
 #include "engine/population/individualgetter.h"
 #include "engine/population/valuegetterkinds.h"
 
@@ -73,6 +74,7 @@ public:
 
 private:
     StringParameter* mTraitName = nullptr;
+    TraitByName mTrait;
 };
 
 // "Site Discrete Trait Value": the site's state of the trait named by the
@@ -86,6 +88,7 @@ public:
 
 private:
     StringParameter* mTraitName = nullptr;
+    TraitByName mTrait;
 };
 
 // "Discrete Environment State Value": the state name of the cell of

@@ -8,7 +8,8 @@ namespace Vantor {
 
 SimulationSiteImp* SiteTraitRef::runningSite(ModelSite* site)
 {
-    return site ? dynamic_cast<SimulationSiteImp*>(site->getSimulationSite()) : nullptr;
+    SimulationSite* running = site ? site->getSimulationSite() : nullptr;
+    return running ? running->asSimulationSiteImp() : nullptr;
 }
 
 SiteTraitRef SiteTraitRef::of(SiteTraitParameter* parameter)

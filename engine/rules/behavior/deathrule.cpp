@@ -23,7 +23,7 @@ void DeathRule::initParameters()
 
 void DeathRule::recordDeath(IndividualImp* dying, SimulationSiteImp* site)
 {
-    Trait* counter = mCountTrait.find(site->getModelSite(), mDeathCountTrait->getString());
+    Trait* counter = mCountTrait.in(site->getModelSite(), mDeathCountTrait->getString());
     recordDeath(dying, site, counter, mParasiteTraits->getSpecies(), mParasiteTraits->getTraits());
 }
 

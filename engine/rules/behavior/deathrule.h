@@ -53,7 +53,7 @@ protected:
     SpeciesTraitVectorParameter* mParasiteTraits = nullptr;
 
 private:
-    RuleActs::NamedTrait mCountTrait;
+    TraitByName mCountTrait;
 };
 
 } // namespace Vantor

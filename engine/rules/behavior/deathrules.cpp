@@ -334,7 +334,7 @@ bool SiteTraitDepDeathBehRule::doRule(IndividualImp* individual, SimulationSiteI
     return guarded([&] {
         Trait* trait = mTrait->getTrait();
         if (!trait)
-            trait = mNamedTrait.find(site->getModelSite(), mTraitName->getString());
+            trait = mNamedTrait.in(site->getModelSite(), mTraitName->getString());
         const float x = trait ? site->getQuantTraitValue(trait) : RuleActs::kUnset;
         if (isUnset(x))
             return true;

@@ -154,7 +154,7 @@ private:
     FloatParameter* mValueB = nullptr;
     FloatParameter* mChanceB = nullptr;
     SpeciesParameter* mReplacement = nullptr;
-    RuleActs::NamedTrait mNamedTrait;
+    TraitByName mNamedTrait;
 };
 
 // "Chance Death in Rect": inside the rectangle (borders included) dies when

@@ -204,7 +204,7 @@ bool SurvivalFunctionDeathBehRule::doRule(IndividualImp* individual, SimulationS
             Trait* trait = mTrait->getTrait();
             x = trait ? individual->getQuantTraitValue(trait) : mConstant->getFloat();
         } else {
-            Trait* named = mNamedTrait.find(site->getModelSite(), mSiteTraitName->getString());
+            Trait* named = mNamedTrait.in(site->getModelSite(), mSiteTraitName->getString());
             x = named ? site->getQuantTraitValue(named) : RuleActs::kUnset;
         }
         if (isUnset(x))

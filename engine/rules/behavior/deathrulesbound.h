@@ -98,7 +98,7 @@ private:
     FloatParameter* mConstant = nullptr;
     kelFunction* mFunction = nullptr;
     kelValue* mInput = nullptr;
-    RuleActs::NamedTrait mNamedTrait;
+    TraitByName mNamedTrait;
 };
 
 } // namespace Vantor

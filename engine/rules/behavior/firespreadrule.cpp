@@ -79,7 +79,9 @@ short FireSpreadBehRule::scorchState()
 {
     Environment* environment = mCoEnvironment->getEnvironment();
     const kelString name = mBurnedState->getString();
-    if (environment == mScorchEnvironment && name == mScorchName)
+    // The parameter hands out the same shared text until it is written: the
+    // state is looked up again only after a write.
+    if (environment == mScorchEnvironment && name.constData() == mScorchName.constData())
         return mScorchIndex;
     mScorchEnvironment = environment;
     mScorchName = name;

@@ -99,14 +99,8 @@ bool BlueJayEatBehRule::doRule(IndividualImp* predator, SimulationSiteImp* site)
         return true;
     // The layer first: a site without it still feeds the jay, it only
     // counts nothing.
-    DiscreteGridEnvLayer* layer = nullptr;
-    if (Environment* environment = mEnvironment->getEnvironment()) {
-        try {
-            layer = site->getDiscreteGridLayer(environment);
-        } catch (const VantorException&) {
-            layer = nullptr;
-        }
-    }
+    Environment* environment = mEnvironment->getEnvironment();
+    DiscreteGridEnvLayer* layer = environment ? mCountedStates.layerOf(site, environment) : nullptr;
     if (isUnset(RuleActs::quantValue(prey, mPreyNutrient->getTrait()))
         || isUnset(RuleActs::quantValue(predator, mOwnNutrient->getTrait())))
         return true;
@@ -115,15 +109,12 @@ bool BlueJayEatBehRule::doRule(IndividualImp* predator, SimulationSiteImp* site)
     const float taken = takeNutrient(predator, prey);
     if (!layer || taken < 0.0f)
         return true;
+    // The counter of the first listed state the prey stands in.
     const kelPosition at = prey->getPosition();
-    const kelString state = layer->getStringValueAtPoint(at.x, at.y);
-    const kelStringVector& states = mStates->getStrings();
-    for (int i = 0; i < kCounters && i < int(states.size()); ++i) {
-        if (states[size_t(i)] == state) {
-            if (Trait* counter = mCounters[i]->getTrait())
-                site->addToQuantTraitValue(counter, taken);
-            break;
-        }
+    const int i = mCountedStates.positionOn(layer, mStates->getStrings(), at.x, at.y);
+    if (i >= 0 && i < kCounters) {
+        if (Trait* counter = mCounters[i]->getTrait())
+            site->addToQuantTraitValue(counter, taken);
     }
     return true;
 }
@@ -265,8 +256,8 @@ bool EatMultiNutrientPreyBehRule::doRule(IndividualImp* predator, SimulationSite
         return true;
 
     const kelString carbonName = mCarbonName->getString();
-    Trait* preyCarbon = mPreyTraits[0].find(prey->getSpecies(), carbonName);
-    Trait* ownCarbon = mPredatorTraits[0].find(predator->getSpecies(), carbonName);
+    Trait* preyCarbon = mPreyTraits[0].in(prey->getSpecies(), carbonName);
+    Trait* ownCarbon = mPredatorTraits[0].in(predator->getSpecies(), carbonName);
     const float carbon = RuleActs::quantValue(prey, preyCarbon);
     if (isUnset(carbon))
         return true;
@@ -279,11 +270,11 @@ bool EatMultiNutrientPreyBehRule::doRule(IndividualImp* predator, SimulationSite
         has[i] = !name.isEmpty();
         if (!has[i])
             continue;
-        amounts[i] = RuleActs::quantValue(prey, mPreyTraits[i + 1].find(prey->getSpecies(), name));
+        amounts[i] = RuleActs::quantValue(prey, mPreyTraits[i + 1].in(prey->getSpecies(), name));
         if (isUnset(amounts[i]))
             return true;
-        own[i] = mPredatorTraits[i + 1].find(predator->getSpecies(), name);
-        ofSite[i] = mSiteTraits[i].find(site->getModelSite(), name);
+        own[i] = mPredatorTraits[i + 1].in(predator->getSpecies(), name);
+        ofSite[i] = mSiteTraits[i].in(site->getModelSite(), name);
     }
     float volume = 1.0f;
     if (mVolume->getSite() && mVolume->getTrait()) {

@@ -9,6 +9,7 @@
 // nothing for that predator.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/rules/behavior/eatpreyrules.h"
 
 namespace Vantor {
@@ -54,6 +55,7 @@ private:
     SiteTraitParameter* mCounters[kCounters] = {};
     EnvironmentParameter* mEnvironment = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteStateSet mCountedStates;
 };
 
 // "Browse Prey": the grazer gains "Uptake rate"; the plant is not changed.
@@ -117,9 +119,9 @@ private:
     std::vector<kelPosition> mFrom;
     // Carbon, then the nutrients, found by name in the prey's species, the
     // predator's species and the site.
-    RuleActs::NamedTrait mPreyTraits[kNutrients + 1];
-    RuleActs::NamedTrait mPredatorTraits[kNutrients + 1];
-    RuleActs::NamedTrait mSiteTraits[kNutrients];
+    TraitByName mPreyTraits[kNutrients + 1];
+    TraitByName mPredatorTraits[kNutrients + 1];
+    TraitByName mSiteTraits[kNutrients];
     RuleActs::RunningSite mVolumeSite;
 };
 

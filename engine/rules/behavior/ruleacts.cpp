@@ -65,25 +65,12 @@ float quantValue(Individual* individual, Trait* trait)
 namespace Vantor {
 namespace RuleActs {
 
-Trait* NamedTrait::find(TraitOwner* owner, const kelString& name)
-{
-    if (!owner || name.isEmpty())
-        return nullptr;
-    if (!mKnown || owner != mOwner || name != mName) {
-        mOwner = owner;
-        mName = name;
-        mTrait = owner->getTrait(name);
-        mKnown = true;
-    }
-    return mTrait;
-}
-
 SimulationSiteImp* RunningSite::of(ModelSite* site)
 {
     SimulationSite* running = site ? site->getSimulationSite() : nullptr;
     if (running != mSeen) {
         mSeen = running;
-        mSite = dynamic_cast<SimulationSiteImp*>(running);
+        mSite = running ? running->asSimulationSiteImp() : nullptr;
     }
     return mSite;
 }

@@ -4,6 +4,7 @@
 // turns a failure into an engine error.
 #pragma once
 
+#include "engine/core/traitbyname.h"
 #include "engine/core/vantorexception.h"
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/text/kelstring.h"
@@ -60,22 +61,6 @@ class TraitOwner;
 
 namespace RuleActs {
 
-// A trait found by name in a trait owner, looked up again only when the
-// owner or the name changes, so that a rule naming a trait by text does not
-// search for it for every individual.
-class NamedTrait
-{
-public:
-    // The owner's trait of that name, or null (also for an empty name or a
-    // null owner).
-    Trait* find(TraitOwner* owner, const kelString& name);
-
-private:
-    TraitOwner* mOwner = nullptr;
-    kelString mName;
-    Trait* mTrait = nullptr;
-    bool mKnown = false;
-};
 
 // The running site of a model site, looked up again only when the model
 // site hands out another one.

@@ -414,7 +414,7 @@ bool FuseGametesKuruRule::doRule(IndividualImp* individual, SimulationSiteImp* s
     return guarded([&] {
         const kelString greenLight = mGreenLight->getString();
         if (!greenLight.isEmpty()) {
-            Trait* trait = mGreenLightTrait.find(site->getModelSite(), greenLight);
+            Trait* trait = mGreenLightTrait.in(site->getModelSite(), greenLight);
             if (!trait || site->getDiscreteTraitValue(trait) != mOnValue->getString())
                 return true;
         }

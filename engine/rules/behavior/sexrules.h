@@ -178,7 +178,7 @@ private:
     IntParameter* mMaxZygotes = nullptr;
     IndividualGetter* mMateGetter = nullptr;
     std::vector<kelPosition> mFrom;
-    RuleActs::NamedTrait mGreenLightTrait;
+    TraitByName mGreenLightTrait;
 };
 
 } // namespace Vantor

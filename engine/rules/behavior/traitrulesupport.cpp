@@ -15,16 +15,6 @@ Trait* traitOfSpecies(SpeciesTraitParameter* parameter, Species* species, Variab
     return trait;
 }
 
-Trait* TraitByName::in(TraitOwner* owner, const kelString& name)
-{
-    if (owner != mOwner || name != mName) {
-        mOwner = owner;
-        mName = name;
-        mTrait = owner && !name.isEmpty() ? owner->getTrait(name) : nullptr;
-    }
-    return mTrait;
-}
-
 IndividualGetter* asIndividualGetter(InfoGetter* getter)
 {
     return getter && getter->getInfoType() == 0 ? dynamic_cast<IndividualGetter*>(getter)
@@ -35,7 +25,7 @@ SpeciesImp* SpeciesImpCache::of(Species* species)
 {
     if (species != mSpecies) {
         mSpecies = species;
-        mImp = dynamic_cast<SpeciesImp*>(species);
+        mImp = species ? species->asSpeciesImp() : nullptr;
     }
     return mImp;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/species.h"
 #include "engine/core/trait.h"
+#include "engine/core/traitbyname.h"
 #include "engine/core/traitowner.h"
 #include "engine/core/traitvalueowner.h"
 #include "engine/parameters/parameterownerimp.h"
@@ -40,19 +41,6 @@ inline bool isKind(Trait* trait, VariableType kind) { return trait && trait->get
 // The parameter's trait when it belongs to species and is of the kind;
 // otherwise null.
 Trait* traitOfSpecies(SpeciesTraitParameter* parameter, Species* species, VariableType kind);
-
-// A trait found by name in a trait owner, looked up again only when the
-// owner or the name changes (names are compared, never searched).
-class TraitByName
-{
-public:
-    Trait* in(TraitOwner* owner, const kelString& name);
-
-private:
-    TraitOwner* mOwner = nullptr;
-    kelString mName;
-    Trait* mTrait = nullptr;
-};
 
 // The getter as an individual getter when it answers individuals (info
 // type 0), else null. Used when a rule is bound, never per individual.

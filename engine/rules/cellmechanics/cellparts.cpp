@@ -23,18 +23,19 @@ const NamedTraits& PartTraitCache::of(Species* species)
     static const NamedTraits kNone;
     if (!species)
         return kNone;
-    const int count = species->getNumberOfTraits();
+    // An owner without a stamp (0) is asked every time.
+    const uint64_t stamp = species->getTraitsStamp();
     for (Entry& entry : mEntries) {
         if (entry.species != species)
             continue;
-        if (entry.traitCount != count) {
-            entry.traitCount = count;
+        if (entry.traitsStamp != stamp || stamp == 0) {
+            entry.traitsStamp = stamp;
             entry.traits = {species->getTrait("Length"), species->getTrait("Orientation"),
                             species->getTrait("Force"), species->getTrait("Torque")};
         }
         return entry.traits;
     }
-    mEntries.push_back({species, count,
+    mEntries.push_back({species, stamp,
                         {species->getTrait("Length"), species->getTrait("Orientation"),
                          species->getTrait("Force"), species->getTrait("Torque")}});
     return mEntries.back().traits;

@@ -14,6 +14,7 @@
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/text/kelstring.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,8 @@ struct NamedTraits
 };
 
 // NamedTraits per species, found on first use and again when the species'
-// number of traits changes (a trait added or removed while editing).
+// traits change (a trait added, removed or renamed while editing: its
+// traits stamp).
 class PartTraitCache
 {
 public:
@@ -54,7 +56,7 @@ private:
     struct Entry
     {
         Species* species;
-        int traitCount;
+        uint64_t traitsStamp;
         NamedTraits traits;
     };
     std::vector<Entry> mEntries;

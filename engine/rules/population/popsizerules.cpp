@@ -120,13 +120,6 @@ ConstantPopDensityRule::ConstantPopDensityRule(kelString name, kelString nicknam
     mStates = addStringVectorParameter("Allowed environment states");
 }
 
-bool ConstantPopDensityRule::allowed(const kelString& state) const
-{
-    for (const kelString& entry : mStates->getStrings())
-        if (entry == state)
-            return true;
-    return false;
-}
 
 bool ConstantPopDensityRule::doRule(IndividualVector& individuals, SimulationSite* site)
 {
@@ -146,7 +139,7 @@ bool ConstantPopDensityRule::doRule(IndividualVector& individuals, SimulationSit
     mHabitat.clear();
     for (IndividualImp* individual : individuals) {
         const kelPosition at = individual->getPosition();
-        if (allowed(layer->getStringValueAtPoint(at.x, at.y)))
+        if (mAllowed.holdsAt(imp, environment, mStates->getStrings(), at.x, at.y))
             mHabitat.push_back(individual);
     }
     const int m = int(mHabitat.size());
@@ -161,7 +154,7 @@ bool ConstantPopDensityRule::doRule(IndividualVector& individuals, SimulationSit
         const long most = long(want) * kDrawsPerPoint;
         for (long draw = 0; draw < most && int(mPositions.size()) < want; ++draw) {
             const kelPosition point = uniformPointIn(bounds);
-            if (allowed(site->getDiscreteEnvironmentValueAtPoint(environment, point.x, point.y)))
+            if (mAllowed.holdsAt(imp, environment, mStates->getStrings(), point.x, point.y))
                 mPositions.push_back(point);
         }
         addAtPositions(mPositions, mHabitat, mCloning->getBool(), mCopyTraits->getBool(), site);

@@ -5,6 +5,7 @@
 // clones of random members) or kills the surplus by random picks.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/rules/population/populationrule.h"
 
 #include "toolkit/geometry/kelposition.h"
@@ -74,13 +75,12 @@ public:
     static constexpr int kDrawsPerPoint = 1000;
 
 private:
-    bool allowed(const kelString& state) const;
-
     FloatParameter* mDensity;
     BoolParameter* mCloning;
     BoolParameter* mCopyTraits;
     EnvironmentParameter* mEnvironment;
     StringVectorParameter* mStates;
+    DiscreteStateSet mAllowed;
     IndividualVector mHabitat;
 };
 

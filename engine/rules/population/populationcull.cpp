@@ -37,7 +37,7 @@ int stochasticRound(float x)
 
 SimulationSiteImp* runningSiteOf(SimulationSite* site)
 {
-    auto* imp = dynamic_cast<SimulationSiteImp*>(site);
+    SimulationSiteImp* imp = site ? site->asSimulationSiteImp() : nullptr;
     if (!imp)
         throw VantorException("A population rule can only change individuals in a running site");
     return imp;
@@ -58,7 +58,7 @@ size_t randomPickIndex(size_t n)
 }
 
 PopulationCull::PopulationCull(PopulationRule::IndividualVector& individuals, SimulationSite* site)
-    : mIndividuals(individuals), mSite(dynamic_cast<SimulationSiteImp*>(site))
+    : mIndividuals(individuals), mSite(site ? site->asSimulationSiteImp() : nullptr)
 {
     if (!mSite)
         throw VantorException("A population rule can only kill in a running site");

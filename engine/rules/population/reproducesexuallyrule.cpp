@@ -5,6 +5,7 @@
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationcull.h"
 
 #include <algorithm>
@@ -45,8 +46,16 @@ void ReproduceSexuallyPopRule::initParameters()
 void ReproduceSexuallyPopRule::splitBySex(IndividualVector& individuals,
                                           IndividualVector& females, IndividualVector& males)
 {
+    // The "Sex" trait is found once per species met, not per member.
+    const kelString sexName("Sex");
+    SpeciesImp* species = nullptr;
+    Trait* sexTrait = nullptr;
     for (IndividualImp* individual : individuals) {
-        const kelString sex = individual->getDiscreteTraitValue(kelString("Sex"));
+        if (individual->getSpecies() != species) {
+            species = individual->getSpecies();
+            sexTrait = species ? species->getTrait(sexName) : nullptr;
+        }
+        const kelString sex = individual->getDiscreteTraitValue(sexTrait);
         if (sex == "Male")
             males.push_back(individual);
         else if (sex == "Female")

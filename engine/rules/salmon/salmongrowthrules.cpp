@@ -117,7 +117,7 @@ bool SalmonGrowthRule::doRule(IndividualImp* individual, SimulationSiteImp* site
     float increase = t * g;
     const struct {
         StringParameter* name;
-        RuleActs::NamedTrait* cache;
+        TraitByName* cache;
         FloatParameter* exponent;
         FloatParameter* slope;
     } terms[] = {{mVariable1, &mVariable1Trait, mExponent1, mSlope1},
@@ -127,7 +127,7 @@ bool SalmonGrowthRule::doRule(IndividualImp* individual, SimulationSiteImp* site
         if (name == kelString("None"))
             continue;
         // An empty name is not "None": it names no trait and reads missing.
-        Trait* trait = term.cache->find(site ? site->getModelSite() : nullptr, name);
+        Trait* trait = term.cache->in(site ? site->getModelSite() : nullptr, name);
         const float x = site && trait ? site->getQuantTraitValue(trait) : RuleActs::kUnset;
         increase += std::pow(x, term.exponent->getFloat()) * term.slope->getFloat() * t;
     }
@@ -164,7 +164,7 @@ bool AdjustDegreeDaysBehRule::doRule(IndividualImp* individual, SimulationSiteIm
     } else if (Trait* speciesTrait = mSpeciesTrait->getTrait()) {
         v = individual->getQuantTraitValue(speciesTrait);
     } else if (site) {
-        Trait* named = mNamedSiteTrait.find(site->getModelSite(), mSiteTraitName->getString());
+        Trait* named = mNamedSiteTrait.in(site->getModelSite(), mSiteTraitName->getString());
         v = named ? site->getQuantTraitValue(named) : RuleActs::kUnset;
     }
     const float n = std::trunc(t) + (t > 0.0f ? 1.0f : 0.0f);

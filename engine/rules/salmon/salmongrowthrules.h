@@ -62,8 +62,8 @@ private:
     FloatParameter* mSlope2;
     FloatParameter* mExponent1;
     FloatParameter* mExponent2;
-    RuleActs::NamedTrait mVariable1Trait;
-    RuleActs::NamedTrait mVariable2Trait;
+    TraitByName mVariable1Trait;
+    TraitByName mVariable2Trait;
 };
 
 // "Adjust Degree Days": D - V * (n - T), n the integer part of T plus 1 for
@@ -78,7 +78,7 @@ private:
     SpeciesTraitParameter* mSpeciesTrait;
     StringParameter* mSiteTraitName;
     SpeciesTraitParameter* mTime;
-    RuleActs::NamedTrait mNamedSiteTrait;
+    TraitByName mNamedSiteTrait;
 };
 
 } // namespace Vantor

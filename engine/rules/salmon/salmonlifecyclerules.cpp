@@ -188,12 +188,12 @@ bool ReturnSalmonToRiverRule::doRule(IndividualImp* individual, SimulationSiteIm
     Trait* ageTrait = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
     const float age = ageTrait ? individual->getQuantTraitValue(ageTrait) : RuleActs::kUnset;
     if (Trait* tracker = mTemperatureTracker->getTrait()) {
-        Trait* temperature = mTemperatureTrait.find(chosen, mTemperatureName->getString());
+        Trait* temperature = mTemperatureTrait.in(chosen, mTemperatureName->getString());
         individual->setQuantTraitValue(tracker, temperature ? to->getQuantTraitValue(temperature)
                                                             : RuleActs::kUnset);
     }
     if (Trait* tracker = mFlowTracker->getTrait()) {
-        Trait* flow = mFlowTrait.find(chosen, mFlowName->getString());
+        Trait* flow = mFlowTrait.in(chosen, mFlowName->getString());
         individual->setQuantTraitValue(tracker, flow ? to->getQuantTraitValue(flow) * age
                                                      : RuleActs::kUnset);
     }
@@ -342,11 +342,11 @@ bool SalmonSpawnerAgeDeathRule::doRule(IndividualImp* individual, SimulationSite
     const float eggs = std::trunc(RuleActs::quantValue(individual, mEggsProduced->getTrait()));
     // The site trait of the parameter, read and written in the fish's site,
     // else the site trait of that name.
-    auto addToSite = [&](SiteTraitParameter* parameter, RuleActs::NamedTrait& named,
+    auto addToSite = [&](SiteTraitParameter* parameter, TraitByName& named,
                          const kelString& name, float amount) {
         Trait* trait = parameter ? parameter->getTrait() : nullptr;
         if (!trait)
-            trait = named.find(site->getModelSite(), name);
+            trait = named.in(site->getModelSite(), name);
         if (trait)
             site->addToQuantTraitValue(trait, amount);
     };

@@ -115,8 +115,8 @@ private:
     SpeciesTraitParameter* mFlowTracker;
     StringParameter* mTemperatureName;
     StringParameter* mFlowName;
-    RuleActs::NamedTrait mTemperatureTrait;
-    RuleActs::NamedTrait mFlowTrait;
+    TraitByName mTemperatureTrait;
+    TraitByName mFlowTrait;
 };
 
 // The conditional rules of the migration year: each runs its subrules only
@@ -213,9 +213,9 @@ private:
     StringParameter* mEggSquaresName = nullptr;
     StringParameter* mAgeSumName = nullptr;
     SpeciesTraitParameter* mTotalAge = nullptr;
-    RuleActs::NamedTrait mNamedEggSum;
-    RuleActs::NamedTrait mNamedEggSquares;
-    RuleActs::NamedTrait mNamedAgeSum;
+    TraitByName mNamedEggSum;
+    TraitByName mNamedEggSquares;
+    TraitByName mNamedAgeSum;
 };
 
 } // namespace Vantor

@@ -340,6 +340,15 @@ kelString SalmonMetaParameter::getPlasticityTraitName(int i, int j, const kelStr
            SiteTraitKind::partName(variable) + "_S" + suffix;
 }
 
+bool SalmonMetaParameter::TraitNames::holdsFor(const kelString& base, Species* owner,
+                                              uint64_t stamp) const
+{
+    if (!resolved || owner != species || stamp != traitsStamp || (owner && stamp == 0))
+        return false;
+    return (base.constData() == baseName.constData() && base.size() == baseName.size()) ||
+           base == baseName;
+}
+
 const SalmonMetaParameter::TraitNames* SalmonMetaParameter::traitNames(int i)
 {
     if (i < 0 || i >= int(mTraits.size()))
@@ -347,10 +356,13 @@ const SalmonMetaParameter::TraitNames* SalmonMetaParameter::traitNames(int i)
     PhenotypicTraitParams& record = *mTraits[size_t(i)];
     TraitNames& names = record.names;
     const kelString base = record.baseName->getString();
-    if (!names.resolved || names.baseName != base) {
-        Species* species = getSpecies();
+    Species* species = getSpecies();
+    const uint64_t stamp = species ? species->getTraitsStamp() : 0;
+    if (!names.holdsFor(base, species, stamp)) {
         const bool named = species && !base.isEmpty();
         names.baseName = base;
+        names.species = species;
+        names.traitsStamp = stamp;
         names.a = named ? species->getTrait(base + "_A") : nullptr;
         names.r = named ? species->getTrait(base + "_R") : nullptr;
         names.z = named ? species->getTrait(base + "_Z") : nullptr;
@@ -369,11 +381,14 @@ const SalmonMetaParameter::TraitNames* SalmonMetaParameter::plasticityNames(int 
     const kelString base = record.baseName->getString();
     ModelSite* site = influencer.variable->getSite();
     Trait* variable = influencer.variable->getTrait();
-    if (!names.resolved || names.baseName != base || names.site != site ||
+    Species* species = getSpecies();
+    const uint64_t stamp = species ? species->getTraitsStamp() : 0;
+    if (!names.holdsFor(base, species, stamp) || names.site != site ||
         names.variable != variable) {
-        Species* species = getSpecies();
         const bool named = species && !getPlasticityTraitName(i, j, "A").isEmpty();
         names.baseName = base;
+        names.species = species;
+        names.traitsStamp = stamp;
         names.site = site;
         names.variable = variable;
         names.a = named ? species->getTrait(getPlasticityTraitName(i, j, "A")) : nullptr;

@@ -29,6 +29,7 @@
 #include "engine/parameters/parameterownerimp.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -129,7 +130,13 @@ private:
         kelString baseName;
         ModelSite* site = nullptr;
         Trait* variable = nullptr;
+        // The species the traits were found in, at which of its stamps.
+        Species* species = nullptr;
+        uint64_t traitsStamp = 0;
         bool resolved = false;
+        // Whether the traits were found for this base name in this state of
+        // the species (the name compared by the identity of its text first).
+        bool holdsFor(const kelString& base, Species* owner, uint64_t stamp) const;
         Trait* a = nullptr;
         Trait* r = nullptr;
         Trait* z = nullptr;

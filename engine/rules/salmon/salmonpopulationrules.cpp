@@ -104,24 +104,24 @@ bool SalmonReproductionPopRule::hatchTime(const std::vector<float>& temperatures
 }
 
 float SalmonReproductionPopRule::siteValue(SimulationSiteImp* site, SiteTraitParameter* trait,
-                                           StringParameter* name, RuleActs::NamedTrait& named,
+                                           StringParameter* name, TraitByName& named,
                                            float missing)
 {
     if (Trait* own = trait->getTrait())
         return site->getQuantTraitValue(own);
     if (name->getString().isEmpty())
         return missing;
-    Trait* found = named.find(site->getModelSite(), name->getString());
+    Trait* found = named.in(site->getModelSite(), name->getString());
     return found ? site->getQuantTraitValue(found) : missing;
 }
 
 void SalmonReproductionPopRule::addToSite(SimulationSiteImp* site, SiteTraitParameter* trait,
-                                          StringParameter* name, RuleActs::NamedTrait& named,
+                                          StringParameter* name, TraitByName& named,
                                           float delta)
 {
     Trait* target = trait->getTrait();
     if (!target && !name->getString().isEmpty())
-        target = named.find(site->getModelSite(), name->getString());
+        target = named.in(site->getModelSite(), name->getString());
     if (target)
         site->addToQuantTraitValue(target, delta);
 }
@@ -157,7 +157,9 @@ int SalmonReproductionPopRule::broodSize(IndividualImp* first, IndividualImp* se
         // Without a brood-size function there is nothing to draw around.
         if (!mBroodFunction)
             return 0;
-        Trait* size = mSize.find(getSpecies(), "Size");
+        // One text for every brood, known by its identity.
+        static const kelString kSizeName("Size");
+        Trait* size = mSize.in(getSpecies(), kSizeName);
         const float x = (valueOr0(first, size) + valueOr0(second, size)) / 2.0f;
         setFunctionRole(mBroodFunction, "x", x);
         const float mean = evaluateToFloat(mBroodFunction);
@@ -193,14 +195,14 @@ bool SalmonReproductionPopRule::doRule(IndividualVector& individuals, Simulation
     const float scaler = siteValue(running, mVarianceScaler, mVarianceScalerName, mNamedScaler, 1.0f);
     Trait* development = mDevelopment->getTrait();
     if (development) {
-        Trait* list = mNamedTemperatures.find(running->getModelSite(), mTemperatures->getString());
+        Trait* list = mNamedTemperatures.in(running->getModelSite(), mTemperatures->getString());
         mTemperatureList = list ? running->getQuantListTraitValue(list) : std::vector<float>();
     }
     SalmonMetaParameter* block = mBlock.of(dynamic_cast<SpeciesImp*>(getSpecies()));
     Trait* age = dynamic_cast<SpeciesImp*>(getSpecies())->getAgeTrait();
-    Trait* fishID = mFishID.find(getSpecies(), "FishID");
-    Trait* parent1ID = mParent1ID.find(getSpecies(), "Parent1ID");
-    Trait* parent2ID = mParent2ID.find(getSpecies(), "Parent2ID");
+    Trait* fishID = mFishID.in(getSpecies(), "FishID");
+    Trait* parent1ID = mParent1ID.in(getSpecies(), "Parent1ID");
+    Trait* parent2ID = mParent2ID.in(getSpecies(), "Parent2ID");
     Trait* river = mBirthRiver->getTrait();
     Trait* eggs = mEggsProduced->getTrait();
     const kelString riverName = running->getModelSite()->getName();

@@ -54,9 +54,9 @@ private:
     IndividualImp* partnerFor(IndividualImp* first, const IndividualVector& individuals) const;
     int broodSize(IndividualImp* first, IndividualImp* second);
     float siteValue(SimulationSiteImp* site, SiteTraitParameter* trait, StringParameter* name,
-                    RuleActs::NamedTrait& named, float missing);
+                    TraitByName& named, float missing);
     void addToSite(SimulationSiteImp* site, SiteTraitParameter* trait, StringParameter* name,
-                   RuleActs::NamedTrait& named, float delta);
+                   TraitByName& named, float delta);
     void recordAndKill(IndividualImp* parent1, IndividualImp* parent2, IndividualVector& individuals,
                        SimulationSiteImp* site);
 
@@ -86,15 +86,15 @@ private:
 
     kelFunction* mBroodFunction = nullptr;
     SalmonBlockCache mBlock;
-    RuleActs::NamedTrait mFishID;
-    RuleActs::NamedTrait mParent1ID;
-    RuleActs::NamedTrait mParent2ID;
-    RuleActs::NamedTrait mSize;
-    RuleActs::NamedTrait mNamedScaler;
-    RuleActs::NamedTrait mNamedTemperatures;
-    RuleActs::NamedTrait mNamedEggsSum;
-    RuleActs::NamedTrait mNamedEggsSquares;
-    RuleActs::NamedTrait mNamedAgeSum;
+    TraitByName mFishID;
+    TraitByName mParent1ID;
+    TraitByName mParent2ID;
+    TraitByName mSize;
+    TraitByName mNamedScaler;
+    TraitByName mNamedTemperatures;
+    TraitByName mNamedEggsSum;
+    TraitByName mNamedEggsSquares;
+    TraitByName mNamedAgeSum;
     std::vector<float> mTemperatureList;
     std::vector<kelPosition> mPositions;
 };

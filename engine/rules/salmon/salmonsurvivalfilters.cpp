@@ -214,7 +214,7 @@ float StabilizingSelectionFilterRule::modifier(SimulationSiteImp* site)
     const kelString name = mModifierName->getString();
     if (name.isEmpty() || !site)
         return 0.0f;
-    return siteValue(site, mNamedModifier.find(site->getModelSite(), name));
+    return siteValue(site, mNamedModifier.in(site->getModelSite(), name));
 }
 
 bool StabilizingSelectionFilterRule::survival(IndividualImp* individual, SimulationSiteImp* site,

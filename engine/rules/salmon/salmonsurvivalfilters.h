@@ -137,7 +137,7 @@ protected:
     SiteTraitParameter* mModifierTrait = nullptr;
     StringParameter* mModifierName = nullptr;
     SpeciesTraitParameter* mTrait = nullptr;
-    RuleActs::NamedTrait mNamedModifier;
+    TraitByName mNamedModifier;
 };
 
 // The three site maps of the site variants (missing: base 1, optimum 0,

@@ -39,9 +39,7 @@ bool MoveBehRule::isInAllowedEnvironment(const kelPosition& from, const kelPosit
     Environment* environment = mEnvironment->getEnvironment();
     if (!environment)
         return true;
-    DiscreteGridEnvLayer* layer = site->getDiscreteGridLayer(environment);
-    if (!layer)
-        throw VantorException("Error implementing environment");
+    DiscreteGridEnvLayer* layer = allowedStatesLayer(environment, site);
     return isAllowedState(layer, from) && isAllowedState(layer, to);
 }
 
@@ -53,10 +51,18 @@ bool MoveBehRule::isInAllowedEnvironment(float fromX, float fromY, float toX, fl
     return isInAllowedEnvironment(kelPosition(fromX, fromY), kelPosition(toX, toY), site);
 }
 
-bool MoveBehRule::isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point) const
+bool MoveBehRule::isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point)
 {
-    return VantorGlobals::stringInVector(layer->getStringValueAtPoint(point.x, point.y),
-                                         mAllowedStates->typedValue());
+    return mAllowedSet.holdsOn(layer, mAllowedStates->typedValue(), point.x, point.y);
+}
+
+DiscreteGridEnvLayer* MoveBehRule::allowedStatesLayer(Environment* environment,
+                                                      SimulationSiteImp* site)
+{
+    DiscreteGridEnvLayer* layer = mAllowedSet.layerOf(site, environment);
+    if (!layer)
+        throw VantorException("Error implementing environment");
+    return layer;
 }
 
 float MoveBehRule::randomHeading()

@@ -11,6 +11,7 @@
 // value (an unset trait) moves nobody. doRule always answers true.
 #pragma once
 
+#include "engine/environment/discretestateset.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "toolkit/geometry/kelposition.h"
 
@@ -78,12 +79,16 @@ public:
 protected:
     // Whether the state of the layer's cell at the point is one of "Allowed
     // environment states".
-    bool isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point) const;
+    bool isAllowedState(DiscreteGridEnvLayer* layer, const kelPosition& point);
+    // The site's discrete grid layer of "Environment"; raises VantorException
+    // "Error implementing environment" when it has none.
+    DiscreteGridEnvLayer* allowedStatesLayer(Environment* environment, SimulationSiteImp* site);
 
     FloatParameter* mSpeed;
     SpeciesTraitParameter* mSpeedTrait;
     EnvironmentParameter* mEnvironment;
     StringVectorParameter* mAllowedStates;
+    DiscreteStateSet mAllowedSet;
 };
 
 } // namespace Vantor

@@ -45,20 +45,6 @@ bool readHeading(SpeciesTraitParameter* parameter, IndividualImp* individual, Tr
     return readQuant(individual, trait, heading) && !MoveBehRule::isMissing(heading);
 }
 
-// The discrete grid layer of an environment that must have one.
-DiscreteGridEnvLayer* requiredLayer(Environment* environment, SimulationSiteImp* site)
-{
-    DiscreteGridEnvLayer* layer = environment ? site->getDiscreteGridLayer(environment) : nullptr;
-    if (!layer)
-        throw VantorException("Error implementing environment");
-    return layer;
-}
-
-bool inStates(DiscreteGridEnvLayer* layer, const kelPosition& point, const kelStringVector& states)
-{
-    return VantorGlobals::stringInVector(layer->getStringValueAtPoint(point.x, point.y), states);
-}
-
 } // namespace
 
 // --- Path Movement --------------------------------------------------------------
@@ -134,7 +120,7 @@ bool PathTurnTowardBehRule::isLeavingAllowedEnvironment(kelPosition from, kelPos
     Environment* environment = mEnvironment->getEnvironment();
     if (!environment)
         return false;
-    DiscreteGridEnvLayer* layer = requiredLayer(environment, site);
+    DiscreteGridEnvLayer* layer = allowedStatesLayer(environment, site);
     if (!isAllowedState(layer, from) || isAllowedState(layer, to))
         return false;
     to = from;
@@ -228,9 +214,11 @@ void PathMoveHomeEnvBehRule::move(IndividualImp* individual, SimulationSiteImp* 
     float heading = 0.0f;
     if (!readHeading(mHeadingTrait, individual, trait, heading))
         return;
-    DiscreteGridEnvLayer* layer = requiredLayer(mHomeEnvironment->getEnvironment(), site);
+    DiscreteGridEnvLayer* layer = mHomeSet.layerOf(site, mHomeEnvironment->getEnvironment());
+    if (!layer)
+        throw VantorException("Error implementing environment");
     const kelStringVector& homeStates = mHomeStates->typedValue();
-    const bool home = inStates(layer, from, homeStates);
+    const bool home = mHomeSet.holdsOn(layer, homeStates, from.x, from.y);
 
     const float p = home ? mChangeProbability->getFloat() : mAlienTurnProbability->getFloat();
     if (turnByChance(heading, p, mChangeAmount->getFloat()))
@@ -240,7 +228,7 @@ void PathMoveHomeEnvBehRule::move(IndividualImp* individual, SimulationSiteImp* 
         return;
     HeadingStep step = stepAlongHeading(from, heading, distance, site);
 
-    if (home && !inStates(layer, step.end, homeStates)) {
+    if (home && !mHomeSet.holdsOn(layer, homeStates, step.end.x, step.end.y)) {
         const float q = mLeaveProbability->getFloat();
         const bool leaves = std::fabs(q) > 1e-7f && kelTools::randomFloat() <= q;
         if (!leaves) {

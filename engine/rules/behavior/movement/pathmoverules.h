@@ -85,6 +85,7 @@ private:
     FloatParameter* mChangeAmount;
     EnvironmentParameter* mHomeEnvironment;
     StringVectorParameter* mHomeStates;
+    DiscreteStateSet mHomeSet;
     FloatParameter* mAlienTurnProbability;
     FloatParameter* mLeaveProbability;
     SpeciesTraitParameter* mCheckTrait;

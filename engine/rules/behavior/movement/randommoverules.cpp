@@ -199,9 +199,7 @@ bool BiasedRandomWalkBehRule::doRule(IndividualImp* individual, SimulationSiteIm
     }
     if (environment->getEnvVariableType() != VARIABLE_DISCRETE)
         return true;
-    DiscreteGridEnvLayer* layer = site->getDiscreteGridLayer(environment);
-    if (!layer)
-        throw VantorException("Error implementing environment");
+    DiscreteGridEnvLayer* layer = allowedStatesLayer(environment, site);
     if (isAllowedState(layer, from) && !isAllowedState(layer, end)) {
         storeHeading(individual, headingTrait, randomHeading());
         return true;
