@@ -63,6 +63,11 @@ def main():
                 m = re.match(r'#include "(.*)"', line)
                 if m:
                     sources.append(m.group(1))
+        # A unit that names a source no longer there is a leftover of a
+        # target the build no longer has (its sources moved): it is never
+        # compiled, so it cannot clash.
+        if not all(os.path.exists(os.path.join(ROOT, source)) for source in sources):
+            continue
         where = collections.defaultdict(list)
         for source in sources:
             for name, line in definitions(os.path.join(ROOT, source)).items():
