@@ -54,8 +54,9 @@ std::vector<int32_t> drawOrder(size_t n)
 // of its grid cell (named by the now cached individual) nearer ahead and its
 // entry (found through the now cached record) nearer still lets all three
 // arrive while others act instead of the step waiting for each in turn. Where
-// individuals hold trait values (an age, an energy) their values are asked for
-// with the individual; where none does, nothing more is fetched.
+// individuals hold trait values (an age, an energy) the part of the
+// individual that says where they are is asked for with it, and the values
+// themselves with the cell record; where none does, nothing more is fetched.
 VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
                                           const IndividualGrid& grid, bool values)
 {
@@ -70,8 +71,11 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
         }
     }
     if (i + middle < entries.size()) {
-        if (IndividualImp* sooner = entries[i + middle])
+        if (IndividualImp* sooner = entries[i + middle]) {
             grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
+            if (values)
+                sooner->prefetchValueEntries();
+        }
     }
     if (i + near < entries.size()) {
         if (IndividualImp* soon = entries[i + near])
@@ -80,8 +84,9 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
     }
 }
 
-// How far ahead the ageing pass asks for individuals: it does little with
-// each, so the fetches need a longer start.
+// How far ahead the ageing pass asks for individuals (and for their values,
+// half as far): it does little with each, so the fetches need a longer
+// start.
 constexpr size_t kAgeingAhead = 24;
 
 template <typename Rule>
@@ -542,6 +547,10 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
                 later->prefetchStep();
                 later->prefetchValuesAndRoom();
             }
+        }
+        if (size_t(i) + kAgeingAhead / 2 < entries.size()) {
+            if (IndividualImp* sooner = entries[size_t(i) + kAgeingAhead / 2])
+                sooner->prefetchValueEntries();
         }
         IndividualImp* individual = entries[size_t(i)];
         if (!individual)

@@ -200,18 +200,15 @@ public:
     // Asks for the first line of the room that follows the object in its
     // pool block, where the individual's trait values live while they fit
     // (for an individual off the pool, or whose values outgrew the room,
-    // the request is in vain and costs only itself).
-    VANTOR_PREFETCH_HELPER void prefetchValueRoom() const
-    {
-        // The pool starts the room at the object's size rounded up to 8.
-        prefetchToWrite(reinterpret_cast<const char*>(this) + (sizeof(IndividualImp) + 7) / 8 * 8);
-    }
-    // The values and the room: what a read or write of a trait value
-    // touches.
+    // the request is in vain and costs only itself). It needs nothing of the
+    // individual, so it goes out with the individual's own lines; the lines
+    // of the values beyond it follow once the room's start has arrived
+    // (prefetchValueEntries).
     VANTOR_PREFETCH_HELPER void prefetchValuesAndRoom() const
     {
         prefetchValues();
-        prefetchValueRoom();
+        // The pool starts the room at the object's size rounded up to 8.
+        prefetchToWrite(reinterpret_cast<const char*>(this) + (sizeof(IndividualImp) + 7) / 8 * 8);
     }
     // Asks for the object's first and last lines as well, which its
     // destruction writes: a death touches only the step data.

@@ -22,6 +22,7 @@
 
 #include "engine/core/traitvalueowner.h"
 #include "engine/population/individuallistener.h"
+#include "engine/population/prefetch.h"
 #include "engine/population/traitvalue.h"
 #include "toolkit/base/kelpackedvector.h"
 
@@ -111,6 +112,15 @@ public:
     TraitValue* getTraitValue(Trait* trait) const;
     // How many values the holder keeps, of whatever definitions.
     size_t getNumberOfValues() const { return mValues.size(); }
+    // Asks the processor for every line of the held values, which a read
+    // or write of one of them touches; nothing for a holder without values.
+    VANTOR_PREFETCH_HELPER void prefetchValueEntries() const
+    {
+        const char* first = reinterpret_cast<const char*>(mValues.begin());
+        const char* end = reinterpret_cast<const char*>(mValues.end());
+        for (const char* line = first; line < end; line += 64)
+            prefetchToWrite(line);
+    }
     // Room for count values, for a holder about to take that many: its
     // values then take one block, not one for each time it would grow.
     void reserveTraitValues(size_t count) { mValues.reserve(count); }
