@@ -33,14 +33,6 @@ Landscape*& currentLandscape()
     return landscape;
 }
 
-bool firstIsYes(const kelString& text)
-{
-    if (text.isEmpty())
-        return false;
-    const char c = text.at(0);
-    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
-}
-
 // Event arguments keep their case when given as a map, and are lower-cased
 // when parsed from the event text.
 kelString argument(const kelEvent& event, const char* key)
@@ -697,7 +689,7 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
             nucleotideSequenceName_ = sequence;
         const kelString on = argument(event, "NucleotidesOn");
         if (!on.isEmpty())
-            nucleotidesOn_ = firstIsYes(on);
+            nucleotidesOn_ = on.toBool();
         performAction("action=updatedosteppers*stepper=" + kelTools::escapeForAction(getViewId()));
         update();
     } else if (event.isEvent("IndividualListChanged")) {
@@ -755,8 +747,8 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
     } else if (event.isEvent("CustomActionConfiguration")) {
         const kelStringVector parts = kelString::split(argument(event, "args"), ',');
         settings_.customEvents = parts.size() > 0 ? parts[0] : kelString();
-        settings_.customOnlyWhileRunning = parts.size() > 1 && firstIsYes(parts[1]);
-        settings_.customAllowRect = parts.size() > 2 && firstIsYes(parts[2]);
+        settings_.customOnlyWhileRunning = parts.size() > 1 && parts[1].toBool();
+        settings_.customAllowRect = parts.size() > 2 && parts[2].toBool();
     } else if (event.isEvent("MouseModeChanged")) {
         settings_.selectionRectMode =
             kelTools::getMouseModeArgument().toLower().indexOf("selectionrect") >= 0;

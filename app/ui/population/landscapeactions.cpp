@@ -80,8 +80,7 @@ int LandscapeActions::perform(Action& action)
 
 Landscape* LandscapeActions::landscapeOf(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("landscape"));
-    return view && view->isType("Landscape") ? dynamic_cast<Landscape*>(view) : nullptr;
+    return kelViewable::findViewableAs<Landscape>(action.getParam("landscape"), "Landscape");
 }
 
 int LandscapeActions::populateSelectionRect(Action& action)

@@ -64,18 +64,6 @@ void readDrawScales(const kelXMLElement* element, std::map<char, LandscapeDrawSc
     }
 }
 
-void readColor(const kelXMLElement* parent, const char* tag, kelColor& color)
-{
-    if (const kelXMLElement* child = parent->getChild(tag))
-        color.loadFromXML(child);
-}
-
-bool readBool(const kelXMLElement* parent, const char* tag, bool fallback)
-{
-    const kelXMLElement* child = parent->getChild(tag);
-    return child ? child->getBoolValue() : fallback;
-}
-
 } // namespace
 
 void Landscape::loadDrawScales(const kelXMLElement* element)
@@ -114,7 +102,7 @@ void Landscape::configureWithXML(kelXMLElement* element)
     }
 
     allowTransplantLast_ =
-        readBool(element, "AllowTransplantLastIndiv", allowTransplantLastDefault());
+        element->getChildBool("AllowTransplantLastIndiv", allowTransplantLastDefault());
 
     drawScales_.clear();
     if (const kelXMLElement* scales = element->getChild("DrawScales"))
@@ -142,9 +130,9 @@ void Landscape::configureWithXML(kelXMLElement* element)
     sites_.clear();
     title_ = "";
 
-    settings_.canDelete = readBool(element, "CanDeleteIndividuals", settings_.canDelete);
+    settings_.canDelete = element->getChildBool("CanDeleteIndividuals", settings_.canDelete);
     settings_.multipleSelection =
-        readBool(element, "MultipleSelection", settings_.multipleSelection);
+        element->getChildBool("MultipleSelection", settings_.multipleSelection);
 
     if (const kelXMLElement* spawn = element->getChild("SpawnTool"))
         configureSpawnSpacings(spawn);
@@ -187,7 +175,7 @@ void Landscape::configureSiteData(kelXMLElement* element)
                         "Landscape::configureWithXML() - Site does not exist with name: " +
                             record->name + " for model: " + getModelName());
     }
-    readColor(element, "BackgroundColor", record->backgroundColor);
+    record->backgroundColor.loadFromChild(element, "BackgroundColor");
     if (const kelXMLElement* gradient = element->getChild("BackgroundGradient"))
         record->backgroundGradient.reset(gradient->clone());
     record->units = element->getChildText("Units");
@@ -319,10 +307,10 @@ void Landscape::configureEnvironments(kelXMLElement* element)
         for (size_t i = 0; i < states.size(); ++i) {
             const kelXMLElement* state = states[i];
             LandscapeStateStyle one;
-            readColor(state, "Color", one.color);
+            one.color.loadFromChild(state, "Color");
             if (const kelXMLElement* t = state->getChild("Thickness"))
                 one.thickness = t->getIntValue();
-            one.fill = readBool(state, "Fill", false);
+            one.fill = state->getChildBool("Fill", false);
             one.image = state->getChildText("Image");
             if (const kelXMLElement* v = state->getChild("MinQuantValue"))
                 one.minQuantValue = float(v->getFloatValue());
@@ -349,11 +337,11 @@ void Landscape::configureTools(kelXMLElement* element)
             value = child->getText();
     };
     if (const kelXMLElement* spawn = element->getChild("SpawnTool")) {
-        readColor(spawn, "OutlineColor", style.spawnOutline);
+        style.spawnOutline.loadFromChild(spawn, "OutlineColor");
         readInt(spawn, "OutlineThickness", style.spawnOutlineThickness);
-        readColor(spawn, "LabelOutlineColor", style.spawnLabelOutline);
+        style.spawnLabelOutline.loadFromChild(spawn, "LabelOutlineColor");
         readInt(spawn, "LabelOutlineThickness", style.spawnLabelOutlineThickness);
-        readColor(spawn, "LabelBackgroundColor", style.spawnLabelBackground);
+        style.spawnLabelBackground.loadFromChild(spawn, "LabelBackgroundColor");
         readText(spawn, "LabelFont", style.spawnLabelFont);
     }
     const struct
@@ -376,11 +364,11 @@ void Landscape::configureTools(kelXMLElement* element)
         auto key = [&](int i) { return pass == 0 ? keys[i].landscapeKey : keys[i].rulerKey; };
         readText(from, key(0), style.rulerUnits);
         readInt(from, key(1), style.rulerSigFigs);
-        readColor(from, key(2), style.rulerColor);
+        style.rulerColor.loadFromChild(from, key(2));
         readInt(from, key(3), style.rulerThickness);
-        readColor(from, key(4), style.rulerLabelBorder);
+        style.rulerLabelBorder.loadFromChild(from, key(4));
         readInt(from, key(5), style.rulerLabelBorderThickness);
-        readColor(from, key(6), style.rulerLabelFill);
+        style.rulerLabelFill.loadFromChild(from, key(6));
         readText(from, key(7), style.rulerLabelFont);
     }
     infoViews_.deleteInfoViewTemplates();
