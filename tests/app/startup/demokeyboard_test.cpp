@@ -146,7 +146,14 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
         << "the population axis did not grow";
     // Past step 200 the time axis grows too; the run goes on a while beyond.
     ASSERT_GT(changedPixels(atRun, changedFromRun(xNumbers, 30000), xNumbers), 20) << "the time axis did not grow";
-    QThread::msleep(5000);
+    // The run goes on until the rabbits' curve spans half the plot (a
+    // loaded machine steps more slowly), within half a minute.
+    waited.restart();
+    do {
+        QThread::msleep(500);
+    } while (waited.elapsed() < 30000 &&
+             keyboardExtentOf(demo.screenshot(window, "during.png"), graph, kKeyboardRabbitLine).width() <=
+                 plot.width() / 2);
     ASSERT_TRUE(demo.keys(window, {"Tab", "space"})); // Stop
     QThread::msleep(1000);
     const QImage after = demo.screenshot(window, "after.png");
