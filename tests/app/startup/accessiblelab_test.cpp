@@ -273,8 +273,9 @@ TEST(AccessibleLabOnNullSink, AlertAndEveryPromptAreSpokenAndAnsweredWithKeys)
             const kelString heard = withRoot(q.heard, root);
             EXPECT_EQ(onMain(spoken), heard);
             EXPECT_GT(listen(recorder, from), kHeard) << "nothing was heard";
-            if (!q.keysBefore.isEmpty())
+            if (!q.keysBefore.isEmpty()) {
                 ASSERT_TRUE(press(q.keysBefore));
+            }
             if (*q.typed) {
                 // The field takes the typed keys through the panel's page.
                 ASSERT_TRUE(type(q.typed));

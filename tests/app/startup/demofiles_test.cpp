@@ -78,14 +78,10 @@ TEST(DemoWindow, ALoadedRunShowsAsItWasSaved)
     ASSERT_TRUE(chooseFileItem(demo, window, menus[0], 1, "Select sim data file", file));
     // The window once the clock shows the saved step again (a loaded machine
     // takes longer), within fifteen seconds; then a moment for the rest.
-    QImage loaded;
-    waited.restart();
-    do {
-        QThread::msleep(500);
-        loaded = demo.screenshot(window, "loaded.png");
-    } while (waited.elapsed() < 15000 && changedPixels(saved, loaded, clock) >= 20);
+    demo.screenshotOnce(window, "loaded.png", 15000,
+                        [&](const QImage& shot) { return changedPixels(saved, shot, clock) < 20; });
     QThread::msleep(1000);
-    loaded = demo.screenshot(window, "loaded.png");
+    const QImage loaded = demo.screenshot(window, "loaded.png");
     // The same picture as at the save, region by region (a few pixels of
     // antialiasing may differ).
     EXPECT_LT(changedPixels(saved, loaded, meadow), 20) << "the animals are not as saved";

@@ -64,7 +64,6 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     const QString& window = lab.id;
     const int menuBar = lab.menuBar;
     const std::vector<QPoint> buttons(lab.buttons.begin(), lab.buttons.begin() + 4); // Run, Stop, Step, Reset
-    QElapsedTimer waited;
     const QRect clock(buttons[3].x() + 60, menuBar, 1000 - buttons[3].x() - 61, 60);
     const QRect page(520, menuBar + 400, 470, 290);
 
@@ -132,13 +131,8 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     // The picture once the area has changed from the one at Run (or the
     // timeout has passed).
     const auto changedFromRun = [&](const QRect& area, int timeout) {
-        QImage shot;
-        waited.restart();
-        do {
-            QThread::msleep(500);
-            shot = demo.screenshot(window, "during.png");
-        } while (waited.elapsed() < timeout && changedPixels(atRun, shot, area) < 20);
-        return shot;
+        return demo.screenshotOnce(window, "during.png", timeout,
+                                   [&](const QImage& shot) { return changedPixels(atRun, shot, area) >= 20; });
     };
     // With the rabbits breeding at 0.30 their curve passes the first 600
     // within a few dozen steps: the y axis grows at once.
@@ -148,12 +142,9 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     ASSERT_GT(changedPixels(atRun, changedFromRun(xNumbers, 30000), xNumbers), 20) << "the time axis did not grow";
     // The run goes on until the rabbits' curve spans half the plot (a
     // loaded machine steps more slowly), within half a minute.
-    waited.restart();
-    do {
-        QThread::msleep(500);
-    } while (waited.elapsed() < 30000 &&
-             keyboardExtentOf(demo.screenshot(window, "during.png"), graph, kKeyboardRabbitLine).width() <=
-                 plot.width() / 2);
+    demo.screenshotOnce(window, "during.png", 30000, [&](const QImage& shot) {
+        return keyboardExtentOf(shot, graph, kKeyboardRabbitLine).width() > plot.width() / 2;
+    });
     ASSERT_TRUE(demo.keys(window, {"Tab", "space"})); // Stop
     QThread::msleep(1000);
     const QImage after = demo.screenshot(window, "after.png");
@@ -168,8 +159,9 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
         // The run is not seeded: the foxes may die out, and their curve then
         // runs along the time axis, which hides its colour. The rabbits, at
         // this birth chance, are there to the end.
-        if (line == kKeyboardRabbitLine)
+        if (line == kKeyboardRabbitLine) {
             EXPECT_GT(curve.width(), plot.width() / 2) << "the rabbits' curve does not span the run";
+        }
     }
 
     ASSERT_TRUE(demo.close(window));

@@ -154,6 +154,22 @@ public:
         return QImage(path).convertToFormat(QImage::Format_RGB32);
     }
 
+    // The window's picture once it shows what shows() asks for, or the last
+    // one taken when timeout ms passed first: a loaded machine steps and
+    // draws more slowly, so a check waits for its state, not for a time.
+    template <typename Shows>
+    QImage screenshotOnce(const QString& window, const QString& name, int timeout, Shows shows)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QImage shot;
+        do {
+            QThread::msleep(500);
+            shot = screenshot(window, name);
+        } while (waited.elapsed() < timeout && !shows(shot));
+        return shot;
+    }
+
     bool click(const QString& window, QPoint at)
     {
         return QProcess::execute("xdotool", {"mousemove", "--window", window, QString::number(at.x()),
