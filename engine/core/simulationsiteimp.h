@@ -20,6 +20,7 @@
 // Not locked: the site is used by the thread that steps its model.
 #pragma once
 
+#include "engine/core/changestamp.h"
 #include "engine/core/modelenums.h"
 #include "engine/core/simulationsite.h"
 #include "engine/population/actionarray.h"
@@ -275,7 +276,7 @@ private:
         mList = nullptr;
     }
     std::map<Environment*, GridEnvLayer*> mGridLayers;
-    uint64_t mGridLayersStamp = 0;
+    uint64_t mGridLayersStamp = newChangeStamp();
     void gridLayersChanged();
     std::map<Environment*, ObjectEnvLayer*> mObjectLayers;
     std::map<Environment*, uint32_t> mLastEnvChange;

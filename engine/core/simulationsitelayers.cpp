@@ -3,13 +3,12 @@
 // environment last changed.
 #include "engine/core/simulationsiteimp.h"
 
+#include "engine/core/changestamp.h"
 #include "engine/core/environment.h"
 #include "engine/core/vantorexception.h"
 #include "engine/environment/discretegridenvlayer.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/quantgridenvlayer.h"
-
-#include <atomic>
 
 namespace Vantor {
 
@@ -37,10 +36,7 @@ void SimulationSiteImp::recordEnvChange(Environment* environment)
 
 void SimulationSiteImp::gridLayersChanged()
 {
-    // One count for every site: a site made where another was deleted
-    // never repeats a stamp the other had.
-    static std::atomic<uint64_t> sLastStamp{0};
-    mGridLayersStamp = ++sLastStamp;
+    mGridLayersStamp = newChangeStamp();
 }
 
 bool SimulationSiteImp::createGridEnvLayer(float cellSize, Environment* environment, int rows,

@@ -12,7 +12,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -98,14 +97,6 @@ int TraitOwnerImp::freeSlot() const
             used[size_t(slot)] = true;
     }
     return int(std::find(used.begin(), used.end(), false) - used.begin());
-}
-
-uint64_t TraitOwnerImp::newTraitsStamp()
-{
-    // One count for every owner: an owner made where another was deleted
-    // never repeats a stamp the other had.
-    static std::atomic<uint64_t> sLastStamp{0};
-    return ++sLastStamp;
 }
 
 Trait* TraitOwnerImp::getTrait(kelString name)

@@ -22,6 +22,7 @@
 // alert instead.
 #pragma once
 
+#include "engine/core/changestamp.h"
 #include "engine/core/traitowner.h"
 #include "engine/core/traitvalueholders.h"
 #include "engine/population/traitcreationinfo.h"
@@ -120,15 +121,13 @@ private:
     static void deleteTrait(Trait* trait);
     // The lowest slot none of the definitions uses.
     int freeSlot() const;
-    // A stamp no owner had before.
-    static uint64_t newTraitsStamp();
-    void traitsChanged() { mTraitsStamp = newTraitsStamp(); }
+    void traitsChanged() { mTraitsStamp = newChangeStamp(); }
 
     std::list<Trait*> mTraits;
     bool mRestrictTraitChanges = false;
     TraitValueHolders* mValueHolders = nullptr;
     std::vector<Trait*> mChangedTraits;
-    uint64_t mTraitsStamp = newTraitsStamp();
+    uint64_t mTraitsStamp = newChangeStamp();
 };
 
 } // namespace Vantor
