@@ -41,6 +41,29 @@ int animalsOn(Model& model)
     return count;
 }
 
+// The text with each match of the pattern replaced by what replacement
+// makes of it.
+template <typename Replacement>
+QString replaceEach(const QString& text, const QRegularExpression& pattern, Replacement replacement)
+{
+    QString out;
+    int last = 0;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart(0) - last) + replacement(m);
+        last = m.capturedEnd(0);
+    }
+    return out + text.mid(last);
+}
+
+// The match with its second part, a number, multiplied by the factor.
+auto scaledBy(double factor)
+{
+    return [factor](const QRegularExpressionMatch& m) {
+        return m.captured(1) + QString::number(std::lround(m.captured(2).toDouble() * factor));
+    };
+}
+
 // The lab's model text with every length scaled by `scale` (the site, the
 // patches) and every number of settlers by `scale` squared.
 QByteArray enlargedMeadow(double scale)
@@ -49,45 +72,28 @@ QByteArray enlargedMeadow(double scale)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
-    auto scaleNumbers = [&text](const QString& pattern, double factor) {
-        const QRegularExpression re(pattern);
-        QString out;
-        int last = 0;
-        for (auto it = re.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            const double value = m.captured(2).toDouble() * factor;
-            out += text.mid(last, m.capturedStart(2) - last) + QString::number(std::lround(value));
-            last = m.capturedEnd(2);
-        }
-        text = out + text.mid(last);
-    };
-    scaleNumbers(QStringLiteral("(<[XY]>)(\\d+)"), scale);
-    scaleNumbers(QStringLiteral("(<ParameterName>(?:Min|Max) [XY]</ParameterName><ParameterValue>)(\\d+)"),
-                 scale);
+    text = replaceEach(text, QRegularExpression(QStringLiteral("(<[XY]>)(\\d+)")), scaledBy(scale));
+    text = replaceEach(text,
+                       QRegularExpression(QStringLiteral(
+                           "(<ParameterName>(?:Min|Max) [XY]</ParameterName><ParameterValue>)(\\d+)")),
+                       scaledBy(scale));
     // A settling rule places at most 32,767 animals: a larger number is
     // shared among copies of the rule.
-    const QRegularExpression settling(QStringLiteral(
-        "<InitModelRule>(?:(?!</InitModelRule>).)*?"
-        "<ParameterName>Number of immigrants</ParameterName><ParameterValue>(\\d+)</ParameterValue>"
-        "(?:(?!</InitModelRule>).)*?</InitModelRule>"),
+    const QRegularExpression settling(
+        QStringLiteral("(<InitModelRule>(?:(?!</InitModelRule>).)*?"
+                       "<ParameterName>Number of immigrants</ParameterName><ParameterValue>)(\\d+)"
+                       "(</ParameterValue>(?:(?!</InitModelRule>).)*?</InitModelRule>)"),
         QRegularExpression::DotMatchesEverythingOption);
-    QString out;
-    int last = 0;
-    for (auto it = settling.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const long total = std::lround(m.captured(1).toDouble() * scale * scale);
+    text = replaceEach(text, settling, [scale](const QRegularExpressionMatch& m) {
+        const long total = std::lround(m.captured(2).toDouble() * scale * scale);
         const long copies = (total + kMostSettledByOneRule - 1) / kMostSettledByOneRule;
-        out += text.mid(last, m.capturedStart(0) - last);
-        for (long i = 0; i < copies; ++i) {
-            const long share = total / copies + (i < total % copies ? 1 : 0);
-            QString rule = m.captured(0);
-            rule.replace(m.capturedStart(1) - m.capturedStart(0), m.capturedLength(1),
-                         QString::number(share));
-            out += rule;
-        }
-        last = m.capturedEnd(0);
-    }
-    return (out + text.mid(last)).toUtf8();
+        QString rules;
+        for (long i = 0; i < copies; ++i)
+            rules += m.captured(1) + QString::number(total / copies + (i < total % copies ? 1 : 0)) +
+                     m.captured(3);
+        return rules;
+    });
+    return text.toUtf8();
 }
 
 void meadowStep(benchmark::State& state)
