@@ -147,7 +147,29 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     });
     ASSERT_TRUE(demo.keys(window, {"Tab", "space"})); // Stop
     QThread::msleep(1000);
-    const QImage after = demo.screenshot(window, "after.png");
+    QImage after = demo.screenshot(window, "after.png");
+
+    // The time axis grows once the data pass its end, so a run stopped with
+    // its last point on the end (or a step short of it) shows its curves
+    // touching the right edge. A few steps more take the data past the end:
+    // the axis grows and the curves end inside again, where a curve that runs
+    // off the plot would stay at the edge.
+    const auto atRightEdge = [&](const QImage& shot) {
+        for (QRgb line : {kKeyboardRabbitLine, kKeyboardFoxLine}) {
+            const QRect curve = keyboardExtentOf(shot, graph, line);
+            if (!curve.isNull() && curve.right() >= plot.right() - 2)
+                return true;
+        }
+        return false;
+    };
+    if (atRightEdge(after)) {
+        ASSERT_TRUE(demo.keys(window, {"Tab"})); // Step
+        for (int step = 0; step < 3 && atRightEdge(after); ++step) {
+            ASSERT_TRUE(demo.keys(window, {"space"}));
+            after = demo.screenshotOnce(window, "after.png", 5000,
+                                        [&](const QImage& shot) { return !atRightEdge(shot); });
+        }
+    }
 
     // Each curve ends inside the plot: its pixels keep clear of the plot's
     // right and top edges.
