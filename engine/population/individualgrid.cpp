@@ -386,10 +386,10 @@ int IndividualGrid::findEntry(const Cell& cell, const IndividualImp* individual)
     return -1;
 }
 
-std::uint16_t IndividualGrid::hintFor(const Cell& cell) const
+std::uint32_t IndividualGrid::hintFor(const Cell& cell) const
 {
     const auto index = unsigned(&cell - mGrid[0]);
-    return index < mHintedCells ? std::uint16_t(index) : IndividualImp::kNoCellHint;
+    return index < mHintedCells ? std::uint32_t(index) : IndividualImp::kNoCellHint;
 }
 
 inline IndividualGrid::Held IndividualGrid::findHeld(const IndividualImp& individual)

@@ -258,8 +258,8 @@ private:
     bool isEmpty() const { return !mGrid.hasData(); }
     const Cell* cellAt(CellRef ref) const { return mGrid[ref.row] + ref.col; }
     // The hint that names the cell in an individual (its index in the grid),
-    // or none for a grid too large to name it in a hint.
-    std::uint16_t hintFor(const Cell& cell) const;
+    // or none for a cell past what a hint can name.
+    std::uint32_t hintFor(const Cell& cell) const;
     // Where an individual's entry is: the cell and the slot in it, -1 when
     // the cell does not list the individual.
     struct Held

@@ -117,7 +117,7 @@ IndividualImp::Attachments& IndividualImp::attachments()
 {
     if (!mAttachments) {
         mAttachments = std::make_unique<Attachments>();
-        mHasAttachments = true;
+        mHasAttachments = 1;
     }
     return *mAttachments;
 }

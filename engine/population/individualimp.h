@@ -42,7 +42,11 @@ class Sequence;
 // pointer (the published base comes first in the layout).
 struct IndividualStepData
 {
-    explicit IndividualStepData(SpeciesImp* species) : mSpecies(species) {}
+    explicit IndividualStepData(SpeciesImp* species)
+        : mSpecies(species), mCellHint(kNoCellHint), mAlive(1), mHasAttachments(0)
+    {
+    }
+    static constexpr std::uint32_t kNoCellHint = (std::uint32_t(1) << 30) - 1;
     SpeciesImp* mSpecies;
     // Plain coordinates: a kelPosition carries three interface pointers.
     float mX = 1e37f;
@@ -54,17 +58,18 @@ struct IndividualStepData
     // The individual's slot in its site's list of its species; -1 while it
     // is in none.
     int mSpeciesListSlot = -1;
-    bool mAlive = true;
+    // Which cell of the grid holds the individual's entry, by the cell's
+    // index in the grid, so that a move or a removal need not find it from
+    // the position again; kNoCellHint when not known. A hint, not a record:
+    // the grid checks it against the entry it names. Thirty bits name every
+    // cell of any grid a site can hold, and leave room in one word for the
+    // two flags below.
+    std::uint32_t mCellHint : 30;
+    std::uint32_t mAlive : 1;
     // Whether the individual's attachments (genome copies, listeners) were
     // made: a death and a copy ask here, in the line the step reads, rather
     // than at the pointer at the object's far end.
-    bool mHasAttachments = false;
-    // Which cell of the grid holds the individual's entry, by the cell's
-    // index in the grid, so that a move or a removal need not find it from
-    // the position again; kNoCellHint when not known or beyond 16 bits. A
-    // hint, not a record: the grid checks it against the entry it names.
-    std::uint16_t mCellHint = kNoCellHint;
-    static constexpr std::uint16_t kNoCellHint = 0xFFFF;
+    std::uint32_t mHasAttachments : 1;
 };
 // Half a cache line, so that the pool's blocks can start it on a line.
 static_assert(sizeof(IndividualStepData) == 32, "the step data fills half a cache line");
@@ -101,7 +106,7 @@ public:
     // plain reads rather than virtual calls.
     kelPosition getPosition() final { return kelPosition(mX, mY); }
     SpeciesImp* getSpecies() final { return mSpecies; }
-    bool isAlive() final { return mAlive; }
+    bool isAlive() final { return mAlive != 0; }
     bool isGamete() override;
     // 2 (none) without a gender trait; 0 only for the exact text "Male".
     GenderType getGender() override;
@@ -225,7 +230,7 @@ public:
     // data when it has no listeners and no values.
     void setAlive(bool alive)
     {
-        mAlive = alive;
+        mAlive = alive ? 1 : 0;
         if (!alive && (mHasAttachments || (mayHoldValues() && getNumberOfValues() > 0)))
             forgetOnDeath();
     }
@@ -257,7 +262,7 @@ public:
     int getCellSlot() const { return mCellSlot; }
     void setCellSlot(int slot) { mCellSlot = slot; }
     unsigned getCellHint() const { return mCellHint; }
-    void setCellHint(std::uint16_t hint) { mCellHint = hint; }
+    void setCellHint(std::uint32_t hint) { mCellHint = hint & kNoCellHint; }
     using IndividualStepData::kNoCellHint;
     // Kept by the species list of the site that holds the individual only.
     int getSpeciesListSlot() const { return mSpeciesListSlot; }

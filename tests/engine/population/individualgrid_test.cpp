@@ -554,7 +554,7 @@ TEST_F(IndividualGridTest, AnIndividualNotEnteredHereChangesNothing)
         IndividualImp stranger(&fox);
         stranger.setPosition(kelPosition(5.0f, 5.0f));
         stranger.setCellSlot(slot);
-        stranger.setCellHint(std::uint16_t(hint));
+        stranger.setCellHint(hint);
         grid.moveIndividual(&stranger, kelPosition(7.0f, 7.0f)); // same cell
         EXPECT_EQ(stranger.getPosition(), kelPosition(7.0f, 7.0f));
         grid.removeIndividual(&stranger);
@@ -573,46 +573,63 @@ TEST_F(IndividualGridTest, AnIndividualNotEnteredHereChangesNothing)
     (void)b;
 }
 
-TEST(IndividualGridLargeTest, CellsPastWhatAHintCanNameAreFoundByPosition)
+TEST(IndividualGridLargeTest, EveryCellOfALargeGridIsNamedByItsHint)
 {
-    // 300 x 300 cells: a hint names the first 65,535 (index 65,534 is row
-    // 218, column 134); the cells after it are found from the position.
+    // 400 x 400 cells, as a meadow of a hundred thousand animals has: the
+    // cells past index 65,535 (row 163, column 335 on) are named by their
+    // hints as the first ones are, so a move or a removal there need not find
+    // the cell from the position.
     IndividualGrid grid;
-    grid.reset(0.0f, 0.0f, 300, 300, 1.0f);
+    grid.reset(0.0f, 0.0f, 400, 400, 1.0f);
     SpeciesImp fox("Fox");
-    IndividualImp named(&fox), beyond(&fox), crosser(&fox);
+    IndividualImp first(&fox), before(&fox), past(&fox), last(&fox), crosser(&fox);
     auto inCell = [&](int row, int col) {
         FoundIndividualgrid out;
         grid.addIndividualsInCell(row, col, out, {&fox});
         return out;
     };
-    grid.addIndividual(&named, kelPosition(134.5f, 218.5f));
-    grid.addIndividual(&beyond, kelPosition(135.5f, 218.5f));
-    grid.addIndividual(&crosser, kelPosition(134.2f, 218.2f));
-    EXPECT_EQ(named.getCellHint(), 65534u);
-    EXPECT_EQ(beyond.getCellHint(), unsigned(IndividualImp::kNoCellHint));
-    // Into the cell no hint names, within it, and back.
-    grid.moveIndividual(&crosser, kelPosition(135.2f, 218.2f));
-    EXPECT_EQ(crosser.getCellHint(), unsigned(IndividualImp::kNoCellHint));
-    EXPECT_EQ(inCell(218, 134), FoundIndividualgrid{&named});
-    EXPECT_EQ(inCell(218, 135), (FoundIndividualgrid{&beyond, &crosser}));
-    grid.moveIndividual(&crosser, kelPosition(135.7f, 218.7f));
+    struct Case {
+        IndividualImp* individual;
+        kelPosition at;
+        unsigned index;
+    };
+    const Case cases[] = {{&first, kelPosition(0.5f, 0.5f), 0u},
+                          {&before, kelPosition(334.5f, 163.5f), 65534u},
+                          {&past, kelPosition(335.5f, 163.5f), 65535u},
+                          {&last, kelPosition(399.5f, 399.5f), 159999u}};
+    for (const Case& c : cases) {
+        grid.addIndividual(c.individual, c.at);
+        EXPECT_EQ(c.individual->getCellHint(), c.index) << c.index;
+    }
+    // Across cells on either side of the old limit, within one, and back:
+    // the hint follows the cell the entry is in.
+    grid.addIndividual(&crosser, kelPosition(334.2f, 163.2f));
+    grid.moveIndividual(&crosser, kelPosition(335.2f, 163.2f));
+    EXPECT_EQ(crosser.getCellHint(), 65535u);
+    EXPECT_EQ(inCell(163, 334), FoundIndividualgrid{&before});
+    EXPECT_EQ(inCell(163, 335), (FoundIndividualgrid{&past, &crosser}));
+    grid.moveIndividual(&crosser, kelPosition(335.7f, 163.7f));
     FoundIndividualgrid near;
-    grid.getIndividualsWithinDistance(kelPosition(135.7f, 218.7f), 0.1f, near, {&fox});
+    grid.getIndividualsWithinDistance(kelPosition(335.7f, 163.7f), 0.1f, near, {&fox});
     EXPECT_EQ(near, FoundIndividualgrid{&crosser});
-    grid.moveIndividual(&crosser, kelPosition(134.7f, 218.7f));
+    grid.moveIndividual(&crosser, kelPosition(398.6f, 399.6f));
+    EXPECT_EQ(crosser.getCellHint(), 159998u);
+    grid.moveIndividual(&crosser, kelPosition(334.7f, 163.7f));
     EXPECT_EQ(crosser.getCellHint(), 65534u);
-    EXPECT_EQ(inCell(218, 134), (FoundIndividualgrid{&named, &crosser}));
-    EXPECT_EQ(inCell(218, 135), FoundIndividualgrid{&beyond});
-    // Each leaves from where it is.
-    grid.removeIndividual(&beyond);
-    grid.removeIndividual(&named);
-    EXPECT_EQ(inCell(218, 134), FoundIndividualgrid{&crosser});
-    EXPECT_TRUE(inCell(218, 135).empty());
+    EXPECT_EQ(inCell(163, 334), (FoundIndividualgrid{&before, &crosser}));
+    EXPECT_EQ(inCell(163, 335), FoundIndividualgrid{&past});
+    EXPECT_TRUE(inCell(399, 398).empty());
+    // Each leaves from where it is, and is then in no cell.
+    for (const Case& c : cases) {
+        grid.removeIndividual(c.individual);
+        EXPECT_EQ(c.individual->getCellSlot(), -1);
+        EXPECT_EQ(c.individual->getCellHint(), unsigned(IndividualImp::kNoCellHint));
+    }
+    EXPECT_EQ(inCell(163, 334), FoundIndividualgrid{&crosser});
+    EXPECT_TRUE(inCell(163, 335).empty());
+    EXPECT_TRUE(inCell(399, 399).empty());
     grid.removeIndividual(&crosser);
-    EXPECT_TRUE(inCell(218, 134).empty());
-    EXPECT_EQ(crosser.getCellSlot(), -1);
-    EXPECT_EQ(crosser.getCellHint(), unsigned(IndividualImp::kNoCellHint));
+    EXPECT_TRUE(inCell(163, 334).empty());
 }
 
 TEST_F(IndividualGridTest, SpeciesFilteringFollowsTheSpeciesPresent)
