@@ -560,8 +560,11 @@ void SimulationSiteImp::killAllIndividuals()
 void SimulationSiteImp::deleteDeadIndividuals()
 {
     // The dead lie anywhere in memory; each is asked for a little before its
-    // turn so that their fetches overlap.
-    const size_t ahead = 8;
+    // turn so that their fetches overlap. A deletion takes a hundred or so
+    // instructions, so the request must go out some sixteen deletions ahead
+    // to arrive from memory in time (eight left the deletions of a large
+    // population waiting a fifth longer).
+    const size_t ahead = 16;
     for (size_t i = 0; i < mDeadIndividuals.size(); ++i) {
         if (i + ahead < mDeadIndividuals.size())
             mDeadIndividuals[i + ahead]->prefetchWhole();
