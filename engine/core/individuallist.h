@@ -126,13 +126,6 @@ public:
     void compact();
     // Every individual leaves; each is told that it is in no list.
     void clear();
-    // Asks the processor to fetch the slot (nothing for one outside the
-    // list), so that a removal from it a little later finds it in the cache.
-    VANTOR_PREFETCH_HELPER void prefetchSlot(int slot) const
-    {
-        if (slot >= 0 && size_t(slot) < mSlots.size())
-            prefetchToRead(mSlots.data() + slot);
-    }
 
     // The same individuals in the same order.
     bool operator==(const IndividualList& other) const;

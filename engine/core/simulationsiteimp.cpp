@@ -191,7 +191,7 @@ SpeciesImp* SimulationSiteImp::speciesOf(IndividualImp* individual) const
     return individual->getSpecies();
 }
 
-SimulationSite::IndividualList* SimulationSiteImp::getIndividuals(Species* species)
+inline SimulationSite::IndividualList* SimulationSiteImp::listOf(Species* species)
 {
     if (species == mListSpecies && mListSpecies)
         return mList;
@@ -201,6 +201,11 @@ SimulationSite::IndividualList* SimulationSiteImp::getIndividuals(Species* speci
     mListSpecies = species;
     mList = &found->second;
     return mList;
+}
+
+SimulationSite::IndividualList* SimulationSiteImp::getIndividuals(Species* species)
+{
+    return listOf(species);
 }
 
 bool SimulationSiteImp::addSpecies(Species* species)
@@ -248,7 +253,7 @@ inline void SimulationSiteImp::addIndividual(IndividualImp* individual, kelPosit
     mIndividualGrid.addIndividual(individual, position, cell);
     mActionArray.addIndividual(individual);
     Species* species = individual->getSpecies();
-    IndividualList* list = SimulationSiteImp::getIndividuals(species);
+    IndividualList* list = listOf(species);
     if (!list) {
         list = &mIndividualsBySpecies[species];
         mListSpecies = species;
@@ -461,14 +466,12 @@ bool SimulationSiteImp::relocateIndividual(Individual* individual, kelPosition p
 void SimulationSiteImp::removeIndividualFromSite(IndividualImp* individual)
 {
     // The individual's grid entry and its action and species-list slots lie
-    // far apart in large populations: asking for all three before changing
-    // any lets their fetches overlap instead of following one another.
-    IndividualList* list = SimulationSiteImp::getIndividuals(individual->getSpecies());
-    mActionArray.prefetchSlot(individual->getActionIndex());
-    if (list)
-        list->prefetchSlot(individual->getSpeciesListSlot());
-    mIndividualGrid.prefetchEntryOf(individual->getCellHint(), individual->getX(),
-                                    individual->getY(), individual->getCellSlot());
+    // far apart in large populations, but the three removals read them
+    // within a few dozen instructions of one another, so the processor
+    // fetches them at once by itself. Asking for them first (and finding the
+    // grid entry twice to do so) only put more instructions between this
+    // death and the next birth and death, whose fetches then start later.
+    IndividualList* list = listOf(individual->getSpecies());
     mIndividualGrid.removeIndividual(individual);
     mActionArray.removeIndividual(individual);
     if (list)
@@ -557,8 +560,11 @@ void SimulationSiteImp::killAllIndividuals()
 void SimulationSiteImp::deleteDeadIndividuals()
 {
     // The dead lie anywhere in memory; each is asked for a little before its
-    // turn so that their fetches overlap.
-    const size_t ahead = 8;
+    // turn so that their fetches overlap. A deletion takes a hundred or so
+    // instructions, so the request must go out some sixteen deletions ahead
+    // to arrive from memory in time (eight left the deletions of a large
+    // population waiting a fifth longer).
+    const size_t ahead = 16;
     for (size_t i = 0; i < mDeadIndividuals.size(); ++i) {
         if (i + ahead < mDeadIndividuals.size())
             mDeadIndividuals[i + ahead]->prefetchWhole();

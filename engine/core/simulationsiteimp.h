@@ -270,6 +270,9 @@ private:
     // they are, so only erasing one makes it stale.
     Species* mListSpecies = nullptr;
     IndividualList* mList = nullptr;
+    // The species' list, through the lookup remembered above; null for a
+    // species the site has no list of.
+    IndividualList* listOf(Species* species);
     void forgetListLookup()
     {
         mListSpecies = nullptr;

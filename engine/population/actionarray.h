@@ -62,13 +62,6 @@ public:
     bool removeIndividual(IndividualImp* individual);
     // True when the individual stands in its slot of this array.
     bool holds(IndividualImp* individual) const;
-    // Asks the processor to fetch the slot (nothing for one outside the
-    // array), so that a removal from it a little later finds it in the cache.
-    VANTOR_PREFETCH_HELPER void prefetchSlot(int slot) const
-    {
-        if (slot >= 0 && size_t(slot) < mSize)
-            prefetchToRead(mSlots + slot);
-    }
     // Drops trailing empty slots and, when the array changed since its last
     // shuffle, fills the holes and puts the individuals into a new random
     // order, telling each its new slot. Returns the number of individuals,

@@ -386,7 +386,7 @@ int IndividualGrid::findEntry(const Cell& cell, const IndividualImp* individual)
     return -1;
 }
 
-std::uint32_t IndividualGrid::hintFor(const Cell& cell) const
+inline std::uint32_t IndividualGrid::hintFor(const Cell& cell) const
 {
     const auto index = unsigned(&cell - mGrid[0]);
     return index < mHintedCells ? std::uint32_t(index) : IndividualImp::kNoCellHint;

@@ -71,11 +71,17 @@ void* IndividualPool::allocate()
 
 void IndividualPool::addSlab()
 {
-    // Each slab adds an eighth of what the pool holds (in whole pages, or
-    // whole huge pages once it holds one), so that little of it lies unused
-    // and the slabs stay few.
+    // Each slab adds an eighth of what the pool holds (in whole pages), so
+    // that little of it lies unused and the slabs stay few. Once the pool
+    // holds a huge page's worth, every slab is at least one whole huge page:
+    // smaller slabs would lie in small pages, and a population of a hundred
+    // thousand would then be spread over thousands of them, more than the
+    // address-translation caches hold, so that nearly every visit to a random
+    // individual would wait for a page walk as well as for its line.
     size_t size = roundUp(std::max(kFirstSlab, mSlabBytes / 8), kFirstSlab);
     size = std::min(size, kLargestSlab);
+    if (mSlabBytes >= kLargePageBytes)
+        size = std::max(size, kLargePageBytes);
     const bool mapped = size >= kLargePageBytes;
     if (mapped)
         size -= size % kLargePageBytes;

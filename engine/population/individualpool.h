@@ -4,9 +4,9 @@
 // every step. The pool cuts blocks of that size from slabs that grow with the
 // population, from 4 KB up to 32 MB; a freed block is the next one given out,
 // before any memory not touched yet, and no block carries an allocator's
-// bookkeeping beyond the pool's own word. Slabs large enough to hold huge
-// pages are mapped on their own, whole huge pages aligned to one, and ask
-// the kernel for them (see largepages.h): random visits to a large
+// bookkeeping beyond the pool's own word. Once the pool holds a huge page's
+// worth, its slabs are whole huge pages, mapped on their own, aligned to one,
+// and ask the kernel for them (see largepages.h): random visits to a large
 // population then miss the address-translation caches far less often.
 //
 // Every block starts with the address of its pool, and every allocation the

@@ -2,6 +2,7 @@
 
 #include "engine/population/gamete.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/largepages.h"
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitvalueownerimp.h"
 #include "tests/engine/support/species_fixtures.h"
@@ -80,6 +81,45 @@ TEST(IndividualPool, BlocksStayDistinctAcrossSlabsAndAreReused)
         IndividualPool::release(block);
     EXPECT_EQ(pool.blocksInUse(), 0u);
     IndividualPool::release(nullptr);
+}
+
+// Below a huge page's worth the slabs are small ones from the heap; past it
+// every slab is whole huge pages, mapped on its own, so that at any size
+// all but the first two megabytes or so of blocks lie in huge pages, and the
+// slabs still hold little more than the blocks.
+TEST(IndividualPool, PastAHugePageEverySlabIsMappedInHugePages)
+{
+    const size_t size = 88;
+    const size_t block = size + sizeof(void*);
+    const size_t smallSlabs = kLargePageBytes + kLargePageBytes / 8;
+    struct Case
+    {
+        size_t blockBytes;
+        bool anyMapped;
+    };
+    const Case cases[] = {
+        {size_t(1) << 20, false},
+        {size_t(3) << 20, true},
+        {size_t(6) << 20, true},
+        {size_t(40) << 20, true},
+    };
+    for (const Case& c : cases) {
+        PoolHolder holder(size);
+        IndividualPool& pool = *holder.pool;
+        const size_t count = c.blockBytes / block;
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < count; ++i)
+            blocks.push_back(pool.allocate());
+        const size_t used = count * block;
+        EXPECT_GE(pool.slabBytes(), used) << c.blockBytes;
+        EXPECT_EQ(pool.mappedSlabBytes() > 0, c.anyMapped) << c.blockBytes;
+        EXPECT_EQ(pool.mappedSlabBytes() % kLargePageBytes, 0u) << c.blockBytes;
+        EXPECT_LE(pool.slabBytes() - pool.mappedSlabBytes(), smallSlabs) << c.blockBytes;
+        EXPECT_LE(pool.slabBytes(), used + std::max(used / 8, kLargePageBytes) + kLargePageBytes)
+            << c.blockBytes;
+        for (void* b : blocks)
+            IndividualPool::release(b);
+    }
 }
 
 // Run under valgrind, these leave nothing behind and touch nothing freed.
