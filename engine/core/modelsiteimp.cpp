@@ -84,10 +84,111 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
     }
 }
 
-// How far ahead the ageing pass asks for individuals (and for their values,
-// half as far): it does little with each, so the fetches need a longer
-// start.
+// How far ahead the ageing pass asks for individuals (and, in the turns'
+// order, for their values half as far): it does little with each, so the
+// fetches need a longer start.
 constexpr size_t kAgeingAhead = 24;
+
+// One step of age for the individual: its own age value and nothing else.
+void ageOne(IndividualImp* individual, Trait* age, double step)
+{
+    TraitValueOwnerImp* values = individual;
+    const double old = values->getQuantTraitValue(age);
+    values->setQuantTraitValue(age, float(old + step));
+}
+
+// Whether the site's lists of the species hold every individual of its
+// action array: each species once, and as many individuals listed as the
+// array holds (the site enters an individual in both or in neither).
+bool listsHoldEveryone(SimulationSiteImp* site, const std::vector<Species*>& species)
+{
+    size_t listed = 0;
+    for (size_t i = 0; i < species.size(); ++i) {
+        if (std::find(species.begin(), species.begin() + long(i), species[i]) !=
+            species.begin() + long(i))
+            return false;
+        if (const IndividualList* list = site->getIndividuals(species[i]))
+            listed += list->size();
+    }
+    return listed == size_t(site->getActionArray().getLiveCount());
+}
+
+// Ages those in slots 0 .. n-1 of the action array (the step's newborn
+// stand after them) by the age step of their species, in the scattered
+// order of the turns; each individual and its values are asked for a few
+// turns ahead, as in the step.
+void ageInTurnOrder(SimulationSiteImp* site, int n)
+{
+    const ActionArray& actions = site->getActionArray();
+    for (int i = 0; i < n; ++i) {
+        const auto& entries = actions.getEntries();
+        if (size_t(i) >= entries.size())
+            break;
+        if (size_t(i) + kAgeingAhead < entries.size()) {
+            if (IndividualImp* later = entries[size_t(i) + kAgeingAhead]) {
+                later->prefetchStep();
+                later->prefetchValuesAndRoom();
+            }
+        }
+        if (size_t(i) + kAgeingAhead / 2 < entries.size()) {
+            if (IndividualImp* sooner = entries[size_t(i) + kAgeingAhead / 2])
+                sooner->prefetchValueEntries();
+        }
+        IndividualImp* individual = entries[size_t(i)];
+        if (!individual)
+            continue;
+        SpeciesImp* s = individual->getSpecies();
+        if (Trait* age = s->getAgeTrait())
+            ageOne(individual, age, 1.0 / double(s->getTimestepsPerAgeUnit()));
+    }
+}
+
+// The same individuals, walked in the order of their species' lists: the
+// order in which they entered, and so mostly that of their memory, which
+// the processor fetches ahead on its own, where the turns' order would
+// fetch every individual from a new place once more.
+void ageInListOrder(SimulationSiteImp* site, const std::vector<Species*>& species, int n)
+{
+    for (Species* published : species) {
+        auto* s = static_cast<SpeciesImp*>(published);
+        Trait* age = s->getAgeTrait();
+        const IndividualList* list = age ? site->getIndividuals(s) : nullptr;
+        if (!list)
+            continue;
+        const double step = 1.0 / double(s->getTimestepsPerAgeUnit());
+        auto ahead = list->begin();
+        for (size_t k = 0; k < kAgeingAhead && ahead != list->end(); ++k)
+            ++ahead;
+        for (IndividualImp* individual : *list) {
+            if (ahead != list->end()) {
+                (*ahead)->prefetchStep();
+                (*ahead)->prefetchValuesAndRoom();
+                ++ahead;
+            }
+            const int slot = individual->getActionIndex();
+            if (slot >= 0 && slot < n)
+                ageOne(individual, age, step);
+        }
+    }
+}
+
+// Ageing adds the same step to each individual's own age and reads nothing
+// else (no draw, no other individual, no other value), so the order in
+// which individuals age changes nothing: they age in list order where the
+// lists hold them all, else in the order of the turns. Without an age trait
+// in any species nothing is visited.
+void ageIndividuals(SimulationSiteImp* site, const std::vector<Species*>& species, int n)
+{
+    const bool anyAge = std::any_of(species.begin(), species.end(), [](Species* s) {
+        return static_cast<SpeciesImp*>(s)->getAgeTrait() != nullptr;
+    });
+    if (!anyAge)
+        return;
+    if (listsHoldEveryone(site, species))
+        ageInListOrder(site, species, n);
+    else
+        ageInTurnOrder(site, n);
+}
 
 template <typename Rule>
 bool timerAllows(Rule* rule, uint32_t timestep)
@@ -531,38 +632,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         }
     }
 
-    // Ageing visits every individual once more, in the same scattered order;
-    // without an age trait in any species that pass would touch the whole
-    // population for nothing. Each individual and its values are asked for
-    // a few turns ahead, as in the step.
-    const bool anyAge = std::any_of(species.begin(), species.end(), [](Species* s) {
-        return static_cast<SpeciesImp*>(s)->getAgeTrait() != nullptr;
-    });
-    for (int i = 0; anyAge && i < n; ++i) {
-        const auto& entries = actions.getEntries();
-        if (size_t(i) >= entries.size())
-            break;
-        if (size_t(i) + kAgeingAhead < entries.size()) {
-            if (IndividualImp* later = entries[size_t(i) + kAgeingAhead]) {
-                later->prefetchStep();
-                later->prefetchValuesAndRoom();
-            }
-        }
-        if (size_t(i) + kAgeingAhead / 2 < entries.size()) {
-            if (IndividualImp* sooner = entries[size_t(i) + kAgeingAhead / 2])
-                sooner->prefetchValueEntries();
-        }
-        IndividualImp* individual = entries[size_t(i)];
-        if (!individual)
-            continue;
-        SpeciesImp* s = individual->getSpecies();
-        Trait* age = s->getAgeTrait();
-        if (!age)
-            continue;
-        const double old = individual->getQuantTraitValue(age);
-        const double grown = old + 1.0 / double(s->getTimestepsPerAgeUnit());
-        individual->setQuantTraitValue(age, float(grown));
-    }
+    ageIndividuals(site, species, n);
 
     site->setTimestep(t + 1);
 }
