@@ -57,32 +57,50 @@ std::vector<int32_t> drawOrder(size_t n)
 // individuals hold trait values (an age, an energy) the part of the
 // individual that says where they are is asked for with it, and the values
 // themselves with the cell record; where none does, nothing more is fetched.
-VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
-                                          const IndividualGrid& grid, bool values)
+// Where turns leave the grid alone (no individual moves or dies), its record
+// and entry are not asked for: each would be a line fetched for nothing.
+struct StepFetches
 {
-    const size_t far = 16;
-    const size_t middle = 12;
+    bool values = false;
+    bool grid = true;
+};
+
+VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
+                                          const IndividualGrid& grid, StepFetches fetches)
+{
+    // Each request that reads what an earlier one fetched comes well after
+    // it: a turn can take less time than a fetch from memory.
+    const size_t far = 32;
+    const size_t middle = 16;
     const size_t near = 8;
     if (i + far < entries.size()) {
         if (IndividualImp* later = entries[i + far]) {
             later->prefetchStep();
-            if (values)
+            if (fetches.values)
                 later->prefetchValuesAndRoom();
         }
     }
     if (i + middle < entries.size()) {
         if (IndividualImp* sooner = entries[i + middle]) {
-            grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
-            if (values)
+            if (fetches.grid)
+                grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
+            if (fetches.values)
                 sooner->prefetchValueEntries();
         }
     }
-    if (i + near < entries.size()) {
+    if (fetches.grid && i + near < entries.size()) {
         if (IndividualImp* soon = entries[i + near])
             grid.prefetchEntryOf(soon->getCellHint(), soon->getX(), soon->getY(),
                                  soon->getCellSlot());
     }
 }
+
+// Whether the turns of a step used the grid enough for its entries to be
+// worth asking for in the next: a turn uses it when its individual moves
+// or dies (a birth only appends to a cell). At least one turn in eight, so
+// that a model whose individuals mostly stay put spares those fetches while
+// one where a few roam still has them.
+constexpr int kGridTurnsShare = 8;
 
 // How far ahead the ageing pass asks for individuals (and, in the turns'
 // order, for their values half as far): it does little with each, so the
@@ -575,9 +593,13 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
 
     ActionArray& actions = site->getActionArray();
     const int n = actions.shuffle();
-    const bool anyValues = std::any_of(species.begin(), species.end(), [](Species* s) {
+    StepFetches fetches;
+    fetches.values = std::any_of(species.begin(), species.end(), [](Species* s) {
         return !static_cast<SpeciesImp*>(s)->traitList().empty();
     });
+    fetches.grid = mTurnsUseGrid;
+    int gridTurns = 0;
+    int turns = 0;
     // Per species: the value bound to its function-based rule's focal
     // individual, found once per step.
     std::map<SpeciesImp*, kelValue*> focalIndividuals;
@@ -590,10 +612,15 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
             break;
-        prefetchAhead(entries, size_t(i), site->getIndividualGrid(), anyValues);
+        prefetchAhead(entries, size_t(i), site->getIndividualGrid(), fetches);
         IndividualImp* individual = entries[size_t(i)];
         if (!individual || !individual->isAlive())
             continue;
+        // Read from the line the turn reads first, and looked at again
+        // after the behaviour rules, while the line is still at hand.
+        const float x = individual->getX();
+        const float y = individual->getY();
+        ++turns;
         if (succession && !succession->applySpeciesSuccession(individual, site))
             continue;
         SpeciesImp* s = individual->getSpecies();
@@ -602,8 +629,13 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
             tree = s->getSimBehaviorRule();
             treeHasGetters = tree && tree->hasGettersToReset();
         }
-        if (tree && !individual->doSimBehaviorRule(tree, site, treeHasGetters))
-            continue;
+        if (tree) {
+            const bool goesOn = individual->doSimBehaviorRule(tree, site, treeHasGetters);
+            if (!individual->isAlive() || individual->getX() != x || individual->getY() != y)
+                ++gridTurns;
+            if (!goesOn)
+                continue;
+        }
         // A rule may have given the individual another species.
         s = individual->getSpecies();
         BehaviorRuleMF* mf = s->getBehaviorRuleMF();
@@ -623,6 +655,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         }
         mf->evaluate();
     }
+    mTurnsUseGrid = gridTurns * kGridTurnsShare >= turns;
 
     for (int32_t index : order) {
         auto* s = static_cast<SpeciesImp*>(species[size_t(index)]);
