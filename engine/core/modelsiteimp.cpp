@@ -69,27 +69,34 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
                                           const IndividualGrid& grid, StepFetches fetches)
 {
     // Each request that reads what an earlier one fetched comes well after
-    // it: a turn can take less time than a fetch from memory.
+    // it: a turn can take less time than a fetch from memory. The requests
+    // go out for a batch of turns at once: a request that misses holds up
+    // the turns after it until its line is on its way, and a batch waits
+    // once for all of its lines instead of once for each.
+    const size_t batch = 8;
     const size_t far = 32;
     const size_t middle = 16;
     const size_t near = 8;
-    if (i + far < entries.size()) {
-        if (IndividualImp* later = entries[i + far]) {
+    if (i % batch != 0)
+        return;
+    const size_t size = entries.size();
+    for (size_t k = i + far; k < i + far + batch && k < size; ++k) {
+        if (IndividualImp* later = entries[k]) {
             later->prefetchStep();
             if (fetches.values)
                 later->prefetchValuesAndRoom();
         }
     }
-    if (i + middle < entries.size()) {
-        if (IndividualImp* sooner = entries[i + middle]) {
+    for (size_t k = i + middle; k < i + middle + batch && k < size; ++k) {
+        if (IndividualImp* sooner = entries[k]) {
             if (fetches.grid)
                 grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
             if (fetches.values)
                 sooner->prefetchValueEntries();
         }
     }
-    if (fetches.grid && i + near < entries.size()) {
-        if (IndividualImp* soon = entries[i + near])
+    for (size_t k = i + near; fetches.grid && k < i + near + batch && k < size; ++k) {
+        if (IndividualImp* soon = entries[k])
             grid.prefetchEntryOf(soon->getCellHint(), soon->getX(), soon->getY(),
                                  soon->getCellSlot());
     }
