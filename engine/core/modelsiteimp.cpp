@@ -57,37 +57,163 @@ std::vector<int32_t> drawOrder(size_t n)
 // individuals hold trait values (an age, an energy) the part of the
 // individual that says where they are is asked for with it, and the values
 // themselves with the cell record; where none does, nothing more is fetched.
-VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
-                                          const IndividualGrid& grid, bool values)
+// Where turns leave the grid alone (no individual moves or dies), its record
+// and entry are not asked for: each would be a line fetched for nothing.
+struct StepFetches
 {
-    const size_t far = 16;
-    const size_t middle = 12;
+    bool values = false;
+    bool grid = true;
+};
+
+VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
+                                          const IndividualGrid& grid, StepFetches fetches)
+{
+    // Each request that reads what an earlier one fetched comes well after
+    // it: a turn can take less time than a fetch from memory. The requests
+    // go out for a batch of turns at once: a request that misses holds up
+    // the turns after it until its line is on its way, and a batch waits
+    // once for all of its lines instead of once for each.
+    const size_t batch = 8;
+    const size_t far = 32;
+    const size_t middle = 16;
     const size_t near = 8;
-    if (i + far < entries.size()) {
-        if (IndividualImp* later = entries[i + far]) {
+    if (i % batch != 0)
+        return;
+    const size_t size = entries.size();
+    for (size_t k = i + far; k < i + far + batch && k < size; ++k) {
+        if (IndividualImp* later = entries[k]) {
             later->prefetchStep();
-            if (values)
+            if (fetches.values)
                 later->prefetchValuesAndRoom();
         }
     }
-    if (i + middle < entries.size()) {
-        if (IndividualImp* sooner = entries[i + middle]) {
-            grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
-            if (values)
+    for (size_t k = i + middle; k < i + middle + batch && k < size; ++k) {
+        if (IndividualImp* sooner = entries[k]) {
+            if (fetches.grid)
+                grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
+            if (fetches.values)
                 sooner->prefetchValueEntries();
         }
     }
-    if (i + near < entries.size()) {
-        if (IndividualImp* soon = entries[i + near])
+    for (size_t k = i + near; fetches.grid && k < i + near + batch && k < size; ++k) {
+        if (IndividualImp* soon = entries[k])
             grid.prefetchEntryOf(soon->getCellHint(), soon->getX(), soon->getY(),
                                  soon->getCellSlot());
     }
 }
 
-// How far ahead the ageing pass asks for individuals (and for their values,
-// half as far): it does little with each, so the fetches need a longer
-// start.
+// Whether the turns of a step used the grid enough for its entries to be
+// worth asking for in the next: a turn uses it when its individual moves
+// or dies (a birth only appends to a cell). At least one turn in eight, so
+// that a model whose individuals mostly stay put spares those fetches while
+// one where a few roam still has them.
+constexpr int kGridTurnsShare = 8;
+
+// How far ahead the ageing pass asks for individuals (and, in the turns'
+// order, for their values half as far): it does little with each, so the
+// fetches need a longer start.
 constexpr size_t kAgeingAhead = 24;
+
+// One step of age for the individual: its own age value and nothing else.
+void ageOne(IndividualImp* individual, Trait* age, double step)
+{
+    TraitValueOwnerImp* values = individual;
+    const double old = values->getQuantTraitValue(age);
+    values->setQuantTraitValue(age, float(old + step));
+}
+
+// Whether the site's lists of the species hold every individual of its
+// action array: each species once, and as many individuals listed as the
+// array holds (the site enters an individual in both or in neither).
+bool listsHoldEveryone(SimulationSiteImp* site, const std::vector<Species*>& species)
+{
+    size_t listed = 0;
+    for (size_t i = 0; i < species.size(); ++i) {
+        if (std::find(species.begin(), species.begin() + long(i), species[i]) !=
+            species.begin() + long(i))
+            return false;
+        if (const IndividualList* list = site->getIndividuals(species[i]))
+            listed += list->size();
+    }
+    return listed == size_t(site->getActionArray().getLiveCount());
+}
+
+// Ages those in slots 0 .. n-1 of the action array (the step's newborn
+// stand after them) by the age step of their species, in the scattered
+// order of the turns; each individual and its values are asked for a few
+// turns ahead, as in the step.
+void ageInTurnOrder(SimulationSiteImp* site, int n)
+{
+    const ActionArray& actions = site->getActionArray();
+    for (int i = 0; i < n; ++i) {
+        const auto& entries = actions.getEntries();
+        if (size_t(i) >= entries.size())
+            break;
+        if (size_t(i) + kAgeingAhead < entries.size()) {
+            if (IndividualImp* later = entries[size_t(i) + kAgeingAhead]) {
+                later->prefetchStep();
+                later->prefetchValuesAndRoom();
+            }
+        }
+        if (size_t(i) + kAgeingAhead / 2 < entries.size()) {
+            if (IndividualImp* sooner = entries[size_t(i) + kAgeingAhead / 2])
+                sooner->prefetchValueEntries();
+        }
+        IndividualImp* individual = entries[size_t(i)];
+        if (!individual)
+            continue;
+        SpeciesImp* s = individual->getSpecies();
+        if (Trait* age = s->getAgeTrait())
+            ageOne(individual, age, 1.0 / double(s->getTimestepsPerAgeUnit()));
+    }
+}
+
+// The same individuals, walked in the order of their species' lists: the
+// order in which they entered, and so mostly that of their memory, which
+// the processor fetches ahead on its own, where the turns' order would
+// fetch every individual from a new place once more.
+void ageInListOrder(SimulationSiteImp* site, const std::vector<Species*>& species, int n)
+{
+    for (Species* published : species) {
+        auto* s = static_cast<SpeciesImp*>(published);
+        Trait* age = s->getAgeTrait();
+        const IndividualList* list = age ? site->getIndividuals(s) : nullptr;
+        if (!list)
+            continue;
+        const double step = 1.0 / double(s->getTimestepsPerAgeUnit());
+        auto ahead = list->begin();
+        for (size_t k = 0; k < kAgeingAhead && ahead != list->end(); ++k)
+            ++ahead;
+        for (IndividualImp* individual : *list) {
+            if (ahead != list->end()) {
+                (*ahead)->prefetchStep();
+                (*ahead)->prefetchValuesAndRoom();
+                ++ahead;
+            }
+            const int slot = individual->getActionIndex();
+            if (slot >= 0 && slot < n)
+                ageOne(individual, age, step);
+        }
+    }
+}
+
+// Ageing adds the same step to each individual's own age and reads nothing
+// else (no draw, no other individual, no other value), so the order in
+// which individuals age changes nothing: they age in list order where the
+// lists hold them all, else in the order of the turns. Without an age trait
+// in any species nothing is visited.
+void ageIndividuals(SimulationSiteImp* site, const std::vector<Species*>& species, int n)
+{
+    const bool anyAge = std::any_of(species.begin(), species.end(), [](Species* s) {
+        return static_cast<SpeciesImp*>(s)->getAgeTrait() != nullptr;
+    });
+    if (!anyAge)
+        return;
+    if (listsHoldEveryone(site, species))
+        ageInListOrder(site, species, n);
+    else
+        ageInTurnOrder(site, n);
+}
 
 template <typename Rule>
 bool timerAllows(Rule* rule, uint32_t timestep)
@@ -474,9 +600,13 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
 
     ActionArray& actions = site->getActionArray();
     const int n = actions.shuffle();
-    const bool anyValues = std::any_of(species.begin(), species.end(), [](Species* s) {
+    StepFetches fetches;
+    fetches.values = std::any_of(species.begin(), species.end(), [](Species* s) {
         return !static_cast<SpeciesImp*>(s)->traitList().empty();
     });
+    fetches.grid = mTurnsUseGrid;
+    int gridTurns = 0;
+    int turns = 0;
     // Per species: the value bound to its function-based rule's focal
     // individual, found once per step.
     std::map<SpeciesImp*, kelValue*> focalIndividuals;
@@ -489,10 +619,15 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         const auto& entries = actions.getEntries();
         if (size_t(i) >= entries.size())
             break;
-        prefetchAhead(entries, size_t(i), site->getIndividualGrid(), anyValues);
+        prefetchAhead(entries, size_t(i), site->getIndividualGrid(), fetches);
         IndividualImp* individual = entries[size_t(i)];
         if (!individual || !individual->isAlive())
             continue;
+        // Read from the line the turn reads first, and looked at again
+        // after the behaviour rules, while the line is still at hand.
+        const float x = individual->getX();
+        const float y = individual->getY();
+        ++turns;
         if (succession && !succession->applySpeciesSuccession(individual, site))
             continue;
         SpeciesImp* s = individual->getSpecies();
@@ -501,8 +636,13 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
             tree = s->getSimBehaviorRule();
             treeHasGetters = tree && tree->hasGettersToReset();
         }
-        if (tree && !individual->doSimBehaviorRule(tree, site, treeHasGetters))
-            continue;
+        if (tree) {
+            const bool goesOn = individual->doSimBehaviorRule(tree, site, treeHasGetters);
+            if (!individual->isAlive() || individual->getX() != x || individual->getY() != y)
+                ++gridTurns;
+            if (!goesOn)
+                continue;
+        }
         // A rule may have given the individual another species.
         s = individual->getSpecies();
         BehaviorRuleMF* mf = s->getBehaviorRuleMF();
@@ -522,6 +662,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         }
         mf->evaluate();
     }
+    mTurnsUseGrid = gridTurns * kGridTurnsShare >= turns;
 
     for (int32_t index : order) {
         auto* s = static_cast<SpeciesImp*>(species[size_t(index)]);
@@ -531,38 +672,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         }
     }
 
-    // Ageing visits every individual once more, in the same scattered order;
-    // without an age trait in any species that pass would touch the whole
-    // population for nothing. Each individual and its values are asked for
-    // a few turns ahead, as in the step.
-    const bool anyAge = std::any_of(species.begin(), species.end(), [](Species* s) {
-        return static_cast<SpeciesImp*>(s)->getAgeTrait() != nullptr;
-    });
-    for (int i = 0; anyAge && i < n; ++i) {
-        const auto& entries = actions.getEntries();
-        if (size_t(i) >= entries.size())
-            break;
-        if (size_t(i) + kAgeingAhead < entries.size()) {
-            if (IndividualImp* later = entries[size_t(i) + kAgeingAhead]) {
-                later->prefetchStep();
-                later->prefetchValuesAndRoom();
-            }
-        }
-        if (size_t(i) + kAgeingAhead / 2 < entries.size()) {
-            if (IndividualImp* sooner = entries[size_t(i) + kAgeingAhead / 2])
-                sooner->prefetchValueEntries();
-        }
-        IndividualImp* individual = entries[size_t(i)];
-        if (!individual)
-            continue;
-        SpeciesImp* s = individual->getSpecies();
-        Trait* age = s->getAgeTrait();
-        if (!age)
-            continue;
-        const double old = individual->getQuantTraitValue(age);
-        const double grown = old + 1.0 / double(s->getTimestepsPerAgeUnit());
-        individual->setQuantTraitValue(age, float(grown));
-    }
+    ageIndividuals(site, species, n);
 
     site->setTimestep(t + 1);
 }

@@ -148,6 +148,9 @@ private:
     std::map<Environment*, float> mEnvironmentCellSizes;
     std::unique_ptr<kelIntegrator> mIntegrator;
     RuntimeTraitOwner mTraitOwner;
+    // Whether the last step's turns moved or removed enough individuals for
+    // the next step to ask for their grid entries ahead (a hint only).
+    bool mTurnsUseGrid = true;
 };
 
 // A holding site that never simulates.

@@ -71,6 +71,8 @@ public:
     // Slot contents in slot order; an empty slot holds null.
     Slots getEntries() const { return Slots(mSlots, mSize); }
     int getCount() const { return mCount; }
+    // Individuals in the array (slots that are not holes).
+    int getLiveCount() const { return mLive; }
     // The memory of the slots. Their block is mapped on its own, so the
     // heap's own figures leave it out.
     size_t getSlotBytes() const { return mCapacity * sizeof(IndividualImp*); }

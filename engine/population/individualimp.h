@@ -189,11 +189,17 @@ public:
     static constexpr size_t kStepBytes = sizeof(IndividualStepData);
     // Where the step data lies in the object.
     static size_t stepOffset();
-    // Asks the processor to fetch the step data, for a write soon.
+    // Asks the processor to fetch the step data, for a write soon: its
+    // line, and the next one only where the step data reaches into it (the
+    // pool lays its blocks out so that it mostly does not, and a second
+    // request for a line on its way costs as much as the first).
     VANTOR_PREFETCH_HELPER void prefetchStep() const
     {
-        prefetchToWrite(stepBytes());
-        prefetchToWrite(stepBytes() + kStepBytes - 1);
+        const char* first = stepBytes();
+        const char* last = first + kStepBytes - 1;
+        prefetchToWrite(first);
+        if ((reinterpret_cast<std::uintptr_t>(first) ^ reinterpret_cast<std::uintptr_t>(last)) >= 64)
+            prefetchToWrite(last);
     }
     // Asks for the values part, which a death reads (whether the individual
     // holds any values) and which lies in the line after the step data in

@@ -24,9 +24,11 @@ IndividualPool*& poolOf(void* object)
 
 } // namespace
 
-IndividualPool::IndividualPool(size_t objectSize, size_t roomBytes, size_t lineStart)
+IndividualPool::IndividualPool(size_t objectSize, size_t roomBytes, size_t lineStart,
+                               bool wholeLines)
     : mObjectSize(objectSize), mRoomBytes(roundUp(roomBytes, 8)),
-      mBlockSize(kHeader + roundUp(std::max(objectSize, kHeader), 8) + mRoomBytes),
+      mBlockSize(roundUp(kHeader + roundUp(std::max(objectSize, kHeader), 8) + mRoomBytes,
+                         wholeLines ? kLineBytes : 8)),
       mLineStart((kHeader + lineStart) % kLineBytes)
 {
 }

@@ -17,7 +17,10 @@
 //
 // A pool may keep room in every block after the object, for what each
 // individual would otherwise take from the heap at once (its trait values):
-// one block then serves an individual and its values.
+// one block then serves an individual and its values. A pool may also pad
+// its blocks to whole cache lines, so that the bytes a visit reads from
+// lineStart on (an object's hot part and the room after it) take as few
+// lines in every block as in the best-placed one.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +37,10 @@ public:
     // and so in every block when the block size is a multiple of the line
     // (in every other one when it is a multiple of half a line, enough for
     // what half a line holds).
-    explicit IndividualPool(size_t objectSize, size_t roomBytes = 0, size_t lineStart = 0);
+    // With wholeLines, the block size is padded to a multiple of the line,
+    // so that lineStart starts a line in every block.
+    explicit IndividualPool(size_t objectSize, size_t roomBytes = 0, size_t lineStart = 0,
+                            bool wholeLines = false);
     IndividualPool(const IndividualPool&) = delete;
     IndividualPool& operator=(const IndividualPool&) = delete;
 
@@ -51,6 +57,8 @@ public:
 
     size_t objectSize() const { return mObjectSize; }
     size_t roomBytes() const { return mRoomBytes; }
+    // The bytes each block takes, header and padding included.
+    size_t blockBytes() const { return mBlockSize; }
     // The room after an object this pool gave out; null for an object of
     // another pool or off every pool, and for a pool without room.
     void* roomOf(void* object) const;

@@ -93,7 +93,11 @@ IndividualPool& SpeciesImp::individualPool()
     // Each block keeps room for the values of the species' traits, so that
     // an individual and its values are one block. Once the species has
     // another number of traits, a new pool takes over; the blocks still out
-    // go back to the old one, which then goes too.
+    // go back to the old one, which then goes too. A step reads an
+    // individual's values with its step data: where there are values, the
+    // blocks take whole cache lines, so that those bytes (from the step data
+    // to the last value) lie in as few lines in every block as they can,
+    // two for up to two values, instead of three in most blocks.
     const size_t room = TraitValueOwnerImp::valueRoomFor(traitList().size());
     if (mIndividualPool && mIndividualPool->roomBytes() != room) {
         mIndividualPool->abandon();
@@ -101,7 +105,7 @@ IndividualPool& SpeciesImp::individualPool()
     }
     if (!mIndividualPool)
         mIndividualPool =
-            new IndividualPool(sizeof(IndividualImp), room, IndividualImp::stepOffset());
+            new IndividualPool(sizeof(IndividualImp), room, IndividualImp::stepOffset(), room > 0);
     return *mIndividualPool;
 }
 

@@ -299,3 +299,71 @@ TEST(IndividualPool, TheBytesReadMostFitInOneCacheLine)
         EXPECT_LE(start % 64 + IndividualImp::kStepBytes, 64u) << "individual " << i;
     }
 }
+
+// Padded to whole lines, a pool's blocks start their hot bytes on a line in
+// every block, small slabs and mapped ones alike, and still hold object and
+// room apart from the next block; unpadded, only the size rounded to 8.
+TEST(IndividualPool, BlocksOfWholeLinesStartTheHotBytesOnALine)
+{
+    struct Case
+    {
+        size_t object;
+        size_t room;
+        size_t lineStart;
+        size_t padded;
+        size_t unpadded;
+    };
+    const Case cases[] = {
+        {88, 0, 16, 128, 96},   {88, 32, 16, 128, 128}, {88, 56, 16, 192, 152},
+        {88, 80, 16, 192, 176}, {88, 104, 16, 256, 200}, {40, 20, 0, 128, 72},
+    };
+    for (const Case& c : cases) {
+        auto* unpadded = new IndividualPool(c.object, c.room, c.lineStart);
+        EXPECT_EQ(unpadded->blockBytes(), c.unpadded) << "room " << c.room;
+        unpadded->abandon();
+        auto* pool = new IndividualPool(c.object, c.room, c.lineStart, true);
+        EXPECT_EQ(pool->blockBytes(), c.padded) << "room " << c.room;
+        std::vector<char*> blocks;
+        // Enough blocks (over 20 MB) for the later slabs to be mapped.
+        const int count = int((size_t(20) << 20) / c.padded) + 1000;
+        for (int i = 0; i < count; ++i) {
+            blocks.push_back(static_cast<char*>(pool->allocate()));
+            const auto start = reinterpret_cast<std::uintptr_t>(blocks.back()) + c.lineStart;
+            ASSERT_EQ(start % IndividualPool::kLineBytes, 0u) << "room " << c.room << " block " << i;
+            if (c.room > 0)
+                ASSERT_EQ(static_cast<char*>(pool->roomOf(blocks.back())),
+                          blocks.back() + (c.object + 7) / 8 * 8);
+        }
+        EXPECT_GT(pool->mappedSlabBytes(), 0u);
+        std::sort(blocks.begin(), blocks.end());
+        for (size_t i = 1; i < blocks.size(); ++i)
+            ASSERT_GE(size_t(blocks[i] - blocks[i - 1]), c.object + c.room) << "room " << c.room;
+        for (char* block : blocks)
+            IndividualPool::release(block);
+        pool->abandon();
+    }
+}
+
+// A species whose individuals hold values makes them in blocks of whole
+// lines: each individual's step data starts a line, and two values lie in
+// the line after it.
+TEST(IndividualPool, AnIndividualsStepDataAndTwoValuesTakeTwoLines)
+{
+    SpeciesImp species("Vole");
+    Trait* energy = SpeciesFixtures::addQuantTrait(species, "Energy", 5.0f, false);
+    Trait* size = SpeciesFixtures::addQuantTrait(species, "Size", 2.0f, false);
+    std::vector<std::unique_ptr<IndividualImp>> individuals;
+    for (int i = 0; i < 100; ++i) {
+        individuals.emplace_back(species.makeIndividual());
+        IndividualImp& individual = *individuals.back();
+        individual.addTraitValue(energy);
+        individual.addTraitValue(size);
+        individual.setQuantTraitValue(size, 2.0f);
+        const auto step = reinterpret_cast<std::uintptr_t>(individual.stepBytes());
+        EXPECT_EQ(step % 64, 0u) << "individual " << i;
+        const auto value = reinterpret_cast<std::uintptr_t>(individual.getTraitValue(size));
+        ASSERT_NE(value, 0u);
+        EXPECT_LT(value + sizeof(float), step + 128) << "individual " << i;
+        EXPECT_FLOAT_EQ(individual.getQuantTraitValue(size), 2.0f);
+    }
+}
