@@ -2,8 +2,9 @@
 // meets it: Tab moves the focus along the buttons, each showing its focus
 // mark; Space, Return and Enter press them; the arrow keys move the birth
 // chance slider to 0.30. The run then goes on for a few hundred steps and the
-// population graph must have followed it: both axes grew, and each curve
-// ends inside the plot instead of running off its right or top edge.
+// population graph must have followed it: both axes grew, each curve ends
+// inside the plot instead of running off its right edge, and none is drawn
+// past the plot's top.
 #include "demoprogram.h"
 
 #include <gtest/gtest.h>
@@ -149,11 +150,12 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     QThread::msleep(1000);
     QImage after = demo.screenshot(window, "after.png");
 
-    // The time axis grows once the data pass its end, so a run stopped with
-    // its last point on the end (or a step short of it) shows its curves
-    // touching the right edge. A few steps more take the data past the end:
-    // the axis grows and the curves end inside again, where a curve that runs
-    // off the plot would stay at the edge.
+    // The graph draws only the points inside its plot, and an axis grows
+    // once the data pass its end. A curve whose time axis did not follow
+    // would end at the right edge and stay there; a run stopped with its
+    // last point on the end (or a step short of it) shows its curves there
+    // too, but a few steps more take the data past the end: the axis grows
+    // and the curves end inside again.
     const auto atRightEdge = [&](const QImage& shot) {
         for (QRgb line : {kKeyboardRabbitLine, kKeyboardFoxLine}) {
             const QRect curve = keyboardExtentOf(shot, graph, line);
@@ -171,13 +173,15 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
         }
     }
 
-    // Each curve ends inside the plot: its pixels keep clear of the plot's
-    // right and top edges.
+    // Each curve ends inside the plot and is drawn nowhere past it: a curve
+    // whose highest point lies on the population axis's end touches the top
+    // edge, its pen reaching a pixel past it, and no further.
+    const int pen = 2;
     for (QRgb line : {kKeyboardRabbitLine, kKeyboardFoxLine}) {
         const QRect curve = keyboardExtentOf(after, graph, line);
         ASSERT_FALSE(curve.isNull()) << "a population curve is missing";
         EXPECT_LT(curve.right(), plot.right() - 2) << "a curve runs off the right edge";
-        EXPECT_GT(curve.top(), plot.top() + 1) << "a curve runs off the top edge";
+        EXPECT_GE(curve.top(), plot.top() - pen) << "a curve is drawn past the top edge";
         // The run is not seeded: the foxes may die out, and their curve then
         // runs along the time axis, which hides its colour. The rabbits, at
         // this birth chance, are there to the end.
