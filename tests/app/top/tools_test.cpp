@@ -195,33 +195,35 @@ TEST(CommandLineTools, DecompressFolderWithAndWithoutOutputFolder)
     const QByteArray stop = "<Records><Event name=\"stop\"/></Records>\n";
     const QStringList inputs = {"records/notes.txt", "records/plain.xml", "records/session1.xml",
                                 "records/session2.xml"};
+    struct Case
     {
+        // The arguments after the tool's name; the folder's absolute path
+        // stands for "@".
+        QStringList arguments;
+        QString first, second;
+    };
+    const Case cases[] = {
+        {{"-input", "records"}, "records/session1.decomp.xml", "records/session2.decomp.xml"},
+        {{"-o", "out/plain", "-input", "records/session2.xml,@/records"}, "out/plain/session1.xml",
+         "out/plain/session2.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
         ToolFolder folder;
         QDir(folder.path()).mkdir("records");
         copyRecords(folder);
-        const ToolRun run = folder.run({"decompress_instrumentation_files", "-input", "records"});
+        QStringList arguments{"decompress_instrumentation_files"};
+        for (const QString& argument : c.arguments)
+            arguments << QString(argument).replace("@", folder.path());
+        const ToolRun run = folder.run(arguments);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, "");
         QStringList expected = inputs;
-        expected << "records/session1.decomp.xml" << "records/session2.decomp.xml";
+        expected << c.first << c.second;
         expected.sort();
         EXPECT_EQ(folder.files(), expected);
-        EXPECT_EQ(folder.read("records/session1.decomp.xml"), start);
-        EXPECT_EQ(folder.read("records/session2.decomp.xml"), stop);
-    }
-    {
-        ToolFolder folder;
-        QDir(folder.path()).mkdir("records");
-        copyRecords(folder);
-        const ToolRun run = folder.run({"decompress_instrumentation_files", "-o", "out/plain",
-                                        "-input", "records/session2.xml," + folder.file("records")});
-        EXPECT_EQ(run.exitCode, 0);
-        QStringList expected = inputs;
-        expected << "out/plain/session1.xml" << "out/plain/session2.xml";
-        expected.sort();
-        EXPECT_EQ(folder.files(), expected);
-        EXPECT_EQ(folder.read("out/plain/session1.xml"), start);
-        EXPECT_EQ(folder.read("out/plain/session2.xml"), stop);
+        EXPECT_EQ(folder.read(c.first), start);
+        EXPECT_EQ(folder.read(c.second), stop);
     }
 }
 
