@@ -415,7 +415,7 @@ bool FuseGametesKuruRule::doRule(IndividualImp* individual, SimulationSiteImp* s
         const kelString greenLight = mGreenLight->getString();
         if (!greenLight.isEmpty()) {
             Trait* trait = mGreenLightTrait.in(site->getModelSite(), greenLight);
-            if (!trait || site->getDiscreteTraitValue(trait) != mOnValue->getString())
+            if (!trait || !mGreenLightOn.heldBy(site, trait, mOnValue->getString()))
                 return true;
         }
         if (!mMateGetter)

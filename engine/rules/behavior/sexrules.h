@@ -6,6 +6,7 @@
 // mate getter does nothing.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/reproductionrule.h"
 #include "toolkit/data/keldatapacket.h"
 
@@ -179,6 +180,7 @@ private:
     IndividualGetter* mMateGetter = nullptr;
     std::vector<kelPosition> mFrom;
     TraitByName mGreenLightTrait;
+    DiscreteTraitState mGreenLightOn;
 };
 
 } // namespace Vantor
