@@ -311,7 +311,7 @@ bool SnailSex::checkAge(IndividualImp* individual)
     if (maturity * mCoefficient->getFloat() + minimum > value)
         return false;
     if (Trait* stage = mLifeStage->getTrait())
-        individual->setDiscreteTraitValue(stage, mMatureState->getString());
+        individual->setDiscreteStateIndex(stage, mMature.indexFor(stage, mMatureState->getString()));
     return true;
 }
 

@@ -144,6 +144,7 @@ private:
     SpeciesTraitParameter* mIncrement = nullptr;
     SpeciesTraitParameter* mLifeStage = nullptr;
     StringParameter* mMatureState = nullptr;
+    DiscreteTraitState mMature;
     std::unique_ptr<PopSizeStat> mPopulation;
     std::unique_ptr<PopSizeStat> mPredatorCount;
     kelDataPacket mPacket;
