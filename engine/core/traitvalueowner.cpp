@@ -1,6 +1,7 @@
 #include "engine/core/traitvalueowner.h"
 
 #include "engine/core/vantorexception.h"
+#include "engine/population/traitkinds.h"
 
 namespace Vantor {
 
@@ -34,6 +35,16 @@ kelString TraitValueOwner::getDiscreteTraitValue(kelString)
 kelString TraitValueOwner::getDiscreteTraitValue(Trait*)
 {
     VantorException::throwIllegalInterfaceCall();
+}
+
+int TraitValueOwner::getDiscreteStateIndex(Trait* trait)
+{
+    DiscreteTrait* discrete = trait ? trait->asDiscreteTrait() : nullptr;
+    const kelString text = getDiscreteTraitValue(trait);
+    if (discrete)
+        return discrete->heldIndexOf(text);
+    return text == kelString(DiscreteTrait::kUnsetStateText) ? DiscreteTrait::kUnsetState
+                                                             : DiscreteTrait::kNoValue;
 }
 
 std::vector<Individual*> TraitValueOwner::getIndividualTraitValue(kelString)

@@ -28,6 +28,11 @@ public:
     virtual float getQuantTraitValue(Trait* trait);
     virtual kelString getDiscreteTraitValue(kelString name);
     virtual kelString getDiscreteTraitValue(Trait* trait);
+    // The index of the value's state (DiscreteTrait::heldIndexOf of its
+    // text), for rules that compare states as numbers. A holder that keeps
+    // its values as indices answers without reading a text; any other
+    // answers from getDiscreteTraitValue.
+    virtual int getDiscreteStateIndex(Trait* trait);
     virtual std::vector<Individual*> getIndividualTraitValue(kelString name);
     virtual std::vector<Individual*> getIndividualTraitValue(Trait* trait);
     virtual kelPosition getPositionTraitValue(kelString name);

@@ -7,6 +7,7 @@
 #include "engine/core/vantorglobals.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/parameters/individualvectorparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualgrid.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/nearestselection.h"
@@ -334,11 +335,10 @@ bool DiscreteTraitFilterIndividualsMF::evaluate()
         setIndividuals(unfiltered);
         return true;
     }
-    const kelStringVector& allowed = mAllowed.read();
+    const DiscreteStateMatch allowed(trait.second, mAllowed.read());
     mFound.clear();
     for (Individual* individual : unfiltered) {
-        if (individual->getSpecies() != trait.first ||
-            VantorGlobals::stringInVector(individual->getDiscreteTraitValue(trait.second), allowed))
+        if (individual->getSpecies() != trait.first || allowed.heldBy(individual))
             mFound.push_back(individual);
     }
     setIndividuals(mFound);

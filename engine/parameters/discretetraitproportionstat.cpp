@@ -4,6 +4,7 @@
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stattraits.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/population/discretestatematch.h"
 
 namespace Vantor {
 
@@ -26,9 +27,10 @@ void DiscreteTraitProportionStat::calculate(kelDataPacket& packet)
     getIndividualsForCalculation(individuals);
     float proportion = 0.0f;
     if (!individuals.empty() && !wanted.isEmpty() && trait) {
+        const DiscreteStateMatch state(trait, {wanted});
         size_t matching = 0;
         for (Individual* individual : individuals) {
-            if (individual->getDiscreteTraitValue(trait) == wanted)
+            if (state.heldBy(individual))
                 ++matching;
         }
         proportion = float(matching) / float(individuals.size());

@@ -8,6 +8,7 @@
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/traitexpression.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/traitkinds.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -99,9 +100,11 @@ void TraitHistogramStat::calculate(kelDataPacket& packet)
     Trait* trait = getTrait();
     if (!trait)
         return;
-    auto* discrete = trait->getTraitType() == VARIABLE_DISCRETE ? dynamic_cast<DiscreteTrait*>(trait)
-                                                                 : nullptr;
+    DiscreteTrait* discrete =
+        trait->getTraitType() == VARIABLE_DISCRETE ? trait->asDiscreteTrait() : nullptr;
     const kelStringVector states = discrete ? discrete->getStates() : kelStringVector();
+    // Each individual's bin is the first state its value reads.
+    const DiscreteStateMatch stateBins(trait, states);
     if (!discrete)
         bins = std::max(bins, int32_t(1));
     std::vector<float> counts(discrete ? states.size() : size_t(bins), 0.0f);
@@ -114,13 +117,9 @@ void TraitHistogramStat::calculate(kelDataPacket& packet)
         if (!TraitExpression::showsIn(trait, individual))
             continue;
         if (discrete) {
-            const kelString state = individual->getDiscreteTraitValue(trait);
-            for (size_t i = 0; i < states.size(); ++i) {
-                if (states[i] == state) {
-                    counts[i] += 1.0f;
-                    break;
-                }
-            }
+            const int bin = stateBins.positionIn(individual);
+            if (bin >= 0)
+                counts[size_t(bin)] += 1.0f;
             ++counted;
             continue;
         }

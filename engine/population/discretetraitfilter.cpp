@@ -3,6 +3,7 @@
 #include "engine/core/individual.h"
 #include "engine/core/simulationsite.h"
 #include "engine/parameters/stringvectorparameter.h"
+#include "engine/population/discretestatematch.h"
 
 #include <algorithm>
 
@@ -46,10 +47,9 @@ void DiscreteTraitFilter::filter(const Container& in, Container& out)
         out = in;
         return;
     }
-    const kelStringVector accepted = states();
+    const DiscreteStateMatch accepted(trait, states());
     for (Individual* individual : in) {
-        if (individual && individual->getSpecies() == species
-            && isAccepted(individual->getDiscreteTraitValue(trait), accepted))
+        if (individual && individual->getSpecies() == species && accepted.heldBy(individual))
             out.push_back(individual);
     }
 }

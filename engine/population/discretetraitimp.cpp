@@ -6,6 +6,8 @@
 #include "engine/population/locusimp.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 namespace {
@@ -13,6 +15,25 @@ kelString initializerName(const kelString& traitName)
 {
     kelString name = traitName;
     return name.append(kelString(" Initializer"));
+}
+
+int indexIn(const kelStringVector& states, const kelString& state)
+{
+    const auto found = std::find(states.begin(), states.end(), state);
+    return found == states.end() ? -1 : int(found - states.begin());
+}
+
+// The text of a value never set, shared by every reader of one.
+const kelString& unsetText()
+{
+    static const kelString text(DiscreteTrait::kUnsetStateText);
+    return text;
+}
+
+int findUnsetIndex(const kelStringVector& states)
+{
+    const int index = indexIn(states, unsetText());
+    return index >= 0 ? index : DiscreteTrait::kUnsetState;
 }
 } // namespace
 
@@ -23,6 +44,7 @@ DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool cop
 {
     if (!hasState(defaultState))
         mStates.push_back(defaultState);
+    mUnsetIndex = findUnsetIndex(mStates);
     mInitializer.reset(
         new DefaultValDiscreteInitializer(initializerName(mName), model, defaultState, mStates));
 }
@@ -31,7 +53,7 @@ DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool cop
                                    kelStringVector states,
                                    const std::vector<kelDiscreteProbDist::Entry>& distribution)
     : TraitDefinition(std::move(name), TRAIT_INIT_DISTRIBUTION, copyParentValues),
-      mStates(std::move(states))
+      mStates(std::move(states)), mUnsetIndex(findUnsetIndex(mStates))
 {
     mInitializer.reset(
         new ProbabilisticDiscreteInitializer(initializerName(mName), model, distribution));
@@ -40,7 +62,7 @@ DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool cop
 DiscreteTraitImp::DiscreteTraitImp(kelString name, VisibleModel* model, bool copyParentValues,
                                    kelStringVector states, const AlleleToDiscTraitMap& map)
     : TraitDefinition(std::move(name), TRAIT_INIT_GENETIC, copyParentValues),
-      mStates(std::move(states))
+      mStates(std::move(states)), mUnsetIndex(findUnsetIndex(mStates))
 {
     try {
         mInitializer.reset(new GeneticDiscreteInitializer(initializerName(mName), model, map));
@@ -62,11 +84,17 @@ std::vector<Locus*> DiscreteTraitImp::getLoci()
 
 bool DiscreteTraitImp::hasState(const kelString& state) const
 {
-    for (const kelString& s : mStates) {
-        if (s == state)
-            return true;
-    }
-    return false;
+    return indexIn(mStates, state) >= 0;
+}
+
+int DiscreteTraitImp::stateIndex(const kelString& state)
+{
+    return indexIn(mStates, state);
+}
+
+kelString DiscreteTraitImp::stateText(int index)
+{
+    return index >= 0 && size_t(index) < mStates.size() ? mStates[size_t(index)] : unsetText();
 }
 
 kelString DiscreteTraitImp::getInitialValue(IndividualImp* individual, SimulationSite* site)

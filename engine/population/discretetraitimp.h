@@ -28,6 +28,12 @@ public:
 
     VariableType getTraitType() override { return VARIABLE_DISCRETE; }
     kelStringVector getStates() override { return mStates; }
+    // The states themselves, for readers that need no copy.
+    const kelStringVector& states() const { return mStates; }
+    int stateIndex(const kelString& state) override;
+    int stateCount() override { return int(mStates.size()); }
+    kelString stateText(int index) override;
+    int unsetIndex() override { return mUnsetIndex; }
     // The map's loci for a genetic trait, else none.
     std::vector<Locus*> getLoci() override;
     kelXMLElement* makeXMLRepresentation() override;
@@ -40,6 +46,8 @@ public:
 
 private:
     kelStringVector mStates;
+    // Where "MODEL ERROR" is among the states, else kUnsetState.
+    int mUnsetIndex = kUnsetState;
     std::unique_ptr<DiscreteInitializer> mInitializer;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/trait.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/indivchromosome.h"
 #include "engine/population/indivlocus.h"
 #include "engine/population/individualpool.h"
@@ -165,7 +166,10 @@ GenderType IndividualImp::getGender()
     Trait* genderTrait = mSpecies->getGenderTrait();
     if (!genderTrait)
         return GENDER_NONE;
-    return getDiscreteTraitValue(genderTrait) == kelString("Male") ? GENDER_MALE : GENDER_FEMALE;
+    const bool male = genderTrait == mSpecies->getMaleStateTrait()
+                          ? getDiscreteStateIndex(genderTrait) == mSpecies->getMaleStateIndex()
+                          : getDiscreteTraitValue(genderTrait) == kelString("Male");
+    return male ? GENDER_MALE : GENDER_FEMALE;
 }
 
 int IndividualImp::getTag()
@@ -726,7 +730,7 @@ bool sameValue(TraitValueOwner* a, TraitValueOwner* b, Trait* trait, bool listsA
 {
     switch (trait->getTraitType()) {
     case VARIABLE_DISCRETE:
-        return a->getDiscreteTraitValue(trait) == b->getDiscreteTraitValue(trait);
+        return sameDiscreteState(a, b, trait);
     case VARIABLE_QUANTITATIVE:
         return sameQuantities(a->getQuantTraitValue(trait), b->getQuantTraitValue(trait));
     case VARIABLE_POSITION: {

@@ -9,6 +9,7 @@
 #include "engine/environment/discretestateset.h"
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/parameters/loadcontext.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/gamete.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/individualpool.h"
@@ -297,6 +298,13 @@ void SpeciesImp::findStandardTraits()
         if (Trait** slot = standardTraitSlot(trait->getName()))
             *slot = trait;
     }
+    rememberMaleState();
+}
+
+void SpeciesImp::rememberMaleState()
+{
+    mMaleIndexTrait = mGenderTrait;
+    mMaleIndex = heldStateIndex(mGenderTrait, kelString("Male"));
 }
 
 Trait* SpeciesImp::createTrait(TraitCreationInfo& info)
@@ -307,6 +315,7 @@ Trait* SpeciesImp::createTrait(TraitCreationInfo& info)
     if (!addTrait(&info, -1))
         return nullptr;
     *slot = getTrait(info.name);
+    rememberMaleState();
     return *slot;
 }
 
@@ -412,6 +421,7 @@ void SpeciesImp::createGeneticSexTrait(Chromosome* sexChromosome)
     info.discreteMap = &map;
     if (addTrait(&info, -1))
         mGenderTrait = getTrait("Sex");
+    rememberMaleState();
 }
 
 namespace {

@@ -101,6 +101,11 @@ public:
     // energy traits, read for every individual in a step, are plain reads.
     Trait* getAgeTrait() const { return mAgeTrait; }
     virtual Trait* getGenderTrait();
+    // The state index a value of the gender trait holds when it reads
+    // "Male", and the trait it was found for (the gender trait as last set
+    // up; a caller with another trait reads the text instead).
+    int getMaleStateIndex() const { return mMaleIndex; }
+    Trait* getMaleStateTrait() const { return mMaleIndexTrait; }
     Trait* getEnergyTrait() const { return mEnergyTrait; }
     virtual Trait* getTagTrait();
     virtual Trait* getVariantTrait();
@@ -262,6 +267,8 @@ private:
     Trait* createTrait(TraitCreationInfo& info);
     void createGeneticSexTrait(Chromosome* sexChromosome);
     Trait** standardTraitSlot(const kelString& name);
+    // Finds the male state of the gender trait, after the trait is set.
+    void rememberMaleState();
     void replaceRule(BehaviorRule*& slot, BehaviorRule* rule);
 
     // Reproduction helpers (speciesreproduction.cpp).
@@ -280,6 +287,8 @@ private:
     float mTimestepsPerAgeUnit = 1.0f;
     Trait* mAgeTrait = nullptr;
     Trait* mGenderTrait = nullptr;
+    Trait* mMaleIndexTrait = nullptr;
+    int mMaleIndex = -1;
     Trait* mEnergyTrait = nullptr;
     Trait* mMassTrait = nullptr;
     Trait* mRadiusTrait = nullptr;

@@ -2,11 +2,46 @@
 
 #include "engine/core/vantorexception.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 kelStringVector DiscreteTrait::getStates()
 {
     VantorException::throwIllegalInterfaceCall();
+}
+
+int DiscreteTrait::stateIndex(const kelString& state)
+{
+    const kelStringVector states = getStates();
+    const auto found = std::find(states.begin(), states.end(), state);
+    return found == states.end() ? -1 : int(found - states.begin());
+}
+
+int DiscreteTrait::stateCount()
+{
+    return int(getStates().size());
+}
+
+kelString DiscreteTrait::stateText(int index)
+{
+    const kelStringVector states = getStates();
+    return index >= 0 && size_t(index) < states.size() ? states[size_t(index)]
+                                                        : kelString(kUnsetStateText);
+}
+
+int DiscreteTrait::unsetIndex()
+{
+    const int index = stateIndex(kelString(kUnsetStateText));
+    return index >= 0 ? index : kUnsetState;
+}
+
+int DiscreteTrait::heldIndexOf(const kelString& text)
+{
+    const int index = stateIndex(text);
+    if (index >= 0)
+        return index;
+    return text == kelString(kUnsetStateText) ? kUnsetState : kNoValue;
 }
 
 bool QuantTrait::getBounded()

@@ -11,12 +11,35 @@
 
 namespace Vantor {
 
+// A value of a discrete trait is held as the index of its state, so that a
+// rule compares integers, not texts. A value never set (or not held at all)
+// reads "MODEL ERROR" and holds unsetIndex(): kUnsetState, or the state's
+// own index should a state be called so. Texts and indices then stand for
+// each other exactly: two values read the same text exactly when they hold
+// the same index, and heldIndexOf gives the index a value of a given text
+// holds (kNoValue for a text no value can read).
 class DiscreteTrait : public Trait
 {
 public:
+    static constexpr int kUnsetState = -1;
+    static constexpr int kNoValue = -2;
+    static constexpr const char* kUnsetStateText = "MODEL ERROR";
+
     DiscreteTrait* asDiscreteTrait() override { return this; }
     // A copy of the states in declaration order.
     virtual kelStringVector getStates();
+    // The place of the state among getStates() (the first, should a text be
+    // listed twice); -1 for a text that is not a state. The definitions keep
+    // their states; a published trait answers from a copy of getStates().
+    virtual int stateIndex(const kelString& state);
+    virtual int stateCount();
+    // The text a value holding index reads: its state, else "MODEL ERROR".
+    virtual kelString stateText(int index);
+    // The index a value never set holds.
+    virtual int unsetIndex();
+    // The index a value reading text holds; kNoValue for none. Rules turn
+    // the texts they test for into indices with it, once, not per value.
+    int heldIndexOf(const kelString& text);
 };
 
 class QuantTrait : public Trait

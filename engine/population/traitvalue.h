@@ -48,14 +48,17 @@ protected:
     TraitValueOfKind() : TraitValue(Kind) {}
 };
 
+// The index of the state among the definition's states (see DiscreteTrait):
+// the definition gives its text, so a value costs no text of its own and is
+// compared as a number. Unset until the holder sets it.
 class DiscreteTraitValue : public TraitValueOfKind<VARIABLE_DISCRETE>
 {
 public:
-    kelString getValue() const { return mState; }
-    void setValue(const kelString& state) { mState = state; }
+    int getIndex() const { return mIndex; }
+    void setIndex(int index) { mIndex = index; }
 
 private:
-    kelString mState = "MODEL ERROR";
+    int mIndex = -1;
 };
 
 class QuantTraitValue : public TraitValueOfKind<VARIABLE_QUANTITATIVE>

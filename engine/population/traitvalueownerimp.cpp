@@ -184,8 +184,18 @@ kelString TraitValueOwnerImp::getDiscreteTraitValue(Trait* trait)
 {
     return valueGuarded([&]() -> kelString {
         const DiscreteTraitValue* value = valueOf<DiscreteTraitValue>(trait);
-        return value ? value->getValue() : kelString("MODEL ERROR");
+        DiscreteTrait* discrete = value ? trait->asDiscreteTrait() : nullptr;
+        // A value is only ever set through its definition's states.
+        return discrete ? discrete->stateText(value->getIndex()) : kelString("MODEL ERROR");
     });
+}
+
+int TraitValueOwnerImp::getDiscreteStateIndex(Trait* trait)
+{
+    if (const DiscreteTraitValue* value = valueOf<DiscreteTraitValue>(trait))
+        return value->getIndex();
+    DiscreteTrait* discrete = trait ? trait->asDiscreteTrait() : nullptr;
+    return discrete ? discrete->unsetIndex() : DiscreteTrait::kUnsetState;
 }
 
 std::vector<Individual*> TraitValueOwnerImp::getIndividualTraitValue(kelString name)
@@ -263,10 +273,22 @@ bool TraitValueOwnerImp::setDiscreteTraitValue(Trait* trait, kelString state)
     DiscreteTrait* discrete = trait ? trait->asDiscreteTrait() : nullptr;
     if (!stored || !discrete)
         return false;
-    const kelStringVector states = discrete->getStates();
-    if (std::find(states.begin(), states.end(), state) == states.end())
+    const int index = discrete->stateIndex(state);
+    if (index < 0)
         return false;
-    stored->setValue(state);
+    stored->setIndex(index);
+    return true;
+}
+
+bool TraitValueOwnerImp::setDiscreteStateIndex(Trait* trait, int index)
+{
+    DiscreteTraitValue* stored = valueOf<DiscreteTraitValue>(trait);
+    if (!stored || index < 0)
+        return false;
+    DiscreteTrait* discrete = trait->asDiscreteTrait();
+    if (!discrete || index >= discrete->stateCount())
+        return false;
+    stored->setIndex(index);
     return true;
 }
 
@@ -428,7 +450,7 @@ void TraitValueOwnerImp::copyTraitValue(Trait* trait, TraitValueOwner* from)
         return;
     switch (trait->getTraitType()) {
     case VARIABLE_DISCRETE:
-        setDiscreteTraitValue(trait, from->getDiscreteTraitValue(trait));
+        setDiscreteStateIndex(trait, from->getDiscreteStateIndex(trait));
         break;
     case VARIABLE_QUANTITATIVE:
         setQuantTraitValue(trait, from->getQuantTraitValue(trait));
@@ -478,7 +500,13 @@ TraitValue* TraitValueOwnerImp::addTraitValue(Trait* trait)
         if (made.isEmpty())
             return nullptr;
         removeTraitValue(trait);
-        return mValues.insert(entryFor(trait), made)->value();
+        TraitValue* value = mValues.insert(entryFor(trait), made)->value();
+        // Unset, as its definition numbers an unset value.
+        if (value->kind() == VARIABLE_DISCRETE) {
+            if (DiscreteTrait* discrete = trait->asDiscreteTrait())
+                static_cast<DiscreteTraitValue*>(value)->setIndex(discrete->unsetIndex());
+        }
+        return value;
     });
 }
 

@@ -52,6 +52,8 @@ public:
     float getQuantTraitValue(Trait* trait) override;
     kelString getDiscreteTraitValue(kelString name) override;
     kelString getDiscreteTraitValue(Trait* trait) override;
+    // The held index, read without a text (see DiscreteTrait).
+    int getDiscreteStateIndex(Trait* trait) override;
     std::vector<Individual*> getIndividualTraitValue(kelString name) override;
     std::vector<Individual*> getIndividualTraitValue(Trait* trait) override;
     kelPosition getPositionTraitValue(kelString name) override;
@@ -67,6 +69,10 @@ public:
     // Only one of the definition's states (exact comparison) is stored.
     virtual bool setDiscreteTraitValue(kelString name, kelString state);
     virtual bool setDiscreteTraitValue(Trait* trait, kelString state);
+    // The state at index among the definition's states, as given by its
+    // stateIndex or read from another value of it; an index outside the
+    // states is refused.
+    virtual bool setDiscreteStateIndex(Trait* trait, int index);
     virtual bool setIndividualTraitValue(kelString name, std::vector<Individual*> individuals);
     virtual bool setIndividualTraitValue(Trait* trait, std::vector<Individual*> individuals);
     // Bounded: a point outside the range (borders inside) is refused.

@@ -100,15 +100,14 @@ bool FlapBehRule::doRule(IndividualImp* individual, SimulationSiteImp*)
         Trait* trait = mTrait->getTrait();
         if (!trait)
             return true;
-        static const kelString positions[] = {"1", "2", "3", "4"};
-        kelString state = individual->getDiscreteTraitValue(trait);
-        for (int i = 0; i < 4; ++i) {
-            if (state == positions[i]) {
-                state = positions[(i + 1) % 4];
-                break;
-            }
-        }
-        if (!individual->setDiscreteTraitValue(trait, state))
+        static const kelStringVector positions = {"1", "2", "3", "4"};
+        const DiscreteStateMatch& flap = mPositions.matchFor(trait, positions);
+        int state = individual->getDiscreteStateIndex(trait);
+        const int at = flap.positionOf(state);
+        if (at >= 0)
+            state = flap.indexAt(size_t(at + 1) % positions.size());
+        // A state outside the four is set again as it is.
+        if (!individual->setDiscreteStateIndex(trait, state))
             throw VantorException("Simulation error");
         return true;
     });

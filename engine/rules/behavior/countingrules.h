@@ -4,6 +4,7 @@
 // that removes the individual answers false, so nothing later runs for it.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 
@@ -60,6 +61,7 @@ public:
 
 private:
     SpeciesTraitParameter* mTrait;
+    DiscreteTraitStates mPositions;
 };
 
 // The species change both rules end with: removes the individual and makes a

@@ -124,8 +124,9 @@ bool ChanceDeathDiscreteTraitBehRule::doRule(IndividualImp* individual, Simulati
     Trait* trait = traitOfKind(mTrait, VARIABLE_DISCRETE);
     if (!trait)
         return true;
-    const kelString state = individual->getDiscreteTraitValue(trait);
-    if (RuleActs::isUnsetState(state) || !VantorGlobals::stringInVector(state, mStates->getStrings()))
+    const DiscreteStateMatch& allowed = mAllowed.matchFor(trait, mStates->getStrings());
+    const int state = individual->getDiscreteStateIndex(trait);
+    if (state == allowed.unsetIndex() || !allowed.holds(state))
         return true;
     if (chance(mProbability->getFloat()))
         return kill(individual, site);

@@ -12,6 +12,7 @@
 
 #include "engine/rules/behavior/deathrule.h"
 #include "engine/environment/discretestateset.h"
+#include "engine/population/discretestatematch.h"
 
 namespace Vantor {
 
@@ -61,6 +62,7 @@ private:
     FloatParameter* mProbability = nullptr;
     SpeciesTraitParameter* mTrait = nullptr;
     StringVectorParameter* mStates = nullptr;
+    DiscreteTraitStates mAllowed;
 };
 
 // "Probabilistic Death by Quantitative Trait": dies when U <= slope * x +

@@ -171,7 +171,7 @@ void EatPreyBehRule::browsePrey(IndividualImp* prey)
     if (Trait* increment = traitFor(mBrowseIncrement, prey, VARIABLE_QUANTITATIVE))
         prey->incrementQuantTraitValue(increment);
     if (Trait* state = traitFor(mBrowsedTrait, prey, VARIABLE_DISCRETE))
-        prey->setDiscreteTraitValue(state, mBrowsedState->getString());
+        prey->setDiscreteStateIndex(state, mBrowsed.indexFor(state, mBrowsedState->getString()));
 }
 
 void EatPreyBehRule::recordEating(SimulationSiteImp* site, float amount, IndividualImp* predator,

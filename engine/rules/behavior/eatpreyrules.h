@@ -12,6 +12,7 @@
 // BehaviorRule's destructor; the rules only keep pointers.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/ruleacts.h"
 
@@ -101,6 +102,7 @@ protected:
     SpeciesTraitParameter* mBrowseIncrement = nullptr;
     SpeciesTraitParameter* mBrowsedTrait = nullptr;
     StringParameter* mBrowsedState = nullptr;
+    DiscreteTraitState mBrowsed;
 
     IndividualGetter* mFoodGetter = nullptr;
     std::vector<kelPosition> mFrom;

@@ -68,41 +68,44 @@ std::vector<RuleBaseOld::GetterBinding> DiseaseSpreadBehRule::getInfoGetterUseNa
 
 bool DiseaseSpreadBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
 {
-    static const kelString susceptible("Susceptible"), infected("Infected"),
-        recovered("Recovered");
+    // The three states by their place in the list; any other state is
+    // written back as it is.
+    static const kelStringVector stages = {"Susceptible", "Infected", "Recovered"};
+    enum { kSusceptible, kInfected, kRecovered };
     Trait* trait = traitOfSpecies(mTrait, individual->getSpecies(), VARIABLE_DISCRETE);
     if (!trait)
         return true;
-    kelString state = individual->getDiscreteTraitValue(trait);
-    if (state == infected) {
+    const DiscreteStateMatch& match = mStages.matchFor(trait, stages);
+    const int held = individual->getDiscreteStateIndex(trait);
+    int state = match.positionOf(held);
+    if (state == kInfected) {
         if (kelTools::randomFloat() < mDeath->getFloat()) {
             site->killIndividual(individual);
             return false;
         }
         if (kelTools::randomFloat() < mRecovery->getFloat())
-            state = recovered;
+            state = kRecovered;
     }
-    if (state == infected && mNeighbors) {
+    if (state == kInfected && mNeighbors) {
         mFrom[0] = individual->getPosition();
         const float rate = mInfection->getFloat();
         for (Individual* neighbor : mNeighbors->findIndividuals(site, mFrom, individual)) {
             if (!(rate > kelTools::randomFloat()))
                 continue;
             auto* other = static_cast<IndividualImp*>(neighbor);
-            if (other->getDiscreteTraitValue(trait) == susceptible
-                && rate > kelTools::randomFloat())
-                other->setDiscreteTraitValue(trait, infected);
+            if (match.positionIn(other) == kSusceptible && rate > kelTools::randomFloat())
+                other->setDiscreteStateIndex(trait, match.indexAt(kInfected));
         }
     }
-    if (state == susceptible) {
+    if (state == kSusceptible) {
         if (kelTools::randomFloat() < mSpontaneous->getFloat())
-            state = infected;
+            state = kInfected;
     }
-    if (state == recovered) {
+    if (state == kRecovered) {
         if (kelTools::randomFloat() < mImmunityLoss->getFloat())
-            state = susceptible;
+            state = kSusceptible;
     }
-    individual->setDiscreteTraitValue(trait, state);
+    individual->setDiscreteStateIndex(trait, state >= 0 ? match.indexAt(size_t(state)) : held);
     return true;
 }
 
@@ -136,7 +139,7 @@ int TraitSpreadBehRule::steps()
 }
 
 void TraitSpreadBehRule::walk(IndividualImp* from, TraitByName& link, const kelString& name,
-                              Trait* trait, const kelString& state, int count)
+                              Trait* trait, int state, int count)
 {
     IndividualImp* current = from;
     for (int i = 0; i < count; ++i) {
@@ -147,7 +150,7 @@ void TraitSpreadBehRule::walk(IndividualImp* from, TraitByName& link, const kelS
         if (next.empty() || !next.front())
             return;
         current = static_cast<IndividualImp*>(next.front());
-        current->setDiscreteTraitValue(trait, state);
+        current->setDiscreteStateIndex(trait, state);
     }
 }
 
@@ -157,7 +160,7 @@ bool TraitSpreadBehRule::doRule(IndividualImp* individual, SimulationSiteImp*)
     if (!trait)
         return true;
     static const kelString minus("Minus Neighbor"), plus("Plus Neighbor");
-    const kelString state = individual->getDiscreteTraitValue(trait);
+    const int state = individual->getDiscreteStateIndex(trait);
     walk(individual, mMinus, minus, trait, state, steps());
     walk(individual, mPlus, plus, trait, state, steps());
     return true;

@@ -7,6 +7,7 @@
 // that was never bound finds nothing. None guards its work.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 #include "toolkit/geometry/kelposition.h"
@@ -43,6 +44,7 @@ private:
     FloatParameter* mSpontaneous;
     IndividualGetter* mNeighbors = nullptr;
     std::vector<kelPosition> mFrom;
+    DiscreteTraitStates mStages;
 };
 
 // "Trait Spread to Neighbors": "Spread rate" steps back and forward along the
@@ -58,8 +60,9 @@ public:
 
 private:
     int steps();
+    // Sets the state (an index of the trait) along count links.
     void walk(IndividualImp* from, TraitByName& link, const kelString& name, Trait* trait,
-              const kelString& state, int count);
+              int state, int count);
 
     SpeciesTraitParameter* mTrait;
     FloatParameter* mRate;

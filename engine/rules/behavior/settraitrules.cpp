@@ -274,7 +274,7 @@ SetDiscreteTraitToBehRule::SetDiscreteTraitToBehRule(kelString name, kelString n
 bool SetDiscreteTraitToBehRule::doRule(IndividualImp* individual, SimulationSiteImp*)
 {
     if (Trait* trait = mTrait->getTrait())
-        individual->setDiscreteTraitValue(trait, mValue->getString());
+        individual->setDiscreteStateIndex(trait, mState.indexFor(trait, mValue->getString()));
     return true;
 }
 

@@ -10,6 +10,7 @@
 // to call them.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 #include "toolkit/data/keldatapacket.h"
@@ -182,6 +183,7 @@ public:
 private:
     SpeciesTraitParameter* mTrait;
     StringParameter* mValue;
+    DiscreteTraitState mState;
 };
 
 // "Set Quantitative Trait To": the number "Value".

@@ -311,7 +311,7 @@ bool SnailSex::checkAge(IndividualImp* individual)
     if (maturity * mCoefficient->getFloat() + minimum > value)
         return false;
     if (Trait* stage = mLifeStage->getTrait())
-        individual->setDiscreteTraitValue(stage, mMatureState->getString());
+        individual->setDiscreteStateIndex(stage, mMature.indexFor(stage, mMatureState->getString()));
     return true;
 }
 
@@ -415,7 +415,7 @@ bool FuseGametesKuruRule::doRule(IndividualImp* individual, SimulationSiteImp* s
         const kelString greenLight = mGreenLight->getString();
         if (!greenLight.isEmpty()) {
             Trait* trait = mGreenLightTrait.in(site->getModelSite(), greenLight);
-            if (!trait || site->getDiscreteTraitValue(trait) != mOnValue->getString())
+            if (!trait || !mGreenLightOn.heldBy(site, trait, mOnValue->getString()))
                 return true;
         }
         if (!mMateGetter)

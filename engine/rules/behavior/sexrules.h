@@ -6,6 +6,7 @@
 // mate getter does nothing.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/reproductionrule.h"
 #include "toolkit/data/keldatapacket.h"
 
@@ -143,6 +144,7 @@ private:
     SpeciesTraitParameter* mIncrement = nullptr;
     SpeciesTraitParameter* mLifeStage = nullptr;
     StringParameter* mMatureState = nullptr;
+    DiscreteTraitState mMature;
     std::unique_ptr<PopSizeStat> mPopulation;
     std::unique_ptr<PopSizeStat> mPredatorCount;
     kelDataPacket mPacket;
@@ -179,6 +181,7 @@ private:
     IndividualGetter* mMateGetter = nullptr;
     std::vector<kelPosition> mFrom;
     TraitByName mGreenLightTrait;
+    DiscreteTraitState mGreenLightOn;
 };
 
 } // namespace Vantor

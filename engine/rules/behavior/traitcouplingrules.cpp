@@ -72,7 +72,7 @@ bool ProbabilisticChangeStageBehRule::doRule(IndividualImp* individual, Simulati
     Trait* stage = mStage->getTrait();
     if (!isKind(stage, VARIABLE_DISCRETE))
         return true;
-    if (individual->getDiscreteTraitValue(stage) != mFrom->getString())
+    if (!mFromState.heldBy(individual, stage, mFrom->getString()))
         return true;
     float p = mProbability->getFloat();
     ModelSite* modelSite = mSiteTrait->getSite();
@@ -85,7 +85,7 @@ bool ProbabilisticChangeStageBehRule::doRule(IndividualImp* individual, Simulati
         p *= factor;
     }
     if (kelTools::randomFloat() <= p)
-        individual->setDiscreteTraitValue(stage, mTo->getString());
+        individual->setDiscreteStateIndex(stage, mToState.indexFor(stage, mTo->getString()));
     return true;
 }
 

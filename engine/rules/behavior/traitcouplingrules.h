@@ -4,6 +4,7 @@
 // None guards its work.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 #include "toolkit/geometry/kelposition.h"
@@ -51,6 +52,8 @@ private:
     StringParameter* mTo;
     FloatParameter* mProbability;
     SiteTraitParameter* mSiteTrait;
+    DiscreteTraitState mFromState;
+    DiscreteTraitState mToState;
 };
 
 // "Set Encounter Rate": appends the number of individuals the getter finds

@@ -5,6 +5,7 @@
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/speciestraitvectorparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/rules/population/populationcull.h"
 #include "toolkit/maths/random.h"
@@ -127,9 +128,8 @@ void CalculateMembraneElasticForcesPopRule::copyTrackTraits(IndividualImp* from,
     for (Trait* trait : mTrackTraits->getTraits()) {
         if (!trait || trait->getTraitType() != VARIABLE_DISCRETE)
             continue;
-        const kelString state = from->getDiscreteTraitValue(trait);
-        if (state == to->getDiscreteTraitValue(trait))
-            made->setDiscreteTraitValue(trait, state);
+        if (sameDiscreteState(from, to, trait))
+            made->setDiscreteStateIndex(trait, from->getDiscreteStateIndex(trait));
     }
 }
 

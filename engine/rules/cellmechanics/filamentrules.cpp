@@ -6,8 +6,10 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualgetter.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/traitkinds.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 #include "toolkit/maths/random.h"
 
@@ -193,8 +195,8 @@ bool GrowFilamentBehRule::tryCapping(IndividualImp* monomer, SimulationSiteImp* 
     Trait* capping = traitOfSpecies(mCappingStateTrait, monomer->getSpecies(), VARIABLE_DISCRETE);
     if (!capping)
         return false;
-    const kelString capped = mCappedState->getString();
-    if (monomer->getDiscreteTraitValue(capping) == capped)
+    const int capped = mCapped.indexFor(capping, mCappedState->getString());
+    if (capped != DiscreteTrait::kNoValue && monomer->getDiscreteStateIndex(capping) == capped)
         return true;
     if (firstLink(monomer, plusTrait))
         return false;
@@ -209,7 +211,7 @@ bool GrowFilamentBehRule::tryCapping(IndividualImp* monomer, SimulationSiteImp* 
         k *= 1.0f - std::exp(-mCapDistanceDecay->getFloat() * d);
     }
     if (kelTools::randomFloat() < k) {
-        monomer->setDiscreteTraitValue(capping, capped);
+        monomer->setDiscreteStateIndex(capping, capped);
         return true;
     }
     return false;
@@ -238,8 +240,7 @@ IndividualImp* GrowFilamentBehRule::captureTarget(IndividualImp* monomer, Simula
 bool GrowFilamentBehRule::isPlusEndDepolymerizing(IndividualImp* monomer)
 {
     Trait* marker = traitOfSpecies(mDepolymerizationTrait, getSpecies(), VARIABLE_DISCRETE);
-    return marker &&
-           monomer->getDiscreteTraitValue(marker) == mDepolymerizationState->getString();
+    return marker && mDepolymerizing.heldBy(monomer, marker, mDepolymerizationState->getString());
 }
 
 bool GrowFilamentBehRule::hasNoBranchWithin(IndividualImp* monomer, int count,
@@ -411,7 +412,7 @@ bool AddCellMutationsBehRule::doRule(IndividualImp* cell, SimulationSiteImp*)
         return true;
     static const kelString kMutant("Mutant");
     const float v = cell->getQuantTraitValue(count);
-    const bool mutant = cell->getDiscreteTraitValue(mRateTrait->getTrait()) == kMutant;
+    const bool mutant = mMutant.heldBy(cell, mRateTrait->getTrait(), kMutant);
     const float rate = mutant ? mHighRate->getFloat() : mLowRate->getFloat();
     if (rate > kelTools::randomFloat())
         cell->setQuantTraitValue(count, v + 1.0f);

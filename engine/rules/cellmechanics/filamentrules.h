@@ -9,6 +9,7 @@
 // rule tree runs; a rule that killed it answers false.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/deathrule.h"
 #include "engine/rules/cellmechanics/cellparts.h"
@@ -92,6 +93,7 @@ private:
     FloatParameter* mCatastropheTimestep = nullptr;
     SpeciesTraitParameter* mDepolymerizationTrait = nullptr;
     StringParameter* mDepolymerizationState = nullptr;
+    DiscreteTraitState mDepolymerizing;
     FloatParameter* mDepolymerizationRate = nullptr;
     SiteTraitParameter* mConcentration = nullptr;
     SpeciesTraitParameter* mPlus = nullptr;
@@ -102,6 +104,7 @@ private:
     FloatParameter* mMonomerOffset = nullptr;
     SpeciesTraitParameter* mCappingStateTrait = nullptr;
     StringParameter* mCappedState = nullptr;
+    DiscreteTraitState mCapped;
     FloatParameter* mCappingRate = nullptr;
     SiteTraitParameter* mCappingConcentration = nullptr;
     FloatParameter* mCapDistanceDecay = nullptr;
@@ -138,6 +141,7 @@ private:
     FloatParameter* mLowRate = nullptr;
     FloatParameter* mHighRate = nullptr;
     SpeciesTraitParameter* mRateTrait = nullptr;
+    DiscreteTraitState mMutant;
 };
 
 } // namespace Vantor

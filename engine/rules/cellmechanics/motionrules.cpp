@@ -64,7 +64,7 @@ bool VelocityMoveFromForceTorqueBehRule::doRule(IndividualImp* x, SimulationSite
     if (!getDragTraits(drag, rotational, orientation))
         return true;
     if (Trait* moveState = traitOfSpecies(mMoveState, x->getSpecies(), VARIABLE_DISCRETE)) {
-        if (x->getDiscreteTraitValue(moveState) == mFixedState->getString())
+        if (mFixed.heldBy(x, moveState, mFixedState->getString()))
             return true;
     }
     const float f = mTimestepFactor->getFloat();

@@ -6,6 +6,7 @@
 // a random direction. Each answers true.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/movement/movebehrule.h"
 #include "engine/rules/cellmechanics/cellparts.h"
@@ -39,6 +40,7 @@ private:
     SpeciesTraitParameter* mOrientation = nullptr;
     SpeciesTraitParameter* mMoveState = nullptr;
     StringParameter* mFixedState = nullptr;
+    DiscreteTraitState mFixed;
     FloatParameter* mTimestepFactor = nullptr;
     CellParts::PartTraitCache mParts;
 };

@@ -8,6 +8,7 @@
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/parameters/stringvectorparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationcull.h"
@@ -36,6 +37,15 @@ constexpr float kWatchAngle = 1.5708f;
 // A re-bound "ATP" head lands one step from its partner.
 constexpr float kStepLength = 8e-9f;
 constexpr float kUnboundToADP = 0.01f;
+
+// A head's nucleotide by its place among the three states; -1 for any other.
+enum Nucleotide { kHoldsADP, kHoldsATP, kHoldsADPPi };
+
+const kelStringVector& nucleotides()
+{
+    static const kelStringVector states = {kADP, kATP, kADPPi};
+    return states;
+}
 
 FloatParameter* probability(ParameterOwnerImp& owner, const char* name, float value)
 {
@@ -219,6 +229,7 @@ bool CalculateMotorProteinElasticForcesPopRule::doRule(IndividualVector& individ
     Trait* hydrolysis = mHydrolysisState->getTrait();
     Trait* attenuation = mAttenuation->getTrait();
     const kelPosition unbound(kUnbound, kUnbound);
+    const DiscreteStateMatch nucleotide(hydrolysis, nucleotides());
 
     for (IndividualImp* m : individuals) {
         IndividualImp* h = firstLink(m, mHead->getTrait());
@@ -230,11 +241,11 @@ bool CalculateMotorProteinElasticForcesPopRule::doRule(IndividualVector& individ
         const Geometry head = geometryOf(h, headTraits);
         const kelPosition headPlus = head.plusEnd();
         const kelPosition headMinus = head.minusEnd();
-        const kelString s = h->getDiscreteTraitValue(hydrolysis);
+        const int s = nucleotide.positionIn(h);
         const kelPosition b = h->getPositionTraitValue(binding);
 
         const Geometry neck = geometryOf(n, mParts.of(n->getSpecies()));
-        const float neckHalf = s == kATP ? kCockedNeckHalf : neck.length / 2.0f;
+        const float neckHalf = s == kHoldsATP ? kCockedNeckHalf : neck.length / 2.0f;
         const kelPosition neckPlus = neck.plusEnd(neckHalf);
         const kelPosition neckMinus = neck.minusEnd(neckHalf);
         const Geometry tail = geometryOf(t, mParts.of(t->getSpecies()));
@@ -242,7 +253,7 @@ bool CalculateMotorProteinElasticForcesPopRule::doRule(IndividualVector& individ
 
         addNeckMarker(m, headMinus, tailPlus, site);
 
-        const bool isADP = s == kADP;
+        const bool isADP = s == kHoldsADP;
         const bool bound = !isADP && b.x != kUnbound;
         h->setQuantTraitValue(attenuation, bound ? kBoundAttenuation : kFreeAttenuation);
 
@@ -373,19 +384,23 @@ bool HydrolyzeHeadsBehRule::doRule(IndividualImp* d, SimulationSiteImp*)
     {
         IndividualImp* part;
         kelPosition binding;
-        kelString state;
+        int state;
         float steps;
         bool leads;
     };
+    const DiscreteStateMatch& nucleotide = mNucleotides.matchFor(state, nucleotides());
     Head heads[2] = {
-        {headA, headA->getPositionTraitValue(binding), headA->getDiscreteTraitValue(state),
+        {headA, headA->getPositionTraitValue(binding), nucleotide.positionIn(headA),
          headA->getQuantTraitValue(steps), false},
-        {headB, headB->getPositionTraitValue(binding), headB->getDiscreteTraitValue(state),
+        {headB, headB->getPositionTraitValue(binding), nucleotide.positionIn(headB),
          headB->getQuantTraitValue(steps), false}};
+    auto setNucleotide = [&](IndividualImp* head, Nucleotide to) {
+        head->setDiscreteStateIndex(state, nucleotide.indexAt(size_t(to)));
+    };
     Head& a = heads[0];
     Head& b = heads[1];
 
-    if (b.state == kATP && b.binding.x > 0.0f && a.state == kATP && a.binding.x > 0.0f) {
+    if (b.state == kHoldsATP && b.binding.x > 0.0f && a.state == kHoldsATP && a.binding.x > 0.0f) {
         const float delta = a.binding.x > b.binding.x ? -kStepLength : kStepLength;
         if (a.steps > b.steps)
             headB->setPositionTraitValue(binding, kelPosition(a.binding.x + delta, a.binding.y));
@@ -401,20 +416,20 @@ bool HydrolyzeHeadsBehRule::doRule(IndividualImp* d, SimulationSiteImp*)
     for (Head& head : heads) {
         if (head.binding.x < 0.0f) {
             if (kelTools::randomFloat() < kUnboundToADP)
-                head.part->setDiscreteTraitValue(state, kADP);
+                setNucleotide(head.part, kHoldsADP);
             head.part->setQuantTraitValue(steps, 0.0f);
             continue;
         }
         head.part->setQuantTraitValue(steps, head.steps + 1.0f);
-        if (head.leads && head.state == kADP) {
+        if (head.leads && head.state == kHoldsADP) {
             if (kelTools::randomFloat() < mADPToATP->getFloat())
-                head.part->setDiscreteTraitValue(state, kATP);
-        } else if (!head.leads && head.state == kATP) {
+                setNucleotide(head.part, kHoldsATP);
+        } else if (!head.leads && head.state == kHoldsATP) {
             if (kelTools::randomFloat() < mATPToADPPi->getFloat())
-                head.part->setDiscreteTraitValue(state, kADPPi);
-        } else if (!head.leads && head.state == kADPPi) {
+                setNucleotide(head.part, kHoldsADPPi);
+        } else if (!head.leads && head.state == kHoldsADPPi) {
             if (kelTools::randomFloat() < mADPPiToADP->getFloat())
-                head.part->setDiscreteTraitValue(state, kADP);
+                setNucleotide(head.part, kHoldsADP);
         }
     }
     return true;

@@ -8,6 +8,7 @@
 // and "ADP-Pi".
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individuallistener.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/cellmechanics/elasticforcerules.h"
@@ -149,6 +150,7 @@ private:
     FloatParameter* mADPPiToADP = nullptr;
     FloatParameter* mTimestepFactor = nullptr;
     BoolParameter* mPolarMotion = nullptr;
+    DiscreteTraitStates mNucleotides;
 };
 
 } // namespace Vantor

@@ -7,8 +7,10 @@
 #include "engine/parameters/speciesparameter.h"
 #include "engine/parameters/stringparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
+#include "engine/population/traitkinds.h"
 #include "engine/rules/population/populationcull.h"
 #include "toolkit/maths/random.h"
 
@@ -170,23 +172,36 @@ void DiseaseGroups::sort(const PopulationRule::IndividualVector& individuals, Tr
     susceptible.clear();
     infected.clear();
     recovered.clear();
+    // The group of each state, from the unset index up, found once by text:
+    // every member then reads only its state's index.
+    PopulationRule::IndividualVector* groups[] = {&susceptible, &infected, &recovered};
+    static const char* const names[] = {"susceptible", "infected", "recovered"};
+    std::vector<PopulationRule::IndividualVector*> groupOf;
+    DiscreteTrait* discrete = disease ? disease->asDiscreteTrait() : nullptr;
+    const int count = discrete ? discrete->stateCount() : 0;
+    for (int index = DiscreteTrait::kUnsetState; discrete && index < count; ++index) {
+        const kelString state = discrete->stateText(index);
+        PopulationRule::IndividualVector* group = nullptr;
+        for (int g = 0; g < 3 && !group; ++g) {
+            if (state.equals(names[g], false))
+                group = groups[g];
+        }
+        groupOf.push_back(group);
+    }
     for (IndividualImp* individual : individuals) {
-        const kelString state = individual->getDiscreteTraitValue(disease);
-        if (state.equals("susceptible", false))
-            susceptible.push_back(individual);
-        else if (state.equals("infected", false))
-            infected.push_back(individual);
-        else if (state.equals("recovered", false))
-            recovered.push_back(individual);
+        const size_t at = size_t(individual->getDiscreteStateIndex(disease) + 1);
+        if (at < groupOf.size() && groupOf[at])
+            groupOf[at]->push_back(individual);
     }
 }
 
 void DiseaseGroups::move(PopulationRule::IndividualVector& from,
                          PopulationRule::IndividualVector& to, int n, const kelString& state)
 {
+    const int index = heldStateIndex(mDisease, state);
     for (int i = 0; i < n && !from.empty(); ++i) {
         IndividualImp* member = takeRandom(from);
-        member->setDiscreteTraitValue(mDisease, state);
+        member->setDiscreteStateIndex(mDisease, index);
         to.push_back(member);
     }
 }

@@ -2,9 +2,11 @@
 
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/locusimp.h"
 #include "engine/population/speciesimp.h"
+#include "engine/population/traitkinds.h"
 #include "engine/rules/population/populationcull.h"
 
 namespace Vantor {
@@ -22,8 +24,11 @@ void membersInState(const PopulationRule::IndividualVector& in, Trait* trait,
                     const kelString& state, PopulationRule::IndividualVector& out)
 {
     out.clear();
+    const int wanted = heldStateIndex(trait, state);
+    if (wanted == DiscreteTrait::kNoValue)
+        return;
     for (IndividualImp* individual : in)
-        if (individual->getDiscreteTraitValue(trait) == state)
+        if (individual->getDiscreteStateIndex(trait) == wanted)
             out.push_back(individual);
 }
 
@@ -65,9 +70,10 @@ void GenotypeMaker::makeGroup(int count, char first, char second, Trait* stage,
                               const kelString& state)
 {
     mSite->getRandomPositions(mPositions, count);
+    const int index = heldStateIndex(stage, state);
     for (const kelPosition& position : mPositions)
         if (IndividualImp* individual = makeAt(position, first, second))
-            individual->setDiscreteTraitValue(stage, state);
+            individual->setDiscreteStateIndex(stage, index);
 }
 
 } // namespace Vantor

@@ -10,6 +10,7 @@
 #include "engine/parameters/siteparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/locusimp.h"
 #include "engine/population/speciesimp.h"
@@ -58,9 +59,9 @@ bool StageChangePopRule::doRule(IndividualVector&, SimulationSite* site)
     if (mAll.empty() || !stage || stage->getTraitType() != VARIABLE_DISCRETE)
         return true;
     membersInState(mAll, stage, mFrom->getString(), mChosen);
-    const kelString to = mTo->getString();
+    const int to = heldStateIndex(stage, mTo->getString());
     for (IndividualImp* individual : mChosen)
-        individual->setDiscreteTraitValue(stage, to);
+        individual->setDiscreteStateIndex(stage, to);
     return true;
 }
 
@@ -88,8 +89,9 @@ bool ZygotesToJuvenilesPopRule::doRule(IndividualVector&, SimulationSite* site)
             return true;
         const kelString juvenile = mJuvenile->getString();
         membersInState(mAll, stage, mZygote->getString(), mChosen);
+        const int juvenileIndex = heldStateIndex(stage, juvenile);
         for (IndividualImp* zygote : mChosen)
-            zygote->setDiscreteTraitValue(stage, juvenile);
+            zygote->setDiscreteStateIndex(stage, juvenileIndex);
         LocusImp* locus = locusNamed(getSpecies(), mLocus->getString());
         auto* species = dynamic_cast<SpeciesImp*>(getSpecies());
         if (!locus || !species || species->getGeneticMultiplicity() != 2)
@@ -130,30 +132,28 @@ bool JuvenilesToAdultsPopRule::doRule(IndividualVector&, SimulationSite* site)
         if (mAll.empty() || !stage)
             return true;
         Trait* survival = mSurvival->getTrait();
-        const kelString juvenile = mJuvenile->getString();
-        kelString states[3];
+        const int juvenile = heldStateIndex(stage, mJuvenile->getString());
+        kelStringVector states(3);
         for (int c = 0; c < 3; ++c) {
-            states[c] = mClassState[c]->getString();
+            states[size_t(c)] = mClassState[c]->getString();
             mClass[c].clear();
         }
+        const DiscreteStateMatch classes(survival, states);
         for (IndividualImp* individual : mAll) {
-            if (individual->getDiscreteTraitValue(stage) != juvenile)
+            if (individual->getDiscreteStateIndex(stage) != juvenile)
                 continue;
-            const kelString state = individual->getDiscreteTraitValue(survival);
-            for (int c = 0; c < 3; ++c)
-                if (state == states[c]) {
-                    mClass[c].push_back(individual);
-                    break;
-                }
+            const int c = classes.positionIn(individual);
+            if (c >= 0)
+                mClass[c].push_back(individual);
         }
-        const kelString adult = mAdult->getString();
+        const int adult = heldStateIndex(stage, mAdult->getString());
         PopulationCull cull(mChosen, site);
         for (int c = 0; c < 3; ++c) {
             IndividualVector& members = mClass[c];
             const int survivors = roundHalfUp(float(members.size()) * mClassRate[c]->getFloat());
             for (int i = 0; i < survivors && !members.empty(); ++i) {
                 const size_t index = randomPickIndex(members.size());
-                members[index]->setDiscreteTraitValue(stage, adult);
+                members[index]->setDiscreteStateIndex(stage, adult);
                 members.erase(members.begin() + std::ptrdiff_t(index));
             }
             for (IndividualImp* individual : members)

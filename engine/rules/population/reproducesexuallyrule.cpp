@@ -4,6 +4,7 @@
 #include "engine/core/vantorexception.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/floatparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/population/populationcull.h"
@@ -48,17 +49,20 @@ void ReproduceSexuallyPopRule::splitBySex(IndividualVector& individuals,
 {
     // The "Sex" trait is found once per species met, not per member.
     const kelString sexName("Sex");
+    static const kelStringVector sexes = {"Male", "Female"};
     SpeciesImp* species = nullptr;
     Trait* sexTrait = nullptr;
+    DiscreteStateMatch sex;
     for (IndividualImp* individual : individuals) {
         if (individual->getSpecies() != species) {
             species = individual->getSpecies();
             sexTrait = species ? species->getTrait(sexName) : nullptr;
+            sex = DiscreteStateMatch(sexTrait, sexes);
         }
-        const kelString sex = individual->getDiscreteTraitValue(sexTrait);
-        if (sex == "Male")
+        const int at = sex.positionIn(individual);
+        if (at == 0)
             males.push_back(individual);
-        else if (sex == "Female")
+        else if (at == 1)
             females.push_back(individual);
     }
     individuals.clear();

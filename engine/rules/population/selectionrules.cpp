@@ -8,6 +8,7 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/locusimp.h"
 #include "engine/population/sequenceimp.h"
@@ -249,11 +250,11 @@ KillByDiscreteTraitPopRule::KillByDiscreteTraitPopRule(kelString name, kelString
 bool KillByDiscreteTraitPopRule::doRule(IndividualVector& individuals, SimulationSite* site)
 {
     Trait* trait = mTrait->getTrait();
-    const kelString state = mState->getString();
+    const int state = heldStateIndex(trait, mState->getString());
     const float probability = mProbability->getFloat();
     int killed = 0;
     for (IndividualImp* individual : individuals) {
-        if (individual->getDiscreteTraitValue(trait) != state)
+        if (individual->getDiscreteStateIndex(trait) != state)
             continue;
         if (probability > kelTools::randomFloat()) {
             site->deleteIndividual(individual);

@@ -11,6 +11,7 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/infogetter.h"
 #include "engine/population/speciesimp.h"
@@ -83,8 +84,8 @@ bool ChangeStageAtTimeRule::doRule(IndividualImp* individual, SimulationSiteImp*
     if (!mClock.stepOfYear(mYear->getInt(), step))
         return true;
     if (step == uint32_t(mTimestep->getInt()) &&
-        individual->getDiscreteTraitValue(stage) == mFrom->getString()) {
-        individual->setDiscreteTraitValue(stage, mTo->getString());
+        mFromState.heldBy(individual, stage, mFrom->getString())) {
+        individual->setDiscreteStateIndex(stage, mToState.indexFor(stage, mTo->getString()));
         Trait* age = getSpecies() ? getSpecies()->getAgeTrait() : nullptr;
         if (mResetAge->getBool() && age)
             individual->setQuantTraitValue(age, 0.0f);
@@ -172,8 +173,9 @@ bool ReturnSalmonToRiverRule::doRule(IndividualImp* individual, SimulationSiteIm
 {
     ModelSite* riverA = mRiverA->getSite();
     Trait* birth = mBirthRiver->getTrait();
-    const kelString born = birth ? individual->getDiscreteTraitValue(birth) : kelString();
-    const bool bornInA = riverA && born == riverA->getName();
+    // Without a birth trait the river of birth reads as the empty text.
+    const bool bornInA = riverA && (birth ? mBornIn.heldBy(individual, birth, riverA->getName())
+                                          : riverA->getName() == kelString());
     const float u = kelTools::randomFloat();
     ModelSite* chosen = nullptr;
     if (bornInA)

@@ -8,6 +8,7 @@
 // timed rules do nothing (they answer true).
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/deathrule.h"
 #include "engine/rules/behavior/ruleacts.h"
@@ -60,6 +61,8 @@ private:
     IntParameter* mYear;
     BoolParameter* mResetAge;
     SalmonYear mClock;
+    DiscreteTraitState mFromState;
+    DiscreteTraitState mToState;
 };
 
 // "Migrate At Time": in "Migrate from", at the step of the year given by the
@@ -117,6 +120,7 @@ private:
     StringParameter* mFlowName;
     TraitByName mTemperatureTrait;
     TraitByName mFlowTrait;
+    DiscreteTraitState mBornIn;
 };
 
 // The conditional rules of the migration year: each runs its subrules only

@@ -4,6 +4,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/sitetraitparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/speciesimp.h"
 #include "engine/rules/functionvalue.h"
 #include "engine/rules/population/populationcull.h"
@@ -312,10 +313,10 @@ bool DensityDependentSurvivalPopRule::doRule(IndividualVector& individuals, Simu
         capacity = kelTools::roundToInt(mSiteCapacity->numberFor(site->getModelSite(), 100.0f));
         productivity = mSiteProductivity->numberFor(site->getModelSite(), 1.0f);
     }
-    const kelString wanted = mStageName->getString();
+    const int wanted = heldStateIndex(stage, mStageName->getString());
     IndividualVector ofStage;
     for (IndividualImp* fish : individuals)
-        if (fish->getDiscreteTraitValue(stage) == wanted)
+        if (fish->getDiscreteStateIndex(stage) == wanted)
             ofStage.push_back(fish);
     if (ofStage.empty())
         return true;

@@ -8,7 +8,9 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
 #include "engine/parameters/stringparameter.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
+#include "engine/population/traitkinds.h"
 #include "engine/rules/rulefile.h"
 #include "engine/rules/salmon/salmonlifecyclerules.h"
 #include "engine/rules/salmon/salmonpopulationrules.h"
@@ -75,9 +77,12 @@ int countInStageSalmonsiterules(SimulationSiteImp* site, SpeciesTraitParameter* 
     SimulationSite::IndividualList* fish = site->getIndividuals(species);
     if (!fish)
         return 0;
+    const int wanted = heldStateIndex(trait, stage);
+    if (wanted == DiscreteTrait::kNoValue)
+        return 0;
     int count = 0;
     for (IndividualImp* individual : *fish)
-        count += individual->getDiscreteTraitValue(trait) == stage ? 1 : 0;
+        count += individual->getDiscreteStateIndex(trait) == wanted ? 1 : 0;
     return count;
 }
 

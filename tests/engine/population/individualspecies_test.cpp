@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 using namespace Vantor;
 using namespace SpeciesFixtures;
@@ -144,6 +145,50 @@ TEST(IndividualGenderTest, OnlyTheExactTextMaleIsMale)
     // outside the states still reads as female.
     individual.setDiscreteTraitValue("Sex", "male");
     EXPECT_EQ(individual.getGender(), GENDER_FEMALE);
+}
+
+// A declared "Sex" trait takes the gender role whatever its states and their
+// order: only the state "Male" is male; every other value, a value never set
+// or no value at all, reads as female.
+TEST(IndividualGenderTest, ADeclaredSexTraitIsMaleOnlyInItsMaleState)
+{
+    struct Case
+    {
+        const char* states;
+        const char* state; // null: the value left unset
+        GenderType gender;
+    };
+    const Case cases[] = {
+        {"<TraitState>Female</TraitState><TraitState>Male</TraitState>", "Male", GENDER_MALE},
+        {"<TraitState>Female</TraitState><TraitState>Male</TraitState>", "Female", GENDER_FEMALE},
+        {"<TraitState>Female</TraitState><TraitState>Male</TraitState>", nullptr, GENDER_FEMALE},
+        {"<TraitState>Other</TraitState><TraitState>Female</TraitState><TraitState>Male</TraitState>",
+         "Other", GENDER_FEMALE},
+        {"<TraitState>Other</TraitState><TraitState>Female</TraitState><TraitState>Male</TraitState>",
+         "Male", GENDER_MALE},
+        {"<TraitState>M</TraitState><TraitState>F</TraitState>", "M", GENDER_FEMALE},
+    };
+    for (const Case& c : cases) {
+        TestableSpecies species("Vole");
+        const std::string text = std::string("<Species><Trait><TraitName>Sex</TraitName><DiscreteTrait>")
+                                 + c.states
+                                 + "<InitializationType>DefaultValue</InitializationType>"
+                                   "</DiscreteTrait></Trait></Species>";
+        std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(text.c_str(), false, false));
+        std::vector<kelXMLElement*> traits;
+        element->getChildren(traits, {"Trait"});
+        std::vector<TempLinkedParamValue> links;
+        kelStringVector unreported;
+        LoadContext context(nullptr, links, unreported);
+        ASSERT_TRUE(species.loadTraitsFromXML(&traits, element.get(), context)) << c.states;
+        ASSERT_NE(species.getGenderTrait(), nullptr) << c.states;
+        ASSERT_EQ(species.getGenderTrait(), species.getTrait("Sex")) << c.states;
+        IndividualImp individual(&species);
+        individual.addTraitValue(species.getGenderTrait());
+        if (c.state)
+            ASSERT_TRUE(individual.setDiscreteTraitValue("Sex", c.state)) << c.states;
+        EXPECT_EQ(individual.getGender(), c.gender) << c.states << " " << (c.state ? c.state : "unset");
+    }
 }
 
 TEST_F(IndividualOfSpeciesTest, TagRoundsHalfUpAfterTruncatingTowardZero)

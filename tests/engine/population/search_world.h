@@ -29,6 +29,11 @@ public:
     using TestIndividual::TestIndividual;
     float getQuantTraitValue(Trait*) override { return value; }
     kelString getDiscreteTraitValue(Trait*) override { return state; }
+    // The index of that text, as a published individual answers it.
+    int getDiscreteStateIndex(Trait* trait) override
+    {
+        return TraitValueOwner::getDiscreteStateIndex(trait);
+    }
     float value = 0.0f;
     kelString state;
 };

@@ -18,6 +18,7 @@ namespace {
 
 const char* const kYes = "Yes";
 const char* const kNo = "No";
+const kelString kYesText(kYes);
 
 void refuseUnless(bool written)
 {
@@ -59,20 +60,20 @@ bool MatchNeighborStateBehRule::match(IndividualImp* individual, SimulationSiteI
     if (site->getTimestep() % 2 == 0)
         return true;
     Trait* stateTrait = mStateTrait->getTrait();
-    kelString state = individual->getDiscreteTraitValue(stateTrait);
-    const kelString cool = individual->getDiscreteTraitValue(mCoolTrait->getTrait());
+    int state = individual->getDiscreteStateIndex(stateTrait);
+    const bool cool = mCool.heldBy(individual, mCoolTrait->getTrait(), kYesText);
     const std::vector<Individual*>& neighbors = mNeighbors.neighbors(individual, site);
     if (neighbors.empty())
         return true;
     const size_t present = std::min<size_t>(neighbors.size(), 3);
-    kelString x[3];
+    int x[3];
     for (size_t i = 0; i < present; ++i)
-        x[i] = neighbors[i]->getDiscreteTraitValue(stateTrait);
+        x[i] = neighbors[i]->getDiscreteStateIndex(stateTrait);
     // A neighbour that is not there equals nothing.
     auto same = [&](size_t a, size_t b) { return a < present && b < present && x[a] == x[b]; };
     auto chance = [&] { return kelTools::randomFloat() < mChance->getFloat(); };
 
-    if (cool == kYes) {
+    if (cool) {
         if (present == 3 && x[0] == state && x[1] == state && x[2] == state)
             state = randomState(stateTrait, state);
     } else if (same(0, 1) && same(1, 2)) {
@@ -87,21 +88,23 @@ bool MatchNeighborStateBehRule::match(IndividualImp* individual, SimulationSiteI
         if (chance())
             state = x[1];
     }
-    refuseUnless(individual->setDiscreteTraitValue(stateTrait, state));
+    refuseUnless(individual->setDiscreteStateIndex(stateTrait, state));
     return false;
 }
 
-kelString MatchNeighborStateBehRule::randomState(Trait* trait, const kelString& current)
+int MatchNeighborStateBehRule::randomState(Trait* trait, int current)
 {
     if (trait != mStatesOf) {
         mStatesOf = trait;
-        auto* discrete = isKind(trait, VARIABLE_DISCRETE) ? dynamic_cast<DiscreteTrait*>(trait)
-                                                          : nullptr;
-        mStates = discrete ? discrete->getStates() : kelStringVector();
+        DiscreteTrait* discrete = isKind(trait, VARIABLE_DISCRETE) ? trait->asDiscreteTrait()
+                                                                   : nullptr;
+        const kelStringVector states = discrete ? discrete->getStates() : kelStringVector();
+        mStates = DiscreteStateMatch(trait, states);
+        mStateCount = states.size();
     }
-    if (mStates.empty())
+    if (mStateCount == 0)
         return current;
-    return mStates[kelTools::randomInt(unsigned(mStates.size()))];
+    return mStates.indexAt(kelTools::randomInt(unsigned(mStateCount)));
 }
 
 // --- Blink With Neighbors --------------------------------------------------------
@@ -164,19 +167,25 @@ void BlinkWithNeighborsBehRule::blink(IndividualImp* individual, SimulationSiteI
     Trait* lastFiringTrait = mLastFiringTrait->getTrait();
     int excitation = wholeNumber(individual->getQuantTraitValue(excitationTrait));
     int countdown = wholeNumber(individual->getQuantTraitValue(countdownTrait));
-    kelString firing = individual->getDiscreteTraitValue(firingTrait);
+    // The firing state by its place among "Yes" and "No"; any other state is
+    // written back as it is.
+    static const kelStringVector firingStates = {kYes, kNo};
+    enum { kFiring, kResting };
+    const DiscreteStateMatch& firingMatch = mFiring.matchFor(firingTrait, firingStates);
+    const int held = individual->getDiscreteStateIndex(firingTrait);
+    int firing = firingMatch.positionOf(held);
     const double seen = signal(individual, site, lastFiringTrait);
     const float threshold = mThreshold->getFloat();
 
     if (excitation > 0)
         --excitation;
-    if (firing == kYes) {
+    if (firing == kFiring) {
         if (excitation == 0) {
-            firing = kNo;
+            firing = kResting;
             excitation = -1;
         }
     } else if (float(countdown) >= threshold || excitation == 0) {
-        firing = kYes;
+        firing = kFiring;
         if (float(countdown) >= threshold)
             countdown = 0;
         excitation = int(std::trunc(mTimeToFire->getFloat()));
@@ -192,7 +201,8 @@ void BlinkWithNeighborsBehRule::blink(IndividualImp* individual, SimulationSiteI
     }
     refuseUnless(individual->setQuantTraitValue(excitationTrait, float(excitation)));
     refuseUnless(individual->setQuantTraitValue(countdownTrait, float(countdown)));
-    refuseUnless(individual->setDiscreteTraitValue(firingTrait, firing));
+    refuseUnless(individual->setDiscreteStateIndex(
+        firingTrait, firing >= 0 ? firingMatch.indexAt(size_t(firing)) : held));
 }
 
 } // namespace Vantor

@@ -19,6 +19,7 @@
 // Both raise "Simulation error" when a trait refuses the value they write.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/collective/collectivesteering.h"
 
@@ -40,15 +41,19 @@ public:
 
 private:
     bool match(IndividualImp* individual, SimulationSiteImp* site);
-    // A state of the trait drawn uniformly; current when it has no states.
-    kelString randomState(Trait* trait, const kelString& current);
+    // The index of a state of the trait drawn uniformly; current when it has
+    // no states.
+    int randomState(Trait* trait, int current);
 
     SpeciesTraitParameter* mStateTrait;
     SpeciesTraitParameter* mCoolTrait;
     FloatParameter* mChance;
     NeighborGetterBinding mNeighbors;
     Trait* mStatesOf = nullptr;
-    kelStringVector mStates;
+    // The trait's states in order, each with the index its text stands for.
+    DiscreteStateMatch mStates;
+    size_t mStateCount = 0;
+    DiscreteTraitState mCool;
 };
 
 class BlinkWithNeighborsBehRule : public BehaviorRule
@@ -75,6 +80,7 @@ private:
     FloatParameter* mTimeToFire;
     FloatParameter* mResetTrigger;
     FloatParameter* mBuffer;
+    DiscreteTraitStates mFiring;
 };
 
 } // namespace Vantor

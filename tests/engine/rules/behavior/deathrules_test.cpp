@@ -409,3 +409,47 @@ TEST(DeathRulesBound, UnboundGetterOrFunctionLetsLive)
 }
 
 } // namespace
+
+// Only the individuals in an allowed state die, and the allowed list written
+// between steps (in place or as a new list) takes effect at the next step;
+// an unset value never dies, even when "MODEL ERROR" is listed.
+TEST(ChanceDeathDiscreteTrait, OnlyTheAllowedStatesDieAsTheListChanges)
+{
+    World w;
+    std::unique_ptr<BehaviorRule> rule = w.make("Probabilistic Death by Discrete Trait");
+    set(*rule, "Probability of death", "1");
+    set(*rule, "Discrete trait", "Fish.Mark");
+    Trait* mark = w.fish()->getTrait("Mark");
+    kelValue* allowed = rule->getParameter("Allowed trait states");
+    ASSERT_TRUE(allowed);
+    auto survives = [&](const char* state) {
+        IndividualImp* fish = w.addFish();
+        if (state)
+            EXPECT_TRUE(fish->setDiscreteTraitValue(mark, state)) << state;
+        else
+            fish->addTraitValue(mark);
+        const bool lived = w.run(*rule, fish);
+        EXPECT_EQ(lived, fish->isAlive());
+        return fish->isAlive();
+    };
+    struct Step
+    {
+        kelStringVector allowed;
+        bool aLives;
+        bool bLives;
+    };
+    const Step steps[] = {
+        {{"b"}, true, false},      {{"a"}, false, true},        {{"a", "b"}, false, false},
+        {{}, true, true},          {{"A", "b "}, true, true},   {{"MODEL ERROR"}, true, true},
+        {{"c", "b", "a"}, false, false},
+    };
+    kelStringVector list;
+    for (const Step& step : steps) {
+        // Written in place: the same vector object, one item at a time.
+        list = step.allowed;
+        ASSERT_TRUE(allowed->setValue(&list, "string vector"));
+        EXPECT_EQ(survives("a"), step.aLives) << step.allowed.size();
+        EXPECT_EQ(survives("b"), step.bLives) << step.allowed.size();
+        EXPECT_TRUE(survives(nullptr)) << step.allowed.size();
+    }
+}

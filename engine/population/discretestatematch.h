@@ -1,0 +1,115 @@
+// Tests of a holder's state of a discrete trait against texts, by the state
+// index the holder keeps (see DiscreteTrait): the texts are turned into
+// indices once, and each holder's test compares integers.
+//
+// The answer is the one the texts give: a holder passes when the text its
+// value reads (its state, or "MODEL ERROR" for a value never set or not
+// held) equals one of the texts, exactly.
+//
+// DiscreteStateMatch is the resolved test, for a caller that tests many
+// holders in one go (a filter, a count). DiscreteTraitStates and
+// DiscreteTraitState keep one for a rule that is asked about one holder at
+// a time: what the test was built from is looked at again on every question,
+// cheaply (the trait, how many states it has, and the identity of the texts:
+// a list or text that was written holds new texts, so an edit between steps
+// is never missed); anything changed rebuilds the test once. One per rule;
+// used on the thread that steps the model.
+#pragma once
+
+#include "toolkit/text/kelstring.h"
+
+#include <vector>
+
+namespace Vantor {
+
+class Trait;
+class TraitValueOwner;
+
+// The index a value of the trait holds when it reads text
+// (DiscreteTrait::heldIndexOf; for a trait that is no discrete one, whose
+// values all read "MODEL ERROR", kUnsetState or kNoValue).
+int heldStateIndex(Trait* trait, const kelString& text);
+
+// Whether two holders' values of the trait read the same text.
+bool sameDiscreteState(TraitValueOwner* a, TraitValueOwner* b, Trait* trait);
+
+class DiscreteStateMatch
+{
+public:
+    // Passes nothing.
+    DiscreteStateMatch() = default;
+    DiscreteStateMatch(Trait* trait, const kelStringVector& texts);
+
+    Trait* trait() const { return mTrait; }
+    // The index of a value that reads "MODEL ERROR" (never set or not held).
+    int unsetIndex() const { return mUnsetIndex; }
+    // Where among the texts the text of the value holding index comes
+    // first; -1 for none.
+    int positionOf(int index) const
+    {
+        const size_t at = size_t(index + 1);
+        return at < mPositions.size() ? mPositions[at] : -1;
+    }
+    bool holds(int index) const { return positionOf(index) >= 0; }
+    // The index a value reading the text at position holds (kNoValue for a
+    // position outside the texts).
+    int indexAt(size_t position) const
+    {
+        return position < mIndices.size() ? mIndices[position] : kNoValueIndex;
+    }
+    // The holder's value of the trait. A published holder that is not the
+    // engine's may read a text that is no state (kNoValue): it is looked up
+    // among the texts.
+    bool heldBy(TraitValueOwner* holder) const { return positionIn(holder) >= 0; }
+    int positionIn(TraitValueOwner* holder) const;
+
+private:
+    Trait* mTrait = nullptr;
+    int mUnsetIndex = -1;
+    static constexpr int kNoValueIndex = -2;
+
+    // Per held index + 1 (from the unset index up): the text's position.
+    std::vector<int> mPositions;
+    // Per text: the index it stands for.
+    std::vector<int> mIndices;
+    kelStringVector mTexts;
+};
+
+class DiscreteTraitStates
+{
+public:
+    // Whether the holder's state of the trait is one of the texts.
+    bool heldBy(TraitValueOwner* holder, Trait* trait, const kelStringVector& texts);
+    // Where among the texts the holder's state comes first, or -1.
+    int positionIn(TraitValueOwner* holder, Trait* trait, const kelStringVector& texts);
+    // The test itself, brought up to date.
+    const DiscreteStateMatch& matchFor(Trait* trait, const kelStringVector& texts);
+
+private:
+    bool isCurrent(Trait* trait, const kelStringVector& texts) const;
+
+    DiscreteStateMatch mMatch;
+    // What the test was built from; the texts are kept, so that they stay
+    // shared with the list and a write to it shows as new texts.
+    kelStringVector mTexts;
+    int mStateCount = -1;
+    bool mBuilt = false;
+};
+
+class DiscreteTraitState
+{
+public:
+    // Whether the holder's state of the trait reads the text.
+    bool heldBy(TraitValueOwner* holder, Trait* trait, const kelString& text);
+    // The index a value reading the text holds (DiscreteTrait::heldIndexOf).
+    int indexFor(Trait* trait, const kelString& text);
+
+private:
+    Trait* mTrait = nullptr;
+    kelString mText;
+    int mStateCount = -1;
+    int mIndex = -1;
+    bool mBuilt = false;
+};
+
+} // namespace Vantor
