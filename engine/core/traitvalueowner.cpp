@@ -4,8 +4,6 @@
 
 namespace Vantor {
 
-TraitValueOwner::~TraitValueOwner() = default;
-
 TraitOwner* TraitValueOwner::getTraitOwner()
 {
     VantorException::throwIllegalInterfaceCall();
