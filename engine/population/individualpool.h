@@ -26,6 +26,7 @@
 #include "engine/population/prefetch.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Vantor {
@@ -54,11 +55,12 @@ public:
         if (mFree) {
             block = static_cast<char*>(mFree);
             mFree = *reinterpret_cast<void**>(block + kHeader);
-            // The next free block names the one after it: fetching it now
-            // spares the next allocation a wait before it can hand out
-            // anything.
+            // The next free block names the one after it, and the next birth
+            // writes all of it: fetching its lines now spares that birth a
+            // wait for each (the dead were freed a while ago, and their
+            // blocks have mostly left the nearer caches since).
             if (mFree)
-                prefetchToWrite(mFree);
+                prefetchBlock(mFree);
         } else {
             if (size_t(mEnd - mNext) < mBlockSize)
                 addSlab();
@@ -122,6 +124,17 @@ private:
     static constexpr size_t objectBytes(size_t objectSize)
     {
         return ((objectSize > kHeader ? objectSize : kHeader) + 7) / 8 * 8;
+    }
+
+    // Asks for every line of the block, for a write soon.
+    VANTOR_PREFETCH_HELPER void prefetchBlock(const void* block) const
+    {
+        const char* first = static_cast<const char*>(block);
+        const char* end = first + mBlockSize;
+        const char* line =
+            first - (reinterpret_cast<std::uintptr_t>(first) & (kLineBytes - 1));
+        for (; line < end; line += kLineBytes)
+            prefetchToWrite(line);
     }
 
     ~IndividualPool();
