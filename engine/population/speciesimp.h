@@ -311,6 +311,8 @@ private:
     std::unique_ptr<kelXMLElement> mBehaviorRuleMFElement;
     // A pool for the species' present traits in place of any other.
     IndividualPool& newIndividualPool();
+    // initializeGenome for a species with a genome or traits.
+    void setUpGenome(Individual*& individual, GenderType gender, SimulationSite* site);
     IndividualPool* mIndividualPool = nullptr;
     // The number of traits the pool's blocks keep room for.
     size_t mPoolTraitCount = 0;
