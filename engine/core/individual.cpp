@@ -6,13 +6,11 @@
 
 namespace Vantor {
 
-namespace {
-
 // Individuals are made on the worker threads of a step too. Each thread
 // takes its serials from the shared counter in blocks, so that making an
 // individual costs no locked instruction: serials stay distinct and rise on
 // every thread, and one thread alone gets 1, 2, 3, ... as before.
-uint64_t nextSerial()
+uint64_t Individual::nextSerial()
 {
     constexpr uint64_t kBlock = 1024;
     static std::atomic<uint64_t> counter{0};
@@ -25,13 +23,7 @@ uint64_t nextSerial()
     return next++;
 }
 
-} // namespace
-
-Individual::Individual() : mSerial(nextSerial()) {}
-
 Individual::Individual(const Individual&) : TraitValueOwner(), mSerial(nextSerial()) {}
-
-Individual::~Individual() = default;
 
 kelPosition Individual::getPosition()
 {

@@ -34,7 +34,9 @@ class Species;
 class Individual : public virtual TraitValueOwner
 {
 public:
-    ~Individual() override;
+    // Inline, like the constructor, so that an implementation's
+    // construction and destruction are one body without calls per layer.
+    ~Individual() override = default;
 
     uint64_t getSerial() const { return mSerial; }
 
@@ -79,12 +81,15 @@ public:
     virtual IndividualImp* asIndividualImp() { return nullptr; }
 
 protected:
-    Individual();
+    Individual() : mSerial(nextSerial()) {}
     Individual(const Individual& other);
     // An assigned individual keeps its own serial.
     Individual& operator=(const Individual&) { return *this; }
 
 private:
+    // The next serial of the process-wide counter.
+    static uint64_t nextSerial();
+
     uint64_t mSerial;
 };
 

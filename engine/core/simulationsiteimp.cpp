@@ -291,10 +291,10 @@ IndividualImp* SimulationSiteImp::createNewIndividual(SpeciesImp* species, kelPo
                                                       GenderType gender, bool isGamete)
 {
     return asSimulationError([&]() -> IndividualImp* {
-        // The record of the cell the individual joins is asked for now, to
+        // The entry the individual takes in its cell is asked for now, to
         // arrive while the individual is made.
         const IndividualGrid::CellRef cell = mIndividualGrid.cellRefOf(position.x, position.y);
-        mIndividualGrid.prefetchCellRecord(cell);
+        mIndividualGrid.prefetchCellEnd(cell);
         IndividualImp* individual = setUpNew(species, isGamete, gender);
         if (individual)
             addIndividual(individual, position, cell);

@@ -5,8 +5,6 @@
 
 namespace Vantor {
 
-TraitValueOwner::~TraitValueOwner() = default;
-
 TraitOwner* TraitValueOwner::getTraitOwner()
 {
     VantorException::throwIllegalInterfaceCall();

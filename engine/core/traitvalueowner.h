@@ -20,7 +20,8 @@ class TraitOwner;
 class TraitValueOwner
 {
 public:
-    virtual ~TraitValueOwner();
+    // Inline, so that the destruction of an individual calls no layer apart.
+    virtual ~TraitValueOwner() = default;
 
     virtual TraitOwner* getTraitOwner();
     virtual kelString getTraitValueAsString(kelString name, int precision);

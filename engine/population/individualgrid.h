@@ -170,12 +170,17 @@ public:
             return;
         prefetchToRead(hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y)));
     }
-    // Asks for the cell's own record (where its run lies, how full it is),
-    // which an addition reads before it writes the entry.
-    VANTOR_PREFETCH_HELPER void prefetchCellRecord(CellRef ref) const
+    // Asks for the entry an addition to the cell would write, found from
+    // the cell's record (a read, mostly of the cache: the records are few).
+    // Its line lies anywhere in a large grid, and a store that misses holds
+    // up every store after it: asked for early, it is there for the addition.
+    VANTOR_PREFETCH_HELPER void prefetchCellEnd(CellRef ref) const
     {
-        if (!isEmpty())
-            prefetchToRead(cellAt(ref));
+        if (isEmpty())
+            return;
+        const Cell* cell = cellAt(ref);
+        if (cell->size < cell->capacity)
+            prefetchToWrite(entriesOf(*cell) + cell->size);
     }
 
     // Asks the processor to fetch the entries of the cell; nothing for a cell

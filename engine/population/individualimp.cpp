@@ -23,32 +23,6 @@
 
 namespace Vantor {
 
-IndividualImp::IndividualImp(SpeciesImp* species)
-    : IndividualStepData(species), TraitValueOwnerImp(species)
-{
-}
-
-void* IndividualImp::operator new(size_t size)
-{
-    return IndividualPool::allocateUnpooled(size);
-}
-
-void* IndividualImp::operator new(size_t size, IndividualPool& pool)
-{
-    // A kind of individual larger than the pool's blocks goes off it.
-    return size == pool.objectSize() ? pool.allocate() : IndividualPool::allocateUnpooled(size);
-}
-
-void IndividualImp::operator delete(void* object)
-{
-    IndividualPool::release(object);
-}
-
-void IndividualImp::operator delete(void* object, IndividualPool&)
-{
-    IndividualPool::release(object);
-}
-
 namespace {
 
 const char* const kGeneticCodeError = "Error implementing genetic code";
@@ -112,12 +86,17 @@ struct IndividualImp::Attachments
     std::vector<IndividualListener*> listeners;
 };
 
+void IndividualImp::AttachmentsRelease::operator()(Attachments* attachments) const
+{
+    delete attachments;
+}
+
 IndividualImp::~IndividualImp() = default;
 
 IndividualImp::Attachments& IndividualImp::attachments()
 {
     if (!mAttachments) {
-        mAttachments = std::make_unique<Attachments>();
+        mAttachments.reset(new Attachments());
         mHasAttachments = 1;
     }
     return *mAttachments;

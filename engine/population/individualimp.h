@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/core/individual.h"
+#include "engine/population/individualpool.h"
 #include "engine/population/prefetch.h"
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitvalueownerimp.h"
@@ -33,7 +34,6 @@ class DiploidIndivLocus;
 class IndivChromosome;
 class IndivLocus;
 class IndivSeq;
-class IndividualPool;
 class Locus;
 class Sequence;
 
@@ -81,17 +81,27 @@ class IndividualImp : public Individual,
 {
 public:
     // A new individual of the species, alive, not placed and in no slot.
-    explicit IndividualImp(SpeciesImp* species);
+    // Inline, with its bases', so that the species' pool makes one in a
+    // single body of stores.
+    explicit IndividualImp(SpeciesImp* species)
+        : IndividualStepData(species), TraitValueOwnerImp(species)
+    {
+    }
     ~IndividualImp() override;
 
     // The site and the species make individuals from the species' pool
     // (SpeciesImp::makeIndividual, through new (pool) IndividualImp);
     // made any other way, an individual comes off every pool. Deleting
-    // returns it to either.
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, IndividualPool& pool);
-    static void operator delete(void* object);
-    static void operator delete(void* object, IndividualPool& pool);
+    // returns it to either. Inline, so that a birth and a deletion make no
+    // call into the pool but to grow it.
+    static void* operator new(size_t size) { return IndividualPool::allocateUnpooled(size); }
+    static void* operator new(size_t size, IndividualPool& pool)
+    {
+        // A kind of individual larger than the pool's blocks goes off it.
+        return size == pool.objectSize() ? pool.allocate() : IndividualPool::allocateUnpooled(size);
+    }
+    static void operator delete(void* object) { IndividualPool::release(object); }
+    static void operator delete(void* object, IndividualPool&) { IndividualPool::release(object); }
 
     // The trait-value operations come from the TraitValueOwnerImp part, which
     // shares the one TraitValueOwner base with Individual.
@@ -310,8 +320,14 @@ private:
     // block made when first needed, so that the others stay small.
     struct Attachments;
     Attachments& attachments();
+    // Deletes the block where its type is known, so that the constructor
+    // can be inline where the block's type is not.
+    struct AttachmentsRelease
+    {
+        void operator()(Attachments* attachments) const;
+    };
 
-    std::unique_ptr<Attachments> mAttachments;
+    std::unique_ptr<Attachments, AttachmentsRelease> mAttachments;
 };
 
 } // namespace Vantor

@@ -12,15 +12,8 @@ namespace Vantor {
 
 namespace {
 
-// The word before every object: its pool, or null off every pool.
-const size_t kHeader = sizeof(void*);
 // An allocation off every pool keeps the system allocator's alignment.
 const size_t kUnpooledHeader = 2 * sizeof(void*);
-
-IndividualPool*& poolOf(void* object)
-{
-    return *reinterpret_cast<IndividualPool**>(static_cast<char*>(object) - kHeader);
-}
 
 } // namespace
 
@@ -33,13 +26,6 @@ IndividualPool::IndividualPool(size_t objectSize, size_t roomBytes, size_t lineS
 {
 }
 
-void* IndividualPool::roomOf(void* object) const
-{
-    if (!object || mRoomBytes == 0 || poolOf(object) != this)
-        return nullptr;
-    return static_cast<char*>(object) + roundUp(std::max(mObjectSize, kHeader), 8);
-}
-
 IndividualPool::~IndividualPool()
 {
     for (const Slab& slab : mSlabs) {
@@ -48,27 +34,6 @@ IndividualPool::~IndividualPool()
         else
             std::free(slab.memory);
     }
-}
-
-void* IndividualPool::allocate()
-{
-    char* block = nullptr;
-    if (mFree) {
-        block = static_cast<char*>(mFree);
-        mFree = *reinterpret_cast<void**>(block + kHeader);
-        // The next free block names the one after it: fetching it now spares
-        // the next allocation a wait before it can hand out anything.
-        if (mFree)
-            prefetchToWrite(mFree);
-    } else {
-        if (size_t(mEnd - mNext) < mBlockSize)
-            addSlab();
-        block = mNext;
-        mNext += mBlockSize;
-    }
-    ++mInUse;
-    *reinterpret_cast<IndividualPool**>(block) = this;
-    return block + kHeader;
 }
 
 void IndividualPool::addSlab()
@@ -120,25 +85,9 @@ void* IndividualPool::allocateUnpooled(size_t size)
     return object;
 }
 
-void IndividualPool::release(void* object)
+void IndividualPool::releaseUnpooled(void* object)
 {
-    if (!object)
-        return;
-    IndividualPool* pool = poolOf(object);
-    if (!pool) {
-        std::free(static_cast<char*>(object) - kUnpooledHeader);
-        return;
-    }
-    pool->give(static_cast<char*>(object) - kHeader);
-}
-
-void IndividualPool::give(void* block)
-{
-    *reinterpret_cast<void**>(static_cast<char*>(block) + kHeader) = mFree;
-    mFree = block;
-    --mInUse;
-    if (mAbandoned && mInUse == 0)
-        delete this;
+    std::free(static_cast<char*>(object) - kUnpooledHeader);
 }
 
 void IndividualPool::abandon()

@@ -23,7 +23,10 @@
 // lines in every block as in the best-placed one.
 #pragma once
 
+#include "engine/population/prefetch.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Vantor {
@@ -44,12 +47,44 @@ public:
     IndividualPool(const IndividualPool&) = delete;
     IndividualPool& operator=(const IndividualPool&) = delete;
 
-    // Room for an object of the pool's size; raises std::bad_alloc.
-    void* allocate();
+    // Room for an object of the pool's size; raises std::bad_alloc. Inline
+    // up to a new slab: a species makes one individual per birth.
+    void* allocate()
+    {
+        char* block;
+        if (mFree) {
+            block = static_cast<char*>(mFree);
+            mFree = *reinterpret_cast<void**>(block + kHeader);
+            // The next free block names the one after it, and the next birth
+            // writes all of it: fetching its lines now spares that birth a
+            // wait for each (the dead were freed a while ago, and their
+            // blocks have mostly left the nearer caches since).
+            if (mFree)
+                prefetchBlock(mFree);
+        } else {
+            if (size_t(mEnd - mNext) < mBlockSize)
+                addSlab();
+            block = mNext;
+            mNext += mBlockSize;
+        }
+        ++mInUse;
+        *reinterpret_cast<IndividualPool**>(block) = this;
+        return block + kHeader;
+    }
     // Room for an object of any size off every pool, for release() to free.
     static void* allocateUnpooled(size_t size);
     // Frees what allocate() or allocateUnpooled() gave; nothing for null.
-    static void release(void* object);
+    static void release(void* object)
+    {
+        if (!object)
+            return;
+        IndividualPool* pool = poolOf(object);
+        if (!pool) {
+            releaseUnpooled(object);
+            return;
+        }
+        pool->give(static_cast<char*>(object) - kHeader);
+    }
 
     // The owner is done: the pool goes now when no block is out, otherwise
     // with the last one returned.
@@ -61,7 +96,12 @@ public:
     size_t blockBytes() const { return mBlockSize; }
     // The room after an object this pool gave out; null for an object of
     // another pool or off every pool, and for a pool without room.
-    void* roomOf(void* object) const;
+    void* roomOf(void* object) const
+    {
+        if (!object || mRoomBytes == 0 || poolOf(object) != this)
+            return nullptr;
+        return static_cast<char*>(object) + objectBytes(mObjectSize);
+    }
     size_t blocksInUse() const { return mInUse; }
     // Bytes taken from the system for slabs.
     size_t slabBytes() const { return mSlabBytes; }
@@ -74,8 +114,39 @@ public:
     static constexpr size_t kLineBytes = 64;
 
 private:
+    // The word before every object: its pool, or null off every pool.
+    static constexpr size_t kHeader = sizeof(void*);
+    static IndividualPool*& poolOf(void* object)
+    {
+        return *reinterpret_cast<IndividualPool**>(static_cast<char*>(object) - kHeader);
+    }
+    // The bytes an object of the size takes in a block, before its room.
+    static constexpr size_t objectBytes(size_t objectSize)
+    {
+        return ((objectSize > kHeader ? objectSize : kHeader) + 7) / 8 * 8;
+    }
+
+    // Asks for every line of the block, for a write soon.
+    VANTOR_PREFETCH_HELPER void prefetchBlock(const void* block) const
+    {
+        const char* first = static_cast<const char*>(block);
+        const char* end = first + mBlockSize;
+        const char* line =
+            first - (reinterpret_cast<std::uintptr_t>(first) & (kLineBytes - 1));
+        for (; line < end; line += kLineBytes)
+            prefetchToWrite(line);
+    }
+
     ~IndividualPool();
-    void give(void* block);
+    void give(void* block)
+    {
+        *reinterpret_cast<void**>(static_cast<char*>(block) + kHeader) = mFree;
+        mFree = block;
+        --mInUse;
+        if (mAbandoned && mInUse == 0)
+            delete this;
+    }
+    static void releaseUnpooled(void* object);
     void addSlab();
 
     size_t mObjectSize;

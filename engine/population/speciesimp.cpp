@@ -89,7 +89,7 @@ SpeciesImp::~SpeciesImp()
         mIndividualPool->abandon();
 }
 
-IndividualPool& SpeciesImp::individualPool()
+IndividualPool& SpeciesImp::newIndividualPool()
 {
     // Each block keeps room for the values of the species' traits, so that
     // an individual and its values are one block. Once the species has
@@ -107,6 +107,7 @@ IndividualPool& SpeciesImp::individualPool()
     if (!mIndividualPool)
         mIndividualPool =
             new IndividualPool(sizeof(IndividualImp), room, IndividualImp::stepOffset(), room > 0);
+    mPoolTraitCount = traitList().size();
     return *mIndividualPool;
 }
 

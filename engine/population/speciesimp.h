@@ -181,8 +181,14 @@ public:
 
     // Where this species' individuals are made (through makeIndividual and
     // makeGamete). It goes with the species, or after it with its last
-    // individual.
-    IndividualPool& individualPool();
+    // individual. Inline while the pool suits the species' traits, as it
+    // does for every birth but the first after a change of them.
+    IndividualPool& individualPool()
+    {
+        if (mIndividualPool && mPoolTraitCount == traitList().size())
+            return *mIndividualPool;
+        return newIndividualPool();
+    }
     // A new individual (gamete) of the species from its pool, with its
     // block's room for its trait values; no values yet.
     IndividualImp* makeIndividual();
@@ -312,7 +318,13 @@ private:
     std::unique_ptr<ParameterOwnerImp, SpeciesRuleGroup::Release> mSalmonTraitParameters;
     SpeciesRuleLists mRuleLists;
     std::unique_ptr<kelXMLElement> mBehaviorRuleMFElement;
+    // A pool for the species' present traits in place of any other.
+    IndividualPool& newIndividualPool();
+    // initializeGenome for a species with a genome or traits.
+    void setUpGenome(Individual*& individual, GenderType gender, SimulationSite* site);
     IndividualPool* mIndividualPool = nullptr;
+    // The number of traits the pool's blocks keep room for.
+    size_t mPoolTraitCount = 0;
 };
 
 // Appends random points of the site whose state of the discrete environment

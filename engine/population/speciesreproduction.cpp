@@ -117,6 +117,12 @@ void SpeciesImp::initializeGenome(Individual*& individual, GenderType gender,
         asOwnIndividual(individual);
         return;
     }
+    // Apart, so that the test above is all such a birth runs of it.
+    setUpGenome(individual, gender, site);
+}
+
+void SpeciesImp::setUpGenome(Individual*& individual, GenderType gender, SimulationSite* site)
+{
     asSimulationError([&]() {
         IndividualImp* imp = asOwnIndividual(individual);
         const short multiplicity = mGeneticMultiplicity;

@@ -49,14 +49,6 @@ IndividualImp* asIndividualImp(Individual* individual)
 
 } // namespace
 
-TraitValueOwnerImp::TraitValueOwnerImp(TraitOwner* traitOwner) : mTraitOwner(traitOwner) {}
-
-TraitValueOwnerImp::~TraitValueOwnerImp()
-{
-    for (auto& entry : mValues)
-        entry.release();
-}
-
 TraitOwner* TraitValueOwnerImp::getTraitOwner()
 {
     return mTraitOwner;

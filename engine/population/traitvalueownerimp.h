@@ -42,7 +42,9 @@ class TraitValueOwnerImp : public virtual TraitValueOwner, public IndividualList
 {
 public:
     // The trait owner (model, model site or species) is not owned.
-    explicit TraitValueOwnerImp(TraitOwner* traitOwner);
+    // Inline, with the destructor: an individual is made and destroyed as
+    // often as any object of the engine, and most hold no values.
+    explicit TraitValueOwnerImp(TraitOwner* traitOwner) : mTraitOwner(traitOwner) {}
     TraitValueOwnerImp(const TraitValueOwnerImp&) = delete;
     TraitValueOwnerImp& operator=(const TraitValueOwnerImp&) = delete;
 
@@ -61,7 +63,11 @@ public:
     std::vector<float> getQuantListTraitValue(kelString name) override;
     std::vector<float> getQuantListTraitValue(Trait* trait) override;
 
-    ~TraitValueOwnerImp() override;
+    ~TraitValueOwnerImp() override
+    {
+        for (auto& entry : mValues)
+            entry.release();
+    }
 
     // Bounded: a value outside [min, max] stores the nearest bound, false.
     virtual bool setQuantTraitValue(kelString name, float value);

@@ -1,5 +1,8 @@
 #include "engine/core/simulationsiteimp.h"
 
+#include "engine/population/individualimp.h"
+#include "engine/population/locus.h"
+
 #include "tests/engine/support/site_doubles.h"
 #include "tests/engine/support/testmodel_doubles.h"
 #include "tests/engine/support/species_fixtures.h"
@@ -418,6 +421,75 @@ TEST_F(SiteWithSpeciesTest, NewIndividualsGetTheirGenomeFromTheSpecies)
     EXPECT_FALSE(male->getCopy2isX("XY"));
     EXPECT_EQ(male->getGenotype(vole.getLocus("Coat")).size(), 2);
     EXPECT_EQ(*site.getIndividuals(&vole), SimulationSite::IndividualList{male});
+}
+
+TEST_F(SiteWithSpeciesTest, ABirthGetsExactlyWhatItsSpeciesDefines)
+{
+    // One kind of definition per species: a birth with none skips the
+    // set-up, every other still gets its part, and only what is drawn
+    // takes numbers from the generator.
+    using Define = void (*)(SpeciesImp&);
+    const struct {
+        const char* what;
+        Define define;
+        size_t values;
+        bool sequence, locus, chromosome;
+        bool draws;
+    } cases[] = {
+        {"nothing", [](SpeciesImp&) {}, 0, false, false, false, false},
+        {"a trait with a default",
+         [](SpeciesImp& s) { SpeciesFixtures::addQuantTrait(s, "Energy", 5.0f, false); }, 1,
+         false, false, false, false},
+        {"a drawn gender", [](SpeciesImp& s) { SpeciesFixtures::addDrawnSexTrait(s, 0.5f); }, 1,
+         false, false, false, true},
+        {"a sequence",
+         [](SpeciesImp& s) {
+             const kelString bases("ACGTACGTACGT");
+             ASSERT_TRUE(s.addSequence("Gene", MUTATION_NONE, 12, nullptr, &bases, false, 0.0f));
+         },
+         0, true, false, false, false},
+        {"an unlinked locus",
+         [](SpeciesImp& s) {
+             ASSERT_TRUE(s.addUnlinkedLocus("Coat", MUTATION_NONE, SpeciesFixtures::coatAlleles(),
+                                            0.0f, {}, false));
+         },
+         0, false, true, false, true},
+        {"a chromosome",
+         [](SpeciesImp& s) {
+             LocusImp* eye = s.genome().addLocus("Eye", MUTATION_NONE,
+                                                 SpeciesFixtures::eyeAlleles(), 0.0f, {}, false);
+             ASSERT_TRUE(eye);
+             ASSERT_TRUE(s.addChromosome("XY", 10.0f, 2.0f, {LocusLocation{eye, 6.0f}}, false,
+                                         3.0f));
+         },
+         0, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpeciesFixtures::TestableSpecies kind("Kind");
+        c.define(kind);
+        const int before = kelTools::sRandomState;
+        IndividualImp* made = site.createNewIndividual(&kind, kelPosition(3.0f, 4.0f),
+                                                       GENDER_NONE, false);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getNumberOfValues(), c.values);
+        for (Trait* trait : kind.getAllTraits())
+            EXPECT_NE(made->getTraitValue(trait), nullptr);
+        Sequence* gene = kind.getSequence("Gene");
+        Locus* coat = kind.getLocus("Coat");
+        Chromosome* xy = kind.getChromosome("XY");
+        EXPECT_EQ(gene && made->getSequenceCopy(gene), c.sequence);
+        if (c.sequence)
+            EXPECT_EQ(made->getSequence1(gene).size(), 12u);
+        EXPECT_EQ(coat && made->getLocusCopy(coat), c.locus);
+        if (c.locus)
+            EXPECT_TRUE(coat->isAllele(made->getAllele1(coat)));
+        EXPECT_EQ(xy && made->getDiploidChromosomeCopy(xy), c.chromosome);
+        EXPECT_EQ(kelTools::sRandomState != before, c.draws);
+        EXPECT_EQ(made->getPosition(), kelPosition(3.0f, 4.0f));
+        site.killIndividual(made);
+        site.deleteDeadIndividuals();
+    }
 }
 
 TEST_F(SiteWithSpeciesTest, GenomeThatCannotBeSetUpAddsNothing)

@@ -273,6 +273,45 @@ TEST(IndividualPool, AnIndividualsValuesShareItsBlockWhileTheyFit)
     delete late;
 }
 
+// The species keeps its pool while its number of traits stays, and every
+// change of that number, up or down, gives births a pool with room for the
+// new number: a pool kept past a change would give too little room or none.
+TEST(IndividualPool, EachNumberOfTraitsGetsAPoolWithRoomForIt)
+{
+    auto species = std::make_unique<SpeciesImp>("Vole");
+    const struct {
+        const char* change;
+        const char* added;   // the trait added, if any
+        const char* removed; // the trait removed, if any
+        size_t traits;
+    } steps[] = {
+        {"none yet", nullptr, nullptr, 0},
+        {"a first", "Energy", nullptr, 1},
+        {"a second", "Size", nullptr, 2},
+        {"one less", nullptr, "Energy", 1},
+        {"none left", nullptr, "Size", 0},
+        {"one again", "Age", nullptr, 1},
+    };
+    std::vector<IndividualImp*> made;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        if (step.added)
+            SpeciesFixtures::addQuantTrait(*species, step.added, 1.0f, false);
+        if (step.removed)
+            species->removeTrait(kelString(step.removed));
+        ASSERT_EQ(species->getAllTraits().size(), step.traits);
+        IndividualPool& pool = species->individualPool();
+        EXPECT_EQ(pool.roomBytes(), TraitValueOwnerImp::valueRoomFor(step.traits));
+        EXPECT_EQ(&species->individualPool(), &pool);
+        const size_t inUse = pool.blocksInUse();
+        made.push_back(species->makeIndividual());
+        EXPECT_EQ(pool.blocksInUse(), inUse + 1);
+        EXPECT_EQ(pool.roomOf(made.back()) != nullptr, step.traits > 0);
+    }
+    for (IndividualImp* individual : made)
+        delete individual;
+}
+
 // What a visit reads of an object starts a cache line, or half a line into
 // one (where the block size is a multiple of half a line), in small slabs
 // and in the large mapped ones alike; a species' individuals are laid out so.
