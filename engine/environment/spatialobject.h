@@ -41,7 +41,7 @@ public:
     {
     }
 
-    kelString getValue() const { return mValue; }
+    const kelString& getValue() const { return mValue; }
     void setValue(kelString value) { mValue = std::move(value); }
     std::vector<SpatialObject*>& getParts() { return mParts; }
 
