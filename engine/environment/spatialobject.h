@@ -26,11 +26,16 @@ public:
     virtual ~SpatialObject();
 
     kelString getId() const { return mId; }
+    // The id read as a number (0 for an id that is none), as rules that
+    // keep chosen objects in a list of numbers record it. Read once: an id
+    // never changes.
+    float getIdNumber() const { return mIdNumber; }
     kelProjectile* getShape() const { return mShape; }
 
 private:
     kelProjectile* mShape;
     kelString mId;
+    float mIdNumber;
 };
 
 class DiscreteSpatialObject : public SpatialObject
