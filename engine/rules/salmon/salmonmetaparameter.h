@@ -98,6 +98,14 @@ public:
     float getEnvInfluencerValue(int i, int j) const;
     // Empty, or 1e37, when the base name is empty or j is out of range.
     kelString getPlasticityFunction(int i, int j) const;
+    // What a plasticity function's text names (exactly): the slope times the
+    // environmental value, the same with the value held between the two
+    // parameters, or no response (any other text).
+    enum class PlasticForm { None, Linear, TruncatedLinear };
+    static PlasticForm plasticFormOf(const kelString& function);
+    // The form getPlasticityFunction's text names, worked out once per text:
+    // every fish asks for it at every step.
+    PlasticForm getPlasticityForm(int i, int j);
     float getPlasticityParameter1(int i, int j) const;
     float getPlasticityParameter2(int i, int j) const;
     float getPlasticityHeritability(int i, int j) const;
