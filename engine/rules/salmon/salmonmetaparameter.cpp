@@ -3,7 +3,6 @@
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/species.h"
-#include "engine/core/textreading.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/sitenumbermapparameter.h"
 #include "engine/parameters/sitetraitparameter.h"

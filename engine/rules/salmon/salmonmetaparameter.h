@@ -26,6 +26,7 @@
 // for every fish. Used on the thread that loads and steps the model.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
@@ -176,6 +177,11 @@ private:
     FloatParameter* mCorrelationR = nullptr;
     StringParameter* mCorrelationType = nullptr;
     StringParameter* mCorrelationFilename = nullptr;
+    // What the two texts say, worked out once per text: every brood draws.
+    static bool namesAllTraits(const kelString& type);
+    static bool namesNoFile(const kelString& filename);
+    TextReading<bool> mAllTraits{&SalmonMetaParameter::namesAllTraits};
+    TextReading<bool> mNoCorrelationFile{&SalmonMetaParameter::namesNoFile};
     std::unique_ptr<kelMatrix> mGeneticCorrelations;
     std::unique_ptr<kelMatrix> mPhenotypicCorrelations;
     char mCorrelationSource = 'U';
