@@ -2,6 +2,7 @@
 
 #include "engine/core/environment.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/core/textreading.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
 #include "engine/environment/objectenvlayer.h"
