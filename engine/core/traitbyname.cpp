@@ -7,15 +7,10 @@ namespace Vantor {
 
 bool TraitByName::isCurrent(TraitOwner* owner, uint64_t stamp, const kelString& name)
 {
-    if (owner != mOwner || stamp == 0 || stamp != mStamp)
-        return false;
-    if (name.constData() == mName.constData() && name.size() == mName.size())
-        return true;
-    if (name != mName)
-        return false;
-    // Kept, so that the next question with this text compares nothing.
-    mName = name;
-    return true;
+    // The name is known from now on either way, so that the next question
+    // with this text compares nothing.
+    const bool sameName = mName.recognises(name);
+    return sameName && owner == mOwner && stamp != 0 && stamp == mStamp;
 }
 
 Trait* TraitByName::in(TraitOwner* owner, const kelString& name)
@@ -26,7 +21,6 @@ Trait* TraitByName::in(TraitOwner* owner, const kelString& name)
     if (!isCurrent(owner, stamp, name)) {
         mOwner = owner;
         mStamp = stamp;
-        mName = name;
         mTrait = owner->getTrait(name);
     }
     return mTrait;

@@ -3,14 +3,14 @@
 // renamed: its stamp) or the name change, so that a rule or getter naming a
 // trait by text does not search for it for every individual.
 //
-// The name is recognised by the identity of its text first: a parameter hands
-// out the same shared text until it is written, so asking again with it
-// compares no text. Another text is compared once and then kept.
+// The name is recognised as KnownText recognises a text: by its identity
+// first, another text compared once and then kept.
 //
 // An owner without a stamp (0) is asked every time. One per use; used on the
 // thread that steps the model.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "toolkit/text/kelstring.h"
 
 #include <cstdint>
@@ -33,7 +33,7 @@ private:
 
     TraitOwner* mOwner = nullptr;
     uint64_t mStamp = 0;
-    kelString mName;
+    KnownText mName;
     Trait* mTrait = nullptr;
 };
 

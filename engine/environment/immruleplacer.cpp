@@ -313,17 +313,15 @@ bool RandomInFirstObjectPlacer::getPosition(kelPosition& position, SimulationSit
     kelProjectile* shape = objects.empty() ? nullptr : objects.front()->getShape();
     if (!shape)
         return false;
+    // Of the projectiles only the moving circle and the moving rectangle
+    // name these two shapes, so the shape type tells the class.
     if (shape->getShapeType() == kelSpatialObject::kCircle) {
-        auto* circle = dynamic_cast<kelMovingCircle*>(shape);
-        if (!circle)
-            return false;
+        auto* circle = static_cast<kelMovingCircle*>(shape);
         const float radius = float(double(circle->getRadius()) * (1.0 - double(buffer)));
         return pointInDisc(circle->getCenter(), radius, position);
     }
     if (shape->getShapeType() == kelSpatialObject::kRect) {
-        auto* rect = dynamic_cast<kelMovingRect*>(shape);
-        if (!rect)
-            return false;
+        auto* rect = static_cast<kelMovingRect*>(shape);
         const float x = rect->min.x + kelTools::randomFloat() * (rect->max.x - rect->min.x);
         const float y = rect->min.y + kelTools::randomFloat() * (rect->max.y - rect->min.y);
         position = kelPosition(x, y);

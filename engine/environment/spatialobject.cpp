@@ -5,7 +5,7 @@
 namespace Vantor {
 
 SpatialObject::SpatialObject(kelProjectile* shape, kelString id)
-    : mShape(shape), mId(std::move(id))
+    : mShape(shape), mId(std::move(id)), mIdNumber(mId.toFloat())
 {
 }
 

@@ -26,11 +26,16 @@ public:
     virtual ~SpatialObject();
 
     kelString getId() const { return mId; }
+    // The id read as a number (0 for an id that is none), as rules that
+    // keep chosen objects in a list of numbers record it. Read once: an id
+    // never changes.
+    float getIdNumber() const { return mIdNumber; }
     kelProjectile* getShape() const { return mShape; }
 
 private:
     kelProjectile* mShape;
     kelString mId;
+    float mIdNumber;
 };
 
 class DiscreteSpatialObject : public SpatialObject
@@ -41,7 +46,7 @@ public:
     {
     }
 
-    kelString getValue() const { return mValue; }
+    const kelString& getValue() const { return mValue; }
     void setValue(kelString value) { mValue = std::move(value); }
     std::vector<SpatialObject*>& getParts() { return mParts; }
 

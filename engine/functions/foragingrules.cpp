@@ -88,7 +88,7 @@ bool AverageNetHarvestPerTripRuleMF::doBehavior()
 
 ChooseObjectByDistanceRuleMF::ChooseObjectByDistanceRuleMF(const kelString& name,
                                                            VisibleModel* model)
-    : BehaviorRuleMF(name, model)
+    : BehaviorRuleMF(name, model), mObjectNumber(&numberInText)
 {
     addFloatInput("optimal object distance", &mOptimal.bound, false, 0, 0, 10.0f);
     addFloatInput("100% buffer distance", &mFullBuffer.bound, false, 0, 0, 1.0f);
@@ -142,7 +142,7 @@ bool ChooseObjectByDistanceRuleMF::doBehavior()
         SpatialObject* object = mCandidates[i];
         mCandidates.erase(mCandidates.begin() + std::ptrdiff_t(i));
         if (chosenList) {
-            const long long id = std::llround(double(object->getId().toFloat()));
+            const long long id = std::llround(double(object->getIdNumber()));
             const bool seen = std::any_of(chosen.begin(), chosen.end(), [id](float element) {
                 return std::llround(double(element)) == id;
             });
@@ -165,7 +165,7 @@ void ChooseObjectByDistanceRuleMF::markChosen(SpatialObject* object, const kelPo
 {
     const kelString& value = mObjectValue.read();
     if (environment->getEnvVariableType() == VARIABLE_QUANTITATIVE)
-        static_cast<QuantSpatialObject*>(object)->setValue(value.toFloat());
+        static_cast<QuantSpatialObject*>(object)->setValue(mObjectNumber.of(value));
     else
         static_cast<DiscreteSpatialObject*>(object)->setValue(value);
 
@@ -180,7 +180,7 @@ void ChooseObjectByDistanceRuleMF::markChosen(SpatialObject* object, const kelPo
     IndividualImp* forager = implementation(individual);
     if (chosenList) {
         std::vector<float> list = forager->getQuantListTraitValue(chosenList);
-        list.push_back(object->getId().toFloat());
+        list.push_back(object->getIdNumber());
         forager->setQuantListTraitValue(chosenList, std::move(list));
     }
     if (Trait* indicated = traitFor(individual, mIndicated.read(), VARIABLE_DISCRETE))

@@ -8,6 +8,7 @@
 // holding the objects' ids as numbers.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "engine/functions/behaviorrulemf.h"
 
 namespace Vantor {
@@ -65,6 +66,9 @@ private:
     SpeciesTraitInput mChosen;
     SpeciesTraitInput mIndicated;
     StringInput mIndicatedValue;
+    // The value given to a chosen object of a quantitative environment,
+    // read from its text once per text.
+    TextReading<float> mObjectNumber;
     std::vector<SpatialObject*> mCandidates;
 };
 

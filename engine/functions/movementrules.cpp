@@ -216,8 +216,18 @@ bool TargetMoveRuleMF::doBehavior()
     return true;
 }
 
+namespace {
+
+CompareType compareTypeInText(const kelString& text)
+{
+    return VantorGlobals::getCompareTypeFromString(text);
+}
+
+} // namespace
+
 TargetPositionMoveRuleMF::TargetPositionMoveRuleMF(const kelString& name, VisibleModel* model)
-    : TargetMoveRuleMF(name, model, false)
+    : TargetMoveRuleMF(name, model, false), mCompareKind(&compareTypeInText),
+      mNumber(&numberInText)
 {
     addBoolInput("has target?", &mHasTarget.bound, false);
     addFloatInput("target x", &mTargetX.bound, false, 0, 0, 0.0f);
@@ -256,8 +266,8 @@ bool TargetPositionMoveRuleMF::findTarget(Individual* individual, SimulationSite
     // in id order.
     SpatialObject* found = nullptr;
     if (environment->getEnvVariableType() == VARIABLE_QUANTITATIVE) {
-        const CompareType kind = VantorGlobals::getCompareTypeFromString(mCompareType.read());
-        const float number = value.toFloat();
+        const CompareType kind = mCompareKind.of(mCompareType.read());
+        const float number = mNumber.of(value);
         for (const auto& entry : layer->objects()) {
             auto* object = static_cast<QuantSpatialObject*>(entry.second);
             if (VantorGlobals::compareFloats(object->getValue(), number, kind)) {

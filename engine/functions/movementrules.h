@@ -7,6 +7,7 @@
 // succeeds, moved or not.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "engine/environment/discretestateset.h"
 #include "engine/functions/behaviorrulemf.h"
 
@@ -102,6 +103,10 @@ private:
     StringInput mObjectValue;
     StringInput mCompareType;
     SpeciesTraitInput mPositionTrait;
+    // The compare type and the number of a quantitative target, read from
+    // their texts once per text, not for every mover.
+    TextReading<CompareType> mCompareKind;
+    TextReading<float> mNumber;
 };
 
 // Keeps a heading in the heading trait and turns it, by at most "maximum

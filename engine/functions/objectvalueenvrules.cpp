@@ -81,7 +81,7 @@ void SetObjValEnvRuleMF::recordObjectForSpecies(SpatialObject* object)
     SimulationSite::IndividualList* individuals = site ? site->getIndividuals(pair.first) : nullptr;
     if (!individuals)
         return;
-    const float id = object->getId().toFloat();
+    const float id = object->getIdNumber();
     for (Individual* individual : *individuals) {
         auto* holder = static_cast<IndividualImp*>(individual);
         std::vector<float> list = holder->getQuantListTraitValue(pair.second);

@@ -184,9 +184,19 @@ void ClosestSingleSpecNSIndivGetter::searchIndividuals(SimulationSite* site,
 
 // --- single species -------------------------------------------------------------
 
+namespace {
+
+SearchLimitType searchLimitInText(const kelString& text)
+{
+    return VantorGlobals::getSearchLimitFromString(text);
+}
+
+} // namespace
+
 ClosestSingleSpecIndivGetter::ClosestSingleSpecIndivGetter(kelString name, kelString nickname,
                                                            VisibleModel* model)
-    : SingleSpecIndividualGetter(std::move(name), std::move(nickname), model)
+    : SingleSpecIndividualGetter(std::move(name), std::move(nickname), model),
+      mLimitType(&searchLimitInText)
 {
     ClosestSingleSpecIndivGetter::initParameters();
 }
@@ -225,12 +235,7 @@ void ClosestSingleSpecIndivGetter::searchIndividuals(SimulationSite* site,
 
 SearchLimitType ClosestSingleSpecIndivGetter::searchLimit()
 {
-    const kelString text = mLimit->getString();
-    if (text != mLimitText) {
-        mLimitText = text;
-        mLimitType = VantorGlobals::getSearchLimitFromString(text);
-    }
-    return mLimitType;
+    return mLimitType.of(mLimit->getString());
 }
 
 // --- similar trait --------------------------------------------------------------

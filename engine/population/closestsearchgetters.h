@@ -12,6 +12,7 @@
 // while a model steps.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "engine/population/individualgrid.h"
 #include "engine/population/nearestselection.h"
 #include "engine/population/ringwindow.h"
@@ -138,10 +139,10 @@ private:
     SearchLimitType searchLimit();
 
     StringParameter* mLimit = nullptr;
-    // "Search limited to" as last read, and what it says: the word is read
-    // at every search but parsed only when it changes.
-    kelString mLimitText;
-    SearchLimitType mLimitType = SEARCH_LIMIT_NONE;
+    // What "Search limited to" says, parsed once per text: the word is
+    // asked for at every search, and is known by its identity while the
+    // parameter keeps it.
+    TextReading<SearchLimitType> mLimitType;
 };
 
 // "Similar Trait Individual Search": walks the rings as the single-species

@@ -103,6 +103,7 @@ LocusImp* GenomeDefinitions::addLocus(const kelString& name, MutationRateType ty
     }
     auto* locus = new LocusImp(name, type, alleles, odds, onY);
     mLoci[name] = locus;
+    ++mLociStamp;
     return locus;
 }
 
@@ -145,6 +146,7 @@ void GenomeDefinitions::removeLocus(const kelString& name)
         return;
     delete it->second;
     mLoci.erase(it);
+    ++mLociStamp;
 }
 
 SequenceImp* GenomeDefinitions::getSequence(const kelString& name) const

@@ -13,6 +13,7 @@
 #include "engine/population/locusimp.h"
 #include "engine/population/sequenceimp.h"
 
+#include <cstdint>
 #include <map>
 
 class kelXMLElement;
@@ -50,6 +51,9 @@ public:
     ChromosomeImp* getChromosome(const kelString& name) const;
     const std::map<kelString, SequenceImp*>& sequences() const { return mSequences; }
     const std::map<kelString, LocusImp*>& loci() const { return mLoci; }
+    // Changes whenever a locus is added or removed (never 0), so that a
+    // locus found by name may be kept until then.
+    uint64_t getLociStamp() const { return mLociStamp; }
     const std::map<kelString, ChromosomeImp*>& chromosomes() const { return mChromosomes; }
 
     // The element readers: each appends its messages to errors and answers
@@ -65,6 +69,7 @@ public:
 private:
     std::map<kelString, SequenceImp*> mSequences;
     std::map<kelString, LocusImp*> mLoci;
+    uint64_t mLociStamp = 1;
     std::map<kelString, ChromosomeImp*> mChromosomes;
 };
 

@@ -8,11 +8,7 @@
 
 namespace Vantor {
 
-namespace {
-
-enum class Test { AlwaysTrue, Greater, Less, Highest, Lowest, Nothing };
-
-Test testNamed(const kelString& type)
+QuantTraitFilter::Test QuantTraitFilter::testNamed(const kelString& type)
 {
     if (type == "always true")
         return Test::AlwaysTrue;
@@ -26,8 +22,6 @@ Test testNamed(const kelString& type)
         return Test::Lowest;
     return Test::Nothing;
 }
-
-} // namespace
 
 const kelStringVector& QuantTraitFilter::filterTypes()
 {
@@ -78,7 +72,7 @@ void QuantTraitFilter::filter(const Container& in, Container& out)
         out = in;
         return;
     }
-    const Test test = testNamed(filterType());
+    const Test test = this->test();
     const float t = threshold();
     if (test == Test::Highest || test == Test::Lowest) {
         Individual* best = nullptr;
@@ -131,7 +125,7 @@ bool QuantTraitFilter::passesSiteTrait()
     Trait* trait = checkedSiteTrait(VARIABLE_QUANTITATIVE, &site);
     if (!trait)
         return true;
-    switch (testNamed(filterType())) {
+    switch (test()) {
     case Test::AlwaysTrue:
     case Test::Highest:
     case Test::Lowest:

@@ -9,6 +9,7 @@
 // and could be picked as the highest value.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "engine/population/traitfilter.h"
 
 namespace Vantor {
@@ -36,13 +37,20 @@ public:
     void initParameters() override;
 
 private:
+    enum class Test { AlwaysTrue, Greater, Less, Highest, Lowest, Nothing };
+    static Test testNamed(const kelString& type);
+
     template <typename Container>
     void filter(const Container& in, Container& out);
     float threshold() const;
     kelString filterType() const;
+    // The test the type names, worked out once per text: a getter filters
+    // for every individual that searches.
+    Test test() { return mTest.of(filterType()); }
 
     FloatParameter* mThreshold = nullptr;
     StringParameter* mFilterType = nullptr;
+    TextReading<Test> mTest{&QuantTraitFilter::testNamed};
 };
 
 } // namespace Vantor

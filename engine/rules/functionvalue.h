@@ -1,5 +1,6 @@
 // Evaluating a toolkit function bound to a rule: the one role a rule sets
-// before it evaluates, and the float it reads afterwards.
+// before it evaluates (by name, or found once and kept), and the float it
+// reads afterwards.
 #pragma once
 
 #include "toolkit/maths/functions/kelfunction.h"
@@ -16,6 +17,36 @@ inline bool setFunctionRole(kelFunction* function, const char* role, float v)
     value->setValue(&v, "float");
     return true;
 }
+
+// A role a rule sets before every evaluation of a function, found by name
+// once per function and per binding of its roles: a rule that evaluates for
+// every individual looks the role up only when the function or what its
+// roles are bound to changed.
+class FunctionRole
+{
+public:
+    explicit FunctionRole(const char* role) : mRole(role) {}
+
+    // As setFunctionRole(function, role, v); function: not null.
+    bool set(kelFunction* function, float v)
+    {
+        if (function != mFunction || function->getRolesStamp() != mStamp) {
+            mFunction = function;
+            mStamp = function->getRolesStamp();
+            mValue = function->getValueForRole(mRole);
+        }
+        if (!mValue)
+            return false;
+        mValue->setValue(&v, "float");
+        return true;
+    }
+
+private:
+    kelString mRole;
+    kelFunction* mFunction = nullptr;
+    uint64_t mStamp = 0;
+    kelValue* mValue = nullptr;
+};
 
 // Evaluates the function and reads its result as a float (0 when it has
 // none).

@@ -101,11 +101,10 @@ std::vector<RuleBaseOld::GetterBinding> ParasiteReproductionBehRule::getInfoGett
 
 Locus* ParasiteReproductionBehRule::boundLocus()
 {
-    const kelString& name = mLocusName->getString();
-    if (name == mBoundName && (mLocus || name.isEmpty()))
+    Locus* locus = mLocusByName.in(getSpecies(), mLocusName->getString());
+    if (locus == mLocus)
         return mLocus;
-    mBoundName = name;
-    mLocus = (getSpecies() && !name.isEmpty()) ? getSpecies()->getLocus(name) : nullptr;
+    mLocus = locus;
     mAlleles.clear();
     if (mLocus)
         for (Allele* allele : mLocus->getAlleles())

@@ -8,6 +8,7 @@
 // neither is guarded.
 #pragma once
 
+#include "engine/population/locusbyname.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 
@@ -79,7 +80,8 @@ private:
     FloatParameter* mMutationProbability;
     IndividualGetter* mNewHostGetter = nullptr;
 
-    kelString mBoundName;
+    LocusByName mLocusByName;
+    // The locus found last, whose alleles mAlleles holds.
     Locus* mLocus = nullptr;
     std::vector<char> mAlleles;
     std::vector<char> mRemaining;

@@ -144,16 +144,7 @@ bool ReproductionBehRule::reproduce(IndividualImp* parent, SimulationSiteImp* si
 
 Locus* ReproductionBehRule::locusOf(SpeciesImp* species)
 {
-    if (!species)
-        return nullptr;
-    const kelString name = mLocus->getString();
-    if (!mLocusKnown || species != mLocusSpecies || name != mLocusName) {
-        mLocusSpecies = species;
-        mLocusName = name;
-        mLocusFound = name.isEmpty() ? nullptr : species->getLocus(name);
-        mLocusKnown = true;
-    }
-    return mLocusFound;
+    return mLocusFound.in(species, mLocus->getString());
 }
 
 char ReproductionBehRule::mutated(char current, float pm, std::vector<char>& alleles)

@@ -13,6 +13,7 @@
 // BehaviorRule's destructor; the rules only keep pointers.
 #pragma once
 
+#include "engine/population/locusbyname.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/ruleacts.h"
 
@@ -99,10 +100,7 @@ private:
     void mutate(IndividualImp* offspring, Locus* locus, float pm, SimulationSiteImp* site);
     Locus* locusOf(SpeciesImp* species);
 
-    SpeciesImp* mLocusSpecies = nullptr;
-    kelString mLocusName;
-    Locus* mLocusFound = nullptr;
-    bool mLocusKnown = false;
+    LocusByName mLocusFound;
     std::vector<char> mAlleles;
     RuleActs::RunningSite mBirthSite;
 };

@@ -432,8 +432,8 @@ bool FuseGametesKuruRule::doRule(IndividualImp* individual, SimulationSiteImp* s
             return true;
         const kelString locusName = mLocusName->getString();
         SpeciesImp* own = individual->getSpecies();
-        Locus* gameteLocus = own->getLocus(locusName);
-        Locus* zygoteLocus = zygoteSpecies->getLocus(locusName);
+        Locus* gameteLocus = mGameteLocus.in(own, locusName);
+        Locus* zygoteLocus = mZygoteLocus.in(zygoteSpecies, locusName);
         if (!gameteLocus || !zygoteLocus || own->getGeneticMultiplicity() != 1
             || zygoteSpecies->getGeneticMultiplicity() != 2)
             return true;

@@ -175,6 +175,9 @@ private:
     SpeciesTraitParameter* mLifeStage = nullptr;
     StringParameter* mZygoteState = nullptr;
     StringParameter* mLocusName = nullptr;
+    // The locus in the gametes' and in the zygotes' species.
+    LocusByName mGameteLocus;
+    LocusByName mZygoteLocus;
     BoolParameter* mReplacement = nullptr;
     BoolParameter* mDensity = nullptr;
     IntParameter* mMaxZygotes = nullptr;

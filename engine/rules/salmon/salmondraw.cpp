@@ -73,11 +73,21 @@ bool SalmonMetaParameter::readCorrelationFile(const kelString& name)
     return true;
 }
 
+bool SalmonMetaParameter::namesAllTraits(const kelString& type)
+{
+    return type == "AllTraits";
+}
+
+bool SalmonMetaParameter::namesNoFile(const kelString& filename)
+{
+    // No file named means constant correlations, as "None" does.
+    return filename.isEmpty() || filename == "None";
+}
+
 bool SalmonMetaParameter::fillCorrelations()
 {
     const kelString name = mCorrelationFilename->getString();
-    // No file named means constant correlations, as "None" does.
-    if (name.isEmpty() || name == kelString("None")) {
+    if (mNoCorrelationFile.of(name)) {
         const double genetic = mCorrelationR->getFloat();
         const double phenotypic = mCorrelationA->getFloat();
         for (int r = 0; r < mColumns; ++r)
@@ -109,7 +119,7 @@ void SalmonMetaParameter::salmonSelectMultivariateNormalValues(
     std::vector<float> variance(size_t(n), 0.0f);
     kelMatrix genetic(n, n);
     kelMatrix environmental(n, n);
-    const bool allTraits = mCorrelationType->getString() == kelString("AllTraits");
+    const bool allTraits = mAllTraits.of(mCorrelationType->getString());
 
     int c = 0;
     for (int i = 0; i < getNumPhenotypicTraits(); ++i, ++c) {

@@ -31,16 +31,28 @@ CalcRealizedTraitValsBehRule::CalcRealizedTraitValsBehRule(kelString name, kelSt
 {
 }
 
-float CalcRealizedTraitValsBehRule::plasticResponse(const kelString& function, float slope, float e,
-                                                    float parameter1, float parameter2)
+float CalcRealizedTraitValsBehRule::plasticResponse(SalmonMetaParameter::PlasticForm form,
+                                                    float slope, float e, float parameter1,
+                                                    float parameter2)
 {
-    if (function == kelString("Linear"))
+    switch (form) {
+    case SalmonMetaParameter::PlasticForm::Linear:
         return slope * e;
-    if (function == kelString("Truncated_Linear")) {
+    case SalmonMetaParameter::PlasticForm::TruncatedLinear: {
         const float x = parameter1 > e ? parameter1 : std::min(parameter2, e);
         return slope * x;
     }
+    case SalmonMetaParameter::PlasticForm::None:
+        break;
+    }
     return 0.0f;
+}
+
+float CalcRealizedTraitValsBehRule::plasticResponse(const kelString& function, float slope, float e,
+                                                    float parameter1, float parameter2)
+{
+    return plasticResponse(SalmonMetaParameter::plasticFormOf(function), slope, e, parameter1,
+                           parameter2);
 }
 
 bool CalcRealizedTraitValsBehRule::doRule(IndividualImp* individual, SimulationSiteImp*)
@@ -53,7 +65,7 @@ bool CalcRealizedTraitValsBehRule::doRule(IndividualImp* individual, SimulationS
         for (int j = 0; j < block->getNumEnvInfluencers(i); ++j) {
             const float slope = block->getPlasticityTraitAValue(individual, i, j) +
                                 block->getPlasticityTraitRValue(individual, i, j);
-            z += plasticResponse(block->getPlasticityFunction(i, j), slope,
+            z += plasticResponse(block->getPlasticityForm(i, j), slope,
                                  block->getEnvInfluencerValue(i, j),
                                  block->getPlasticityParameter1(i, j),
                                  block->getPlasticityParameter2(i, j));
@@ -107,6 +119,11 @@ SalmonGrowthRule::SalmonGrowthRule(kelString name, kelString nickname, VisibleMo
     mExponent2 = addUnrangedFloat(*this, "Exponent 2", 0.0f);
 }
 
+bool SalmonGrowthRule::namesNoVariable(const kelString& name)
+{
+    return name == "None";
+}
+
 bool SalmonGrowthRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
 {
     const float g = std::max(0.0f, RuleActs::quantValue(individual, mRate->getTrait()));
@@ -118,13 +135,14 @@ bool SalmonGrowthRule::doRule(IndividualImp* individual, SimulationSiteImp* site
     const struct {
         StringParameter* name;
         TraitByName* cache;
+        TextReading<bool>* none;
         FloatParameter* exponent;
         FloatParameter* slope;
-    } terms[] = {{mVariable1, &mVariable1Trait, mExponent1, mSlope1},
-                 {mVariable2, &mVariable2Trait, mExponent2, mSlope2}};
+    } terms[] = {{mVariable1, &mVariable1Trait, &mVariable1None, mExponent1, mSlope1},
+                 {mVariable2, &mVariable2Trait, &mVariable2None, mExponent2, mSlope2}};
     for (const auto& term : terms) {
         const kelString name = term.name->getString();
-        if (name == kelString("None"))
+        if (term.none->of(name))
             continue;
         // An empty name is not "None": it names no trait and reads missing.
         Trait* trait = term.cache->in(site ? site->getModelSite() : nullptr, name);

@@ -5,6 +5,7 @@
 // salmon parameter block is left as it is by the phenotype rule.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/ruleacts.h"
 #include "engine/rules/salmon/salmonmetaparameter.h"
@@ -27,7 +28,10 @@ public:                                                                         
 class CalcRealizedTraitValsBehRule : public BehaviorRule
 {
     VANTOR_SALMON_BEHAVIOR_RULE(CalcRealizedTraitValsBehRule)
-    // The plastic response to e of one influencer function.
+    // The plastic response to e of one influencer function, by its form or
+    // by the text that names it.
+    static float plasticResponse(SalmonMetaParameter::PlasticForm form, float slope, float e,
+                                 float parameter1, float parameter2);
     static float plasticResponse(const kelString& function, float slope, float e, float parameter1,
                                  float parameter2);
 
@@ -64,6 +68,10 @@ private:
     FloatParameter* mExponent2;
     TraitByName mVariable1Trait;
     TraitByName mVariable2Trait;
+    // Whether a variable's name is "None", worked out once per text.
+    TextReading<bool> mVariable1None{&namesNoVariable};
+    TextReading<bool> mVariable2None{&namesNoVariable};
+    static bool namesNoVariable(const kelString& name);
 };
 
 // "Adjust Degree Days": D - V * (n - T), n the integer part of T plus 1 for

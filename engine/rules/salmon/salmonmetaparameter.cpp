@@ -31,6 +31,7 @@ struct SalmonMetaParameter::PlasticityParams {
     FloatParameter* parameter1 = nullptr;
     FloatParameter* parameter2 = nullptr;
     TraitNames names;
+    TextReading<PlasticForm> form{&SalmonMetaParameter::plasticFormOf};
 
     // The float fields under their element tags, in the order written.
     std::array<std::pair<const char*, FloatParameter*>, 4> floatElements() const
@@ -514,6 +515,23 @@ kelString SalmonMetaParameter::getPlasticityFunction(int i, int j) const
     if (!record || getPhenotypicTraitBaseName(i).isEmpty())
         return kelString();
     return record->function->getString();
+}
+
+SalmonMetaParameter::PlasticForm SalmonMetaParameter::plasticFormOf(const kelString& function)
+{
+    if (function == "Linear")
+        return PlasticForm::Linear;
+    if (function == "Truncated_Linear")
+        return PlasticForm::TruncatedLinear;
+    return PlasticForm::None;
+}
+
+SalmonMetaParameter::PlasticForm SalmonMetaParameter::getPlasticityForm(int i, int j)
+{
+    if (!plasticity(i, j) || getPhenotypicTraitBaseName(i).isEmpty())
+        return PlasticForm::None;
+    PlasticityParams& record = *mTraits[size_t(i)]->plasticity[size_t(j)];
+    return record.form.of(record.function->getString());
 }
 
 namespace {

@@ -26,6 +26,7 @@
 // for every fish. Used on the thread that loads and steps the model.
 #pragma once
 
+#include "engine/core/textreading.h"
 #include "engine/parameters/parameterownerimp.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
@@ -98,6 +99,14 @@ public:
     float getEnvInfluencerValue(int i, int j) const;
     // Empty, or 1e37, when the base name is empty or j is out of range.
     kelString getPlasticityFunction(int i, int j) const;
+    // What a plasticity function's text names (exactly): the slope times the
+    // environmental value, the same with the value held between the two
+    // parameters, or no response (any other text).
+    enum class PlasticForm { None, Linear, TruncatedLinear };
+    static PlasticForm plasticFormOf(const kelString& function);
+    // The form getPlasticityFunction's text names, worked out once per text:
+    // every fish asks for it at every step.
+    PlasticForm getPlasticityForm(int i, int j);
     float getPlasticityParameter1(int i, int j) const;
     float getPlasticityParameter2(int i, int j) const;
     float getPlasticityHeritability(int i, int j) const;
@@ -168,6 +177,11 @@ private:
     FloatParameter* mCorrelationR = nullptr;
     StringParameter* mCorrelationType = nullptr;
     StringParameter* mCorrelationFilename = nullptr;
+    // What the two texts say, worked out once per text: every brood draws.
+    static bool namesAllTraits(const kelString& type);
+    static bool namesNoFile(const kelString& filename);
+    TextReading<bool> mAllTraits{&SalmonMetaParameter::namesAllTraits};
+    TextReading<bool> mNoCorrelationFile{&SalmonMetaParameter::namesNoFile};
     std::unique_ptr<kelMatrix> mGeneticCorrelations;
     std::unique_ptr<kelMatrix> mPhenotypicCorrelations;
     char mCorrelationSource = 'U';

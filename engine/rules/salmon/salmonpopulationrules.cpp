@@ -145,16 +145,27 @@ IndividualImp* SalmonReproductionPopRule::partnerFor(IndividualImp* first,
     return nullptr;
 }
 
+SalmonReproductionPopRule::Brood SalmonReproductionPopRule::broodNamed(const kelString& type)
+{
+    if (type == "fixed")
+        return Brood::Fixed;
+    if (type == "normal")
+        return Brood::Normal;
+    if (type == "size_dependent")
+        return Brood::SizeDependent;
+    return Brood::None;
+}
+
 int SalmonReproductionPopRule::broodSize(IndividualImp* first, IndividualImp* second)
 {
-    const kelString type = mBroodType->getString();
+    const Brood type = mBrood.of(mBroodType->getString());
     float n = 0.0f;
-    if (type == "fixed") {
+    if (type == Brood::Fixed) {
         n = float(kelTools::roundToInt(mBroodMean->getFloat()));
-    } else if (type == "normal") {
+    } else if (type == Brood::Normal) {
         n = float(kelTools::roundToInt(
             kelTools::randomGaussian(mBroodMean->getFloat(), mBroodSpread->getFloat())));
-    } else if (type == "size_dependent") {
+    } else if (type == Brood::SizeDependent) {
         // Without a brood-size function there is nothing to draw around.
         if (!mBroodFunction)
             return 0;
@@ -162,7 +173,7 @@ int SalmonReproductionPopRule::broodSize(IndividualImp* first, IndividualImp* se
         static const kelString kSizeName("Size");
         Trait* size = mSize.in(getSpecies(), kSizeName);
         const float x = (valueOr0(first, size) + valueOr0(second, size)) / 2.0f;
-        setFunctionRole(mBroodFunction, "x", x);
+        mBroodSize.set(mBroodFunction, x);
         const float mean = evaluateToFloat(mBroodFunction);
         n = float(kelTools::roundToInt(kelTools::randomGaussian(mean, mBroodSpread->getFloat())));
     }

@@ -7,6 +7,8 @@
 // K, the site's entries (missing: K 100, P 1).
 #pragma once
 
+#include "engine/core/textreading.h"
+#include "engine/rules/functionvalue.h"
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/behavior/ruleacts.h"
 #include "engine/rules/salmon/salmonlifecyclerules.h"
@@ -85,6 +87,12 @@ private:
     SpeciesTraitParameter* mTotalAge;
 
     kelFunction* mBroodFunction = nullptr;
+    FunctionRole mBroodSize{"x"};
+    // What "Brood size type" names, worked out once per text: every pair of
+    // parents asks.
+    enum class Brood { Fixed, Normal, SizeDependent, None };
+    static Brood broodNamed(const kelString& type);
+    TextReading<Brood> mBrood{&SalmonReproductionPopRule::broodNamed};
     SalmonBlockCache mBlock;
     TraitByName mFishID;
     TraitByName mParent1ID;

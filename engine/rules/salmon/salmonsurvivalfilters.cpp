@@ -377,13 +377,6 @@ VANTOR_SURVIVAL_CONSTRUCTOR(SalmonSurvivalFilterRule)
     mSite = addSiteParameter("Site");
 }
 
-void SalmonSurvivalFilterRule::Bound::bind(kelFunction* bound)
-{
-    function = bound;
-    x = bound ? bound->getValueForRole("x") : nullptr;
-    y = bound ? bound->getValueForRole("y") : nullptr;
-}
-
 kelString SalmonSurvivalFilterRule::refusal(const kelString& useName, kelFunction* function)
 {
     const bool first = useName == kelString(kSurvivalFunction);
@@ -401,7 +394,7 @@ void SalmonSurvivalFilterRule::setFunction(kelString useName, kelFunction* funct
 {
     if (!refusal(useName, function).isEmpty())
         return;
-    (useName == kelString(kSurvivalFunction) ? mFirst : mSecond).bind(function);
+    (useName == kelString(kSurvivalFunction) ? mFirst : mSecond).function = function;
     SurvivalFilterRule::setFunction(std::move(useName), function);
 }
 
@@ -420,17 +413,12 @@ bool SalmonSurvivalFilterRule::survival(IndividualImp* individual, SimulationSit
 {
     const bool inSecondSite =
         mSecond.function && site && mSite->getSite() && site->getModelSite() == mSite->getSite();
-    const Bound& used = inSecondSite ? mSecond : mFirst;
+    Bound& used = inSecondSite ? mSecond : mFirst;
     if (!used.function)
         return false;
-    const float x = traitOrSite(individual, site, mTrait, mSiteTrait);
-    if (used.x)
-        used.x->setValue(&x, "float");
-    if (Trait* second = mSecondTrait->getTrait()) {
-        const float y = individual->getQuantTraitValue(second);
-        if (used.y)
-            used.y->setValue(&y, "float");
-    }
+    used.x.set(used.function, traitOrSite(individual, site, mTrait, mSiteTrait));
+    if (Trait* second = mSecondTrait->getTrait())
+        used.y.set(used.function, individual->getQuantTraitValue(second));
     s = evaluateToFloat(used.function);
     return true;
 }

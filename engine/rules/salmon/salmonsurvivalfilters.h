@@ -11,6 +11,7 @@
 
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/ruleacts.h"
+#include "engine/rules/functionvalue.h"
 
 namespace Vantor {
 
@@ -208,12 +209,12 @@ public:
     void bindFunction(kelString useName, kelFunction* function, kelStringVector& errors) override;
 
 private:
-    // The function with its roles, found once when it is bound.
+    // The function with its two roles, each found once per binding of the
+    // function's roles.
     struct Bound {
         kelFunction* function = nullptr;
-        kelValue* x = nullptr;
-        kelValue* y = nullptr;
-        void bind(kelFunction* bound);
+        FunctionRole x{"x"};
+        FunctionRole y{"y"};
     };
     // Why the function may not serve the use name, or empty when it may.
     static kelString refusal(const kelString& useName, kelFunction* function);

@@ -5,10 +5,12 @@
 #include "engine/core/environment.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/spatialobject.h"
+#include "engine/rules/behavior/movement/velocitymoverules.h"
 #include "tests/engine/environment/wall_environments.h"
 #include "tests/engine/rules/rules_fixture.h"
 #include "toolkit/events/kelevent.h"
 #include "toolkit/geometry/kelmovingline.h"
+#include "toolkit/geometry/kelprojectile.h"
 #include "toolkit/geometry/kelrect.h"
 
 #include <map>
@@ -27,6 +29,9 @@ std::string withEnvironments()
 }
 
 struct Membrane {
+    Membrane() = default;
+    explicit Membrane(const std::string& model) : text(model) {}
+
     TextModel text{withEnvironments()};
     Environment* walls() { return text.model.getEnvironment("Walls"); }
     Environment* channels() { return text.model.getEnvironment("Channels"); }
@@ -190,6 +195,56 @@ TEST(CalcChannelsObjEnvRule, WallMovedPutsTheWallsChannelsBackOnIt)
     ASSERT_EQ(channels.size(), 5u);
     for (SpatialObject* channel : channels)
         EXPECT_FLOAT_EQ(channel->getShape()->getPosition().x, 40.f);
+}
+
+} // namespace
+
+namespace {
+
+// A channel lets through only the species it was made for: channels placed
+// by the channel rule, which share their species' name, and a channel with
+// a text of its own (as one read back from a stored run) alike.
+TEST(WallPassage, AChannelLetsOnlyItsOwnSpeciesThrough)
+{
+    std::string text = withEnvironments();
+    const std::string end = "</FenwoldModel>";
+    text.insert(text.find(end), "<Species><SpeciesName>Crab</SpeciesName></Species>");
+    Membrane membrane(text);
+    ASSERT_TRUE(membrane.text.loaded);
+    Species* fish = membrane.text.fish();
+    Species* crab = membrane.text.model.getSpecies("Crab");
+    ASSERT_TRUE(fish && crab);
+    ASSERT_TRUE(membrane.addWall("1", {50.f, 0.f}, {50.f, 100.f}));
+    auto rule = membrane.make("Specify Channel Positions");
+    setSpecies(*rule, "Species", fish);
+    const kelString offsets("50");
+    ASSERT_TRUE(rule->getParameter("Channel positions")->setValue(&offsets, "string"));
+    rule->doRule(membrane.text.running());
+    ASSERT_EQ(membrane.channelLayer()->getSpatialObjects().size(), 1u);
+    ASSERT_TRUE(membrane.channelLayer()->addSpatialObject(new DiscreteSpatialObject(
+        new kelProjectile(0.f, {50.f, 20.f}, false), "c", kelString("Crab"))));
+    const auto* wall = static_cast<const kelMovingLine*>(membrane.wall("1")->getShape());
+    const std::map<Species*, float> widths{{fish, 2.f}, {crab, 2.f}};
+    const struct {
+        const char* what;
+        Species* species;
+        float y;
+        bool passes;
+    } cases[] = {
+        {"fish at its channel", fish, 50.f, true},
+        {"fish within half a width", fish, 50.9f, true},
+        {"fish beyond half a width", fish, 51.5f, false},
+        {"crab at the fish's channel", crab, 50.f, false},
+        {"crab at its own channel", crab, 20.5f, true},
+        {"fish at the crab's channel", fish, 20.f, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WallPassage::throughChannel(*wall, kelPosition(50.f, c.y), c.species,
+                                              membrane.channels(), membrane.text.running(),
+                                              widths),
+                  c.passes)
+            << c.what;
+    }
 }
 
 } // namespace

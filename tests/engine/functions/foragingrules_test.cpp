@@ -2,8 +2,10 @@
 
 #include "engine/core/environment.h"
 #include "engine/environment/objectenvlayer.h"
+#include "engine/environment/quantspatialobject.h"
 #include "engine/environment/spatialobject.h"
 #include "engine/parameters/floatparameter.h"
+#include "engine/parameters/stringparameter.h"
 #include "engine/population/individualimp.h"
 #include "tests/engine/functions/rule_fixtures.h"
 #include "tests/engine/rules/rules_fixture.h"
@@ -60,7 +62,7 @@ std::string forageText()
 
 struct Forage : RulesFixture::TextModel
 {
-    Forage() : TextModel(forageText())
+    explicit Forage(const std::string& text = forageText()) : TextModel(text)
     {
         EXPECT_TRUE(loaded) << RulesFixture::joined(errors);
         patches = model.getEnvironment("Patches");
@@ -224,6 +226,44 @@ TEST(ChooseObjectByDistance, WithoutRepeatsAChosenIdIsSkippedAndTheChoiceIsRecor
     rule->evaluate();
     EXPECT_EQ(world.valueOf("2000001"), "empty");
     EXPECT_EQ(world.listOf("Chosen").size(), 2u);
+}
+
+// In a quantitative environment the chosen object takes the number of the
+// value's text, which follows every edit of that text between choices.
+TEST(ChooseObjectByDistance, AQuantitativeObjectTakesTheEditedValue)
+{
+    std::string text = forageText();
+    text.insert(text.rfind("</FenwoldModel>"),
+                "<Environment><EnvironmentName>Depths</EnvironmentName><VariableType>"
+                "quantitative</VariableType><LayerType>object</LayerType></Environment>");
+    Forage world(text);
+    Environment* depths = world.model.getEnvironment("Depths");
+    ASSERT_TRUE(depths);
+    ObjectEnvLayer* layer = world.running()->getObjectLayer(depths);
+    ASSERT_TRUE(layer);
+    // At the optimal distance of 10: chosen at every try.
+    auto* pool = new QuantSpatialObject(
+        new kelMovingCircle(1.0f, 1.0f, kelPosition(60.0f, 50.0f), world.bounds), "12", 0.0f);
+    ASSERT_TRUE(layer->addSpatialObject(pool));
+    StringParameter value("Value", "");
+    auto rule = world.make("Choose Object By Distance");
+    setRole(*rule, "object environment", depths, "environment");
+    ASSERT_TRUE(rule->setValueForRole("object value", &value, false));
+    setRole(*rule, "can choose an object multiple times?", false, "bool");
+    world.trait(*rule, "chosen objects trait", "Chosen");
+    const struct {
+        const char* text;
+        float number;
+    } edits[] = {{"3", 3.0f}, {"7.5", 7.5f}, {"7.5", 7.5f}, {"-2", -2.0f}, {"none", 0.0f}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.text);
+        world.forager->setQuantListTraitValue(world.fish()->getTrait("Chosen"), {});
+        const kelString edited(e.text);
+        ASSERT_TRUE(value.setValue(&edited, "string"));
+        rule->evaluate();
+        EXPECT_FLOAT_EQ(pool->getValue(), e.number);
+        EXPECT_EQ(world.listOf("Chosen"), std::vector<float>{12.0f}) << "the id, as a number";
+    }
 }
 
 TEST(AverageDistancePerTrip, MeanAndDeviationOfTheVisitedObjectsFromHome)

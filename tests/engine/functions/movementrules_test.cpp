@@ -1,7 +1,9 @@
 #include "engine/functions/movementrules.h"
 #include "engine/environment/discretegridenvlayer.h"
 #include "engine/environment/objectenvlayer.h"
+#include "engine/environment/quantspatialobject.h"
 #include "engine/environment/spatialobject.h"
+#include "engine/parameters/stringparameter.h"
 #include "tests/engine/functions/rule_fixtures.h"
 #include "tests/engine/support/engine_doubles.h"
 #include "toolkit/geometry/kelmovingcircle.h"
@@ -226,6 +228,67 @@ TEST(MoveRules, ARefusedTargetStepFallsBackToARandomOne)
         }
     }
     EXPECT_GT(moved, 2);
+}
+
+TEST(MoveRules, AQuantitativeTargetFollowsItsCompareTypeAndValueAsTheyAreEdited)
+{
+    // Three objects of a quantitative environment, 1, 5 and 9, each a step
+    // of about 4.2 from the fox at (5, 5); the first in id order whose value
+    // compares so with the target value is the one walked to. One rule
+    // meets every edit in turn, as a rule bound once does across steps.
+    Pond pond;
+    TestEnvironment depth{"Depth", VARIABLE_QUANTITATIVE, LAYER_OBJECT};
+    pond.site.createObjectEnvLayer(&depth);
+    ObjectEnvLayer* layer = pond.site.getObjectLayer(&depth);
+    const struct {
+        const char* id;
+        float value;
+        kelPosition at;
+    } objects[] = {{"1", 1.0f, {2, 8}}, {"2", 5.0f, {8, 8}}, {"3", 9.0f, {8, 2}}};
+    for (const auto& o : objects)
+        layer->addSpatialObject(
+            new QuantSpatialObject(new kelMovingCircle(0.5f, 1.0f, o.at, kLand), o.id, o.value));
+    // The model file binds the two texts to parameters, which the user may
+    // edit between steps.
+    StringParameter compare("Compare", "");
+    StringParameter value("Value", "");
+    TargetPositionMoveRuleMF rule("Target Position Movement", nullptr);
+    ASSERT_TRUE(rule.setValueForRole("value compare type", &compare, false));
+    ASSERT_TRUE(rule.setValueForRole("target object value", &value, false));
+    setRole(rule, "speed", 5.0f, "float");
+    setRole(rule, "move toward?", true, "bool");
+    setRole(rule, "move random if no target?", false, "bool");
+    setRole(rule, "has target?", true, "bool");
+    setRole(rule, "target environment", static_cast<Environment*>(&depth), "environment");
+    struct Edit {
+        const char* compare;
+        const char* value;
+        kelPosition end;
+    };
+    const Edit edits[] = {
+        {"less than", "5", {2, 8}},
+        {"greater than", "5", {8, 2}},
+        {"equal to", "5", {8, 8}},
+        // The same words again, in a text of their own.
+        {"equal to", "5", {8, 8}},
+        {"greater than", "1", {8, 8}},
+        {"greater than or equal to", "9", {8, 2}},
+        // Nothing is greater than 9: no target, and no random step.
+        {"greater than", "9", {5, 5}},
+        {"less than or equal to", "1", {2, 8}},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(std::string(e.compare) + " " + e.value);
+        IndividualImp* fox = pond.add(5.0f, 5.0f);
+        pond.focus(rule, fox);
+        const kelString compareText(e.compare), valueText(e.value);
+        ASSERT_TRUE(compare.setValue(&compareText, "string"));
+        ASSERT_TRUE(value.setValue(&valueText, "string"));
+        rule.evaluate();
+        EXPECT_TRUE(rule.getOutcome());
+        EXPECT_NEAR(fox->getPosition().x, e.end.x, 1e-4f);
+        EXPECT_NEAR(fox->getPosition().y, e.end.y, 1e-4f);
+    }
 }
 
 TEST(MoveRules, AnAbsorbingBorderKillsTheMover)

@@ -164,6 +164,11 @@ TEST(TraitFilters, QuantitativeTestsByType)
         // Letter case counts: a near miss keeps nothing.
         {"Greater Than", 0.0f, {3.0f, 1.0f}, {}},
     };
+    // Each type on a filter of its own, and all of them in turn on one
+    // filter whose type is edited between searches.
+    World kept;
+    QuantTraitFilter edited(&kept.model);
+    setTrait(edited, &kept.mouse, &kept.size);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         World w;
@@ -171,16 +176,23 @@ TEST(TraitFilters, QuantitativeTestsByType)
         setTrait(filter, &w.mouse, &w.size);
         setFilterText(filter, QuantTraitFilter::kFilterType, c.type);
         setThreshold(filter, c.threshold);
-        std::vector<std::unique_ptr<FilterIndividual>> individuals;
-        std::vector<Individual*> in;
+        setFilterText(edited, QuantTraitFilter::kFilterType, c.type);
+        setThreshold(edited, c.threshold);
+        std::vector<std::unique_ptr<FilterIndividual>> individuals, keptIndividuals;
+        std::vector<Individual*> in, keptIn;
         for (float v : c.values) {
             individuals.emplace_back(new FilterIndividual(&w.mouse, "", v));
             in.push_back(individuals.back().get());
+            keptIndividuals.emplace_back(new FilterIndividual(&kept.mouse, "", v));
+            keptIn.push_back(keptIndividuals.back().get());
         }
-        std::vector<Individual*> expected;
-        for (int index : c.kept)
+        std::vector<Individual*> expected, keptExpected;
+        for (int index : c.kept) {
             expected.push_back(in[index]);
+            keptExpected.push_back(keptIn[index]);
+        }
         EXPECT_EQ(filtered(filter, in), expected);
+        EXPECT_EQ(filtered(edited, keptIn), keptExpected) << "after the type was edited";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
+#include <atomic>
 
 std::map<kelString, kelFunction*> kelFunction::sFunctionMap;
 
@@ -16,8 +17,20 @@ namespace {
 constexpr int kRoleReadPrecision = 4;
 } // namespace
 
+namespace {
+
+// Functions are loaded and bound on more than one thread (one model each).
+std::atomic<uint64_t> sRoleBindings{0};
+
+uint64_t nextRolesStamp()
+{
+    return ++sRoleBindings;
+}
+
+} // namespace
+
 kelFunction::kelFunction(const kelString& name, kelValueManager* manager)
-    : kelValue(name), manager_(manager)
+    : kelValue(name), rolesStamp_(nextRolesStamp()), manager_(manager)
 {
     addLinkType("function");
 }
@@ -193,6 +206,7 @@ bool kelFunction::bindRole(const kelString& lowerRole, kelValue* value, bool own
         previous = bound->second;
 
     roleValues_[lowerRole] = value;
+    rolesStamp_ = nextRolesStamp();
     const auto member = roleMembers_.find(lowerRole);
     if (member != roleMembers_.end())
         *member->second = value;

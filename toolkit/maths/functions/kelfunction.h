@@ -23,6 +23,7 @@
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/values/kelvalueowner.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     // not declared or the value does not accept the role's type.
     bool setValueForRole(const kelString& role, kelValue* value, bool owned);
     kelValue* getValueForRole(const kelString& role) const;
+    // Changes whenever a role is bound to another value, and differs between
+    // any two functions, so that a caller keeping a role's value found by
+    // name knows when to look again.
+    uint64_t getRolesStamp() const { return rolesStamp_; }
     // The type name a role requires, or "" for an undeclared role.
     kelString getRoleType(const kelString& role) const;
 
@@ -128,6 +133,8 @@ private:
     std::map<kelString, kelString> roleTypes_;
     std::map<kelString, kelValue*> roleValues_;
     std::map<kelString, kelValue**> roleMembers_;
+    // Drawn from one count for all functions (see getRolesStamp).
+    uint64_t rolesStamp_;
     bool dirty_ = true;
     bool cleanable_ = false;
     kelValue* output_ = nullptr;

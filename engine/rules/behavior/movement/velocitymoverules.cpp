@@ -2,6 +2,7 @@
 
 #include "engine/core/environment.h"
 #include "engine/core/simulationsiteimp.h"
+#include "engine/core/textreading.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/vantorglobals.h"
 #include "engine/environment/objectenvlayer.h"
@@ -416,10 +417,15 @@ bool throughChannel(const kelMovingLine& wall, const kelPosition& contact, Speci
     const int slope = wall.getSlopeType();
     if (slope != kelWall::kVertical && slope != kelWall::kHorizontal)
         return false;
+    // The channel rules give a channel its species' name as its value, so a
+    // channel of this species shares the name's text and is matched without
+    // comparing characters; the name is asked for once, not per channel.
     const kelString name = species->getName();
     for (const auto& entry : layer->objects()) {
-        auto* channel = dynamic_cast<DiscreteSpatialObject*>(entry.second);
-        if (!channel || channel->getValue() != name)
+        // A channel environment is a discrete object environment: its layer
+        // holds discrete objects only.
+        const auto* channel = static_cast<const DiscreteSpatialObject*>(entry.second);
+        if (!sameText(channel->getValue(), name))
             continue;
         const kelPosition g = channel->getShape()->getPosition();
         const float offset = slope == kelWall::kVertical ? std::fabs(g.y - contact.y)

@@ -162,6 +162,16 @@ TEST(SalmonDraw, AnUnreadableCorrelationFileLeavesTheFishWithoutValues)
     EXPECT_EQ(block->getCorrelationSource(), 'U');
     for (IndividualImp* f : fish)
         EXPECT_FLOAT_EQ(world.get(f, "Len_A"), 0.0f);
+
+    // The file name edited to "None" between draws: constant correlations
+    // from the next draw on.
+    const kelString none("None");
+    ASSERT_TRUE(block->getParameter("Correlation filename")->setValue(&none, "string"));
+    block->salmonSelectMultivariateNormalValues(fish, nullptr, nullptr, 1.0f, nullptr);
+    EXPECT_EQ(capture.alerts.size(), 1u);
+    EXPECT_EQ(block->getCorrelationSource(), 'G');
+    for (IndividualImp* f : fish)
+        EXPECT_NE(world.get(f, "Len_A"), 0.0f);
 }
 
 TEST(SalmonDraw, AnEmptyListDrawsNothing)

@@ -48,6 +48,43 @@ TEST(CalcRealizedTraitVals, FunctionTextsChooseTheResponse)
             << c.function << " " << c.e;
 }
 
+// The block's function is read for every fish at every step; an edit
+// between steps counts from the next one.
+TEST(CalcRealizedTraitVals, AFunctionEditedBetweenStepsCountsFromTheNext)
+{
+    SalmonModel world;
+    ASSERT_TRUE(world.loaded) << joined(world.errors);
+    SalmonMetaParameter* block = world.block();
+    ASSERT_TRUE(block);
+    kelValue* function = block->getParameter("Function_0_0");
+    ASSERT_TRUE(function);
+    auto rule = world.rule("Calc Realized Trait Vals");
+    IndividualImp* fish = world.addOne();
+    world.put(fish, "Len_A", 1.0f);
+    world.put(fish, "Len_R", 0.5f);
+    world.put(fish, "Len_A_Level_SA", 1.5f);
+    world.put(fish, "Len_A_Level_SR", 0.5f);
+    world.set("Level", 20.0f);
+    // Slope 2; held to [5, 15] the level 20 counts as 15.
+    const struct {
+        const char* function;
+        float contribution;
+    } steps[] = {{nullptr, 30.0f},
+                 {"Linear", 40.0f},
+                 {"Linear", 40.0f},
+                 {"Truncated_Linear", 30.0f},
+                 {"Linear", 40.0f}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.function ? step.function : "as loaded");
+        if (step.function) {
+            const kelString text(step.function);
+            ASSERT_TRUE(function->setValue(&text, "string"));
+        }
+        EXPECT_TRUE(rule->doRule(fish, world.running()));
+        EXPECT_FLOAT_EQ(world.get(fish, "Len_Z"), 1.5f + step.contribution);
+    }
+}
+
 TEST(JuvenileGrowth, GrowsByTheFactorToThePowerOfAge)
 {
     struct Case {
@@ -99,6 +136,12 @@ TEST(SalmonGrowth, ClampsTheRateAndAddsSiteTerms)
     EXPECT_TRUE(rule->doRule(fish, world.running()));
     EXPECT_FLOAT_EQ(world.get(fish, "Gain"), 3.5f);
     EXPECT_FLOAT_EQ(world.get(fish, "Grow"), 8.5f);
+
+    // Back to "None": the site term is left out again from the next step.
+    world.setText(*rule, "Variable1 name", "None");
+    EXPECT_TRUE(rule->doRule(fish, world.running()));
+    EXPECT_FLOAT_EQ(world.get(fish, "Gain"), 0.5f);
+    EXPECT_FLOAT_EQ(world.get(fish, "Grow"), 9.0f);
 }
 
 TEST(AdjustDegreeDays, TakesBackTheUnlivedPartOfTheStep)

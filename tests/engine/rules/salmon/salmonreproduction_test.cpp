@@ -1,6 +1,8 @@
 #include "engine/parameters/loadcontext.h"
 #include "engine/rules/salmon/salmonpopulationrules.h"
 #include "tests/engine/rules/salmon/salmon_fixture.h"
+#include "toolkit/maths/functions/kelfunction.h"
+#include "toolkit/values/kelfloatvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +210,50 @@ TEST(SalmonReproduction, ANormalBroodAveragesItsMean)
     // 100 matings, every fish a parent once at most (parents die).
     const double young = double(world.count()) - (200.0 - 2.0 * 100.0);
     EXPECT_NEAR(young / 100.0, 4.0, 0.4);
+}
+
+// The brood type and the brood-size function are asked for at every mating;
+// an edit of the type, or a new value bound to the function's role, counts
+// from the next mating.
+TEST(SalmonReproduction, ABroodFollowsItsEditedTypeAndItsFunctionsRebindings)
+{
+    SpawnWorld world;
+    ASSERT_TRUE(world.loaded) << joined(world.errors);
+    // The brood size is the parents' mean "Size" (poly 1,0), drawn without spread.
+    auto rule = world.load(
+        "<Function><Type>poly</Type><Id>brood</Id><Poly.Coefficients>1,0</Poly.Coefficients>"
+        "</Function><UseFunction><UseName>Num offspring function</UseName><FunctionID>brood"
+        "</FunctionID></UseFunction>" +
+        parameter("Offspring per mating type", "size_dependent") +
+        parameter("Offspring per mating", "2") + parameter("Offspring per mating variance", "0") +
+        parameter("Number of families per fish", "0.5") +
+        speciesTraitParameter("Num eggs produced trait", "Eggs"));
+    ASSERT_TRUE(rule);
+    kelFunction* brood = kelFunction::findFunction("brood");
+    ASSERT_TRUE(brood);
+    auto edit = [&](const char* name, const char* text) {
+        const kelString value(text);
+        ASSERT_TRUE(rule->getParameter(name)->setValue(&value, "string")) << name;
+    };
+    // One mating of a pair of these sizes: the eggs each parent is given.
+    auto eggs = [&](float size1, float size2) {
+        IndividualImp* first = world.spawner(1.0f, 1.0f);
+        IndividualImp* second = world.spawner(2.0f, 1.0f);
+        world.put(first, "Size", size1);
+        world.put(second, "Size", size2);
+        world.put(first, "Eggs", 0.0f);
+        PopulationRule::IndividualVector pair{first, second};
+        rule->doRule(pair, world.running());
+        return world.get(first, "Eggs");
+    };
+    EXPECT_FLOAT_EQ(eggs(3.0f, 5.0f), 4.0f);
+    // A value of its own for the role, holding 7: the rule sets it, not the
+    // value it found first (which the rebinding freed).
+    ASSERT_TRUE(brood->setValueForRole("x", new kelFloatValue(7.0f), true));
+    EXPECT_FLOAT_EQ(eggs(3.0f, 5.0f), 4.0f);
+    EXPECT_FLOAT_EQ(eggs(6.0f, 8.0f), 7.0f);
+    edit("Offspring per mating type", "fixed");
+    EXPECT_FLOAT_EQ(eggs(6.0f, 8.0f), 2.0f);
+    edit("Offspring per mating type", "size_dependent");
+    EXPECT_FLOAT_EQ(eggs(2.0f, 4.0f), 3.0f);
 }

@@ -3,6 +3,7 @@
 #include "tests/engine/rules/salmon/salmon_fixture.h"
 #include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/values/kelfloatvalue.h"
 #include "toolkit/values/kelstringvalue.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,24 @@ TEST(SalmonSurvivalFunctionFilter, TheBoundFunctionGivesTheSurvival)
     for (int i = 0; i < 20; ++i) {
         EXPECT_TRUE(world.passes(*rule, 0.0f, 1.0f));
         EXPECT_FALSE(world.passes(*rule, 1.0f, 0.0f));
+    }
+}
+
+// A value bound anew to a role of the function, here one holding 0 for x
+// (certain death), is the one the rule sets from the next fish on.
+TEST(SalmonSurvivalFunctionFilter, ARoleBoundAnewIsTheOneSet)
+{
+    FilterWorld world;
+    ASSERT_TRUE(world.loaded) << joined(world.errors);
+    auto rule = world.load(use("Survival function", "s1"));
+    ASSERT_TRUE(rule);
+    EXPECT_TRUE(world.passes(*rule, 1.0f, 0.0f));
+    kelFunction* survival = kelFunction::findFunction("s1");
+    ASSERT_TRUE(survival);
+    ASSERT_TRUE(survival->setValueForRole("x", new kelFloatValue(0.0f), true));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(world.passes(*rule, 1.0f, 0.0f));
+        EXPECT_FALSE(world.passes(*rule, 0.0f, 1.0f));
     }
 }
 
