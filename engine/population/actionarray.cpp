@@ -102,7 +102,14 @@ namespace {
 class DrawsAhead
 {
 public:
-    explicit DrawsAhead(int atLeast) : mAtLeast(atLeast) {}
+    // Two blocks in the ring: the one in use and the one whose fetches are
+    // on their way.
+    static constexpr int kBlock = 16;
+    static constexpr int kRing = 2 * kBlock;
+
+    // The ring is the caller's: an object holding it would stay in memory,
+    // counts and all, where without it the counts keep to registers.
+    DrawsAhead(float* ring, int atLeast) : mPending(ring), mAtLeast(atLeast) {}
 
     // Whether fewer draws than a block wait, so that the next block is due.
     bool low() const { return mDrawn - mUsed < kBlock; }
@@ -113,14 +120,19 @@ public:
     void refill(IndividualImp* const* slots, int i, int n)
     {
         const int block = std::min(kBlock, mAtLeast - mDrawn);
-        for (int d = 0; d < block; ++d) {
-            const float u = kelTools::randomFloat();
-            mPending[(mDrawn + d) & kMask] = u;
-            const int at = i + (mDrawn + d - mUsed);
-            if (at < n)
-                prefetchToWrite(&slots[size_t(at) + kelTools::intFromUniform(u, unsigned(n - at))]);
+        if (block > 0) {
+            // Whole blocks start at a block's boundary in the ring; a short
+            // one is the last.
+            float* fresh = mPending + (mDrawn & kMask);
+            kelTools::randomFloats(fresh, block);
+            const int first = i + (mDrawn - mUsed);
+            const int foreseen = std::min(block, n - first);
+            for (int d = 0; d < foreseen; ++d) {
+                const int at = first + d;
+                prefetchToWrite(&slots[size_t(at) + kelTools::intFromUniform(fresh[d], unsigned(n - at))]);
+            }
+            mDrawn += block;
         }
-        mDrawn += std::max(block, 0);
         if (mDrawn == mUsed)
             mPending[mDrawn++ & kMask] = kelTools::randomFloat();
     }
@@ -128,12 +140,9 @@ public:
     float next() { return mPending[mUsed++ & kMask]; }
 
 private:
-    // Two blocks in the ring: the one in use and the one whose fetches are
-    // on their way.
-    static constexpr int kBlock = 16;
-    static constexpr int kMask = 2 * kBlock - 1;
+    static constexpr int kMask = kRing - 1;
 
-    float mPending[2 * kBlock];
+    float* mPending;
     int mAtLeast;
     int mDrawn = 0;
     int mUsed = 0;
@@ -146,7 +155,8 @@ int ActionArray::shuffle()
     int n = int(mSize);
     dropTrailingEmptySlots(n);
     if (!mShuffled) {
-        DrawsAhead draws(mLive);
+        float ring[DrawsAhead::kRing];
+        DrawsAhead draws(ring, mLive);
         IndividualImp** const slots = mSlots;
         int i = 0;
         while (i < n) {
