@@ -82,12 +82,18 @@ void ActionArray::tellSlots(int n)
     // In slot order, fetching individuals a little ahead: they lie anywhere
     // in memory, and waiting for each in turn would cost more than the rest of
     // the shuffle.
+    // The last few have been asked for already, so the loop is split there
+    // rather than testing each slot.
     const int ahead = 16;
-    for (int i = 0; i < n; ++i) {
-        if (i + ahead < n)
-            mSlots[i + ahead]->prefetchStep();
-        mSlots[i]->setActionIndex(i);
+    IndividualImp* const* const slots = mSlots;
+    const int asking = n - ahead;
+    int i = 0;
+    for (; i < asking; ++i) {
+        slots[i + ahead]->prefetchStep();
+        slots[i]->setActionIndex(i);
     }
+    for (; i < n; ++i)
+        slots[i]->setActionIndex(i);
 }
 
 namespace {
