@@ -136,6 +136,24 @@ void reseedUniform()
     sUniformShuffle.output = sUniformShuffle.table[0];
 }
 
+void randomFloats(float* out, int count)
+{
+    if (count <= 0)
+        return;
+    // The first draw seeds the table where it must; the rest cannot, so the
+    // generator is kept at hand and stored once.
+    out[0] = randomFloat();
+    int32_t state = sRandomState;
+    int32_t output = sUniformShuffle.output;
+    for (int i = 1; i < count; ++i) {
+        state = nextGeneratorState(state);
+        output = nextShuffleOutput(output, state);
+        out[i] = uniformOfEntry(output);
+    }
+    sRandomState = state;
+    sUniformShuffle.output = output;
+}
+
 float randomGaussian(float mean, float standardDeviation)
 {
     if (gState.normalSparePending) {

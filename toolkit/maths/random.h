@@ -60,20 +60,37 @@ inline int32_t nextGeneratorState(int32_t state)
     return int32_t(next);
 }
 
+// The uniform an entry of the shuffle table stands for.
+inline float uniformOfEntry(int32_t entry)
+{
+    const float result = float(double(entry) * (1.0 / kGeneratorModulus));
+    return double(result) > 0.99999988 ? 0.99999988f : result;
+}
+
+// The table's step: the output's top 5 of its 31 bits pick the entry handed
+// out next, which the new state replaces.
+inline int32_t nextShuffleOutput(int32_t output, int32_t state)
+{
+    static_assert(UniformShuffle::kEntries == 1 << 5, "one entry per value of 5 bits");
+    const uint32_t j = uint32_t(output) >> 26;
+    const int32_t next = sUniformShuffle.table[j];
+    sUniformShuffle.table[j] = state;
+    return next;
+}
+
 // Uniform in (0, 1): smallest 1/2147483647, largest 0.99999988; never 0 or 1.
 inline float randomFloat()
 {
     if (sRandomState <= 0 || sUniformShuffle.output == 0)
         reseedUniform();
     sRandomState = nextGeneratorState(sRandomState);
-    // The output's top 5 of its 31 bits pick the entry handed out next.
-    static_assert(UniformShuffle::kEntries == 1 << 5, "one entry per value of 5 bits");
-    const uint32_t j = uint32_t(sUniformShuffle.output) >> 26;
-    sUniformShuffle.output = sUniformShuffle.table[j];
-    sUniformShuffle.table[j] = sRandomState;
-    const float result = float(double(sUniformShuffle.output) * (1.0 / kGeneratorModulus));
-    return double(result) > 0.99999988 ? 0.99999988f : result;
+    sUniformShuffle.output = nextShuffleOutput(sUniformShuffle.output, sRandomState);
+    return uniformOfEntry(sUniformShuffle.output);
 }
+
+// The next count draws of randomFloat, in order, into out: for a caller that
+// draws many at once, which then costs less than as many calls.
+void randomFloats(float* out, int count);
 
 // What randomInt makes of the uniform draw u, so that a caller may draw
 // ahead and fold later. Inline: a shuffle folds one draw per entry.

@@ -161,8 +161,10 @@ TEST_F(ActionArrayTest, ResetEmptiesTheArray)
 namespace {
 
 // The shuffle as a plain loop of integer draws: fill a hole from the end,
-// draw, swap, move on once the slot holds somebody.
-std::vector<IndividualImp*> referenceShuffle(std::vector<IndividualImp*> entries)
+// draw, swap, move on once the slot holds somebody. Counts its draws into
+// draws when given.
+std::vector<IndividualImp*> referenceShuffle(std::vector<IndividualImp*> entries,
+                                             int* draws = nullptr)
 {
     int n = int(entries.size());
     auto dropTrailing = [&]() {
@@ -180,6 +182,8 @@ std::vector<IndividualImp*> referenceShuffle(std::vector<IndividualImp*> entries
                 break;
         }
         const unsigned k = kelTools::randomInt(unsigned(n - i));
+        if (draws)
+            ++*draws;
         std::swap(entries[size_t(i)], entries[size_t(i) + k]);
         if (entries[size_t(i)])
             ++i;
@@ -222,6 +226,81 @@ TEST(ActionArrayShuffle, DrawsAndOrderMatchAPlainShuffleWhateverTheHoles)
         EXPECT_EQ(kelTools::randomFloat(), nextAfterReference) << "holes every " << every;
         EXPECT_EQ(slotsOf(array), expected) << "holes every " << every;
         for (int i = 0; i < n; ++i)
+            ASSERT_EQ(array.getEntries()[size_t(i)]->getActionIndex(), i);
+    }
+}
+
+namespace {
+
+struct HoleCase
+{
+    const char* name;
+    int size;
+    // Whether slot i is emptied before the shuffle.
+    bool (*hole)(int i, int size);
+    // Whether some swap of the plain shuffle brings a hole into its slot, so
+    // that it draws more often than there are individuals.
+    bool redraws;
+};
+
+} // namespace
+
+// Sizes around the block of draws made ahead (16, two blocks 32), with the
+// holes anywhere the shuffle treats apart: none, at the start, in the middle,
+// trailing, all, and dense enough that swaps pull holes in and draw again.
+TEST(ActionArrayShuffle, EachCaseMatchesThePlainShuffleAndLeavesTheGeneratorAsItWould)
+{
+    const auto none = [](int, int) { return false; };
+    const auto first = [](int i, int) { return i == 0; };
+    const auto middle = [](int i, int size) { return i == size / 2 || i == size / 3; };
+    const auto trailing = [](int i, int size) { return i >= size - 5; };
+    const auto all = [](int, int) { return true; };
+    const auto allButLast = [](int i, int size) { return i != size - 1; };
+    const auto threeInFour = [](int i, int) { return i % 4 != 1; };
+    const auto runsAndTail = [](int i, int size) { return (i / 5) % 2 == 0 || i >= size - 3; };
+    const std::vector<HoleCase> cases{
+        {"none, 1", 1, none, false},         {"none, 15", 15, none, false},
+        {"none, 16", 16, none, false},       {"none, 17", 17, none, false},
+        {"none, 31", 31, none, false},       {"none, 32", 32, none, false},
+        {"none, 33", 33, none, false},       {"none, 1000", 1000, none, false},
+        {"first, 16", 16, first, false},     {"first, 33", 33, first, false},
+        {"middle, 17", 17, middle, false},   {"middle, 500", 500, middle, true},
+        {"trailing, 16", 16, trailing, false}, {"trailing, 40", 40, trailing, false},
+        {"all, 1", 1, all, false},           {"all, 40", 40, all, false},
+        {"all but last, 33", 33, allButLast, false},
+        {"three in four, 64", 64, threeInFour, true},
+        {"three in four, 1000", 1000, threeInFour, true},
+        {"runs and tail, 48", 48, runsAndTail, true},
+        {"runs and tail, 999", 999, runsAndTail, true},
+    };
+    SpeciesImp species("Vole");
+    std::vector<std::unique_ptr<IndividualImp>> people;
+    for (int i = 0; i < 1000; ++i)
+        people.push_back(std::make_unique<IndividualImp>(&species));
+    for (const HoleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionArray array;
+        array.reset();
+        int live = 0;
+        for (int i = 0; i < c.size; ++i)
+            array.addIndividual(people[size_t(i)].get());
+        for (int i = 0; i < c.size; ++i) {
+            if (c.hole(i, c.size))
+                array.removeIndividual(people[size_t(i)].get());
+            else
+                ++live;
+        }
+        kelTools::sRandomState = -5;
+        int draws = 0;
+        const std::vector<IndividualImp*> expected = referenceShuffle(slotsOf(array), &draws);
+        EXPECT_EQ(draws > live, c.redraws);
+        const float nextAfterReference = kelTools::randomFloat();
+
+        kelTools::sRandomState = -5;
+        EXPECT_EQ(array.shuffle(), live);
+        EXPECT_EQ(kelTools::randomFloat(), nextAfterReference);
+        EXPECT_EQ(slotsOf(array), expected);
+        for (int i = 0; i < live; ++i)
             ASSERT_EQ(array.getEntries()[size_t(i)]->getActionIndex(), i);
     }
 }

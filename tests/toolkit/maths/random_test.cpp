@@ -91,6 +91,40 @@ TEST(Random, OneSeedReproducesTheSequence)
         ASSERT_EQ(kelTools::randomFloat(), first[i]) << "draw " << i;
 }
 
+// A block of draws is the same draws, in order, as one call each, and
+// leaves the generator where the calls would: from a seed still to be built
+// into the table, and from the middle of a stream.
+TEST(Random, BlockOfDrawsEqualsOneDrawAtATime)
+{
+    struct Case
+    {
+        int32_t seed;
+        int before;
+        int count;
+    };
+    const std::vector<Case> cases{{-5, 0, 0}, {-5, 0, 1},  {-5, 0, 2},  {-5, 0, 16},
+                                  {-5, 3, 1}, {-5, 3, 33}, {0, 0, 40},  {-123456, 100, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", after " << c.before
+                                        << " draws, " << c.count << " at once");
+        freshSeed(c.seed);
+        for (int i = 0; i < c.before; ++i)
+            kelTools::randomFloat();
+        std::vector<float> one(size_t(c.count) + 1);
+        for (float& v : one)
+            v = kelTools::randomFloat();
+
+        freshSeed(c.seed);
+        for (int i = 0; i < c.before; ++i)
+            kelTools::randomFloat();
+        std::vector<float> block(size_t(c.count));
+        kelTools::randomFloats(block.data(), c.count);
+        for (size_t i = 0; i < block.size(); ++i)
+            ASSERT_EQ(bitsOf(block[i]), bitsOf(one[i])) << "draw " << i;
+        EXPECT_EQ(bitsOf(kelTools::randomFloat()), bitsOf(one.back()));
+    }
+}
+
 TEST(Random, UniformStaysInsideTheOpenInterval)
 {
     freshSeed(-1);
