@@ -182,6 +182,30 @@ public:
             return;
         prefetchToRead(hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y)));
     }
+    // Asks for the records of the three cells beside the point's own that
+    // meet at the corner of its cell nearest to it. A move shorter than half
+    // a cell that leaves the cell lands in one of them, and which one is
+    // known only once the move is drawn, too late to ask for it then; with
+    // a cell's first entries in its record, the record is all that entering
+    // the cell reads. Nothing while the records fit in the cache.
+    VANTOR_PREFETCH_HELPER void prefetchCornerCellsOf(float x, float y) const
+    {
+        if (!recordsOutgrowCache())
+            return;
+        int row = 0, col = 0;
+        getCellOf(x, y, row, col);
+        const float half = mGrid.getCellSize() * 0.5f;
+        const int nextCol = x < mGrid.getXFromCol(col) + half ? col - 1 : col + 1;
+        const int nextRow = y < mGrid.getYFromRow(row) + half ? row - 1 : row + 1;
+        const bool colInside = nextCol >= 0 && nextCol < mGrid.getColumnCount();
+        if (colInside)
+            prefetchToRead(mGrid[row] + nextCol);
+        if (nextRow >= 0 && nextRow < mGrid.getRowCount()) {
+            prefetchToRead(mGrid[nextRow] + col);
+            if (colInside)
+                prefetchToRead(mGrid[nextRow] + nextCol);
+        }
+    }
     // Asks for the cell's own record (where its run lies, how full it is),
     // which an addition reads before it writes the entry.
     VANTOR_PREFETCH_HELPER void prefetchCellRecord(CellRef ref) const
@@ -281,6 +305,10 @@ private:
     };
 
     bool isEmpty() const { return !mGrid.hasData(); }
+    // Whether the cells' records alone take more room than a processor's
+    // own caches hold (as entriesOutgrowCache); false for a grid without
+    // cells.
+    bool recordsOutgrowCache() const { return size_t(mHintedCells) * sizeof(Cell) > kCachedBytes; }
     static constexpr size_t kCachedBytes = size_t(1) << 20;
     const Cell* cellAt(CellRef ref) const { return mGrid[ref.row] + ref.col; }
     // The hint that names the cell in an individual (its index in the grid),
