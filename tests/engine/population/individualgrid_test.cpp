@@ -668,3 +668,209 @@ TEST_F(IndividualGridTest, SpeciesFilteringFollowsTheSpeciesPresent)
     grid.removeIndividual(&stray);
     EXPECT_EQ(all({&fox, &hare}), (FoundIndividualgrid{f1, f2}));
 }
+
+namespace {
+
+// A script of entries into, moves of and removals from cell (0, 0) of the
+// 5 x 5 grid, with cell (0, 1) beside it. Each cell keeps its first few
+// entries in its own record and spills the rest into a run; the scripts
+// cross that edge both ways, with holes on either side of it.
+struct SpillCase
+{
+    const char* name;
+    // "+" enters a new individual into (0, 0), "-" removes the individual of
+    // that number, ">" moves it to (0, 1), "<" back into (0, 0), "~" to
+    // another point of the cell it is in.
+    std::vector<std::pair<char, int>> steps;
+};
+
+const SpillCase kSpillCases[] = {
+    {"grows past its record and shrinks back",
+     {{'+', 0}, {'+', 1}, {'+', 2}, {'+', 3}, {'+', 4}, {'+', 5}, {'+', 6}, {'-', 6},
+      {'-', 5}, {'-', 4}, {'-', 3}, {'+', 7}, {'+', 8}, {'+', 9}, {'-', 7}}},
+    {"holes in the record of a spilled cell",
+     {{'+', 0}, {'+', 1}, {'+', 2}, {'+', 3}, {'+', 4}, {'+', 5}, {'-', 0}, {'-', 1},
+      {'+', 6}, {'-', 2}, {'-', 3}, {'+', 7}, {'+', 8}}},
+    {"a full record with a hole closes up rather than spill",
+     {{'+', 0}, {'+', 1}, {'+', 2}, {'-', 1}, {'+', 3}, {'-', 0}, {'+', 4}, {'+', 5},
+      {'-', 3}, {'+', 6}}},
+    {"movers out and back join the end past the record",
+     {{'+', 0}, {'+', 1}, {'+', 2}, {'+', 3}, {'+', 4}, {'>', 1}, {'>', 3}, {'<', 1},
+      {'>', 0}, {'<', 3}, {'<', 0}, {'>', 2}}},
+    {"moves inside a spilled cell",
+     {{'+', 0}, {'+', 1}, {'+', 2}, {'+', 3}, {'+', 4}, {'+', 5}, {'~', 4}, {'~', 1},
+      {'-', 2}, {'~', 5}, {'-', 0}, {'~', 3}}},
+    {"a run given up passes to the neighbour",
+     {{'+', 0}, {'+', 1}, {'+', 2}, {'+', 3}, {'>', 0}, {'>', 1}, {'>', 2}, {'>', 3},
+      {'<', 0}, {'+', 4}, {'+', 5}, {'+', 6}, {'-', 3}, {'+', 7}}},
+    {"the neighbour spills too",
+     {{'+', 0}, {'+', 1}, {'+', 2}, {'+', 3}, {'>', 0}, {'>', 1}, {'>', 2}, {'>', 3},
+      {'+', 4}, {'+', 5}, {'<', 1}, {'-', 2}, {'<', 3}, {'>', 4}}},
+};
+
+void PrintTo(const SpillCase& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+class IndividualGridSpillTest : public IndividualGridTest,
+                                public ::testing::WithParamInterface<SpillCase>
+{
+protected:
+    // A point of cell (0, col) no other step has used.
+    kelPosition freshPoint(int col)
+    {
+        ++points;
+        return {float(col) * 10.0f + 0.5f + float(points % 9), 0.5f + float(points / 9 % 9)};
+    }
+
+    void expectCells(const FoundIndividualgrid& first, const FoundIndividualgrid& second,
+                     const std::string& where)
+    {
+        EXPECT_EQ(inCell(0, 0), first) << where;
+        EXPECT_EQ(inCell(0, 1), second) << where;
+        // Row by row over both, and through the rectangle query that tests
+        // every entry's position.
+        FoundIndividualgrid both = first, cells, inRect;
+        both.insert(both.end(), second.begin(), second.end());
+        grid.addIndividualsInCells(0, 0, 0, 1, cells, {&fox, &hare});
+        EXPECT_EQ(cells, both) << where;
+        grid.getIndividualsInRect(kelRect(0.0f, 19.9f, 0.0f, 9.9f, true), inRect, {&fox, &hare});
+        EXPECT_EQ(inRect, both) << where;
+        // Slots follow the listing, holes aside.
+        for (const FoundIndividualgrid* listed : {&first, &second}) {
+            for (size_t i = 0; i < listed->size(); ++i) {
+                EXPECT_GE((*listed)[i]->getCellSlot(), int(i)) << where;
+                if (i > 0)
+                    EXPECT_LT((*listed)[i - 1]->getCellSlot(), (*listed)[i]->getCellSlot()) << where;
+            }
+        }
+    }
+
+    int points = 0;
+};
+
+} // namespace
+
+// Each step's cells are compared with plain lists kept beside the grid: a
+// cell lists its individuals in the order they entered it, whether their
+// entries lie in its record or its run, and the individuals' slots follow
+// that order.
+TEST_P(IndividualGridSpillTest, CellsKeepTheirOrderAcrossTheirRecordsEdge)
+{
+    const SpillCase& run = GetParam();
+    std::map<int, IndividualImp*> byNumber;
+    FoundIndividualgrid first, second;
+    auto erase = [](FoundIndividualgrid& list, IndividualImp* individual) {
+        list.erase(std::find(list.begin(), list.end(), individual));
+    };
+    for (size_t step = 0; step < run.steps.size(); ++step) {
+        const char what = run.steps[step].first;
+        const int number = run.steps[step].second;
+        IndividualImp* individual = what == '+' ? nullptr : byNumber.at(number);
+        const bool inFirst =
+            individual && std::find(first.begin(), first.end(), individual) != first.end();
+        switch (what) {
+        case '+': {
+            const kelPosition at = freshPoint(0);
+            individual = place(number % 2 ? &hare : &fox, at.x, at.y);
+            byNumber[number] = individual;
+            first.push_back(individual);
+            break;
+        }
+        case '-':
+            grid.removeIndividual(individual);
+            erase(inFirst ? first : second, individual);
+            break;
+        case '>':
+            grid.moveIndividual(individual, freshPoint(1));
+            erase(first, individual);
+            second.push_back(individual);
+            break;
+        case '<':
+            grid.moveIndividual(individual, freshPoint(0));
+            erase(second, individual);
+            first.push_back(individual);
+            break;
+        case '~': {
+            const kelPosition to = freshPoint(inFirst ? 0 : 1);
+            grid.moveIndividual(individual, to);
+            FoundIndividualgrid near;
+            grid.getIndividualsWithinDistance(to, 0.1f, near, {&fox, &hare});
+            EXPECT_EQ(near, FoundIndividualgrid{individual}) << run.name << ", step " << step;
+            break;
+        }
+        }
+        expectCells(first, second, std::string(run.name) + ", step " + std::to_string(step));
+    }
+    // Every individual left still finds its own entry: each moves to a point
+    // of its own and is found there alone, then leaves taking exactly it.
+    FoundIndividualgrid rest = first;
+    rest.insert(rest.end(), second.begin(), second.end());
+    for (IndividualImp* individual : rest) {
+        const kelPosition to = freshPoint(int(individual->getX() / 10.0f));
+        grid.moveIndividual(individual, to);
+        FoundIndividualgrid near;
+        grid.getIndividualsWithinDistance(to, 0.1f, near, {&fox, &hare});
+        EXPECT_EQ(near, FoundIndividualgrid{individual}) << run.name;
+    }
+    for (IndividualImp* individual : rest) {
+        grid.removeIndividual(individual);
+        const bool inFirst = std::find(first.begin(), first.end(), individual) != first.end();
+        erase(inFirst ? first : second, individual);
+        expectCells(first, second, std::string(run.name) + ", leaving");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, IndividualGridSpillTest, ::testing::ValuesIn(kSpillCases));
+
+TEST(IndividualGridLargeTest, SpilledCellsOfALargeGridAreNamedByTheirHints)
+{
+    // Crowded cells on either side of index 65,535 and the last of a
+    // 400 x 400 grid spill past their records; the hint still names each,
+    // and every entry, in the record or the run, is found through it.
+    IndividualGrid grid;
+    grid.reset(0.0f, 0.0f, 400, 400, 1.0f);
+    SpeciesImp fox("Fox");
+    struct Case {
+        kelPosition at;
+        unsigned index;
+    };
+    const Case cases[] = {{kelPosition(334.5f, 163.5f), 65534u},
+                          {kelPosition(335.5f, 163.5f), 65535u},
+                          {kelPosition(399.5f, 399.5f), 159999u}};
+    std::vector<std::unique_ptr<IndividualImp>> owned;
+    for (const Case& c : cases) {
+        const int row = int(c.at.y), col = int(c.at.x);
+        auto inCell = [&] {
+            FoundIndividualgrid out;
+            grid.addIndividualsInCell(row, col, out, {&fox});
+            return out;
+        };
+        FoundIndividualgrid expected;
+        for (int i = 0; i < 7; ++i) {
+            owned.push_back(std::make_unique<IndividualImp>(&fox));
+            const kelPosition at(c.at.x - 0.4f + 0.1f * float(i), c.at.y);
+            grid.addIndividual(owned.back().get(), at);
+            EXPECT_EQ(owned.back()->getCellHint(), c.index) << c.index;
+            expected.push_back(owned.back().get());
+        }
+        // From the record and from the run, then a move inside the cell of
+        // one in the run.
+        for (size_t leaving : {1u, 4u}) {
+            grid.removeIndividual(expected[leaving]);
+            EXPECT_EQ(expected[leaving]->getCellHint(), unsigned(IndividualImp::kNoCellHint));
+        }
+        expected.erase(expected.begin() + 4);
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(inCell(), expected) << c.index;
+        const kelPosition to(c.at.x + 0.45f, c.at.y + 0.45f);
+        grid.moveIndividual(expected.back(), to);
+        FoundIndividualgrid near;
+        grid.getIndividualsWithinDistance(to, 0.01f, near, {&fox});
+        EXPECT_EQ(near, FoundIndividualgrid{expected.back()}) << c.index;
+        for (IndividualImp* individual : expected)
+            grid.removeIndividual(individual);
+        EXPECT_TRUE(inCell().empty()) << c.index;
+    }
+}
