@@ -1,5 +1,6 @@
 #include "engine/population/discretestatematch.h"
 
+#include "engine/core/textreading.h"
 #include "engine/core/traitvalueowner.h"
 #include "engine/population/traitkinds.h"
 
@@ -18,11 +19,6 @@ int stateCountOf(Trait* trait)
 {
     DiscreteTrait* discrete = discreteOf(trait);
     return discrete ? discrete->stateCount() : 0;
-}
-
-bool sameText(const kelString& a, const kelString& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/species.h"
+#include "engine/core/textreading.h"
 #include "engine/parameters/floatparameter.h"
 #include "engine/parameters/sitenumbermapparameter.h"
 #include "engine/parameters/sitetraitparameter.h"
@@ -346,8 +347,7 @@ bool SalmonMetaParameter::TraitNames::holdsFor(const kelString& base, Species* o
 {
     if (!resolved || owner != species || stamp != traitsStamp || (owner && stamp == 0))
         return false;
-    return (base.constData() == baseName.constData() && base.size() == baseName.size()) ||
-           base == baseName;
+    return sameText(base, baseName);
 }
 
 const SalmonMetaParameter::TraitNames* SalmonMetaParameter::traitNames(int i)
