@@ -7,6 +7,20 @@
 
 using namespace SalmonTests;
 
+namespace {
+
+// The length traits, with their parts for "Level", that the realized
+// value tests start from.
+void putLength(SalmonModel& world, IndividualImp* fish)
+{
+    world.put(fish, "Len_A", 1.0f);
+    world.put(fish, "Len_R", 0.5f);
+    world.put(fish, "Len_A_Level_SA", 1.5f);
+    world.put(fish, "Len_A_Level_SR", 0.5f);
+}
+
+} // namespace
+
 TEST(CalcRealizedTraitVals, TruncatedLinearHoldsTheEnvironmentToItsRange)
 {
     struct Case {
@@ -18,10 +32,7 @@ TEST(CalcRealizedTraitVals, TruncatedLinearHoldsTheEnvironmentToItsRange)
         SalmonModel world;
         auto rule = world.rule("Calc Realized Trait Vals");
         IndividualImp* fish = world.addOne();
-        world.put(fish, "Len_A", 1.0f);
-        world.put(fish, "Len_R", 0.5f);
-        world.put(fish, "Len_A_Level_SA", 1.5f);
-        world.put(fish, "Len_A_Level_SR", 0.5f);
+        putLength(world, fish);
         world.put(fish, "Wt_A", 3.0f);
         world.put(fish, "Wt_R", -1.0f);
         world.set("Level", c.level);
@@ -60,10 +71,7 @@ TEST(CalcRealizedTraitVals, AFunctionEditedBetweenStepsCountsFromTheNext)
     ASSERT_TRUE(function);
     auto rule = world.rule("Calc Realized Trait Vals");
     IndividualImp* fish = world.addOne();
-    world.put(fish, "Len_A", 1.0f);
-    world.put(fish, "Len_R", 0.5f);
-    world.put(fish, "Len_A_Level_SA", 1.5f);
-    world.put(fish, "Len_A_Level_SR", 0.5f);
+    putLength(world, fish);
     world.set("Level", 20.0f);
     // Slope 2; held to [5, 15] the level 20 counts as 15.
     const struct {
