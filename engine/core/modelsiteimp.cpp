@@ -59,15 +59,10 @@ std::vector<int32_t> drawOrder(size_t n)
 // themselves with the cell record; where none does, nothing more is fetched.
 // Where turns leave the grid alone (no individual moves or dies), its record
 // and entry are not asked for: each would be a line fetched for nothing.
-//
-// Where turns move individuals, the records of the cells a move most likely
-// lands in are asked for with the individual's own cell record: the cell a
-// move enters is known only once the move is drawn.
 struct StepFetches
 {
     bool values = false;
     bool grid = true;
-    bool landing = true;
 };
 
 VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
@@ -96,8 +91,6 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
         if (IndividualImp* sooner = entries[k]) {
             if (fetches.grid)
                 grid.prefetchCellRecordOf(sooner->getCellHint(), sooner->getX(), sooner->getY());
-            if (fetches.landing)
-                grid.prefetchCornerCellsOf(sooner->getX(), sooner->getY());
             if (fetches.values)
                 sooner->prefetchValueEntries();
         }
@@ -612,9 +605,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         return !static_cast<SpeciesImp*>(s)->traitList().empty();
     });
     fetches.grid = mTurnsUseGrid;
-    fetches.landing = mTurnsMove;
     int gridTurns = 0;
-    int moveTurns = 0;
     int turns = 0;
     // Per species: the value bound to its function-based rule's focal
     // individual, found once per step.
@@ -647,12 +638,8 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         }
         if (tree) {
             const bool goesOn = individual->doSimBehaviorRule(tree, site, treeHasGetters);
-            const bool alive = individual->isAlive();
-            const bool moved = individual->getX() != x || individual->getY() != y;
-            if (!alive || moved)
+            if (!individual->isAlive() || individual->getX() != x || individual->getY() != y)
                 ++gridTurns;
-            if (alive && moved)
-                ++moveTurns;
             if (!goesOn)
                 continue;
         }
@@ -676,7 +663,6 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         mf->evaluate();
     }
     mTurnsUseGrid = gridTurns * kGridTurnsShare >= turns;
-    mTurnsMove = moveTurns * kGridTurnsShare >= turns;
 
     for (int32_t index : order) {
         auto* s = static_cast<SpeciesImp*>(species[size_t(index)]);

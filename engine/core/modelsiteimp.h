@@ -151,8 +151,6 @@ private:
     // Whether the last step's turns moved or removed enough individuals for
     // the next step to ask for their grid entries ahead (a hint only).
     bool mTurnsUseGrid = true;
-    // Whether they moved enough for the cells moves land in to be asked for.
-    bool mTurnsMove = true;
 };
 
 // A holding site that never simulates.

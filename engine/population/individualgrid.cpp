@@ -6,7 +6,7 @@
 #include "toolkit/geometry/kelrect.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace Vantor {
@@ -104,23 +104,6 @@ inline void IndividualGrid::EntryStore::leave(int begin, size_t count)
     mLeft[count].push_back(begin);
 }
 
-void* IndividualGrid::Cell::operator new[](size_t bytes, const std::nothrow_t&) noexcept
-{
-    if (bytes >= kLargePageBytes)
-        return mapBlock(bytes);
-    return std::aligned_alloc(alignof(Cell), roundUp(bytes, alignof(Cell)));
-}
-
-void IndividualGrid::Cell::operator delete[](void* block, size_t bytes) noexcept
-{
-    if (!block)
-        return;
-    if (bytes >= kLargePageBytes)
-        unmapBlock(block, bytes);
-    else
-        std::free(block);
-}
-
 IndividualGrid::~IndividualGrid() = default;
 
 float IndividualGrid::getCellSize() const
@@ -179,21 +162,15 @@ inline void IndividualGrid::countSpecies(IndividualImp* individual, int change)
 
 bool IndividualGrid::entriesOutgrowCache() const
 {
-    // Well above the private caches of the processors this runs on. The
-    // records hold entries too.
-    if (isEmpty())
-        return false;
-    const size_t records = size_t(mGrid.getRowCount()) * size_t(mGrid.getColumnCount());
-    return records * sizeof(Cell) + mStore.capacity() * sizeof(Entry) > kCachedBytes;
+    // Well above the private caches of the processors this runs on.
+    const size_t cachedBytes = size_t(1) << 20;
+    return !isEmpty() && mStore.capacity() * sizeof(Entry) > cachedBytes;
 }
 
 void IndividualGrid::prefetchEntries(const Cell& cell) const
 {
-    prefetchToRead(&cell);
-    if (cell.size <= kInlineEntries)
-        return;
-    const char* line = reinterpret_cast<const char*>(spilledAt(cell, kInlineEntries));
-    const char* end = reinterpret_cast<const char*>(spilledAt(cell, cell.size));
+    const char* line = reinterpret_cast<const char*>(entriesOf(cell));
+    const char* end = reinterpret_cast<const char*>(entriesOf(cell) + cell.size);
     for (; line < end; line += 64)
         prefetchToRead(line);
 }
@@ -238,17 +215,13 @@ void IndividualGrid::addAccepted(int firstRow, int lastRow, int firstCol, int la
     for (int row = firstRow; row <= lastRow; ++row) {
         const Cell* cells = mGrid[row];
         for (int col = firstCol; col <= lastCol; ++col) {
-            const Cell& cell = cells[col];
-            auto addRange = [&](const Entry* entry, const Entry* end) {
-                for (; entry != end; ++entry) {
-                    if (entry->individual && accept(entry->x, entry->y) &&
-                        (!filter || isOfSpecies(entry->individual, *filter)))
-                        appendEntry(out, *entry);
-                }
-            };
-            addRange(cell.first, cell.first + std::min(cell.size, kInlineEntries));
-            if (cell.size > kInlineEntries)
-                addRange(spilledAt(cell, kInlineEntries), spilledAt(cell, cell.size));
+            const Entry* entries = entriesOf(cells[col]);
+            const Entry* end = entries + cells[col].size;
+            for (const Entry* entry = entries; entry != end; ++entry) {
+                if (entry->individual && accept(entry->x, entry->y) &&
+                    (!filter || isOfSpecies(entry->individual, *filter)))
+                    appendEntry(out, *entry);
+            }
         }
     }
 }
@@ -405,8 +378,9 @@ int IndividualGrid::findEntry(const Cell& cell, const IndividualImp* individual)
     const int slot = individual->getCellSlot();
     if (listsAt(cell, slot, individual))
         return slot;
+    const Entry* entries = entriesOf(cell);
     for (int i = 0; i < cell.size; ++i) {
-        if (entryAt(cell, i).individual == individual)
+        if (entries[i].individual == individual)
             return i;
     }
     return -1;
@@ -446,19 +420,14 @@ inline bool IndividualGrid::takeLeftRun(Cell& cell)
 
 inline void IndividualGrid::enterCell(Cell& cell, IndividualImp* individual, float x, float y)
 {
-    // Most cells of a sparse grid hold no more than their record does. A
-    // full record with holes closes them up rather than spill (a few copies
-    // on its line, and at most that many individuals told their slots); one
-    // that spills takes the shortest run another cell left, as growing
+    // Most cells of a sparse grid are empty, without a run: one that gets
+    // an individual takes the shortest run another cell left, as growing
     // would, with nothing to copy into it.
-    if (cell.size == kInlineEntries && cell.capacity == 0 && cell.holes > 0)
-        closeHoles(cell);
-    if (cell.size >= kInlineEntries && cell.size - kInlineEntries == cell.capacity &&
-        !(cell.capacity == 0 && takeLeftRun(cell)))
+    if (cell.size == cell.capacity && !(cell.capacity == 0 && takeLeftRun(cell)))
         growCell(cell);
     individual->setCellSlot(cell.size);
     individual->setCellHint(hintFor(cell));
-    entryAt(cell, cell.size) = {individual, x, y};
+    entriesOf(cell)[cell.size] = {individual, x, y};
     ++cell.size;
 }
 
@@ -491,13 +460,8 @@ void IndividualGrid::growCell(Cell& cell)
 
 void IndividualGrid::copyEntries(const Cell& cell, Entry* to) const
 {
-    // Runs are short and the call to a general copy would cost more than
-    // the copy; a run moving down the block over itself is copied front to
-    // back, which that allows.
-    const int count = spilledCount(cell);
-    const Entry* from = cell.capacity > 0 ? spilledAt(cell, kInlineEntries) : nullptr;
-    for (int i = 0; i < count; ++i)
-        to[i] = from[i];
+    if (cell.size > 0)
+        std::memmove(to, entriesOf(cell), size_t(cell.size) * sizeof(Entry));
 }
 
 void IndividualGrid::layOut(Cell& growing)
@@ -529,7 +493,7 @@ void IndividualGrid::layOut(Cell& growing)
                   [](const Cell* a, const Cell* b) { return a->begin < b->begin; });
         size_t next = 0;
         for (Cell* cell : held) {
-            const int run = runFor(spilledCount(*cell), cell->capacity);
+            const int run = runFor(cell->size, cell->capacity);
             if (size_t(cell->begin) != next)
                 copyEntries(*cell, mStore.at(int(next)));
             cell->begin = run > 0 ? int(next) : 0;
@@ -553,7 +517,8 @@ inline bool IndividualGrid::leaveSlot(Cell& cell, int slot)
 {
     if (slot < 0)
         return false;
-    entryAt(cell, slot).individual = nullptr;
+    Entry* entries = entriesOf(cell);
+    entries[slot].individual = nullptr;
     ++cell.holes;
     // Holes at the end go at once (each only once, so constant time on
     // average); a cell whose last individual left is empty again. The last
@@ -561,13 +526,19 @@ inline bool IndividualGrid::leaveSlot(Cell& cell, int slot)
     // there starts a run to take back: the far end of a long run is not
     // read for nothing.
     if (slot == cell.size - 1) {
-        while (cell.size > 0 && !entryAt(cell, cell.size - 1).individual) {
+        while (cell.size > 0 && !entries[cell.size - 1].individual) {
             --cell.size;
             --cell.holes;
         }
     }
-    if (cell.size <= kInlineEntries)
-        giveRunUp(cell);
+    // An empty cell gives its run up for the next cell that needs one: in a
+    // sparse grid, where most cells hold one individual or none, the runs
+    // then pass from cell to cell instead of filling the block.
+    if (cell.size == 0 && cell.capacity > 0) {
+        mStore.leave(cell.begin, size_t(cell.capacity));
+        cell.begin = 0;
+        cell.capacity = 0;
+    }
     // Closing up costs one step per entry, fewer than twice the holes, each
     // made by one removal since the last closing up: constant time per
     // removal on average. It keeps the holes at most half the entries, so a
@@ -577,43 +548,28 @@ inline bool IndividualGrid::leaveSlot(Cell& cell, int slot)
     return true;
 }
 
-inline void IndividualGrid::giveRunUp(Cell& cell)
-{
-    // A cell back in its record gives its run up for the next cell that
-    // spills: the runs then pass from cell to cell instead of filling the
-    // block.
-    if (cell.capacity > 0) {
-        mStore.leave(cell.begin, size_t(cell.capacity));
-        cell.begin = 0;
-        cell.capacity = 0;
-    }
-}
-
 void IndividualGrid::closeHoles(Cell& cell)
 {
+    Entry* entries = entriesOf(cell);
     int kept = 0;
     // Each individual that moves (all after the first hole) is told its new
     // slot, and the individuals lie anywhere in memory: asking for them a
     // little ahead lets those fetches overlap.
     const int ahead = 8;
     for (int i = 0; i < cell.size; ++i) {
-        if (kept != i && i + ahead < cell.size) {
-            if (IndividualImp* later = entryAt(cell, i + ahead).individual)
-                later->prefetchStep();
-        }
-        const Entry entry = entryAt(cell, i);
+        if (kept != i && i + ahead < cell.size && entries[i + ahead].individual)
+            entries[i + ahead].individual->prefetchStep();
+        const Entry entry = entries[i];
         if (!entry.individual)
             continue;
         if (kept != i) {
-            entryAt(cell, kept) = entry;
+            entries[kept] = entry;
             entry.individual->setCellSlot(kept);
         }
         ++kept;
     }
     cell.size = kept;
     cell.holes = 0;
-    if (cell.size <= kInlineEntries)
-        giveRunUp(cell);
 }
 
 void IndividualGrid::addIndividual(IndividualImp* individual, const kelPosition& position)
@@ -657,16 +613,14 @@ void IndividualGrid::moveIndividualTo(IndividualImp* individual, float x, float 
         const Held from = findHeld(*individual);
         if (from.cell == &to) {
             if (from.slot >= 0) {
-                Entry& entry = entryAt(to, from.slot);
-                entry.x = x;
-                entry.y = y;
+                entriesOf(to)[from.slot].x = x;
+                entriesOf(to)[from.slot].y = y;
             }
         } else {
             // The entry it takes in the other cell is asked for before it
-            // leaves this one, so that the two fetches overlap (one in the
-            // record comes with the record).
-            if (to.size >= kInlineEntries && to.size - kInlineEntries < to.capacity)
-                prefetchToWrite(spilledAt(to, to.size));
+            // leaves this one, so that the two fetches overlap.
+            if (to.size < to.capacity)
+                prefetchToWrite(entriesOf(to) + to.size);
             // One that had no entry is entered, as an addition would.
             if (!leaveSlot(*from.cell, from.slot))
                 countSpecies(individual, 1);

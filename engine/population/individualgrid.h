@@ -14,21 +14,15 @@
 // Queries append to the vector they are given and never clear it, and list
 // the cells row by row, each in the order its individuals entered it.
 //
-// A cell holds entries, each an individual and a copy of its position, so
-// that a query tests positions without reaching the individuals and
-// allocates nothing. Its first few entries lie in the cell's own record, on
-// the record's cache line: most cells of a sparse grid hold no more, so a
-// move between cells, an addition or a query over the cell touches one line
-// where a record and a separate run of entries would be two. The entries past
-// those spill into a run of the shared block below. An individual knows its
-// entry (its cell slot, and its cell by a hint the grid checks before
-// trusting), so leaving a cell takes constant time: the entry becomes a
-// hole, skipped by every query, and the cell closes its holes up, in order,
-// once they are more than half its entries, or when its record is full and
-// another individual enters (rather than spill while it has room). A cell
-// that shrinks back into its record gives its run up. An individual is
-// entered once; one that was not entered through this grid is looked for in
-// its cell, and nothing changes when it is not there.
+// A cell is a run of entries, each an individual and a copy of its position,
+// so that a query tests positions without reaching the individuals and
+// allocates nothing. An individual knows its entry (its cell slot, and its
+// cell by a hint the grid checks before trusting), so leaving a cell takes
+// constant time: the entry becomes a hole, skipped by every query, and the
+// cell closes its holes up, in order, once they are more than half its
+// entries. An individual is entered once; one that was not
+// entered through this grid is looked for in its cell, and nothing changes
+// when it is not there.
 //
 // The runs of all cells share one block, first laid out row by row. A cell
 // that outgrows its run moves to a larger one: a run of that length another
@@ -38,7 +32,7 @@
 // of the block; otherwise the block grows with its entries kept in place. A
 // lay-out thus copies nothing into fresh memory, and cells, which grow
 // through the same run lengths, mostly reuse the runs others left. Slots
-// count from the cell's first entry, so no move of a run changes them.
+// count from a run's start, so no move changes them.
 #pragma once
 
 #include "engine/population/grid.h"
@@ -46,9 +40,7 @@
 #include "engine/population/prefetch.h"
 #include "toolkit/geometry/kelposition.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 class kelRect;
@@ -165,13 +157,9 @@ public:
         if (isEmpty())
             return;
         const Cell* cell = hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y));
-        // An entry in the record comes with the record; a slot the cell does
-        // not have (an individual in no grid, or one cleared since) asks for
-        // the record too.
-        if (slot >= kInlineEntries && slot < cell->size)
-            prefetchToRead(spilledAt(*cell, slot));
-        else
-            prefetchToRead(cell);
+        // A slot the cell does not have (an individual in no grid, or one
+        // cleared since) asks for the cell's first entry.
+        prefetchToRead(mStore.at(cell->begin) + (slot >= 0 && slot < cell->size ? slot : 0));
     }
     // Asks for the record of the cell an individual's hint names (or that of
     // its position), so that finding its entry a little later does not wait
@@ -182,44 +170,17 @@ public:
             return;
         prefetchToRead(hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y)));
     }
-    // Asks for the records of the three cells beside the point's own that
-    // meet at the corner of its cell nearest to it. A move shorter than half
-    // a cell that leaves the cell lands in one of them, and which one is
-    // known only once the move is drawn, too late to ask for it then; with
-    // a cell's first entries in its record, the record is all that entering
-    // the cell reads. Nothing while the records fit in the cache.
-    VANTOR_PREFETCH_HELPER void prefetchCornerCellsOf(float x, float y) const
-    {
-        if (!recordsOutgrowCache())
-            return;
-        int row = 0, col = 0;
-        getCellOf(x, y, row, col);
-        const float half = mGrid.getCellSize() * 0.5f;
-        const int nextCol = x < mGrid.getXFromCol(col) + half ? col - 1 : col + 1;
-        const int nextRow = y < mGrid.getYFromRow(row) + half ? row - 1 : row + 1;
-        const bool colInside = nextCol >= 0 && nextCol < mGrid.getColumnCount();
-        if (colInside)
-            prefetchToRead(mGrid[row] + nextCol);
-        if (nextRow >= 0 && nextRow < mGrid.getRowCount()) {
-            prefetchToRead(mGrid[nextRow] + col);
-            if (colInside)
-                prefetchToRead(mGrid[nextRow] + nextCol);
-        }
-    }
     // Asks for the entry an addition to the cell would write, found from
     // the cell's record (a read, mostly of the cache: the records are few).
     // Its line lies anywhere in a large grid, and a store that misses holds
     // up every store after it: asked for early, it is there for the addition.
-    // An entry in the record comes with the record.
     VANTOR_PREFETCH_HELPER void prefetchCellEnd(CellRef ref) const
     {
         if (isEmpty())
             return;
         const Cell* cell = cellAt(ref);
-        if (cell->size < kInlineEntries)
-            prefetchToWrite(cell);
-        else if (cell->size - kInlineEntries < cell->capacity)
-            prefetchToWrite(spilledAt(*cell, cell->size));
+        if (cell->size < cell->capacity)
+            prefetchToWrite(entriesOf(*cell) + cell->size);
     }
 
     // Asks the processor to fetch the entries of the cell; nothing for a cell
@@ -235,28 +196,15 @@ public:
 private:
     // A null individual marks a hole left by one that went away.
     using Entry = Placed;
-    // How many entries a cell holds in its own record: with the record's
-    // counts they fill one cache line.
-    static constexpr int kInlineEntries = 3;
-    // Slots [0, kInlineEntries) are the record's own entries; the rest, the
-    // first size of all in use (holes included), are entries
-    // [begin, begin + capacity) of the store, the cell's run (none while
-    // capacity is 0).
-    struct alignas(64) Cell
+    // The cell's run is entries [begin, begin + capacity) of the store, the
+    // first size of them in use (holes included).
+    struct Cell
     {
         int begin = 0;
         int size = 0;
         int capacity = 0;
         int holes = 0;
-        Entry first[kInlineEntries];
-
-        // The records of a large grid are reached all over in every step:
-        // laid in huge pages where the kernel has them, so that reaching one
-        // does not wait for a page walk too. Small grids take heap memory.
-        static void* operator new[](size_t bytes, const std::nothrow_t&) noexcept;
-        static void operator delete[](void* block, size_t bytes) noexcept;
     };
-    static_assert(sizeof(Cell) == 64, "a cell's record and its own entries fill one line");
     struct SpeciesCount
     {
         Species* species;
@@ -313,11 +261,6 @@ private:
     };
 
     bool isEmpty() const { return !mGrid.hasData(); }
-    // Whether the cells' records alone take more room than a processor's
-    // own caches hold (as entriesOutgrowCache); false for a grid without
-    // cells.
-    bool recordsOutgrowCache() const { return size_t(mHintedCells) * sizeof(Cell) > kCachedBytes; }
-    static constexpr size_t kCachedBytes = size_t(1) << 20;
     const Cell* cellAt(CellRef ref) const { return mGrid[ref.row] + ref.col; }
     // The hint that names the cell in an individual (its index in the grid),
     // or none for a cell past what a hint can name.
@@ -332,23 +275,8 @@ private:
     // The cell the individual's hint names when that cell holds its entry at
     // its slot; else the cell of its position, searched for it.
     Held findHeld(const IndividualImp& individual);
-    // The entry at a slot of the cell's run (slot kInlineEntries on).
-    Entry* spilledAt(Cell& cell, int slot) { return mStore.at(cell.begin + slot - kInlineEntries); }
-    const Entry* spilledAt(const Cell& cell, int slot) const
-    {
-        return mStore.at(cell.begin + slot - kInlineEntries);
-    }
-    // The entry at a slot, in the record or in the run.
-    Entry& entryAt(Cell& cell, int slot)
-    {
-        return slot < kInlineEntries ? cell.first[slot] : *spilledAt(cell, slot);
-    }
-    const Entry& entryAt(const Cell& cell, int slot) const
-    {
-        return slot < kInlineEntries ? cell.first[slot] : *spilledAt(cell, slot);
-    }
-    // How many of the cell's slots in use lie in its run.
-    static int spilledCount(const Cell& cell) { return cell.size > kInlineEntries ? cell.size - kInlineEntries : 0; }
+    Entry* entriesOf(Cell& cell) { return mStore.at(cell.begin); }
+    const Entry* entriesOf(const Cell& cell) const { return mStore.at(cell.begin); }
     static bool isOfSpecies(IndividualImp* individual, const std::vector<Species*>& species);
     // Null when every species with individuals in the grid is listed, so
     // that no entry needs the species test; otherwise the list.
@@ -372,7 +300,7 @@ private:
     // Whether the cell's entry at the slot is the individual's.
     bool listsAt(const Cell& cell, int slot, const IndividualImp* individual) const
     {
-        return slot >= 0 && slot < cell.size && entryAt(cell, slot).individual == individual;
+        return slot >= 0 && slot < cell.size && entriesOf(cell)[slot].individual == individual;
     }
     int findEntry(const Cell& cell, const IndividualImp* individual) const;
     void enterCell(Cell& cell, IndividualImp* individual, float x, float y);
@@ -383,12 +311,9 @@ private:
     // entry to leave).
     bool leaveSlot(Cell& cell, int slot);
     void closeHoles(Cell& cell);
-    // Gives the run of a cell whose entries all lie in its record back.
-    void giveRunUp(Cell& cell);
     // Gives the full cell a larger run.
     void growCell(Cell& cell);
-    // Copies the entries in use of the cell's run to where its new run
-    // starts.
+    // Copies the cell's entries in use to where its new run starts.
     void copyEntries(const Cell& cell, Entry* to) const;
     // Makes room in the full block (closing up its unheld runs in place, or
     // growing it), then gives the full cell its larger run.
