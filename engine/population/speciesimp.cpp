@@ -306,6 +306,7 @@ void SpeciesImp::rememberMaleState()
 {
     mMaleIndexTrait = mGenderTrait;
     mMaleIndex = heldStateIndex(mGenderTrait, kelString("Male"));
+    mFemaleIndex = heldStateIndex(mGenderTrait, kelString("Female"));
 }
 
 Trait* SpeciesImp::createTrait(TraitCreationInfo& info)

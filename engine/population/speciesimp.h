@@ -106,6 +106,9 @@ public:
     // up; a caller with another trait reads the text instead).
     int getMaleStateIndex() const { return mMaleIndex; }
     Trait* getMaleStateTrait() const { return mMaleIndexTrait; }
+    // Gives the individual's gender trait the state "Female" or "Male", as
+    // setting the text would: nothing when the trait has no such state.
+    void setGenderState(IndividualImp* individual, bool female);
     Trait* getEnergyTrait() const { return mEnergyTrait; }
     virtual Trait* getTagTrait();
     virtual Trait* getVariantTrait();
@@ -273,7 +276,8 @@ private:
     Trait* createTrait(TraitCreationInfo& info);
     void createGeneticSexTrait(Chromosome* sexChromosome);
     Trait** standardTraitSlot(const kelString& name);
-    // Finds the male state of the gender trait, after the trait is set.
+    // Finds the male and female states of the gender trait, after the
+    // trait is set.
     void rememberMaleState();
     void replaceRule(BehaviorRule*& slot, BehaviorRule* rule);
 
@@ -295,6 +299,7 @@ private:
     Trait* mGenderTrait = nullptr;
     Trait* mMaleIndexTrait = nullptr;
     int mMaleIndex = -1;
+    int mFemaleIndex = -1;
     Trait* mEnergyTrait = nullptr;
     Trait* mMassTrait = nullptr;
     Trait* mRadiusTrait = nullptr;

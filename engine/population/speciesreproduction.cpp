@@ -104,7 +104,19 @@ void SpeciesImp::addTraitValues(IndividualImp* individual)
 void SpeciesImp::addGenderValue(IndividualImp* gamete, bool female)
 {
     gamete->addTraitValue(mGenderTrait);
-    gamete->setDiscreteTraitValue(mGenderTrait, genderState(female));
+    setGenderState(gamete, female);
+}
+
+void SpeciesImp::setGenderState(IndividualImp* individual, bool female)
+{
+    // Every birth of a species with genders gives one: by the index found
+    // when the trait was set up, without comparing texts. A state missing
+    // from the trait is no index, and the setter refuses it as it refuses
+    // the text.
+    if (mGenderTrait && mGenderTrait == mMaleIndexTrait)
+        individual->setDiscreteStateIndex(mGenderTrait, female ? mFemaleIndex : mMaleIndex);
+    else
+        individual->setDiscreteTraitValue(mGenderTrait, genderState(female));
 }
 
 void SpeciesImp::initializeGenome(Individual*& individual, GenderType gender,
@@ -178,7 +190,7 @@ void SpeciesImp::setUpGenome(Individual*& individual, GenderType gender, Simulat
         // already follows the X and Y copies.
         if (mGenderTrait && mGenderTrait->getInitType() != TRAIT_INIT_GENETIC
             && gender != GENDER_NONE)
-            imp->setDiscreteTraitValue(mGenderTrait, genderState(gender == GENDER_FEMALE));
+            setGenderState(imp, gender == GENDER_FEMALE);
     });
 }
 

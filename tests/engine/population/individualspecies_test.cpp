@@ -147,6 +147,29 @@ TEST(IndividualGenderTest, OnlyTheExactTextMaleIsMale)
     EXPECT_EQ(individual.getGender(), GENDER_FEMALE);
 }
 
+namespace {
+
+// Gives the species a declared "Sex" trait of the states (TraitState
+// elements), which takes the gender role.
+void declareSex(TestableSpecies& species, const char* states)
+{
+    const std::string text = std::string("<Species><Trait><TraitName>Sex</TraitName><DiscreteTrait>")
+                             + states
+                             + "<InitializationType>DefaultValue</InitializationType>"
+                               "</DiscreteTrait></Trait></Species>";
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(text.c_str(), false, false));
+    std::vector<kelXMLElement*> traits;
+    element->getChildren(traits, {"Trait"});
+    std::vector<TempLinkedParamValue> links;
+    kelStringVector unreported;
+    LoadContext context(nullptr, links, unreported);
+    ASSERT_TRUE(species.loadTraitsFromXML(&traits, element.get(), context)) << states;
+    ASSERT_NE(species.getGenderTrait(), nullptr) << states;
+    ASSERT_EQ(species.getGenderTrait(), species.getTrait("Sex")) << states;
+}
+
+} // namespace
+
 // A declared "Sex" trait takes the gender role whatever its states and their
 // order: only the state "Male" is male; every other value, a value never set
 // or no value at all, reads as female.
@@ -170,24 +193,47 @@ TEST(IndividualGenderTest, ADeclaredSexTraitIsMaleOnlyInItsMaleState)
     };
     for (const Case& c : cases) {
         TestableSpecies species("Vole");
-        const std::string text = std::string("<Species><Trait><TraitName>Sex</TraitName><DiscreteTrait>")
-                                 + c.states
-                                 + "<InitializationType>DefaultValue</InitializationType>"
-                                   "</DiscreteTrait></Trait></Species>";
-        std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(text.c_str(), false, false));
-        std::vector<kelXMLElement*> traits;
-        element->getChildren(traits, {"Trait"});
-        std::vector<TempLinkedParamValue> links;
-        kelStringVector unreported;
-        LoadContext context(nullptr, links, unreported);
-        ASSERT_TRUE(species.loadTraitsFromXML(&traits, element.get(), context)) << c.states;
-        ASSERT_NE(species.getGenderTrait(), nullptr) << c.states;
-        ASSERT_EQ(species.getGenderTrait(), species.getTrait("Sex")) << c.states;
+        ASSERT_NO_FATAL_FAILURE(declareSex(species, c.states));
         IndividualImp individual(&species);
         individual.addTraitValue(species.getGenderTrait());
-        if (c.state)
+        if (c.state) {
             ASSERT_TRUE(individual.setDiscreteTraitValue("Sex", c.state)) << c.states;
+        }
         EXPECT_EQ(individual.getGender(), c.gender) << c.states << " " << (c.state ? c.state : "unset");
+    }
+}
+
+// A birth's given gender sets the state of that name wherever the trait lists
+// it, and nothing when the trait has no such state, as setting the text does.
+TEST(IndividualGenderTest, AGivenGenderSetsTheStateOfItsNameOrNothing)
+{
+    struct Case
+    {
+        const char* states;
+        bool female;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {"<TraitState>Male</TraitState><TraitState>Female</TraitState>", true, "Female"},
+        {"<TraitState>Male</TraitState><TraitState>Female</TraitState>", false, "Male"},
+        {"<TraitState>Other</TraitState><TraitState>Female</TraitState><TraitState>Male</TraitState>",
+         true, "Female"},
+        {"<TraitState>Other</TraitState><TraitState>Female</TraitState><TraitState>Male</TraitState>",
+         false, "Male"},
+        {"<TraitState>Male</TraitState><TraitState>Other</TraitState>", true, "MODEL ERROR"},
+        {"<TraitState>M</TraitState><TraitState>F</TraitState>", false, "MODEL ERROR"},
+    };
+    for (const Case& c : cases) {
+        TestableSpecies species("Vole");
+        ASSERT_NO_FATAL_FAILURE(declareSex(species, c.states));
+        IndividualImp individual(&species);
+        individual.addTraitValue(species.getGenderTrait());
+        species.setGenderState(&individual, c.female);
+        EXPECT_EQ(individual.getDiscreteTraitValue("Sex"), kelString(c.reads))
+            << c.states << (c.female ? " female" : " male");
+        EXPECT_EQ(individual.getGender(), kelString(c.reads) == kelString("Male") ? GENDER_MALE
+                                                                                 : GENDER_FEMALE)
+            << c.states;
     }
 }
 
