@@ -6,8 +6,6 @@
 #include "engine/population/locusimp.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <algorithm>
-
 namespace Vantor {
 
 namespace {
@@ -15,12 +13,6 @@ kelString initializerName(const kelString& traitName)
 {
     kelString name = traitName;
     return name.append(kelString(" Initializer"));
-}
-
-int indexIn(const kelStringVector& states, const kelString& state)
-{
-    const auto found = std::find(states.begin(), states.end(), state);
-    return found == states.end() ? -1 : int(found - states.begin());
 }
 
 // The text of a value never set, shared by every reader of one.
@@ -32,7 +24,7 @@ const kelString& unsetText()
 
 int findUnsetIndex(const kelStringVector& states)
 {
-    const int index = indexIn(states, unsetText());
+    const int index = indexOfState(states, unsetText());
     return index >= 0 ? index : DiscreteTrait::kUnsetState;
 }
 } // namespace
@@ -84,12 +76,12 @@ std::vector<Locus*> DiscreteTraitImp::getLoci()
 
 bool DiscreteTraitImp::hasState(const kelString& state) const
 {
-    return indexIn(mStates, state) >= 0;
+    return indexOfState(mStates, state) >= 0;
 }
 
 int DiscreteTraitImp::stateIndex(const kelString& state)
 {
-    return indexIn(mStates, state);
+    return indexOfState(mStates, state);
 }
 
 kelString DiscreteTraitImp::stateText(int index)

@@ -11,11 +11,15 @@ kelStringVector DiscreteTrait::getStates()
     VantorException::throwIllegalInterfaceCall();
 }
 
-int DiscreteTrait::stateIndex(const kelString& state)
+int indexOfState(const kelStringVector& states, const kelString& state)
 {
-    const kelStringVector states = getStates();
     const auto found = std::find(states.begin(), states.end(), state);
     return found == states.end() ? -1 : int(found - states.begin());
+}
+
+int DiscreteTrait::stateIndex(const kelString& state)
+{
+    return indexOfState(getStates(), state);
 }
 
 int DiscreteTrait::stateCount()

@@ -18,6 +18,10 @@ namespace Vantor {
 // each other exactly: two values read the same text exactly when they hold
 // the same index, and heldIndexOf gives the index a value of a given text
 // holds (kNoValue for a text no value can read).
+// The place of the text among the states (the first, should it be listed
+// twice); -1 for a text that is not one of them.
+int indexOfState(const kelStringVector& states, const kelString& state);
+
 class DiscreteTrait : public Trait
 {
 public:
