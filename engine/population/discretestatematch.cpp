@@ -128,4 +128,68 @@ bool sameDiscreteState(TraitValueOwner* a, TraitValueOwner* b, Trait* trait)
     return a->getDiscreteTraitValue(trait) == b->getDiscreteTraitValue(trait);
 }
 
+int DiscreteTraitTextStates::indexFor(Trait* trait, const kelString& text)
+{
+    const int count = stateCountOf(trait);
+    if (trait != mTrait || count != mStateCount) {
+        mTrait = trait;
+        mStateCount = count;
+        mKnown.clear();
+        mOldest = 0;
+    }
+    for (const Known& known : mKnown) {
+        if (text.constData() == known.text.constData() && text.size() == known.text.size())
+            return known.index;
+    }
+    for (Known& known : mKnown) {
+        if (text == known.text) {
+            // Kept in this storage from now on, so that it is known by it.
+            known.text = text;
+            return known.index;
+        }
+    }
+    const int index = heldStateIndex(trait, text);
+    if (mKnown.size() < kKept) {
+        mKnown.push_back({text, index});
+    } else {
+        mKnown[mOldest] = {text, index};
+        mOldest = (mOldest + 1) % kKept;
+    }
+    return index;
+}
+
+void DiscreteStatePairing::build(Trait* traitOfA, Trait* traitOfB)
+{
+    mBuilt = true;
+    mTraitOfA = traitOfA;
+    mTraitOfB = traitOfB;
+    mCountOfA = stateCountOf(traitOfA);
+    mCountOfB = stateCountOf(traitOfB);
+    // A trait that is no discrete one holds only the unset value, which
+    // reads "MODEL ERROR".
+    mInB.assign(size_t(mCountOfA + 1),
+                heldStateIndex(traitOfB, kelString(DiscreteTrait::kUnsetStateText)));
+    if (DiscreteTrait* discrete = discreteOf(traitOfA)) {
+        for (int index = DiscreteTrait::kUnsetState; index < mCountOfA; ++index)
+            mInB[size_t(index + 1)] = heldStateIndex(traitOfB, discrete->stateText(index));
+    }
+}
+
+bool DiscreteStatePairing::sameState(TraitValueOwner* a, Trait* traitOfA, TraitValueOwner* b,
+                                     Trait* traitOfB)
+{
+    if (!mBuilt || traitOfA != mTraitOfA || traitOfB != mTraitOfB
+        || stateCountOf(traitOfA) != mCountOfA || stateCountOf(traitOfB) != mCountOfB)
+        build(traitOfA, traitOfB);
+    const int ofA = a->getDiscreteStateIndex(traitOfA);
+    const int ofB = b->getDiscreteStateIndex(traitOfB);
+    const size_t at = size_t(ofA + 1);
+    if (ofA == DiscreteTrait::kNoValue || ofB == DiscreteTrait::kNoValue || at >= mInB.size())
+        return a->getDiscreteTraitValue(traitOfA) == b->getDiscreteTraitValue(traitOfB);
+    // A value of the first trait whose text the second has no state for
+    // still equals a published value of the second reading that text; the
+    // engine's own values of the second never read it.
+    return mInB[at] == ofB;
+}
+
 } // namespace Vantor

@@ -6,6 +6,11 @@
 // value reads (its state, or "MODEL ERROR" for a value never set or not
 // held) equals one of the texts, exactly.
 //
+// A rule that sets a state by text turns the text into an index the same
+// way and sets the index (setDiscreteStateIndex): a text that is no state
+// gives an index below 0, which every holder refuses as the text setter
+// refuses the text.
+//
 // DiscreteStateMatch is the resolved test, for a caller that tests many
 // holders in one go (a filter, a count). DiscreteTraitStates and
 // DiscreteTraitState keep one for a rule that is asked about one holder at
@@ -109,6 +114,57 @@ private:
     kelString mText;
     int mStateCount = -1;
     int mIndex = -1;
+    bool mBuilt = false;
+};
+
+// The indices of the texts a rule meets one holder after another, when the
+// text changes with the holder (the name of the species a predator ate):
+// each text is turned into an index once, and known again by its storage
+// (a species hands out the same shared name until it is renamed), or else
+// compared once. Few texts are kept; a new one past them replaces the
+// oldest. Everything is forgotten when the trait or its number of states
+// changes.
+class DiscreteTraitTextStates
+{
+public:
+    // The index a value reading the text holds (DiscreteTrait::heldIndexOf).
+    int indexFor(Trait* trait, const kelString& text);
+
+private:
+    struct Known
+    {
+        kelString text;
+        int index;
+    };
+    static constexpr size_t kKept = 16;
+
+    Trait* mTrait = nullptr;
+    int mStateCount = -1;
+    std::vector<Known> mKnown;
+    size_t mOldest = 0;
+};
+
+// Whether one holder's state of a trait reads the same text as another
+// holder's state of another trait (a parasite's strain against its host's),
+// by the indices each holds: the indices of the first trait are translated
+// into the second's once, and rebuilt when either trait or its number of
+// states changes. A published holder that reads a text no state stands for
+// is compared by text.
+class DiscreteStatePairing
+{
+public:
+    bool sameState(TraitValueOwner* a, Trait* traitOfA, TraitValueOwner* b, Trait* traitOfB);
+
+private:
+    void build(Trait* traitOfA, Trait* traitOfB);
+
+    Trait* mTraitOfA = nullptr;
+    Trait* mTraitOfB = nullptr;
+    int mCountOfA = -1;
+    int mCountOfB = -1;
+    // Per index of the first trait + 1 (from kUnsetState up): the index in
+    // the second of a value reading the same text.
+    std::vector<int> mInB;
     bool mBuilt = false;
 };
 

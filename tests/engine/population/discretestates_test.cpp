@@ -201,3 +201,81 @@ TEST(DiscreteStateMatchTest, KeptTestsFollowAListWrittenBetweenQuestions)
     EXPECT_TRUE(states.heldBy(&e.holder, e.trait, {"S"}));
     EXPECT_FALSE(states.heldBy(&d.holder, d.trait, {"S"}));
 }
+
+// A state set through the index a text stands for is exactly what the text
+// setter makes of the text: the same refusals, the same value after, for
+// texts met in any storage, more of them than are kept, and another trait.
+TEST(DiscreteTraitTextStatesTest, SettingTheIndexOfATextDoesWhatSettingTheTextDoes)
+{
+    const kelStringVector states = {"rabbit", "fox", "MODEL ERROR", "hawk"};
+    OneDiscreteTrait byText(states);
+    OneDiscreteTrait byIndex(states);
+    DiscreteTraitTextStates indices;
+    std::vector<kelString> texts = {"fox", "rabbit", "Fox", "", "hawk", "MODEL ERROR", "owl"};
+    // Enough other texts that the first ones are forgotten and met again.
+    for (int i = 0; i < 20; ++i)
+        texts.push_back(kelString::fromByteArray("other " + kelString::fromInt(i)));
+    texts.insert(texts.end(), {"fox", "hawk", "rabbit"});
+    for (int round = 0; round < 2; ++round) {
+        for (const kelString& shared : texts) {
+            // The same text in its own storage, as another species' name
+            // would be, and then the storage met before.
+            const kelString copy(shared.toStdString().c_str());
+            for (const kelString& text : {copy, shared}) {
+                const bool set = byText.holder.setDiscreteTraitValue(byText.trait, text);
+                EXPECT_EQ(byIndex.holder.setDiscreteStateIndex(
+                              byIndex.trait, indices.indexFor(byIndex.trait, text)),
+                          set)
+                    << text.toStdString();
+                EXPECT_EQ(byIndex.holder.getDiscreteTraitValue(byIndex.trait),
+                          byText.holder.getDiscreteTraitValue(byText.trait))
+                    << text.toStdString();
+            }
+        }
+    }
+    // Another trait whose states lie in another order.
+    OneDiscreteTrait other({"hawk", "fox"});
+    EXPECT_EQ(indices.indexFor(other.trait, "fox"), 1);
+    EXPECT_EQ(indices.indexFor(other.trait, "rabbit"), DiscreteTrait::kNoValue);
+    EXPECT_EQ(indices.indexFor(byIndex.trait, "fox"), 1);
+    EXPECT_EQ(indices.indexFor(byIndex.trait, "hawk"), 3);
+}
+
+// Two holders' states of two traits compare as their texts do, over every
+// pair of values, unset ones included, with states shared in another order,
+// a state only one trait has, and a state called "MODEL ERROR".
+TEST(DiscreteStatePairingTest, StatesOfTwoTraitsAreTheSameExactlyWhenTheirTextsAre)
+{
+    struct Traits
+    {
+        kelStringVector a, b;
+    };
+    const std::vector<Traits> cases = {
+        {{"S", "I", "R"}, {"R", "S", "X"}},
+        {{"S", "MODEL ERROR"}, {"MODEL ERROR", "S"}},
+        {{"on"}, {"off"}},
+    };
+    for (const Traits& c : cases) {
+        DiscreteStatePairing pairing;
+        // Every state of each, and never set.
+        std::vector<const kelString*> ofA = {nullptr}, ofB = {nullptr};
+        for (const kelString& s : c.a)
+            ofA.push_back(&s);
+        for (const kelString& s : c.b)
+            ofB.push_back(&s);
+        for (const kelString* sa : ofA) {
+            for (const kelString* sb : ofB) {
+                OneDiscreteTrait a(c.a, false), b(c.b, false);
+                if (sa)
+                    ASSERT_TRUE(a.holder.setDiscreteTraitValue(a.trait, *sa));
+                if (sb)
+                    ASSERT_TRUE(b.holder.setDiscreteTraitValue(b.trait, *sb));
+                const bool same = a.holder.getDiscreteTraitValue(a.trait) ==
+                                  b.holder.getDiscreteTraitValue(b.trait);
+                EXPECT_EQ(pairing.sameState(&a.holder, a.trait, &b.holder, b.trait), same)
+                    << (sa ? sa->toStdString() : "unset") << " / "
+                    << (sb ? sb->toStdString() : "unset");
+            }
+        }
+    }
+}
