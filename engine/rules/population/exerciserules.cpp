@@ -21,6 +21,15 @@
 
 namespace Vantor {
 
+namespace {
+
+// The immigrants' gender states: one storage for every run, so that the
+// rule's resolved states know the texts by it.
+const kelString kImmigrantMale("Male");
+const kelString kImmigrantFemale("Female");
+
+} // namespace
+
 SimulationSiteImp* quantSiteTraitTargetExerciserules(SiteTraitParameter* parameter)
 {
     ModelSite* named = parameter->getSite();
@@ -61,11 +70,12 @@ bool HIVExercise1PopRule::doRule(IndividualVector&, SimulationSite* site)
         membersInState(mAll, stage, mJuvenile->getString(), mChosen);
         if (mChosen.empty())
             return true;
+        const int adultIndex = mAdultState.indexFor(stage, adult);
         if (r == g / 3 - 1)
             for (IndividualImp* juvenile : mChosen)
-                juvenile->setDiscreteTraitValue(stage, adult);
+                juvenile->setDiscreteStateIndex(stage, adultIndex);
         else
-            mChosen[randomPickIndex(mChosen.size())]->setDiscreteTraitValue(stage, adult);
+            mChosen[randomPickIndex(mChosen.size())]->setDiscreteStateIndex(stage, adultIndex);
         return true;
     }
     membersInState(mAll, stage, adult, mChosen);
@@ -217,10 +227,12 @@ bool AddGenotypeTimeXPopRule::doRule(IndividualVector&, SimulationSite* site)
     Trait* sex = species->getGenderTrait() ? species->getTrait("Sex") : nullptr;
     const char a1 = alleleOfText(mAllele1->getString());
     const char a2 = alleleOfText(mAllele2->getString());
+    const int male = sex ? mMale.indexFor(sex, kImmigrantMale) : -1;
+    const int female = sex ? mFemale.indexFor(sex, kImmigrantFemale) : -1;
     for (int i = 0; i < n; ++i) {
         IndividualImp* made = maker.makeAt(mPositions[size_t(i)], a1, a2);
         if (made && sex)
-            made->setDiscreteTraitValue(sex, i < n / 2 ? "Male" : "Female");
+            made->setDiscreteStateIndex(sex, i < n / 2 ? male : female);
     }
     return true;
 }

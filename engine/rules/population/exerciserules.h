@@ -5,6 +5,7 @@
 // All but "Set Population Size by Site Trait" act on the site's own list.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/population/lifestagerules.h"
 
 #include "toolkit/geometry/kelposition.h"
@@ -38,6 +39,7 @@ private:
     StringParameter* mAdult;
     FloatParameter* mProbability;
     StringParameter* mSequence;
+    DiscreteTraitState mAdultState;
     std::vector<kelPosition> mPosition;
     std::vector<char> mBases;
 };
@@ -99,6 +101,8 @@ private:
     StringParameter* mLocus;
     StringParameter* mAllele1;
     StringParameter* mAllele2;
+    DiscreteTraitState mMale;
+    DiscreteTraitState mFemale;
     std::vector<kelPosition> mPositions;
 };
 

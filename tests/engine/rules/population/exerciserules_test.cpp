@@ -61,6 +61,35 @@ TEST(ExerciseRules, HIVExerciseWithoutACycleDoesNothing)
     EXPECT_EQ(w.states(w.fish(), w.stage()), (Counts{{"juvenile", 3}}));
 }
 
+// G = 3 matures every juvenile at step 0 of each cycle into the adult state
+// the rule names at that run; a text that is no state matures nobody.
+TEST(ExerciseRules, HIVExerciseMaturesIntoTheAdultStateNamedAtEachRun)
+{
+    struct Run {
+        const char* adult;
+        Counts after;
+    };
+    const Run runs[] = {
+        {"adult", {{"adult", 4}}},
+        {"zygote", {{"zygote", 4}}},
+        {"larva", {{"juvenile", 4}}},
+        {"adult", {{"adult", 4}}},
+    };
+    World w;
+    std::unique_ptr<PopulationRule> rule = w.make("HIV Exercise 1 Rule");
+    set(*rule, "Generation time", "3");
+    set(*rule, "Life stage trait", "Fish.Stage");
+    set(*rule, "Juvenile trait state", "juvenile");
+    for (const Run& r : runs) {
+        w.running()->killAllIndividuals();
+        w.addFish(4, "juvenile");
+        set(*rule, "Adult trait state", r.adult);
+        w.running()->setTimestep(0);
+        w.run(*rule);
+        EXPECT_EQ(w.states(w.fish(), w.stage()), r.after) << r.adult;
+    }
+}
+
 TEST(ExerciseRules, IncrementAverageAgeAndWipeOut)
 {
     World w;
