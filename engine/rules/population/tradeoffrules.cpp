@@ -117,8 +117,12 @@ DoubleTradeOffClonePopRule::DoubleTradeOffClonePopRule(kelString name, kelString
 
 void DoubleTradeOffClonePopRule::setStage(IndividualImp* individual, bool juvenile)
 {
-    if (Trait* stage = traitOfSpecies(mStage, individual->getSpecies(), VARIABLE_DISCRETE))
-        individual->setDiscreteTraitValue(stage, (juvenile ? mJuvenile : mAdult)->getString());
+    Trait* stage = traitOfSpecies(mStage, individual->getSpecies(), VARIABLE_DISCRETE);
+    if (!stage)
+        return;
+    DiscreteTraitState& state = juvenile ? mJuvenileState : mAdultState;
+    individual->setDiscreteStateIndex(
+        stage, state.indexFor(stage, (juvenile ? mJuvenile : mAdult)->getString()));
 }
 
 void DoubleTradeOffClonePopRule::setEnergy(IndividualImp* individual, float energy)

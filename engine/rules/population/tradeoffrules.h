@@ -6,6 +6,7 @@
 // wiggle of the population size. Each works on its filtered list.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/settraitrules.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 #include "engine/rules/population/popsizerules.h"
@@ -95,6 +96,8 @@ private:
     SpeciesTraitParameter* mStage;
     StringParameter* mJuvenile;
     StringParameter* mAdult;
+    DiscreteTraitState mJuvenileState;
+    DiscreteTraitState mAdultState;
 };
 
 // "Set Slider Trait": every individual's trait := (max - min) x position +

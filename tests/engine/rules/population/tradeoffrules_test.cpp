@@ -195,6 +195,38 @@ TEST(TradeOffRules, DoubleTradeOffSetsStagesAndEnergies)
     }
 }
 
+// Each call sets the stage text the rule holds at that call; a text that is
+// no state leaves the stage as it was.
+TEST(TradeOffRules, DoubleTradeOffStageFollowsEditsOfItsTexts)
+{
+    struct Call {
+        const char* juvenileText;
+        const char* adultText;
+        bool juvenile;
+        const char* after;
+    };
+    const Call calls[] = {
+        {"juv", "adult", true, "juv"},   {"juv", "adult", false, "adult"},
+        {"egg", "adult", true, "egg"},   {"egg", "juv", false, "juv"},
+        {"larva", "juv", true, "juv"},   {"larva", "", false, "juv"},
+        {"larva", "adult", false, "adult"},
+    };
+    TextModel m(modelText("", lifeHistory()));
+    ASSERT_TRUE(m.loaded) << joined(m.errors);
+    DoubleTradeOffClonePopRule rule("r", "r", &m.model, m.fish());
+    setTrait(rule, "Stage trait", m.fish(), "Stage");
+    addWith(m, 1, "Age", 0.0f);
+    IndividualImp* fish = listOfTradeoffrules(m).front();
+    Trait* stage = m.fish()->getTrait("Stage");
+    for (const Call& c : calls) {
+        setTextTradeoffrules(rule, "Juvenile stage", c.juvenileText);
+        setTextTradeoffrules(rule, "Adult stage", c.adultText);
+        rule.setStage(fish, c.juvenile);
+        EXPECT_EQ(fish->getDiscreteTraitValue(stage), kelString(c.after))
+            << c.juvenileText << " / " << c.adultText << " " << c.juvenile;
+    }
+}
+
 TEST(TradeOffRules, SliderTraitSetsEveryListedIndividual)
 {
     TextModel m(modelText(""));
