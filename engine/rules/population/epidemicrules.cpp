@@ -98,7 +98,7 @@ bool InfectWithParasitePopRule::doRule(IndividualVector& individuals, Simulation
             continue;
         Trait* hostMatch = appliedTrait(mHostMatch, host, VARIABLE_DISCRETE);
         if (hostMatch && parasiteMatch &&
-            host->getDiscreteTraitValue(hostMatch) != parasite->getDiscreteTraitValue(parasiteMatch)) {
+            !mMatch.sameState(host, hostMatch, parasite, parasiteMatch)) {
             imp->killIndividual(parasite);
             continue;
         }
@@ -107,7 +107,7 @@ bool InfectWithParasitePopRule::doRule(IndividualVector& individuals, Simulation
         if (Trait* trait = appliedTrait(mHostOfParasite, parasite, VARIABLE_INDIVIDUAL))
             parasite->setIndividualTraitValue(trait, std::vector<Individual*>{host});
         if (Trait* trait = appliedTrait(mInfection, host, VARIABLE_DISCRETE))
-            host->setDiscreteTraitValue(trait, status);
+            host->setDiscreteStateIndex(trait, mInfected.indexFor(trait, status));
         ++infected;
     }
     return true;
@@ -219,9 +219,10 @@ void DiseaseGroups::create(int n, SimulationSite* site, Species* species)
     if (!kind || n <= 0)
         return;
     imp->getRandomPositions(mPositions, n);
+    const int susceptible = mSusceptible.indexFor(mDisease, kSusceptible);
     for (const kelPosition& position : mPositions)
         if (IndividualImp* made = imp->createNewIndividual(kind, position, GENDER_NONE, false))
-            made->setDiscreteTraitValue(mDisease, kSusceptible);
+            made->setDiscreteStateIndex(mDisease, susceptible);
 }
 
 bool sirCountEpidemicrules(SimulationSite* site, SiteTraitParameter* parameter, int& count)

@@ -4,6 +4,7 @@
 // individuals follow the numbers that site traits hold.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/population/lifestagerules.h"
 
 #include "toolkit/geometry/kelposition.h"
@@ -36,6 +37,8 @@ private:
     SpeciesTraitParameter* mParasiteMatch;
     SpeciesTraitParameter* mInfection;
     StringParameter* mStatus;
+    DiscreteStatePairing mMatch;
+    DiscreteTraitState mInfected;
 };
 
 // "Butterfly Survival": a plateau of maximum survival around the optimum,
@@ -82,6 +85,7 @@ public:
 
 private:
     Trait* mDisease = nullptr;
+    DiscreteTraitState mSusceptible;
     std::vector<kelPosition> mPositions;
 };
 

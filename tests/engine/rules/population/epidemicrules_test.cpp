@@ -156,24 +156,35 @@ TEST(EpidemicRules, InfectWithParasiteLinksHostAndParasite)
         const char* what;
         const char* count;
         const char* hostMatch;
+        // The hosts' state of their match trait; null keeps its default.
+        const char* hostState;
         size_t infected;
     };
     const Case cases[] = {
         // New parasites carry the mark "a", as the hosts do; a host's stage
         // ("adult") never equals it.
-        {"3 wanted, 2 hosts", "3", "Fish.Mark", 2},
-        {"1 wanted", "1", "Fish.Mark", 1},
-        {"mismatching match traits", "3", "Fish.Stage", 0},
+        {"3 wanted, 2 hosts", "3", "Fish.Mark", nullptr, 2},
+        {"1 wanted", "1", "Fish.Mark", nullptr, 1},
+        {"mismatching match traits", "3", "Fish.Stage", nullptr, 0},
+        {"the parasite's mark listed first", "3", "Fish.Order", nullptr, 0},
+        {"the parasite's mark listed second", "3", "Fish.Order", "a", 2},
     };
     for (const Case& c : cases) {
         Options options = diseaseOptions();
-        options.extraFish += "<Trait><TraitName>Parasites</TraitName><IndividualTrait>"
+        // "Order" lists the parasite's marks the other way round: a host
+        // and a parasite match by their state's text, not its place.
+        options.extraFish += discrete("Order", {"b", "a"}) +
+                             "<Trait><TraitName>Parasites</TraitName><IndividualTrait>"
                              "</IndividualTrait></Trait>";
         options.extraGamete = discrete("Mark", {"a", "b"}) +
                               "<Trait><TraitName>Host</TraitName><IndividualTrait>"
                               "</IndividualTrait></Trait>";
         World w(options);
         addSick(w, 2, "Susceptible");
+        if (c.hostState) {
+            for (IndividualImp* host : w.live(w.fish()))
+                ASSERT_TRUE(host->setDiscreteTraitValue(w.fish()->getTrait("Order"), c.hostState));
+        }
         std::unique_ptr<PopulationRule> rule = w.make("Infect With Parasite");
         set(*rule, "Number to infect", c.count);
         set(*rule, "Parasite species", "Gam");
@@ -201,4 +212,30 @@ TEST(EpidemicRules, InfectWithParasiteLinksHostAndParasite)
             EXPECT_EQ(back[0], parasite);
         }
     }
+}
+
+// Each run infects the one host it is given with the status the rule holds
+// at that run; a status that is no state leaves the host susceptible.
+TEST(EpidemicRules, InfectWithParasiteMarksTheStatusNamedAtEachRun)
+{
+    const std::pair<const char*, const char*> runs[] = {
+        {"Infected", "Infected"},
+        {"Recovered", "Recovered"},
+        {"Sick", "Susceptible"},
+        {"INFECTED", "INFECTED"},
+    };
+    World w(diseaseOptions());
+    std::unique_ptr<PopulationRule> rule = w.make("Infect With Parasite");
+    set(*rule, "Number to infect", "1");
+    set(*rule, "Parasite species", "Gam");
+    set(*rule, "Infection trait", "Fish.Disease");
+    Trait* disease = w.fish()->getTrait("Disease");
+    for (const auto& r : runs) {
+        set(*rule, "Infected status", r.first);
+        IndividualImp* host = w.addFish("adult");
+        PopulationRule::IndividualVector one{host};
+        rule->doRule(one, w.running());
+        EXPECT_EQ(host->getDiscreteTraitValue(disease), kelString(r.second)) << r.first;
+    }
+    EXPECT_EQ(w.live(w.gam()).size(), 4u) << "every host got its parasite";
 }
