@@ -305,7 +305,8 @@ bool CloneInNestPopRule::doRule(IndividualVector&, SimulationSite* site)
     Trait* stage = mStage->getTrait();
     if (stage && stage->getTraitType() != VARIABLE_DISCRETE)
         stage = nullptr;
-    const kelString stageName = mOffspringStage->getString();
+    const int stageIndex =
+        stage ? mOffspringState.indexFor(stage, mOffspringStage->getString()) : -1;
     Trait* habitat = mNatalHabitat->getTrait();
     Environment* environment = mHabitatEnvironment->getEnvironment();
     DiscreteGridEnvLayer* layer = nullptr;
@@ -319,16 +320,17 @@ bool CloneInNestPopRule::doRule(IndividualVector&, SimulationSite* site)
                 mPositions.assign(size_t(k), at);
                 const std::vector<IndividualImp*> clones =
                     imp->cloneIndividualAtPositions(parent, k, mPositions, copy);
-                const kelString habitatState =
-                    layer && !clones.empty() ? layer->getStringValueAtPoint(at.x, at.y)
-                                             : kelString();
+                const int habitatIndex =
+                    layer && !clones.empty()
+                        ? mHabitatStates.indexFor(habitat, layer->getStringValueAtPoint(at.x, at.y))
+                        : -1;
                 for (IndividualImp* clone : clones) {
                     if (natalNest)
                         clone->setPositionTraitValue(natalNest, at);
                     if (stage)
-                        clone->setDiscreteTraitValue(stage, stageName);
+                        clone->setDiscreteStateIndex(stage, stageIndex);
                     if (layer)
-                        clone->setDiscreteTraitValue(habitat, habitatState);
+                        clone->setDiscreteStateIndex(habitat, habitatIndex);
                 }
             }
         }

@@ -7,6 +7,7 @@
 // end and are not visited.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/population/populationrule.h"
 
 #include "toolkit/geometry/kelposition.h"
@@ -141,6 +142,9 @@ private:
     SpeciesTraitParameter* mNatalNest = nullptr;
     SpeciesTraitParameter* mNatalHabitat = nullptr;
     EnvironmentParameter* mHabitatEnvironment = nullptr;
+    DiscreteTraitState mOffspringState;
+    // The natal habitat's state per environment state a nest stands in.
+    DiscreteTraitTextStates mHabitatStates;
 };
 
 } // namespace Vantor

@@ -9,9 +9,10 @@
 
 namespace FamilyWorld {
 
-inline std::string groundWorld()
+// extraFish: further trait elements of "Fish".
+inline std::string groundWorld(const std::string& extraFish = std::string())
 {
-    std::string text = worldText();
+    std::string text = worldText(extraFish);
     const std::string corner = "<X>10</X><Y>10</Y>";
     text.replace(text.find(corner), corner.size(), "<X>20</X><Y>10</Y>");
     const std::string end = "</FenwoldModel>";
@@ -27,7 +28,7 @@ inline std::string groundWorld()
 struct Ground : World {
     Environment* ground = nullptr;
 
-    Ground() : World(groundWorld())
+    explicit Ground(const std::string& extraFish = std::string()) : World(groundWorld(extraFish))
     {
         ground = model.getEnvironment("Ground");
         if (ground)

@@ -3,6 +3,7 @@
 #include "engine/parameters/boolparameter.h"
 #include "engine/parameters/intparameter.h"
 #include "engine/parameters/speciestraitparameter.h"
+#include "tests/engine/rules/behavior/ground_world.h"
 #include "tests/engine/rules/rules_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <typeinfo>
 #include <utility>
 
@@ -224,5 +226,65 @@ TEST(CloningRules, CloneInNestClonesAtTheNestAndRecordsIt)
         EXPECT_FLOAT_EQ(clone->getPosition().y, 8.0f);
         EXPECT_FLOAT_EQ(clone->getPositionTraitValue(m.fish()->getTrait("Natal")).x, 7.0f);
         EXPECT_EQ(clone->getDiscreteTraitValue(m.fish()->getTrait("Stage")), egg);
+    }
+}
+
+// Each clone's natal habitat is the state of "Ground" at its nest where the
+// habitat trait has that state ("Land" is none of it; "Water" is listed at
+// another place than in the environment), and its stage the offspring stage
+// the rule holds at that run; a text that is no state leaves the clone's own
+// value.
+TEST(CloningRules, CloneInNestRecordsTheNestsHabitatAndTheStageOfEachRun)
+{
+    const std::string traits =
+        "<Trait><TraitName>Nest</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
+        "</DefaultValue></PositionTrait></Trait>"
+        "<Trait><TraitName>Stage</TraitName><DiscreteTrait><TraitState>adult</TraitState>"
+        "<TraitState>egg</TraitState><TraitState>fry</TraitState><DefaultValue>adult"
+        "</DefaultValue></DiscreteTrait></Trait>"
+        "<Trait><TraitName>Habitat</TraitName><DiscreteTrait><TraitState>Water</TraitState>"
+        "<TraitState>Unknown</TraitState><DefaultValue>Unknown</DefaultValue></DiscreteTrait>"
+        "</Trait>";
+    struct Run {
+        const char* stage;
+        const char* stageAfter;
+    };
+    const Run runs[] = {{"egg", "egg"}, {"fry", "fry"}, {"larva", "adult"}, {"egg", "egg"}};
+    FamilyWorld::Ground w(traits);
+    ASSERT_TRUE(w.loaded) << joined(w.errors);
+    std::unique_ptr<PopulationRule> rule(
+        PopulationRule::makePopulationRule(CloneInNestPopRule::kName, "n", &w.model, w.fish()));
+    ASSERT_TRUE(rule);
+    FamilyWorld::set(*rule, "Number of offspring per parent", "1");
+    FamilyWorld::set(*rule, "Nest trait", "Fish.Nest");
+    FamilyWorld::set(*rule, "Life stage trait", "Fish.Stage");
+    FamilyWorld::set(*rule, "Natal habitat trait", "Fish.Habitat");
+    FamilyWorld::set(*rule, "Natal habitat environment", "Ground");
+    Trait* nest = w.fish()->getTrait("Nest");
+    Trait* stage = w.fish()->getTrait("Stage");
+    Trait* habitat = w.fish()->getTrait("Habitat");
+    // Nests in the water, on land, and in the water again.
+    const float nestsAt[] = {15.0f, 5.0f, 16.0f};
+    for (const Run& r : runs) {
+        w.running()->killAllIndividuals();
+        std::set<IndividualImp*> parents;
+        for (float x : nestsAt) {
+            IndividualImp* parent = w.addFish();
+            ASSERT_TRUE(parent->setPositionTraitValue(nest, kelPosition(x, 5.0f)));
+            parents.insert(parent);
+        }
+        FamilyWorld::set(*rule, "Offspring life stage", r.stage);
+        PopulationRule::IndividualVector none;
+        rule->doRule(none, w.running());
+        ASSERT_EQ(w.count(), 6u) << r.stage;
+        for (IndividualImp* clone : *w.running()->getIndividuals(w.fish())) {
+            if (parents.count(clone))
+                continue;
+            const bool inWater = clone->getPosition().x > 10.0f;
+            EXPECT_EQ(clone->getDiscreteTraitValue(habitat),
+                      kelString(inWater ? "Water" : "Unknown"))
+                << r.stage << " " << clone->getPosition().x;
+            EXPECT_EQ(clone->getDiscreteTraitValue(stage), kelString(r.stageAfter)) << r.stage;
+        }
     }
 }
