@@ -85,7 +85,7 @@ bool AdultsToGametesRule::prepare(SimulationSite* site)
 }
 
 void AdultsToGametesRule::makeGametes(const kelPosition& position, char allele, int count,
-                                      const kelString& mark)
+                                      int mark)
 {
     const char low = mParentLocus->getLowestAlleleValue();
     const char high = mParentLocus->getHighestAlleleValue();
@@ -104,7 +104,7 @@ void AdultsToGametesRule::makeGametes(const kelPosition& position, char allele, 
         gamete->setAllele1(mGameteLocus, passed);
         gamete->initializeTraitValues(gamete, mSite);
         if (gamete->isAlive())
-            gamete->setDiscreteTraitValue(mGameteGender, mark);
+            gamete->setDiscreteStateIndex(mGameteGender, mark);
         ++mMade;
     }
 }
@@ -132,11 +132,13 @@ bool AdultsToGametesRule::makeGametesOf(IndividualImp* adult)
     const char a1 = adult->getAllele1(mParentLocus);
     const char a2 = adult->getAllele2(mParentLocus);
     const kelPosition position = adult->getPosition();
+    const int female = mFemaleMark.indexFor(mGameteGender, kFemaleMark);
+    const int male = mMaleMark.indexFor(mGameteGender, kMaleMark);
     mMade = 0;
-    makeGametes(position, a1, female1, kFemaleMark);
-    makeGametes(position, a2, female2, kFemaleMark);
-    makeGametes(position, a1, male1, kMaleMark);
-    makeGametes(position, a2, male2, kMaleMark);
+    makeGametes(position, a1, female1, female);
+    makeGametes(position, a2, female2, female);
+    makeGametes(position, a1, male1, male);
+    makeGametes(position, a2, male2, male);
     return mMade > 0;
 }
 
@@ -303,7 +305,7 @@ bool GametesToZygotesRandomPopRule::doRule(IndividualVector&, SimulationSite* si
         SimulationSiteImp* imp = runningSiteOf(site);
         imp->getRandomPositions(mPositions, int(count));
         const bool replacement = mReplacement->getBool();
-        const kelString zygote = mZygote->getString();
+        const int zygote = mZygoteState.indexFor(stage, mZygote->getString());
         GenotypeMaker maker(imp, mDiploid, mParentLocus);
         for (const kelPosition& position : mPositions) {
             const size_t f = randomPickIndex(mFemales.size());
@@ -312,7 +314,7 @@ bool GametesToZygotesRandomPopRule::doRule(IndividualVector&, SimulationSite* si
             IndividualImp* male = mMales[m];
             if (IndividualImp* made = maker.makeAt(position, female->getAllele1(mGameteLocus),
                                                     male->getAllele1(mGameteLocus)))
-                made->setDiscreteTraitValue(stage, zygote);
+                made->setDiscreteStateIndex(stage, zygote);
             if (!replacement) {
                 mFemales.erase(mFemales.begin() + std::ptrdiff_t(f));
                 mMales.erase(mMales.begin() + std::ptrdiff_t(m));

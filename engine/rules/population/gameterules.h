@@ -8,6 +8,7 @@
 // zygote and green-light rules read it through the individual's gender.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/population/lifestagerules.h"
 
 #include "toolkit/geometry/kelposition.h"
@@ -48,7 +49,8 @@ protected:
     FloatParameter* mHighToLow;
 
 private:
-    void makeGametes(const kelPosition& position, char allele, int count, const kelString& mark);
+    // count gametes of the allele, each given the mating type's state index.
+    void makeGametes(const kelPosition& position, char allele, int count, int mark);
 
     SimulationSiteImp* mSite = nullptr;
     SpeciesImp* mGametes = nullptr;
@@ -59,6 +61,8 @@ private:
     LocusImp* mGameteLocus = nullptr;
     int mCount = 0;
     int mMade = 0;
+    DiscreteTraitState mFemaleMark;
+    DiscreteTraitState mMaleMark;
 };
 
 // "Adults To Gametes": every adult makes its gametes and dies.
@@ -125,6 +129,7 @@ public:
 
 private:
     BoolParameter* mReplacement;
+    DiscreteTraitState mZygoteState;
     IndividualVector mFemales;
     IndividualVector mMales;
     std::vector<kelPosition> mPositions;

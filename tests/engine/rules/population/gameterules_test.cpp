@@ -252,6 +252,26 @@ TEST(GameteRules, GametesToZygotesRandomPairsFemalesWithMales)
     }
 }
 
+// Each run's zygotes take the zygote state the rule holds at that run; a
+// text that is no state leaves them in the stage's default ("zygote").
+TEST(GameteRules, GametesToZygotesRandomSetsTheStateNamedAtEachRun)
+{
+    const std::pair<const char*, const char*> runs[] = {
+        {"juvenile", "juvenile"}, {"adult", "adult"}, {"larva", "zygote"}, {"juvenile", "juvenile"}};
+    World w;
+    std::unique_ptr<PopulationRule> rule = gametesToZygotes(w, "Gametes To Zygotes (Random)", 2);
+    for (const auto& r : runs) {
+        w.running()->killAllIndividuals();
+        for (int i = 0; i < 2; ++i) {
+            w.addGamete('A', "Female");
+            w.addGamete('B', "Male");
+        }
+        set(*rule, "Zygote trait value", r.first);
+        w.run(*rule);
+        EXPECT_EQ(w.states(w.fish(), w.stage()), (Counts{{r.second, 2}})) << r.first;
+    }
+}
+
 TEST(GameteRules, GametesToZygotesRandomWithoutAStageKeepsTheGametes)
 {
     World w;
