@@ -13,6 +13,7 @@
 #include "engine/population/locusimp.h"
 #include "engine/population/sequenceimp.h"
 #include "engine/population/speciesimp.h"
+#include "engine/population/traitkinds.h"
 #include "engine/rules/population/lifecyclesupport.h"
 #include "engine/rules/population/populationcull.h"
 #include "toolkit/maths/random.h"
@@ -152,6 +153,31 @@ bool PopGenSelectBySiteRule::doRule(IndividualVector&, SimulationSite* site)
 
 // ---- Nucleotide Select ----
 
+int StateOfLetter::indexFor(Trait* trait, char letter)
+{
+    DiscreteTrait* discrete = trait ? trait->asDiscreteTrait() : nullptr;
+    const int count = discrete ? discrete->stateCount() : 0;
+    if (!mBuilt || trait != mTrait || count != mStateCount)
+        build(trait, count);
+    return mIndices[size_t(static_cast<unsigned char>(letter))];
+}
+
+void StateOfLetter::build(Trait* trait, int count)
+{
+    mBuilt = true;
+    mTrait = trait;
+    mStateCount = count;
+    mIndices.fill(DiscreteTrait::kNoValue);
+    DiscreteTrait* discrete = trait ? trait->asDiscreteTrait() : nullptr;
+    // From the last state back, so that a letter listed twice keeps its
+    // first place, as the search among the states finds it.
+    for (int index = count - 1; discrete && index >= 0; --index) {
+        const kelString state = discrete->stateText(index);
+        if (state.size() == 1)
+            mIndices[size_t(static_cast<unsigned char>(state[0]))] = index;
+    }
+}
+
 NucleotideSelectPopRule::NucleotideSelectPopRule(kelString name, kelString nickname,
                                                  VisibleModel* model, Species* species)
     : LifeCycleRule(std::move(name), std::move(nickname), model, species),
@@ -176,7 +202,8 @@ bool NucleotideSelectPopRule::doRule(IndividualVector&, SimulationSite*site)
         for (IndividualImp* individual : mAll) {
             const std::vector<char>* copy = individual->getSequenceCopy(sequence);
             if (copy && size_t(index) < copy->size())
-                individual->setDiscreteTraitValue(trait, kelString(&(*copy)[size_t(index)], 1));
+                individual->setDiscreteStateIndex(trait,
+                                                  mStates.indexFor(trait, (*copy)[size_t(index)]));
         }
         return true;
     });

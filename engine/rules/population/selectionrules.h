@@ -11,6 +11,7 @@
 
 #include "toolkit/geometry/kelposition.h"
 
+#include <array>
 #include <vector>
 
 namespace Vantor {
@@ -57,6 +58,25 @@ private:
     StringParameter* mLast;
 };
 
+// The state index a value of a discrete trait holds when it reads a text of
+// one character (DiscreteTrait::heldIndexOf), for every character at once:
+// a table made from the trait's states, made again when the trait or its
+// number of states changes. Used on the thread that steps the model.
+class StateOfLetter
+{
+public:
+    // The index for the letter; below 0 for a letter that is no state.
+    int indexFor(Trait* trait, char letter);
+
+private:
+    void build(Trait* trait, int count);
+
+    Trait* mTrait = nullptr;
+    int mStateCount = -1;
+    bool mBuilt = false;
+    std::array<int, 256> mIndices{};
+};
+
 // "Nucleotide Select": the discrete trait takes the letter at one position of
 // the individual's copy-1 sequence.
 class NucleotideSelectPopRule : public LifeCycleRule
@@ -70,6 +90,7 @@ private:
     SpeciesTraitParameter* mTrait;
     IntParameter* mIndex;
     StringParameter* mSequence;
+    StateOfLetter mStates;
 };
 
 // "Clone By Fitness": as many offspring as parents, each of a parent drawn in

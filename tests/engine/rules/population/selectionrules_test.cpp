@@ -121,6 +121,36 @@ TEST(SelectionRules, NucleotideSelectCopiesOneBase)
     }
 }
 
+// The same rule pointed at traits whose states list the bases in other
+// orders, or lack some: each run sets the state of the base's letter in the
+// trait it names at that run, and a base that is no state of it is refused.
+TEST(SelectionRules, NucleotideSelectSetsTheBaseInTheTraitNamedAtEachRun)
+{
+    struct Run {
+        const char* trait;
+        int position; // of "ACGTAC"
+        const char* after;
+    };
+    const Run runs[] = {
+        {"Fish.Nuc", 2, "G"}, {"Fish.Rev", 2, "G"}, {"Fish.Rev", 1, "C"},
+        {"Fish.Pur", 1, "-"}, {"Fish.Pur", 2, "G"}, {"Fish.Nuc", 3, "T"},
+    };
+    Options options = selectionOptions();
+    options.extraFish += discrete("Rev", {"T", "G", "C", "A"}) + discrete("Pur", {"-", "A", "G"});
+    World w(options);
+    w.addFish(3, "adult");
+    std::unique_ptr<PopulationRule> rule = w.make("Nucleotide Select");
+    set(*rule, "Sequence name", "S");
+    for (const Run& r : runs) {
+        set(*rule, "Nucleotide trait", r.trait);
+        set(*rule, "Nucleotide index", std::to_string(r.position));
+        w.run(*rule);
+        Trait* trait = w.fish()->getTrait(std::string(r.trait).substr(5).c_str());
+        EXPECT_EQ(w.states(w.fish(), trait), (std::map<std::string, int>{{r.after, 3}}))
+            << r.trait << " " << r.position;
+    }
+}
+
 TEST(SelectionRules, CloneByFitnessReplacesTheParents)
 {
     struct Case {
