@@ -448,8 +448,10 @@ bool FuseGametesKuruRule::doRule(IndividualImp* individual, SimulationSiteImp* s
             zygote->setAllele1(zygoteLocus, mineFirst ? mine : theirs);
             zygote->setAllele2(zygoteLocus, mineFirst ? theirs : mine);
             zygote->initializeTraitValues(zygote, site);
-            if (!mZygoteState->getString().isEmpty() && mLifeStage->getTrait())
-                zygote->setDiscreteTraitValue(mLifeStage->getTrait(), mZygoteState->getString());
+            const kelString state = mZygoteState->getString();
+            Trait* stage = mLifeStage->getTrait();
+            if (!state.isEmpty() && stage)
+                zygote->setDiscreteStateIndex(stage, mZygote.indexFor(stage, state));
         }
         if (!mReplacement->getBool()) {
             site->killIndividual(individual);

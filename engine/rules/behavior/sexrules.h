@@ -174,6 +174,7 @@ private:
     StringParameter* mOnValue = nullptr;
     SpeciesTraitParameter* mLifeStage = nullptr;
     StringParameter* mZygoteState = nullptr;
+    DiscreteTraitState mZygote;
     StringParameter* mLocusName = nullptr;
     // The locus in the gametes' and in the zygotes' species.
     LocusByName mGameteLocus;

@@ -157,6 +157,30 @@ TEST(FuseGametes, TwoHaploidGametesMakeOneDiploidZygote)
     }
 }
 
+// Each zygote takes the zygote state the rule holds when it is made; a text
+// that is no state leaves it in its default ("a").
+TEST(FuseGametes, EachZygoteTakesTheStateNamedAtItsRun)
+{
+    const std::pair<const char*, const char*> runs[] = {{"b", "b"}, {"c", "a"}, {"b", "b"}};
+    World w;
+    std::unique_ptr<BehaviorRule> rule = w.make("Fuse Gametes", w.worm());
+    GetterDoubles::ListIndividualGetter mates;
+    kelStringVector errors;
+    rule->setInfoGetter("Mate getter", &mates, errors);
+    set(*rule, "Life stage trait", "Fish.Mark");
+    set(*rule, "Locus name", "L");
+    IndividualImp* gamete = w.add(w.worm(), 2.0f, 2.0f);
+    mates.answer = {w.add(w.worm(), 4.0f, 6.0f)};
+    Trait* mark = w.fish()->getTrait("Mark");
+    for (const auto& r : runs) {
+        set(*rule, "Zygote trait value", r.first);
+        mates.resetGetter();
+        w.run(*rule, gamete);
+        IndividualImp* zygote = w.running()->getIndividuals(w.fish())->back();
+        EXPECT_EQ(zygote->getDiscreteTraitValue(mark), kelString(r.second)) << r.first;
+    }
+    EXPECT_EQ(w.count(), 3u) << "one zygote a run";
+}
 
 // An individual at (5, 5) and the rule of the key, with a bound mate getter
 // the test answers; Fish has the further traits "Last" and "Alarm".
