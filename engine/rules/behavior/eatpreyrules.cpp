@@ -179,8 +179,14 @@ void EatPreyBehRule::recordEating(SimulationSiteImp* site, float amount, Individ
 {
     if (Trait* eaten = mNumberEaten->getTrait())
         site->addToQuantTraitValue(eaten, amount);
+    recordPreySpecies(predator, prey);
+}
+
+void EatPreyBehRule::recordPreySpecies(IndividualImp* predator, IndividualImp* prey)
+{
     if (Trait* record = mRecordSpecies->getTrait())
-        predator->setDiscreteTraitValue(record, prey->getSpecies()->getName());
+        predator->setDiscreteStateIndex(record,
+                                        mPreySpecies.indexFor(record, prey->getSpecies()->getName()));
 }
 
 // ---- Probabilistic Eat Prey ----

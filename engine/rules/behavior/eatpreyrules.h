@@ -92,6 +92,9 @@ protected:
     // Adds amount to the predator's energy when its species has an energy
     // trait.
     static void gainEnergy(IndividualImp* predator, float amount);
+    // The prey's species name into the predator's "Record species" trait,
+    // refused where the name is no state.
+    void recordPreySpecies(IndividualImp* predator, IndividualImp* prey);
 
     FloatParameter* mDistance = nullptr;
     FloatParameter* mEnergyValue = nullptr;
@@ -103,6 +106,7 @@ protected:
     SpeciesTraitParameter* mBrowsedTrait = nullptr;
     StringParameter* mBrowsedState = nullptr;
     DiscreteTraitState mBrowsed;
+    DiscreteTraitTextStates mPreySpecies;
 
     IndividualGetter* mFoodGetter = nullptr;
     std::vector<kelPosition> mFrom;

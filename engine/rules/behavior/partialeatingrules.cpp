@@ -104,8 +104,7 @@ bool BlueJayEatBehRule::doRule(IndividualImp* predator, SimulationSiteImp* site)
     if (isUnset(RuleActs::quantValue(prey, mPreyNutrient->getTrait()))
         || isUnset(RuleActs::quantValue(predator, mOwnNutrient->getTrait())))
         return true;
-    if (Trait* record = mRecordSpecies->getTrait())
-        predator->setDiscreteTraitValue(record, prey->getSpecies()->getName());
+    recordPreySpecies(predator, prey);
     const float taken = takeNutrient(predator, prey);
     if (!layer || taken < 0.0f)
         return true;
@@ -287,7 +286,8 @@ bool EatMultiNutrientPreyBehRule::doRule(IndividualImp* predator, SimulationSite
     limitNutrients(has[0], has[1], has[2], carbon, q[0], q[1], q[2]);
     const float e = mEfficiency->getFloat();
     if (Trait* record = mRecordSpecies->getTrait())
-        predator->setDiscreteTraitValue(record, prey->getSpecies()->getName());
+        predator->setDiscreteStateIndex(record,
+                                        mPreySpecies.indexFor(record, prey->getSpecies()->getName()));
     site->killIndividual(prey);
     mFoodGetter->clearPickedIndividual();
     if (ownCarbon)

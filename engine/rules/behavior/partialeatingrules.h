@@ -123,6 +123,7 @@ private:
     TraitByName mPredatorTraits[kNutrients + 1];
     TraitByName mSiteTraits[kNutrients];
     RuleActs::RunningSite mVolumeSite;
+    DiscreteTraitTextStates mPreySpecies;
 };
 
 } // namespace Vantor

@@ -230,4 +230,54 @@ TEST(EatMultiNutrientPrey, BindingMessages)
                           "Unrecognized name 'X' for the info getter in Eat Multi Nutrient Prey behavior rule"}));
 }
 
+// Each meal, a new predator's first, records the prey's species in the
+// predator's "Ate" where that is a state of it ("Fish" is none).
+TEST(PreySpeciesRecord, EachMealRecordsThePreysSpeciesWhereItIsAState)
+{
+    struct Rule {
+        const char* key;
+        std::vector<std::pair<const char*, const char*>> settings;
+        // Only the rules that kill their prey eat fish here.
+        bool killsPrey;
+    };
+    const Rule rules[] = {
+        {"Eat Prey", {}, true},
+        {"Eat Multi Nutrient Prey", {{"Carbon name", "Size"}}, true},
+        {"Blue Jay Eat",
+         {{"Prey nutrient trait", "Worm.Size"}, {"Individual Nutrient Trait", "Fish.Fat"}},
+         false},
+    };
+    const std::string ate = "<Trait><TraitName>Ate</TraitName><DiscreteTrait><TraitState>none"
+                            "</TraitState><TraitState>Worm</TraitState><DefaultValue>none"
+                            "</DefaultValue></DiscreteTrait></Trait>";
+    for (const Rule& r : rules) {
+        World w(worldText(ate));
+        ASSERT_TRUE(w.loaded) << RulesFixture::joined(w.errors);
+        FixedCrowd getter("F", {});
+        std::unique_ptr<BehaviorRule> rule = w.make(r.key);
+        kelStringVector errors;
+        rule->setInfoGetter("Food getter", &getter, errors);
+        ASSERT_TRUE(errors.empty()) << r.key;
+        set(*rule, "Record prey species trait", "Fish.Ate");
+        for (const auto& setting : r.settings)
+            set(*rule, setting.first, setting.second);
+        for (bool fishMeal : {false, true, false, true}) {
+            if (fishMeal && !r.killsPrey)
+                continue;
+            IndividualImp* predator = w.addFish();
+            IndividualImp* prey = fishMeal ? w.addFish() : w.add(w.worm());
+            getter.crowd = {prey};
+            getter.resetGetter();
+            w.run(*rule, predator);
+            if (r.killsPrey)
+                EXPECT_FALSE(prey->isAlive()) << r.key;
+            else
+                EXPECT_FLOAT_EQ(w.trait(predator, "Fat"), 1.0f) << r.key;
+            EXPECT_EQ(predator->getDiscreteTraitValue(w.fish()->getTrait("Ate")),
+                      kelString(fishMeal ? "none" : "Worm"))
+                << r.key << (fishMeal ? " ate a fish" : " ate a worm");
+        }
+    }
+}
+
 } // namespace
