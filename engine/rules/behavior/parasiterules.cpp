@@ -25,27 +25,26 @@ void ParasiteLinks::declareTraits(ParameterOwnerImp& owner)
     infection = owner.addSpeciesTraitParameter("Infection trait");
 }
 
-bool ParasiteLinks::match(IndividualImp* host, IndividualImp* parasite,
-                          SimulationSiteImp* site) const
+bool ParasiteLinks::match(IndividualImp* host, IndividualImp* parasite, SimulationSiteImp* site)
 {
     Trait* onHost = traitOfSpecies(hostMatch, host->getSpecies(), VARIABLE_DISCRETE);
     Trait* onParasite = traitOfSpecies(parasiteMatch, parasite->getSpecies(), VARIABLE_DISCRETE);
     if (!onHost || !onParasite)
         return true;
-    if (host->getDiscreteTraitValue(onHost) == parasite->getDiscreteTraitValue(onParasite))
+    if (matchStates.sameState(host, onHost, parasite, onParasite))
         return true;
     site->killIndividual(parasite);
     return false;
 }
 
-void ParasiteLinks::link(IndividualImp* host, IndividualImp* parasite) const
+void ParasiteLinks::link(IndividualImp* host, IndividualImp* parasite)
 {
     if (Trait* list = traitOfSpecies(parasiteOfHost, host->getSpecies(), VARIABLE_INDIVIDUAL))
         host->setIndividualTraitValue(list, {parasite});
     if (Trait* list = traitOfSpecies(hostOfParasite, parasite->getSpecies(), VARIABLE_INDIVIDUAL))
         parasite->setIndividualTraitValue(list, {host});
     if (Trait* mark = traitOfSpecies(infection, host->getSpecies(), VARIABLE_DISCRETE))
-        host->setDiscreteTraitValue(mark, status->getString());
+        host->setDiscreteStateIndex(mark, statusState.indexFor(mark, status->getString()));
 }
 
 InfectWithParasiteBehRule::InfectWithParasiteBehRule(kelString name, kelString nickname,

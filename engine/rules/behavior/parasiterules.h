@@ -8,6 +8,7 @@
 // neither is guarded.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/population/locusbyname.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/traitrulesupport.h"
@@ -34,10 +35,14 @@ struct ParasiteLinks
     // The five traits in their order (the status is declared by the caller).
     void declareTraits(ParameterOwnerImp& owner);
     // False, after killing the parasite, when the match traits differ.
-    bool match(IndividualImp* host, IndividualImp* parasite, SimulationSiteImp* site) const;
+    bool match(IndividualImp* host, IndividualImp* parasite, SimulationSiteImp* site);
     // The host lists only this parasite, the parasite its host; the host is
     // marked with the status.
-    void link(IndividualImp* host, IndividualImp* parasite) const;
+    void link(IndividualImp* host, IndividualImp* parasite);
+
+    // The host's match state against the parasite's, and the status's state.
+    DiscreteStatePairing matchStates;
+    DiscreteTraitState statusState;
 };
 
 class InfectWithParasiteBehRule : public BehaviorRule

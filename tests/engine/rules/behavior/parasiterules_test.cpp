@@ -59,6 +59,53 @@ TEST(InfectWithParasite, AMismatchKillsTheParasiteAtOnce)
     EXPECT_EQ(host->getDiscreteTraitValue(e.pond.trait("Health")), "Susceptible");
 }
 
+// One rule, its match traits changed between runs: a new parasite carries
+// the defaults ("1" on "Stub", "red" on "Color"), and lives only where its
+// state reads the host's.
+TEST(InfectWithParasite, HostAndParasiteMatchByTheTextOfTheirStates)
+{
+    struct Run {
+        const char* hostTrait;
+        const char* parasiteTrait;
+        const char* hostState;
+        bool matches;
+    };
+    const Run runs[] = {
+        {"Wing", "Stub", "1", true},   {"Wing", "Stub", "2", false},
+        {"Wing", "Stub", "up", false}, {"Color", "Color", "blue", false},
+        {"Color", "Color", "red", true}, {"Wing", "Stub", "1", true},
+    };
+    Infection e;
+    for (const Run& r : runs) {
+        setTrait(*e.rule, "Match trait for host", e.pond.fish(), e.pond.trait(r.hostTrait));
+        setTrait(*e.rule, "Match trait for parasite", e.pond.fish(), e.pond.trait(r.parasiteTrait));
+        IndividualImp* host = e.pond.addOne();
+        ASSERT_TRUE(host->setDiscreteTraitValue(e.pond.trait(r.hostTrait), r.hostState));
+        const size_t before = e.count();
+        e.rule->doRules(host, e.pond.running());
+        EXPECT_EQ(e.count(), before + (r.matches ? 1 : 0)) << r.hostTrait << " " << r.hostState;
+        EXPECT_EQ(host->getDiscreteTraitValue(e.pond.trait("Health")),
+                  r.matches ? "Infected" : "Susceptible")
+            << r.hostTrait << " " << r.hostState;
+    }
+}
+
+// Each host infected takes the status the rule holds at its run; a status
+// that is no state leaves the host as it was.
+TEST(InfectWithParasite, TheHostTakesTheStatusNamedAtEachRun)
+{
+    const std::pair<const char*, const char*> runs[] = {
+        {"Infected", "Infected"}, {"Carrier", "Carrier"}, {"Sick", "Susceptible"},
+        {"Recovered", "Recovered"}};
+    Infection e;
+    for (const auto& r : runs) {
+        setText(*e.rule, "Infected status", r.first);
+        IndividualImp* host = e.pond.addOne();
+        e.rule->doRules(host, e.pond.running());
+        EXPECT_EQ(host->getDiscreteTraitValue(e.pond.trait("Health")), r.second) << r.first;
+    }
+}
+
 TEST(InfectWithParasite, WithoutAParasiteSpeciesNothingHappens)
 {
     Pond pond;
