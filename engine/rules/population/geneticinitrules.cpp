@@ -255,12 +255,12 @@ bool SetProportionToDiscreteTraitPopRule::doRule(IndividualVector& individuals,
     const int rounded = wholePart(d < 0.0f ? -magnitude : magnitude);
     const size_t k = rounded <= 0 ? 0 : std::min(n, size_t(rounded));
     Trait* trait = mTrait->getTrait();
-    const kelString state = mState->getString();
     if (k == 0 || !trait)
         return true;
+    const int state = mStateIndex.indexFor(trait, mState->getString());
     if (float(k) > float(n) * 0.5f) {
         for (size_t i = 0; i < k; ++i)
-            individuals[i]->setDiscreteTraitValue(trait, state);
+            individuals[i]->setDiscreteStateIndex(trait, state);
         return true;
     }
     mChosenAt.assign(n, 0);
@@ -269,7 +269,7 @@ bool SetProportionToDiscreteTraitPopRule::doRule(IndividualVector& individuals,
         if (mChosenAt[index])
             continue;
         mChosenAt[index] = 1;
-        individuals[index]->setDiscreteTraitValue(trait, state);
+        individuals[index]->setDiscreteStateIndex(trait, state);
         ++chosen;
     }
     return true;

@@ -4,6 +4,7 @@
 // afterwards follow the new settings, those alive keep their values.
 #pragma once
 
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/settraitrules.h"
 #include "engine/rules/population/lifestagerules.h"
 
@@ -122,6 +123,7 @@ private:
     StringParameter* mState;
     FloatParameter* mVariance;
     FloatParameter* mMean;
+    DiscreteTraitState mStateIndex;
     kelFunction* mProportion = nullptr;
     std::vector<char> mChosenAt;
 };

@@ -155,6 +155,26 @@ TEST(GeneticInitRules, SetProportionToDiscreteTraitByMeanShare)
     }
 }
 
+// With "Mean proportion" 1 every individual takes the state the rule holds
+// at that run; a text that is no state leaves each its stage.
+TEST(GeneticInitRules, SetProportionToDiscreteTraitSetsTheStateNamedAtEachRun)
+{
+    const std::pair<const char*, const char*> runs[] = {
+        {"juvenile", "juvenile"}, {"zygote", "zygote"}, {"larva", "zygote"}, {"adult", "adult"}};
+    World w;
+    w.addFish(4, "adult");
+    std::unique_ptr<PopulationRule> rule = w.make("Set Proportion To Discrete Trait");
+    set(*rule, "Trait", "Fish.Stage");
+    set(*rule, "Mean proportion", "1");
+    for (const auto& r : runs) {
+        set(*rule, "Trait state", r.first);
+        PopulationRule::IndividualVector all = w.live(w.fish());
+        rule->doRule(all, w.running());
+        EXPECT_EQ(w.states(w.fish(), w.stage()), (std::map<std::string, int>{{r.second, 4}}))
+            << r.first;
+    }
+}
+
 namespace {
 
 // "Fish" with a locus "M" of four alleles whose mutation matrix comes from a
