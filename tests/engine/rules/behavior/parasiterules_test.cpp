@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 using namespace Vantor;
 using namespace OtherRulesFixture;
 
@@ -64,29 +67,27 @@ TEST(InfectWithParasite, AMismatchKillsTheParasiteAtOnce)
 // state reads the host's.
 TEST(InfectWithParasite, HostAndParasiteMatchByTheTextOfTheirStates)
 {
-    struct Run {
-        const char* hostTrait;
-        const char* parasiteTrait;
-        const char* hostState;
-        bool matches;
-    };
-    const Run runs[] = {
-        {"Wing", "Stub", "1", true},   {"Wing", "Stub", "2", false},
-        {"Wing", "Stub", "up", false}, {"Color", "Color", "blue", false},
-        {"Color", "Color", "red", true}, {"Wing", "Stub", "1", true},
+    // The host's match trait, then the parasite's.
+    using MatchTraits = std::pair<const char*, const char*>;
+    const MatchTraits wingAndStub{"Wing", "Stub"};
+    const MatchTraits colors{"Color", "Color"};
+    const std::tuple<MatchTraits, const char*, bool> runs[] = {
+        {wingAndStub, "1", true},  {wingAndStub, "2", false}, {wingAndStub, "up", false},
+        {colors, "blue", false},   {colors, "red", true},     {wingAndStub, "1", true},
     };
     Infection e;
-    for (const Run& r : runs) {
-        setTrait(*e.rule, "Match trait for host", e.pond.fish(), e.pond.trait(r.hostTrait));
-        setTrait(*e.rule, "Match trait for parasite", e.pond.fish(), e.pond.trait(r.parasiteTrait));
+    for (const auto& [traits, hostState, matches] : runs) {
+        Trait* onHost = e.pond.trait(traits.first);
+        setTrait(*e.rule, "Match trait for host", e.pond.fish(), onHost);
+        setTrait(*e.rule, "Match trait for parasite", e.pond.fish(), e.pond.trait(traits.second));
         IndividualImp* host = e.pond.addOne();
-        ASSERT_TRUE(host->setDiscreteTraitValue(e.pond.trait(r.hostTrait), r.hostState));
+        ASSERT_TRUE(host->setDiscreteTraitValue(onHost, hostState));
         const size_t before = e.count();
         e.rule->doRules(host, e.pond.running());
-        EXPECT_EQ(e.count(), before + (r.matches ? 1 : 0)) << r.hostTrait << " " << r.hostState;
+        EXPECT_EQ(e.count(), before + (matches ? 1 : 0)) << traits.first << " " << hostState;
         EXPECT_EQ(host->getDiscreteTraitValue(e.pond.trait("Health")),
-                  r.matches ? "Infected" : "Susceptible")
-            << r.hostTrait << " " << r.hostState;
+                  matches ? "Infected" : "Susceptible")
+            << traits.first << " " << hostState;
     }
 }
 

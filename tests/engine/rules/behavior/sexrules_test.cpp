@@ -34,6 +34,23 @@ struct Mating {
     }
 };
 
+// "Fuse Gametes" of "Worm" gametes into "Fish" zygotes whose stage trait is
+// "Mark", with a mate getter the test answers.
+struct Fusion {
+    World w;
+    std::unique_ptr<BehaviorRule> rule = w.make("Fuse Gametes", w.worm());
+    GetterDoubles::ListIndividualGetter mates;
+
+    Fusion()
+    {
+        kelStringVector errors;
+        rule->setInfoGetter("Mate getter", &mates, errors);
+        EXPECT_TRUE(errors.empty());
+        set(*rule, "Life stage trait", "Fish.Mark");
+        set(*rule, "Locus name", "L");
+    }
+};
+
 TEST(SimpleSex, AMateExactlyAtTheMaximumDistanceReproducesJustBeyondNot)
 {
     struct Case { float x; size_t offspring; };
@@ -125,14 +142,11 @@ TEST(FuseGametes, TwoHaploidGametesMakeOneDiploidZygote)
     struct Case { bool replacement; bool density; const char* maximum; size_t zygotes; bool gametesLive; };
     for (const Case& c : {Case{true, false, "32767", 1, true}, Case{false, false, "32767", 1, false},
                           Case{false, true, "0", 0, true}}) {
-        World w;
-        std::unique_ptr<BehaviorRule> rule = w.make("Fuse Gametes", w.worm());
-        GetterDoubles::ListIndividualGetter mates;
-        kelStringVector errors;
-        rule->setInfoGetter("Mate getter", &mates, errors);
-        set(*rule, "Life stage trait", "Fish.Mark");
+        Fusion f;
+        World& w = f.w;
+        BehaviorRule* rule = f.rule.get();
+        GetterDoubles::ListIndividualGetter& mates = f.mates;
         set(*rule, "Zygote trait value", "b");
-        set(*rule, "Locus name", "L");
         set(*rule, "Sample with replacement", c.replacement ? "true" : "false");
         set(*rule, "Use density dependence", c.density ? "true" : "false");
         set(*rule, "Maximum number of zygotes", c.maximum);
@@ -162,24 +176,18 @@ TEST(FuseGametes, TwoHaploidGametesMakeOneDiploidZygote)
 TEST(FuseGametes, EachZygoteTakesTheStateNamedAtItsRun)
 {
     const std::pair<const char*, const char*> runs[] = {{"b", "b"}, {"c", "a"}, {"b", "b"}};
-    World w;
-    std::unique_ptr<BehaviorRule> rule = w.make("Fuse Gametes", w.worm());
-    GetterDoubles::ListIndividualGetter mates;
-    kelStringVector errors;
-    rule->setInfoGetter("Mate getter", &mates, errors);
-    set(*rule, "Life stage trait", "Fish.Mark");
-    set(*rule, "Locus name", "L");
-    IndividualImp* gamete = w.add(w.worm(), 2.0f, 2.0f);
-    mates.answer = {w.add(w.worm(), 4.0f, 6.0f)};
-    Trait* mark = w.fish()->getTrait("Mark");
+    Fusion f;
+    IndividualImp* gamete = f.w.add(f.w.worm(), 2.0f, 2.0f);
+    f.mates.answer = {f.w.add(f.w.worm(), 4.0f, 6.0f)};
+    Trait* mark = f.w.fish()->getTrait("Mark");
     for (const auto& r : runs) {
-        set(*rule, "Zygote trait value", r.first);
-        mates.resetGetter();
-        w.run(*rule, gamete);
-        IndividualImp* zygote = w.running()->getIndividuals(w.fish())->back();
+        set(*f.rule, "Zygote trait value", r.first);
+        f.mates.resetGetter();
+        f.w.run(*f.rule, gamete);
+        IndividualImp* zygote = f.w.running()->getIndividuals(f.w.fish())->back();
         EXPECT_EQ(zygote->getDiscreteTraitValue(mark), kelString(r.second)) << r.first;
     }
-    EXPECT_EQ(w.count(), 3u) << "one zygote a run";
+    EXPECT_EQ(f.w.count(), 3u) << "one zygote a run";
 }
 
 // An individual at (5, 5) and the rule of the key, with a bound mate getter
