@@ -228,6 +228,36 @@ TEST(ChooseObjectByDistance, WithoutRepeatsAChosenIdIsSkippedAndTheChoiceIsRecor
     EXPECT_EQ(world.listOf("Chosen").size(), 2u);
 }
 
+// The chosen object flags the forager with the indicated value's state; an
+// edit of the value counts from the next choice, and a value that is no
+// state of the trait leaves the flag as it was.
+TEST(ChooseObjectByDistance, TheChoiceFlagFollowsEveryEditOfItsValue)
+{
+    Forage world;
+    world.circle("1", 60.0f, 50.0f); // at the optimal distance: chosen every time
+    auto rule = world.make("Choose Object By Distance");
+    setRole(*rule, "object environment", world.patches, "environment");
+    setRole(*rule, "object value", kelString("chosen"), "string");
+    world.trait(*rule, "choice indicated trait", "Flag");
+    Trait* flag = world.fish()->getTrait("Flag");
+    const struct {
+        const char* value;
+        const char* before;
+        const char* after;
+    } edits[] = {
+        {"yes", "no", "yes"},  {"no", "yes", "no"},  {"maybe", "yes", "yes"},
+        {"maybe", "no", "no"}, {"yes", "no", "yes"}, {"", "no", "no"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.value);
+        setRole(*rule, "choice indicated value", kelString(e.value), "string");
+        ASSERT_TRUE(world.forager->setDiscreteTraitValue(flag, e.before));
+        rule->evaluate();
+        EXPECT_EQ(world.valueOf("1"), "chosen");
+        EXPECT_EQ(world.forager->getDiscreteTraitValue(flag), e.after);
+    }
+}
+
 // In a quantitative environment the chosen object takes the number of the
 // value's text, which follows every edit of that text between choices.
 TEST(ChooseObjectByDistance, AQuantitativeObjectTakesTheEditedValue)
@@ -365,6 +395,45 @@ TEST(ChooseHidingPlace, ASingleRectangleHidesAtItsLowCornerWithTheOtherStatus)
     EXPECT_FLOAT_EQ(hide.x, 10.0f);
     EXPECT_FLOAT_EQ(hide.y, 30.0f);
     EXPECT_EQ(world.forager->getDiscreteTraitValue(world.fish()->getTrait("Status")), "away");
+}
+
+// The status follows every edit of the home and the other status, from the
+// next choice on; a status that is no state of the trait is refused, leaving
+// the trait as it was.
+TEST(ChooseHidingPlace, EditedStatusesCountFromTheNextChoice)
+{
+    Forage world;
+    world.circle("1", 60.0f, 50.0f, 2.0f);
+    auto rule = world.make("Choose Hiding Place");
+    world.trait(*rule, "hiding position trait", "Hide");
+    world.trait(*rule, "status trait", "Status");
+    setRole(*rule, "object environment", world.patches, "environment");
+    setRole(*rule, "home base y", 50.0f, "float");
+    Trait* status = world.fish()->getTrait("Status");
+    const struct {
+        const char* home;
+        const char* other;
+        bool homeInside;
+        const char* before;
+        const char* after;
+    } runs[] = {
+        {"home", "away", true, "away", "home"},
+        {"away", "home", true, "home", "away"},
+        {"gone", "home", true, "home", "home"},
+        {"gone", "home", false, "away", "home"},
+        {"gone", "roam", false, "away", "away"},
+        {"home", "away", false, "home", "away"},
+        {"home", "away", true, "away", "home"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(std::string(r.home) + "/" + r.other + (r.homeInside ? " inside" : " outside"));
+        setRole(*rule, "home status", kelString(r.home), "string");
+        setRole(*rule, "other status", kelString(r.other), "string");
+        setRole(*rule, "home base x", r.homeInside ? 61.0f : 10.0f, "float");
+        ASSERT_TRUE(world.forager->setDiscreteTraitValue(status, r.before));
+        rule->evaluate();
+        EXPECT_EQ(world.forager->getDiscreteTraitValue(status), r.after);
+    }
 }
 
 } // namespace
