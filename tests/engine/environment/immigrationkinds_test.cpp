@@ -138,6 +138,39 @@ TEST(SetTraitImmRule, HalfImmigrantRoundsUpAboutHalfTheTime)
     EXPECT_NEAR(threes / 400.0, 0.5, 0.08);
 }
 
+namespace {
+
+// The discrete values given to one rule batch after batch, and the "Mark"
+// (states a, b; a by default) each batch's immigrants end up with: an edit
+// counts from the next batch, and a value that is no state is refused.
+struct MarkEdit {
+    const char* value;
+    const char* mark;
+};
+const MarkEdit kMarkEdits[] = {{"a", "a"}, {"b", "b"}, {"zz", "a"}, {"b", "b"}, {"B", "a"}};
+
+} // namespace
+
+TEST(SetTraitImmRule, EachBatchTakesTheDiscreteValueAsEdited)
+{
+    World world;
+    auto rule = world.make("Fixed at Timestep and Set Trait");
+    set(*rule, "Number of immigrants", "3");
+    set(*rule, "Discrete trait to set", "Fish.Mark");
+    set(*rule, "Ignore trait", "false");
+    Trait* mark = world.fish()->getTrait("Mark");
+    for (const MarkEdit& e : kMarkEdits) {
+        SCOPED_TRACE(e.value);
+        world.running()->killAllIndividuals();
+        world.running()->deleteDeadIndividuals();
+        set(*rule, "Discrete trait value", e.value);
+        rule->doImmigration(world.site(), 0);
+        ASSERT_EQ(world.count(), 3u);
+        for (IndividualImp* fish : world.all(world.fish()))
+            EXPECT_EQ(fish->getDiscreteTraitValue(mark), kelString(e.mark));
+    }
+}
+
 TEST(SetDistributedQuantitativeTraitImmRule, SharesOutTheValues)
 {
     struct Case { const char* trait; const char* values; const char* proportions; int made; int ones; int twos; };
@@ -326,6 +359,34 @@ TEST(LifeStageGenotypeFreqImmRule, GroupsInTheirStage)
     set(*worms, "Number of homozygous (low) immigrants", "3");
     worms->doImmigration(world.site(), 0);
     EXPECT_EQ(world.count(world.worm()), 0u);
+}
+
+TEST(LifeStageGenotypeFreqImmRule, EachBatchTakesTheStageAsEdited)
+{
+    World world;
+    auto rule = world.make("Life Stage with Genotype Frequencies");
+    set(*rule, "Locus name", "L");
+    set(*rule, "Life stage trait", "Fish.Mark");
+    set(*rule, "Number of homozygous (low) immigrants", "2");
+    set(*rule, "Number of heterozygous immigrants", "2");
+    Trait* mark = world.fish()->getTrait("Mark");
+    Trait* sex = world.fish()->getTrait("Sex");
+    for (const MarkEdit& e : kMarkEdits) {
+        SCOPED_TRACE(e.value);
+        world.running()->killAllIndividuals();
+        world.running()->deleteDeadIndividuals();
+        set(*rule, "Life stage", e.value);
+        rule->doImmigration(world.site(), 0);
+        ASSERT_EQ(world.count(), 4u);
+        int males = 0, females = 0;
+        for (IndividualImp* fish : world.all(world.fish())) {
+            EXPECT_EQ(fish->getDiscreteTraitValue(mark), kelString(e.mark));
+            males += fish->getDiscreteTraitValue(sex) == kelString("Male");
+            females += fish->getDiscreteTraitValue(sex) == kelString("Female");
+        }
+        EXPECT_EQ(males, 2) << "the first of each group of two";
+        EXPECT_EQ(females, 2);
+    }
 }
 
 // ---- Placement patterns ----
