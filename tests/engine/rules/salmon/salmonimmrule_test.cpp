@@ -110,6 +110,37 @@ TEST(SalmonImmigration, NewcomersGetStageRiverAndDrawnGeneticValues)
     EXPECT_NEAR(world.mean("Len_A"), 10.0, 0.3);
 }
 
+// Each batch takes the stage as last edited; a stage the trait does not have
+// leaves the newcomers in the trait's default stage.
+TEST(SalmonImmigration, EachBatchTakesTheStageAsEdited)
+{
+    ImmWorld world;
+    ASSERT_TRUE(world.loaded) << joined(world.errors);
+    auto rule = world.make();
+    ASSERT_TRUE(rule);
+    world.setInt(*rule, "Number of immigrants", 3);
+    world.setTraitParameter(*rule, "Stage trait", "Stage");
+    world.setTraitParameter(*rule, "Birth river trait", "River");
+    const struct {
+        const char* value;
+        const char* stage;
+    } batches[] = {{"Adult", "Adult"}, {"Juvenile", "Juvenile"}, {"Smolt", "Egg"},
+                   {"Adult", "Adult"}, {"", "Egg"}};
+    for (const auto& b : batches) {
+        SCOPED_TRACE(b.value);
+        world.running()->killAllIndividuals();
+        world.running()->deleteDeadIndividuals();
+        world.setText(*rule, "Stage", b.value);
+        rule->doImmigration(world.site(), 0);
+        const auto fishes = world.living();
+        ASSERT_EQ(fishes.size(), 3u);
+        for (IndividualImp* one : fishes) {
+            EXPECT_EQ(world.stage(one), kelString(b.stage));
+            EXPECT_EQ(world.stage(one, "River"), kelString("A"));
+        }
+    }
+}
+
 TEST(SalmonImmigration, MultipleRiversUseTheSiteStepAndTheSiteMeans)
 {
     ImmWorld world;

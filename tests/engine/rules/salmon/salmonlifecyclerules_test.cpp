@@ -64,6 +64,40 @@ TEST(MigrateAtTime, CertainDeathKillsEveryMigrantAndMovesNone)
     EXPECT_TRUE(world.whole().getSimulationData()->getMovingIndividuals().empty());
 }
 
+// A migrant takes the migrant stage as last edited; a stage the trait does
+// not have leaves the fish in its own.
+TEST(MigrateAtTime, TheMigrantStageFollowsEveryEdit)
+{
+    SalmonModel world;
+    auto rule = world.rule("Migrate At Time");
+    world.setTraitParameter(*rule, "Realized Trait", "Mig");
+    setSite(*rule, "Migrate from", "A");
+    setSite(*rule, "Migrate to", "A");
+    setFloat(*rule, "Probability of death", 0.0f);
+    world.setTraitParameter(*rule, "Stage trait", "Stage");
+    IndividualImp* fish = world.addOne();
+    world.put(fish, "Mig", 12.0f);
+    world.whole().getSimulationData()->setGlobalTimestep(12);
+    Trait* stage = world.fish()->getTrait("Stage");
+    const struct {
+        const char* value;
+        const char* before;
+        const char* after;
+    } runs[] = {
+        {"Adult", "Egg", "Adult"},      {"Juvenile", "Adult", "Juvenile"}, {"Smolt", "Adult", "Adult"},
+        {"Smolt", "Egg", "Egg"},        {"Egg", "Juvenile", "Egg"},        {"adult", "Egg", "Egg"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.value);
+        world.setText(*rule, "Migrate stage trait value", r.value);
+        ASSERT_TRUE(fish->setDiscreteTraitValue(stage, r.before));
+        world.whole().getSimulationData()->clearMovingIndividuals();
+        EXPECT_TRUE(rule->doRule(fish, world.running()));
+        EXPECT_EQ(world.whole().getSimulationData()->getMovingIndividuals().size(), 1u);
+        EXPECT_EQ(world.stage(fish), kelString(r.after));
+    }
+}
+
 TEST(ChangeStageAtTime, ChangesOnlyTheNamedStageAtTheNamedStep)
 {
     struct Case {
