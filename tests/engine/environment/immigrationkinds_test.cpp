@@ -26,6 +26,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Vantor;
 using FamilyWorld::set;
@@ -136,39 +138,6 @@ TEST(SetTraitImmRule, HalfImmigrantRoundsUpAboutHalfTheTime)
         threes += world.count() - before == 3;
     }
     EXPECT_NEAR(threes / 400.0, 0.5, 0.08);
-}
-
-namespace {
-
-// The discrete values given to one rule batch after batch, and the "Mark"
-// (states a, b; a by default) each batch's immigrants end up with: an edit
-// counts from the next batch, and a value that is no state is refused.
-struct MarkEdit {
-    const char* value;
-    const char* mark;
-};
-const MarkEdit kMarkEdits[] = {{"a", "a"}, {"b", "b"}, {"zz", "a"}, {"b", "b"}, {"B", "a"}};
-
-} // namespace
-
-TEST(SetTraitImmRule, EachBatchTakesTheDiscreteValueAsEdited)
-{
-    World world;
-    auto rule = world.make("Fixed at Timestep and Set Trait");
-    set(*rule, "Number of immigrants", "3");
-    set(*rule, "Discrete trait to set", "Fish.Mark");
-    set(*rule, "Ignore trait", "false");
-    Trait* mark = world.fish()->getTrait("Mark");
-    for (const MarkEdit& e : kMarkEdits) {
-        SCOPED_TRACE(e.value);
-        world.running()->killAllIndividuals();
-        world.running()->deleteDeadIndividuals();
-        set(*rule, "Discrete trait value", e.value);
-        rule->doImmigration(world.site(), 0);
-        ASSERT_EQ(world.count(), 3u);
-        for (IndividualImp* fish : world.all(world.fish()))
-            EXPECT_EQ(fish->getDiscreteTraitValue(mark), kelString(e.mark));
-    }
 }
 
 TEST(SetDistributedQuantitativeTraitImmRule, SharesOutTheValues)
@@ -361,31 +330,62 @@ TEST(LifeStageGenotypeFreqImmRule, GroupsInTheirStage)
     EXPECT_EQ(world.count(world.worm()), 0u);
 }
 
-TEST(LifeStageGenotypeFreqImmRule, EachBatchTakesTheStageAsEdited)
+// Each batch's immigrants take the state as last edited, of the set trait
+// or of the life stage: an edit counts from the next batch, and a text that
+// is no state of "Mark" (a, b; a by default) is refused. The life-stage
+// rule gives the first of each group of two its "Male" sex, the other
+// "Female".
+TEST(ImmigrantStates, EachBatchTakesTheStateAsEdited)
 {
-    World world;
-    auto rule = world.make("Life Stage with Genotype Frequencies");
-    set(*rule, "Locus name", "L");
-    set(*rule, "Life stage trait", "Fish.Mark");
-    set(*rule, "Number of homozygous (low) immigrants", "2");
-    set(*rule, "Number of heterozygous immigrants", "2");
-    Trait* mark = world.fish()->getTrait("Mark");
-    Trait* sex = world.fish()->getTrait("Sex");
-    for (const MarkEdit& e : kMarkEdits) {
-        SCOPED_TRACE(e.value);
-        world.running()->killAllIndividuals();
-        world.running()->deleteDeadIndividuals();
-        set(*rule, "Life stage", e.value);
-        rule->doImmigration(world.site(), 0);
-        ASSERT_EQ(world.count(), 4u);
-        int males = 0, females = 0;
-        for (IndividualImp* fish : world.all(world.fish())) {
-            EXPECT_EQ(fish->getDiscreteTraitValue(mark), kelString(e.mark));
-            males += fish->getDiscreteTraitValue(sex) == kelString("Male");
-            females += fish->getDiscreteTraitValue(sex) == kelString("Female");
+    struct Case {
+        const char* rule;
+        std::vector<std::pair<const char*, const char*>> settings;
+        const char* edited;
+        size_t batch;
+        int males; // -1: the rule gives no sex
+    };
+    const Case cases[] = {
+        {"Fixed at Timestep and Set Trait",
+         {{"Number of immigrants", "3"}, {"Discrete trait to set", "Fish.Mark"}, {"Ignore trait", "false"}},
+         "Discrete trait value",
+         3,
+         -1},
+        {"Life Stage with Genotype Frequencies",
+         {{"Locus name", "L"},
+          {"Life stage trait", "Fish.Mark"},
+          {"Number of homozygous (low) immigrants", "2"},
+          {"Number of heterozygous immigrants", "2"}},
+         "Life stage",
+         4,
+         2},
+    };
+    const std::pair<const char*, const char*> edits[] = {
+        {"a", "a"}, {"b", "b"}, {"zz", "a"}, {"b", "b"}, {"B", "a"}};
+    for (const Case& c : cases) {
+        World world;
+        auto rule = world.make(c.rule);
+        for (const auto& setting : c.settings)
+            set(*rule, setting.first, setting.second);
+        Trait* mark = world.fish()->getTrait("Mark");
+        Trait* sex = world.fish()->getTrait("Sex");
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(c.rule) + ": " + e.first);
+            world.running()->killAllIndividuals();
+            world.running()->deleteDeadIndividuals();
+            set(*rule, c.edited, e.first);
+            rule->doImmigration(world.site(), 0);
+            ASSERT_EQ(world.count(), c.batch);
+            int males = 0, females = 0;
+            for (IndividualImp* fish : world.all(world.fish())) {
+                EXPECT_EQ(fish->getDiscreteTraitValue(mark), kelString(e.second));
+                males += fish->getDiscreteTraitValue(sex) == kelString("Male");
+                females += fish->getDiscreteTraitValue(sex) == kelString("Female");
+            }
+            if (c.males >= 0) {
+                EXPECT_EQ(males, c.males);
+                EXPECT_EQ(females, int(c.batch) - c.males);
+            }
         }
-        EXPECT_EQ(males, 2) << "the first of each group of two";
-        EXPECT_EQ(females, 2);
     }
 }
 

@@ -33,14 +33,9 @@ struct Tank : RulesFixture::TextModel {
     }
     std::unique_ptr<BehaviorRuleMF> make(const char* type, IndividualImp* focal)
     {
-        std::unique_ptr<BehaviorRuleMF> rule(BehaviorRuleMF::makeBehaviorRule(type, &model));
-        EXPECT_TRUE(rule) << type;
-        if (rule) {
-            setRole(*rule, "focal individual", static_cast<Individual*>(focal), "individual");
-            setRole(*rule, "focal site", model.getModelSite("A"), "site");
-            setRole(*rule, "condition", true, "bool");
+        auto rule = RuleFixtures::focusedRule(type, &model, focal, model.getModelSite("A"));
+        if (rule)
             setRole(*rule, "trait", SpeciesTraitPair(fish(), colour), "species trait");
-        }
         return rule;
     }
     kelString colourOf(IndividualImp* one) { return one->getDiscreteTraitValue(colour); }

@@ -86,14 +86,7 @@ struct Forage : RulesFixture::TextModel
     }
     std::unique_ptr<BehaviorRuleMF> make(const char* type)
     {
-        std::unique_ptr<BehaviorRuleMF> rule(BehaviorRuleMF::makeBehaviorRule(type, &model));
-        EXPECT_TRUE(rule) << type;
-        if (rule) {
-            setRole(*rule, "focal individual", static_cast<Individual*>(forager), "individual");
-            setRole(*rule, "focal site", model.getModelSite("A"), "site");
-            setRole(*rule, "condition", true, "bool");
-        }
-        return rule;
+        return RuleFixtures::focusedRule(type, &model, forager, model.getModelSite("A"));
     }
     void trait(BehaviorRuleMF& rule, const char* role, const char* name)
     {
@@ -240,17 +233,13 @@ TEST(ChooseObjectByDistance, TheChoiceFlagFollowsEveryEditOfItsValue)
     setRole(*rule, "object value", kelString("chosen"), "string");
     world.trait(*rule, "choice indicated trait", "Flag");
     Trait* flag = world.fish()->getTrait("Flag");
-    const struct {
-        const char* value;
-        const char* before;
-        const char* after;
-    } edits[] = {
+    const RulesFixture::StateEdit edits[] = {
         {"yes", "no", "yes"},  {"no", "yes", "no"},  {"maybe", "yes", "yes"},
         {"maybe", "no", "no"}, {"yes", "no", "yes"}, {"", "no", "no"},
     };
     for (const auto& e : edits) {
-        SCOPED_TRACE(e.value);
-        setRole(*rule, "choice indicated value", kelString(e.value), "string");
+        SCOPED_TRACE(e.text);
+        setRole(*rule, "choice indicated value", kelString(e.text), "string");
         ASSERT_TRUE(world.forager->setDiscreteTraitValue(flag, e.before));
         rule->evaluate();
         EXPECT_EQ(world.valueOf("1"), "chosen");

@@ -123,17 +123,13 @@ TEST(GrowFilament, TheCapturedTargetTakesTheCaptureStateAsEdited)
     IndividualImp* head = f.cell.add("Head", 20.0f, 10.0f);
     targets.answer = {head};
     Trait* state = f.cell.trait("Head", "State");
-    const struct {
-        const char* capture;
-        const char* before;
-        const char* after;
-    } runs[] = {
+    const RulesFixture::StateEdit runs[] = {
         {"ATP", "ADP", "ATP"},      {"ADP-Pi", "ATP", "ADP-Pi"}, {"Captured", "ATP", "ATP"},
         {"Captured", "ADP", "ADP"}, {"", "ATP", "ATP"},          {"ADP", "ATP", "ADP"},
     };
     for (const auto& r : runs) {
-        SCOPED_TRACE(r.capture);
-        setText(*f.rule, "Capture state", r.capture);
+        SCOPED_TRACE(r.text);
+        setText(*f.rule, "Capture state", r.text);
         ASSERT_TRUE(head->setDiscreteTraitValue(state, r.before));
         targets.resetGetter();
         EXPECT_TRUE(f.rule->doRules(parts[1], f.cell.running()));

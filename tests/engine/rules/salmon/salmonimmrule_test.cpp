@@ -22,6 +22,17 @@ struct ImmWorld : SalmonModel {
         EXPECT_TRUE(rule);
         return rule;
     }
+    // The rule for count fish, giving the "Stage" and "River" traits.
+    std::unique_ptr<ImmigrationRule> founders(int count)
+    {
+        std::unique_ptr<ImmigrationRule> rule = make();
+        if (!rule)
+            return rule;
+        setInt(*rule, "Number of immigrants", count);
+        setTraitParameter(*rule, "Stage trait", "Stage");
+        setTraitParameter(*rule, "Birth river trait", "River");
+        return rule;
+    }
     std::vector<IndividualImp*> living()
     {
         std::vector<IndividualImp*> out;
@@ -91,12 +102,9 @@ TEST(SalmonImmigration, NewcomersGetStageRiverAndDrawnGeneticValues)
 {
     ImmWorld world;
     ASSERT_TRUE(world.loaded) << joined(world.errors);
-    auto rule = world.make();
+    auto rule = world.founders(400);
     ASSERT_TRUE(rule);
-    world.setInt(*rule, "Number of immigrants", 400);
-    world.setTraitParameter(*rule, "Stage trait", "Stage");
     world.setText(*rule, "Stage", "Juvenile");
-    world.setTraitParameter(*rule, "Birth river trait", "River");
     rule->doImmigration(world.site(), 0);
     const auto fishes = world.living();
     ASSERT_EQ(fishes.size(), 400u);
@@ -116,11 +124,8 @@ TEST(SalmonImmigration, EachBatchTakesTheStageAsEdited)
 {
     ImmWorld world;
     ASSERT_TRUE(world.loaded) << joined(world.errors);
-    auto rule = world.make();
+    auto rule = world.founders(3);
     ASSERT_TRUE(rule);
-    world.setInt(*rule, "Number of immigrants", 3);
-    world.setTraitParameter(*rule, "Stage trait", "Stage");
-    world.setTraitParameter(*rule, "Birth river trait", "River");
     const struct {
         const char* value;
         const char* stage;
