@@ -11,6 +11,7 @@
 #include "engine/parameters/stringparameter.h"
 #include "engine/parameters/stringvectorparameter.h"
 #include "engine/population/allele.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/locusimp.h"
 #include "engine/population/speciesimp.h"
@@ -55,28 +56,38 @@ LocusImp* diploidTwoAlleleLocus(SpeciesImp* species, const StringParameter* name
     return locus;
 }
 
+// The states a batch's immigrants are given, and the life stage they all
+// take, if any: each text is turned into its state's index once for the
+// batch, not for every immigrant.
+struct ImmigrantStates {
+    DiscreteTraitState male;
+    DiscreteTraitState female;
+    Trait* stageTrait = nullptr;
+    kelString stage;
+    DiscreteTraitState stageState;
+};
+
 // What follows setting an immigrant's alleles: its trait values again from
 // its genome, then its "Sex" by its index in the group.
-void finishGenotype(IndividualImp* immigrant, SimulationSiteImp* site, int index, int groupSize)
+void finishGenotype(IndividualImp* immigrant, SimulationSiteImp* site, int index, int groupSize,
+                    ImmigrantStates& states)
 {
     immigrant->initializeTraitValues(immigrant, site);
     if (!immigrant->isAlive())
         return;
-    if (Trait* sex = immigrant->getSpecies()->getGenderTrait())
-        immigrant->setDiscreteTraitValue(sex, index < groupSize / 2 ? kMale : kFemale);
+    if (Trait* sex = immigrant->getSpecies()->getGenderTrait()) {
+        const int state = index < groupSize / 2 ? states.male.indexFor(sex, kMale)
+                                                : states.female.indexFor(sex, kFemale);
+        immigrant->setDiscreteStateIndex(sex, state);
+    }
 }
 
-// The alleles of one group and the life stage its immigrants take, if any.
+// The alleles of one group.
 struct Genotype {
     char first;
     char second;
     // Heterozygotes take first/second at even indices, second/first at odd.
     bool alternates;
-};
-
-struct LifeStage {
-    Trait* trait = nullptr;
-    kelString state;
 };
 
 // The genotype steps for count immigrants at positions[begin], ... (as many
@@ -85,7 +96,7 @@ struct LifeStage {
 size_t addGenotypeGroup(ImmigrationRule& rule, SimulationSiteImp* site,
                         const std::vector<kelPosition>& positions, size_t begin, int count,
                         LocusImp* locus, Genotype genotype, bool diploid,
-                        const LifeStage& stage = LifeStage())
+                        ImmigrantStates& states)
 {
     const size_t end = std::min(positions.size(), begin + size_t(std::max(count, 0)));
     for (size_t at = begin; at < end; ++at) {
@@ -97,21 +108,21 @@ size_t addGenotypeGroup(ImmigrationRule& rule, SimulationSiteImp* site,
         immigrant->setAllele1(locus, swapped ? genotype.second : genotype.first);
         if (diploid)
             immigrant->setAllele2(locus, swapped ? genotype.first : genotype.second);
-        finishGenotype(immigrant, site, index, count);
-        if (stage.trait && immigrant->isAlive())
-            immigrant->setDiscreteTraitValue(stage.trait, stage.state);
+        finishGenotype(immigrant, site, index, count, states);
+        if (states.stageTrait && immigrant->isAlive())
+            immigrant->setDiscreteStateIndex(
+                states.stageTrait, states.stageState.indexFor(states.stageTrait, states.stage));
     }
     return end;
 }
 
 // A diploid group at points of its own.
 void addGroupAtOwnPositions(ImmigrationRule& rule, SimulationSiteImp* site, int count,
-                            LocusImp* locus, Genotype genotype,
-                            const LifeStage& stage = LifeStage())
+                            LocusImp* locus, Genotype genotype, ImmigrantStates& states)
 {
     std::vector<kelPosition> positions;
     site->getRandomPositions(positions, std::max(count, 0));
-    addGenotypeGroup(rule, site, positions, 0, count, locus, genotype, true, stage);
+    addGenotypeGroup(rule, site, positions, 0, count, locus, genotype, true, states);
 }
 
 // The three diploid groups of a two-allele locus, each at points of its
@@ -119,13 +130,13 @@ void addGroupAtOwnPositions(ImmigrationRule& rule, SimulationSiteImp* site, int 
 // high being the smallest and the largest allele value.
 void addLowHighGroups(ImmigrationRule& rule, SimulationSiteImp* site, LocusImp* locus,
                       int lowCount, int highCount, int heterozygousCount,
-                      const LifeStage& stage = LifeStage())
+                      ImmigrantStates& states)
 {
     const char low = locus->getLowestAlleleValue();
     const char high = locus->getHighestAlleleValue();
-    addGroupAtOwnPositions(rule, site, lowCount, locus, {low, low, false}, stage);
-    addGroupAtOwnPositions(rule, site, highCount, locus, {high, high, false}, stage);
-    addGroupAtOwnPositions(rule, site, heterozygousCount, locus, {low, high, true}, stage);
+    addGroupAtOwnPositions(rule, site, lowCount, locus, {low, low, false}, states);
+    addGroupAtOwnPositions(rule, site, highCount, locus, {high, high, false}, states);
+    addGroupAtOwnPositions(rule, site, heterozygousCount, locus, {low, high, true}, states);
 }
 
 // The index of the first frequency whose running sum is not below one draw;
@@ -181,13 +192,15 @@ void AlleleFreqBaseImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t time
         const double pDouble = getAlleleFrequency();
         const float p = float(pDouble);
         const float q = float(1.0 - pDouble);
+        ImmigrantStates states;
 
         switch (speciesImp()->getGeneticMultiplicity()) {
         case 1: {
             const int withA = int(clampedCount(float(n) * p));
-            const size_t next =
-                addGenotypeGroup(*this, site, positions, 0, withA, locus, {a, a, false}, false);
-            addGenotypeGroup(*this, site, positions, next, n - withA, locus, {b, b, false}, false);
+            const size_t next = addGenotypeGroup(*this, site, positions, 0, withA, locus,
+                                                 {a, a, false}, false, states);
+            addGenotypeGroup(*this, site, positions, next, n - withA, locus, {b, b, false}, false,
+                             states);
             break;
         }
         case 2: {
@@ -195,11 +208,11 @@ void AlleleFreqBaseImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t time
             const int heterozygous = roundedHalfUp(2.0f * p * q * float(n));
             const int homozygousB = n - heterozygous - homozygousA;
             size_t next = addGenotypeGroup(*this, site, positions, 0, homozygousA, locus,
-                                           {a, a, false}, true);
+                                           {a, a, false}, true, states);
             next = addGenotypeGroup(*this, site, positions, next, homozygousB, locus,
-                                    {b, b, false}, true);
+                                    {b, b, false}, true, states);
             addGenotypeGroup(*this, site, positions, next, heterozygous, locus, {a, b, true},
-                             true);
+                             true, states);
             break;
         }
         default:
@@ -265,6 +278,7 @@ void AlleleFreqImmRule2::doImmigration(ModelSiteImp* modelSite, uint32_t timeste
         alleles.push_back(allele);
     }
     const bool diploid = speciesImp()->getGeneticMultiplicity() == 2;
+    ImmigrantStates states;
     for (size_t i = 0; i < positions.size(); ++i) {
         IndividualImp* immigrant = createImmigrant(site, positions[i]);
         if (!immigrant)
@@ -272,7 +286,7 @@ void AlleleFreqImmRule2::doImmigration(ModelSiteImp* modelSite, uint32_t timeste
         immigrant->setAllele1(locus, alleles[drawIndex(frequencies)]);
         if (diploid)
             immigrant->setAllele2(locus, alleles[drawIndex(frequencies)]);
-        finishGenotype(immigrant, site, int(i), n);
+        finishGenotype(immigrant, site, int(i), n, states);
     }
 }
 
@@ -301,12 +315,12 @@ void LifeStageGenotypeFreqImmRule::doImmigration(ModelSiteImp* modelSite, uint32
         LocusImp* locus = diploidTwoAlleleLocus(speciesImp(), mLocusName);
         if (!locus)
             return;
-        LifeStage stage;
-        stage.trait = mStageTrait->getTrait();
-        if (stage.trait)
-            stage.state = mStage->getString();
+        ImmigrantStates states;
+        states.stageTrait = mStageTrait->getTrait();
+        if (states.stageTrait)
+            states.stage = mStage->getString();
         addLowHighGroups(*this, site, locus, mLow->typedValue(), mHigh->typedValue(),
-                         mHeterozygous->typedValue(), stage);
+                         mHeterozygous->typedValue(), states);
     });
 }
 
@@ -353,7 +367,8 @@ void Kuru7ImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)
         const int nL = roundedHalfUp(float(n) * wL * p * p / w);
         const int nH = roundedHalfUp(2.0f * float(n) * wH * p * q / w);
         const int nB = n - nH - nL;
-        addLowHighGroups(*this, site, locus, nL, nB, nH);
+        ImmigrantStates states;
+        addLowHighGroups(*this, site, locus, nL, nB, nH, states);
     });
 }
 

@@ -54,7 +54,9 @@ void SetTraitImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)
         Species* discreteSpecies = mDiscreteTrait->getSpecies();
         Trait* discreteTrait = mDiscreteTrait->getTrait();
         const float value = mValue->typedValue();
-        const kelString state = mDiscreteValue->getString();
+        // The state is found once for the batch; a text that is no state
+        // gives no index, which every immigrant refuses.
+        const int state = mDiscreteState.indexFor(discreteTrait, mDiscreteValue->getString());
         for (const kelPosition& position : positions) {
             IndividualImp* immigrant = createImmigrant(site, position);
             if (!immigrant || ignore)
@@ -63,7 +65,7 @@ void SetTraitImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t timestep)
             if (quantTrait && species == quantSpecies)
                 immigrant->setQuantTraitValue(quantTrait, value);
             if (discreteTrait && species == discreteSpecies)
-                immigrant->setDiscreteTraitValue(discreteTrait, state);
+                immigrant->setDiscreteStateIndex(discreteTrait, state);
         }
     });
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/environment/immigrationrule.h"
+#include "engine/population/discretestatematch.h"
 
 namespace Vantor {
 
@@ -35,6 +36,7 @@ private:
     FloatParameter* mValue = nullptr;
     BoolParameter* mIgnore = nullptr;
     StringParameter* mDiscreteValue = nullptr;
+    DiscreteTraitState mDiscreteState;
 };
 
 // Value j of "Trait values" goes to the immigrants in turn until their count

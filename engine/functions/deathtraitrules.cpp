@@ -80,7 +80,8 @@ bool SetDiscreteTraitRuleMF::doBehavior()
 {
     Individual* individual = getIndiv();
     if (Trait* trait = traitFor(individual, mTrait.read(), VARIABLE_DISCRETE))
-        implementation(individual)->setDiscreteTraitValue(trait, mValue.read());
+        implementation(individual)->setDiscreteStateIndex(trait,
+                                                          mState.indexFor(trait, mValue.read()));
     return true;
 }
 
@@ -110,7 +111,8 @@ bool SetNeighborTraitRuleMF::doBehavior()
         if (!(probability >= kelTools::randomFloat()))
             continue;
         if (kind == VARIABLE_DISCRETE)
-            implementation(neighbor)->setDiscreteTraitValue(pair.second, mDiscreteValue.read());
+            implementation(neighbor)->setDiscreteStateIndex(
+                pair.second, mDiscreteState.indexFor(pair.second, mDiscreteValue.read()));
         else
             implementation(neighbor)->setQuantTraitValue(pair.second, mQuantValue.read());
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/population/discretestatematch.h"
 
 namespace Vantor {
 
@@ -61,6 +62,7 @@ protected:
 private:
     StringInput mValue;
     SpeciesTraitInput mTrait;
+    DiscreteTraitState mState;
 };
 
 // Sets the trait of each neighbour of the trait's species with the
@@ -76,6 +78,7 @@ protected:
 private:
     SpeciesTraitInput mTrait;
     StringInput mDiscreteValue;
+    DiscreteTraitState mDiscreteState;
     FloatInput mQuantValue;
     FloatInput mProbability;
     IndividualVectorInput mNeighbors;

@@ -184,7 +184,8 @@ void ChooseObjectByDistanceRuleMF::markChosen(SpatialObject* object, const kelPo
         forager->setQuantListTraitValue(chosenList, std::move(list));
     }
     if (Trait* indicated = traitFor(individual, mIndicated.read(), VARIABLE_DISCRETE))
-        forager->setDiscreteTraitValue(indicated, mIndicatedValue.read());
+        forager->setDiscreteStateIndex(indicated,
+                                       mIndicatedState.indexFor(indicated, mIndicatedValue.read()));
 }
 
 AverageDistancePerTripRuleMF::AverageDistancePerTripRuleMF(const kelString& name,
@@ -312,7 +313,9 @@ bool ChooseHidingPlaceRuleMF::doBehavior()
             const float dy = mHomeY.read() - circle->getCenter().y;
             home = dx * dx + dy * dy <= circle->getRadius() * circle->getRadius();
         }
-        hider->setDiscreteTraitValue(status, home ? mHomeStatus.read() : mOtherStatus.read());
+        const int state = home ? mHomeState.indexFor(status, mHomeStatus.read())
+                               : mOtherState.indexFor(status, mOtherStatus.read());
+        hider->setDiscreteStateIndex(status, state);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/textreading.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/population/discretestatematch.h"
 
 namespace Vantor {
 
@@ -66,6 +67,7 @@ private:
     SpeciesTraitInput mChosen;
     SpeciesTraitInput mIndicated;
     StringInput mIndicatedValue;
+    DiscreteTraitState mIndicatedState;
     // The value given to a chosen object of a quantitative environment,
     // read from its text once per text.
     TextReading<float> mObjectNumber;
@@ -107,6 +109,8 @@ private:
     SpeciesTraitInput mStatus;
     StringInput mHomeStatus;
     StringInput mOtherStatus;
+    DiscreteTraitState mHomeState;
+    DiscreteTraitState mOtherState;
     SpeciesInput mPredator;
     EnvironmentInput mEnvironment;
     FloatInput mHomeX;

@@ -244,7 +244,8 @@ void EatFoodRuleMF::recordMeal(SimulationSiteImp* site, float amount, Individual
         site->addToQuantTraitValue(counted, amount);
     Trait* named = mFoodSpeciesTrait.read().second;
     if (eater && food && named && named->getTraitType() == VARIABLE_DISCRETE && food->getSpecies())
-        implementation(eater)->setDiscreteTraitValue(named, food->getSpecies()->getName());
+        implementation(eater)->setDiscreteStateIndex(
+            named, mFoodSpeciesStates.indexFor(named, food->getSpecies()->getName()));
 }
 
 EatFoodStoreFatRuleMF::EatFoodStoreFatRuleMF(const kelString& name, VisibleModel* model)

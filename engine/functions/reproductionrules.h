@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/population/discretestatematch.h"
 
 namespace Vantor {
 
@@ -89,6 +90,8 @@ private:
     SpeciesNumberMapInput mEnergyValues;
     FloatInput mMaximumEaten;
     SpeciesTraitInput mFoodSpeciesTrait;
+    // The state of each food species' name, known by the name's storage.
+    DiscreteTraitTextStates mFoodSpeciesStates;
     SiteTraitInput mEatenTrait;
     std::vector<Individual*> mMeal;
 };

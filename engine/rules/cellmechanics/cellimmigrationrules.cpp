@@ -26,6 +26,9 @@ constexpr double kHalfTurn = 3.1415926538;
 // More monomers than any strand of a lab: a strand of parts of (nearly) no
 // length ends here instead of filling the memory.
 constexpr int kMostMonomers = 32767;
+// The "Id" states of a motor dimer's two tails.
+const kelString kTailA("A");
+const kelString kTailB("B");
 
 kelString noGetterText(const kelString& ruleName, const kelString& useName)
 {
@@ -168,9 +171,9 @@ void CreateLinkedStrandImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t)
         return;
     Trait* moveState = mFixEnds->getBool() ? traitOfSpecies(mMoveState, species, VARIABLE_DISCRETE)
                                            : nullptr;
-    const kelString fixed = mFixedState->getString();
+    const int fixed = mFixed.indexFor(moveState, mFixedState->getString());
     if (moveState)
-        first->setDiscreteTraitValue(moveState, fixed);
+        first->setDiscreteStateIndex(moveState, fixed);
     const float length = first->getQuantTraitValue(mParts.of(species).length);
     IndividualImp* last = nullptr;
     if (mCurve->getBool())
@@ -178,7 +181,7 @@ void CreateLinkedStrandImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t)
     if (!last)
         last = layStraight(first, site, plus, minus, orientation, length);
     if (moveState)
-        last->setDiscreteTraitValue(moveState, fixed);
+        last->setDiscreteStateIndex(moveState, fixed);
 }
 
 // ---- Create Motor Dimer ----
@@ -274,8 +277,8 @@ void CreateMotorDimerImmRule::doImmigration(ModelSiteImp* modelSite, uint32_t)
     orient(tailB);
 
     if (Trait* id = mId.in(tailSpecies, "Id")) {
-        tailA->setDiscreteTraitValue(id, "A");
-        tailB->setDiscreteTraitValue(id, "B");
+        tailA->setDiscreteStateIndex(id, mIdA.indexFor(id, kTailA));
+        tailB->setDiscreteStateIndex(id, mIdB.indexFor(id, kTailB));
     }
 
     auto makeMotor = [&](IndividualImp* head, IndividualImp* neck,

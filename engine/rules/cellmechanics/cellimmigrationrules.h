@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/environment/immigrationrule.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/traitrulesupport.h"
 #include "engine/rules/cellmechanics/cellparts.h"
 
@@ -55,6 +56,7 @@ private:
     BoolParameter* mFixEnds = nullptr;
     SpeciesTraitParameter* mMoveState = nullptr;
     StringParameter* mFixedState = nullptr;
+    DiscreteTraitState mFixed;
     BoolParameter* mCurve = nullptr;
     FloatParameter* mArcRadius = nullptr;
     SpeciesImpCache mSpeciesImp;
@@ -86,6 +88,8 @@ private:
     FloatParameter* mHeadOrientation = nullptr;
     CellParts::PartTraitCache mParts;
     TraitByName mId;
+    DiscreteTraitState mIdA;
+    DiscreteTraitState mIdB;
 };
 
 class SpawnNearbyImmRule : public ImmigrationRule

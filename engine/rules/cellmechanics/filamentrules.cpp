@@ -233,7 +233,7 @@ IndividualImp* GrowFilamentBehRule::captureTarget(IndividualImp* monomer, Simula
     Trait* capture = traitOfSpecies(mCaptureTrait, target->getSpecies(), VARIABLE_DISCRETE);
     const kelString state = mCaptureState->getString();
     if (capture && !state.isEmpty())
-        target->setDiscreteTraitValue(capture, state);
+        target->setDiscreteStateIndex(capture, mCaptured.indexFor(capture, state));
     return target;
 }
 

@@ -116,6 +116,7 @@ private:
     FloatParameter* mMinimumClearance = nullptr;
     SpeciesTraitParameter* mCaptureTrait = nullptr;
     StringParameter* mCaptureState = nullptr;
+    DiscreteTraitState mCaptured;
 
     IndividualGetter* mBranchActivator = nullptr;
     IndividualGetter* mCappingSuppressor = nullptr;

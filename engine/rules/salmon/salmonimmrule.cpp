@@ -57,8 +57,9 @@ void SalmonImmRule::doImmigration(ModelSiteImp* site, uint32_t timestep)
     running->getRandomPositions(mPositions, mCount->getInt());
     Trait* stage = mStage->getTrait();
     Trait* river = mBirthRiver->getTrait();
-    const kelString stageName = mStageName->getString();
-    const kelString riverName = site->getName();
+    // Each state is found once for the whole batch.
+    const int stageState = mStageState.indexFor(stage, mStageName->getString());
+    const int riverState = mRiverState.indexFor(river, site->getName());
     for (const kelPosition& position : mPositions) {
         // The coin picks between the species' two fixed sex-chromosome
         // choices, never its own random one.
@@ -67,9 +68,9 @@ void SalmonImmRule::doImmigration(ModelSiteImp* site, uint32_t timestep)
         if (!fish)
             continue;
         if (stage)
-            fish->setDiscreteTraitValue(stage, stageName);
+            fish->setDiscreteStateIndex(stage, stageState);
         if (river)
-            fish->setDiscreteTraitValue(river, riverName);
+            fish->setDiscreteStateIndex(river, riverState);
         mNewcomers.push_back(fish);
     }
     if (SalmonMetaParameter* block = mBlock.of(species))

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/environment/immigrationrule.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/salmon/salmonmetaparameter.h"
 
 #include <vector>
@@ -40,6 +41,8 @@ private:
     StringParameter* mStageName = nullptr;
     SpeciesTraitParameter* mBirthRiver = nullptr;
     BoolParameter* mMultipleRivers = nullptr;
+    DiscreteTraitState mStageState;
+    DiscreteTraitState mRiverState;
 
     SalmonBlockCache mBlock;
     std::vector<kelPosition> mPositions;

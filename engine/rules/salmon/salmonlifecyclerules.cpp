@@ -130,7 +130,8 @@ bool MigrateAtTimeRule::doRule(IndividualImp* individual, SimulationSiteImp* sit
     Trait* stage = mStage->getTrait();
     if (stage && mStage->getSpecies() == individual->getSpecies() &&
         stage->getTraitType() == VARIABLE_DISCRETE)
-        individual->setDiscreteTraitValue(stage, mStageValue->getString());
+        individual->setDiscreteStateIndex(stage,
+                                          mStageState.indexFor(stage, mStageValue->getString()));
     return true;
 }
 

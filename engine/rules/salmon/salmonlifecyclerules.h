@@ -83,6 +83,7 @@ private:
     SpeciesTraitParameter* mStage;
     StringParameter* mStageValue;
     SalmonYear mClock;
+    DiscreteTraitState mStageState;
 };
 
 // "Move To Site": the fish moves at once to "Move to" (nothing when that

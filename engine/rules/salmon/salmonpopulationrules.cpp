@@ -217,7 +217,8 @@ bool SalmonReproductionPopRule::doRule(IndividualVector& individuals, Simulation
     Trait* parent2ID = mParent2ID.in(getSpecies(), "Parent2ID");
     Trait* river = mBirthRiver->getTrait();
     Trait* eggs = mEggsProduced->getTrait();
-    const kelString riverName = running->getModelSite()->getName();
+    // Every offspring of the call is born in this site's river.
+    const int riverState = mBirthRiverState.indexFor(river, running->getModelSite()->getName());
     const bool firstAtRandom = mTiming->getString() == "none";
     for (int m = 0; m < matings && individuals.size() >= 2; ++m) {
         IndividualImp* p1 = firstAtRandom ? individuals[randomPickIndex(individuals.size())]
@@ -255,7 +256,7 @@ bool SalmonReproductionPopRule::doRule(IndividualVector& individuals, Simulation
             if (age)
                 child->setQuantTraitValue(age, frac);
             if (river)
-                child->setDiscreteTraitValue(river, riverName);
+                child->setDiscreteStateIndex(river, riverState);
             if (hatch)
                 child->setQuantTraitValue(development, h);
         }

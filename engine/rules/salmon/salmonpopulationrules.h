@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/textreading.h"
+#include "engine/population/discretestatematch.h"
 #include "engine/rules/functionvalue.h"
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/behavior/ruleacts.h"
@@ -77,6 +78,7 @@ private:
     SiteTraitParameter* mEggsSquares;
     StringParameter* mEggsSquaresName;
     SpeciesTraitParameter* mBirthRiver;
+    DiscreteTraitState mBirthRiverState;
     SpeciesTraitParameter* mDevelopment;
     FloatParameter* mDegreeDays;
     StringParameter* mTemperatures;

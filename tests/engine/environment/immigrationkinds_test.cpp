@@ -26,6 +26,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Vantor;
 using FamilyWorld::set;
@@ -326,6 +328,65 @@ TEST(LifeStageGenotypeFreqImmRule, GroupsInTheirStage)
     set(*worms, "Number of homozygous (low) immigrants", "3");
     worms->doImmigration(world.site(), 0);
     EXPECT_EQ(world.count(world.worm()), 0u);
+}
+
+// Each batch's immigrants take the state as last edited, of the set trait
+// or of the life stage: an edit counts from the next batch, and a text that
+// is no state of "Mark" (a, b; a by default) is refused. The life-stage
+// rule gives the first of each group of two its "Male" sex, the other
+// "Female".
+TEST(ImmigrantStates, EachBatchTakesTheStateAsEdited)
+{
+    struct Case {
+        const char* rule;
+        std::vector<std::pair<const char*, const char*>> settings;
+        const char* edited;
+        size_t batch;
+        int males; // -1: the rule gives no sex
+    };
+    const Case cases[] = {
+        {"Fixed at Timestep and Set Trait",
+         {{"Number of immigrants", "3"}, {"Discrete trait to set", "Fish.Mark"}, {"Ignore trait", "false"}},
+         "Discrete trait value",
+         3,
+         -1},
+        {"Life Stage with Genotype Frequencies",
+         {{"Locus name", "L"},
+          {"Life stage trait", "Fish.Mark"},
+          {"Number of homozygous (low) immigrants", "2"},
+          {"Number of heterozygous immigrants", "2"}},
+         "Life stage",
+         4,
+         2},
+    };
+    const std::pair<const char*, const char*> edits[] = {
+        {"a", "a"}, {"b", "b"}, {"zz", "a"}, {"b", "b"}, {"B", "a"}};
+    for (const Case& c : cases) {
+        World world;
+        auto rule = world.make(c.rule);
+        for (const auto& setting : c.settings)
+            set(*rule, setting.first, setting.second);
+        Trait* mark = world.fish()->getTrait("Mark");
+        Trait* sex = world.fish()->getTrait("Sex");
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(c.rule) + ": " + e.first);
+            world.running()->killAllIndividuals();
+            world.running()->deleteDeadIndividuals();
+            set(*rule, c.edited, e.first);
+            rule->doImmigration(world.site(), 0);
+            ASSERT_EQ(world.count(), c.batch);
+            int males = 0, females = 0;
+            for (IndividualImp* fish : world.all(world.fish())) {
+                EXPECT_EQ(fish->getDiscreteTraitValue(mark), kelString(e.second));
+                males += fish->getDiscreteTraitValue(sex) == kelString("Male");
+                females += fish->getDiscreteTraitValue(sex) == kelString("Female");
+            }
+            if (c.males >= 0) {
+                EXPECT_EQ(males, c.males);
+                EXPECT_EQ(females, int(c.batch) - c.males);
+            }
+        }
+    }
 }
 
 // ---- Placement patterns ----

@@ -86,14 +86,7 @@ struct Forage : RulesFixture::TextModel
     }
     std::unique_ptr<BehaviorRuleMF> make(const char* type)
     {
-        std::unique_ptr<BehaviorRuleMF> rule(BehaviorRuleMF::makeBehaviorRule(type, &model));
-        EXPECT_TRUE(rule) << type;
-        if (rule) {
-            setRole(*rule, "focal individual", static_cast<Individual*>(forager), "individual");
-            setRole(*rule, "focal site", model.getModelSite("A"), "site");
-            setRole(*rule, "condition", true, "bool");
-        }
-        return rule;
+        return RuleFixtures::focusedRule(type, &model, forager, model.getModelSite("A"));
     }
     void trait(BehaviorRuleMF& rule, const char* role, const char* name)
     {
@@ -226,6 +219,32 @@ TEST(ChooseObjectByDistance, WithoutRepeatsAChosenIdIsSkippedAndTheChoiceIsRecor
     rule->evaluate();
     EXPECT_EQ(world.valueOf("2000001"), "empty");
     EXPECT_EQ(world.listOf("Chosen").size(), 2u);
+}
+
+// The chosen object flags the forager with the indicated value's state; an
+// edit of the value counts from the next choice, and a value that is no
+// state of the trait leaves the flag as it was.
+TEST(ChooseObjectByDistance, TheChoiceFlagFollowsEveryEditOfItsValue)
+{
+    Forage world;
+    world.circle("1", 60.0f, 50.0f); // at the optimal distance: chosen every time
+    auto rule = world.make("Choose Object By Distance");
+    setRole(*rule, "object environment", world.patches, "environment");
+    setRole(*rule, "object value", kelString("chosen"), "string");
+    world.trait(*rule, "choice indicated trait", "Flag");
+    Trait* flag = world.fish()->getTrait("Flag");
+    const RulesFixture::StateEdit edits[] = {
+        {"yes", "no", "yes"},  {"no", "yes", "no"},  {"maybe", "yes", "yes"},
+        {"maybe", "no", "no"}, {"yes", "no", "yes"}, {"", "no", "no"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.text);
+        setRole(*rule, "choice indicated value", kelString(e.text), "string");
+        ASSERT_TRUE(world.forager->setDiscreteTraitValue(flag, e.before));
+        rule->evaluate();
+        EXPECT_EQ(world.valueOf("1"), "chosen");
+        EXPECT_EQ(world.forager->getDiscreteTraitValue(flag), e.after);
+    }
 }
 
 // In a quantitative environment the chosen object takes the number of the
@@ -365,6 +384,45 @@ TEST(ChooseHidingPlace, ASingleRectangleHidesAtItsLowCornerWithTheOtherStatus)
     EXPECT_FLOAT_EQ(hide.x, 10.0f);
     EXPECT_FLOAT_EQ(hide.y, 30.0f);
     EXPECT_EQ(world.forager->getDiscreteTraitValue(world.fish()->getTrait("Status")), "away");
+}
+
+// The status follows every edit of the home and the other status, from the
+// next choice on; a status that is no state of the trait is refused, leaving
+// the trait as it was.
+TEST(ChooseHidingPlace, EditedStatusesCountFromTheNextChoice)
+{
+    Forage world;
+    world.circle("1", 60.0f, 50.0f, 2.0f);
+    auto rule = world.make("Choose Hiding Place");
+    world.trait(*rule, "hiding position trait", "Hide");
+    world.trait(*rule, "status trait", "Status");
+    setRole(*rule, "object environment", world.patches, "environment");
+    setRole(*rule, "home base y", 50.0f, "float");
+    Trait* status = world.fish()->getTrait("Status");
+    const struct {
+        const char* home;
+        const char* other;
+        bool homeInside;
+        const char* before;
+        const char* after;
+    } runs[] = {
+        {"home", "away", true, "away", "home"},
+        {"away", "home", true, "home", "away"},
+        {"gone", "home", true, "home", "home"},
+        {"gone", "home", false, "away", "home"},
+        {"gone", "roam", false, "away", "away"},
+        {"home", "away", false, "home", "away"},
+        {"home", "away", true, "away", "home"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(std::string(r.home) + "/" + r.other + (r.homeInside ? " inside" : " outside"));
+        setRole(*rule, "home status", kelString(r.home), "string");
+        setRole(*rule, "other status", kelString(r.other), "string");
+        setRole(*rule, "home base x", r.homeInside ? 61.0f : 10.0f, "float");
+        ASSERT_TRUE(world.forager->setDiscreteTraitValue(status, r.before));
+        rule->evaluate();
+        EXPECT_EQ(world.forager->getDiscreteTraitValue(status), r.after);
+    }
 }
 
 } // namespace

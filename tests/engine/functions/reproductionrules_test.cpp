@@ -1,5 +1,6 @@
 #include "engine/functions/reproductionrules.h"
 #include "engine/parameters/speciestraitvectorparameter.h"
+#include "engine/population/discretetraitimp.h"
 #include "engine/population/individualtraitimp.h"
 #include "tests/engine/functions/rule_fixtures.h"
 #include "tests/engine/support/engine_doubles.h"
@@ -247,5 +248,54 @@ TEST(EatFoodStoreFatRule, FatIsTheSumOfTheIntakeWindow)
             rule.evaluate();
         }
         EXPECT_FLOAT_EQ(owl->getQuantTraitValue(&fat), c.fat);
+    }
+}
+
+// The eater's food species trait takes the name of the species it ate as its
+// state, meal after meal: a name that is no state leaves the trait as it was,
+// and a species renamed between meals counts by its new name.
+TEST(EatFoodRule, TheFoodSpeciesTraitTakesTheNameOfTheSpeciesEaten)
+{
+    // Outlive the burrow, whose site holds their individuals and values.
+    DiscreteTraitImp ate("Ate", nullptr, false, {"Vole", "Shrew", "Nothing"}, "Nothing");
+    TraitedSpecies mole("Mole");
+    TraitedSpecies shrew("Shrew");
+    Burrow burrow;
+    burrow.vole.traits.push_back(&ate);
+    burrow.site.addSpecies(&mole);
+    burrow.site.addSpecies(&shrew);
+    IndividualImp* owl = burrow.add(0.5f, 0.5f, 0.0f);
+    ASSERT_TRUE(owl->setDiscreteTraitValue(&ate, "Nothing"));
+    EatFoodRuleMF rule("Eat Food", nullptr);
+    burrow.focus(rule, owl);
+    setRole(rule, "food species trait", SpeciesTraitPair(&burrow.vole, &ate), "species trait");
+
+    struct Meal {
+        TraitedSpecies* species;
+        const char* renamedTo; // before the meal, or null
+        const char* reads;
+    };
+    const Meal meals[] = {
+        {&burrow.vole, nullptr, "Vole"},
+        {&mole, nullptr, "Vole"}, // "Mole" is no state
+        {&shrew, nullptr, "Shrew"},
+        {&burrow.vole, nullptr, "Vole"},
+        {&shrew, "Stoat", "Vole"},
+        {&mole, "Shrew", "Shrew"},
+        {&burrow.vole, nullptr, "Vole"},
+        {&mole, nullptr, "Shrew"},
+    };
+    for (const Meal& meal : meals) {
+        if (meal.renamedTo) {
+            ASSERT_TRUE(meal.species->setName(meal.renamedTo));
+        }
+        SCOPED_TRACE(meal.species->getName().constData());
+        Individual* food =
+            burrow.site.createNewIndividual(meal.species, kelPosition(0.5f, 1.0f), GENDER_NONE, false);
+        ASSERT_NE(food, nullptr);
+        setRole(rule, "food", std::vector<Individual*>{food}, "individual vector");
+        rule.evaluate();
+        EXPECT_FALSE(food->isAlive()) << "eaten";
+        EXPECT_EQ(owl->getDiscreteTraitValue(&ate), kelString(meal.reads));
     }
 }

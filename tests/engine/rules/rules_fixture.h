@@ -153,4 +153,12 @@ inline std::string joined(const kelStringVector& texts)
     return out;
 }
 
+// One row of a table that edits a rule's text between runs: the text, the
+// state the holder is given before the run and the one it holds after.
+struct StateEdit {
+    const char* text;
+    const char* before;
+    const char* after;
+};
+
 } // namespace RulesFixture

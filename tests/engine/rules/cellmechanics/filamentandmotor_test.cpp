@@ -2,6 +2,7 @@
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/rules/cellmechanics/motorrules.h"
 #include "tests/engine/rules/cellmechanics/cell_fixture.h"
+#include "tests/engine/support/getter_doubles.h"
 
 #include <cmath>
 
@@ -104,6 +105,37 @@ TEST(GrowFilament, PlusEndGrowsOneMonomerAlongTheAxis)
     EXPECT_NEAR(grown->getPosition().x, 12.0f, 1e-6);
     EXPECT_NEAR(grown->getQuantTraitValue(f.cell.trait("Part", "Twist")),
                 float(3.1415926538 + 0.2416609674692154), 1e-6);
+}
+
+// The plus end marks the individual it captures with the capture state as
+// last edited; a state the target's trait does not have, or no text, leaves
+// the target's state as it was. A capture ends the monomer's turn: it grows
+// no further.
+TEST(GrowFilament, TheCapturedTargetTakesTheCaptureStateAsEdited)
+{
+    Filament f;
+    use(f.cell, *f.rule, "Capture trait", "Head", "State");
+    GetterDoubles::ListIndividualGetter targets;
+    kelStringVector errors;
+    f.rule->setInfoGetter("Plus-end capture target getter", &targets, errors);
+    ASSERT_TRUE(errors.empty()) << RulesFixture::joined(errors);
+    std::vector<IndividualImp*> parts = f.chain(2);
+    IndividualImp* head = f.cell.add("Head", 20.0f, 10.0f);
+    targets.answer = {head};
+    Trait* state = f.cell.trait("Head", "State");
+    const RulesFixture::StateEdit runs[] = {
+        {"ATP", "ADP", "ATP"},      {"ADP-Pi", "ATP", "ADP-Pi"}, {"Captured", "ATP", "ATP"},
+        {"Captured", "ADP", "ADP"}, {"", "ATP", "ATP"},          {"ADP", "ATP", "ADP"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.text);
+        setText(*f.rule, "Capture state", r.text);
+        ASSERT_TRUE(head->setDiscreteTraitValue(state, r.before));
+        targets.resetGetter();
+        EXPECT_TRUE(f.rule->doRules(parts[1], f.cell.running()));
+        EXPECT_EQ(head->getDiscreteTraitValue(state), kelString(r.after));
+        EXPECT_EQ(f.cell.count("Part"), 2u);
+    }
 }
 
 TEST(BreakFilament, RateAtLeastTheFactorBreaksAndUnlinks)

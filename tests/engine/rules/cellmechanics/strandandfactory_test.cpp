@@ -198,6 +198,33 @@ TEST(CreateLinkedStrand, FixEndsMarksFirstAndLastOnlyWithOwnSpeciesTrait)
     }
 }
 
+// Both ends take the fixed state as last edited; a state the trait does not
+// have leaves them in the trait's default ("Free").
+TEST(CreateLinkedStrand, TheEndsTakeTheFixedStateAsEdited)
+{
+    Strand s(10.0f, 10.0f, 14.0f, 10.0f);
+    setBool(*s.rule, "Fix ends?", true);
+    use(s.cell, *s.rule, "Move state trait", "Part", "Move");
+    Trait* move = s.cell.trait("Part", "Move");
+    const struct {
+        const char* fixed;
+        const char* ends;
+    } strands[] = {{"Fixed", "Fixed"}, {"Stuck", "Free"}, {"Fixed", "Fixed"},
+                   {"Free", "Free"},   {"Fixed", "Fixed"}, {"fixed", "Free"}};
+    for (const auto& strand : strands) {
+        SCOPED_TRACE(strand.fixed);
+        s.cell.running()->killAllIndividuals();
+        s.cell.running()->deleteDeadIndividuals();
+        setText(*s.rule, "Fixed state", strand.fixed);
+        const std::vector<IndividualImp*> chain = s.lay();
+        ASSERT_EQ(chain.size(), 4u);
+        EXPECT_EQ(chain.front()->getDiscreteTraitValue(move), kelString(strand.ends));
+        EXPECT_EQ(chain.back()->getDiscreteTraitValue(move), kelString(strand.ends));
+        EXPECT_EQ(chain[1]->getDiscreteTraitValue(move), kelString("Free"));
+        EXPECT_EQ(chain[2]->getDiscreteTraitValue(move), kelString("Free"));
+    }
+}
+
 TEST(CreateMotorDimer, BuildsTheLinkedTreeEndToEnd)
 {
     Cell cell;

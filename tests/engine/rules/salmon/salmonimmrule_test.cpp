@@ -22,6 +22,17 @@ struct ImmWorld : SalmonModel {
         EXPECT_TRUE(rule);
         return rule;
     }
+    // The rule for count fish, giving the "Stage" and "River" traits.
+    std::unique_ptr<ImmigrationRule> founders(int count)
+    {
+        std::unique_ptr<ImmigrationRule> rule = make();
+        if (!rule)
+            return rule;
+        setInt(*rule, "Number of immigrants", count);
+        setTraitParameter(*rule, "Stage trait", "Stage");
+        setTraitParameter(*rule, "Birth river trait", "River");
+        return rule;
+    }
     std::vector<IndividualImp*> living()
     {
         std::vector<IndividualImp*> out;
@@ -91,12 +102,9 @@ TEST(SalmonImmigration, NewcomersGetStageRiverAndDrawnGeneticValues)
 {
     ImmWorld world;
     ASSERT_TRUE(world.loaded) << joined(world.errors);
-    auto rule = world.make();
+    auto rule = world.founders(400);
     ASSERT_TRUE(rule);
-    world.setInt(*rule, "Number of immigrants", 400);
-    world.setTraitParameter(*rule, "Stage trait", "Stage");
     world.setText(*rule, "Stage", "Juvenile");
-    world.setTraitParameter(*rule, "Birth river trait", "River");
     rule->doImmigration(world.site(), 0);
     const auto fishes = world.living();
     ASSERT_EQ(fishes.size(), 400u);
@@ -108,6 +116,34 @@ TEST(SalmonImmigration, NewcomersGetStageRiverAndDrawnGeneticValues)
     }
     // "Len": initial mean A 10, additive variance 4 * 0.25 = 1.
     EXPECT_NEAR(world.mean("Len_A"), 10.0, 0.3);
+}
+
+// Each batch takes the stage as last edited; a stage the trait does not have
+// leaves the newcomers in the trait's default stage.
+TEST(SalmonImmigration, EachBatchTakesTheStageAsEdited)
+{
+    ImmWorld world;
+    ASSERT_TRUE(world.loaded) << joined(world.errors);
+    auto rule = world.founders(3);
+    ASSERT_TRUE(rule);
+    const struct {
+        const char* value;
+        const char* stage;
+    } batches[] = {{"Adult", "Adult"}, {"Juvenile", "Juvenile"}, {"Smolt", "Egg"},
+                   {"Adult", "Adult"}, {"", "Egg"}};
+    for (const auto& b : batches) {
+        SCOPED_TRACE(b.value);
+        world.running()->killAllIndividuals();
+        world.running()->deleteDeadIndividuals();
+        world.setText(*rule, "Stage", b.value);
+        rule->doImmigration(world.site(), 0);
+        const auto fishes = world.living();
+        ASSERT_EQ(fishes.size(), 3u);
+        for (IndividualImp* one : fishes) {
+            EXPECT_EQ(world.stage(one), kelString(b.stage));
+            EXPECT_EQ(world.stage(one, "River"), kelString("A"));
+        }
+    }
 }
 
 TEST(SalmonImmigration, MultipleRiversUseTheSiteStepAndTheSiteMeans)

@@ -16,6 +16,21 @@ void setSite(ParameterOwnerImp& owner, const char* parameter, const char* site)
     ASSERT_TRUE(owner.getParameter(parameter)->setValue(&text, "string")) << parameter;
 }
 
+// "Migrate At Time" from A to A at the step of the fish's "Mig", with the
+// chance of death, giving the "Stage" trait.
+std::unique_ptr<BehaviorRule> migrateRule(SalmonModel& world, float death)
+{
+    std::unique_ptr<BehaviorRule> rule = world.rule("Migrate At Time");
+    if (!rule)
+        return rule;
+    world.setTraitParameter(*rule, "Realized Trait", "Mig");
+    setSite(*rule, "Migrate from", "A");
+    setSite(*rule, "Migrate to", "A");
+    setFloat(*rule, "Probability of death", death);
+    world.setTraitParameter(*rule, "Stage trait", "Stage");
+    return rule;
+}
+
 } // namespace
 
 TEST(MigrateAtTime, ActsAtTheFishsRoundedStepOfEveryYear)
@@ -27,12 +42,8 @@ TEST(MigrateAtTime, ActsAtTheFishsRoundedStepOfEveryYear)
     const Case cases[] = {{11, false}, {12, true}, {13, false}, {64, true}, {116, true}, {115, false}};
     for (const Case& c : cases) {
         SalmonModel world;
-        auto rule = world.rule("Migrate At Time");
-        world.setTraitParameter(*rule, "Realized Trait", "Mig");
-        setSite(*rule, "Migrate from", "A");
-        setSite(*rule, "Migrate to", "A");
-        setFloat(*rule, "Probability of death", 0.0f);
-        world.setTraitParameter(*rule, "Stage trait", "Stage");
+        auto rule = migrateRule(world, 0.0f);
+        ASSERT_TRUE(rule);
         world.setText(*rule, "Migrate stage trait value", "Adult");
         IndividualImp* fish = world.addOne();
         world.put(fish, "Mig", 11.5f);
@@ -48,11 +59,8 @@ TEST(MigrateAtTime, ActsAtTheFishsRoundedStepOfEveryYear)
 TEST(MigrateAtTime, CertainDeathKillsEveryMigrantAndMovesNone)
 {
     SalmonModel world;
-    auto rule = world.rule("Migrate At Time");
-    world.setTraitParameter(*rule, "Realized Trait", "Mig");
-    setSite(*rule, "Migrate from", "A");
-    setSite(*rule, "Migrate to", "A");
-    setFloat(*rule, "Probability of death", 1.0f);
+    auto rule = migrateRule(world, 1.0f);
+    ASSERT_TRUE(rule);
     world.whole().getSimulationData()->setGlobalTimestep(64);
     world.whole().getSimulationData()->clearMovingIndividuals();
     for (int i = 0; i < 5; ++i) {
@@ -62,6 +70,32 @@ TEST(MigrateAtTime, CertainDeathKillsEveryMigrantAndMovesNone)
         EXPECT_FALSE(fish->isAlive());
     }
     EXPECT_TRUE(world.whole().getSimulationData()->getMovingIndividuals().empty());
+}
+
+// A migrant takes the migrant stage as last edited; a stage the trait does
+// not have leaves the fish in its own.
+TEST(MigrateAtTime, TheMigrantStageFollowsEveryEdit)
+{
+    SalmonModel world;
+    auto rule = migrateRule(world, 0.0f);
+    ASSERT_TRUE(rule);
+    IndividualImp* fish = world.addOne();
+    world.put(fish, "Mig", 12.0f);
+    world.whole().getSimulationData()->setGlobalTimestep(12);
+    Trait* stage = world.fish()->getTrait("Stage");
+    const StateEdit runs[] = {
+        {"Adult", "Egg", "Adult"}, {"Juvenile", "Adult", "Juvenile"}, {"Smolt", "Adult", "Adult"},
+        {"Smolt", "Egg", "Egg"},   {"Egg", "Juvenile", "Egg"},        {"adult", "Egg", "Egg"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.text);
+        world.setText(*rule, "Migrate stage trait value", r.text);
+        ASSERT_TRUE(fish->setDiscreteTraitValue(stage, r.before));
+        world.whole().getSimulationData()->clearMovingIndividuals();
+        EXPECT_TRUE(rule->doRule(fish, world.running()));
+        EXPECT_EQ(world.whole().getSimulationData()->getMovingIndividuals().size(), 1u);
+        EXPECT_EQ(world.stage(fish), kelString(r.after));
+    }
 }
 
 TEST(ChangeStageAtTime, ChangesOnlyTheNamedStageAtTheNamedStep)
