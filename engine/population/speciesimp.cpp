@@ -55,16 +55,6 @@ float number(const kelXMLElement* element, const char* tag, float fallback)
     return element ? float(element->getChildFloat(tag, fallback)) : fallback;
 }
 
-TraitCreationInfo quantitativeInfo(const char* name, float defaultValue)
-{
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_QUANTITATIVE;
-    info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.defaultValue = defaultValue;
-    return info;
-}
-
 TraitCreationInfo positionInfo(const char* name)
 {
     TraitCreationInfo info;
@@ -325,7 +315,7 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
 {
     bool result = true;
     if (flag(species, "AgeTrait") && !mAgeTrait) {
-        TraitCreationInfo info = quantitativeInfo("Age", 0.0f);
+        TraitCreationInfo info = quantitativeTraitInfo("Age", 0.0f);
         createTrait(info);
     }
     if (species && species->getChild("TimestepsPerAgeUnit"))
@@ -344,7 +334,7 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
     }
     if (flag(species, "EnergyTrait") && !mEnergyTrait) {
         TraitCreationInfo info =
-            quantitativeInfo("Energy", number(species, "DefaultEnergyValue", 0.0f));
+            quantitativeTraitInfo("Energy", number(species, "DefaultEnergyValue", 0.0f));
         createTrait(info);
     }
     if (flag(species, "VariantTrait") && !mVariantTrait) {
@@ -357,7 +347,7 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
                     kelString("Variant trait without a positive VariantCount for species ")
                         .append(mName));
         } else {
-            TraitCreationInfo info = quantitativeInfo("Variant", 0.0f);
+            TraitCreationInfo info = quantitativeTraitInfo("Variant", 0.0f);
             info.bounded = true;
             info.minValue = 0.0f;
             info.maxValue = float(count - 1);
@@ -369,7 +359,7 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
         }
     }
     if (!mTagTrait) {
-        TraitCreationInfo info = quantitativeInfo("Tag", -1.0f);
+        TraitCreationInfo info = quantitativeTraitInfo("Tag", -1.0f);
         createTrait(info);
     }
     const std::pair<const char*, const char*> quantities[] = {
@@ -383,7 +373,7 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
         if (!flag(species, quantities[i].first))
             continue;
         TraitCreationInfo info =
-            quantitativeInfo(quantityNames[i], number(species, quantities[i].second, 0.0f));
+            quantitativeTraitInfo(quantityNames[i], number(species, quantities[i].second, 0.0f));
         createTrait(info);
     }
     for (const char* name : {"Velocity", "Force"}) {
@@ -396,7 +386,7 @@ bool SpeciesImp::createStandardTraits(kelXMLElement* species, kelStringVector* e
         // The orientation shares the torque's default element; stored model
         // files rely on it.
         TraitCreationInfo info =
-            quantitativeInfo("Orientation", number(species, "DefaultTorqueValue", 0.0f));
+            quantitativeTraitInfo("Orientation", number(species, "DefaultTorqueValue", 0.0f));
         createTrait(info);
     }
     return result;

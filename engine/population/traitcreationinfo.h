@@ -57,4 +57,15 @@ struct TraitCreationInfo
     TraitInitializingRule* initializingRule = nullptr;
 };
 
+// A quantitative trait that starts at defaultValue.
+inline TraitCreationInfo quantitativeTraitInfo(const char* name, float defaultValue)
+{
+    TraitCreationInfo info;
+    info.name = name;
+    info.kind = VARIABLE_QUANTITATIVE;
+    info.initType = TRAIT_INIT_DEFAULT_VALUE;
+    info.defaultValue = defaultValue;
+    return info;
+}
+
 } // namespace Vantor

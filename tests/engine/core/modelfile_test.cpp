@@ -17,6 +17,7 @@
 #include "engine/rules/population/populationrule.h"
 #include "engine/rules/site/siterule.h"
 #include "tests/support/alert_capture.h"
+#include "tests/engine/support/trait_infos.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/io/kelbinaryfile.h"
 #include "toolkit/values/kelvalue.h"
@@ -667,18 +668,9 @@ TEST(ModelFile, IndividualTraitSettersChangeOnlyRealChanges)
 {
     FileModel m;
     SpeciesImp fish("Fish");
-    TraitCreationInfo size;
-    size.name = "Size";
-    size.kind = VARIABLE_QUANTITATIVE;
-    size.initType = TRAIT_INIT_DEFAULT_VALUE;
-    size.defaultValue = 1.f;
+    TraitCreationInfo size = quantitativeTraitInfo("Size", 1.f);
     Trait* sizeTrait = fish.addTrait(&size, -1);
-    TraitCreationInfo colour;
-    colour.name = "Colour";
-    colour.kind = VARIABLE_DISCRETE;
-    colour.initType = TRAIT_INIT_DEFAULT_VALUE;
-    colour.states = {"red", "blue"};
-    colour.defaultState = "red";
+    TraitCreationInfo colour = TraitInfos::discrete("Colour", {"red", "blue"});
     Trait* colourTrait = fish.addTrait(&colour, -1);
     ASSERT_NE(sizeTrait, nullptr);
     ASSERT_NE(colourTrait, nullptr);

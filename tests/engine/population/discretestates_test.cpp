@@ -7,6 +7,7 @@
 #include "engine/population/traitownerimp.h"
 #include "engine/population/traitvalueownerimp.h"
 #include "toolkit/io/kelbinaryobject.h"
+#include "tests/engine/support/trait_infos.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ class OneDiscreteTrait
 public:
     explicit OneDiscreteTrait(const kelStringVector& states, bool initialise = true)
     {
-        TraitCreationInfo info;
-        info.name = "D";
-        info.kind = VARIABLE_DISCRETE;
-        info.initType = TRAIT_INIT_DEFAULT_VALUE;
-        info.states = states;
-        info.defaultState = states.front();
+        TraitCreationInfo info = TraitInfos::discrete("D", states);
         owner.addTrait(&info, -1);
         trait = owner.getTrait("D");
         holder.addTraitValue(trait);

@@ -5,6 +5,7 @@
 #include "engine/population/discretetraitimp.h"
 #include "engine/population/quanttraitimp.h"
 #include "engine/population/traitvalueownerimp.h"
+#include "tests/engine/support/trait_infos.h"
 #include "tests/support/alert_capture.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -21,26 +22,7 @@ using namespace Vantor;
 
 namespace {
 
-TraitCreationInfo discrete(const char* name, kelStringVector states, const char* def)
-{
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_DISCRETE;
-    info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.states = std::move(states);
-    info.defaultState = def;
-    return info;
-}
-
-TraitCreationInfo quant(const char* name, float def)
-{
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_QUANTITATIVE;
-    info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.defaultValue = def;
-    return info;
-}
+using TraitInfos::discrete;
 
 kelStringVector names(TraitOwnerImp& owner)
 {
@@ -91,7 +73,7 @@ TEST(TraitOwner, AddTraitChecks)
     notAState.stateDistribution = {{"Z", 1}};
     TraitCreationInfo emptyList = listedTwice;
     emptyList.stateDistribution = {};
-    TraitCreationInfo uniformOutside = quant("U", 0);
+    TraitCreationInfo uniformOutside = quantitativeTraitInfo("U", 0);
     uniformOutside.initType = TRAIT_INIT_DISTRIBUTION;
     uniformOutside.bounded = true;
     uniformOutside.minValue = 0;
@@ -107,7 +89,7 @@ TEST(TraitOwner, AddTraitChecks)
     uniformFlat.bounded = false;
     uniformFlat.distributionMin = 3;
     uniformFlat.distributionMax = 3;
-    TraitCreationInfo genetic = quant("G", 0);
+    TraitCreationInfo genetic = quantitativeTraitInfo("G", 0);
     genetic.initType = TRAIT_INIT_GENETIC;
     TraitCreationInfo noKind;
     noKind.name = "K";
@@ -138,9 +120,9 @@ TEST(TraitOwner, DuplicateAndUnnamedTraitsAlert)
 {
     AlertCapture alerts;
     TraitOwnerImp owner;
-    TraitCreationInfo first = quant("Size", 1);
-    TraitCreationInfo second = quant("Size", 2);
-    TraitCreationInfo unnamed = quant("MODEL ERROR", 2);
+    TraitCreationInfo first = quantitativeTraitInfo("Size", 1);
+    TraitCreationInfo second = quantitativeTraitInfo("Size", 2);
+    TraitCreationInfo unnamed = quantitativeTraitInfo("MODEL ERROR", 2);
     EXPECT_TRUE(owner.addTrait(&first, -1));
     EXPECT_FALSE(owner.addTrait(&second, -1));
     EXPECT_FALSE(owner.addTrait(&unnamed, -1));
@@ -153,7 +135,9 @@ TEST(TraitOwner, DuplicateAndUnnamedTraitsAlert)
 TEST(TraitOwner, BoundedDefaultIsClampedAndInsertedAtIndex)
 {
     TraitOwnerImp owner;
-    TraitCreationInfo a = quant("A", 0), b = quant("B", 12), c = quant("C", 0);
+    TraitCreationInfo a = quantitativeTraitInfo("A", 0);
+    TraitCreationInfo b = quantitativeTraitInfo("B", 12);
+    TraitCreationInfo c = quantitativeTraitInfo("C", 0);
     b.bounded = true;
     b.minValue = 0;
     b.maxValue = 10;
@@ -177,7 +161,7 @@ TEST(TraitOwner, ReorderRenameAndRemove)
     for (const Move& m : moves) {
         TraitOwnerImp owner;
         for (const char* n : {"A", "B", "C"}) {
-            TraitCreationInfo info = quant(n, 0);
+            TraitCreationInfo info = quantitativeTraitInfo(n, 0);
             owner.addTrait(&info, -1);
         }
         EXPECT_EQ(owner.changeTraitIndex(m.from, m.to), m.done) << m.from << m.to;
@@ -185,7 +169,7 @@ TEST(TraitOwner, ReorderRenameAndRemove)
     }
     TraitOwnerImp owner;
     for (const char* n : {"A", "B", "C"}) {
-        TraitCreationInfo info = quant(n, 0);
+        TraitCreationInfo info = quantitativeTraitInfo(n, 0);
         owner.addTrait(&info, -1);
     }
     EXPECT_TRUE(owner.changeTraitIndex("C", 0));
@@ -216,7 +200,7 @@ public:
 
 void addQuant(TraitOwnerImp& owner, const char* name, int index)
 {
-    TraitCreationInfo info = quant(name, 0);
+    TraitCreationInfo info = quantitativeTraitInfo(name, 0);
     ASSERT_TRUE(owner.addTrait(&info, index)) << name;
 }
 
@@ -273,7 +257,7 @@ TEST(TraitOwner, SlotsAreTheLowestFreeNumbersAndStay)
 TEST(TraitOwner, RestrictedTraitsAreEditableOnceUntilReset)
 {
     TraitOwnerImp owner;
-    TraitCreationInfo info = quant("Size", 0);
+    TraitCreationInfo info = quantitativeTraitInfo("Size", 0);
     owner.addTrait(&info, -1);
     owner.markTraitChanged("Size");
     EXPECT_TRUE(owner.isTraitEditable("Size"));

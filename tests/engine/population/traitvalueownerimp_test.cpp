@@ -5,6 +5,7 @@
 #include "engine/population/speciesimp.h"
 #include "engine/population/traitownerimp.h"
 #include "engine/population/traitvalue.h"
+#include "tests/engine/support/trait_infos.h"
 #include "toolkit/io/kelbinaryobject.h"
 #include "toolkit/maths/random.h"
 
@@ -24,20 +25,11 @@ class TraitValues : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TraitCreationInfo d;
-        d.name = "D";
-        d.kind = VARIABLE_DISCRETE;
-        d.initType = TRAIT_INIT_DEFAULT_VALUE;
-        d.states = {"A", "B"};
-        d.defaultState = "B";
-        TraitCreationInfo q;
-        q.name = "Q";
-        q.kind = VARIABLE_QUANTITATIVE;
-        q.initType = TRAIT_INIT_DEFAULT_VALUE;
+        TraitCreationInfo d = TraitInfos::discrete("D", {"A", "B"}, "B");
+        TraitCreationInfo q = quantitativeTraitInfo("Q", 4);
         q.bounded = true;
         q.minValue = 0;
         q.maxValue = 10;
-        q.defaultValue = 4;
         TraitCreationInfo p;
         p.name = "P";
         p.kind = VARIABLE_POSITION;

@@ -10,6 +10,7 @@
 #include "engine/core/simulationsiteimp.h"
 #include "engine/population/traitcreationinfo.h"
 #include "engine/population/traitownerimp.h"
+#include "tests/engine/support/trait_infos.h"
 #include "toolkit/maths/random.h"
 #include "toolkit/values/kelvalue.h"
 #include "tests/engine/support/model_doubles.h"
@@ -58,18 +59,9 @@ struct RuleWorld {
         for (const std::string& name : siteNames)
             model.addModelSite(new ModelDoubles::TestModelSiteImp(name.c_str(), true));
         model.addSpecies(species = new TraitedSpecies("Fish"));
-        TraitCreationInfo colourInfo;
-        colourInfo.name = "Colour";
-        colourInfo.kind = VARIABLE_DISCRETE;
-        colourInfo.initType = TRAIT_INIT_DEFAULT_VALUE;
-        colourInfo.states = colourStates;
-        colourInfo.defaultState = colourStates.front();
+        TraitCreationInfo colourInfo = TraitInfos::discrete("Colour", colourStates);
         colour = species->traits.addTrait(&colourInfo, -1);
-        TraitCreationInfo marksInfo;
-        marksInfo.name = "Marks";
-        marksInfo.kind = VARIABLE_QUANTITATIVE;
-        marksInfo.initType = TRAIT_INIT_DEFAULT_VALUE;
-        marksInfo.defaultValue = 0;
+        TraitCreationInfo marksInfo = quantitativeTraitInfo("Marks", 0);
         marks = species->traits.addTrait(&marksInfo, -1);
         model.createSimulationData(true);
     }

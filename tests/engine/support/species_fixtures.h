@@ -55,11 +55,7 @@ inline void addDiploidGenome(SpeciesImp& species, bool mutate = false)
 inline Trait* addQuantTrait(SpeciesImp& species, const char* name, float value,
                             bool copyParentValues)
 {
-    TraitCreationInfo info;
-    info.name = name;
-    info.kind = VARIABLE_QUANTITATIVE;
-    info.initType = TRAIT_INIT_DEFAULT_VALUE;
-    info.defaultValue = value;
+    TraitCreationInfo info = quantitativeTraitInfo(name, value);
     info.copyParentValues = copyParentValues;
     return species.addTrait(&info, -1);
 }
