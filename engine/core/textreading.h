@@ -17,6 +17,13 @@
 
 namespace Vantor {
 
+// Whether two texts share their storage (one is a copy of the other), so
+// that they are equal without comparing a character.
+inline bool sameStorage(const kelString& a, const kelString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 class KnownText
 {
 public:
@@ -24,7 +31,7 @@ public:
     // now on.
     bool recognises(const kelString& text)
     {
-        if (mKnown && text.constData() == mText.constData() && text.size() == mText.size())
+        if (mKnown && sameStorage(text, mText))
             return true;
         const bool same = mKnown && text == mText;
         mText = text;
@@ -41,7 +48,7 @@ private:
 // share their storage (a text copied from the other one).
 inline bool sameText(const kelString& a, const kelString& b)
 {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    return sameStorage(a, b) || a == b;
 }
 
 // The number a text holds, as the text's own conversion reads it (0 for a

@@ -95,19 +95,6 @@ int DiscreteTraitStates::positionIn(TraitValueOwner* holder, Trait* trait,
     return matchFor(trait, texts).positionIn(holder);
 }
 
-int DiscreteTraitState::indexFor(Trait* trait, const kelString& text)
-{
-    const int count = stateCountOf(trait);
-    if (!mBuilt || trait != mTrait || count != mStateCount || !sameText(text, mText)) {
-        mBuilt = true;
-        mTrait = trait;
-        mText = text;
-        mStateCount = count;
-        mIndex = heldStateIndex(trait, text);
-    }
-    return mIndex;
-}
-
 bool DiscreteTraitState::heldBy(TraitValueOwner* holder, Trait* trait, const kelString& text)
 {
     const int index = indexFor(trait, text);
@@ -138,7 +125,7 @@ int DiscreteTraitTextStates::indexFor(Trait* trait, const kelString& text)
         mOldest = 0;
     }
     for (const Known& known : mKnown) {
-        if (text.constData() == known.text.constData() && text.size() == known.text.size())
+        if (sameStorage(text, known.text))
             return known.index;
     }
     for (Known& known : mKnown) {
@@ -149,11 +136,11 @@ int DiscreteTraitTextStates::indexFor(Trait* trait, const kelString& text)
         }
     }
     const int index = heldStateIndex(trait, text);
-    if (mKnown.size() < kKept) {
+    if (mKnown.size() < mKept) {
         mKnown.push_back({text, index});
     } else {
         mKnown[mOldest] = {text, index};
-        mOldest = (mOldest + 1) % kKept;
+        mOldest = (mOldest + 1) % mKept;
     }
     return index;
 }

@@ -101,32 +101,17 @@ private:
     bool mBuilt = false;
 };
 
-class DiscreteTraitState
-{
-public:
-    // Whether the holder's state of the trait reads the text.
-    bool heldBy(TraitValueOwner* holder, Trait* trait, const kelString& text);
-    // The index a value reading the text holds (DiscreteTrait::heldIndexOf).
-    int indexFor(Trait* trait, const kelString& text);
-
-private:
-    Trait* mTrait = nullptr;
-    kelString mText;
-    int mStateCount = -1;
-    int mIndex = -1;
-    bool mBuilt = false;
-};
-
 // The indices of the texts a rule meets one holder after another, when the
 // text changes with the holder (the name of the species a predator ate):
 // each text is turned into an index once, and known again by its storage
 // (a species hands out the same shared name until it is renamed), or else
-// compared once. Few texts are kept; a new one past them replaces the
-// oldest. Everything is forgotten when the trait or its number of states
-// changes.
+// compared once and then known by the new storage. A few texts are kept; a
+// new one past them replaces the oldest. Everything is forgotten when the
+// trait or its number of states changes.
 class DiscreteTraitTextStates
 {
 public:
+    explicit DiscreteTraitTextStates(size_t kept = 16) : mKept(kept > 0 ? kept : 1) {}
     // The index a value reading the text holds (DiscreteTrait::heldIndexOf).
     int indexFor(Trait* trait, const kelString& text);
 
@@ -136,12 +121,26 @@ private:
         kelString text;
         int index;
     };
-    static constexpr size_t kKept = 16;
 
+    size_t mKept;
     Trait* mTrait = nullptr;
     int mStateCount = -1;
     std::vector<Known> mKnown;
     size_t mOldest = 0;
+};
+
+// The same for a rule's one text (a parameter's), with the test of a
+// holder's state against it.
+class DiscreteTraitState
+{
+public:
+    // Whether the holder's state of the trait reads the text.
+    bool heldBy(TraitValueOwner* holder, Trait* trait, const kelString& text);
+    // The index a value reading the text holds (DiscreteTrait::heldIndexOf).
+    int indexFor(Trait* trait, const kelString& text) { return mIndices.indexFor(trait, text); }
+
+private:
+    DiscreteTraitTextStates mIndices{1};
 };
 
 // Whether one holder's state of a trait reads the same text as another
