@@ -4,6 +4,7 @@
 #include "engine/core/simulationsite.h"
 #include "engine/functions/behaviorrulemf.h"
 #include "engine/functions/environmentrulemf.h"
+#include "engine/parameters/valuewriter.h"
 #include "engine/population/individualimp.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -23,12 +24,10 @@ bool ModelEventMF::doEvent(ModelSite* site, Individual* individual, Species* spe
 {
     if (!mFunction)
         return false;
-    if (kelValue* focalSite = mFunction->getValueForRole("focal site"))
-        focalSite->setValue(&site, "site");
-    kelValue* focalIndividual = mFunction->getValueForRole("focal individual");
+    ValueWriter<ModelSite*>(mFunction->getValueForRole("focal site")).write(site);
+    ValueWriter<Individual*> focalIndividual(mFunction->getValueForRole("focal individual"));
     if (!forAll) {
-        if (focalIndividual)
-            focalIndividual->setValue(&individual, "individual");
+        focalIndividual.write(individual);
         return mFunction->evaluate();
     }
     SimulationSite* runtime = site ? site->getSimulationSite() : nullptr;
@@ -43,10 +42,7 @@ bool ModelEventMF::doEvent(ModelSite* site, Individual* individual, Species* spe
     for (IndividualImp* each : individuals) {
         if (!each->isAlive())
             continue;
-        if (focalIndividual) {
-            Individual* focal = each;
-            focalIndividual->setValue(&focal, "individual");
-        }
+        focalIndividual.write(each);
         mFunction->evaluate();
     }
     return true;

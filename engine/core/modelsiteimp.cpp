@@ -14,6 +14,7 @@
 #include "engine/parameters/loadcontext.h"
 #include "engine/parameters/sitetraitparameter.h"
 #include "engine/parameters/templinkedparamvalue.h"
+#include "engine/parameters/valuewriter.h"
 #include "engine/population/individualimp.h"
 #include "engine/population/prefetch.h"
 #include "engine/population/speciesimp.h"
@@ -608,8 +609,10 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
     int gridTurns = 0;
     int turns = 0;
     // Per species: the value bound to its function-based rule's focal
-    // individual, found once per step.
-    std::map<SpeciesImp*, kelValue*> focalIndividuals;
+    // individual, found once per step, with the species met last.
+    std::map<SpeciesImp*, ValueWriter<Individual*>> focalIndividuals;
+    SpeciesImp* focalSpecies = nullptr;
+    ValueWriter<Individual*>* focalWriter = nullptr;
     // The rule tree of the species met last and whether it has getters to
     // reset; individuals of one species mostly follow one another.
     SpeciesImp* treeSpecies = nullptr;
@@ -648,18 +651,18 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         BehaviorRuleMF* mf = s->getBehaviorRuleMF();
         if (!mf)
             continue;
-        auto found = focalIndividuals.find(s);
-        if (found == focalIndividuals.end()) {
-            if (kelValue* focalSite = mf->getValueForRole("focal site")) {
-                ModelSite* self = this;
-                focalSite->setValue(&self, "site");
+        if (s != focalSpecies) {
+            auto found = focalIndividuals.find(s);
+            if (found == focalIndividuals.end()) {
+                ValueWriter<ModelSite*>(mf->getValueForRole("focal site")).write(this);
+                found = focalIndividuals
+                            .emplace(s, ValueWriter<Individual*>(mf->getValueForRole("focal individual")))
+                            .first;
             }
-            found = focalIndividuals.emplace(s, mf->getValueForRole("focal individual")).first;
+            focalSpecies = s;
+            focalWriter = &found->second;
         }
-        if (found->second) {
-            Individual* focal = individual;
-            found->second->setValue(&focal, "individual");
-        }
+        focalWriter->write(individual);
         mf->evaluate();
     }
     mTurnsUseGrid = gridTurns * kGridTurnsShare >= turns;

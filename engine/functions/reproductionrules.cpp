@@ -166,9 +166,8 @@ bool SexRuleMF::doBehavior()
         return true;
     kill(parent);
     site->deleteIndividual(mate);
-    Individual* none = nullptr;
-    if (kelValue* bound = mMate.bound)
-        bound->setValue(&none, "individual");
+    mMateClear.follow(mMate.bound);
+    mMateClear.write(nullptr);
     return false;
 }
 

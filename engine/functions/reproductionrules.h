@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/parameters/valuewriter.h"
 #include "engine/population/discretestatematch.h"
 
 namespace Vantor {
@@ -65,6 +66,8 @@ protected:
 
 private:
     IndividualInput mMate;
+    // Clears the mate's role once the pair has reproduced and died.
+    ValueWriter<Individual*> mMateClear;
     BoolInput mShareMate;
 };
 

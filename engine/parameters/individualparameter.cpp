@@ -16,7 +16,7 @@ IndividualParameter::IndividualParameter(const kelString& name)
 IndividualParameter::Stored IndividualParameter::store(Individual* const& requested)
 {
     value_ = IndividualWatch::isDead(requested) ? nullptr : requested;
-    mWatch.watch({value_});
+    mWatch.watch(value_);
     return Stored::kAsAsked;
 }
 

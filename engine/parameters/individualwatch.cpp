@@ -2,31 +2,50 @@
 
 #include "engine/population/individualimp.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 IndividualWatch::IndividualWatch(std::function<void(Individual*)> died) : mDied(std::move(died)) {}
 
 IndividualWatch::~IndividualWatch()
 {
-    watch({});
+    watch(nullptr);
 }
 
 void IndividualWatch::watch(const std::vector<Individual*>& individuals)
 {
-    std::set<Individual*> wanted;
+    mWanted.clear();
     for (Individual* individual : individuals) {
         if (individual && individual->asIndividualImp())
-            wanted.insert(individual);
+            mWanted.push_back(individual);
     }
+    std::sort(mWanted.begin(), mWanted.end());
+    mWanted.erase(std::unique(mWanted.begin(), mWanted.end()), mWanted.end());
+    watchWanted();
+}
+
+void IndividualWatch::watch(Individual* individual)
+{
+    if (mWatched.size() == 1 && mWatched.front() == individual)
+        return;
+    mWanted.clear();
+    if (individual && individual->asIndividualImp())
+        mWanted.push_back(individual);
+    watchWanted();
+}
+
+void IndividualWatch::watchWanted()
+{
     for (Individual* individual : mWatched) {
-        if (!wanted.count(individual))
+        if (!std::binary_search(mWanted.begin(), mWanted.end(), individual))
             static_cast<IndividualImp*>(individual)->removeListener(this);
     }
-    for (Individual* individual : wanted) {
-        if (!mWatched.count(individual))
+    for (Individual* individual : mWanted) {
+        if (!std::binary_search(mWatched.begin(), mWatched.end(), individual))
             static_cast<IndividualImp*>(individual)->addListener(this);
     }
-    mWatched = wanted;
+    mWatched.swap(mWanted);
 }
 
 bool IndividualWatch::isDead(Individual* individual)
@@ -37,7 +56,9 @@ bool IndividualWatch::isDead(Individual* individual)
 
 void IndividualWatch::individualDied(Individual* dead)
 {
-    mWatched.erase(dead);
+    const auto it = std::lower_bound(mWatched.begin(), mWatched.end(), dead);
+    if (it != mWatched.end() && *it == dead)
+        mWatched.erase(it);
     mDied(dead);
 }
 

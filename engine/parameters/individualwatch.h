@@ -11,7 +11,6 @@
 #include "engine/population/individuallistener.h"
 
 #include <functional>
-#include <set>
 #include <vector>
 
 namespace Vantor {
@@ -25,6 +24,10 @@ public:
     IndividualWatch& operator=(const IndividualWatch&) = delete;
 
     void watch(const std::vector<Individual*>& individuals);
+    // The same for one individual (none for null). A holder that takes one
+    // individual after another (a function's focal individual, set for each
+    // individual in a step) then allocates nothing for the watch itself.
+    void watch(Individual* individual);
     // True for an individual that has died already: it tells no one of its
     // death any more, so a holder must not take it.
     static bool isDead(Individual* individual);
@@ -33,8 +36,13 @@ public:
     bool isIndividual() override { return false; }
 
 private:
+    // Makes the watched set the sorted, unique individuals of mWanted.
+    void watchWanted();
+
     std::function<void(Individual*)> mDied;
-    std::set<Individual*> mWatched;
+    // Sorted and unique; kept as vectors so that watching again reuses them.
+    std::vector<Individual*> mWatched;
+    std::vector<Individual*> mWanted;
 };
 
 } // namespace Vantor

@@ -248,7 +248,7 @@ void ModelStat::setIndividualsForCalculation(const std::list<Individual*>& indiv
 void ModelStat::clearIndividualsForCalculation()
 {
     mExplicitSet.clear();
-    mIndividualWatch->watch({});
+    mIndividualWatch->watch(nullptr);
     mHasExplicitSet = false;
     mRecalculate = true;
 }

@@ -43,6 +43,12 @@ ParameterBase::~ParameterBase() = default;
 
 void ParameterBase::announceValueChanged()
 {
+    // The announcement is for the parameter's own listeners only. Values no
+    // one listens to are written in a step for every individual (the focal
+    // individual of a rule's functions): collected, each write would cost an
+    // event kept until the step ends and a replay to no one.
+    if (!hasOwnListeners())
+        return;
     if (mModel && mModel->isProcessingStep()) {
         if (!mRelay)
             mRelay = std::make_unique<StepRelay>(this);
@@ -55,9 +61,9 @@ void ParameterBase::announceValueChanged()
     broadcast(kChangedEvent, kAllModels, 0, {});
 }
 
-void ParameterBase::passOnAndAnnounce(kelValue& value, const kelString& type)
+void ParameterBase::passOnAndAnnounce(kelValue& value, bool passOn)
 {
-    if (!type.equals(kelValue::kNativeNoLinkType, false))
+    if (passOn)
         value.pushToLinkedValues();
     announceValueChanged();
 }

@@ -61,8 +61,9 @@ public:
     // through the model's collector while the model is in a step.
     void announceValueChanged();
     // The last steps of every store: the value passes itself on to its links
-    // unless it came as "native-no-link", then the change is announced.
-    void passOnAndAnnounce(kelValue& value, const kelString& type);
+    // when passOn (not when it came from a link as "native-no-link"), then
+    // the change is announced.
+    void passOnAndAnnounce(kelValue& value, bool passOn);
 
     void setParameterModel(VisibleModel* model) { mModel = model; }
     VisibleModel* getParameterModel() const { return mModel; }

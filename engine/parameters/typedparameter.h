@@ -96,8 +96,8 @@ public:
             return false;
         if (isNativeType(type)) {
             if (takesNativeValues())
-                return commit(*static_cast<const T*>(in), type);
-            this->passOnAndAnnounce(*this, type);
+                return commit(*static_cast<const T*>(in), passesOn(type));
+            this->passOnAndAnnounce(*this, passesOn(type));
             return true;
         }
         if constexpr (kOnToolkitValue) {
@@ -107,19 +107,20 @@ public:
             ValueBase::setValue(in, type);
             T converted = std::move(this->value_);
             this->value_ = std::move(kept);
-            return commit(converted, type);
+            return commit(converted, passesOn(type));
         } else {
             if (type.equals(kText, false))
                 return readText(*static_cast<const kelString*>(in));
             bool stored = false;
             if (convertIn(in, type, stored))
                 return stored;
-            return commit(*static_cast<const T*>(in), type);
+            return commit(*static_cast<const T*>(in), passesOn(type));
         }
     }
 
     const T& typedValue() const final { return this->value_; }
-    bool setTypedValue(const T& value) final { return commit(value, this->getTypeName()); }
+    // A typed write is one in the kind's own type: it passes on to the links.
+    bool setTypedValue(const T& value) final { return commit(value, true); }
     kelValue& asValue() final { return *this; }
 
 protected:
@@ -150,12 +151,18 @@ private:
         return type.equals(kelValue::kNativeType, false) || type.equals(kelValue::kNativeNoLinkType, false);
     }
 
-    bool commit(const T& requested, const kelString& type)
+    // Only a value that came from a link ("native-no-link") is not passed on.
+    static bool passesOn(const kelString& type)
+    {
+        return !type.equals(kelValue::kNativeNoLinkType, false);
+    }
+
+    bool commit(const T& requested, bool passOn)
     {
         const Stored stored = store(requested);
         if (stored == Stored::kRefused)
             return false;
-        this->passOnAndAnnounce(*this, type);
+        this->passOnAndAnnounce(*this, passOn);
         return stored == Stored::kAsAsked;
     }
 };

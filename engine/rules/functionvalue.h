@@ -3,6 +3,7 @@
 // reads afterwards.
 #pragma once
 
+#include "engine/parameters/valuewriter.h"
 #include "toolkit/maths/functions/kelfunction.h"
 
 namespace Vantor {
@@ -14,7 +15,7 @@ inline bool setFunctionRole(kelFunction* function, const char* role, float v)
     kelValue* value = function->getValueForRole(role);
     if (!value)
         return false;
-    value->setValue(&v, "float");
+    value->setValue(&v, kelValue::floatType());
     return true;
 }
 
@@ -33,11 +34,11 @@ public:
         if (function != mFunction || function->getRolesStamp() != mStamp) {
             mFunction = function;
             mStamp = function->getRolesStamp();
-            mValue = function->getValueForRole(mRole);
+            mValue.bind(function->getValueForRole(mRole));
         }
-        if (!mValue)
+        if (!mValue.value())
             return false;
-        mValue->setValue(&v, "float");
+        mValue.write(v);
         return true;
     }
 
@@ -45,7 +46,7 @@ private:
     kelString mRole;
     kelFunction* mFunction = nullptr;
     uint64_t mStamp = 0;
-    kelValue* mValue = nullptr;
+    ValueWriter<float> mValue;
 };
 
 // Evaluates the function and reads its result as a float (0 when it has
@@ -55,7 +56,7 @@ inline float evaluateToFloat(kelFunction* function)
     function->evaluate();
     kelValue* output = function->getOutput();
     float result = 0.0f;
-    (output ? output : function)->getValue(&result, "float", 0);
+    (output ? output : function)->getValue(&result, kelValue::floatType(), 0);
     return result;
 }
 

@@ -45,6 +45,7 @@ public:
 
     // Appends the listener to the own list unless it is there already.
     void addListener(Listener* listener);
+    bool hasOwnListeners() const { return !mOwnListeners.empty(); }
 
     void setCollector(BroadcastCollector* collector) { mCollector = collector; }
     BroadcastCollector* getCollector() const { return mCollector; }

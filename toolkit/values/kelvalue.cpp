@@ -36,6 +36,30 @@ kelValue::~kelValue()
         eraseFirst(partner->linkedFrom_, this);
 }
 
+const kelString& kelValue::floatType()
+{
+    static const kelString type("float");
+    return type;
+}
+
+const kelString& kelValue::intType()
+{
+    static const kelString type("int");
+    return type;
+}
+
+const kelString& kelValue::stringType()
+{
+    static const kelString type("string");
+    return type;
+}
+
+const kelString& kelValue::floatVectorType()
+{
+    static const kelString type("float vector");
+    return type;
+}
+
 kelString kelValue::getTypeName() const
 {
     return "string";

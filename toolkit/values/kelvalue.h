@@ -32,6 +32,13 @@ public:
 
     static const char* const kNativeType;
     static const char* const kNativeNoLinkType;
+    // Common type names as kept texts, for callers that read or write through
+    // a type name for every individual: a literal would make a new text at
+    // every call.
+    static const kelString& floatType();
+    static const kelString& intType();
+    static const kelString& stringType();
+    static const kelString& floatVectorType();
 
     kelValue();
     explicit kelValue(const kelString& name);

@@ -14,6 +14,7 @@
 #include "engine/parameters/stringvectorparameter.h"
 #include "engine/population/individualgetter.h"
 #include "engine/population/individualimp.h"
+#include "engine/rules/functionvalue.h"
 #include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/maths/random.h"
 
@@ -189,13 +190,13 @@ void SurvivalFunctionDeathBehRule::setFunction(kelString useName, kelFunction* f
         return;
     RuleBaseOld::setFunction(useName, function);
     mFunction = function;
-    mInput = function ? function->getValueForRole("x") : nullptr;
+    mInput.bind(function ? function->getValueForRole("x") : nullptr);
 }
 
 bool SurvivalFunctionDeathBehRule::doRule(IndividualImp* individual, SimulationSiteImp* site)
 {
     return guarded([&] {
-        if (!mFunction || !mInput)
+        if (!mFunction || !mInput.value())
             return true;
         float x = 0.0f;
         if (Trait* siteTrait = mSiteTrait->getTrait()) {
@@ -209,11 +210,8 @@ bool SurvivalFunctionDeathBehRule::doRule(IndividualImp* individual, SimulationS
         }
         if (isUnset(x))
             return true;
-        mInput->setValue(&x, "float");
-        mFunction->evaluate();
-        float survival = 0.0f;
-        kelValue* output = mFunction->getOutput();
-        (output ? output : mFunction)->getValue(&survival, "float", 0);
+        mInput.write(x);
+        const float survival = evaluateToFloat(mFunction);
         if (kelTools::randomFloat() > survival)
             return kill(individual, site);
         return true;

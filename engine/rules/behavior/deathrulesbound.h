@@ -8,6 +8,7 @@
 
 #include "engine/rules/behavior/deathrule.h"
 #include "engine/environment/discretestateset.h"
+#include "engine/parameters/valuewriter.h"
 
 class kelValue;
 
@@ -97,7 +98,7 @@ private:
     SpeciesTraitParameter* mTrait = nullptr;
     FloatParameter* mConstant = nullptr;
     kelFunction* mFunction = nullptr;
-    kelValue* mInput = nullptr;
+    ValueWriter<float> mInput;
     TraitByName mNamedTrait;
 };
 

@@ -335,8 +335,8 @@ SingleSpeciesSearch::SingleSpeciesSearch(VisibleModel* model)
       mFrom(1)
 {
     if (mGetter && mGetter->getInfoType() == kIndividualInfo) {
-        mSpecies = mGetter->getParameter("Species to search for");
-        mDistance = mGetter->getParameter("Maximum search distance");
+        mSpecies.bind(mGetter->getParameter("Species to search for"));
+        mDistance.bind(mGetter->getParameter("Maximum search distance"));
     }
 }
 
@@ -348,10 +348,10 @@ SingleSpeciesSearch::~SingleSpeciesSearch()
 IndividualImp* SingleSpeciesSearch::find(IndividualImp* predator, SimulationSiteImp* site,
                                          Species* species, float distance)
 {
-    if (!mSpecies || !mDistance)
+    if (!mSpecies.value() || !mDistance.value())
         return nullptr;
-    mSpecies->setValue(&species, "species");
-    mDistance->setValue(&distance, "float");
+    mSpecies.write(species);
+    mDistance.write(distance);
     mFrom[0] = predator->getPosition();
     auto* prey = static_cast<IndividualImp*>(
         static_cast<IndividualGetter*>(mGetter)->getIndividual(site, mFrom, nullptr));
@@ -360,7 +360,7 @@ IndividualImp* SingleSpeciesSearch::find(IndividualImp* predator, SimulationSite
 
 void SingleSpeciesSearch::clearPick()
 {
-    if (mSpecies)
+    if (mSpecies.value())
         static_cast<IndividualGetter*>(mGetter)->clearPickedIndividual();
 }
 

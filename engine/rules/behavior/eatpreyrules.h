@@ -12,6 +12,7 @@
 // BehaviorRule's destructor; the rules only keep pointers.
 #pragma once
 
+#include "engine/parameters/valuewriter.h"
 #include "engine/population/discretestatematch.h"
 #include "engine/rules/behavior/behaviorrule.h"
 #include "engine/rules/behavior/ruleacts.h"
@@ -51,8 +52,9 @@ public:
 
 private:
     InfoGetter* mGetter = nullptr;
-    kelValue* mSpecies = nullptr;
-    kelValue* mDistance = nullptr;
+    // The getter's own parameters, set before every search.
+    ValueWriter<Species*> mSpecies;
+    ValueWriter<float> mDistance;
     std::vector<kelPosition> mFrom;
 };
 

@@ -4,6 +4,8 @@
 
 #include "app/core/modelslotproxy.h"
 #include "engine/core/model.h"
+#include "engine/core/modelsite.h"
+#include "engine/core/simulationsite.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/support/alert_capture.h"
 #include "tests/toolkit/views/modaldialog.h"
@@ -330,6 +332,48 @@ TEST_F(StepLoop, RemovingAModelWaitsForItsStep)
     pumpUntil([] { return false; }, 100);
     app->deleteRetiredModels();
     EXPECT_TRUE(app->getRetiredModels().empty());
+}
+
+// Counts every event the model delivers to its own listeners.
+class Counter : public Listener
+{
+public:
+    void handleEvent(kelEvent, Broadcaster*) override { ++heard; }
+    int heard = 0;
+};
+
+// A shoal whose behaviour is a tree of model functions, evaluated once for
+// every fish in a step with that fish as the tree's focal individual.
+Vantor::Model* shoalOf(int fish)
+{
+    auto* model = new Vantor::Model();
+    kelStringVector errors;
+    EXPECT_TRUE(model->loadModel(kelTest::dataPath("/engine/functions/fish_behavior_tree.xml"), &errors));
+    Vantor::SimulationSite* site = model->getModelSite("North")->getSimulationSite();
+    Vantor::Species* species = model->getSpecies("Fish");
+    for (int i = 0; i < fish; ++i)
+        site->createIndividual(species, kelPosition(float(i % 20), float(i / 20 % 10)), false);
+    return model;
+}
+
+TEST_F(StepLoop, AFunctionTreeStepsWithoutAnEventPerFishForValuesNoOneListensTo)
+{
+    // What is replayed to the model at the end of one step, for a small and
+    // a large shoal: the tree is given each fish as its focal individual,
+    // and nobody listens to that value.
+    std::vector<int> replayed;
+    for (int fish : {20, 400}) {
+        Vantor::Model* model = shoalOf(fish);
+        app->addModel(fish == 20 ? "Small" : "Large", model, false);
+        Counter counter;
+        model->addListener(&counter);
+        EventLog log(model, {"SimulationStopped"});
+        app->startSimulationSteps(model, 1, true);
+        ASSERT_TRUE(pumpUntil([&] { return log.count("simulationstopped") == 1; }));
+        EXPECT_EQ(timestepOf(model), 1);
+        replayed.push_back(counter.heard);
+    }
+    EXPECT_EQ(replayed[0], replayed[1]) << "the events of a step grow with the shoal";
 }
 
 } // namespace

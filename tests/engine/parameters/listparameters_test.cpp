@@ -245,7 +245,35 @@ TEST_F(IndividualParameters, ParameterLeavesTheIndividualWhenDeletedOrReplaced)
         single.setValue(&two, "individual");
         EXPECT_TRUE(first.getListeners().empty());
         EXPECT_EQ(second.getListeners().size(), 1u);
+        // Taken again, typed or not, and let go for none: each individual
+        // has the parameter among its listeners exactly while it is held.
+        struct Case
+        {
+            Individual* taken;
+            size_t firstListeners, secondListeners;
+        };
+        const Case cases[] = {{&second, 0, 1}, {&first, 1, 0}, {&first, 1, 0}, {nullptr, 0, 0},
+                              {nullptr, 0, 0}, {&second, 0, 1}};
+        for (const Case& c : cases) {
+            single.set<Individual*>(c.taken);
+            EXPECT_EQ(single.getIndividual(), c.taken);
+            EXPECT_EQ(first.getListeners().size(), c.firstListeners);
+            EXPECT_EQ(second.getListeners().size(), c.secondListeners);
+        }
+
+        IndividualVectorParameter list("Found");
+        const std::vector<Individual*> twice{&second, &first, &second};
+        // The list watches each of its individuals once; the single
+        // parameter still holds the second.
+        list.setValue(&twice, "individual vector");
+        EXPECT_EQ(first.getListeners().size(), 1u);
+        EXPECT_EQ(second.getListeners().size(), 2u);
+        const std::vector<Individual*> onlyFirst{&first};
+        list.setValue(&onlyFirst, "individual vector");
+        EXPECT_EQ(first.getListeners().size(), 1u);
+        EXPECT_EQ(second.getListeners().size(), 1u);
     }
+    EXPECT_TRUE(first.getListeners().empty());
     EXPECT_TRUE(second.getListeners().empty());
     // Dying after the parameter is gone tells no one.
     second.setAlive(false);

@@ -300,13 +300,28 @@ TEST(ParameterOwner, AnnouncementsDuringAStepWaitForTheReplay)
     ChangeCounter counter;
     count->addListener(&counter);
 
+    // One no one listens to, written as a rule writes for each individual.
+    IntParameter* unheard = owner.addIntParameter("Unheard", false, 0, 0, 0);
+
     model.processing = true;
     const int five = 5;
     count->setValue(&five, "int");
+    for (int i = 0; i < 100; ++i)
+        unheard->setValue(&i, "int");
     EXPECT_EQ(counter.count(), 0);
     EXPECT_EQ(count->getInt(), 5);
+    EXPECT_EQ(unheard->getInt(), 99);
     model.processing = false;
     EXPECT_EQ(model.sendCollectedBroadcasts(), 1);
     ASSERT_EQ(counter.count(), 1);
     EXPECT_EQ(counter.senders.front(), count);
+
+    // Each write of a listened parameter is still heard, typed or not.
+    model.processing = true;
+    count->setValue(&five, "int");
+    count->set<int32_t>(6);
+    model.processing = false;
+    EXPECT_EQ(model.sendCollectedBroadcasts(), 2);
+    EXPECT_EQ(counter.count(), 3);
+    EXPECT_EQ(count->getInt(), 6);
 }

@@ -7,7 +7,7 @@ namespace {
 void setInput(kelFunction* function, const char* role, float value)
 {
     if (kelValue* input = function->getValueForRole(role))
-        input->setValue(&value, "float");
+        input->setValue(&value, kelValue::floatType());
 }
 } // namespace
 
@@ -59,7 +59,7 @@ bool kelComboFunction::evaluate()
         setInput(function, "y", y);
         function->evaluate();
         float value = 0.0f;
-        function->getValue(&value, "float", 4);
+        function->getValue(&value, floatType(), 4);
         if (!combines)
             continue;
         if (first)

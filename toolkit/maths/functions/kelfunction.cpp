@@ -317,7 +317,7 @@ void kelFunction::useFloatOutput()
 bool kelFunction::writeResult(float result)
 {
     if (output_)
-        output_->setValue(&result, "float");
+        output_->setValue(&result, floatType());
     return true;
 }
 
@@ -331,7 +331,7 @@ float kelFunction::readFloat(kelValue* value)
 {
     float number = 0.0f;
     if (value)
-        value->getValue(&number, "float", kRoleReadPrecision);
+        value->getValue(&number, floatType(), kRoleReadPrecision);
     return number;
 }
 
@@ -339,7 +339,7 @@ int kelFunction::readInt(kelValue* value)
 {
     int number = 0;
     if (value)
-        value->getValue(&number, "int", kRoleReadPrecision);
+        value->getValue(&number, intType(), kRoleReadPrecision);
     return number;
 }
 
@@ -347,7 +347,7 @@ std::vector<float> kelFunction::readFloatVector(kelValue* value)
 {
     std::vector<float> numbers;
     if (value)
-        value->getValue(&numbers, "float vector", kRoleReadPrecision);
+        value->getValue(&numbers, floatVectorType(), kRoleReadPrecision);
     return numbers;
 }
 
@@ -355,6 +355,6 @@ kelString kelFunction::readString(kelValue* value)
 {
     kelString text;
     if (value)
-        value->getValue(&text, "string", kRoleReadPrecision);
+        value->getValue(&text, stringType(), kRoleReadPrecision);
     return text;
 }
