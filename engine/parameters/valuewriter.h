@@ -6,12 +6,13 @@
 // stores, passes on and announces exactly as a write in the kind's own type
 // does, without a type name to compare; any other value (a toolkit value, a
 // function) through setValue under the T's type name, kept rather than made
-// at each write.
+// at each write (for a toolkit value of the T's kind, the kept text it knows
+// without comparing).
 #pragma once
 
 #include "engine/parameters/parameterbase.h"
 #include "engine/parameters/parametervaluenames.h"
-#include "toolkit/values/kelvalue.h"
+#include "toolkit/values/keltypedvalue.h"
 
 namespace Vantor {
 
@@ -47,11 +48,19 @@ public:
             return mTyped->setTypedValue(v);
         if (!mValue)
             return false;
-        static const kelString type(ParameterValueName<T>::name);
-        return mValue->setValue(&v, type);
+        return mValue->setValue(&v, typeName());
     }
 
 private:
+    // Kept, and for the toolkit's own kinds the text they know by storage.
+    static const kelString& typeName()
+    {
+        if (const kelString* kept = keptTypeNameOf<T>())
+            return *kept;
+        static const kelString type(ParameterValueName<T>::name);
+        return type;
+    }
+
     kelValue* mValue = nullptr;
     TypedParameterAccess<T>* mTyped = nullptr;
 };

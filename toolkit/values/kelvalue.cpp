@@ -60,6 +60,12 @@ const kelString& kelValue::floatVectorType()
     return type;
 }
 
+const kelString& kelValue::boolType()
+{
+    static const kelString type("bool");
+    return type;
+}
+
 kelString kelValue::getTypeName() const
 {
     return "string";

@@ -39,6 +39,7 @@ public:
     static const kelString& intType();
     static const kelString& stringType();
     static const kelString& floatVectorType();
+    static const kelString& boolType();
 
     kelValue();
     explicit kelValue(const kelString& name);

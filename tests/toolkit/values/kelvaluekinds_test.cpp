@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -265,3 +268,80 @@ TEST(KelValueKinds, FactoryByTypeName)
 }
 
 } // namespace
+
+namespace {
+
+// What a value answers to a read under a type name: accepted or not, and
+// the result as text (each type name's own buffer).
+std::pair<bool, kelString> readAs(kelValue& value, const kelString& type)
+{
+    const auto answer = [&](auto out) {
+        const bool accepted = value.getValue(&out, type, 4);
+        if constexpr (std::is_same<decltype(out), std::vector<float>>::value)
+            return std::make_pair(accepted, kelString::fromInt(int(out.size())) + ":" +
+                                                (out.empty() ? kelString() : kelString(out.front())));
+        else
+            return std::make_pair(accepted, kelString(out));
+    };
+    const kelString name = type.toLower();
+    if (name == "float")
+        return answer(0.0f);
+    if (name == "int")
+        return answer(int32_t(0));
+    if (name == "bool")
+        return answer(false);
+    if (name == "float vector")
+        return answer(std::vector<float>{});
+    return answer(kelString());
+}
+
+} // namespace
+
+TEST(KelValueKinds, KeptTypeTextsReadAndWriteAsTheirNamesDo)
+{
+    // The kept texts are known by their storage; the same names in other
+    // storage (or another case) take the comparing path. Both must agree for
+    // every kind, including those whose value is not of the type named.
+    const std::vector<const kelString*> kept = {&kelValue::floatType(), &kelValue::intType(), &kelValue::boolType(),
+                                                &kelValue::stringType(), &kelValue::floatVectorType()};
+    const auto kinds = [] {
+        std::vector<std::unique_ptr<kelValue>> made;
+        made.emplace_back(new kelFloatValue(2.75f));
+        made.emplace_back(new kelIntValue(7));
+        made.emplace_back(new kelBoolValue(true));
+        made.emplace_back(new kelStringValue(kelString("3.5")));
+        made.emplace_back(new kelFloatVectorValue(std::vector<float>{1.5f, 2.0f}));
+        made.emplace_back(new kelIntVectorValue(std::vector<int32_t>{4}));
+        return made;
+    };
+    auto byKept = kinds();
+    auto byName = kinds();
+    auto byUpper = kinds();
+    for (size_t k = 0; k < byKept.size(); ++k) {
+        for (const kelString* type : kept) {
+            const kelString copy(type->constData());
+            ASSERT_NE(copy.constData(), type->constData());
+            const auto expected = readAs(*byName[k], copy);
+            EXPECT_EQ(readAs(*byKept[k], *type), expected) << byName[k]->getTypeName().constData() << " as " << type->constData();
+            EXPECT_EQ(readAs(*byUpper[k], type->toUpper()), expected) << byName[k]->getTypeName().constData() << " as " << type->constData();
+        }
+    }
+    // Writes: each kind takes a value given under each type, kept or not.
+    const float f = 2.9f;
+    const int32_t i = -4;
+    const bool b = false;
+    const kelString s("12.5");
+    const std::vector<float> v{9.0f};
+    const std::vector<const void*> inputs = {&f, &i, &b, &s, &v};
+    for (size_t w = 0; w < kept.size(); ++w) {
+        auto written = kinds();
+        auto compared = kinds();
+        for (size_t k = 0; k < written.size(); ++k) {
+            const kelString copy(kept[w]->constData());
+            EXPECT_EQ(written[k]->setValue(inputs[w], *kept[w]), compared[k]->setValue(inputs[w], copy))
+                << compared[k]->getTypeName().constData() << " given " << copy.constData();
+            EXPECT_EQ(readAs(*written[k], "string"), readAs(*compared[k], "string"))
+                << compared[k]->getTypeName().constData() << " given " << copy.constData();
+        }
+    }
+}
