@@ -513,6 +513,7 @@ bool Model::addValueForId(const kelString& id, kelValue* value)
     if (mValuesById.count(id))
         kelTools::alert("MODEL ERROR", "Duplicate value ID " + id);
     mValuesById[id] = value;
+    idsChanged();
     return true;
 }
 

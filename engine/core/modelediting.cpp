@@ -679,6 +679,7 @@ void Model::removeParameterOwner(ParameterOwnerImp* owner)
         if (!id.isEmpty() && found != mValuesById.end() && found->second == parameter)
             mValuesById.erase(found);
     }
+    idsChanged();
 }
 
 void Model::withdrawFromModel(ParameterOwnerImp* owner)
@@ -703,6 +704,7 @@ void Model::updateParametersForOwner(ParameterOwnerImp* owner, bool refresh)
         const auto found = mValuesById.find(id);
         if (found == mValuesById.end()) {
             mValuesById[id] = parameter;
+            idsChanged();
             continue;
         }
         // The file's link group links them once the file has been read.

@@ -171,11 +171,9 @@ void ChooseObjectByDistanceRuleMF::markChosen(SpatialObject* object, const kelPo
 
     const kelString& xName = mXValueName.read();
     const kelString& yName = mYValueName.read();
-    if (!xName.isEmpty() && !yName.isEmpty() && getModel()) {
-        if (kelValue* x = getModel()->getValueForId(xName))
-            x->setValue(&centre.x, "float");
-        if (kelValue* y = getModel()->getValueForId(yName))
-            y->setValue(&centre.y, "float");
+    if (!xName.isEmpty() && !yName.isEmpty()) {
+        mXValue.write(getModel(), xName, centre.x);
+        mYValue.write(getModel(), yName, centre.y);
     }
     IndividualImp* forager = implementation(individual);
     if (chosenList) {

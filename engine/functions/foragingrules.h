@@ -10,6 +10,7 @@
 
 #include "engine/core/textreading.h"
 #include "engine/functions/behaviorrulemf.h"
+#include "engine/parameters/valuebyid.h"
 #include "engine/population/discretestatematch.h"
 
 namespace Vantor {
@@ -63,6 +64,7 @@ private:
     StringInput mObjectValue;
     StringInput mXValueName;
     StringInput mYValueName;
+    WriteById<float> mXValue, mYValue;
     BoolInput mRepeat;
     SpeciesTraitInput mChosen;
     SpeciesTraitInput mIndicated;

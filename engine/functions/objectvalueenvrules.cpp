@@ -135,11 +135,9 @@ bool SetObjValEnvRuleMF::doRule()
     recordObjectForSpecies(nearest);
     const kelString& xName = mXValueName.read();
     const kelString& yName = mYValueName.read();
-    if (!xName.isEmpty() && !yName.isEmpty() && getModel()) {
-        if (kelValue* x = getModel()->getValueForId(xName))
-            x->setValue(&nearestCentre.x, "float");
-        if (kelValue* y = getModel()->getValueForId(yName))
-            y->setValue(&nearestCentre.y, "float");
+    if (!xName.isEmpty() && !yName.isEmpty()) {
+        mXValue.write(getModel(), xName, nearestCentre.x);
+        mYValue.write(getModel(), yName, nearestCentre.y);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/functions/environmentrulemf.h"
+#include "engine/parameters/valuebyid.h"
 
 namespace Vantor {
 
@@ -45,6 +46,7 @@ private:
     StringInput mMode;
     FloatInput mX, mY;
     StringInput mXValueName, mYValueName;
+    WriteById<float> mXValue, mYValue;
     SpeciesTraitInput mObjectsTrait;
 };
 

@@ -4,6 +4,21 @@
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<uint64_t> sIdsStamps{0};
+
+} // namespace
+
+kelValueManager::kelValueManager() : idsStamp_(++sIdsStamps) {}
+
+void kelValueManager::idsChanged()
+{
+    idsStamp_ = ++sIdsStamps;
+}
+
 kelValue* kelValueManager::createValueFromXML(kelXMLElement* element)
 {
     if (!element)

@@ -7,13 +7,22 @@
 
 #include "toolkit/text/kelstring.h"
 
+#include <cstdint>
+
 class kelValue;
 class kelXMLElement;
 
 class kelValueManager
 {
 public:
+    kelValueManager();
     virtual ~kelValueManager() = default;
+
+    // Changes whenever an id comes to lead to another value or to none, and
+    // differs between any two managers, so that a caller keeping a value
+    // found by id (a rule that writes it for every individual) knows when to
+    // look again.
+    uint64_t getIdsStamp() const { return idsStamp_; }
 
     // The value registered under id, or null.
     virtual kelValue* getValueForId(const kelString& id) = 0;
@@ -22,4 +31,11 @@ public:
     // a "kelValue" child with a "Type" child (configured from that child and
     // registered with this manager under its "Id"); otherwise null.
     virtual kelValue* createValueFromXML(kelXMLElement* element);
+
+protected:
+    // For a manager whose ids changed what they lead to.
+    void idsChanged();
+
+private:
+    uint64_t idsStamp_;
 };

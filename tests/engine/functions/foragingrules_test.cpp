@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -219,6 +221,57 @@ TEST(ChooseObjectByDistance, WithoutRepeatsAChosenIdIsSkippedAndTheChoiceIsRecor
     rule->evaluate();
     EXPECT_EQ(world.valueOf("2000001"), "empty");
     EXPECT_EQ(world.listOf("Chosen").size(), 2u);
+}
+
+// The chosen object's centre goes to the values its ids name at the time of
+// each choice: a value registered under the id later, or another id, takes
+// the next one.
+TEST(ChooseObjectByDistance, TheCentreGoesToTheValuesTheIdsNameAtEachChoice)
+{
+    Forage world;
+    world.circle("1", 60.0f, 50.0f); // at the optimal distance: chosen every time
+    std::vector<std::unique_ptr<FloatParameter>> values;
+    for (const char* name : {"first x", "first y", "second x", "other x"})
+        values.emplace_back(new FloatParameter(name, 0.0f));
+    FloatParameter* firstX = values[0].get();
+    FloatParameter* firstY = values[1].get();
+    FloatParameter* secondX = values[2].get();
+    FloatParameter* otherX = values[3].get();
+    world.model.addValueForId("PatchX", firstX);
+    world.model.addValueForId("PatchY", firstY);
+    world.model.addValueForId("OtherX", otherX);
+
+    auto rule = world.make("Choose Object By Distance");
+    setRole(*rule, "object environment", world.patches, "environment");
+    setRole(*rule, "object value", kelString("chosen"), "string");
+    setRole(*rule, "object y value name", kelString("PatchY"), "string");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        FloatParameter* takesX;
+    };
+    const Step steps[] = {
+        {"the first values", [&] { setRole(*rule, "object x value name", kelString("PatchX"), "string"); }, firstX},
+        {"the same again", [] {}, firstX},
+        {"a newer value under the id", [&] { world.model.addValueForId("PatchX", secondX); }, secondX},
+        {"another id", [&] { setRole(*rule, "object x value name", kelString("OtherX"), "string"); }, otherX},
+        {"an id naming nothing", [&] { setRole(*rule, "object x value name", kelString("Nowhere"), "string"); },
+         nullptr},
+        {"back to the first id", [&] { setRole(*rule, "object x value name", kelString("PatchX"), "string"); },
+         secondX},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (auto& value : values)
+            value->set<float>(0.0f);
+        step.change();
+        rule->evaluate();
+        for (auto& value : values) {
+            const float expected = value.get() == step.takesX ? 60.0f : value.get() == firstY ? 50.0f : 0.0f;
+            EXPECT_FLOAT_EQ(value->getFloat(), expected) << value->getName().constData();
+        }
+    }
 }
 
 // The chosen object flags the forager with the indicated value's state; an
