@@ -64,6 +64,9 @@ struct StepFetches
 {
     bool values = false;
     bool grid = true;
+    // A function tree's turn calls the individual through its published
+    // face, whose table the object's first line holds.
+    bool face = false;
 };
 
 VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, size_t i,
@@ -86,6 +89,8 @@ VANTOR_PREFETCH_HELPER void prefetchAhead(const ActionArray::Slots& entries, siz
             later->prefetchStep();
             if (fetches.values)
                 later->prefetchValuesAndRoom();
+            if (fetches.face)
+                later->prefetchFace();
         }
     }
     for (size_t k = i + middle; k < i + middle + batch && k < size; ++k) {
@@ -606,6 +611,9 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
         return !static_cast<SpeciesImp*>(s)->traitList().empty();
     });
     fetches.grid = mTurnsUseGrid;
+    fetches.face = std::any_of(species.begin(), species.end(), [](Species* s) {
+        return static_cast<SpeciesImp*>(s)->getBehaviorRuleMF() != nullptr;
+    });
     int gridTurns = 0;
     int turns = 0;
     // Per species: the value bound to its function-based rule's focal

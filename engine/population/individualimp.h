@@ -231,6 +231,9 @@ public:
         // The pool starts the room at the object's size rounded up to 8.
         prefetchToWrite(reinterpret_cast<const char*>(this) + (sizeof(IndividualImp) + 7) / 8 * 8);
     }
+    // Asks for the object's first line, which a call through the published
+    // face reads (its table); the step data mostly lies in another line.
+    VANTOR_PREFETCH_HELPER void prefetchFace() const { prefetchToRead(this); }
     // Asks for the object's first and last lines as well, which its
     // destruction writes: a death touches only the step data.
     VANTOR_PREFETCH_HELPER void prefetchWhole() const
