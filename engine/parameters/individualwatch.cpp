@@ -29,10 +29,20 @@ void IndividualWatch::watch(Individual* individual)
 {
     if (mWatched.size() == 1 && mWatched.front() == individual)
         return;
-    mWanted.clear();
-    if (individual && individual->asIndividualImp())
-        mWanted.push_back(individual);
-    watchWanted();
+    IndividualImp* taken = individual ? individual->asIndividualImp() : nullptr;
+    bool watching = false;
+    for (Individual* watched : mWatched) {
+        if (watched == individual)
+            watching = true;
+        else
+            static_cast<IndividualImp*>(watched)->removeListener(this);
+    }
+    mWatched.clear();
+    if (!taken)
+        return;
+    if (!watching)
+        taken->addListener(this);
+    mWatched.push_back(individual);
 }
 
 void IndividualWatch::watchWanted()
