@@ -22,7 +22,15 @@ void IndividualWatch::watch(const std::vector<Individual*>& individuals)
     }
     std::sort(mWanted.begin(), mWanted.end());
     mWanted.erase(std::unique(mWanted.begin(), mWanted.end()), mWanted.end());
-    watchWanted();
+    for (Individual* individual : mWatched) {
+        if (!std::binary_search(mWanted.begin(), mWanted.end(), individual))
+            static_cast<IndividualImp*>(individual)->removeListener(this);
+    }
+    for (Individual* individual : mWanted) {
+        if (!std::binary_search(mWatched.begin(), mWatched.end(), individual))
+            static_cast<IndividualImp*>(individual)->addListener(this);
+    }
+    mWatched.swap(mWanted);
 }
 
 void IndividualWatch::watch(Individual* individual)
@@ -43,19 +51,6 @@ void IndividualWatch::watch(Individual* individual)
     if (!watching)
         taken->addListener(this);
     mWatched.push_back(individual);
-}
-
-void IndividualWatch::watchWanted()
-{
-    for (Individual* individual : mWatched) {
-        if (!std::binary_search(mWanted.begin(), mWanted.end(), individual))
-            static_cast<IndividualImp*>(individual)->removeListener(this);
-    }
-    for (Individual* individual : mWanted) {
-        if (!std::binary_search(mWatched.begin(), mWatched.end(), individual))
-            static_cast<IndividualImp*>(individual)->addListener(this);
-    }
-    mWatched.swap(mWanted);
 }
 
 bool IndividualWatch::isDead(Individual* individual)

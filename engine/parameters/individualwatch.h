@@ -36,11 +36,9 @@ public:
     bool isIndividual() override { return false; }
 
 private:
-    // Makes the watched set the sorted, unique individuals of mWanted.
-    void watchWanted();
-
     std::function<void(Individual*)> mDied;
-    // Sorted and unique; kept as vectors so that watching again reuses them.
+    // Sorted and unique; kept as vectors so that watching again reuses them
+    // (mWanted is the list being made by a watch of several).
     std::vector<Individual*> mWatched;
     std::vector<Individual*> mWanted;
 };
