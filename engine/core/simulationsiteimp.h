@@ -20,12 +20,12 @@
 // Not locked: the site is used by the thread that steps its model.
 #pragma once
 
-#include "engine/core/changestamp.h"
 #include "engine/core/modelenums.h"
 #include "engine/core/simulationsite.h"
 #include "engine/population/actionarray.h"
 #include "engine/population/individualgrid.h"
 #include "engine/population/traitvalueownerimp.h"
+#include "toolkit/base/changestamp.h"
 
 #include <map>
 #include <vector>
@@ -279,7 +279,7 @@ private:
         mList = nullptr;
     }
     std::map<Environment*, GridEnvLayer*> mGridLayers;
-    uint64_t mGridLayersStamp = newChangeStamp();
+    uint64_t mGridLayersStamp = kelTools::newChangeStamp();
     void gridLayersChanged();
     std::map<Environment*, ObjectEnvLayer*> mObjectLayers;
     std::map<Environment*, uint32_t> mLastEnvChange;

@@ -3,12 +3,12 @@
 // environment last changed.
 #include "engine/core/simulationsiteimp.h"
 
-#include "engine/core/changestamp.h"
 #include "engine/core/environment.h"
 #include "engine/core/vantorexception.h"
 #include "engine/environment/discretegridenvlayer.h"
 #include "engine/environment/objectenvlayer.h"
 #include "engine/environment/quantgridenvlayer.h"
+#include "toolkit/base/changestamp.h"
 
 namespace Vantor {
 
@@ -36,7 +36,7 @@ void SimulationSiteImp::recordEnvChange(Environment* environment)
 
 void SimulationSiteImp::gridLayersChanged()
 {
-    mGridLayersStamp = newChangeStamp();
+    mGridLayersStamp = kelTools::newChangeStamp();
 }
 
 bool SimulationSiteImp::createGridEnvLayer(float cellSize, Environment* environment, int rows,

@@ -22,14 +22,11 @@ public:
         if (!manager)
             return nullptr;
         const uint64_t stamp = manager->getIdsStamp();
-        if (manager != mManager || stamp != mStamp || !sameText(id, mId)) {
+        const bool sameId = mId.recognises(id);
+        if (manager != mManager || stamp != mStamp || !sameId) {
             mManager = manager;
             mStamp = stamp;
-            mId = id;
             mValue = manager->getValueForId(id);
-        } else if (!sameStorage(id, mId)) {
-            // Equal text in other storage: known by that storage from now on.
-            mId = id;
         }
         return mValue;
     }
@@ -37,7 +34,7 @@ public:
 private:
     kelValueManager* mManager = nullptr;
     uint64_t mStamp = 0;
-    kelString mId;
+    KnownText mId;
     kelValue* mValue = nullptr;
 };
 

@@ -22,10 +22,10 @@
 // alert instead.
 #pragma once
 
-#include "engine/core/changestamp.h"
 #include "engine/core/traitowner.h"
 #include "engine/core/traitvalueholders.h"
 #include "engine/population/traitcreationinfo.h"
+#include "toolkit/base/changestamp.h"
 
 #include <list>
 
@@ -121,13 +121,13 @@ private:
     static void deleteTrait(Trait* trait);
     // The lowest slot none of the definitions uses.
     int freeSlot() const;
-    void traitsChanged() { mTraitsStamp = newChangeStamp(); }
+    void traitsChanged() { mTraitsStamp = kelTools::newChangeStamp(); }
 
     std::list<Trait*> mTraits;
     bool mRestrictTraitChanges = false;
     TraitValueHolders* mValueHolders = nullptr;
     std::vector<Trait*> mChangedTraits;
-    uint64_t mTraitsStamp = newChangeStamp();
+    uint64_t mTraitsStamp = kelTools::newChangeStamp();
 };
 
 } // namespace Vantor

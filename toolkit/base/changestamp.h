@@ -1,6 +1,7 @@
-// newChangeStamp: a number no caller was given before, in the whole process.
-// An object that others watch for changes (a site's grid layers, an owner's
-// trait definitions) takes a new one at each change; a watcher that kept the
+// kelTools::newChangeStamp: a number no caller was given before, in the whole
+// process. An object that others watch for changes (a site's grid layers, an
+// owner's trait definitions, a function's role bindings, a value manager's
+// ids) takes a new one at each change; a watcher that kept the
 // object and its stamp knows it is unchanged while both match, and an object
 // made where a deleted one was never repeats the other's stamp.
 #pragma once
@@ -8,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace Vantor {
+namespace kelTools {
 
 inline uint64_t newChangeStamp()
 {
@@ -16,4 +17,4 @@ inline uint64_t newChangeStamp()
     return ++sLastStamp;
 }
 
-} // namespace Vantor
+} // namespace kelTools

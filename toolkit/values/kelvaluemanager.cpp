@@ -1,22 +1,15 @@
 #include "toolkit/values/kelvaluemanager.h"
 
+#include "toolkit/base/changestamp.h"
 #include "toolkit/maths/functions/kelfunction.h"
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<uint64_t> sIdsStamps{0};
-
-} // namespace
-
-kelValueManager::kelValueManager() : idsStamp_(++sIdsStamps) {}
+kelValueManager::kelValueManager() : idsStamp_(kelTools::newChangeStamp()) {}
 
 void kelValueManager::idsChanged()
 {
-    idsStamp_ = ++sIdsStamps;
+    idsStamp_ = kelTools::newChangeStamp();
 }
 
 kelValue* kelValueManager::createValueFromXML(kelXMLElement* element)

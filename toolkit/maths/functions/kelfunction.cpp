@@ -1,5 +1,6 @@
 #include "toolkit/maths/functions/kelfunction.h"
 
+#include "toolkit/base/changestamp.h"
 #include "toolkit/maths/functions/kelfunctionfactory.h"
 #include "toolkit/maths/functions/kelfunctionresponder.h"
 #include "toolkit/values/kelfloatvalue.h"
@@ -8,7 +9,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
-#include <atomic>
 
 std::map<kelString, kelFunction*> kelFunction::sFunctionMap;
 
@@ -17,20 +17,8 @@ namespace {
 constexpr int kRoleReadPrecision = 4;
 } // namespace
 
-namespace {
-
-// Functions are loaded and bound on more than one thread (one model each).
-std::atomic<uint64_t> sRoleBindings{0};
-
-uint64_t nextRolesStamp()
-{
-    return ++sRoleBindings;
-}
-
-} // namespace
-
 kelFunction::kelFunction(const kelString& name, kelValueManager* manager)
-    : kelValue(name), rolesStamp_(nextRolesStamp()), manager_(manager)
+    : kelValue(name), rolesStamp_(kelTools::newChangeStamp()), manager_(manager)
 {
     addLinkType("function");
 }
@@ -206,7 +194,7 @@ bool kelFunction::bindRole(const kelString& lowerRole, kelValue* value, bool own
         previous = bound->second;
 
     roleValues_[lowerRole] = value;
-    rolesStamp_ = nextRolesStamp();
+    rolesStamp_ = kelTools::newChangeStamp();
     const auto member = roleMembers_.find(lowerRole);
     if (member != roleMembers_.end())
         *member->second = value;

@@ -133,7 +133,7 @@ private:
     std::map<kelString, kelString> roleTypes_;
     std::map<kelString, kelValue*> roleValues_;
     std::map<kelString, kelValue**> roleMembers_;
-    // Drawn from one count for all functions (see getRolesStamp).
+    // A change stamp (kelTools::newChangeStamp; see getRolesStamp).
     uint64_t rolesStamp_;
     bool dirty_ = true;
     bool cleanable_ = false;
