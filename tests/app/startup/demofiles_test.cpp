@@ -56,8 +56,8 @@ TEST(DemoWindow, ALoadedRunShowsAsItWasSaved)
         ASSERT_TRUE(demo.click(window, buttons[2]));
         QThread::msleep(150);
     }
-    QThread::msleep(1500);
-    const QImage saved = demo.screenshot(window, "saved.png");
+    // The picture once the last of the steps is drawn.
+    const QImage saved = settledShot(demo, window, "saved.png", meadow.united(clock));
     const QString file = demo.root() + "/step20.sim";
     ASSERT_TRUE(chooseFileItem(demo, window, menus[0], 2, "Specify save file", file));
     waited.restart();
@@ -70,8 +70,7 @@ TEST(DemoWindow, ALoadedRunShowsAsItWasSaved)
         ASSERT_TRUE(demo.click(window, buttons[2]));
         QThread::msleep(150);
     }
-    QThread::msleep(1500);
-    const QImage later = demo.screenshot(window, "later.png");
+    const QImage later = settledShot(demo, window, "later.png", meadow.united(clock));
     ASSERT_GT(changedPixels(saved, later, meadow), 2000);
     ASSERT_GT(changedPixels(saved, later, graph), 50);
 

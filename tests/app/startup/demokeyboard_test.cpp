@@ -91,8 +91,9 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     for (const char* key : {"space", "Return"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(demo.keys(window, {key}));
-        QThread::msleep(1500);
-        const QImage stepped = demo.screenshot(window, "stepped.png");
+        const QImage stepped = demo.screenshotOnce(window, "stepped.png", 10000, [&](const QImage& shot) {
+            return changedPixels(atStep, shot, clock) > 20 && changedPixels(atStep, shot, page) > 20;
+        });
         EXPECT_GT(changedPixels(atStep, stepped, clock), 20) << "the step did not run";
         EXPECT_GT(changedPixels(atStep, stepped, page), 20) << "the page did not hear of the step";
         atStep = stepped;
@@ -103,9 +104,13 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     const QImage atReset = demo.screenshot(window, "reset.png");
     EXPECT_EQ(keyboardFocusedButton(atReset, buttons), 3);
     ASSERT_TRUE(demo.keys(window, {"KP_Enter"}));
-    QThread::msleep(1500);
-    EXPECT_GT(changedPixels(atReset, demo.screenshot(window, "wasreset.png"), clock), 20)
-        << "Enter did not reset the run";
+    const QImage wasReset = demo.screenshotOnce(window, "wasreset.png", 10000, [&](const QImage& shot) {
+        return changedPixels(atReset, shot, clock) > 20;
+    });
+    EXPECT_GT(changedPixels(atReset, wasReset, clock), 20) << "Enter did not reset the run";
+    // The reset is done once the lab has stopped redrawing: the slider is
+    // moved after it, not undone by it.
+    settledShot(demo, window, "wasreset.png", QRect(0, menuBar, 1000, 700));
 
     // The slider comes next: eighteen steps right take the birth chance from
     // 0.12 to its maximum, 0.30; then back along the row to Run.
@@ -147,8 +152,7 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
         return keyboardExtentOf(shot, graph, kKeyboardRabbitLine).width() > plot.width() / 2;
     });
     ASSERT_TRUE(demo.keys(window, {"Tab", "space"})); // Stop
-    QThread::msleep(1000);
-    QImage after = demo.screenshot(window, "after.png");
+    QImage after = settledShot(demo, window, "after.png", graph);
 
     // The graph draws only the points inside its plot, and an axis grows
     // once the data pass its end. A curve whose time axis did not follow

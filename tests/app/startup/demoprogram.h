@@ -373,6 +373,28 @@ inline int changedPixels(const QImage& a, const QImage& b, const QRect& area)
     return changed;
 }
 
+// The window's picture once the area has stopped changing: two pictures in a
+// row, half a second apart, the same inside it. A loaded machine steps and
+// draws later than a quiet one, so a check of a finished run waits for the
+// run to settle, not for a time; the last picture taken when timeout ms
+// passed first.
+inline QImage settledShot(DemoProgram& demo, const QString& window, const QString& name,
+                          const QRect& area, int timeout = 15000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QImage last = demo.screenshot(window, name);
+    for (;;) {
+        QThread::msleep(500);
+        QImage shot = demo.screenshot(window, name);
+        const bool settled = !shot.isNull() && shot.size() == last.size() &&
+                             changedPixels(last, shot, area) == 0;
+        last = shot;
+        if (settled || waited.elapsed() >= timeout)
+            return last;
+    }
+}
+
 // How many pixels inside the rectangle are within a few levels of the colour.
 inline int pixelsNear(const QImage& shot, const QRect& area, QRgb colour)
 {

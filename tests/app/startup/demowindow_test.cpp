@@ -31,30 +31,44 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
     ASSERT_GE(bands.size(), 2u);
     const std::vector<QPoint> buttons = wordsIn(before, bands[1]);
     ASSERT_GE(buttons.size(), 4u);
-    ASSERT_TRUE(demo.click(window, buttons[0]));
-    QThread::msleep(3000);
-    ASSERT_TRUE(demo.click(window, buttons[1]));
-    QThread::msleep(500);
-    const QImage after = demo.screenshot(window, "after.png");
-    ASSERT_EQ(after.size(), before.size());
     // The time label, right of the buttons, counts the steps that ran.
     const QRect clock(buttons[3].x() + 40, bands[1].first - 15, before.width() - buttons[3].x() - 41,
                       bands[1].second - bands[1].first + 30);
-    EXPECT_GT(changedPixels(before, after, clock), 20) << "the time label did not move";
     // The instructions page counts the steps it heard of; it showed 0 before.
     // The lab's panel is 1000 x 700 below the menu bar, the page in its
     // lower right corner.
     const int menuBar = before.height() - 700;
     ASSERT_GT(menuBar, 0);
     const QRect page(520, menuBar + 400, 470, 290);
-    EXPECT_GT(changedPixels(before, after, page), 20) << "the page did not count the steps";
-    // The animals moved on the meadow, left; the graph, right, drew both
+    // The animals move on the meadow, left; the graph, right, draws both
     // population lines in their colours.
     const QRect meadow(10, menuBar + 70, 500, 500);
-    EXPECT_GT(changedPixels(before, after, meadow), 2000) << "the landscape did not change";
     const QRect graph(520, menuBar + 70, 470, 320);
-    EXPECT_GT(pixelsNear(after, graph, qRgb(115, 89, 64)), 30) << "no rabbit line";
-    EXPECT_GT(pixelsNear(after, graph, qRgb(224, 102, 25)), 30) << "no fox line";
+    const QRgb rabbitLine = qRgb(115, 89, 64), foxLine = qRgb(224, 102, 25);
+    const auto showsTheRun = [&](const QImage& shot) {
+        return shot.size() == before.size() && changedPixels(before, shot, clock) > 20 &&
+               changedPixels(before, shot, page) > 20 && changedPixels(before, shot, meadow) > 2000 &&
+               pixelsNear(shot, graph, rabbitLine) > 30 && pixelsNear(shot, graph, foxLine) > 30;
+    };
+
+    // The run goes on until all of that shows (a loaded machine steps more
+    // slowly), for at least the three seconds a student would watch.
+    ASSERT_TRUE(demo.click(window, buttons[0]));
+    QThread::msleep(2500);
+    demo.screenshotOnce(window, "running.png", 30000, showsTheRun);
+    ASSERT_TRUE(demo.click(window, buttons[1]));
+    const QImage after = settledShot(demo, window, "after.png", clock);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_GT(changedPixels(before, after, clock), 20) << "the time label did not move";
+    EXPECT_GT(changedPixels(before, after, page), 20) << "the page did not count the steps";
+    EXPECT_GT(changedPixels(before, after, meadow), 2000) << "the landscape did not change";
+    EXPECT_GT(pixelsNear(after, graph, rabbitLine), 30) << "no rabbit line";
+    EXPECT_GT(pixelsNear(after, graph, foxLine), 30) << "no fox line";
+    // Stopped, the lab stays where it is.
+    QThread::msleep(1500);
+    const QImage later = demo.screenshot(window, "stopped.png");
+    EXPECT_EQ(changedPixels(after, later, clock), 0) << "the run went on after Stop";
+    EXPECT_EQ(changedPixels(after, later, meadow), 0) << "the animals moved after Stop";
 
     ASSERT_TRUE(demo.close(window));
     EXPECT_EQ(demo.waitForExit(), 0);
