@@ -27,12 +27,24 @@ namespace RulesFixture {
 
 using namespace Vantor;
 
-inline std::string siteTrait(const char* name, float value)
+// The model-file elements of a quantitative trait with its default value,
+// and of a discrete trait with its states, the first the default.
+inline std::string quantTrait(const char* name, float value = 0.0f)
 {
     return "<Trait><TraitName>" + std::string(name) +
            "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
            "</DefaultValue></QuantitativeTrait></Trait>";
 }
+
+inline std::string discreteTrait(const char* name, const std::vector<std::string>& states)
+{
+    std::string text = "<Trait><TraitName>" + std::string(name) + "</TraitName><DiscreteTrait>";
+    for (const std::string& state : states)
+        text += "<TraitState>" + state + "</TraitState>";
+    return text + "<DefaultValue>" + states.front() + "</DefaultValue></DiscreteTrait></Trait>";
+}
+
+inline std::string siteTrait(const char* name, float value) { return quantTrait(name, value); }
 
 inline std::string parameter(const char* name, const std::string& value)
 {

@@ -24,22 +24,10 @@
 namespace OtherRulesFixture {
 
 using namespace Vantor;
+using RulesFixture::discreteTrait;
+using RulesFixture::quantTrait;
 using RulesFixture::setFloat;
 
-inline std::string quantTrait(const char* name, float value)
-{
-    return "<Trait><TraitName>" + std::string(name) +
-           "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
-           "</DefaultValue></QuantitativeTrait></Trait>";
-}
-
-inline std::string discreteTrait(const char* name, std::vector<std::string> states)
-{
-    std::string text = "<Trait><TraitName>" + std::string(name) + "</TraitName><DiscreteTrait>";
-    for (const std::string& state : states)
-        text += "<TraitState>" + state + "</TraitState>";
-    return text + "<DefaultValue>" + states.front() + "</DefaultValue></DiscreteTrait></Trait>";
-}
 
 inline std::string fishTraits()
 {

@@ -26,21 +26,9 @@
 namespace CellFixture {
 
 using namespace Vantor;
+using RulesFixture::discreteTrait;
+using RulesFixture::quantTrait;
 
-inline std::string quant(const char* name, float value)
-{
-    return "<Trait><TraitName>" + std::string(name) +
-           "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
-           "</DefaultValue></QuantitativeTrait></Trait>";
-}
-
-inline std::string discrete(const char* name, std::vector<std::string> states)
-{
-    std::string text = "<Trait><TraitName>" + std::string(name) + "</TraitName><DiscreteTrait>";
-    for (const std::string& state : states)
-        text += "<TraitState>" + state + "</TraitState>";
-    return text + "<DefaultValue>" + states.front() + "</DefaultValue></DiscreteTrait></Trait>";
-}
 
 inline std::string position(const char* name, float x, float y)
 {
@@ -62,8 +50,8 @@ inline std::string species(const char* name, const std::string& traits)
 
 inline std::string body(float length)
 {
-    return quant("Length", length) + quant("Orientation", 0) + position("Force", 0, 0) +
-           quant("Torque", 0);
+    return quantTrait("Length", length) + quantTrait("Orientation", 0) + position("Force", 0, 0) +
+           quantTrait("Torque", 0);
 }
 
 inline std::string cellText()
@@ -74,20 +62,20 @@ inline std::string cellText()
            "<Simulates>true</Simulates>" +
            RulesFixture::siteTrait("Actin", 0) + "</Site>" +
            species("Part", body(1) + link("Plus") + link("Minus") + link("Branch") +
-                               quant("Twist", 0) + discrete("Cap", {"Free", "Capped"}) +
-                               discrete("Depol", {"No", "Yes"}) + position("Drag", 1, 1) +
-                               quant("RotDrag", 1) + quant("Atten", 1) +
-                               discrete("Move", {"Free", "Fixed"}) + quant("Count", 0) +
-                               discrete("Rate", {"Normal", "Mutant"})) +
+                               quantTrait("Twist", 0) + discreteTrait("Cap", {"Free", "Capped"}) +
+                               discreteTrait("Depol", {"No", "Yes"}) + position("Drag", 1, 1) +
+                               quantTrait("RotDrag", 1) + quantTrait("Atten", 1) +
+                               discreteTrait("Move", {"Free", "Fixed"}) + quantTrait("Count", 0) +
+                               discreteTrait("Rate", {"Normal", "Mutant"})) +
            species("Head", body(2) + position("Bind", -1, -1) +
-                               discrete("State", {"ADP", "ATP", "ADP-Pi"}) + quant("Steps", 0) +
-                               quant("Atten", 1) + link("Owner")) +
+                               discreteTrait("State", {"ADP", "ATP", "ADP-Pi"}) + quantTrait("Steps", 0) +
+                               quantTrait("Atten", 1) + link("Owner")) +
            species("Neck", body(2) + link("Owner")) +
-           species("Tail", body(2) + link("Owner") + discrete("Id", {"A", "B"})) +
-           species("Motor", quant("Length", 1) + link("HeadL") + link("NeckL") + link("TailL")) +
-           species("Dimer", quant("Length", 1) + link("MA") + link("MB")) +
-           species("Marker", quant("Length", 1) + position("From", 0, 0) + position("To", 0, 0) +
-                                 quant("NeckLen", 0) + quant("NeckAngle", 0)) +
+           species("Tail", body(2) + link("Owner") + discreteTrait("Id", {"A", "B"})) +
+           species("Motor", quantTrait("Length", 1) + link("HeadL") + link("NeckL") + link("TailL")) +
+           species("Dimer", quantTrait("Length", 1) + link("MA") + link("MB")) +
+           species("Marker", quantTrait("Length", 1) + position("From", 0, 0) + position("To", 0, 0) +
+                                 quantTrait("NeckLen", 0) + quantTrait("NeckAngle", 0)) +
            "</FenwoldModel>";
 }
 

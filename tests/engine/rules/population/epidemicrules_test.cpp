@@ -14,7 +14,7 @@ using Counts = std::map<std::string, int>;
 Options diseaseOptions()
 {
     Options options;
-    options.extraFish = discrete("Disease", {"Susceptible", "Infected", "Recovered", "INFECTED"});
+    options.extraFish = discreteTrait("Disease", {"Susceptible", "Infected", "Recovered", "INFECTED"});
     return options;
 }
 
@@ -173,10 +173,10 @@ TEST(EpidemicRules, InfectWithParasiteLinksHostAndParasite)
         Options options = diseaseOptions();
         // "Order" lists the parasite's marks the other way round: a host
         // and a parasite match by their state's text, not its place.
-        options.extraFish += discrete("Order", {"b", "a"}) +
+        options.extraFish += discreteTrait("Order", {"b", "a"}) +
                              "<Trait><TraitName>Parasites</TraitName><IndividualTrait>"
                              "</IndividualTrait></Trait>";
-        options.extraGamete = discrete("Mark", {"a", "b"}) +
+        options.extraGamete = discreteTrait("Mark", {"a", "b"}) +
                               "<Trait><TraitName>Host</TraitName><IndividualTrait>"
                               "</IndividualTrait></Trait>";
         World w(options);

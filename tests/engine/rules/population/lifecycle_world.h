@@ -19,6 +19,7 @@
 namespace LifeCycleWorld {
 
 using namespace Vantor;
+using RulesFixture::discreteTrait;
 
 inline std::string locusAB()
 {
@@ -26,13 +27,6 @@ inline std::string locusAB()
            "<Allele><AlleleValue>B</AlleleValue></Allele></Locus>";
 }
 
-inline std::string discrete(const char* name, std::initializer_list<const char*> states)
-{
-    std::string text = "<Trait><TraitName>" + std::string(name) + "</TraitName><DiscreteTrait>";
-    for (const char* state : states)
-        text += "<TraitState>" + std::string(state) + "</TraitState>";
-    return text + "<DefaultValue>" + *states.begin() + "</DefaultValue></DiscreteTrait></Trait>";
-}
 
 struct Options {
     bool fishGender = false;
@@ -46,10 +40,10 @@ struct Options {
 
 inline std::string worldText(const Options& options)
 {
-    const std::string light = discrete("Light", {"off", "on"}) + RulesFixture::siteTrait("Gauge", 0);
+    const std::string light = discreteTrait("Light", {"off", "on"}) + RulesFixture::siteTrait("Gauge", 0);
     std::string fish = "<GeneticMultiplicity>2</GeneticMultiplicity>" + locusAB() +
-                       discrete("Stage", {"zygote", "juvenile", "adult"}) +
-                       discrete("Mark", {"a", "b"}) +
+                       discreteTrait("Stage", {"zygote", "juvenile", "adult"}) +
+                       discreteTrait("Mark", {"a", "b"}) +
                        "<Trait><TraitName>Age</TraitName><QuantitativeTrait><DefaultValue>0"
                        "</DefaultValue></QuantitativeTrait></Trait>";
     if (options.fishGender)

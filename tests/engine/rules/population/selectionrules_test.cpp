@@ -26,7 +26,7 @@ Options selectionOptions()
         "<MapType>SimplePolygenicMap</MapType><LocusUsed><LocusName>L</LocusName></LocusUsed>"
         "<AdditiveEffect>1</AdditiveEffect><MeanLocusValue>1</MeanLocusValue>"
         "<BaselineValue>0</BaselineValue></AlleleToTraitMap></QuantitativeTrait></Trait>" +
-        discrete("Kind", {"x", "xy"}) + discrete("Nuc", {"A", "C", "G", "T"});
+        discreteTrait("Kind", {"x", "xy"}) + discreteTrait("Nuc", {"A", "C", "G", "T"});
     return options;
 }
 
@@ -136,7 +136,7 @@ TEST(SelectionRules, NucleotideSelectSetsTheBaseInTheTraitNamedAtEachRun)
         {"Fish.Pur", 1, "-"}, {"Fish.Pur", 2, "G"}, {"Fish.Nuc", 3, "T"},
     };
     Options options = selectionOptions();
-    options.extraFish += discrete("Rev", {"T", "G", "C", "A"}) + discrete("Pur", {"-", "A", "G"});
+    options.extraFish += discreteTrait("Rev", {"T", "G", "C", "A"}) + discreteTrait("Pur", {"-", "A", "G"});
     World w(options);
     w.addFish(3, "adult");
     std::unique_ptr<PopulationRule> rule = w.make("Nucleotide Select");

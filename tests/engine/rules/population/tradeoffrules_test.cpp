@@ -15,13 +15,6 @@ namespace {
 using namespace Vantor;
 using namespace RulesFixture;
 
-std::string quantTrait(const char* name, float value)
-{
-    return "<Trait><TraitName>" + std::string(name) +
-           "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
-           "</DefaultValue></QuantitativeTrait></Trait>";
-}
-
 // "Fish" with an "Age", a "Maturity", an "Energy" and a discrete "Stage".
 std::string lifeHistory()
 {

@@ -18,12 +18,6 @@ namespace SalmonTests {
 using namespace Vantor;
 using namespace RulesFixture;
 
-inline std::string quantTrait(const char* name, float value = 0.0f)
-{
-    return "<Trait><TraitName>" + std::string(name) +
-           "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
-           "</DefaultValue></QuantitativeTrait></Trait>";
-}
 
 inline std::string fishTraits()
 {

@@ -46,12 +46,4 @@ inline std::string traits(std::initializer_list<const char*> names)
     return out;
 }
 
-inline std::string discreteTrait(const char* name, std::initializer_list<const char*> states)
-{
-    std::string out = "<Trait><TraitName>" + std::string(name) + "</TraitName><DiscreteTrait>";
-    for (const char* state : states)
-        out += "<TraitState>" + std::string(state) + "</TraitState>";
-    return out + "<DefaultValue>" + *states.begin() + "</DefaultValue></DiscreteTrait></Trait>";
-}
-
 } // namespace SiteRuleTests
