@@ -79,12 +79,15 @@ TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
 
     if (c.window) {
         ASSERT_FALSE(window.isEmpty()) << "no lab window after the alerts";
-        // Usable: it paints, and it closes as usual.
-        QThread::msleep(1000);
-        const QImage shot = demo.screenshot(window, "window.png");
+        // Usable: it paints (within fifteen seconds on a loaded machine), and
+        // it closes as usual.
+        const auto panelPixels = [](const QImage& shot) {
+            return shot.isNull() ? 0 : pixelsNear(shot, QRect(0, 0, shot.width(), shot.height()), qRgb(237, 242, 230));
+        };
+        const QImage shot = demo.screenshotOnce(window, "window.png", 15000,
+                                                [&](const QImage& s) { return panelPixels(s) > 10000; });
         ASSERT_FALSE(shot.isNull());
-        EXPECT_GT(pixelsNear(shot, QRect(0, 0, shot.width(), shot.height()), qRgb(237, 242, 230)), 10000)
-            << "the lab's panel did not paint";
+        EXPECT_GT(panelPixels(shot), 10000) << "the lab's panel did not paint";
         ASSERT_TRUE(demo.close(window));
         EXPECT_EQ(demo.waitForExit(), 0);
     } else {

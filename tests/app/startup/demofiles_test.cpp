@@ -75,14 +75,16 @@ TEST(DemoWindow, ALoadedRunShowsAsItWasSaved)
     ASSERT_GT(changedPixels(saved, later, graph), 50);
 
     ASSERT_TRUE(chooseFileItem(demo, window, menus[0], 1, "Select sim data file", file));
-    // The window once the clock shows the saved step again (a loaded machine
-    // takes longer), within fifteen seconds; then a moment for the rest.
-    demo.screenshotOnce(window, "loaded.png", 15000,
-                        [&](const QImage& shot) { return changedPixels(saved, shot, clock) < 20; });
-    QThread::msleep(1000);
-    const QImage loaded = demo.screenshot(window, "loaded.png");
     // The same picture as at the save, region by region (a few pixels of
-    // antialiasing may differ).
+    // antialiasing may differ), once the window shows it (a loaded machine
+    // takes longer), within fifteen seconds.
+    const QImage loaded = demo.screenshotOnce(window, "loaded.png", 15000, [&](const QImage& shot) {
+        for (const QRect& area : {meadow, graph, page, clock}) {
+            if (changedPixels(saved, shot, area) >= 20)
+                return false;
+        }
+        return true;
+    });
     EXPECT_LT(changedPixels(saved, loaded, meadow), 20) << "the animals are not as saved";
     EXPECT_LT(changedPixels(saved, loaded, graph), 20) << "the graph does not end at the loaded step";
     EXPECT_LT(changedPixels(saved, loaded, page), 20) << "the page does not show the loaded step";
