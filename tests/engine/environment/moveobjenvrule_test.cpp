@@ -18,7 +18,6 @@ namespace {
 
 using namespace Vantor;
 using namespace RulesFixture;
-using FamilyWorld::quant;
 
 std::string pistonText()
 {
@@ -26,7 +25,7 @@ std::string pistonText()
         "",
         "<Trait><TraitName>Velocity</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
         "</DefaultValue></PositionTrait></Trait>" +
-            quant("Radius", 1.f) + quant("Mass", 1.f));
+            quantTrait("Radius", 1.f) + quantTrait("Mass", 1.f));
     const std::string small = "<MaxPoint><X>10</X><Y>10</Y></MaxPoint>";
     text.replace(text.find(small), small.size(), "<MaxPoint><X>100</X><Y>100</Y></MaxPoint>");
     return WallEnvironments::withWallsAndChannels(text);

@@ -23,14 +23,9 @@
 
 using namespace Vantor;
 using RuleFixtures::setRole;
+using RulesFixture::quantTrait;
 
 namespace {
-
-std::string quant(const char* name)
-{
-    return "<Trait><TraitName>" + std::string(name) +
-           "</TraitName><QuantitativeTrait><DefaultValue>0</DefaultValue></QuantitativeTrait></Trait>";
-}
 
 std::string list(const char* name)
 {
@@ -44,8 +39,8 @@ std::string list(const char* name)
 std::string forageText()
 {
     std::string text = RulesFixture::modelText(
-        "", quant("Harvest") + quant("Distance") + quant("Trips") + quant("Average") +
-                quant("Benefit") + quant("Cost") + quant("Mean") + quant("Deviation") +
+        "", quantTrait("Harvest") + quantTrait("Distance") + quantTrait("Trips") + quantTrait("Average") +
+                quantTrait("Benefit") + quantTrait("Cost") + quantTrait("Mean") + quantTrait("Deviation") +
                 list("Chosen") + list("Visited") +
                 "<Trait><TraitName>Flag</TraitName><DiscreteTrait><TraitState>no</TraitState>"
                 "<TraitState>yes</TraitState><DefaultValue>no</DefaultValue></DiscreteTrait></Trait>"

@@ -18,13 +18,7 @@
 namespace FamilyWorld {
 
 using namespace Vantor;
-
-inline std::string quant(const char* name, float value)
-{
-    return "<Trait><TraitName>" + std::string(name) +
-           "</TraitName><QuantitativeTrait><DefaultValue>" + std::to_string(value) +
-           "</DefaultValue></QuantitativeTrait></Trait>";
-}
+using RulesFixture::quantTrait;
 
 // The locus "L" with the alleles A and B, equally frequent.
 inline std::string locusAB()
@@ -35,7 +29,7 @@ inline std::string locusAB()
 
 inline std::string fishTraits()
 {
-    return "<GeneticMultiplicity>2</GeneticMultiplicity>" + locusAB() + quant("Energy", 10) + quant("Age", 0) + quant("Fat", 0) +
+    return "<GeneticMultiplicity>2</GeneticMultiplicity>" + locusAB() + quantTrait("Energy", 10) + quantTrait("Age", 0) + quantTrait("Fat", 0) +
            "<Trait><TraitName>Mark</TraitName><DiscreteTrait><TraitState>a</TraitState>"
            "<TraitState>b</TraitState><DefaultValue>a</DefaultValue></DiscreteTrait></Trait>"
            "<Trait><TraitName>Parasites</TraitName><IndividualTrait></IndividualTrait></Trait>"
@@ -48,7 +42,7 @@ inline std::string worldText(const std::string& extraFish = std::string())
 {
     std::string text = RulesFixture::modelText("", fishTraits() + extraFish);
     const std::string worm = "<Species><SpeciesName>Worm</SpeciesName><GeneticMultiplicity>1</GeneticMultiplicity>" +
-                             locusAB() + quant("Size", 2) +
+                             locusAB() + quantTrait("Size", 2) +
                              "</Species>";
     text.insert(text.rfind("</FenwoldModel>"), worm);
     return text;

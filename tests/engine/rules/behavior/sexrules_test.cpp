@@ -193,7 +193,7 @@ TEST(FuseGametes, EachZygoteTakesTheStateNamedAtItsRun)
 // An individual at (5, 5) and the rule of the key, with a bound mate getter
 // the test answers; Fish has the further traits "Last" and "Alarm".
 struct Couple {
-    World w{worldText(quant("Last", -100) + quant("Alarm", 0))};
+    World w{worldText(quantTrait("Last", -100) + quantTrait("Alarm", 0))};
     std::unique_ptr<BehaviorRule> rule;
     GetterDoubles::ListIndividualGetter mates;
     IndividualImp* individual = nullptr;

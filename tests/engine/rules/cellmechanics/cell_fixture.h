@@ -29,7 +29,6 @@ using namespace Vantor;
 using RulesFixture::discreteTrait;
 using RulesFixture::quantTrait;
 
-
 inline std::string position(const char* name, float x, float y)
 {
     return "<Trait><TraitName>" + std::string(name) +

@@ -21,8 +21,8 @@ using namespace FamilyWorld;
 using CollectiveTests::ListGetter;
 
 const std::string kBirdTraits =
-    quant("Heading", 0) + quant("Speed", 0) + quant("Code", 0) + quant("Excite", 0) +
-    quant("Count", 0) + quant("Last", -5) +
+    quantTrait("Heading", 0) + quantTrait("Speed", 0) + quantTrait("Code", 0) + quantTrait("Excite", 0) +
+    quantTrait("Count", 0) + quantTrait("Last", -5) +
     "<Trait><TraitName>Fire</TraitName><DiscreteTrait><TraitState>Yes</TraitState>"
     "<TraitState>No</TraitState><DefaultValue>No</DefaultValue></DiscreteTrait></Trait>"
     "<Trait><TraitName>Cool</TraitName><DiscreteTrait><TraitState>Yes</TraitState>"
@@ -175,7 +175,7 @@ TEST(BirdFlock, PersonalSpaceStopsAtTheFirstNeighbourNotNearerThanTheDistance)
 TEST(BirdFlock, SummedVelocityAboveTheSpeedMaximumFliesAtTheMaximum)
 {
     const std::string bounded =
-        quant("Heading", 0) +
+        quantTrait("Heading", 0) +
         "<Trait><TraitName>Speed</TraitName><QuantitativeTrait><TraitIsBounded>true"
         "</TraitIsBounded><TraitMinValue>0</TraitMinValue><TraitMaxValue>1.5</TraitMaxValue>"
         "<DefaultValue>1</DefaultValue></QuantitativeTrait></Trait>";

@@ -15,7 +15,7 @@ using CollectiveTests::ListGetter;
 const std::string kDiscTraits =
     "<Trait><TraitName>Velocity</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
     "</DefaultValue></PositionTrait></Trait>" +
-    quant("Radius", 0.5f) + quant("Mass", 1.f);
+    quantTrait("Radius", 0.5f) + quantTrait("Mass", 1.f);
 
 struct Discs : World {
     Discs() : World(worldText(kDiscTraits)), getter(&model) {}
