@@ -358,10 +358,17 @@ void IndividualGrid::reset(float originY, float originX, int rows, int cols, flo
         clear();
         mStore.release();
         mHintedCells = 0;
+        mCellCount = 0;
+        mRecordsOutgrowCache = false;
         mGrid = Grid<Cell>(originY, originX, rows, cols, cellSize);
-        if (mGrid.hasData())
+        if (mGrid.hasData()) {
+            mCellCount = size_t(rows) * size_t(cols);
             mHintedCells = unsigned(std::min<long long>(static_cast<long long>(rows) * cols,
                                                         IndividualImp::kNoCellHint));
+            // Beyond a quarter of a megabyte the records share the nearer
+            // caches with the individuals and their entries, and lose.
+            mRecordsOutgrowCache = mCellCount * sizeof(Cell) > (size_t(1) << 18);
+        }
     } catch (const std::bad_alloc&) {
         throw VantorException("Error allocating memory");
     } catch (const std::exception&) {

@@ -164,11 +164,24 @@ public:
     // Asks for the record of the cell an individual's hint names (or that of
     // its position), so that finding its entry a little later does not wait
     // for the record: in a grid of many cells the records outgrow the cache.
+    // Where they do, the records of the cells above and below are asked for
+    // too: a move across a row reads the record of the cell it enters, which
+    // lies a row's length away, while one along the row finds its neighbour
+    // in the same line or the next.
     VANTOR_PREFETCH_HELPER void prefetchCellRecordOf(unsigned hint, float x, float y) const
     {
         if (isEmpty())
             return;
-        prefetchToRead(hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y)));
+        const Cell* cell = hint < mHintedCells ? mGrid[0] + hint : cellAt(cellRefOf(x, y));
+        prefetchToRead(cell);
+        if (!mRecordsOutgrowCache)
+            return;
+        const size_t index = size_t(cell - mGrid[0]);
+        const size_t columns = size_t(mGrid.getColumnCount());
+        if (index >= columns)
+            prefetchToRead(cell - columns);
+        if (index + columns < mCellCount)
+            prefetchToRead(cell + columns);
     }
     // Asks for the entry an addition to the cell would write, found from
     // the cell's record (a read, mostly of the cache: the records are few).
@@ -323,6 +336,10 @@ private:
     // How many cells a hint can name: those of the grid, up to the last
     // index below IndividualImp::kNoCellHint.
     unsigned mHintedCells = 0;
+    size_t mCellCount = 0;
+    // Whether the cells' records take more room than a processor's nearer
+    // caches hold.
+    bool mRecordsOutgrowCache = false;
     EntryStore mStore;
     // Individuals per species in the grid; species whose count fell to 0 stay.
     std::vector<SpeciesCount> mSpeciesCounts;
