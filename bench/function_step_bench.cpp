@@ -1,6 +1,7 @@
 // Cost of one model step per individual for a species whose behaviour is a
 // tree of model functions (a threshold death, a conditional trait setting
 // and a cost of living), at 1,000, 10,000 and 100,000 individuals.
+#include "bench/step_bench_support.h"
 #include "engine/core/model.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
@@ -64,15 +65,8 @@ void functionStep(benchmark::State& state)
     }
     kelTools::sRandomState = -4242;
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("North");
-    Species* fish = model.getSpecies("Fish");
-    for (int i = 0; i < count; ++i) {
-        const kelPosition p(kelTools::randomFloat() * float(side), kelTools::randomFloat() * float(side));
-        site->createIndividual(fish, p, false);
-    }
-    for (auto _ : state)
-        model.doStep();
-    state.counters["per_individual"] = benchmark::Counter(
-        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    StepBench::scatter(*site, model.getSpecies("Fish"), count, float(side));
+    StepBench::stepPerIndividual(state, model, count);
 }
 BENCHMARK(functionStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 // sex chromosome, a sequence, age and energy traits, a genetic sex) on one
 // site, each individual running a small behaviour rule; and the cost of
 // setting up and crossing genomes of that species.
+#include "bench/step_bench_support.h"
 #include "engine/core/model.h"
 #include "engine/core/modelsiteimp.h"
 #include "engine/core/simulationdata.h"
@@ -67,14 +68,8 @@ void modelStep(benchmark::State& state)
     model.createSimulationData(true);
     kelTools::sRandomState = -12345;
     SimulationSiteImp* site = model.getSimulationData()->getSimulationSite("A");
-    for (int i = 0; i < count; ++i) {
-        const kelPosition p(kelTools::randomFloat() * 10.f, kelTools::randomFloat() * 10.f);
-        site->createIndividual(species, p, false);
-    }
-    for (auto _ : state)
-        model.doStep();
-    state.counters["per_individual"] = benchmark::Counter(
-        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    StepBench::scatter(*site, species, count, 10.f);
+    StepBench::stepPerIndividual(state, model, count);
 }
 BENCHMARK(modelStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
