@@ -116,6 +116,13 @@ function(kel_unity_build target sources)
   endif()
   target_sources(${target} PRIVATE ${units})
   set_source_files_properties(${units} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOMOC ON)
+  # A unit includes its sources, so GCC takes each for a header and warns
+  # when a class there (a test of a fixture in an unnamed namespace) derives
+  # from one of internal linkage, which in a source of its own it is not.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${units} TARGET_DIRECTORY ${target} PROPERTIES
+                                COMPILE_OPTIONS "-Wno-subobject-linkage")
+  endif()
 endfunction()
 
 function(kel_write_if_changed path content)

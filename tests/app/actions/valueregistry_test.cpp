@@ -167,8 +167,9 @@ TEST_F(ValueRegistry, AValueLeavesEveryReaderWithItsOwner)
         edit->setText("0.4");
         QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
-        if (c.valueStays)
+        if (c.valueStays) {
             EXPECT_EQ(edit->getText(), "0.4");
+        }
         // An edit made now finds no value to show.
         nuvelo::ParameterTextEdit* later = parameterEdit("later");
         EXPECT_EQ(later->getText() == "Bad param ID", !c.valueStays) << later->getText().constData();

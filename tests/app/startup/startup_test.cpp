@@ -238,8 +238,9 @@ TEST(Startup, TheProxyIsAppliedAtStartAndWhenASettingChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "start");
-        if (c.setting)
+        if (c.setting) {
             ASSERT_TRUE(kelProperty::setApplicationSetting(c.setting, c.value));
+        }
         const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
         EXPECT_EQ(proxy.type(), c.type);
         EXPECT_EQ(proxy.hostName(), QString(c.host));

@@ -274,8 +274,9 @@ TEST(CommandLineTools, WithoutADisplayEachAnswersInItsOwnWords)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
         EXPECT_TRUE((run.out + run.err).contains(c.said)) << run.out.toStdString() << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("qt.qpa")) << run.err.toStdString();
-        if (c.exitCode == 3)
+        if (c.exitCode == 3) {
             EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        }
     }
 }
 

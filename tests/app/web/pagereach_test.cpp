@@ -160,8 +160,9 @@ TEST_F(PageReachTest, NoChainAPageBuildsBringsBackASecret)
         for (const Request& request : chain.writes) {
             answers.push_back(ask(request));
             // The page's own actions did run.
-            if (request.path == "/performaction")
+            if (request.path == "/performaction") {
                 EXPECT_EQ(answers.back().value("state").toString(), "resolved") << text(answers.back()).toStdString();
+            }
         }
         for (const Request& request : chain.reads) {
             const QJsonObject answer = ask(request);

@@ -113,7 +113,7 @@ TEST_F(RackspaceTaskTest, NamesNeedingEncodingRoundTripByteForByte)
     ASSERT_TRUE(store.makeContainer("names"));
     RackspaceTask task;
     const kelString data = "line one\nline two \xc3\xa9 ?#%\n";
-    for (const kelString name : {kelString("My Lab 2?#%.xml"), kelString("folder/sub name+x.txt")}) {
+    for (const kelString& name : {kelString("My Lab 2?#%.xml"), kelString("folder/sub name+x.txt")}) {
         EXPECT_EQ(task.putObject("names", name, data, 0), 200) << name.constData();
         EXPECT_EQ(task.lastObjectName(), name);
         kelString out;

@@ -161,7 +161,7 @@ TEST_F(RestSessionTest, LoginSendsBasicThenBearerAndThePageGetsTheUser)
 
 TEST_F(RestSessionTest, ExpiryIsReadFromANumberOrANumericText)
 {
-    for (const QJsonValue expires : {QJsonValue("3600"), QJsonValue(3600)}) {
+    for (const QJsonValue& expires : {QJsonValue("3600"), QJsonValue(3600)}) {
         Student::logoutUsers("all_users");
         ASSERT_TRUE(server->control("config", {{"expires_in", expires}}));
         ASSERT_EQ(login("E").value("state").toString(), "resolved");

@@ -158,9 +158,10 @@ TEST_P(ModelSiteAgeing, SurvivorsAgeOnceNewbornAndDeadKeepTheirAges)
     }
     EXPECT_GT(aged, 0);
     for (IndividualImp* child : s.born) {
-        if (Trait* age = child->getSpecies()->getAgeTrait())
+        if (Trait* age = child->getSpecies()->getAgeTrait()) {
             EXPECT_EQ(child->getQuantTraitValue(age), ChurnRule::kNewbornAge)
                 << "a newborn aged in the step of its birth";
+        }
     }
     EXPECT_EQ(s.site->getTimestep(), 1u);
 }

@@ -479,11 +479,13 @@ TEST_F(SiteWithSpeciesTest, ABirthGetsExactlyWhatItsSpeciesDefines)
         Locus* coat = kind.getLocus("Coat");
         Chromosome* xy = kind.getChromosome("XY");
         EXPECT_EQ(gene && made->getSequenceCopy(gene), c.sequence);
-        if (c.sequence)
+        if (c.sequence) {
             EXPECT_EQ(made->getSequence1(gene).size(), 12u);
+        }
         EXPECT_EQ(coat && made->getLocusCopy(coat), c.locus);
-        if (c.locus)
+        if (c.locus) {
             EXPECT_TRUE(coat->isAllele(made->getAllele1(coat)));
+        }
         EXPECT_EQ(xy && made->getDiploidChromosomeCopy(xy), c.chromosome);
         EXPECT_EQ(kelTools::sRandomState != before, c.draws);
         EXPECT_EQ(made->getPosition(), kelPosition(3.0f, 4.0f));

@@ -161,8 +161,9 @@ TEST(DiscreteStateMatchTest, PassesExactlyTheValuesWhoseTextIsListed)
     };
     for (const Case& c : cases) {
         OneDiscreteTrait one({"S", "I", "R"}, c.state != nullptr);
-        if (c.state)
+        if (c.state) {
             ASSERT_TRUE(one.holder.setDiscreteTraitValue(one.trait, c.state));
+        }
         const DiscreteStateMatch match(one.trait, c.texts);
         const char* what = c.state ? c.state : "unset";
         EXPECT_EQ(match.positionIn(&one.holder), c.position) << c.texts.size() << " " << what;
@@ -262,10 +263,12 @@ TEST(DiscreteStatePairingTest, StatesOfTwoTraitsAreTheSameExactlyWhenTheirTextsA
         for (const kelString* sa : ofA) {
             for (const kelString* sb : ofB) {
                 OneDiscreteTrait a(c.a, false), b(c.b, false);
-                if (sa)
+                if (sa) {
                     ASSERT_TRUE(a.holder.setDiscreteTraitValue(a.trait, *sa));
-                if (sb)
+                }
+                if (sb) {
                     ASSERT_TRUE(b.holder.setDiscreteTraitValue(b.trait, *sb));
+                }
                 const bool same = a.holder.getDiscreteTraitValue(a.trait) ==
                                   b.holder.getDiscreteTraitValue(b.trait);
                 EXPECT_EQ(pairing.sameState(&a.holder, a.trait, &b.holder, b.trait), same)

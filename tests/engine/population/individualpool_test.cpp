@@ -369,9 +369,10 @@ TEST(IndividualPool, BlocksOfWholeLinesStartTheHotBytesOnALine)
             blocks.push_back(static_cast<char*>(pool->allocate()));
             const auto start = reinterpret_cast<std::uintptr_t>(blocks.back()) + c.lineStart;
             ASSERT_EQ(start % IndividualPool::kLineBytes, 0u) << "room " << c.room << " block " << i;
-            if (c.room > 0)
+            if (c.room > 0) {
                 ASSERT_EQ(static_cast<char*>(pool->roomOf(blocks.back())),
                           blocks.back() + (c.object + 7) / 8 * 8);
+            }
         }
         EXPECT_GT(pool->mappedSlabBytes(), 0u);
         std::sort(blocks.begin(), blocks.end());

@@ -61,8 +61,9 @@ TEST(IndividualSerialTest, SerialsMadeOnSeveralThreadsAtOnceAreDistinctAndRiseOn
     for (const std::vector<uint64_t>& serials : made) {
         for (size_t i = 0; i < serials.size(); ++i) {
             EXPECT_TRUE(seen.insert(serials[i]).second) << serials[i];
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_GT(serials[i], serials[i - 1]);
+            }
         }
     }
     EXPECT_EQ(seen.size(), size_t(threads * each));

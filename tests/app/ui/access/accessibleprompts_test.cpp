@@ -57,8 +57,9 @@ protected:
         std::vector<std::function<void()>> steps;
         steps.push_back([=] {
             EXPECT_EQ(shownMenuText(), expectedMenu);
-            if (!expectedSpoken.isEmpty())
+            if (!expectedSpoken.isEmpty()) {
                 EXPECT_EQ(spoken(), expectedSpoken);
+            }
             AccessMenuItem* selected = controller.selectedEntry();
             EXPECT_EQ(selected ? selected->text : kelString("(title)"), expectedSelection);
         });

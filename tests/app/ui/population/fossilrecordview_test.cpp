@@ -193,9 +193,10 @@ TEST_F(FossilRecordTest, AllTraitsCountWithoutComparisonTraits)
     FossilRecordView* view = makeRecord(kelString(kLayout) + kSampler);
     ASSERT_TRUE(view);
     for (int i = 0; i < 4; ++i) {
-        if (i == 3)
+        if (i == 3) {
             ASSERT_TRUE(fossils->setIndivQuantTraitValue(place("Meadow"), meadowFrog, "Size",
                                                                7.f));
+        }
         step();
     }
     step();

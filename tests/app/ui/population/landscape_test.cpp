@@ -567,8 +567,9 @@ TEST_F(LandscapeTest, ChildViewsAreLaidOutInsideTheLandscape)
         EXPECT_EQ(widget->parentWidget(), landscape);
         const QRect placed = widget->geometry();
         EXPECT_FALSE(placed.isEmpty()) << c.layout;
-        if (!*c.layout)
+        if (!*c.layout) {
             EXPECT_EQ(placed, QRect(40, 60, 80, 50));
+        }
         const QImage picture = pictureOf(*landscape);
         EXPECT_EQ(pixel(picture, placed.center().x(), placed.center().y()), QColor(Qt::magenta)) << c.layout;
         EXPECT_EQ(pixel(picture, 390, 390), QColor(Qt::white)) << c.layout;
