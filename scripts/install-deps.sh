@@ -10,6 +10,8 @@ PACKAGES=(
   libquazip5-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # A stuck test process has its stacks written out before it is ended.
+  gdb
   # Tests of views, sound and speech: fonts for text in pictures, PDFs read
   # back as pictures, a speech engine, sound played into a null sink.
   fonts-dejavu-core poppler-utils imagemagick
