@@ -179,7 +179,8 @@ function(kel_add_tests target)
   if(ARG_XVFB)
     list(APPEND excluded "${ARG_XVFB}")
     add_test(NAME ${target}.xvfb
-             COMMAND xvfb-run -a $<TARGET_FILE:${target}> "--gtest_filter=${ARG_XVFB}")
+             COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/with-display.sh"
+                     $<TARGET_FILE:${target}> "--gtest_filter=${ARG_XVFB}")
     set_tests_properties(${target}.xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
   if(ARG_STORE)

@@ -11,5 +11,5 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home"
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  bash "$(dirname "$0")/../../support/stall-watch.sh" 240 "$binary" "$@"
+support="$(dirname "$0")/../../support"
+bash "$support/with-display.sh" bash "$support/stall-watch.sh" 240 "$binary" "$@"

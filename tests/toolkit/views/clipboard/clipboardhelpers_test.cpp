@@ -28,7 +28,7 @@ class ClipboardHelpersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run on a virtual X display";
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(line = new QLineEdit);
         layout->addWidget(text = new QTextEdit);

@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run on a virtual X display";
         ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1280, 1024));
     }
     void TearDown() override

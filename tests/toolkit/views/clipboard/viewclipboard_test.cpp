@@ -1,5 +1,5 @@
 // Copying a view's picture and pasting into a view, through the real X
-// clipboard of a virtual display (this executable runs under xvfb-run).
+// clipboard of a virtual display (this executable runs on one of its own).
 #include "tests/toolkit/views/clipboard/clipboardsupport.h"
 #include "tests/toolkit/views/viewtestsupport.h"
 #include "toolkit/views/kellabel.h"
@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run on a virtual X display";
     }
     std::unique_ptr<kelView> page(int w, int h)
     {

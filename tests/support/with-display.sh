@@ -1,0 +1,51 @@
+#!/bin/bash
+# Runs a command on a virtual X display of its own (1280 x 1024, 24 bits),
+# open only to clients holding its cookie, and ends the display afterwards.
+# Tests run in parallel, each on its own display. "xvfb-run -a" chooses the
+# number by looking for lock files before its server starts, so launches at
+# the same moment can choose the same one, and a program then finds no
+# display at all. Here the server takes the first free number itself
+# (-displayfd) and says which.
+# Usage: with-display.sh COMMAND [ARGUMENTS...]
+set -u
+if [ $# -eq 0 ]; then
+  echo "usage: $0 COMMAND [ARGUMENTS...]" >&2
+  exit 2
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/kel-display.XXXXXX") || exit 125
+server=""
+cleanup() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+cookie=$(mcookie)
+: >"$work/auth"
+# The server accepts every cookie of its file, whichever display an entry
+# names; a client looks up the entry of its own display, added below once the
+# number is known.
+xauth -q -f "$work/auth" add :65535 MIT-MAGIC-COOKIE-1 "$cookie"
+Xvfb -displayfd 3 -auth "$work/auth" -nolisten tcp -screen 0 1280x1024x24 \
+  3>"$work/display" 2>"$work/server.log" &
+server=$!
+# The number is written once the server accepts connections.
+for ((tries = 0; tries < 300; ++tries)); do
+  [ -s "$work/display" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+number=$(tr -d '[:space:]' <"$work/display")
+if [ -z "$number" ]; then
+  echo "with-display: the virtual X server did not start:" >&2
+  cat "$work/server.log" >&2
+  exit 125
+fi
+xauth -q -f "$work/auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
+export DISPLAY=":$number" XAUTHORITY="$work/auth"
+"$@"
+exit $?
