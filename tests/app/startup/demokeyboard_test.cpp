@@ -43,9 +43,7 @@ QRect keyboardExtentOf(const QImage& shot, const QRect& area, QRgb colour)
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) < 12 && std::abs(qGreen(p) - qGreen(colour)) < 12 &&
-                std::abs(qBlue(p) - qBlue(colour)) < 12) {
+            if (isNear(shot.pixel(x, y), colour)) {
                 ++count;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -55,6 +53,26 @@ QRect keyboardExtentOf(const QImage& shot, const QRect& area, QRgb colour)
         }
     }
     return count < 10 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether the curve of the colour ends on the line at baseline: the lowest
+// of its pixels in the last few columns it reaches lie within a pen's width
+// of it. A population that died out goes on along the time axis, where the
+// axis and the curves drawn after it cover its colour: its curve ends on the
+// axis, at most a few steps past where it came down.
+bool keyboardCurveEndsOn(const QImage& shot, const QRect& area, QRgb colour, int baseline)
+{
+    const QRect curve = keyboardExtentOf(shot, area, colour);
+    if (curve.isNull())
+        return false;
+    int lowest = -1;
+    for (int x = std::max(curve.left(), curve.right() - 2); x <= curve.right(); ++x) {
+        for (int y = curve.top(); y <= curve.bottom(); ++y) {
+            if (isNear(shot.pixel(x, y), colour))
+                lowest = std::max(lowest, y);
+        }
+    }
+    return lowest >= baseline - 4;
 }
 
 TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
@@ -186,10 +204,12 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
         ASSERT_FALSE(curve.isNull()) << "a population curve is missing";
         EXPECT_LT(curve.right(), plot.right() - 2) << "a curve runs off the right edge";
         EXPECT_GE(curve.top(), plot.top() - pen) << "a curve is drawn past the top edge";
-        // The run is not seeded: the foxes may die out, and their curve then
-        // runs along the time axis, which hides its colour. The rabbits, at
-        // this birth chance, are there to the end.
-        if (line == kKeyboardRabbitLine) {
+        // The run is not seeded, and either population may die out: at this
+        // birth chance the rabbits do in about one run in ten within the
+        // first two hundred steps, mostly in the crash after the foxes have
+        // multiplied, some hundred steps in. Their curve then ends on the
+        // time axis there; otherwise it spans the run.
+        if (line == kKeyboardRabbitLine && !keyboardCurveEndsOn(after, graph, line, plot.bottom())) {
             EXPECT_GT(curve.width(), plot.width() / 2) << "the rabbits' curve does not span the run";
         }
     }

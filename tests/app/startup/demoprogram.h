@@ -395,16 +395,20 @@ inline QImage settledShot(DemoProgram& demo, const QString& window, const QStrin
     }
 }
 
+// Whether the pixel is within a few levels of the colour in each channel.
+inline bool isNear(QRgb p, QRgb colour)
+{
+    return std::abs(qRed(p) - qRed(colour)) < 12 && std::abs(qGreen(p) - qGreen(colour)) < 12 &&
+           std::abs(qBlue(p) - qBlue(colour)) < 12;
+}
+
 // How many pixels inside the rectangle are within a few levels of the colour.
 inline int pixelsNear(const QImage& shot, const QRect& area, QRgb colour)
 {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(colour)) < 12 && std::abs(qGreen(p) - qGreen(colour)) < 12 &&
-                     std::abs(qBlue(p) - qBlue(colour)) < 12;
-        }
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isNear(shot.pixel(x, y), colour);
     }
     return count;
 }
