@@ -3,9 +3,10 @@
 # open only to clients holding its cookie, and ends the display afterwards.
 # Tests run in parallel, each on its own display. "xvfb-run -a" chooses the
 # number by looking for lock files before its server starts, so launches at
-# the same moment can choose the same one, and a program then finds no
-# display at all. Here the server takes the first free number itself
-# (-displayfd) and says which.
+# the same moment race for the same numbers; it tries again after a lost
+# race, but after ten it runs the command anyway, with no display of its own.
+# Here the server takes the first free number itself (-displayfd) and says
+# which.
 # Usage: with-display.sh COMMAND [ARGUMENTS...]
 set -u
 if [ $# -eq 0 ]; then
