@@ -16,8 +16,6 @@ namespace {
 
 // The focus mark's colour (a dark blue frame inside the button's border).
 const QRgb kKeyboardFocusMark = qRgb(26, 64, 178);
-const QRgb kKeyboardRabbitLine = qRgb(115, 89, 64);
-const QRgb kKeyboardFoxLine = qRgb(224, 102, 25);
 
 QRect keyboardButtonAt(QPoint centre) { return QRect(centre.x() - 50, centre.y() - 20, 100, 40); }
 
@@ -55,14 +53,13 @@ QRect keyboardExtentOf(const QImage& shot, const QRect& area, QRgb colour)
     return count < 10 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Whether the curve of the colour ends on the line at baseline: the lowest
-// of its pixels in the last few columns it reaches lie within a pen's width
-// of it. A population that died out goes on along the time axis, where the
+// Whether the curve of the colour, whose extent is given, ends on the line at
+// baseline: the lowest of its pixels in its last few columns lie within a
+// pen's width of it. A population that died out goes on along the time axis, where the
 // axis and the curves drawn after it cover its colour: its curve ends on the
 // axis, at most a few steps past where it came down.
-bool keyboardCurveEndsOn(const QImage& shot, const QRect& area, QRgb colour, int baseline)
+bool keyboardCurveEndsOn(const QImage& shot, const QRect& curve, QRgb colour, int baseline)
 {
-    const QRect curve = keyboardExtentOf(shot, area, colour);
     if (curve.isNull())
         return false;
     int lowest = -1;
@@ -167,7 +164,7 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     // The run goes on until the rabbits' curve spans half the plot (a
     // loaded machine steps more slowly), within half a minute.
     demo.screenshotOnce(window, "during.png", 30000, [&](const QImage& shot) {
-        return keyboardExtentOf(shot, graph, kKeyboardRabbitLine).width() > plot.width() / 2;
+        return keyboardExtentOf(shot, graph, kRabbitLine).width() > plot.width() / 2;
     });
     ASSERT_TRUE(demo.keys(window, {"Tab", "space"})); // Stop
     QImage after = settledShot(demo, window, "after.png", graph);
@@ -179,7 +176,7 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     // too, but a few steps more take the data past the end: the axis grows
     // and the curves end inside again.
     const auto atRightEdge = [&](const QImage& shot) {
-        for (QRgb line : {kKeyboardRabbitLine, kKeyboardFoxLine}) {
+        for (QRgb line : {kRabbitLine, kFoxLine}) {
             const QRect curve = keyboardExtentOf(shot, graph, line);
             if (!curve.isNull() && curve.right() >= plot.right() - 2)
                 return true;
@@ -199,7 +196,7 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     // whose highest point lies on the population axis's end touches the top
     // edge, its pen reaching a pixel past it, and no further.
     const int pen = 2;
-    for (QRgb line : {kKeyboardRabbitLine, kKeyboardFoxLine}) {
+    for (QRgb line : {kRabbitLine, kFoxLine}) {
         const QRect curve = keyboardExtentOf(after, graph, line);
         ASSERT_FALSE(curve.isNull()) << "a population curve is missing";
         EXPECT_LT(curve.right(), plot.right() - 2) << "a curve runs off the right edge";
@@ -209,7 +206,7 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
         // first two hundred steps, mostly in the crash after the foxes have
         // multiplied, some hundred steps in. Their curve then ends on the
         // time axis there; otherwise it spans the run.
-        if (line == kKeyboardRabbitLine && !keyboardCurveEndsOn(after, graph, line, plot.bottom())) {
+        if (line == kRabbitLine && !keyboardCurveEndsOn(after, curve, line, plot.bottom())) {
             EXPECT_GT(curve.width(), plot.width() / 2) << "the rabbits' curve does not span the run";
         }
     }

@@ -381,19 +381,18 @@ inline int changedPixels(const QImage& a, const QImage& b, const QRect& area)
 inline QImage settledShot(DemoProgram& demo, const QString& window, const QString& name,
                           const QRect& area, int timeout = 15000)
 {
-    QElapsedTimer waited;
-    waited.start();
     QImage last = demo.screenshot(window, name);
-    for (;;) {
-        QThread::msleep(500);
-        QImage shot = demo.screenshot(window, name);
-        const bool settled = !shot.isNull() && shot.size() == last.size() &&
-                             changedPixels(last, shot, area) == 0;
+    return demo.screenshotOnce(window, name, timeout, [&](const QImage& shot) {
+        const bool settled =
+            !shot.isNull() && shot.size() == last.size() && changedPixels(last, shot, area) == 0;
         last = shot;
-        if (settled || waited.elapsed() >= timeout)
-            return last;
-    }
+        return settled;
+    });
 }
+
+// The colours of the demo lab's population curves on its graph.
+const QRgb kRabbitLine = qRgb(115, 89, 64);
+const QRgb kFoxLine = qRgb(224, 102, 25);
 
 // Whether the pixel is within a few levels of the colour in each channel.
 inline bool isNear(QRgb p, QRgb colour)

@@ -44,11 +44,10 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
     // population lines in their colours.
     const QRect meadow(10, menuBar + 70, 500, 500);
     const QRect graph(520, menuBar + 70, 470, 320);
-    const QRgb rabbitLine = qRgb(115, 89, 64), foxLine = qRgb(224, 102, 25);
     const auto showsTheRun = [&](const QImage& shot) {
         return shot.size() == before.size() && changedPixels(before, shot, clock) > 20 &&
                changedPixels(before, shot, page) > 20 && changedPixels(before, shot, meadow) > 2000 &&
-               pixelsNear(shot, graph, rabbitLine) > 30 && pixelsNear(shot, graph, foxLine) > 30;
+               pixelsNear(shot, graph, kRabbitLine) > 30 && pixelsNear(shot, graph, kFoxLine) > 30;
     };
 
     // The run goes on until all of that shows (a loaded machine steps more
@@ -62,8 +61,8 @@ TEST(DemoWindow, AStudentRunsAndStopsTheLabAndClosesTheWindow)
     EXPECT_GT(changedPixels(before, after, clock), 20) << "the time label did not move";
     EXPECT_GT(changedPixels(before, after, page), 20) << "the page did not count the steps";
     EXPECT_GT(changedPixels(before, after, meadow), 2000) << "the landscape did not change";
-    EXPECT_GT(pixelsNear(after, graph, rabbitLine), 30) << "no rabbit line";
-    EXPECT_GT(pixelsNear(after, graph, foxLine), 30) << "no fox line";
+    EXPECT_GT(pixelsNear(after, graph, kRabbitLine), 30) << "no rabbit line";
+    EXPECT_GT(pixelsNear(after, graph, kFoxLine), 30) << "no fox line";
     // Stopped, the lab stays where it is.
     QThread::msleep(1500);
     const QImage later = demo.screenshot(window, "stopped.png");
