@@ -19,9 +19,7 @@ namespace {
 struct Tank : RulesFixture::TextModel {
     Tank()
         : TextModel(RulesFixture::modelText(
-              "", "<Trait><TraitName>Colour</TraitName><DiscreteTrait><TraitState>red</TraitState>"
-                  "<TraitState>green</TraitState><TraitState>blue</TraitState>"
-                  "<DefaultValue>red</DefaultValue></DiscreteTrait></Trait>"))
+              "", RulesFixture::discreteTrait("Colour", {"red", "green", "blue"})))
     {
         EXPECT_TRUE(loaded) << RulesFixture::joined(errors);
         colour = fish()->getTrait("Colour");

@@ -23,6 +23,7 @@
 
 using namespace Vantor;
 using RuleFixtures::setRole;
+using RulesFixture::discreteTrait;
 using RulesFixture::quantTrait;
 
 namespace {
@@ -41,11 +42,8 @@ std::string forageText()
     std::string text = RulesFixture::modelText(
         "", quantTrait("Harvest") + quantTrait("Distance") + quantTrait("Trips") + quantTrait("Average") +
                 quantTrait("Benefit") + quantTrait("Cost") + quantTrait("Mean") + quantTrait("Deviation") +
-                list("Chosen") + list("Visited") +
-                "<Trait><TraitName>Flag</TraitName><DiscreteTrait><TraitState>no</TraitState>"
-                "<TraitState>yes</TraitState><DefaultValue>no</DefaultValue></DiscreteTrait></Trait>"
-                "<Trait><TraitName>Status</TraitName><DiscreteTrait><TraitState>away</TraitState>"
-                "<TraitState>home</TraitState><DefaultValue>away</DefaultValue></DiscreteTrait></Trait>"
+                list("Chosen") + list("Visited") + discreteTrait("Flag", {"no", "yes"}) +
+                discreteTrait("Status", {"away", "home"}) +
                 "<Trait><TraitName>Hide</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
                 "</DefaultValue></PositionTrait></Trait>");
     const std::string corner = "<X>10</X><Y>10</Y>";

@@ -28,7 +28,8 @@ namespace RulesFixture {
 using namespace Vantor;
 
 // The model-file elements of a quantitative trait with its default value,
-// and of a discrete trait with its states, the first the default.
+// and of a discrete trait with its states and its default (the first state
+// unless named).
 inline std::string quantTrait(const char* name, float value = 0.0f)
 {
     return "<Trait><TraitName>" + std::string(name) +
@@ -36,12 +37,14 @@ inline std::string quantTrait(const char* name, float value = 0.0f)
            "</DefaultValue></QuantitativeTrait></Trait>";
 }
 
-inline std::string discreteTrait(const char* name, const std::vector<std::string>& states)
+inline std::string discreteTrait(const char* name, const std::vector<std::string>& states,
+                                 const char* defaultState = nullptr)
 {
     std::string text = "<Trait><TraitName>" + std::string(name) + "</TraitName><DiscreteTrait>";
     for (const std::string& state : states)
         text += "<TraitState>" + state + "</TraitState>";
-    return text + "<DefaultValue>" + states.front() + "</DefaultValue></DiscreteTrait></Trait>";
+    return text + "<DefaultValue>" + (defaultState ? std::string(defaultState) : states.front()) +
+           "</DefaultValue></DiscreteTrait></Trait>";
 }
 
 inline std::string siteTrait(const char* name, float value) { return quantTrait(name, value); }

@@ -18,6 +18,7 @@
 namespace FamilyWorld {
 
 using namespace Vantor;
+using RulesFixture::discreteTrait;
 using RulesFixture::quantTrait;
 
 // The locus "L" with the alleles A and B, equally frequent.
@@ -30,8 +31,7 @@ inline std::string locusAB()
 inline std::string fishTraits()
 {
     return "<GeneticMultiplicity>2</GeneticMultiplicity>" + locusAB() + quantTrait("Energy", 10) + quantTrait("Age", 0) + quantTrait("Fat", 0) +
-           "<Trait><TraitName>Mark</TraitName><DiscreteTrait><TraitState>a</TraitState>"
-           "<TraitState>b</TraitState><DefaultValue>a</DefaultValue></DiscreteTrait></Trait>"
+           discreteTrait("Mark", {"a", "b"}) +
            "<Trait><TraitName>Parasites</TraitName><IndividualTrait></IndividualTrait></Trait>"
            "<Trait><TraitName>Recent</TraitName><QuantitativeListTrait><ListSize>3</ListSize>"
            "</QuantitativeListTrait></Trait>";

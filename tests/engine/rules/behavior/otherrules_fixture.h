@@ -31,9 +31,7 @@ using RulesFixture::setFloat;
 
 inline std::string fishTraits()
 {
-    return quantTrait("Energy", 0.5f) + quantTrait("Mass", 2.0f) +
-           "<Trait><TraitName>Color</TraitName><DiscreteTrait><TraitState>red</TraitState>"
-           "<TraitState>blue</TraitState><DefaultValue>red</DefaultValue></DiscreteTrait></Trait>"
+    return quantTrait("Energy", 0.5f) + quantTrait("Mass", 2.0f) + discreteTrait("Color", {"red", "blue"}) +
            "<Trait><TraitName>Spot</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
            "</DefaultValue></PositionTrait></Trait>"
            "<Trait><TraitName>Friends</TraitName><IndividualTrait></IndividualTrait></Trait>" +

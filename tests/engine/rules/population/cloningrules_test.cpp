@@ -186,9 +186,8 @@ TEST(CloningRules, CloneInNestClonesAtTheNestAndRecordsIt)
         "<Trait><TraitName>Natal</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
         "</DefaultValue></PositionTrait></Trait>"
         "<Trait><TraitName>Mother</TraitName><IndividualTrait><Description>nest owner"
-        "</Description></IndividualTrait></Trait>"
-        "<Trait><TraitName>Stage</TraitName><DiscreteTrait><TraitState>adult</TraitState>"
-        "<TraitState>egg</TraitState><DefaultValue>adult</DefaultValue></DiscreteTrait></Trait>";
+        "</Description></IndividualTrait></Trait>" +
+        discreteTrait("Stage", {"adult", "egg"});
     struct Case {
         const char* nestTrait;
         float offspring;
@@ -238,13 +237,9 @@ TEST(CloningRules, CloneInNestRecordsTheNestsHabitatAndTheStageOfEachRun)
 {
     const std::string traits =
         "<Trait><TraitName>Nest</TraitName><PositionTrait><DefaultValue><X>0</X><Y>0</Y>"
-        "</DefaultValue></PositionTrait></Trait>"
-        "<Trait><TraitName>Stage</TraitName><DiscreteTrait><TraitState>adult</TraitState>"
-        "<TraitState>egg</TraitState><TraitState>fry</TraitState><DefaultValue>adult"
-        "</DefaultValue></DiscreteTrait></Trait>"
-        "<Trait><TraitName>Habitat</TraitName><DiscreteTrait><TraitState>Water</TraitState>"
-        "<TraitState>Unknown</TraitState><DefaultValue>Unknown</DefaultValue></DiscreteTrait>"
-        "</Trait>";
+        "</DefaultValue></PositionTrait></Trait>" +
+        discreteTrait("Stage", {"adult", "egg", "fry"}) +
+        discreteTrait("Habitat", {"Water", "Unknown"}, "Unknown");
     struct Run {
         const char* stage;
         const char* stageAfter;

@@ -19,9 +19,7 @@ using namespace RulesFixture;
 std::string lifeHistory()
 {
     return quantTrait("Age", 0) + quantTrait("Maturity", 4) + quantTrait("Energy", 0) +
-           "<Trait><TraitName>Stage</TraitName><DiscreteTrait><TraitState>egg</TraitState>"
-           "<TraitState>juv</TraitState><TraitState>adult</TraitState><DefaultValue>egg"
-           "</DefaultValue></DiscreteTrait></Trait>";
+           discreteTrait("Stage", {"egg", "juv", "adult"});
 }
 
 void setInt(ParameterOwnerImp& owner, const char* name, int value)

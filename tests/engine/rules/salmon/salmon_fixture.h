@@ -26,11 +26,8 @@ inline std::string fishTraits()
                              "Wt_R", "Wt_Z", "Eggs", "Time", "Degree", "Grow", "Gain", "Mig",
                              "Total", "Threshold"})
         out += quantTrait(name);
-    out += "<Trait><TraitName>Stage</TraitName><DiscreteTrait><TraitState>Egg</TraitState>"
-           "<TraitState>Juvenile</TraitState><TraitState>Adult</TraitState>"
-           "<DefaultValue>Egg</DefaultValue></DiscreteTrait></Trait>";
-    out += "<Trait><TraitName>River</TraitName><DiscreteTrait><TraitState>A</TraitState>"
-           "<TraitState>B</TraitState><DefaultValue>B</DefaultValue></DiscreteTrait></Trait>";
+    out += discreteTrait("Stage", {"Egg", "Juvenile", "Adult"});
+    out += discreteTrait("River", {"A", "B"}, "B");
     return out;
 }
 
