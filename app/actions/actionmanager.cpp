@@ -390,7 +390,8 @@ bool ActionManager::runQueue(ActionQueue* queue)
             kelDataHolder::setDataHolderValue(queue->killHolderName, kelString(), kelString());
         for (size_t i = 0; i < count && !queuesPaused; ++i) {
             if (!queue->killHolderName.isEmpty() &&
-                kelDataHolder::getDataHolderValue(queue->killHolderName, kelString()).toBool()) {
+                kelDataHolder::getDataHolderValue(queue->killHolderName, kelString())
+                    .toBool(BoolReading::LowerStartsWithT)) {
                 queue->clear();
                 break;
             }

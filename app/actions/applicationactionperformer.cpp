@@ -314,7 +314,7 @@ int ApplicationActionPerformer::runSimulation(Action& action)
         const kelString count = action.getParam("stepcount");
         const kelString force = action.getParam("forcestop");
         app->startSimulationSteps(model, count.isEmpty() ? 1 : truncatedNumber(count, 0),
-                                  force.isEmpty() || force.toBool());
+                                  force.isEmpty() || force.toBool(BoolReading::LowerStartsWithT));
         return 0;
     }
     if (mode == "reset") {
@@ -491,7 +491,7 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
             ActionGuard::logRefusal("runscriptfromfile: " + why);
         return 1;
     }
-    const bool quitWhenDone = action.getParam("quitwhendone").toBool();
+    const bool quitWhenDone = action.getParam("quitwhendone").toBool(BoolReading::LowerStartsWithT);
 
     kelString error;
     std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(file, &error));

@@ -250,7 +250,7 @@ int ApplicationActionPerformer::enableOutputLog(Action& action)
     kelDataFormatter* formatter = kelDataFormatter::findFormatter(action.getParam("id"));
     if (!formatter)
         return 1;
-    formatter->setEnabled(action.getParam("enabled").toBoolOr(true));
+    formatter->setEnabled(action.getParam("enabled").toBool(BoolReading::NotStartingWithF));
     return 0;
 }
 

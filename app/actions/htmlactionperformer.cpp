@@ -34,10 +34,10 @@ HtmlView* htmlViewOf(const kelString& id)
     return kelViewable::findViewableAs<HtmlView>(id, "HtmlView");
 }
 
-// "visible": true unless the text reads as false.
+// "visible": true unless the lower-cased text begins with f (empty: true).
 bool visibleFlag(const kelString& text)
 {
-    return text.toBoolOr(true);
+    return text.toBool(BoolReading::NotStartingWithF);
 }
 
 // A page may act only on its own view; installed content on any.
@@ -186,7 +186,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
         return 1;
     auto* window = new HtmlWindow(frame, viewId, kelPosition(float(w), float(h)),
                                   kelTools::getScreenCenter(),
-                                  action.getParam("frameless", true).toBool(),
+                                  action.getParam("frameless", true).toBool(BoolReading::LowerStartsWithT),
                                   action.getParam("resizable", true).toBool());
     window->kelViewable::setVisible(visible);
     if (HtmlViewWebEngine* view = window->htmlView())

@@ -121,7 +121,7 @@ Vantor::ConstructableModel* ModelActionPerformer::editableModel(Action& action)
 
 void ModelActionPerformer::refreshUnlessSuppressed(Action& action, Vantor::VisibleModel* model)
 {
-    if (!action.getParam("noupdate").toBool())
+    if (!action.getParam("noupdate").toBool(BoolReading::LowerEqualsTrue))
         DoStepper::updateAllSteppers(model, nullptr);
 }
 

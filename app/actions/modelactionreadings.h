@@ -1,6 +1,6 @@
 // How the model actions read their parameter texts: numbers, indexes and
-// operation words. True/false texts are read as kelString::toBool reads them,
-// as everywhere else.
+// operation words. Yes/no texts go through kelString::toBool with the reading
+// each parameter was published with.
 #pragma once
 
 #include "toolkit/text/kelstring.h"

@@ -59,11 +59,11 @@ kelString readablePlace(const kelString& path, const Action& action)
     return ContentFolders::confinedPath(path, kelStringVector{module, ContentFolders::downloadFolder()}, module);
 }
 
-// "tomodel" empty or true: the snapshot actions act.
+// "tomodel" empty or "true" in any case: the snapshot actions act.
 bool snapshotsTheModel(Action& action)
 {
     const kelString target = action.getParam("tomodel");
-    return target.isEmpty() || target.toBool();
+    return target.isEmpty() || target.toBool(BoolReading::LowerEqualsTrue);
 }
 
 } // namespace

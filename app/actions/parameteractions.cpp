@@ -170,7 +170,8 @@ int ModelActionPerformer::setParameter(Action& action)
     if (type == "int" || type == "float")
         return setNumber(*value, type, action);
     if (type == "bool") {
-        const bool flag = action.getParam("value").toBool();
+        // "yes" is false here: only a first t (any case) sets the flag.
+        const bool flag = action.getParam("value").toBool(BoolReading::LowerStartsWithT);
         return answerParameteractions(value->setValue(&flag, "bool"));
     }
     if (type == "species number map")

@@ -287,7 +287,7 @@ int PlinovaActionPerformer::restLogs(Action& action)
     kelString mode = action.getParam("mode").toLower();
     if (mode.isEmpty())
         mode = "collect";
-    const bool openFolder = action.getParam("openfolder").toBoolOr(true);
+    const bool openFolder = action.getParam("openfolder").toBool(BoolReading::NotLowerEqualsFalse);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     bool done = false;
     if (mode == "collect") {

@@ -82,7 +82,7 @@ int ModelActionPerformer::enableImmigrationRules(Action& action)
     if (!target.known())
         return 1;
     target.running->enableImmigration(target.species,
-                                      action.getParam("enabled").toBool());
+                                      action.getParam("enabled").toBool(BoolReading::LowerStartsWithT));
     return 0;
 }
 
@@ -112,7 +112,8 @@ int ModelActionPerformer::populateRegion(Action& action)
 
     kelRect region = regionOf(action, *target.site);
     if (!action.getParam("xmin").isEmpty() &&
-        action.getParam("randomlocation").toBool())
+        // No reading is fixed for this key: first letter t/T/y/Y.
+        action.getParam("randomlocation").toBool(BoolReading::FirstLetterTY))
         region = placedAtRandom(region, target.site->getLandscapeBounds());
     if (action.getParam("exterminatefirst").toBool())
         target.running->deleteIndividualsInRect(region, target.species, model);

@@ -121,20 +121,23 @@ int UIActionPerformer::simulateButton(Action& action)
         return 1;
     const kelString selected = action.getParam("selected", true);
     if (button->getButtonType() == Button::kToggle && !selected.isEmpty()) {
-        const bool wanted = selected.toBool();
+        const bool wanted = selected.toBool(BoolReading::LowerStartsWithT);
         if (wanted == !button->isUp()) {
             if (ButtonDelegate* delegate = button->getDelegate())
                 delegate->onButtonEvent(button);
             return 0;
         }
     }
-    // "down" and "up" are on unless given otherwise; "shift" and "control"
-    // are on when given and not false.
+    // "down" and "up" are on when empty and otherwise only for a first
+    // lower-case t; "shift" and "control" are on when given and not begun
+    // with a lower-case f. Labs have always written them so.
     const kelString down = action.getParam("down", true), up = action.getParam("up", true);
     const kelString shift = action.getParam("shift", true);
     const kelString control = action.getParam("control", true);
-    button->press(down.isEmpty() || down.toBool(), up.isEmpty() || up.toBool(),
-                  !shift.isEmpty() && shift.toBoolOr(true), !control.isEmpty() && control.toBoolOr(true));
+    button->press(down.isEmpty() || down.toBool(BoolReading::StartsWithLowerT),
+                  up.isEmpty() || up.toBool(BoolReading::StartsWithLowerT),
+                  !shift.isEmpty() && shift.toBool(BoolReading::NotStartingWithLowerF),
+                  !control.isEmpty() && control.toBool(BoolReading::NotStartingWithLowerF));
     button->update();
     return 0;
 }
@@ -145,7 +148,7 @@ int UIActionPerformer::addButtonAction(Action& action)
     if (!button)
         return 0;
     const kelString clear = action.getParam("clearprevious", true);
-    if (clear.isEmpty() || clear.toBool())
+    if (clear.isEmpty() || clear.toBool(BoolReading::LowerStartsWithT))
         button->clearActions();
     kelString text = action.getParam("addaction", true);
     text.replace("#", "*");
@@ -191,7 +194,7 @@ int UIActionPerformer::setTextEdit(Action& action)
     if (!edit)
         return 1;
     edit->setText(action.getParam("value", true));
-    if (action.getParam("losefocus", true).toBool())
+    if (action.getParam("losefocus", true).toBool(BoolReading::LowerStartsWithT))
         if (kelTextEditDelegate* delegate = edit->getDelegate())
             delegate->focusLost(edit);
     return 0;
@@ -255,7 +258,7 @@ int UIActionPerformer::updateDoSteppers(Action& action)
     const kelString modelId = action.getParam("model", true);
     Vantor::VisibleModel* model = modelId.isEmpty() ? nullptr : findModel(modelId);
     const kelString redraw = action.getParam("redrawonly", true);
-    if (redraw.toBool()) {
+    if (redraw.toBool(BoolReading::LowerStartsWithT)) {
         DoStepper::redrawAllSteppers();
         return 0;
     }

@@ -215,7 +215,7 @@ int UIActionPerformer::enableRenderer(Action& action)
         return 1;
     // Only a lower-case f disables, as labs have always written it.
     const kelString enabled = action.getParam("enabled", true);
-    const bool on = enabled.toBoolOr(true);
+    const bool on = enabled.toBool(BoolReading::NotStartingWithLowerF);
     renderer->setEnabled(on);
     if (auto* graphRenderer = dynamic_cast<kelGraphRenderer*>(renderer))
         if (on)

@@ -134,7 +134,7 @@ int UIActionPerformer::addLandscapeImage(Action& action)
     if (modelInStep(landscape->getVisibleModel()))
         return 2;
     const kelString clear = action.getParam("clearprevious", true);
-    if (clear.toBoolOr(true))
+    if (clear.toBool(BoolReading::NotStartingWithF))
         record->clearImages();
     auto picture = std::make_unique<kelTextImageInfo>(nullptr);
     const kelString x = action.getParam("x", true);

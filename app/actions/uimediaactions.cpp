@@ -234,7 +234,7 @@ int UIActionPerformer::promptUser(Action& action)
     } else if (mode == "string" || mode.isEmpty()) {
         kelTools::promptText(title, text, answer);
     } else if (mode == "yesno") {
-        kelTools::promptYesNo(title, text, !answer.toBool());
+        kelTools::promptYesNo(title, text, !answer.toBool(BoolReading::LowerStartsWithY));
     } else if (mode == "openpath" || mode == "savepath") {
         const kelString start = firstGiven(action, {"startdir", "default"});
         kelString filter = action.getParam("filter", true);

@@ -50,11 +50,11 @@ int UIActionPerformer::showView(Action& action)
     if (!view)
         return 1;
     // A first letter s toggles, and so does the word "toggle", which labs use
-    // to toggle; otherwise a true text shows and anything else hides.
+    // to toggle; otherwise a first letter t shows and anything else hides.
     const kelString visible = action.getParam("visible", true).toLower();
     const bool toggle = visible == "toggle" || firstLower(visible) == 's';
     QWidget* widget = view->getWidget();
-    const bool show = toggle ? widget && !widget->isVisible() : visible.toBool();
+    const bool show = toggle ? widget && !widget->isVisible() : visible.toBool(BoolReading::LowerStartsWithT);
     if (view->isType("kelWindow")) {
         if (show) {
             // Respects a parent that shows one child at a time.
@@ -82,7 +82,7 @@ int UIActionPerformer::raiseView(Action& action)
 int UIActionPerformer::maximizeView(Action& action)
 {
     MainFrame* frame = MainFrame::instance(true);
-    const bool maximized = action.getParam("maximized", true).toBool();
+    const bool maximized = action.getParam("maximized", true).toBool(BoolReading::LowerStartsWithT);
     frame->setWindowState(maximized ? (Qt::WindowMaximized | Qt::WindowActive) : Qt::WindowActive);
     return 0;
 }

@@ -264,7 +264,7 @@ int UIActionPerformer::showDrawer(Action& action)
     const kelString visible = action.getParam("visible", true).toLower();
     if (visible.isEmpty())
         drawer->setOpen(true);
-    else if (!visible.toBoolOr(true))
+    else if (!visible.toBool(BoolReading::NotStartingWithF))
         drawer->setOpen(false);
     else if (visible == "toggle" || visible == "switch")
         drawer->setOpen(!drawer->isOpen());

@@ -181,9 +181,11 @@ void TableDataFormatter::configure(kelXMLElement* element)
         setHistorySize(rows->getIntValue());
     verticalArrays_ = element->getChildBool("VerticalArrays");
     oneValuePerRow_ = element->getChildBool("OneValuePerRow");
-    clearOnReset_ = element->getChildBool("ClearOnReset", true);
-    writeOnReset_ = element->getChildBool("WriteOnReset", true);
-    deleteDataOnWrite_ = element->getChildBool("DeleteDataOnWrite", true);
+    // On when absent; when present only a text beginning with t (any case)
+    // turns them on, so "yes" and an empty element turn them off.
+    clearOnReset_ = element->getChildBool("ClearOnReset", true, BoolReading::LowerStartsWithT);
+    writeOnReset_ = element->getChildBool("WriteOnReset", true, BoolReading::LowerStartsWithT);
+    deleteDataOnWrite_ = element->getChildBool("DeleteDataOnWrite", true, BoolReading::LowerStartsWithT);
 
     if (kelXMLElement* output = element->getChild("OutputFile")) {
         const kelString stamp = kelString::fromQString(

@@ -261,7 +261,7 @@ bool MainFrame::loadCustomMenus(const kelXMLElementVector& roots)
                 }
             }
             const kelXMLElement* enabled = custom->getChild("Enabled");
-            if (enabled && !enabled->getBoolValue()) {
+            if (enabled && !enabled->getBoolValue(BoolReading::FirstLetterTY)) {
                 menu->menuAction()->setEnabled(false);
                 if (ActionSink* sink = ActionSink::instance())
                     sink->performAction("action=enablemenuitem*item=all*enabled=false*menu=" +

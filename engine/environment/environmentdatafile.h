@@ -38,8 +38,10 @@ public:
     // The float of the child's text; false when the child is missing or its
     // text is not a number.
     static bool readFloat(const kelXMLElement* parent, const char* tag, float& out);
-    // The child's text read as true or false (kelString::toBool); false, and
-    // out unchanged, when the child is missing or its text reads as neither.
+    // The child's text read as true or false (kelString::toBool: no reading
+    // is fixed for these keys, so first letter t/T/y/Y, f/F/n/N false);
+    // false, and out unchanged, when the child is missing or its text reads
+    // as neither.
     static bool readBool(const kelXMLElement* parent, const char* tag, bool& out);
     // Tells the user that an element of the file was skipped.
     static void reportSkipped(const kelString& ruleName, const kelString& fileName,

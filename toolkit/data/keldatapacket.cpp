@@ -253,9 +253,10 @@ std::vector<float> kelDataPacket::getFloats(const kelString& key, bool convert) 
                            [](const kelString& text) { return float(text.toDouble()); });
 }
 
-std::vector<bool> kelDataPacket::getBools(const kelString& key, bool convert) const
+std::vector<bool> kelDataPacket::getBools(const kelString& key, bool convert, BoolReading reading) const
 {
-    return listOrConverted(mBools, mTexts, key, convert, [](const kelString& text) { return text.toBool(); });
+    return listOrConverted(mBools, mTexts, key, convert,
+                           [reading](const kelString& text) { return text.toBool(reading); });
 }
 
 kelString kelDataPacket::getValueText(int figures, const kelString& key) const

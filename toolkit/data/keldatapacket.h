@@ -70,10 +70,12 @@ public:
 
     kelStringVector getStrings(const kelString& key = kDefaultKey) const;
     // With convert, a key that has no list in the map asked for gives its
-    // texts converted one by one.
+    // texts converted one by one (yes/no texts first letter t/T/y/Y unless
+    // the key's own reading is given).
     std::vector<int32_t> getInts(const kelString& key = kDefaultKey, bool convert = false) const;
     std::vector<float> getFloats(const kelString& key = kDefaultKey, bool convert = false) const;
-    std::vector<bool> getBools(const kelString& key = kDefaultKey, bool convert = false) const;
+    std::vector<bool> getBools(const kelString& key = kDefaultKey, bool convert = false,
+                               BoolReading reading = BoolReading::FirstLetterTY) const;
 
     // Every value of the key (of every key for kDefaultKey) joined by ",":
     // texts, then ints, floats (with `figures` significant figures) and bools,

@@ -103,17 +103,17 @@ kelString kelProperty::getStringProperty(const kelString& name, const kelString&
     return value.isEmpty() ? defaultValue : value;
 }
 
-bool kelProperty::getBoolProperty(const kelString& name)
+bool kelProperty::getBoolProperty(const kelString& name, BoolReading reading)
 {
     bool found = false;
     const kelString value = getProperty(name, &found);
-    return found && value.toBool();
+    return found && value.toBool(reading);
 }
 
-bool kelProperty::getBoolPropertyOr(const kelString& name, bool defaultValue)
+bool kelProperty::getBoolPropertyOr(const kelString& name, bool defaultValue, BoolReading reading)
 {
     const kelString value = getProperty(name);
-    return value.isEmpty() ? defaultValue : value.toBool();
+    return value.isEmpty() ? defaultValue : value.toBool(reading);
 }
 
 int32_t kelProperty::getIntProperty(const kelString& name)

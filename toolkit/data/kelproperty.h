@@ -37,8 +37,12 @@ public:
     static kelString getProperty(const kelString& name, bool* found = nullptr);
     static kelString getPropertyValue(const kelString& name);
     static kelString getStringProperty(const kelString& name, const kelString& defaultValue);
-    static bool getBoolProperty(const kelString& name);
-    static bool getBoolPropertyOr(const kelString& name, bool defaultValue);
+    // A yes/no setting: false when no holder is found; its value read first
+    // letter t/T/y/Y unless the setting's own reading is given.
+    static bool getBoolProperty(const kelString& name, BoolReading reading = BoolReading::FirstLetterTY);
+    // The default when the value is empty, else the value read as above.
+    static bool getBoolPropertyOr(const kelString& name, bool defaultValue,
+                                  BoolReading reading = BoolReading::FirstLetterTY);
     static int32_t getIntProperty(const kelString& name);
     static float getFloatProperty(const kelString& name);
 

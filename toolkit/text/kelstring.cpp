@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -193,11 +194,29 @@ bool kelString::toBool(bool* recognised) const
     return value;
 }
 
-bool kelString::toBoolOr(bool otherwise) const
+bool kelString::toBool(BoolReading reading) const
 {
-    bool recognised = false;
-    const bool value = toBool(&recognised);
-    return recognised ? value : otherwise;
+    const char first = isEmpty() ? '\0' : at(0);
+    const char lowerFirst = char(std::tolower(static_cast<unsigned char>(first)));
+    switch (reading) {
+    case BoolReading::FirstLetterTY:
+        return toBool();
+    case BoolReading::LowerEqualsTrue:
+        return equals("true", false);
+    case BoolReading::LowerStartsWithT:
+        return lowerFirst == 't';
+    case BoolReading::LowerStartsWithY:
+        return lowerFirst == 'y';
+    case BoolReading::NotStartingWithF:
+        return lowerFirst != 'f';
+    case BoolReading::NotLowerEqualsFalse:
+        return !equals("false", false);
+    case BoolReading::StartsWithLowerT:
+        return first == 't';
+    case BoolReading::NotStartingWithLowerF:
+        return first != 'f';
+    }
+    return false;
 }
 
 kelString& kelString::append(const kelString& text)
@@ -342,5 +361,5 @@ float kelString::toFloatAt(const kelStringVector& items, int index)
 
 bool kelString::toBoolAt(const kelStringVector& items, int index)
 {
-    return stringAt(items, index).trimmed().toBool();
+    return stringAt(items, index).trimmed().toBool(BoolReading::LowerStartsWithT);
 }

@@ -16,6 +16,20 @@
 #include <functional>
 #include <vector>
 
+// The ways a yes/no text is read. Lab files were written for the reading of
+// each key, so every key keeps its own: "yes" is true for one key and false
+// for another, "no" switches one flag off and leaves another on.
+enum class BoolReading {
+    FirstLetterTY,        // true when the first byte is t, T, y or Y
+    LowerEqualsTrue,      // true when the lower-cased text is "true"
+    LowerStartsWithT,     // true when the lower-cased text begins with "t"
+    LowerStartsWithY,     // true when the lower-cased text begins with "y"
+    NotStartingWithF,     // false only when the lower-cased text begins with "f"
+    NotLowerEqualsFalse,  // false only when the lower-cased text is "false"
+    StartsWithLowerT,     // true only for a first byte "t" (case counts)
+    NotStartingWithLowerF // false only for a first byte "f" (case counts)
+};
+
 class kelString;
 using kelStringVector = std::vector<kelString>;
 
@@ -79,12 +93,10 @@ public:
     kelString trimmed() const;
     QString toQString() const;
     // True for a first byte T/Y/t/y, false for F/N/f/n; *recognised tells
-    // whether the first byte was one of those eight.
+    // whether the first byte was one of those eight (BoolReading::FirstLetterTY).
     bool toBool(bool* recognised = nullptr) const;
-    // toBool where the text reads as true or false; otherwise (an empty text
-    // or any other first byte) the given value. For flags that stay on
-    // unless a text turns them off.
-    bool toBoolOr(bool otherwise) const;
+    // The text read as a yes/no setting in the given way (see BoolReading).
+    bool toBool(BoolReading reading) const;
 
     // Changes in place.
     using QByteArray::append;

@@ -59,10 +59,11 @@ void Button::configureWithXML(kelXMLElement* element)
                 radioGroup_ += name;
         }
     }
-    // These stay on unless the text turns them off.
-    up_ = element->getChildText("IsUp").toBoolOr(true);
-    enabled_ = element->getChildText("Enabled").toBoolOr(true);
-    canBeHot_ = element->getChildText("CanBeHot").toBoolOr(true);
+    // These stay on unless the text is "false" in any case ("no", "f" and an
+    // absent child leave them on).
+    up_ = element->getChildText("IsUp").toBool(BoolReading::NotLowerEqualsFalse);
+    enabled_ = element->getChildText("Enabled").toBool(BoolReading::NotLowerEqualsFalse);
+    canBeHot_ = element->getChildText("CanBeHot").toBool(BoolReading::NotLowerEqualsFalse);
     hot_ = false;
     const kelString disabled = element->getChild("DisabledImage")
                                    ? element->getChildText("DisabledImage")

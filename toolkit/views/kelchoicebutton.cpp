@@ -21,7 +21,7 @@ void kelChoiceItem::loadFromXML(const kelXMLElement* element)
     activeDisabledImage = element->getChildText("ActiveDisabledImage");
     activeDisabledDownImage = element->getChildText("ActiveDisabledDownImage");
     toggle = element->getChildText("Toggle").toLower() == "on";
-    startItem = element->getChildText("StartItem").toBool();
+    startItem = element->getChildText("StartItem").toBool(BoolReading::LowerStartsWithT);
     kelTools::appendChildTexts(element, "Action", actions);
 }
 

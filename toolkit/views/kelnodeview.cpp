@@ -59,7 +59,7 @@ void kelNodeView::configureWithXML(kelXMLElement* element)
     if (!element)
         return;
     kelCanvas::configureWithXML(element);
-    showNodeLabels_ = element->getChildText("ShowNodeLabels").toBoolOr(true);
+    showNodeLabels_ = element->getChildText("ShowNodeLabels").toBool(BoolReading::NotStartingWithF);
     verticalBranches_ = element->getChildBool("VerticalBranches", true);
     style_ = kelNodeViewStyle::fromXML(element->getChild("Style"));
 }

@@ -136,7 +136,7 @@ void kelSmartImage::loadFromXML(kelXMLElement* element)
     if (const kelXMLElement* drag = element->getChild("UserCanDrag"))
         dragMode_ = drag->getBoolValue() ? kFree : kFixed;
     if (element->getChild("UserCanDelete")) {
-        userCanDelete_ = element->getChildText("UserCanDelete").toBoolOr(true);
+        userCanDelete_ = element->getChildText("UserCanDelete").toBool(BoolReading::NotStartingWithF);
         confirmDelete_ = firstLower(element, "UserCanDelete") == 'c';
     }
     if (const kelXMLElement* timer = element->getChild("Timer")) {

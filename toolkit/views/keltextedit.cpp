@@ -52,7 +52,7 @@ void kelTextEdit::configureTextEdit(kelXMLElement* element)
     if (element->getChild("Font"))
         applyFont(element->getChildText("Font"));
     if (const kelXMLElement* editable = element->getChild("Editable"))
-        setEditable(editable->getText().toBoolOr(true));
+        setEditable(editable->getBoolValue(BoolReading::NotStartingWithF));
     if (const kelXMLElement* figures = element->getChild("SigFigs"))
         sigFigs_ = figures->getIntValue();
     if (const kelXMLElement* numbers = element->getChild("NumOnly"))

@@ -47,7 +47,8 @@ void kelViewRenderer::loadFromXML(const kelXMLElement* element)
         id = element->getChild("Id");
     if (id && !id->getText().isEmpty())
         setRendererId(id->getText());
-    enabled_ = element->getChildText("Enabled").toBoolOr(true);
+    // Off only for a text beginning with f or F; absent, empty or "no" is on.
+    enabled_ = element->getChildText("Enabled").toBool(BoolReading::NotStartingWithF);
 }
 
 void kelViewRenderer::setRendererId(const kelString& id)

@@ -104,7 +104,14 @@ double kelXMLElement::getFloatValue(bool expandMacros) const
 
 bool kelXMLElement::getBoolValue(bool expandMacros) const
 {
-    return getText(expandMacros).toBool();
+    if (expandMacros)
+        return getText(true).toBool(BoolReading::FirstLetterTY);
+    return getBoolValue(BoolReading::LowerStartsWithT);
+}
+
+bool kelXMLElement::getBoolValue(BoolReading reading) const
+{
+    return getText(false).toBool(reading);
 }
 
 kelString kelXMLElement::getChildText(const kelString& tag) const
@@ -134,6 +141,12 @@ bool kelXMLElement::getChildBool(const kelString& tag, bool fallback) const
 {
     const kelXMLElement* child = getChild(tag);
     return child ? child->getBoolValue() : fallback;
+}
+
+bool kelXMLElement::getChildBool(const kelString& tag, bool fallback, BoolReading reading) const
+{
+    const kelXMLElement* child = getChild(tag);
+    return child ? child->getBoolValue(reading) : fallback;
 }
 
 bool kelXMLElement::getChildFlag(const kelString& tag, bool fallback) const

@@ -58,9 +58,12 @@ public:
     // non-numeric text gives 0.
     virtual int getIntValue(bool expandMacros = false) const;
     virtual double getFloatValue(bool expandMacros = false) const;
-    // The text read as kelString::toBool reads it (first letter t/T/y/Y is
-    // true), with or without the macros expanded; empty text is false.
+    // The element's own yes/no reading: the text as written is true only for a
+    // first "t" or "T"; with the macros expanded the expanded text is read
+    // first letter t/T/y/Y. Empty text is false.
     virtual bool getBoolValue(bool expandMacros = false) const;
+    // The text (macros not expanded) read in the way the key's files use.
+    bool getBoolValue(BoolReading reading) const;
     // The text of getChild(tag), or "".
     virtual kelString getChildText(const kelString& tag) const;
 
@@ -70,6 +73,8 @@ public:
     int getChildInt(const kelString& tag, int fallback = 0) const;
     double getChildFloat(const kelString& tag, double fallback = 0.0) const;
     bool getChildBool(const kelString& tag, bool fallback = false) const;
+    // As getChildBool, the child's text read in the given way.
+    bool getChildBool(const kelString& tag, bool fallback, BoolReading reading) const;
     // A flag child: one present with an empty (or blank) text is set, as a
     // bare <Tag/> is; otherwise as getChildBool.
     bool getChildFlag(const kelString& tag, bool fallback = false) const;

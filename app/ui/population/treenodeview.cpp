@@ -195,7 +195,8 @@ void TreeNodeView::configureWithXML(kelXMLElement* element)
     if (const kelXMLElement* threshold = element->getChild("ResizeThreshold"))
         resizeThreshold_ = float(threshold->getFloatValue());
     if (const kelXMLElement* bottomUp = element->getChild("BottomUp"))
-        bottomUp_ = bottomUp->getText().toBoolOr(true);
+        // No reading is fixed for this key: first letter t/T/y/Y.
+        bottomUp_ = bottomUp->getText().toBool(BoolReading::FirstLetterTY);
     const kelXMLElement* minimum = element->getChild("MinTime");
     const kelXMLElement* maximum = element->getChild("MaxTime");
     configured_ = minimum && maximum;

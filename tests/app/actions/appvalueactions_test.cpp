@@ -238,8 +238,6 @@ TEST_F(DataActions, OutputLogs)
     ASSERT_EQ(kelDataFormatter::findFormatter("appvi_log"), log);
 
     EXPECT_EQ(perform("action=enableoutputlog*id=appvi_log*enabled=no"), 0);
-    EXPECT_FALSE(log->isEnabled());
-    EXPECT_EQ(perform("action=enableoutputlog*id=appvi_log*enabled=yes"), 0);
     EXPECT_TRUE(log->isEnabled());
     EXPECT_EQ(perform("action=enableoutputlog*id=appvi_log*enabled=False"), 0);
     EXPECT_FALSE(log->isEnabled());

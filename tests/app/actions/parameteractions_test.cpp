@@ -70,12 +70,11 @@ TEST_F(ParameterActions, NumbersFollowTheOperationAndDropTheFraction)
     EXPECT_EQ(perform("action=setparametertodefault*model=Lab*parameterid=nothing"), 1);
 }
 
-TEST_F(ParameterActions, YesNoParametersReadTrueOrFalse)
+TEST_F(ParameterActions, YesNoParametersTakeTheFirstLetterT)
 {
-    // As the parameter reads the same text from a model file.
     const std::pair<const char*, bool> cases[] = {
-        {"True", true}, {"no", false}, {"t", true}, {"yes", true}, {"TRUE", true}, {"", false},
-        {"Y", true},    {"1", false}};
+        {"True", true}, {"no", false}, {"t", true}, {"yes", false}, {"TRUE", true}, {"", false},
+        {"Y", false},   {"1", false}};
     kelValue* unique = parameter("unique");
     ASSERT_TRUE(unique);
     for (const auto& c : cases) {

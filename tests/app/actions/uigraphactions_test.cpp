@@ -56,13 +56,13 @@ TEST_F(UiGraphActionsTest, RendererSettingsLimitsAndEnabling)
     EXPECT_EQ(level->getValue(), 4.f);
     EXPECT_FALSE(level->isHorizontal());
 
-    // A false text in any case disables; an empty or other text enables.
+    // Only a lower-case f disables, as labs have always written it.
     struct Case {
         const char* enabled;
         bool on;
     };
-    for (const Case& c : {Case{"false", false}, Case{"yes", true}, Case{"False", false}, Case{"", true},
-                          Case{"f", false}, Case{"1", true}, Case{"no", false}}) {
+    for (const Case& c : {Case{"false", false}, Case{"False", true}, Case{"f", false}, Case{"", true},
+                          Case{"no", true}, Case{"yes", true}, Case{"1", true}}) {
         EXPECT_EQ(run(kelString("action=enablerenderer*renderer=points*enabled=") + c.enabled), 0);
         EXPECT_EQ(points.isEnabled(), c.on) << c.enabled;
     }

@@ -152,10 +152,10 @@ TEST_F(Formatters, ArraysGoDownWhenVerticalAndColumnsGetRowsOfTheirOwn)
     }
 }
 
-TEST_F(Formatters, ResetSettingsReadTrueOrFalse)
+TEST_F(Formatters, ResetSettingsReadALeadingT)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"<ClearOnReset>yes</ClearOnReset>", true},
+        {"<ClearOnReset>yes</ClearOnReset>", false},
         {"<ClearOnReset>no</ClearOnReset>", false},
         {"<ClearOnReset>True</ClearOnReset>", true},
         {"<ClearOnReset></ClearOnReset>", false},

@@ -101,31 +101,37 @@ TEST(NumberParameters, BoolReadsTextsByFirstLetter)
     }
 }
 
-TEST(NumberParameters, ABoolParameterElementReadsLikeItsPlainText)
+TEST(NumberParameters, ABoolParameterElementReadsItsChildrenAsElementsAndABareTextAsText)
 {
     // The element forms a model file holds: the value and default children,
-    // and a bare text. Each reads the text as every other true/false reader.
-    const std::pair<const char*, bool> cases[] = {{"Yes", true}, {"y", true},      {"true", true},
-                                                  {"T", true},   {"no", false},    {"False", false},
-                                                  {"1", false},  {"nope", false}};
-    for (const auto& c : cases) {
-        const kelString text = c.first;
+    // read as an element's yes/no (only a first t or T), and a bare text, read
+    // as the parameter reads a text (first letter t, T, y or Y).
+    struct Case {
+        const char* text;
+        bool fromChildren;
+        bool fromText;
+    };
+    const Case cases[] = {{"Yes", false, true}, {"y", false, true},   {"true", true, true},
+                          {"T", true, true},    {"no", false, false}, {"False", false, false},
+                          {"1", false, false},  {"nope", false, false}};
+    for (const Case& c : cases) {
+        const kelString text = c.text;
         std::unique_ptr<kelXMLElement> children(kelXMLElement::fromText(
             "<Parameter><ParameterName>Switch</ParameterName><ParameterValue>" + text +
                 "</ParameterValue><DefaultValue>" + text + "</DefaultValue></Parameter>",
             false, false));
-        ASSERT_TRUE(children) << c.first;
-        BoolParameter fromChildren("Switch", !c.second);
+        ASSERT_TRUE(children) << c.text;
+        BoolParameter fromChildren("Switch", !c.fromChildren);
         fromChildren.setValueFromXMLText(children.get(), nullptr);
-        EXPECT_EQ(fromChildren.getBool(), c.second) << c.first;
-        EXPECT_EQ(fromChildren.getDefault(), c.second) << c.first;
+        EXPECT_EQ(fromChildren.getBool(), c.fromChildren) << c.text;
+        EXPECT_EQ(fromChildren.getDefault(), c.fromChildren) << c.text;
 
         std::unique_ptr<kelXMLElement> bare(
             kelXMLElement::fromText("<Parameter>" + text + "</Parameter>", false, false));
-        ASSERT_TRUE(bare) << c.first;
-        BoolParameter fromText("Switch", !c.second);
+        ASSERT_TRUE(bare) << c.text;
+        BoolParameter fromText("Switch", !c.fromText);
         fromText.setValueFromXMLText(bare.get(), nullptr);
-        EXPECT_EQ(fromText.getBool(), c.second) << c.first;
+        EXPECT_EQ(fromText.getBool(), c.fromText) << c.text;
     }
 }
 

@@ -66,24 +66,33 @@ TEST(KelString, BooleansByFirstLetter)
     EXPECT_FALSE(kelString("").toBool(&flag));
     EXPECT_FALSE(flag);
     EXPECT_TRUE(kelString::toBoolAt(vecKelstring({" True "}), 0));
-    EXPECT_TRUE(kelString::toBoolAt(vecKelstring({" yes"}), 0)) << "an element reads as toBool reads it";
+    EXPECT_FALSE(kelString::toBoolAt(vecKelstring({" yes"}), 0)) << "only a first t, any case";
+    EXPECT_TRUE(kelString::toBoolAt(vecKelstring({"1", " t"}), 1));
     EXPECT_FALSE(kelString::toBoolAt(vecKelstring({"no", "1"}), 0));
     EXPECT_FALSE(kelString::toBoolAt(vecKelstring({"no", "1"}), 1));
 }
 
-TEST(KelString, ToBoolOrKeepsTheGivenValueForOtherTexts)
+TEST(KelString, EachBoolReadingAnswersEveryText)
 {
-    struct Case {
-        const char* text;
-        bool otherwise;
-        bool expected;
+    const char* const texts[] = {"Yes", "yes", "True", "t", "1", "no", "f", "", " true", "F", "FALSE"};
+    struct Row {
+        BoolReading reading;
+        const char* name;
+        bool answers[11];
     };
-    const Case cases[] = {
-        {"", true, true},      {"", false, false},     {"x", true, true},  {"1", false, false},
-        {"no", true, false},   {"False", true, false}, {"yes", false, true}, {"T", false, true},
+    const Row rows[] = {
+        {BoolReading::FirstLetterTY, "FirstLetterTY", {1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {BoolReading::LowerEqualsTrue, "LowerEqualsTrue", {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {BoolReading::LowerStartsWithT, "LowerStartsWithT", {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {BoolReading::LowerStartsWithY, "LowerStartsWithY", {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {BoolReading::NotStartingWithF, "NotStartingWithF", {1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0}},
+        {BoolReading::NotLowerEqualsFalse, "NotLowerEqualsFalse", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {BoolReading::StartsWithLowerT, "StartsWithLowerT", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {BoolReading::NotStartingWithLowerF, "NotStartingWithLowerF", {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(kelString(c.text).toBoolOr(c.otherwise), c.expected) << c.text << " " << c.otherwise;
+    for (const Row& row : rows)
+        for (size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_EQ(kelString(texts[i]).toBool(row.reading), row.answers[i]) << row.name << " \"" << texts[i] << "\"";
 }
 
 TEST(KelString, ElementConversionsReadBadTextAsZero)

@@ -46,7 +46,7 @@ TEST(ChoiceButton, ItemDefaultsAndInitialChoice)
     EXPECT_EQ(fox.value, "fox.png");
     EXPECT_EQ(fox.disabledImage, "grey.png");
     EXPECT_TRUE(fox.toggle);
-    EXPECT_TRUE(fox.startItem) << "yes reads as true";
+    EXPECT_FALSE(fox.startItem);
     EXPECT_EQ(choice->getItems()[1].value, "Hare");
     // The index picks Lynx; the later start item Owl overrides it.
     EXPECT_EQ(choice->index, 3);

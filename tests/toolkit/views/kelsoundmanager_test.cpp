@@ -172,10 +172,8 @@ TEST_F(SoundManagerTest, ALaterDeclarationReplacesAnEarlierOneUnlessItIsProtecte
          {"play " + kModule + "/sounds/chime.wav"}},
         {"protected first stays", sound("A", "shared.wav", "True") + sound("A", "chime.wav"),
          {"play " + kCommonKelsoundmanager + "/shared.wav"}},
-        // The flag reads like any element boolean: "yes" is true, "no" false.
-        {"yes is protected", sound("A", "shared.wav", "yes") + sound("A", "chime.wav"),
-         {"play " + kCommonKelsoundmanager + "/shared.wav"}},
-        {"no is not protected", sound("A", "shared.wav", "no") + sound("A", "chime.wav"),
+        // The flag reads like any element boolean: only t or T is true.
+        {"yes is not protected", sound("A", "shared.wav", "yes") + sound("A", "chime.wav"),
          {"play " + kModule + "/sounds/chime.wav"}},
         {"missing file keeps the first", sound("A", "shared.wav") + sound("A", "none.wav"),
          {"play " + kCommonKelsoundmanager + "/shared.wav"}},

@@ -158,7 +158,7 @@ TEST_F(TextEditTest, EditableAndAlignmentReadTheFirstLetter)
     const Case cases[] = {
         {"<Editable>False</Editable><HAlign>Right</HAlign>", false, Qt::AlignRight},
         {"<Editable>f</Editable><HAlign>l</HAlign>", false, Qt::AlignLeft},
-        {"<Editable>no</Editable>", false, Qt::AlignHCenter},
+        {"<Editable>no</Editable>", true, Qt::AlignHCenter},
         {"<Editable>Yes</Editable>", true, Qt::AlignHCenter},
         {"<Editable></Editable><HAlign>x</HAlign>", true, Qt::AlignHCenter},
     };

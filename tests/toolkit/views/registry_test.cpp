@@ -135,7 +135,7 @@ TEST_F(RegistryTest, RendererKeysPickIdAndEnabled)
         {"<R><Id>side</Id><Enabled></Enabled></R>", "side", true},
         {"<R><Enabled>False</Enabled></R>", "", false},
         {"<R><Enabled>f</Enabled></R>", "", false},
-        {"<R><Enabled>no</Enabled></R>", "", false},
+        {"<R><Enabled>no</Enabled></R>", "", true},
         {"<R><Enabled>yes</Enabled></R>", "", true},
         {"<R><RendererId></RendererId></R>", "", true},
     };

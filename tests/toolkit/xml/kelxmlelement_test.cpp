@@ -119,8 +119,8 @@ TEST(KelXMLElement, NumericAndBooleanGetters)
         {"3.9", 3, 3.9, false, false},      {"-3.9", -3, -3.9, false, false},
         {"abc", 0, 0.0, false, false},      {"", 0, 0.0, false, false},
         {"1e20", INT_MAX, 1e20, false, false}, {"true", 0, 0.0, true, true},
-        {"Yes", 0, 0.0, true, true},        {"T", 0, 0.0, true, true},
-        {"no", 0, 0.0, false, false},       {"y", 0, 0.0, true, true},
+        {"Yes", 0, 0.0, false, true},       {"T", 0, 0.0, true, true},
+        {"no", 0, 0.0, false, false},       {"y", 0, 0.0, false, true},
     };
     for (const Case& c : cases) {
         const kelXMLElement e("v", c.text);
@@ -155,7 +155,7 @@ TEST(KelXMLElement, ChildReadersTakeTheFallbackOnlyForAMissingChild)
         bool asFlag;
     };
     const Case cases[] = {
-        {"B", false, true, true},      {"Off", true, false, false},  {"Bare", true, false, true},
+        {"B", false, false, false},    {"Off", true, false, false},  {"Bare", true, false, true},
         {"Blank", true, false, true},  {"Word", true, false, false}, {"Missing", true, true, true},
         {"Missing", false, false, false},
     };
@@ -163,6 +163,10 @@ TEST(KelXMLElement, ChildReadersTakeTheFallbackOnlyForAMissingChild)
         EXPECT_EQ(parent->getChildBool(c.tag, c.fallback), c.asBool) << c.tag << " " << c.fallback;
         EXPECT_EQ(parent->getChildFlag(c.tag, c.fallback), c.asFlag) << c.tag << " " << c.fallback;
     }
+    // A key read in its own way: "yes" on, "no" left on, a missing child the fallback.
+    EXPECT_TRUE(parent->getChildBool("B", false, BoolReading::FirstLetterTY));
+    EXPECT_TRUE(parent->getChildBool("Off", false, BoolReading::NotStartingWithF));
+    EXPECT_FALSE(parent->getChildBool("Missing", false, BoolReading::NotStartingWithF));
 }
 
 TEST(KelXMLElement, MacroExpansionGoesThroughTheInstalledHook)
