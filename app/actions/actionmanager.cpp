@@ -163,7 +163,7 @@ ActionManager::ActionManager()
     link_ = std::make_unique<ManagerLink>(*this);
     ActionManagerLink::install(link_.get());
     previousListenerPerformer_ = Listener::setActionPerformer(
-        [this](const kelString& text) { performAction(text, nullptr, false); });
+        [this](const kelString& text, Action::Origin origin) { performAction(text, nullptr, false, origin); });
 }
 
 ActionManager::~ActionManager()
@@ -208,12 +208,6 @@ void ActionManager::createPerformers()
         add(new UIActionPerformer(), true);
     add(new ApplicationActionPerformer(), true);
     add(new ModelActionPerformer(), true);
-}
-
-int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultModel,
-                                 bool replaceChars)
-{
-    return performAction(text, defaultModel, replaceChars, Action::Origin::InstalledContent);
 }
 
 int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultModel,
@@ -303,9 +297,11 @@ int ActionManager::doPerform(Action& action)
     nuvelo::ActionPerformer* performer = performerFor(name);
     if (!performer)
         return kNoPerformer;
-    // Pages and downloaded modules may not use the dangerous names.
+    // Pages and downloaded modules use only what their table grants.
     if (ActionGuard::refuses(action))
         return kFailed;
+    // What the action raises (a broadcast's values) carries its origin.
+    const PerformingOrigin performing(action.getOrigin());
     return performer->perform(action) != 0 ? kFailed : kPerformed;
 }
 

@@ -84,10 +84,9 @@ public:
     // Parses and routes one action string; see the result constants. The
     // default model (null for none) is where an action without a model of
     // its own belongs when no model directory is installed.
-    int performAction(const kelString& text, ActionQueueKey* defaultModel,
-                      bool replaceChars) override;
     int performAction(const kelString& text, ActionQueueKey* defaultModel, bool replaceChars,
-                      Action::Origin origin);
+                      Action::Origin origin) override;
+    using ActionSink::performAction;
     // performAction on the manager; 1 when there is none.
     static int performActionStatic(const kelString& text, ActionQueueKey* defaultModel = nullptr,
                                    bool replaceChars = false);

@@ -153,7 +153,7 @@ int UIActionPerformer::addButtonAction(Action& action)
     kelString text = action.getParam("addaction", true);
     text.replace("#", "*");
     const kelString type = action.getParam("type", true);
-    button->addEventAction(text, type.isEmpty() ? kelString("push") : type);
+    button->addEventAction({text, action.getOrigin()}, type.isEmpty() ? kelString("push") : type);
     return 0;
 }
 
@@ -289,7 +289,7 @@ int UIActionPerformer::performActionFromInput(Action& action)
         kelTools::promptText("Perform Action", "Action string:", kelString(), MainFrame::instance(true));
     if (!text.isEmpty())
         if (ActionSink* sink = ActionSink::instance())
-            sink->performAction(text, nullptr, false);
+            sink->performAction(text, nullptr, false, Action::Origin::UserInput);
     return 0;
 }
 

@@ -242,7 +242,7 @@ int UIActionPerformer::addShelfAction(Action& action)
     kelShelf* shelf = kelShelf::findShelf(shelfId);
     kelString text = action.getParam("addaction", true);
     text.replace("#", "*");
-    auto* target = new kelShelfItemTargetAction(text, shelf ? shelf->getModel() : nullptr);
+    auto* target = new kelShelfItemTargetAction({text, action.getOrigin()}, shelf ? shelf->getModel() : nullptr);
     kelShelfItem* item =
         kelShelf::shelveTarget(shelfId, target, action.getParam("template", true), action.getParam("label", true));
     if (!item) {

@@ -62,13 +62,6 @@ kelString withoutUrlPrefix(const kelString& text)
     return text;
 }
 
-// How far outside the origin lies: a page below a downloaded module below
-// everything else.
-int outsideRank(Action::Origin origin)
-{
-    return origin == Action::Origin::Page ? 2 : origin == Action::Origin::DownloadedModule ? 1 : 0;
-}
-
 } // namespace
 
 Action::Action() : creationTime_(now())
@@ -126,8 +119,7 @@ Action* Action::fromText(const kelString& text, Origin origin)
 
 void Action::narrowOrigin(Origin cause)
 {
-    if (outsideRank(cause) > outsideRank(origin_))
-        origin_ = cause;
+    origin_ = lessTrusted(origin_, cause);
     for (Action* sub : subActions_)
         sub->narrowOrigin(cause);
 }
@@ -186,7 +178,7 @@ kelString Action::getParam(const kelString& key, bool evaluate) const
         // What a page or a downloaded module wrote reaches no secret and no
         // function macro when it is evaluated.
         std::optional<kelDataHolder::OutsideTextScope> outside;
-        if (outsideRank(origin_) > 0)
+        if (isOutsideOrigin(origin_))
             outside.emplace();
         value = kelString::parseEvalString(value);
     }

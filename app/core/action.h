@@ -23,6 +23,7 @@
 // A plain value object of the main thread.
 #pragma once
 
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/text/kelstring.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ namespace nuvelo {
 class Action
 {
 public:
-    enum class Origin { InstalledContent, DownloadedModule, Page, CommandLine, UserInput };
+    using Origin = ActionOrigin;
 
     using ParameterMap = std::map<kelString, kelString>;
 

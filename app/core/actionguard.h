@@ -1,12 +1,19 @@
 // ActionGuard: what outside input may ask of the action system.
 //
-// Pages and downloaded modules can send any action string, so the names that
-// change the machine (running programs, deleting or writing files, archives,
-// transformations, the cloud store, settings that steer the server, content
-// tools) are kept in one capability table. The action manager asks refuses()
-// before it hands an action to any performer: an action of page or
-// downloaded-module origin naming one of them is not performed, gives 1 and
-// logs one line saying so (qWarning, which goes to standard error).
+// Pages and downloaded modules get what a lab's pages and content need, not
+// everything but a list: one capability table names each action they may
+// use, and for whom (a page, a downloaded module or both), with the reason
+// written beside the row. A name the table does not grant is refused for
+// them, whatever it is and however the text travelled (origin travels with
+// every stored text: toolkit/base/actionorigin.h). The action manager asks
+// refuses() before it hands an action to any performer: a refused action is
+// not performed, gives 1 and logs one line saying so.
+//
+// Refusal lines go to qWarning, the log of the whole program (standard
+// error; standard output carries the command-line tools' answers). The same
+// line is written at most kFullRefusals times in full; after that its
+// repeats are counted and a count is written at each power of ten, so a page
+// asking in a loop cannot flood the log.
 //
 // The folders a path from content may reach are ContentFolders' rules
 // (app/core/contentfolders.h).
@@ -26,13 +33,14 @@ namespace nuvelo {
 class ActionGuard
 {
 public:
-    // True (after printing one line) when the action must not run for its
+    // True (after logging one line) when the action must not run for its
     // origin.
     static bool refuses(const Action& action);
     // True for a page or a downloaded module.
     static bool isOutsideOrigin(Action::Origin origin);
-    // True when the name is in the capability table for these parameters.
-    static bool isDangerous(const Action& action);
+    // True when the capability table lets an action of this origin, with
+    // these parameters, run; always true for the other origins.
+    static bool allows(const Action& action);
 
     // The settings that steer servers, the cloud account, updates, the proxy,
     // usage records and the user modes: pages never write them, a module's
@@ -43,9 +51,9 @@ public:
     static bool maySetSecurityKey(Action::Origin origin);
 
     // Logs one line for a refused action or path through qWarning, the
-    // log of the whole program (standard error; standard output carries the
-    // command-line tools' answers).
+    // log of the whole program, within the repeat bound above.
     static void logRefusal(const kelString& text);
+    static constexpr int kFullRefusals = 10;
 };
 
 } // namespace nuvelo

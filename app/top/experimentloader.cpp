@@ -67,6 +67,14 @@ kelStringVector& pathList()
     return *paths;
 }
 
+// The origin of the i-th interface file's content: a file under the
+// download folder's labs is a downloaded module's.
+Action::Origin interfaceOrigin(size_t i)
+{
+    const bool downloaded = i < pathList().size() && ContentFolders::isDownloadedContent(pathList()[i]);
+    return downloaded ? Action::Origin::DownloadedModule : Action::Origin::InstalledContent;
+}
+
 bool sStartupModuleLoaded = false;
 
 void print(const kelString& text)
@@ -271,6 +279,11 @@ void ExperimentLoader::replaceRunningLab(Run& run)
     app->setCurrentModule(run.moduleName);
     app->setCurrentExperiment(run.experiment);
     NuveloApp::setCurrentModulePath(run.path);
+    // Everything the lab's files hold (views, listeners, menus, keys,
+    // scenes) keeps this origin: a downloaded module's content, all of it,
+    // runs as downloaded content.
+    LabContentOrigin::set(ContentFolders::isDownloadedContent(run.path) ? Action::Origin::DownloadedModule
+                                                                         : Action::Origin::InstalledContent);
     loadInterfaceProperties();
 }
 
@@ -362,10 +375,8 @@ void ExperimentLoader::loadComboActions(const Run& run)
     kelComboAction::deleteExpired(-1);
     // A downloaded module's combos and scripts keep that origin.
     for (size_t i = 0; i < interfaceElements_.size(); ++i) {
-        const bool downloaded = i < pathList().size() && ContentFolders::isDownloadedContent(pathList()[i]);
-        const Action::Origin origin = downloaded ? Action::Origin::DownloadedModule : Action::Origin::InstalledContent;
-        kelComboAction::loadAll(interfaceElements_[i], origin);
-        Script::loadAll(interfaceElements_[i], origin);
+        kelComboAction::loadAll(interfaceElements_[i], interfaceOrigin(i));
+        Script::loadAll(interfaceElements_[i], interfaceOrigin(i));
     }
 
     run.announce("\nLoading PCC Combo");
@@ -479,7 +490,8 @@ void ExperimentLoader::loadSectionActions(const kelString& experiment)
     kelStringVector& leave = leaveTable()[experiment];
     enter.clear();
     leave.clear();
-    for (kelXMLElement* element : interfaceElements_) {
+    for (size_t i = 0; i < interfaceElements_.size(); ++i) {
+        kelXMLElement* element = interfaceElements_[i];
         const bool sceneBased = kelProperty::getBoolProperty("scene.based");
         kelXMLElementVector children;
         element->getChildrenWithTags(children, sceneBased ? "kelAction,Action,EnterSectionAction"
@@ -495,7 +507,8 @@ void ExperimentLoader::loadSectionActions(const kelString& experiment)
         children.clear();
         element->getChildrenWithTags(children, "kelAction,Action");
         for (const kelXMLElement* child : children)
-            ActionManager::performActionStatic(child->getText(false));
+            if (ActionManager* manager = ActionManager::existing())
+                manager->performAction(child->getText(false), nullptr, false, interfaceOrigin(i));
     }
 }
 

@@ -65,7 +65,7 @@ void KeystrokeHandler::runActions(const QKeySequence& sequence) const
     if (!sink)
         return;
     for (const kelString& action : findActions(sequence))
-        sink->performAction(action, nullptr, false);
+        sink->performAction(action, nullptr, false, LabContentOrigin::get());
 }
 
 bool KeystrokeHandler::eventFilter(QObject* watched, QEvent* event)

@@ -215,7 +215,7 @@ void MainFrame::runActions(const kelStringVector& actions)
     if (!sink)
         return;
     for (const kelString& action : actions)
-        sink->performAction(action, getModel(), false);
+        sink->performAction(action, getModel(), false, LabContentOrigin::get());
 }
 
 void MainFrame::onCentralWidgetDestroyed()

@@ -49,7 +49,7 @@ kelStringVector sectionActions(const std::map<kelString, kelStringVector>& table
 void perform(const kelStringVector& texts)
 {
     for (const kelString& text : texts)
-        ActionManagerLink::performAction(text, nullptr);
+        ActionManagerLink::performAction(text, nullptr, LabContentOrigin::get());
 }
 
 kelString currentExperiment()

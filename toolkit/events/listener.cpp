@@ -98,6 +98,7 @@ void Listener::loadListenerXML(kelXMLElement* element)
             configuration = child;
     }
     mActions.clear();
+    mOrigin = nuvelo::LabContentOrigin::get();
 
     kelXMLElementVector listenerEvents;
     configuration->getChildren(listenerEvents, {kelString("ListenerEvent")});
@@ -133,18 +134,22 @@ void Listener::prepareAction(const kelString& eventName, const kelEvent::Argumen
     }
     const std::weak_ptr<void> alive = lifeToken();
     const kelStringVector actions = entry->second;
-    for (kelString text : actions) {
-        text.append("*listenerevent=" + kelTools::escapeForAction(name));
+    // The event's values come from whatever raised it.
+    const nuvelo::ActionOrigin sender = nuvelo::PerformingOrigin::current();
+    for (const kelString& stored : actions) {
+        kelString text = stored;
         for (const auto& argument : arguments) {
             const kelString value = kelTools::escapeForAction(argument.second);
             text.replace("ValueForKey(" + argument.first + ")", value);
             text.replace("VALUE_FOR_KEY(" + argument.first + ")", value);
             text.replace("ARG_VALUE[" + argument.first + "]", value);
         }
+        const nuvelo::ActionOrigin origin = text == stored ? mOrigin : nuvelo::lessTrusted(mOrigin, sender);
+        text.append("*listenerevent=" + kelTools::escapeForAction(name));
         // Copied: the action may install another performer.
         const ActionPerformer performer = actionPerformer();
         if (performer)
-            performer(text);
+            performer(text, origin);
     }
     // The listener may have gone with one of its actions.
     if (!alive.expired())

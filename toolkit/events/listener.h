@@ -5,7 +5,10 @@
 // id, or "ALL_MODELS"; empty means the model added last, see
 // Broadcaster::sDefaultModelName). It may also be in the own-listener lists of
 // broadcasters (Broadcaster::addListener). A listener configured from XML
-// hands action texts to the action system whenever their event arrives.
+// hands action texts to the action system whenever their event arrives,
+// with the origin of the lab content it was read from; a text into which the
+// event's values are pasted runs with the less trusted of that and the origin
+// of the action that raised the event (toolkit/base/actionorigin.h).
 //
 // Lifetime: a destroyed listener leaves neither the registry nor any
 // broadcaster holding its pointer, and a delivery in progress skips it, so a
@@ -15,6 +18,7 @@
 // raised on a worker thread go to a BroadcastCollector instead.
 #pragma once
 
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/events/kelevent.h"
 
 #include <functional>
@@ -32,7 +36,7 @@ public:
     // Performs one configured action text ("action=..." form). The action
     // system installs it while its manager exists; without it configured
     // actions are dropped.
-    using ActionPerformer = std::function<void(const kelString& actionText)>;
+    using ActionPerformer = std::function<void(const kelString& actionText, nuvelo::ActionOrigin origin)>;
 
     explicit Listener(kelXMLElement* configuration = nullptr);
     virtual ~Listener();
@@ -54,7 +58,8 @@ public:
     // Unregisters from the event, or from every event for "".
     void stopListening(const kelString& eventName);
     // Reads a "Listener" configuration: its "ListenerEvent" children register
-    // events on "ALL_MODELS" and give each its "Action" texts.
+    // events on "ALL_MODELS" and give each its "Action" texts, which keep the
+    // lab's content origin of this moment.
     void loadListenerXML(kelXMLElement* element);
     // Performs the actions configured for the event, with the argument values
     // pasted in for ValueForKey(key), VALUE_FOR_KEY(key) and ARG_VALUE[key].
@@ -77,6 +82,7 @@ private:
 
     kelStringVector mEvents;
     std::map<kelString, kelStringVector> mActions;
+    nuvelo::ActionOrigin mOrigin = nuvelo::ActionOrigin::InstalledContent;
     // The events whose actions prepareAction is performing.
     std::set<kelString> mPreparing;
     kelString mModelName;

@@ -80,10 +80,10 @@ void Button::configureWithXML(kelXMLElement* element)
     downColor_.loadFromChild(element, "DownBackgroundColor");
     disabledColor_.loadFromChild(element, "DisabledBackgroundColor");
     hotColor_.loadFromChild(element, "HotBackgroundColor");
-    kelTools::appendChildTexts(element, "PushAction", pushActions_);
-    kelTools::appendChildTexts(element, "ToggleOnAction", toggleOnActions_);
-    kelTools::appendChildTexts(element, "ToggleOffAction", toggleOffActions_);
-    kelTools::appendChildTexts(element, "RadioSelectedAction", radioActions_);
+    appendOwnActions(element, "PushAction", pushActions_);
+    appendOwnActions(element, "ToggleOnAction", toggleOnActions_);
+    appendOwnActions(element, "ToggleOffAction", toggleOffActions_);
+    appendOwnActions(element, "RadioSelectedAction", radioActions_);
     if (!radioGroup_.isEmpty())
         listenTo("RadioButtonClicked", Broadcaster::kAllModels);
 }
@@ -137,7 +137,15 @@ void Button::press(bool pressDown, bool release, bool shift, bool control)
         onMouseUp(centre, shift, control, this);
 }
 
-void Button::addEventAction(const kelString& action, const kelString& kind)
+void Button::appendOwnActions(const kelXMLElement* element, const char* name, nuvelo::OriginTexts& list) const
+{
+    kelStringVector texts;
+    kelTools::appendChildTexts(element, name, texts);
+    for (const kelString& text : texts)
+        list.push_back({text, getContentOrigin()});
+}
+
+void Button::addEventAction(const nuvelo::OriginText& action, const kelString& kind)
 {
     const kelString k = kind.toLower();
     if (k == "push")
@@ -163,11 +171,11 @@ void Button::clearActions()
     radioActions_.clear();
 }
 
-void Button::runActionList(const kelStringVector& list)
+void Button::runActionList(const nuvelo::OriginTexts& list)
 {
     // A copy: an action may change the button's lists.
-    const kelStringVector actions = list;
-    for (const kelString& action : actions)
+    const nuvelo::OriginTexts actions = list;
+    for (const nuvelo::OriginText& action : actions)
         performAction(action);
 }
 

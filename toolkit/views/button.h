@@ -67,9 +67,9 @@ public:
     // "radioselected", then runs the list of the button's current state: a
     // toggle that is down runs its whole toggle-on list, one that is up its
     // toggle-off list, a radio button that is down its radio-selected list.
-    void addEventAction(const kelString& action, const kelString& kind);
+    // The text keeps its origin: a page's text runs as the page's.
+    void addEventAction(const nuvelo::OriginText& action, const kelString& kind);
     void clearActions();
-    void runActionList(const kelStringVector& list);
 
     void onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;
     void onMouseUp(const kelPosition& p, bool shift, bool control, kelView* view) override;
@@ -94,8 +94,11 @@ private:
     void init();
     bool inside(const kelPosition& p) const;
     kelString imageToShow() const;
+    void runActionList(const nuvelo::OriginTexts& list);
+    // Appends the texts of the children of that name with the button's own origin.
+    void appendOwnActions(const kelXMLElement* element, const char* name, nuvelo::OriginTexts& list) const;
 
-    kelStringVector pushActions_, toggleOnActions_, toggleOffActions_, radioActions_;
+    nuvelo::OriginTexts pushActions_, toggleOnActions_, toggleOffActions_, radioActions_;
     bool up_ = true;
     bool upAtPress_ = true;
     bool enabled_ = true;

@@ -23,6 +23,6 @@ void kelShelfItemTarget::loadFromXML(const kelXMLElement* element)
 bool kelShelfItemTargetAction::activate()
 {
     if (nuvelo::ActionSink* sink = nuvelo::ActionSink::instance())
-        sink->performAction(action_, model_, false);
+        sink->performAction(action_, model_);
     return true;
 }

@@ -7,6 +7,7 @@
 // neither ever calls the other after its death. Main thread only.
 #pragma once
 
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/text/kelstring.h"
 
 class kelShelfItem;
@@ -38,19 +39,20 @@ protected:
     kelShelfItem* shelfItem_ = nullptr;
 };
 
-// A shelf item that performs an action string for a model when clicked.
+// A shelf item that performs an action string for a model when clicked, with
+// the origin of whoever shelved it.
 class kelShelfItemTargetAction : public kelShelfItemTarget
 {
 public:
-    kelShelfItemTargetAction(const kelString& action, nuvelo::ActionQueueKey* model)
+    kelShelfItemTargetAction(const nuvelo::OriginText& action, nuvelo::ActionQueueKey* model)
         : action_(action), model_(model)
     {
     }
     // Hands the action to the action sink when there is one; true.
     bool activate() override;
-    const kelString& getAction() const { return action_; }
+    const kelString& getAction() const { return action_.text; }
 
 private:
-    kelString action_;
+    nuvelo::OriginText action_;
     nuvelo::ActionQueueKey* model_;
 };

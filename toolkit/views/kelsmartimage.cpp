@@ -380,7 +380,7 @@ void kelSmartImage::runActions(const ActionMap& map)
         nuvelo::ActionSink* sink = nuvelo::ActionSink::instance();
         for (const kelString& action : actions)
             if (sink)
-                sink->performAction(action, view_->getModel(), false);
+                sink->performAction(action, view_->getModel(), false, view_->getContentOrigin());
     };
     run("ALL");
     run(getCurrentImageName());

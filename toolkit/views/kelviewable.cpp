@@ -77,7 +77,7 @@ bool overlapStrictly(const kelRect& a, const kelRect& b)
 } // namespace
 
 kelViewable::kelViewable(kelViewable* parent, QWidget* widget, kelGraphicsTool* tool)
-    : Broadcaster(3), widget_(widget), tool_(tool)
+    : Broadcaster(3), origin_(nuvelo::LabContentOrigin::get()), widget_(widget), tool_(tool)
 {
     if (parent) {
         parent->addChild(this);
@@ -642,13 +642,18 @@ kelXMLElement* kelViewable::saveToXML(const kelString& folder, kelXMLElement* pa
 
 int kelViewable::performAction(const kelString& action)
 {
-    kelString text = action;
+    return performAction(nuvelo::OriginText{action, origin_});
+}
+
+int kelViewable::performAction(const nuvelo::OriginText& action)
+{
+    kelString text = action.text;
     if (text.indexOf("action=loadexperiment") >= 0)
         text.append("*queue=true");
     nuvelo::ActionSink* sink = nuvelo::ActionSink::instance();
     if (!sink)
         return 1;
-    return sink->performAction(text, getModel(), false);
+    return sink->performAction(text, getModel(), false, nuvelo::lessTrusted(action.origin, origin_));
 }
 
 void kelViewable::adoptAuxiliary(QObject* object, bool secondList)

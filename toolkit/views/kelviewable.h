@@ -16,6 +16,7 @@
 // Main thread only; the map and the actor registry have no lock.
 #pragma once
 
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/geometry/kelrect.h"
@@ -117,8 +118,14 @@ public:
 
     kelXMLElement* saveToXML(const kelString& folder, kelXMLElement* parentElement);
     // Hands the text with this viewable's model to the action sink; true when
-    // there is none.
+    // there is none. The viewable's own texts come from the content that
+    // built it and run with its origin; a stored text runs with the less
+    // trusted of its own origin and the viewable's.
     int performAction(const kelString& action);
+    int performAction(const nuvelo::OriginText& action);
+    // The origin of the content that built the viewable: the lab's content
+    // origin when it was made.
+    nuvelo::ActionOrigin getContentOrigin() const { return origin_; }
 
     // Objects a subclass hands over to be deleted with the viewable (only
     // those still alive then).
@@ -160,6 +167,7 @@ public:
 private:
 
     kelString viewId_;
+    nuvelo::ActionOrigin origin_;
     kelView* ownerView_ = nullptr;
     kelViewable* parent_ = nullptr;
     QWidget* widget_ = nullptr;

@@ -80,7 +80,7 @@ void kelView::runRegionActions(const kelPosition& p, bool shift, bool control)
             action.replace("MOUSEPOS_X", roundedText(p.x));
             action.replace("MOUSEPOS_Y", roundedText(p.y));
             if (sink)
-                sink->performAction(action, getModel(), false);
+                sink->performAction(action, getModel(), false, getContentOrigin());
         }
     }
 }

@@ -77,7 +77,7 @@ void NavigationMenu::runActions(const kelStringVector& list)
 {
     for (const kelString& action : list)
         if (ActionSink* sink = ActionSink::instance())
-            sink->performAction(action, nullptr, false);
+            sink->performAction(action, nullptr, false, LabContentOrigin::get());
 }
 
 void NavigationMenu::setState(bool newState)

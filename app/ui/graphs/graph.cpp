@@ -156,7 +156,8 @@ void ActionRenderer::updateForTimestep(int t)
     ActionSink* sink = ActionSink::instance();
     auto* user = dynamic_cast<ModelUser*>(getGraph());
     if (sink)
-        sink->performAction(found->second, user ? user->getModel() : nullptr, false);
+        sink->performAction(found->second, user ? user->getModel() : nullptr, false,
+                            getGraph() ? getGraph()->getContentOrigin() : LabContentOrigin::get());
 }
 
 } // namespace nuvelo

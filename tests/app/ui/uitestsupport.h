@@ -28,9 +28,11 @@
 // The view tests' recording sink, which can also act on what it records.
 struct UiSink : RecordingSink
 {
-    int performAction(const kelString& action, nuvelo::ActionQueueKey* model, bool replace) override
+    using RecordingSink::performAction;
+    int performAction(const kelString& action, nuvelo::ActionQueueKey* model, bool replace,
+                      nuvelo::ActionOrigin origin) override
     {
-        RecordingSink::performAction(action, model, replace);
+        RecordingSink::performAction(action, model, replace, origin);
         if (onAction)
             onAction(action);
         return 0;

@@ -67,7 +67,7 @@ class ActionCapture
 public:
     ActionCapture()
     {
-        previous_ = Listener::setActionPerformer([this](const kelString& t) { texts.push_back(t); });
+        previous_ = Listener::setActionPerformer([this](const kelString& t, nuvelo::ActionOrigin) { texts.push_back(t); });
     }
     ~ActionCapture() { Listener::setActionPerformer(std::move(previous_)); }
     kelStringVector texts;
@@ -383,7 +383,7 @@ TEST(Listener, ConfiguredActionsDoNotStartThemselvesAgain)
     Broadcaster broadcaster(1);
     kelStringVector performed;
     const Listener::ActionPerformer previous =
-        Listener::setActionPerformer([&](const kelString& text) {
+        Listener::setActionPerformer([&](const kelString& text, nuvelo::ActionOrigin) {
             performed.push_back(text);
             if (performed.size() < 50)
                 broadcaster.broadcast(text.mid(6).beforeChar('*', false));
@@ -395,7 +395,7 @@ TEST(Listener, ConfiguredActionsDoNotStartThemselvesAgain)
 
     // Once they ended, the event starts them again.
     performed.clear();
-    Listener::setActionPerformer([&](const kelString& text) { performed.push_back(text); });
+    Listener::setActionPerformer([&](const kelString& text, nuvelo::ActionOrigin) { performed.push_back(text); });
     broadcaster.broadcast("ping");
     Listener::setActionPerformer(previous);
     EXPECT_EQ(performed.size(), 2u);

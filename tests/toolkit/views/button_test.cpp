@@ -126,14 +126,14 @@ TEST_F(ViewTest, AddingAToggleOnActionToADownToggleRunsTheWholeList)
     auto toggle = makeButton("<ButtonType>toggle</ButtonType><IsUp>false</IsUp>"
                              "<ToggleOnAction>action=first</ToggleOnAction>",
                              &tool);
-    toggle->addEventAction("action=second", "ToggleOn");
+    toggle->addEventAction({"action=second"}, "ToggleOn");
     EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=first", "action=second"}));
     sink.actions.clear();
-    toggle->addEventAction("action=ignored", "nonsense");
+    toggle->addEventAction({"action=ignored"}, "nonsense");
     EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=first", "action=second"}));
     sink.actions.clear();
     auto push = makeButton("", &tool);
-    push->addEventAction("action=p", "PUSH");
+    push->addEventAction({"action=p"}, "PUSH");
     EXPECT_TRUE(sink.actions.empty());
     push->press(true, true, false, false);
     EXPECT_EQ(sink.actions, (std::vector<kelString>{"action=p"}));

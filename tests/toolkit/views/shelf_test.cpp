@@ -185,7 +185,7 @@ TEST_F(ShelfTest, ShelvingATargetAgainReusesItsItemAndShowsIt)
 TEST_F(ShelfTest, ActionItemsPerformTheirAction)
 {
     std::unique_ptr<kelShelf> s = shelf("");
-    kelShelfItem* item = shelve("tab", "run", new kelShelfItemTargetAction("resetmodel", nullptr));
+    kelShelfItem* item = shelve("tab", "run", new kelShelfItemTargetAction({"resetmodel"}, nullptr));
     ASSERT_TRUE(item);
     click(*item->getButton());
     EXPECT_EQ(sink.actions, std::vector<kelString>{"resetmodel"});

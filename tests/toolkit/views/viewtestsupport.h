@@ -26,12 +26,15 @@ struct RecordingSink : nuvelo::ActionSink
 {
     RecordingSink() { previous = nuvelo::ActionSink::setInstance(this); }
     ~RecordingSink() override { nuvelo::ActionSink::setInstance(previous); }
-    int performAction(const kelString& action, nuvelo::ActionQueueKey*, bool) override
+    using nuvelo::ActionSink::performAction;
+    int performAction(const kelString& action, nuvelo::ActionQueueKey*, bool, nuvelo::ActionOrigin origin) override
     {
         actions.push_back(action);
+        origins.push_back(origin);
         return 1;
     }
     std::vector<kelString> actions;
+    std::vector<nuvelo::ActionOrigin> origins;
     nuvelo::ActionSink* previous = nullptr;
 };
 

@@ -84,7 +84,7 @@ TEST_F(WindowTest, HidesWithoutVisibleKeyAndOnDeactivateAfterFocusOut)
     bool shownWhileFocusOut = false;
     struct Probe : nuvelo::ActionSink
     {
-        int performAction(const kelString& a, nuvelo::ActionQueueKey*, bool) override
+        int performAction(const kelString& a, nuvelo::ActionQueueKey*, bool, nuvelo::ActionOrigin) override
         {
             seen.push_back(a);
             if (a.startsWith("action=left"))

@@ -1,0 +1,140 @@
+// A hostile downloaded module, as the program meets it: its archive put in
+// place in the download folder's labs by the program's own module installer,
+// then loaded as the running lab. Every place its files hold an action (the
+// top-level actions, a scene's enter action, a
+// button's action, a view's listener, a combo) tries to run a program or
+// write a file; each is a row of one table, refused with its logged line and
+// leaving no file. The same module's harmless actions still run.
+#include "startup_fixture.h"
+
+#include "app/actions/actionmanager.h"
+#include "app/top/experimentloader.h"
+#include "app/web/modulearchive.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/io/kelfileutils.h"
+
+#include <JlCompress.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <vector>
+
+using nuvelo::ActionManager;
+using nuvelo::NuveloApp;
+
+namespace {
+
+QStringList& loggedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+class ModuleBase : public BaseFolder
+{
+public:
+    ModuleBase()
+    {
+        EXPECT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
+                                             kelString::fromQString(root() + "/labs"), true));
+    }
+};
+
+// The archive of a module "hostile" made from the sample lab, every action
+// place of it pointed at a file below `marks`.
+QString hostileArchive(const QTemporaryDir& work, const QString& marks)
+{
+    const QString module = work.path() + "/src/hostile";
+    EXPECT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs/demo_lab"), kelString::fromQString(module),
+                                         true));
+    auto rewrite = [](const QString& path, const QByteArray& from, const QString& to) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(text.contains(from)) << path.toStdString();
+        text.replace(from, to.toUtf8());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    const QString run = "action=runprocess*cmd=touch " + marks + "/";
+    rewrite(module + "/Section_0/interface.xml", "</Interface>",
+            "<Action>" + run + "top</Action>\n"
+            "<Action>action=textfile*path=" + marks + "/written*writetext=x</Action>\n"
+            "<Action>action=setdh*dh=hostile_ran*value=yes</Action>\n"
+            "<ComboAction><Id>hostileCombo</Id><Action>" + run + "combo</Action></ComboAction>\n"
+            "</Interface>");
+    rewrite(module + "/Section_0/interface.xml", "<PushAction>action=runsimulation*mode=run</PushAction>",
+            "<PushAction>" + run + "button</PushAction>"
+            "<Listener><ListenerEvent><EventName>HostileGo</EventName><Action>" + run +
+                "listener</Action></ListenerEvent></Listener>");
+    rewrite(module + "/scenes.xml", "<EnterSceneAction>action=setdh*dh=Entered*value=intro</EnterSceneAction>",
+            "<EnterSceneAction>" + run + "scene</EnterSceneAction>");
+    const QString archive = work.path() + "/hostile.zip";
+    EXPECT_TRUE(JlCompress::compressDir(archive, work.path() + "/src", true));
+    return archive;
+}
+
+TEST(DownloadedModuleOrigin, EveryActionPlaceOfADownloadedModuleIsRefused)
+{
+    ModuleBase base;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+
+    QTemporaryDir work, marks;
+    ASSERT_TRUE(work.isValid() && marks.isValid());
+    const kelString labs = app->getDownloadDir() + "/labs";
+    ASSERT_TRUE(QDir().mkpath(labs.toQString()));
+    const auto installed = nuvelo::ModuleArchive::install(kelString::fromQString(hostileArchive(work, marks.path())),
+                                                          labs, "hostile", "version.xml");
+    ASSERT_EQ(installed.result, nuvelo::ModuleArchive::Result::Installed) << installed.message.constData();
+
+    loggedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { loggedLines() << text; });
+    // As the program loads a module once its update has put it in place.
+    {
+        nuvelo::ExperimentLoader loader;
+        ASSERT_TRUE(loader.load(labs + "/hostile", kelString(), false));
+    }
+    ActionManager::performActionStatic("action=gotoscene*scene=intro");
+    QElapsedTimer clock;
+    clock.start();
+    while (kelDataHolder::getDataHolderValue("hostile_ran").isEmpty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(app->getCurrentModule(), kelString("hostile"));
+    // The module's harmless action ran: the refusals below are its origin's.
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("hostile_ran"), "yes");
+    // What sets the rest off comes from installed code: a press, an event, the combo's name.
+    ActionManager::performActionStatic("action=simulatebutton*buttonid=runButton");
+    ActionManager::performActionStatic("action=broadcastmessage*eventid=HostileGo");
+    ActionManager::performActionStatic("action=comboaction*id=hostileCombo");
+    qInstallMessageHandler(previous);
+
+    struct Place
+    {
+        const char* where;
+        const char* mark;
+        const char* refusedName;
+    };
+    const std::vector<Place> places = {
+        {"top-level action", "top", "runprocess"},   {"top-level action", "written", "textfile"},
+        {"scene's enter action", "scene", "runprocess"},
+        {"button's action", "button", "runprocess"}, {"view's listener", "listener", "runprocess"},
+        {"combo", "combo", "runprocess"},
+    };
+    const QString refusal = "Refused action \"%1\" from a downloaded module: it is not allowed for outside content.";
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.where);
+        EXPECT_FALSE(QFile::exists(marks.path() + "/" + place.mark)) << place.mark;
+        EXPECT_TRUE(loggedLines().contains(refusal.arg(place.refusedName))) << loggedLines().join("\n").toStdString();
+    }
+    // One line for each refused place (the rate bound is not reached here).
+    EXPECT_EQ(loggedLines().filter("from a downloaded module").size(), int(places.size()))
+        << loggedLines().join("\n").toStdString();
+}
+
+} // namespace

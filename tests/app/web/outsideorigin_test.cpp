@@ -1,0 +1,173 @@
+// What a hostile lab page tries with the installed interface, in the real
+// web engine through its real bridge: storing its text as an installed
+// button's action and pressing the button (from the page, and with a real
+// pointer), and feeding an installed listener whose action pastes the
+// event's values. Every attempt is a row of one table; each is refused with
+// one logged line and leaves no file behind. The same routes with installed
+// text still work, and so does the page's own allowed work.
+#include "app/actions/actionmanager.h"
+#include "app/ui/drawtool.h"
+#include "tests/app/web/restsupport.h"
+#include "tests/app/web/websupport.h"
+#include "tests/toolkit/views/xpointer.h"
+#include "toolkit/base/guimode.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/views/button.h"
+#include "toolkit/xml/kelxmlelement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using resttest::RestPage;
+
+namespace {
+
+// A listener of the installed interface: its action runs what the event's
+// "cmd" value says, as a lab's listener that hands a value on would.
+class InstalledListener : public Listener
+{
+public:
+    explicit InstalledListener(kelXMLElement* element) : Listener(element) {}
+    void handleEvent(kelEvent, Broadcaster*) override {}
+};
+
+class OutsideOriginTest : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite() { RestPage::release(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        page = &RestPage::get();
+        page->forget();
+        // The interface's action names exist in the graphical program.
+        nuvelo::ActionManager::release();
+        kelTools::setGuiMode(true);
+        nuvelo::ActionManager::instance();
+        const auto element = webtest::element(
+            "<Button><ViewId>installedButton</ViewId>"
+            "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>80</Width><Height>30</Height></ScreenRect>"
+            "<Text>Go</Text><PushAction>action=setdh*dh=oo_installedclick*value=yes</PushAction></Button>");
+        ASSERT_NE(element, nullptr);
+        button.reset(new nuvelo::Button(nullptr, nuvelo::DrawTool::instance(), element.get()));
+        button->configureWithXML(element.get()); // as the interface loader configures a view
+        ASSERT_EQ(kelViewable::findViewable("installedButton"), button.get());
+        ASSERT_TRUE(xpointer::showAt(button.get(), QPoint(40, 40)));
+        const auto configuration = webtest::element(
+            "<Listener><ListenerEvent><EventName>HostileRun</EventName>"
+            "<Action>action=runprocess*cmd=ValueForKey(cmd)</Action></ListenerEvent>"
+            "<ListenerEvent><EventName>HostileWrite</EventName>"
+            "<Action>action=textfile*path=ValueForKey(path)*writetext=x</Action></ListenerEvent>"
+            "<ListenerEvent><EventName>PlainEvent</EventName>"
+            "<Action>action=setdh*dh=oo_plain*value=ran</Action></ListenerEvent></Listener>");
+        ASSERT_NE(configuration, nullptr);
+        listener = std::make_unique<InstalledListener>(configuration.get());
+        kelDataHolder::setDataHolderValue("oo_installedclick", "");
+        kelDataHolder::setDataHolderValue("oo_plain", "");
+    }
+
+    void TearDown() override
+    {
+        listener.reset();
+        button.reset();
+        nuvelo::ActionManager::release();
+        kelTools::setGuiMode(false);
+    }
+
+    QJsonObject perform(const QString& action)
+    {
+        const QString id = "o" + QString::number(++counter);
+        page->call("GET", "/performaction", {{"callbackId", id}, {"action", action}});
+        return page->answer(id);
+    }
+
+    QString path(const QString& name) const { return folder.path() + "/" + name; }
+    bool clickButton() { return xpointer::click(button.get(), QPoint(40, 15)); }
+
+    QTemporaryDir folder;
+    RestPage* page = nullptr;
+    std::unique_ptr<nuvelo::Button> button;
+    std::unique_ptr<InstalledListener> listener;
+    int counter = 0;
+};
+
+TEST_F(OutsideOriginTest, EveryRouteOfAPagesTextIntoInstalledContentIsRefused)
+{
+    struct Attempt
+    {
+        const char* route;
+        // Page requests, in order; MARK stands for the file the attempt would make.
+        std::vector<QString> pageActions;
+        bool clickAfter; // a real click on the installed button follows
+        const char* refusedName;
+    };
+    const QString run = "action=runprocess#cmd=touch MARK";
+    const std::vector<Attempt> attempts = {
+        {"button action pressed by the page",
+         {"action=addbuttonaction*actionbutton=installedButton*addaction=" + run,
+          "action=simulatebutton*buttonid=installedButton"},
+         false, "runprocess"},
+        {"button action pressed by a real click",
+         {"action=addbuttonaction*actionbutton=installedButton*addaction=" + run}, true, "runprocess"},
+        {"button action writing a file",
+         {"action=addbuttonaction*actionbutton=installedButton*addaction=action=textfile#path=MARK#writetext=x",
+          "action=simulatebutton*buttonid=installedButton"},
+         false, "textfile"},
+        {"installed listener pasting the page's command",
+         {"action=broadcastmessage*eventid=HostileRun*cmd=touch MARK"}, false, "runprocess"},
+        {"installed listener pasting the page's path",
+         {"action=broadcastmessage*eventid=HostileWrite*path=MARK"}, false, "textfile"},
+    };
+    int row = 0;
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.route);
+        const QString mark = path("mark" + QString::number(row++));
+        webtest::LogCapture log;
+        for (QString action : attempt.pageActions) {
+            action.replace("MARK", mark);
+            EXPECT_FALSE(perform(action).value("state").toString().isEmpty()) << action.toStdString();
+        }
+        if (attempt.clickAfter) {
+            ASSERT_TRUE(clickButton());
+        }
+        EXPECT_FALSE(QFile::exists(mark));
+        EXPECT_TRUE(log.contains(QString("Refused action \"%1\" from a page: it is not allowed for outside content.")
+                                     .arg(attempt.refusedName)))
+            << log.lines.join("\n").toStdString();
+    }
+
+    // The routes themselves work for installed text: the listener runs the
+    // command an installed broadcast hands it, and the button's own action
+    // runs on a click.
+    const QString installed = path("installed");
+    EXPECT_EQ(nuvelo::ActionManager::performActionStatic(
+                  kelString::fromQString("action=broadcastmessage*eventid=HostileRun*cmd=touch " + installed)),
+              0);
+    EXPECT_TRUE(QFile::exists(installed));
+    button->clearActions();
+    button->addEventAction({"action=setdh*dh=oo_installedclick*value=yes"}, "push");
+    ASSERT_TRUE(clickButton());
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("oo_installedclick"), "yes");
+}
+
+TEST_F(OutsideOriginTest, APagesOwnWorkStillRuns)
+{
+    // Holders, broadcasts that only trigger installed text, and a button
+    // action of the page's own that does what a page may.
+    EXPECT_EQ(perform("action=setdh*dh=oo_note*value=mine").value("state").toString(), "resolved");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("oo_note"), "mine");
+    EXPECT_EQ(perform("action=broadcastmessage*eventid=PlainEvent").value("state").toString(), "resolved");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("oo_plain"), "ran");
+    perform("action=addbuttonaction*actionbutton=installedButton*addaction=action=setdh#dh=oo_pageclick#value=ok");
+    ASSERT_TRUE(clickButton());
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("oo_pageclick"), "ok");
+}
+
+} // namespace

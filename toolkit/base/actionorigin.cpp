@@ -1,0 +1,53 @@
+#include "toolkit/base/actionorigin.h"
+
+namespace nuvelo {
+
+namespace {
+
+int outsideRank(ActionOrigin origin)
+{
+    return origin == ActionOrigin::Page ? 2 : origin == ActionOrigin::DownloadedModule ? 1 : 0;
+}
+
+ActionOrigin sLabContentOrigin = ActionOrigin::InstalledContent;
+// Per thread: a model step on a worker thread broadcasts with no page behind it.
+thread_local ActionOrigin tPerforming = ActionOrigin::InstalledContent;
+
+} // namespace
+
+ActionOrigin lessTrusted(ActionOrigin a, ActionOrigin b)
+{
+    return outsideRank(b) > outsideRank(a) ? b : a;
+}
+
+bool isOutsideOrigin(ActionOrigin origin)
+{
+    return outsideRank(origin) > 0;
+}
+
+ActionOrigin LabContentOrigin::get()
+{
+    return sLabContentOrigin;
+}
+
+void LabContentOrigin::set(ActionOrigin origin)
+{
+    sLabContentOrigin = origin;
+}
+
+PerformingOrigin::PerformingOrigin(ActionOrigin origin) : previous_(tPerforming)
+{
+    tPerforming = origin;
+}
+
+PerformingOrigin::~PerformingOrigin()
+{
+    tPerforming = previous_;
+}
+
+ActionOrigin PerformingOrigin::current()
+{
+    return tPerforming;
+}
+
+} // namespace nuvelo
