@@ -306,6 +306,9 @@ int ActionManager::doPerform(Action& action)
     // Pages and downloaded modules may not use the dangerous names.
     if (ActionGuard::refuses(action))
         return kFailed;
+    // What the action writes is outside text when its cause is outside or
+    // outside text took part in it (a capture, an XML value, a copy).
+    const kelDataHolder::DerivationScope derived(ActionGuard::isOutsideOrigin(action.getOrigin()));
     return performer->perform(action) != 0 ? kFailed : kPerformed;
 }
 
