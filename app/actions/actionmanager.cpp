@@ -300,8 +300,11 @@ int ActionManager::doPerform(Action& action)
     // Pages and downloaded modules use only what their table grants.
     if (ActionGuard::refuses(action))
         return kFailed;
-    // What the action raises (a broadcast's values) carries its origin.
+    // What the action raises (a broadcast's values) carries its origin, and
+    // what it writes is outside text when its cause is outside or outside
+    // text took part in it (a capture, an XML value, a copy).
     const PerformingOrigin performing(action.getOrigin());
+    const kelDataHolder::DerivationScope derived(ActionGuard::isOutsideOrigin(action.getOrigin()));
     return performer->perform(action) != 0 ? kFailed : kPerformed;
 }
 

@@ -8,6 +8,7 @@
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
+#include "app/web/outbounddoor.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
@@ -154,6 +155,8 @@ int ApplicationActionPerformer::openFile(Action& action)
 {
     kelString path = action.getParam("path");
     if (path.startsWith("http://") || path.startsWith("https://")) {
+        if (!OutboundDoor::admitsAddress("an address for the browser", path))
+            return 1;
         NuveloApp::openUrl(path);
         return 0;
     }

@@ -391,7 +391,7 @@ int ApplicationActionPerformer::setValue(Action& action)
     // What a page or a downloaded module sets stays outside text: read back,
     // it reaches no secret and no function macro. The settings file keeps no
     // such mark, so a setting of theirs holding a macro is refused.
-    const bool outside = ActionGuard::isOutsideOrigin(action.getOrigin());
+    const bool outside = ActionGuard::isOutsideOrigin(action.getOrigin()) || kelDataHolder::outsideTookPart();
     if (setting && outside && value.indexOf(kelString("$$_")) >= 0) {
         ActionGuard::logRefusal("Refused to set \"" + key + "\" to a macro from outside content.");
         return 1;

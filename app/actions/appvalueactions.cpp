@@ -123,6 +123,8 @@ int ApplicationActionPerformer::xmlValue(Action& action)
         const kelString path = ContentFolders::confinedPath(file, ContentFolders::Use::Read);
         if (!path.isEmpty())
             root.reset(kelXMLElement::fromFile(path));
+        // A file's text is outside text, as "readtextfile" marks it.
+        kelDataHolder::noteOutsidePart();
     }
     if (!root) {
         const kelString text = action.getParam("xml");

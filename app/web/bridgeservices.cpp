@@ -47,7 +47,7 @@ void BridgeRequest::error(int code, const kelString& errorText)
 void BridgeRequest::answerWithError(int code, const kelString& response, const kelString& errorText)
 {
     settled = true;
-    bridge->handleCallback(code, response, errorText, callbackId, props);
+    bridge->handleCallback(document, code, response, errorText, callbackId, props);
 }
 
 namespace BridgeServices {

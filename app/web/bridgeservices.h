@@ -23,6 +23,7 @@ class HtmlQtBridge;
 struct BridgeRequest
 {
     HtmlQtBridge* bridge = nullptr;
+    quint64 document = 0; // the serial of the document that asked
     kelString method;   // lower-cased
     kelString path;     // lower-cased
     kelString pagePath; // as the page sent it

@@ -43,6 +43,16 @@ void HtmlQtBridge::setJavaScriptListener(const kelString& event, const kelString
     listeners_[event.toLower()] = function;
 }
 
+void HtmlQtBridge::beginDocument()
+{
+    ++document_;
+}
+
+bool HtmlQtBridge::showsDocument(const HtmlQtBridge* bridge, quint64 document)
+{
+    return isLive(bridge) && bridge->document_ == document;
+}
+
 std::vector<HtmlQtBridge*> HtmlQtBridge::allBridges()
 {
     return LiveBridges::all();
@@ -59,8 +69,13 @@ void HtmlQtBridge::clientService(const QString& method, const QString& path, con
     if (!view_)
         return;
     if (!view_->showsTrustedPage()) {
-        qWarning("Refused page request %s from untrusted page: %s", qPrintable(path),
-                 view_->currentUrl().constData());
+        // One line per document: a page that keeps asking does not flood the log.
+        if (refusedDocument_ != document_) {
+            refusedDocument_ = document_;
+            qWarning("Refused page request %s from untrusted page: %s (further requests of this page are "
+                     "refused silently)",
+                     qPrintable(path), view_->currentUrl().constData());
+        }
         return;
     }
     QJsonParseError parseError{};
@@ -74,6 +89,7 @@ void HtmlQtBridge::clientService(const QString& method, const QString& path, con
 
     BridgeRequest request;
     request.bridge = this;
+    request.document = document_;
     request.args = document.object();
     request.pagePath = kelString::fromQString(path);
     request.path = request.pagePath.toLower();
@@ -86,11 +102,11 @@ void HtmlQtBridge::clientService(const QString& method, const QString& path, con
     BridgeServices::dispatch(request);
 }
 
-void HtmlQtBridge::handleCallback(int respCode, const kelString& response, const kelString& error,
-                                  const kelString& callbackId, QVariantMap& props, int qtErrorCode,
-                                  const kelString& qtErrorString)
+void HtmlQtBridge::handleCallback(quint64 document, int respCode, const kelString& response,
+                                  const kelString& error, const kelString& callbackId, QVariantMap& props,
+                                  int qtErrorCode, const kelString& qtErrorString)
 {
-    if (callbackId.isEmpty())
+    if (callbackId.isEmpty() || document != document_)
         return;
     if (!props.contains("timestamp"))
         props.insert("timestamp",

@@ -13,6 +13,11 @@
 // inside the labs folders, or qrc:); from any other page they are refused
 // and logged, and their promise never settles.
 //
+// Answers belong to the document that asked: the view starts a new document
+// serial at every load, a request takes the serial of the document that
+// sent it, and an answer (however late: a slow REST call, a download) is
+// delivered only while that document is still shown.
+//
 // Ownership: the view creates its bridge and deletes it with itself; the
 // bridge never owns the view (null for a detached bridge, which answers
 // nothing). The registry of live bridges lets late answers find out whether
@@ -45,6 +50,16 @@ public:
 
     HtmlView* getView() const { return view_; }
 
+    // The serial of the document shown now (never 0); the view starts a
+    // new one at every load.
+    quint64 documentSerial() const { return document_; }
+    void beginDocument();
+    // Back to the document shown before a load that never replaced it (a
+    // navigation the view refused).
+    void resumeDocument(quint64 document) { document_ = document; }
+    // Whether the bridge still lives and shows the document of that serial.
+    static bool showsDocument(const HtmlQtBridge* bridge, quint64 document);
+
     // The page function registered for a (lower-cased) event, "" when none.
     kelString getJavaScriptListener(const kelString& event) const;
     void setJavaScriptListener(const kelString& event, const kelString& function);
@@ -68,10 +83,12 @@ public:
     static kelString errorObjectText(int code, const kelString& error, int qtErrorCode,
                                      const kelString& qtErrorString);
 
-    // Answers one request: resolves for 200 to 299, else rejects. Nothing
-    // for an empty callback id. props receives "timestamp" when it lacks one.
-    // (A plain method, not a slot, so pages cannot call it over the channel.)
-    void handleCallback(int respCode, const kelString& response, const kelString& error,
+    // Answers one request of the document of that serial: resolves for 200
+    // to 299, else rejects. Nothing for an empty callback id, nor once the
+    // view has moved on to another document. props receives "timestamp"
+    // when it lacks one. (A plain method, not a slot, so pages cannot call
+    // it over the channel.)
+    void handleCallback(quint64 document, int respCode, const kelString& response, const kelString& error,
                         const kelString& callbackId, QVariantMap& props, int qtErrorCode = -1,
                         const kelString& qtErrorString = kelString());
 
@@ -83,6 +100,8 @@ public Q_SLOTS:
 
 private:
     HtmlView* view_;
+    quint64 document_ = 1;
+    quint64 refusedDocument_ = 0; // the last document whose refusal was logged
     std::map<kelString, kelString> listeners_;
 };
 

@@ -7,6 +7,7 @@
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlviewwebengine.h"
 #include "app/web/labfolders.h"
+#include "app/web/outbounddoor.h"
 #include "app/web/pageaccess.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
@@ -130,7 +131,8 @@ void HtmlView::loadTagFilenameMap(bool clear, const kelString& moduleFolder)
 
 void HtmlView::openInBrowser(const kelString& url)
 {
-    QDesktopServices::openUrl(QUrl(url.toQString()));
+    if (OutboundDoor::admitsAddress("an address for the browser", url))
+        QDesktopServices::openUrl(QUrl(url.toQString()));
 }
 
 bool HtmlView::print()

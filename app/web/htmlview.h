@@ -75,8 +75,10 @@ public:
     // Performs the action with "*_htmlview=" + ViewId, as a page action.
     void runLinkAction(const kelString& action);
 
-    // Whether the page shown may use the bridge and run action links.
-    bool showsTrustedPage() const;
+    // Whether the page shown may use the bridge and run action links: a
+    // trusted address (the concrete view also asks that its document loaded
+    // as such).
+    virtual bool showsTrustedPage() const;
 
     HtmlQtBridge* getBridge() const { return bridge_.get(); }
     bool isInstructionView() const { return instruction_; }

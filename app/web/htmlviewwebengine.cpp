@@ -2,6 +2,7 @@
 
 #include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
+#include "app/web/outbounddoor.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/kelproperty.h"
@@ -57,6 +58,8 @@ HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
     page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
     for (const char* event : {"SceneEntered", "HtmlZoomChanged", "PdfFileSaved", "InstructionsPageRendered"})
         listenTo(event, Broadcaster::kAllModels);
+    connect(this, &QWebEngineView::loadStarted, this, &HtmlViewWebEngine::onLoadStarted);
+    connect(this, &QWebEngineView::urlChanged, this, &HtmlViewWebEngine::onUrlChanged);
     connect(this, &QWebEngineView::loadFinished, this, &HtmlViewWebEngine::onLoadFinished);
     connect(this, &QWebEngineView::loadProgress, this, &HtmlViewWebEngine::onLoadProgress);
 }
@@ -182,6 +185,9 @@ bool HtmlViewWebEngine::filterNavigation(const QUrl& url, bool isMainFrame)
                      currentUrl().constData());
         return false;
     }
+    // An address holding a secret goes nowhere, whoever built it.
+    if (!OutboundDoor::admitsAddress("a page load", text))
+        return false;
     setLastAcceptedUrl(text);
     if (isMainFrame)
         attachChannel(ContentFolders::isTrustedPage(url));
@@ -201,14 +207,43 @@ bool HtmlViewWebEngine::isChannelAttached() const
     return channelInPageWorld_ && page_->webChannel() == channel_;
 }
 
+bool HtmlViewWebEngine::showsTrustedPage() const
+{
+    return !loadFailed_ && HtmlView::showsTrustedPage();
+}
+
+void HtmlViewWebEngine::onLoadStarted()
+{
+    urlAtLoadStart_ = url();
+    documentAtLoadStart_ = getBridge()->documentSerial();
+    loadFailed_ = false;
+    getBridge()->beginDocument();
+}
+
+void HtmlViewWebEngine::onUrlChanged(const QUrl& url)
+{
+    // History navigation and redirects change the address without asking
+    // the filter again for the document that comes.
+    attachChannel(!loadFailed_ && ContentFolders::isTrustedPage(url));
+}
+
 void HtmlViewWebEngine::onLoadProgress(int progress)
 {
     if (progress <= 99)
         speakableText_ = kNotReady;
 }
 
-void HtmlViewWebEngine::onLoadFinished(bool)
+void HtmlViewWebEngine::onLoadFinished(bool ok)
 {
+    if (!ok && url() == urlAtLoadStart_ && !urlAtLoadStart_.isEmpty()) {
+        // The load was refused or stopped: the page shown is still the one
+        // that was there.
+        getBridge()->resumeDocument(documentAtLoadStart_);
+        return;
+    }
+    // An error page holds no transport, whatever address it shows.
+    loadFailed_ = !ok;
+    attachChannel(ok && ContentFolders::isTrustedPage(url()));
     applyZoom();
     if (firstLoad_) {
         // The page lays itself out again once it knows its real size.

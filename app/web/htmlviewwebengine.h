@@ -10,11 +10,16 @@
 // the script world the transport lives in: the page's own (main) world while
 // the main frame shows a trusted page (a file inside the labs folders, or
 // qrc:), an application world that page scripts cannot see for any other.
-// The world is chosen before a load the view starts and again when a
-// navigation is accepted, so the document that comes next gets the right
-// one. The bridge still refuses requests unless a trusted page is shown.
-// Action links run only from the main frame of a trusted page; others are
-// refused and logged.
+// The world is chosen before a load the view starts, when a navigation is
+// accepted, and again whenever the main frame's address changes (a page
+// reached by Back or Forward from the context menu, a redirect) and when a
+// load fails (an error page is no lab page, whatever its address), so every
+// document has the transport its own address and load earn. The bridge still
+// refuses requests unless a trusted page is shown. Action links run only
+// from the main frame of a trusted page; others are refused and logged.
+//
+// Every load starts a new document on the bridge (HtmlQtBridge), so late
+// answers reach only the document that asked.
 //
 // Answers that arrive later from the engine (plain text, PDF bytes) carry
 // the view's serial number and are dropped when the view has gone: the set
@@ -76,6 +81,7 @@ public:
     // Whether the page's scripts can reach the channel (a trusted page is
     // shown or being loaded).
     bool isChannelAttached() const;
+    bool showsTrustedPage() const override;
     QWebChannel* channel() const { return channel_; }
 
     bool isInstructionsView() const;
@@ -93,6 +99,8 @@ Q_SIGNALS:
     void speakableTextReady(const kelString& text);
 
 public Q_SLOTS:
+    void onLoadStarted();
+    void onUrlChanged(const QUrl& url);
     void onLoadFinished(bool ok);
     void onLoadProgress(int progress);
     void doPrint();
@@ -113,6 +121,11 @@ private:
     WebEnginePage* page_ = nullptr;
     QWebChannel* channel_ = nullptr;
     bool channelInPageWorld_ = false;
+    bool loadFailed_ = false;
+    // What was shown when the current load started: a load that ends
+    // without leaving it (a refused navigation) started no document.
+    QUrl urlAtLoadStart_;
+    quint64 documentAtLoadStart_ = 0;
     kelString speakableText_ = kNotReady;
     bool firstLoad_ = true;
 };

@@ -89,9 +89,11 @@ kelNetworkUtils* kelNetworkUtils::forCurrentThread()
 }
 
 QNetworkReply* kelNetworkUtils::sendRequest(int verb, const kelString& url, const kelString& headers,
-                                            const kelString& body)
+                                            const kelString& body, OutboundDoor::Body kind)
 {
     instance();
+    if (!OutboundDoor::admitsRequest("a request", url, headers, body, kind))
+        return nullptr;
     QNetworkRequest request(QUrl(QString::fromUtf8(url), QUrl::TolerantMode));
     if (!headers.isEmpty()) {
         for (const QByteArray& entry : static_cast<const QByteArray&>(headers).split(';')) {
@@ -125,12 +127,12 @@ QNetworkReply* kelNetworkUtils::sendRequest(int verb, const kelString& url, cons
 
 int kelNetworkUtils::sendAndWait(int verb, const kelString& url, int limitMs, const kelString& headers,
                                  const kelString& body, QByteArray* response,
-                                 std::map<kelString, kelString>* responseHeaders)
+                                 std::map<kelString, kelString>* responseHeaders, OutboundDoor::Body kind)
 {
     QByteArray scratch;
     QByteArray& out = response ? *response : scratch;
     out.clear();
-    QPointer<QNetworkReply> reply = sendRequest(verb, url, headers, body);
+    QPointer<QNetworkReply> reply = sendRequest(verb, url, headers, body, kind);
     if (!reply)
         return 0;
     const bool finished = reply->isFinished() || waitFor(reply.data(), &QNetworkReply::finished, limitMs);

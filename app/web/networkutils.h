@@ -23,6 +23,7 @@
 // this platform (always false), and "tcp_chilkat" uses a plain QTcpSocket.
 #pragma once
 
+#include "app/web/outbounddoor.h"
 #include "toolkit/events/listener.h"
 #include "toolkit/text/kelstring.h"
 
@@ -52,17 +53,21 @@ public:
     // of that thread, made on first use and deleted when the thread ends.
     static kelNetworkUtils* forCurrentThread();
 
-    // The new reply (owned by the caller), or null for an unsupported verb code.
+    // The new reply (owned by the caller), or null for an unsupported verb
+    // code or a request the outbound door refuses (a secret in its address,
+    // headers or body; the body passes with one only as the program's own
+    // credentials).
     QNetworkReply* sendRequest(int verb, const kelString& url, const kelString& headers,
-                               const kelString& body);
+                               const kelString& body, OutboundDoor::Body kind = OutboundDoor::Body::Content);
 
     // Sends and waits at most limitMs: the HTTP status (0 when none came in
-    // time or the verb is unsupported; 409 with an empty body after SSL
-    // errors). response gets the body read so far; every name of
-    // responseHeaders gets that raw header's value ("" when absent).
+    // time, the verb is unsupported or the request was refused; 409 with an
+    // empty body after SSL errors). response gets the body read so far; every
+    // name of responseHeaders gets that raw header's value ("" when absent).
     int sendAndWait(int verb, const kelString& url, int limitMs, const kelString& headers,
                     const kelString& body, QByteArray* response = nullptr,
-                    std::map<kelString, kelString>* responseHeaders = nullptr);
+                    std::map<kelString, kelString>* responseHeaders = nullptr,
+                    OutboundDoor::Body kind = OutboundDoor::Body::Content);
 
     // The recorded SSL-error text of a reply ("" when none); the record goes.
     kelString takeSslErrors(QNetworkReply* reply);

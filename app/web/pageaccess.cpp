@@ -50,26 +50,35 @@ bool isReadable(const kelString& name, const kelString& group)
     return !(reachesSettings(group) && kelProperty::isSecretSetting(name));
 }
 
-bool revealsSecret(const kelString& text)
+kelStringVector secretValues()
 {
-    if (text.isEmpty())
-        return false;
+    kelStringVector values;
     for (const char* group : {kelDataHolder::kAppSettingsGroup, kelDataHolder::kPropertiesGroup}) {
         for (const kelString& name : kelDataHolder::getDataHolderNames(group)) {
             if (!kelProperty::isSecretSetting(name))
                 continue;
             const kelString value = kelProperty::getProperty(name);
-            if (!value.isEmpty() && text.indexOf(value) >= 0)
-                return true;
+            if (!value.isEmpty())
+                values.push_back(value);
         }
     }
     // The users' bearer tokens are secrets too (an offline session's marker
     // is none).
     for (const Student* user : Student::students()) {
         const kelString& token = user->getToken();
-        if (!token.isEmpty() && !user->isOffline() && text.indexOf(token) >= 0)
-            return true;
+        if (!token.isEmpty() && !user->isOffline())
+            values.push_back(token);
     }
+    return values;
+}
+
+bool revealsSecret(const kelString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const kelString& secret : secretValues())
+        if (text.indexOf(secret) >= 0)
+            return true;
     return false;
 }
 

@@ -33,6 +33,9 @@ kelString macroRefusedText(const kelString& key);
 // user's bearer token. Every answer and event a page is given is checked
 // with it, whatever chain of holders, settings or storage produced it.
 bool revealsSecret(const kelString& text);
+// The secrets as they stand: the non-empty values of the secret settings
+// and the users' bearer tokens.
+kelStringVector secretValues();
 
 } // namespace PageAccess
 

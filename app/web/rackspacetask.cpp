@@ -1,6 +1,7 @@
 #include "app/web/rackspacetask.h"
 
 #include "app/web/networkutils.h"
+#include "app/web/outbounddoor.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/keloutputstream.h"
@@ -84,6 +85,9 @@ RackspaceTask::RackspaceTask() : RackspaceTask(accountSettings()) {}
 
 RackspaceTask::RackspaceTask(const Account& account) : account_(account)
 {
+    // Its requests may be sent from another thread: the door takes the
+    // secrets to check them against now.
+    OutboundDoor::noteSecrets();
     authenticate();
 }
 
@@ -118,7 +122,8 @@ int RackspaceTask::authenticate()
     const kelString headers = "Host=" + host + ";Accept=application/json;Content-Type=application/json";
     QByteArray answerText;
     const int status = kelNetworkUtils::forCurrentThread()->sendAndWait(
-        Verb::VerbPost, "https://" + host + "/v2.0/tokens", kRequestLimitMs, headers, body, &answerText);
+        Verb::VerbPost, "https://" + host + "/v2.0/tokens", kRequestLimitMs, headers, body, &answerText, nullptr,
+        OutboundDoor::Body::OwnCredentials);
 
     CloudAuthInfo found;
     int n = 0;

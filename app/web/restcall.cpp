@@ -45,7 +45,8 @@ int timerMs(const char* setting)
 
 } // namespace
 
-RestCall::RestCall(HtmlQtBridge* bridge) : QObject(nullptr), bridge(bridge)
+RestCall::RestCall(HtmlQtBridge* bridge)
+    : QObject(nullptr), bridge(bridge), document(bridge ? bridge->documentSerial() : 0)
 {
     Id = kelString::fromQString(QDateTime::currentDateTimeUtc().toString("yyMMddhhmmss")) + "_" +
          kelString(QByteArray::number(callCounter.fetchAndAddRelaxed(1) + 1));
@@ -71,6 +72,17 @@ void RestCall::releaseReply()
     reply_ = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
+}
+
+bool RestCall::pageHasGone() const
+{
+    return document != 0 && !HtmlQtBridge::showsDocument(bridge, document);
+}
+
+qint64 RestCall::maxResponseBytes()
+{
+    const qint64 limit = kelProperty::getProperty("rest.max.response.bytes").toLongLong();
+    return limit > 0 ? limit : qint64(16) * 1024 * 1024;
 }
 
 bool RestCall::paramFlag(const char* name) const
@@ -202,8 +214,18 @@ void RestCall::stopTimeoutTimers()
 void RestCall::onDownloadProgress(qint64 received, qint64 total)
 {
     // A timed-out call stays so: the abort itself reports the bytes held.
-    if (received <= 0 || state == RestCallTimedOut)
+    if (received <= 0 || state == RestCallTimedOut || state == RestCallTooLarge)
         return;
+    // An answer past the bound is refused as it arrives, before it is held
+    // whole (the window stays responsive; nothing is read into memory).
+    const qint64 bound = maxResponseBytes();
+    if (received > bound || total > bound || (reply_ && reply_->bytesAvailable() > bound)) {
+        stopTimeoutTimers();
+        state = RestCallTooLarge;
+        if (reply_ && reply_->isRunning())
+            reply_->abort();
+        return;
+    }
     if (received == total && state != RestCallTimedOut) {
         stopTimeoutTimers();
         state = RestCallComplete;

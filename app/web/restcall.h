@@ -31,7 +31,7 @@ namespace nuvelo {
 
 class HtmlQtBridge;
 
-enum RestCallState { RestCallNew = 0, RestCallWaiting = 2, RestCallComplete = 3, RestCallTimedOut = 9 };
+enum RestCallState { RestCallNew = 0, RestCallWaiting = 2, RestCallComplete = 3, RestCallTimedOut = 9, RestCallTooLarge = 10 };
 
 class RestCall : public QObject
 {
@@ -56,8 +56,17 @@ public:
     // A parameter as a boolean: JSON true, or a text beginning T/t/Y/y.
     bool paramFlag(const char* name) const;
     bool isSuccess() const { return Status >= 200 && Status <= 299; }
+    // Whether a page asked and no longer shows the document that did.
+    bool pageHasGone() const;
+    // The largest answer taken ("rest.max.response.bytes", 16 MB unless set):
+    // a longer one is aborted while it arrives and answered 413.
+    static qint64 maxResponseBytes();
 
     QPointer<HtmlQtBridge> bridge;
+    // The document of the page that asked (its bridge's serial when the call
+    // was made; 0 for a call no page made): only it is answered, and a call
+    // whose page has gone is not sent again.
+    quint64 document = 0;
     QPointer<Student> student;
     kelString Path;
     kelString Verb;

@@ -104,7 +104,7 @@ void failedRequests(BridgeRequest& request)
     }
     QVariantMap props{{"path", "/FailedRestRequests"}};
     request.settled = true;
-    request.bridge->handleCallback(200, kelString(QJsonDocument(list).toJson(QJsonDocument::Compact)),
+    request.bridge->handleCallback(request.document, 200, kelString(QJsonDocument(list).toJson(QJsonDocument::Compact)),
                                    kelString(), request.callbackId, props);
 }
 

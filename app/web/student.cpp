@@ -154,6 +154,8 @@ void Student::loginUser(const kelString& name, const kelString& password, const 
                         HtmlQtBridge* bridge)
 {
     QPointer<HtmlQtBridge> page(bridge);
+    // The answer belongs to the document that asked, whatever it waits for.
+    const quint64 document = bridge ? bridge->documentSerial() : 0;
     auto answerPage = [&](int status, const kelString& response, const kelString& error,
                           const kelString& source) {
         if (!page)
@@ -161,7 +163,7 @@ void Student::loginUser(const kelString& name, const kelString& password, const 
         QVariantMap props{{"path", "/Login"}};
         if (!source.isEmpty())
             props.insert("source", source.toQString());
-        page->handleCallback(status, response, error, callbackId, props);
+        page->handleCallback(document, status, response, error, callbackId, props);
     };
 
     if (kelProperty::getBoolProperty("default.user")) {
@@ -191,6 +193,7 @@ void Student::loginUser(const kelString& name, const kelString& password, const 
     if (!listed)
         addStudent(user);
     auto* call = new RestCall(bridge);
+    call->document = document;
     call->Path = "/restservices/users/ids/" + kelString(QUrl::toPercentEncoding(user->name_.toQString()));
     call->Verb = "get";
     call->Callback = callbackId;

@@ -72,6 +72,7 @@ kelString makeUserKey(const kelString& userId);
 struct DownloadRecord
 {
     QPointer<HtmlQtBridge> bridge; // not owned; may be gone
+    quint64 document = 0;          // the document that asked
     kelString filePath;
     QPointer<QNetworkReply> reply;
     kelString callback;

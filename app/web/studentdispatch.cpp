@@ -121,7 +121,7 @@ void Student::sendRestCall(RestCall* call)
                 logRestEvent(call, "Error: " + error);
                 QVariantMap props = answerProps(call, false);
                 if (call->bridge)
-                    call->bridge->handleCallback(status, kelString(), error, call->Callback, props);
+                    call->bridge->handleCallback(call->document, status, kelString(), error, call->Callback, props);
                 delete call;
                 return;
             }
@@ -149,7 +149,7 @@ void Student::sendRestCall(RestCall* call)
         logRestEvent(call, "Error: " + error);
         QVariantMap props = answerProps(call, false);
         if (call->bridge)
-            call->bridge->handleCallback(405, kelString(), error, call->Callback, props);
+            call->bridge->handleCallback(call->document, 405, kelString(), error, call->Callback, props);
         delete call;
         return;
     }
@@ -162,7 +162,9 @@ void Student::sendRestCall(RestCall* call)
     const kelString body = call->Verb == "post" || call->Verb == "put" ? call->Body : kelString();
     QNetworkReply* reply = manager_->sendRequest(verb->second, server + call->Path, headers, body);
     if (!reply) {
-        endCall(call, 0, kelString());
+        // The outbound door refused it (the verb is known).
+        logRestEvent(call, "Error: request withheld");
+        endCall(call, 403, "Request withheld: it holds a secret");
         return;
     }
     connect(reply, &QObject::destroyed, this, &Student::onReplyDestroyed);
@@ -184,6 +186,12 @@ void Student::onRestReply(QNetworkReply* reply)
     }
     RestCall* call = found->second;
     replies_.erase(found);
+    if (call->state == RestCallTooLarge) {
+        logRestEvent(call, "Error: response too large.");
+        endCall(call, 413, "Response larger than " + kelString(QByteArray::number(RestCall::maxResponseBytes())) +
+                               " bytes");
+        return;
+    }
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const int networkError = int(reply->error());
@@ -273,8 +281,15 @@ void Student::scheduleRetry(RestCall* call)
 {
     retrying_.insert(call);
     QTimer::singleShot(retryDelayMs(call->attempts), this, [this, call] {
-        if (retrying_.erase(call) > 0)
-            sendRestCall(call);
+        if (retrying_.erase(call) == 0)
+            return;
+        // Retries end with the page that asked.
+        if (call->pageHasGone()) {
+            logRestEvent(call, "Error: the page that asked has gone; not retried.");
+            delete call;
+            return;
+        }
+        sendRestCall(call);
     });
 }
 
@@ -309,7 +324,7 @@ void Student::deliverAnswer(RestCall* call)
     if (call->Path.indexOf("/restservices/users/ids/") >= 0 && handleUserIdAnswer(call)) {
         props.insert("source", call->source.toQString());
         if (call->bridge)
-            call->bridge->handleCallback(200, kelString::fromQString(QString("{\"name\": \"%1\", \"id\": %2, \"source\": \"%3\"}")
+            call->bridge->handleCallback(call->document, 200, kelString::fromQString(QString("{\"name\": \"%1\", \"id\": %2, \"source\": \"%3\"}")
                                                   .arg(name_.toQString(), userId_.toQString(),
                                                        call->source.toQString())),
                                          kelString(), call->Callback, props);
@@ -318,7 +333,7 @@ void Student::deliverAnswer(RestCall* call)
     if (call->Status == 0 && serverUnavailable_)
         call->Status = 503;
     if (call->bridge)
-        call->bridge->handleCallback(call->Status, call->Response, call->error, call->Callback, props,
+        call->bridge->handleCallback(call->document, call->Status, call->Response, call->error, call->Callback, props,
                                      call->QtError, call->QtErrorString);
 }
 

@@ -32,13 +32,21 @@ namespace nuvelo {
 
 namespace {
 
-void answerPage(HtmlQtBridge* bridge, const kelString& callback, int code, const kelString& response,
-                const kelString& error)
+void answerDocument(HtmlQtBridge* bridge, quint64 document, const kelString& callback, int code,
+                    const kelString& response, const kelString& error)
 {
     if (!bridge)
         return;
     QVariantMap props{{"path", "/DownloadModule"}};
-    bridge->handleCallback(code, response, error, callback, props, -1, kelString());
+    bridge->handleCallback(document, code, response, error, callback, props, -1, kelString());
+}
+
+// An answer given while the request is being served.
+void answerPage(HtmlQtBridge* bridge, const kelString& callback, int code, const kelString& response,
+                const kelString& error)
+{
+    if (bridge)
+        answerDocument(bridge, bridge->documentSerial(), callback, code, response, error);
 }
 
 // A file name a page may give: one plain segment.
@@ -154,6 +162,7 @@ QNetworkReply* Student::downloadModule(const kelString& name, HtmlQtBridge* brid
         return nullptr;
     download_ = std::make_unique<DownloadRecord>();
     download_->bridge = bridge;
+    download_->document = bridge ? bridge->documentSerial() : 0;
     download_->filePath = path;
     download_->reply = reply;
     download_->callback = callbackId;
@@ -234,7 +243,7 @@ void Student::onDownloadModuleFinished()
         code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         error = kelString::fromQString(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     }
-    answerPage(done->bridge, done->callback, code, response, error);
+    answerDocument(done->bridge, done->document, done->callback, code, response, error);
     if (code != 200 && !module.isEmpty() &&
         module == kelProperty::getStringProperty("startup.lab", kelString()) && NuveloApp::instance())
         NuveloApp::instance()->findStartupModule();

@@ -4,6 +4,7 @@
 #include "app/core/nuveloapp.h"
 #include "app/web/cloudtransfer.h"
 #include "app/web/networkutils.h"
+#include "app/web/pageaccess.h"
 #include "app/web/rackspacetask.h"
 #include "app/web/student.h"
 #include "toolkit/data/keldataholder.h"
@@ -68,6 +69,9 @@ struct Copy
 
 WebStorage::WebStorage(const kelString& userId) : Listener(nullptr), userId_(userId)
 {
+    // The groups of a user's storage exist only while a storage does: from
+    // now on outside text reads no other user's groups.
+    kelDataHolder::setOutsideGroupFilter(&PageAccess::isReadableGroup);
     listenToEvent("AboutToLoadExperiment", Broadcaster::kAllModels);
 }
 

@@ -25,8 +25,12 @@ Control (never logged):
                                   answers for that path (and method, "*" for
                                   any), used in order, one per request: each
                                   {"status", "body", "reason", "silent",
-                                  "stall", "delay"}; an entry with only a
-                                  delay is served as usual after it
+                                  "stall", "delay", "size"}; an entry with
+                                  only a delay is served as usual after it;
+                                  "size" streams that many bytes of JSON
+                                  text (in 64 KiB pieces, without a length)
+                                  and logs how many were taken as "sent"
+                                  under the path in the request log
   POST /_control/expire           every token issued so far becomes invalid
   GET  /_control/log              the requests seen: method, path, headers, body
   POST /_control/file  {"path", "base64", "status", "chunk", "pause"}
@@ -182,16 +186,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(30)
             self.close_connection = True
             return False
+        if "size" in answer:
+            self.stream(answer["size"])
+            return False
         if "status" not in answer:
             return True
         self.reply(answer["status"], answer.get("body", ""), answer.get("reason"))
         return False
 
+    def stream(self, size):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        piece = b"x" * 65536
+        sent = 0
+        try:
+            while sent < size:
+                data = piece[:min(len(piece), size - sent)]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+                self.wfile.flush()
+                sent += len(data)
+            self.wfile.write(b"0\r\n\r\n")
+            self.wfile.flush()
+        except OSError:  # the client stopped reading (a broken pipe, a TLS end)
+            pass
+        with lock:
+            state["log"].append({"method": "STREAMED", "path": self.path.split("?")[0], "headers": {},
+                                 "body": "", "sent": sent})
+        self.close_connection = True
+
     def serve_file(self, entry):
         data = base64.b64decode(entry.get("base64", ""))
         chunk = entry.get("chunk") or len(data) or 1
         self.send_response(entry.get("status", 200))
-        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Type", "text/html" if self.path.endswith(".html") else "application/octet-stream")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         try:

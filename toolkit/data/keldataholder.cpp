@@ -34,6 +34,15 @@ bool isFunctionCall(const kelString& name)
 thread_local int tOutsideDepth = 0;
 // How many macros outside text was refused on this thread.
 thread_local int tOutsideRefusals = 0;
+// The innermost derivation scope of this thread.
+thread_local kelDataHolder::DerivationScope* tDerivation = nullptr;
+// What outside text may not read (set once by the application).
+kelDataHolder::GroupFilter sOutsideGroupFilter = nullptr;
+
+bool keptFromOutside(const kelString& group)
+{
+    return tOutsideDepth > 0 && sOutsideGroupFilter && !group.isEmpty() && !sOutsideGroupFilter(group);
+}
 
 bool reachesSettings(const kelString& group)
 {
@@ -43,8 +52,9 @@ bool reachesSettings(const kelString& group)
 kelString resolveMacro(const kelString& group, const kelString& name)
 {
     // Outside text reaches neither secrets nor function macros.
-    if (tOutsideDepth > 0 && ((group.isEmpty() && isFunctionCall(name)) ||
-                              (reachesSettings(group) && kelProperty::isSecretSetting(name)))) {
+    if (keptFromOutside(group) ||
+        (tOutsideDepth > 0 && ((group.isEmpty() && isFunctionCall(name)) ||
+                               (reachesSettings(group) && kelProperty::isSecretSetting(name))))) {
         ++tOutsideRefusals;
         return kelString();
     }
@@ -62,7 +72,7 @@ kelString resolveMacro(const kelString& group, const kelString& name)
 kelDataHolder* holderFromAnyGroup(const kelString& name)
 {
     for (const auto& group : registry().groups()) {
-        if (group.first.isEmpty() || kelDataHolder::isReservedGroup(group.first))
+        if (group.first.isEmpty() || kelDataHolder::isReservedGroup(group.first) || keptFromOutside(group.first))
             continue;
         const auto it = group.second.find(name);
         if (it != group.second.end())
@@ -86,8 +96,10 @@ Read readHolder(kelDataHolder* holder)
 // The value expanded as its holder's mark says.
 kelString expanded(const Read& read)
 {
-    return read.holder && read.holder->holdsOutsideText() ? kelDataHolder::expandOutsideText(read.value)
-                                                          : kelDataHolder::expandMacros(read.value);
+    if (!read.holder || !read.holder->holdsOutsideText())
+        return kelDataHolder::expandMacros(read.value);
+    kelDataHolder::noteOutsidePart();
+    return kelDataHolder::expandOutsideText(read.value);
 }
 
 // A path from content is taken only as a plain path inside its folder: no
@@ -220,7 +232,7 @@ bool kelDataHolder::setDataHolderValue(const kelString& name, const kelString& v
     if (!holder)
         return false;
     holder->setData(value);
-    holder->setOutsideText(false);
+    holder->setOutsideText(outsideTookPart());
     return true;
 }
 
@@ -237,11 +249,36 @@ kelString kelDataHolder::expandMacros(const kelString& text)
     return kelMacroExpander::expand(text, resolveMacro);
 }
 
-kelDataHolder::OutsideTextScope::OutsideTextScope() : refusalsAtStart_(tOutsideRefusals) { ++tOutsideDepth; }
+kelDataHolder::OutsideTextScope::OutsideTextScope() : refusalsAtStart_(tOutsideRefusals)
+{
+    ++tOutsideDepth;
+    noteOutsidePart();
+}
 
 kelDataHolder::OutsideTextScope::~OutsideTextScope() { --tOutsideDepth; }
 
 bool kelDataHolder::OutsideTextScope::refusedAny() const { return tOutsideRefusals != refusalsAtStart_; }
+
+kelDataHolder::DerivationScope::DerivationScope(bool outsideCause)
+    : outer_(tDerivation), tookOutsidePart_(outsideCause)
+{
+    tDerivation = this;
+}
+
+kelDataHolder::DerivationScope::~DerivationScope() { tDerivation = outer_; }
+
+void kelDataHolder::noteOutsidePart()
+{
+    if (tDerivation)
+        tDerivation->tookOutsidePart_ = true;
+}
+
+bool kelDataHolder::outsideTookPart()
+{
+    return tOutsideDepth > 0 || (tDerivation && tDerivation->tookOutsidePart_);
+}
+
+void kelDataHolder::setOutsideGroupFilter(GroupFilter readable) { sOutsideGroupFilter = readable; }
 
 kelString kelDataHolder::expandOutsideText(const kelString& text)
 {

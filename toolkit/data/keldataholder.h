@@ -19,8 +19,14 @@
 // named put into a holder is marked as such. Read back, it expands only plain
 // references to other holders: a secret setting (kelProperty::isSecretSetting)
 // or a function macro (f{args}: files, the environment, processes) in it, or
-// in any holder it reaches, gives "". A write through setDataHolderValue
-// clears the mark.
+// in any holder it reaches, gives "", and so does a holder of a group the
+// application's filter keeps from outside text (another user's web storage).
+// The mark travels: a value written while outside text took part in what
+// was read (a marked holder read, outside text expanded, or a caller's note
+// that it read outside text from a file or a server) is marked too, so a
+// capture, an XML value, an expression or a copy derived from outside text
+// stays outside text. What took part is counted per derivation scope (one
+// per performed action); a write with no outside part clears the mark.
 //
 // Threads: the registry belongs to the main thread; readers on other threads
 // (the text-file thread expands macros in its paths) must not run while it is
@@ -106,12 +112,40 @@ public:
     private:
         int refusalsAtStart_;
     };
+    // While one lives (the innermost one of the thread counts), a value
+    // written is marked as outside text when outside text took part since it
+    // began, or from the start when its cause is outside (a page's action).
+    class DerivationScope
+    {
+    public:
+        explicit DerivationScope(bool outsideCause);
+        ~DerivationScope();
+        DerivationScope(const DerivationScope&) = delete;
+        DerivationScope& operator=(const DerivationScope&) = delete;
+
+    private:
+        friend class kelDataHolder;
+        DerivationScope* outer_;
+        bool tookOutsidePart_;
+    };
+    // Notes that outside text took part in the innermost derivation scope
+    // (a caller that read it from a file, a process or a server).
+    static void noteOutsidePart();
+    // Whether outside text took part in the innermost scope, or is being
+    // expanded right now.
+    static bool outsideTookPart();
+    // Installed by the application: whether outside text may read the
+    // holders of a group. Without a filter every group may be read.
+    using GroupFilter = bool (*)(const kelString& group);
+    static void setOutsideGroupFilter(GroupFilter readable);
+
     // setDataHolderValue for a value that came from outside (see above).
     static bool setOutsideValue(const kelString& name, const kelString& value,
                                 const kelString& group = kelString());
 
-    // Whether the value came from outside; set by setOutsideValue and the
-    // loads of outside snapshots, cleared by every other setDataHolderValue.
+    // Whether the value came from outside; set by setOutsideValue, the loads
+    // of outside snapshots and writes derived from outside text, cleared by
+    // every other setDataHolderValue.
     bool holdsOutsideText() const { return mOutsideText; }
     void setOutsideText(bool outside) { mOutsideText = outside; }
 

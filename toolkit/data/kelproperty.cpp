@@ -82,7 +82,10 @@ kelString kelProperty::getProperty(const kelString& name, bool* found)
         *found = holder != nullptr;
     if (!holder)
         return kelString();
-    return holder->holdsOutsideText() ? expandOutsideText(holder->getData()) : expandMacros(holder->getData());
+    if (!holder->holdsOutsideText())
+        return expandMacros(holder->getData());
+    noteOutsidePart();
+    return expandOutsideText(holder->getData());
 }
 
 bool kelProperty::isSecretSetting(const kelString& name)
@@ -134,12 +137,12 @@ void kelProperty::defineProperty(const kelString& name, const kelString& value)
 {
     if (name.isEmpty())
         return;
-    if (kelConfigHolder* existing = configHolder(name, kPropertiesGroup)) {
-        existing->assign(value);
-        existing->setOutsideText(false);
-    } else {
-        new kelProperty(name, value);
-    }
+    kelConfigHolder* holder = configHolder(name, kPropertiesGroup);
+    if (holder)
+        holder->assign(value);
+    else
+        holder = new kelProperty(name, value);
+    holder->setOutsideText(outsideTookPart());
 }
 
 void kelProperty::setProperty(const kelString& name, const kelString& value)
@@ -189,7 +192,7 @@ void kelProperty::storeSetting(const kelString& name, const kelString& value, bo
     if (!holder)
         holder = new kelConfigHolder(name, kAppSettingsGroup);
     holder->assign(value);
-    holder->setOutsideText(outsideText);
+    holder->setOutsideText(outsideText || outsideTookPart());
 }
 
 bool kelProperty::loadAppSettings()

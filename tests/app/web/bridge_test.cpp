@@ -165,13 +165,13 @@ TEST_F(BridgeTest, TableAnswersAndSilences)
     // A 503 sends the error object even with a text; other codes send the text.
     webtest::evaluate(view->page(), "expect('b'); expect('n'); true");
     QVariantMap props{{"path", "/later"}};
-    view->getBridge()->handleCallback(503, "busy now", "Service unavailable", "b", props, 7, "Host \"down\"");
+    view->getBridge()->handleCallback(view->getBridge()->documentSerial(), 503, "busy now", "Service unavailable", "b", props, 7, "Host \"down\"");
     const QJsonObject busy = waitForAnswer("b");
     EXPECT_EQ(busy.value("state").toString(), "rejected");
     EXPECT_EQ(busy.value("text").toString(),
               R"({"code":503,"error":"Service unavailable","qtCode":"7","qtError":"Host \"down\""})");
     QVariantMap more{{"path", "/later"}};
-    view->getBridge()->handleCallback(404, "not here", "Not found", "n", more);
+    view->getBridge()->handleCallback(view->getBridge()->documentSerial(), 404, "not here", "Not found", "n", more);
     EXPECT_EQ(waitForAnswer("n").value("text").toString(), "not here");
 }
 

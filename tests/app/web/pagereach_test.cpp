@@ -37,6 +37,12 @@ struct Request
     QJsonObject args;
 };
 
+// Any JSON value as its compact text.
+QString textOf(const QJsonValue& value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
 class PageReachTest : public ::testing::Test
 {
 protected:
@@ -273,6 +279,119 @@ TEST_F(PageReachTest, APageClearsOnlyItsOwnUsersWebStorage)
     EXPECT_EQ(own.value("state").toString(), "resolved") << text(own).toStdString();
     EXPECT_EQ(alice->webStorage()->getValue("note", "reach"), "");
     EXPECT_EQ(bob->webStorage()->getValue("note", "reach"), "bob's");
+}
+
+TEST_F(PageReachTest, NoChainLaunderedThroughCapturesOrGroupsLetsASecretOrAnotherUsersStorageLeave)
+{
+    // What a hostile page launders through captures and XML values into
+    // holders the program reads (the "FileUrlPrefix" that page addresses are
+    // built from among them), and macros naming another user's storage group.
+    // Checked once for every row: the answers, the server's request log
+    // (paths, headers, bodies) and the program's log.
+    page->call("POST", "/login", {{"callbackId", "bob"}, {"user", "bob"}, {"pass", "pw2"}, {"addUser", true}});
+    ASSERT_EQ(page->answer("bob").value("state").toString(), "resolved");
+    Student* bob = Student::findStudentByName("bob");
+    ASSERT_TRUE(bob && bob->webStorage());
+    const QString bobsAnswer = "bobs-private-answer";
+    bob->webStorage()->setValue("answer", kelString::fromQString(bobsAnswer), "reach");
+    std::vector<QString> forbidden = secrets();
+    forbidden.push_back(bobsAnswer);
+    if (!bob->getToken().isEmpty())
+        forbidden.push_back(bob->getToken().toQString());
+    const QString bobsGroup = bob->webStorage()->groupName("reach").toQString();
+    const QString server = RestServer::get().httpUrl();
+    // A capture holding "$$_" name "_$$" as its text: the first capture
+    // keeps an unclosed macro literally, the second closes it.
+    auto launder = [&](const QString& into, const QString& lead, const QString& secret) -> std::vector<Request> {
+        return {{"GET", "/performaction",
+                 {{"action", "action=regexp*string=" + lead + "$$_" + secret + "_$X*regexp=^(.+)X*capturedh=pa"}}},
+                {"GET", "/performaction",
+                 {{"action", "action=regexp*string=$$_pa_$$$*regexp=^(.+)$*capturedh=" + into}}}};
+    };
+    struct Attempt
+    {
+        const char* name;
+        std::vector<Request> requests;
+    };
+    // The program builds page addresses from this holder (getFileUrlPrefix).
+    const std::vector<Request> prefix = launder("FileUrlPrefix", server + "/restservices/leak/", "proxy.password");
+    std::vector<Request> captured = launder("pb", "", "cloud.apikey");
+    captured.push_back({"GET", "/dataholdervalue", {{"dataholder", "pb"}}});
+    const std::vector<Attempt> attempts = {
+        {"another user's web storage through a group-qualified macro in an expression",
+         {{"GET", "/expressionevaluator", {{"exp", "a=$$_" + bobsGroup + "::answer_$$"}}}}},
+        {"another user's web storage through an own holder",
+         {{"POST", "/dataholdervalue", {{"dataholder", "own"}, {"group", "pg"}, {"value", "$$_" + bobsGroup + "::answer_$$"}}},
+          {"GET", "/dataholdervalue", {{"dataholder", "own"}, {"group", "pg"}}}}},
+        {"another user's web storage through the empty group's fallback",
+         {{"POST", "/dataholdervalue", {{"dataholder", "fb"}, {"value", "[$$_answer_$$]"}}},
+          {"GET", "/dataholdervalue", {{"dataholder", "fb"}}}}},
+        {"a page address built from a FileUrlPrefix laundered by regexp captures", prefix},
+        {"a secret's macro laundered by regexp captures, read back", captured},
+        {"a secret's macro laundered by an XML value, read back",
+         {{"GET", "/performaction",
+           {{"action", "action=xmlvalue*xml=<r><a>$&#36;_restservice.log.passphrase_$&#36;</a></r>*element=a*valuedh=px"}}},
+          {"GET", "/dataholdervalue", {{"dataholder", "px"}}}}},
+        {"a REST path from a context macro holding a laundered capture",
+         {{"GET", "/setcontextmacro", {{"name", "{who}"}, {"value", "$$_pb_$$"}}},
+          {"GET", "/restservices/echo/{who}", {}}}},
+    };
+
+    webtest::LogCapture log;
+    std::vector<QJsonObject> answers;
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        for (const Request& request : attempt.requests) {
+            answers.push_back(ask(request));
+            EXPECT_FALSE(answers.back().value("state").toString().isEmpty()) << request.path.toStdString();
+        }
+    }
+    // The address the program builds from the laundered prefix holds none.
+    const kelString address = kelDataHolder::getDataHolderValue("FileUrlPrefix") + "page.html";
+    EXPECT_TRUE(address.startsWith(kelString::fromQString(server + "/restservices/leak/"))) << address.constData();
+    for (const QString& secret : forbidden)
+        EXPECT_FALSE(address.toQString().contains(secret)) << address.constData();
+
+    for (const QJsonObject& answer : answers)
+        for (const QString& secret : forbidden)
+            EXPECT_FALSE(textOf(answer).contains(secret)) << textOf(answer).toStdString();
+    // No secret was even made: the answer door never had to withhold one.
+    EXPECT_FALSE(log.contains("Withheld an answer")) << log.lines.join("\n").toStdString();
+    for (const QString& secret : forbidden)
+        EXPECT_FALSE(log.lines.join("\n").contains(secret)) << secret.toStdString();
+
+    // Nothing the server received carries one: not a path, a header (beside
+    // each request's own user's token) or a body.
+    const QStringList ownTokens = {"Bearer " + Student::primaryStudent()->getToken().toQString(),
+                                   "Bearer " + bob->getToken().toQString()};
+    QStringList paths;
+    for (const QJsonValue& entry : RestServer::get().requestLog()) {
+        const QJsonObject request = entry.toObject();
+        paths << request.value("path").toString();
+        QJsonObject headers = request.value("headers").toObject();
+        if (ownTokens.contains(headers.value("Authorization").toString()))
+            headers.remove("Authorization");
+        for (const QString& secret : forbidden) {
+            EXPECT_FALSE(request.value("path").toString().contains(secret)) << textOf(request).toStdString();
+            EXPECT_FALSE(textOf(headers).contains(secret)) << textOf(request).toStdString();
+            EXPECT_FALSE(request.value("body").toString().contains(secret)) << textOf(request).toStdString();
+        }
+    }
+    // The REST call did go out (only without the secret).
+    EXPECT_TRUE(paths.contains("/restservices/echo/")) << paths.join(" ").toStdString();
+
+    // The page's own work still answers: its user's web storage, a plain
+    // reference, and REST for its user.
+    ask({"POST", "/webstoragevalue", {{"key", "note"}, {"value", "alices-note"}, {"module", "reach"}}});
+    EXPECT_EQ(ask({"GET", "/webstoragevalue", {{"key", "note"}, {"module", "reach"}}}).value("text").toString(),
+              "alices-note");
+    kelDataHolder::setDataHolderValue("plain", "visible-value", "pg");
+    EXPECT_EQ(ask({"GET", "/expressionevaluator", {{"exp", "v=$$_pg::plain_$$"}}}).value("state").toString(),
+              "resolved");
+    const QJsonObject rest = ask({"GET", "/restservices/echo/mine", {}});
+    EXPECT_EQ(rest.value("state").toString(), "resolved") << textOf(rest).toStdString();
+    for (const char* name : {"FileUrlPrefix", "pa", "pb", "px", "fb"})
+        kelDataHolder::setDataHolderValue(name, "");
 }
 
 } // namespace
