@@ -1,12 +1,12 @@
 // Every yes/no key, read through its real reader, answers each of the texts
 // lab files use: the first letter t/T/y/Y for some keys, only "true" or a
 // first t for others, and for the flags that stay on, only f or "false"
-// switch them off.
+// switch them off. A bool parameter's texts are read in the engine's own
+// table test and in the lab-file test.
 #include "tests/app/actions/uiactions_fixture.h"
 
 #include "app/core/tabledataformatter.h"
 #include "app/ui/drawer.h"
-#include "engine/parameters/boolparameter.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/views/button.h"
 #include "toolkit/views/kelchoicebutton.h"
@@ -45,14 +45,6 @@ bool buttonKey(const char* key, const kelString& text, bool (nuvelo::Button::*re
     auto element = yesNoElement("Button", "<ViewId>yesNoButton</ViewId>" + keyElement(key, text));
     nuvelo::Button button(nullptr, &tool, element.get());
     return (button.*read)();
-}
-
-bool boolParameterFrom(const kelString& body)
-{
-    auto element = yesNoElement("Parameter", body);
-    Vantor::BoolParameter parameter("Switch", false);
-    parameter.setValueFromXMLText(element.get(), nullptr);
-    return parameter.getBool();
 }
 
 bool propertyOf(const kelString& text, bool orTrue)
@@ -104,16 +96,6 @@ TEST_F(YesNoKeys, EveryKeyReadsEachTextAsItsFilesExpect)
              packet.addString(text, "k");
              const std::vector<bool> values = packet.getBools("k", true);
              return values.size() == 1 && values[0];
-         }},
-        {{"BoolParameter::setValue", "FirstLetterTY", {1, 1, 1, 1, 0, 0, 0, 0, 0}},
-         [](const kelString& text) {
-             Vantor::BoolParameter parameter("Switch", false);
-             parameter.setValue(&text, "string");
-             return parameter.getBool();
-         }},
-        {{"ParameterValue", "LowerStartsWithT", {0, 0, 1, 1, 0, 0, 0, 0, 0}},
-         [](const kelString& text) {
-             return boolParameterFrom("<ParameterName>Switch</ParameterName>" + keyElement("ParameterValue", text));
          }},
         {{"ClearOnReset", "LowerStartsWithT", {0, 0, 1, 1, 0, 0, 0, 0, 0}},
          [](const kelString& text) {
