@@ -1,6 +1,7 @@
 #include "app/actions/actionqueue.h"
 
 #include "app/core/action.h"
+#include "app/core/looprounds.h"
 #include "engine/core/visiblemodel.h"
 
 namespace nuvelo {
@@ -44,10 +45,13 @@ bool ActionQueue::insert(Action* action)
 
     // Every round files copies, so the composite keeps its own sub-actions and
     // each filed action has one owner. A filed copy keeps the time step of its
-    // parent but not the pointer: the composite may go first.
+    // parent but not the pointer: the composite may go first. Each round is
+    // taken from the loops' shared count before its copies are made, so that
+    // no count in a file, and no nesting of composites, files more.
     if (!action->getSubActions().empty()) {
+        LoopRounds taken;
         const int rounds = action->getLoopCount();
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < rounds && taken.take("Loops of a composite action"); ++round) {
             for (const Action* sub : action->getSubActions()) {
                 Action* copy = Action::clone(*sub);
                 copy->narrowOrigin(action->getOrigin());

@@ -3,10 +3,12 @@
 #include "app/core/action.h"
 #include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/actions/modelactionreadings.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
 #include "app/core/contentfolders.h"
+#include "app/core/looprounds.h"
 #include "app/web/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/core/quitdecision.h"
@@ -61,7 +63,7 @@ public:
         // A step that does not move forward would never reach the end.
         refused_ = !(increment_ > 0.0f);
         const kelString figuresText = action.getParam("loopsigfigs");
-        figures_ = figuresText.isNumber() ? nuvelo::truncatedNumber(figuresText, 0) : 0;
+        figures_ = modelaction::figures(figuresText, 0, "loop loopsigfigs");
         ranged_ = !refused_;
     }
 
@@ -96,42 +98,6 @@ private:
     int figures_ = 0;
 };
 
-// The rounds of the outermost loop under way: the loops its rounds start
-// (through a combo action, say) draw on the same count, so that nested loops
-// cannot multiply past it.
-class LoopRounds
-{
-public:
-    // A thousand rounds of a plain action take a few milliseconds, and
-    // well under a second in a build with the address sanitizer.
-    static constexpr int kMaxRounds = 1000;
-
-    LoopRounds()
-    {
-        if (sDepth++ == 0)
-            sLeft = kMaxRounds;
-    }
-    ~LoopRounds() { --sDepth; }
-    LoopRounds(const LoopRounds&) = delete;
-    LoopRounds& operator=(const LoopRounds&) = delete;
-
-    // False once the count is used up.
-    bool take()
-    {
-        if (sLeft <= 0)
-            return false;
-        --sLeft;
-        return true;
-    }
-
-private:
-    static int sDepth;
-    static int sLeft;
-};
-
-int LoopRounds::sDepth = 0;
-int LoopRounds::sLeft = 0;
-
 // An experiment is one child folder of its module.
 bool isValidExperimentName(const kelString& name)
 {
@@ -142,12 +108,7 @@ bool isValidExperimentName(const kelString& name)
 
 int truncatedNumber(const kelString& text, int fallback)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return fallback;
-    const double whole = std::trunc(value);
-    return whole >= double(INT_MAX) ? INT_MAX : whole <= double(INT_MIN) ? INT_MIN : int(whole);
+    return kelWholeRange::anyInt().otherwise(fallback).of(text);
 }
 
 int performFollowUp(const kelString& text, const Action& from)
@@ -346,7 +307,7 @@ int ApplicationActionPerformer::configureTimer(Action& action)
     const kelString seconds = action.getParam("stepinterval");
     NuveloApp* app = NuveloApp::instance();
     if (!seconds.isEmpty() && app) {
-        const int ms = int(seconds.toDouble() * 1000.0);
+        const int ms = NuveloApp::stepIntervalMillis(seconds.toDouble());
         app->setStepTiming(ms, ms);
     }
     return 0;
@@ -379,7 +340,8 @@ int ApplicationActionPerformer::setValue(Action& action)
         value.replace(in, action.getParam("replaceout"));
     const kelString figures = action.getParam("sigfigs");
     if (!figures.isEmpty())
-        value = kelTools::formatSignificant(float(value.toDouble()), truncatedNumber(figures, 0));
+        value = kelTools::formatSignificant(float(value.toDouble()),
+                                            modelaction::figures(figures, 0, "setdh sigfigs"));
 
     // Settings that steer the server, updates or usage records are not for
     // content to change.
@@ -430,11 +392,8 @@ int ApplicationActionPerformer::loop(Action& action)
     LoopRounds rounds;
     kelString value;
     while (values.next(&value)) {
-        if (!rounds.take()) {
-            ActionGuard::logRefusal("Loop cut after " + kelString::fromInt(LoopRounds::kMaxRounds) +
-                                    " rounds, the most a loop performs with the loops it starts");
+        if (!rounds.take("Loop"))
             break;
-        }
         kelString round = text;
         round.replace(macro, value);
         performFollowUp(round, action);

@@ -6,6 +6,7 @@
 #include "app/core/action.h"
 #include "app/core/actionguard.h"
 #include "app/actions/appactionsupport.h"
+#include "app/actions/modelactionreadings.h"
 #include "app/core/contentfolders.h"
 #include "app/ui/charts/chartdataowner.h"
 #include "toolkit/base/alert.h"
@@ -87,7 +88,7 @@ int ApplicationActionPerformer::dataHolderMath(Action& action)
     kelString target = action.getParam("resultdataholder");
     if (target.isEmpty())
         target = holder;
-    const int figures = truncatedNumber(action.getParam("sigfigs"), 4);
+    const int figures = modelaction::figures(action.getParam("sigfigs"), 4, "dataholdermath sigfigs");
     kelDataHolder::setDataHolderValue(target, kelTools::formatSignificant(float(x), figures));
     return 0;
 }

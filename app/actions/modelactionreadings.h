@@ -4,6 +4,8 @@
 #pragma once
 
 #include "toolkit/text/kelstring.h"
+#include "toolkit/text/kelwholenumber.h"
+#include "toolkit/text/numberformat.h"
 
 #include <cmath>
 
@@ -19,10 +21,25 @@ inline double number(const kelString& text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// The integer part of the number, the fraction dropped toward zero.
+// An action's whole numbers (indexes, steps, coordinates) are held within
+// plus or minus a billion, so that a handler's "- 1" or a sum of two stays
+// defined.
+constexpr kelWholeRange kWholeRange(-1000000000, 1000000000);
+
+// The integer part of the number, the fraction dropped toward zero, within
+// kWholeRange.
 inline int index(const kelString& text)
 {
-    return int(number(text));
+    return kWholeRange.of(number(text));
+}
+
+// A count of figures for kelTools::formatSignificant ("sigfigs",
+// "loopsigfigs"), within kelTools::kFiguresRange; `fallback` for an empty or
+// non-numeric text. A count cut to the range is said in the log, named by
+// `what`.
+inline int figures(const kelString& text, int fallback, const char* what)
+{
+    return kelTools::kFiguresRange.otherwise(fallback).cut(text, what);
 }
 
 // An insertion index: empty means -1, which appends.

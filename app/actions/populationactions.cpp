@@ -21,6 +21,10 @@
 #include "toolkit/geometry/kelposition.h"
 #include "toolkit/geometry/kelrect.h"
 #include "toolkit/maths/random.h"
+#include "toolkit/text/kelwholenumber.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace nuvelo {
 
@@ -53,6 +57,26 @@ kelRect regionOf(Action& action, Vantor::ModelSite& site)
     return kelRect(float(modelaction::number(action.getParam("xmin"))), float(modelaction::number(action.getParam("xmax"))),
                    float(modelaction::number(action.getParam("ymin"))), float(modelaction::number(action.getParam("ymax"))),
                    true);
+}
+
+// The part of a region inside the site; individuals are made only there.
+// A region wholly outside keeps no area (its min equals its max).
+kelRect clampedToSite(const kelRect& region, const kelRect& bounds)
+{
+    const auto inside = [](float v, float low, float high) { return std::min(std::max(v, low), high); };
+    return kelRect(inside(region.min.x, bounds.min.x, bounds.max.x), inside(region.max.x, bounds.min.x, bounds.max.x),
+                   inside(region.min.y, bounds.min.y, bounds.max.y), inside(region.max.y, bounds.min.y, bounds.max.y),
+                   true);
+}
+
+// The most individuals one action makes: a page's count or a fine grid
+// would otherwise ask for any amount of memory (each takes some 200 bytes).
+constexpr int kMaxPopulated = 100000;
+
+// The grid points along one side at the spacing, within kMaxPopulated.
+int gridPoints(float from, float to, float spacing)
+{
+    return kelWholeRange(0, kMaxPopulated).of(std::ceil((double(to) - double(from)) / double(spacing)));
 }
 
 // The region moved to a random place inside the site, keeping its size (a
@@ -110,18 +134,20 @@ int ModelActionPerformer::populateRegion(Action& action)
     if (count.isEmpty() && spacing <= 0.0f)
         return 1;
 
+    const kelRect bounds = target.site->getLandscapeBounds();
     kelRect region = regionOf(action, *target.site);
     if (!action.getParam("xmin").isEmpty() &&
         // No reading is fixed for this key: first letter t/T/y/Y.
         action.getParam("randomlocation").toBool(BoolReading::FirstLetterTY))
-        region = placedAtRandom(region, target.site->getLandscapeBounds());
+        region = placedAtRandom(region, bounds);
+    region = clampedToSite(region, bounds);
     if (action.getParam("exterminatefirst").toBool())
         target.running->deleteIndividualsInRect(region, target.species, model);
 
     const float width = region.max.x - region.min.x;
     const float height = region.max.y - region.min.y;
     if (!count.isEmpty()) {
-        const int n = modelaction::index(count);
+        const int n = kelWholeRange(0, kMaxPopulated).cut(modelaction::number(count), "populateregion count");
         for (int i = 0; i < n; ++i) {
             const float x = region.min.x + width * kelTools::randomFloat();
             const float y = region.min.y + height * kelTools::randomFloat();
@@ -129,10 +155,19 @@ int ModelActionPerformer::populateRegion(Action& action)
                                              false);
         }
     } else {
-        for (float x = region.min.x; x < region.max.x; x += spacing)
-            for (float y = region.min.y; y < region.max.y; y += spacing)
-                target.running->createIndividual(target.species, kelPosition(x, y), drawGender(),
-                                                 false);
+        // The points are counted before any is made, so a spacing too small
+        // to move a float still ends.
+        const int columns = gridPoints(region.min.x, region.max.x, spacing);
+        const int rows = gridPoints(region.min.y, region.max.y, spacing);
+        const int made = kelWholeRange(0, kMaxPopulated)
+                             .cut(double(columns) * double(rows), "populateregion grid points");
+        for (int i = 0, n = 0; i < columns && n < made; ++i)
+            for (int j = 0; j < rows && n < made; ++j, ++n)
+                target.running->createIndividual(
+                    target.species,
+                    kelPosition(float(double(region.min.x) + i * double(spacing)),
+                                float(double(region.min.y) + j * double(spacing))),
+                    drawGender(), false);
     }
     broadcast(kIndividualListChanged, action.getParam("model"));
     refreshUnlessSuppressed(action, model);

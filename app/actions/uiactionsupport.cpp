@@ -14,13 +14,7 @@ namespace nuvelo {
 
 namespace UiReadings {
 
-int truncated(const kelString& text)
-{
-    const float value = float(number(text));
-    if (value >= 2147483647.f || value <= -2147483648.f)
-        return 0;
-    return int(value);
-}
+int truncated(const kelString& text) { return modelaction::index(text); }
 
 char firstLower(const kelString& text)
 {

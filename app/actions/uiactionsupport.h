@@ -21,7 +21,7 @@ class HtmlView;
 namespace UiReadings {
 
 // A number read the way every action reads one (non-numbers count as 0);
-// truncated also drops the fraction.
+// truncated also drops the fraction, as modelaction::index does.
 using modelaction::number;
 int truncated(const kelString& text);
 

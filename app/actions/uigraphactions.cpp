@@ -187,7 +187,7 @@ int UIActionPerformer::configureGraphRenderer(Action& action)
         renderer->setColor(kelColor(number(r), number(g), number(b), 1.f));
     const kelString thickness = action.getParam("thickness", true);
     if (!thickness.isEmpty())
-        renderer->setThickness(truncated(thickness));
+        renderer->setThickness(number(thickness));
     const kelString font = action.getParam("font", true);
     if (!font.isEmpty())
         renderer->setProperty("font", font);

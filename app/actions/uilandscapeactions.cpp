@@ -107,7 +107,7 @@ int UIActionPerformer::showSiteTraitValue(Action& action)
     const kelString traits = action.getParam("trait", true);
     const char separator = traits.indexOf(',') < 0 && traits.indexOf('+') >= 0 ? '+' : ',';
     const kelString figures = action.getParam("sigfigs", true);
-    const int precision = figures.isEmpty() ? 3 : UiReadings::truncated(figures);
+    const int precision = modelaction::figures(figures, 3, "showsitetraitvalue sigfigs");
     kelString text;
     for (const kelString& trait : kelString::split(traits, separator)) {
         if (!site->getTrait(trait)) {

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <climits>
 #include <cstdio>
 
 namespace nuvelo {
@@ -260,7 +261,7 @@ int UIActionPerformer::printView(Action& action)
 
 int UIActionPerformer::statusMessageMillis(const kelString& time)
 {
-    return time.isEmpty() ? 5000 : truncated(time) * 1000;
+    return time.isEmpty() ? 5000 : kelWholeRange(0, INT_MAX / 1000).of(number(time)) * 1000;
 }
 
 int UIActionPerformer::statusMessage(Action& action)

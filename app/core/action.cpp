@@ -1,6 +1,7 @@
 #include "app/core/action.h"
 
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/text/kelwholenumber.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QDateTime>
@@ -20,18 +21,10 @@ int64_t now()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-// A number text truncated toward zero and held within int; false when the
-// text is no number.
-bool truncatedToInt(const kelString& text, int* out)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    const double whole = std::trunc(value);
-    *out = whole >= double(INT_MAX) ? INT_MAX : whole <= double(INT_MIN) ? INT_MIN : int(whole);
-    return true;
-}
+// A composite's rounds: a count below none is none. The rounds a composite
+// actually files are bounded by LoopRounds when it is filed, before any copy
+// is made.
+constexpr kelWholeRange kRoundsRange(0, INT_MAX);
 
 // The decoding that "replacechars=true" asks for, for text that went through
 // a URL: each rule runs once over the whole text, in this order, so "%2B"
@@ -78,7 +71,7 @@ Action::Action(const kelXMLElement* element, Origin origin) : creationTime_(now(
         loopDataHolder_ = holder->getText(false);
         loopCount_ = -1;
     } else if (const kelXMLElement* loops = element->getChild("Loops")) {
-        loopCount_ = loops->getIntValue(false);
+        loopCount_ = kRoundsRange.of(loops->getText(false));
     }
     std::vector<kelXMLElement*> children;
     element->getChildren(children, {"Action"});
@@ -239,9 +232,7 @@ int Action::getTimestep() const
         if (parentTimestep_ >= 0)
             base = parentTimestep_;
     }
-    int value = 0;
-    if (!truncatedToInt(kelDataHolder::expandMacros(step), &value))
-        value = 0;
+    const int value = kelWholeRange::anyInt().otherwise(0).of(kelDataHolder::expandMacros(step));
     return int(qBound<int64_t>(INT_MIN, int64_t(base) + value, INT_MAX));
 }
 
@@ -250,8 +241,7 @@ int Action::getLoopCount() const
     if (loopDataHolder_.isEmpty())
         return loopCount_;
     const kelString value = kelDataHolder::getDataHolderValue(loopDataHolder_, kelString());
-    int count = 0;
-    return truncatedToInt(value, &count) ? count : loopCount_;
+    return kRoundsRange.otherwise(loopCount_).of(value);
 }
 
 int Action::liveCount()

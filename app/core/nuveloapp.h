@@ -162,6 +162,9 @@ public:
     int getStepInterval() const { return stepInterval_; }
     int getStepThreshold() const { return stepThreshold_; }
     void setStepTiming(int interval, int threshold);
+    // A step interval given in seconds (a timer element, a page's
+    // "stepinterval") as whole milliseconds, held within a day either way.
+    static int stepIntervalMillis(double seconds);
     void startSimulation(Vantor::VisibleModel* model);
     void startSimulationSteps(Vantor::VisibleModel* model, int stepCount, bool forceStop);
     void stopSimulation(Vantor::VisibleModel* model);

@@ -11,6 +11,7 @@
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
+#include "toolkit/text/kelwholenumber.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -73,8 +74,14 @@ void NuveloApp::setStepInterval(const kelXMLElement* timerElement)
         return;
     }
     const kelXMLElement* ideal = timerElement->getChild("IdealStepInterval");
-    stepInterval_ = ideal ? int(ideal->getFloatValue() * 1000.0) : 1;
+    stepInterval_ = ideal ? stepIntervalMillis(ideal->getFloatValue()) : 1;
     stepThreshold_ = std::abs(stepInterval_);
+}
+
+int NuveloApp::stepIntervalMillis(double seconds)
+{
+    constexpr int kDayMillis = 24 * 3600 * 1000;
+    return kelWholeRange(-kDayMillis, kDayMillis).of(seconds * 1000.0);
 }
 
 void NuveloApp::setStepTiming(int interval, int threshold)

@@ -39,9 +39,7 @@ kelString arg(const char* key, const Arguments& arguments)
 
 int figuresOr(const kelString& text, int fallback)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? int(std::trunc(value)) : fallback;
+    return kelTools::kFiguresRange.otherwise(fallback).cut(text, "Data-holder function sigfigs");
 }
 
 UIIndividual* clickedIndividual()
@@ -189,7 +187,7 @@ bool dataSetValue(const Arguments& arguments, const kelString& column, const kel
     if (lower == "x" || lower == "y" || lower == "z")
         columnIndex = lower.at(0) - 'x';
     else if (lower.isNumber())
-        columnIndex = int(lower.toDouble()) - 1;
+        columnIndex = kelWholeRange(0, INT_MAX).of(lower) - 1;
     if (columnIndex < 0 || columnIndex >= set->columnCount())
         return false;
     kelFloatData* data = set->getColumn(columnIndex, false);

@@ -1,5 +1,6 @@
 #include "app/ui/labtabview.h"
 
+#include "toolkit/text/kelwholenumber.h"
 #include "app/ui/interfaceloader.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -31,7 +32,7 @@ void TabView::configureWithXML(kelXMLElement* element)
     if (const kelXMLElement* active = element->getChild("ActiveTab")) {
         const kelString text = active->getText();
         if (!text.isEmpty() && text.isNumber())
-            setActivePage(int(text.toDouble()));
+            setActivePage(kelWholeRange::anyInt().of(text));
         else
             setActivePageByLabel(text);
     }

@@ -167,7 +167,9 @@ void RestCall::setReply(QNetworkReply* reply)
     releaseReply();
     reply_ = reply;
     if (reply) {
-        connect(reply, &QObject::destroyed, this, &RestCall::onReplyDestroyed);
+        // The reply is compared as the pointer it was given as: at "destroyed"
+        // it is only a QObject, and no conversion of it is defined any more.
+        connect(reply, &QObject::destroyed, this, [this, reply] { forgetReply(reply); });
         connect(reply, &QNetworkReply::finished, this, &RestCall::stopTimeoutTimers);
         connect(reply, &QNetworkReply::downloadProgress, this, &RestCall::onDownloadProgress);
         // Qt holds back progress reports that come sooner than 100 ms after
@@ -241,9 +243,9 @@ void RestCall::onDownloadProgress(qint64 received, qint64 total)
         progressTimer_.start(limit);
 }
 
-void RestCall::onReplyDestroyed(QObject* object)
+void RestCall::forgetReply(const QNetworkReply* reply)
 {
-    if (object == reply_)
+    if (reply == reply_)
         reply_ = nullptr;
 }
 

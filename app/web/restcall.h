@@ -97,7 +97,7 @@ public Q_SLOTS:
     void onTimeout();
     void stopTimeoutTimers();
     void onDownloadProgress(qint64 received, qint64 total);
-    void onReplyDestroyed(QObject* object);
+    void forgetReply(const QNetworkReply* reply);
 
 private:
     QNetworkReply* reply_ = nullptr;

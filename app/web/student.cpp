@@ -1,5 +1,6 @@
 #include "app/web/student.h"
 
+#include "toolkit/text/kelwholenumber.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/networkutils.h"
 #include "app/web/restcall.h"
@@ -267,7 +268,9 @@ Student::TokenAnswer Student::requestToken(const kelString& password)
     const double seconds = numeric ? expires.toDouble() : expires.toString().toDouble(&numeric);
     answer.token = kelString::fromQString(object.value("access_token").toString());
     answer.parsed = !answer.token.isEmpty();
-    answer.expiry = QDateTime::currentDateTimeUtc().addMSecs(qint64((numeric ? seconds : 0) * 1000));
+    // Whole seconds from now, none for a past or unreadable time; a lifetime
+    // past an int's seconds (some 68 years) is held there.
+    answer.expiry = QDateTime::currentDateTimeUtc().addSecs(kelWholeRange(0, INT_MAX).of(numeric ? seconds : 0.0));
     return answer;
 }
 

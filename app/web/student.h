@@ -172,7 +172,7 @@ public Q_SLOTS:
     void cancelDownloadModule();
     void onRestReply(QNetworkReply* reply);
     void cancelRestCalls(HtmlQtBridge* bridge = nullptr);
-    void onReplyDestroyed(QObject* object);
+    void forgetReply(QNetworkReply* reply);
 
 private:
     struct TokenAnswer

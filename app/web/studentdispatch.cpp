@@ -167,7 +167,9 @@ void Student::sendRestCall(RestCall* call)
         endCall(call, 403, "Request withheld: it holds a secret");
         return;
     }
-    connect(reply, &QObject::destroyed, this, &Student::onReplyDestroyed);
+    // Forgotten by the pointer kept here: at "destroyed" the reply is only a
+    // QObject, and no conversion of it is defined any more.
+    connect(reply, &QObject::destroyed, this, [this, reply] { forgetReply(reply); });
     call->setReply(reply);
     replies_[reply] = call;
     logRestEvent(call, "SentToServer");
@@ -430,9 +432,9 @@ void Student::cancelRestCalls(HtmlQtBridge* bridge)
         dropCancelled(pair.second);
 }
 
-void Student::onReplyDestroyed(QObject* object)
+void Student::forgetReply(QNetworkReply* reply)
 {
-    replies_.erase(static_cast<QNetworkReply*>(object));
+    replies_.erase(reply);
 }
 
 } // namespace nuvelo

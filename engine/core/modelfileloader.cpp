@@ -360,6 +360,16 @@ bool readNamedElements(const std::vector<kelXMLElement*>& elements, LoadContext&
             continue;
         }
         const kelString name = nameElement->getText();
+        // Simulation data store names as texts that end at a NUL: a name
+        // holding one would be saved as a name no part of the model has.
+        if (name.indexOf('\0') >= 0) {
+            kelString shown = name;
+            shown.replace(kelString("\0", 1), kelString("\\0"));
+            context.report(kelString(nameTag) + " refused: it holds a NUL character, which simulation data cannot store: " +
+                           shown);
+            result = false;
+            continue;
+        }
         decltype(make(element, name)) made = nullptr;
         try {
             made = make(element, name);

@@ -644,11 +644,15 @@ bool IndividualImp::loadChromosomeItem(kelStreamable* in, bool diploid)
 
 size_t IndividualImp::stepOffset()
 {
-    // A base's place in the object is fixed at compile time; the conversion
-    // reads nothing of the (unmade) object at the address.
-    alignas(IndividualImp) static char storage[sizeof(IndividualImp)];
-    const auto* object = reinterpret_cast<const IndividualImp*>(storage);
-    return size_t(object->stepBytes() - storage);
+    // A base's place in the object is the same in every object of the class,
+    // but it may only be asked of one that exists: one is made here, once,
+    // on the stack (its constructors only store the species pointer, which no
+    // one reads). It takes a serial, as any individual does.
+    static const size_t offset = [] {
+        const IndividualImp probe(nullptr);
+        return size_t(probe.stepBytes() - reinterpret_cast<const char*>(&probe));
+    }();
+    return offset;
 }
 
 bool IndividualImp::doBehaviorRules(ModelSite* site, bool initialization)

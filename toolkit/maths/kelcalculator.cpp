@@ -24,7 +24,7 @@ int kelCalculator::truncated(double value) { return kelValueText::truncateToInt(
 int kelCalculator::significantFigures(const char* holder)
 {
     const kelString text = inputText(holder);
-    return text.isEmpty() ? 3 : truncated(text.toDouble());
+    return text.isEmpty() ? 3 : kelTools::kFiguresRange.cut(text, holder);
 }
 
 void kelCalculator::writeOutput(const char* holder, const kelString& value)

@@ -1,5 +1,7 @@
 #include "toolkit/text/kelstring.h"
 
+#include "toolkit/text/kelwholenumber.h"
+
 #include <QDateTime>
 
 #include <atomic>
@@ -336,14 +338,7 @@ int32_t kelString::toLongAt(const kelStringVector& items, int index)
 {
     const kelString text = stringAt(items, index).trimmed();
     try {
-        const double d = text.toDouble();
-        if (!std::isfinite(d))
-            return 0;
-        if (d >= double(std::numeric_limits<int32_t>::max()))
-            return std::numeric_limits<int32_t>::max();
-        if (d <= double(std::numeric_limits<int32_t>::min()))
-            return std::numeric_limits<int32_t>::min();
-        return int32_t(d);
+        return kelWholeRange::anyInt().otherwise(0).of(text);
     } catch (const std::exception&) {
         throw kelStringParseException(QByteArray("Unable to convert string to long:") + text);
     }

@@ -85,7 +85,7 @@ kelString formatShortest(double value) { return shortestText(value); }
 
 kelString formatFixed(int decimals, float value)
 {
-    decimals = std::max(decimals, 0);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
     const double v = double(value);
     const int length = std::snprintf(nullptr, 0, "%.*f", decimals, v);
     if (length <= 0)
@@ -129,7 +129,7 @@ kelString formatSignificant(float value, int count)
         return v > 0 ? "inf" : "-inf";
     count = std::min(count, kMaxSignificantFigures);
     if (count < 0)
-        return formatFixed(count == INT_MIN ? INT_MAX : -count, v);
+        return formatFixed(-std::max(count, -kMaxDecimals), v);
     if (count == 0)
         return kelString::fromInt(roundToInt(v));
     if (v == 0.0f) {

@@ -9,11 +9,21 @@
 #pragma once
 
 #include "toolkit/text/kelstring.h"
+#include "toolkit/text/kelwholenumber.h"
 
 namespace kelTools {
 
-// value with `count` significant figures; count < 0 gives -count decimals,
-// count 0 the rounded integer. NaN gives "NaN", infinities "inf" / "-inf".
+// The most decimals a number is written with: a few dozen reach past every
+// figure a double holds for values down to 1e-23.
+constexpr int kMaxDecimals = 40;
+// The figures a reader of outside text (a page's "sigfigs", a lab's) takes
+// for formatSignificant: from kMaxDecimals decimals to as many significant
+// figures.
+constexpr kelWholeRange kFiguresRange(-kMaxDecimals, kMaxDecimals);
+
+// value with `count` significant figures; count < 0 gives -count decimals
+// (at most kMaxDecimals), count 0 the rounded integer. NaN gives "NaN",
+// infinities "inf" / "-inf".
 kelString formatSignificant(float value, int count);
 
 // The shortest text that reads back as the same number: the form files are
@@ -27,7 +37,7 @@ kelString formatShortest(float value);
 kelString formatShortest(double value);
 
 // value printed as printf's "%.<decimals>f" would print it (in full, no
-// exponent). Negative decimals count as 0.
+// exponent). Decimals are held within 0..kMaxDecimals.
 kelString formatFixed(int decimals, float value);
 
 // Rounds half away from zero (2.5 -> 3, -2.5 -> -3). NaN gives 0; values

@@ -1,5 +1,7 @@
 #include "toolkit/values/valuetext.h"
 
+#include "toolkit/text/kelwholenumber.h"
+
 #include <QByteArray>
 
 #include <cmath>
@@ -7,16 +9,7 @@
 
 namespace kelValueText {
 
-int32_t truncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
-}
+int32_t truncateToInt(double value) { return kelWholeRange::anyInt().of(value); }
 
 double toNumber(const kelString& text)
 {

@@ -4,15 +4,10 @@
 // that its conversion to int is always defined.
 #pragma once
 
+#include "toolkit/text/kelwholenumber.h"
+
 #include <QWidget>
 
-#include <algorithm>
-#include <cmath>
+constexpr kelWholeRange kPixelRange = kelWholeRange(-QWIDGETSIZE_MAX, QWIDGETSIZE_MAX).otherwise(0);
 
-inline int kelPixel(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const float limit = float(QWIDGETSIZE_MAX);
-    return int(std::max(-limit, std::min(limit, value)));
-}
+inline int kelPixel(double value) { return kPixelRange.of(value); }

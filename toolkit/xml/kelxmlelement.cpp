@@ -3,6 +3,7 @@
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/text/kelmacrohook.h"
+#include "toolkit/text/kelwholenumber.h"
 #include "toolkit/xml/xmlhooks.h"
 
 #include <QBuffer>
@@ -47,17 +48,6 @@ private:
 
 kelString indent(int level) { return kelString(QByteArray(std::max(level, 0), '\t')); }
 
-int truncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
-
 } // namespace
 
 kelXMLElement::kelXMLElement(const kelString& tagText) { parseTagText(tagText); }
@@ -94,7 +84,7 @@ void kelXMLElement::setText(const kelString& text)
 
 int kelXMLElement::getIntValue(bool expandMacros) const
 {
-    return truncateToInt(getFloatValue(expandMacros));
+    return kelWholeRange::anyInt().of(getFloatValue(expandMacros));
 }
 
 double kelXMLElement::getFloatValue(bool expandMacros) const

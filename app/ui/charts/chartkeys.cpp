@@ -104,7 +104,7 @@ AxisKey typed(std::function<void(Axis&, const kelString&)> apply)
 void setGridWidth(QAbstractAxis& a, const kelString& v)
 {
     QPen pen = a.gridLinePen();
-    pen.setWidth(wholeOf(v));
+    pen.setWidth(wholeOf(v, kPenWidthRange));
     a.setGridLinePen(pen);
     a.setGridLineVisible(true);
 }
@@ -136,7 +136,7 @@ const AxisKeys& commonAxisKeys()
         {"gridthickness", plain(setGridWidth)},
         {"gridwidth", plain(setGridWidth)},
         {"gridvisible", plain([](QAbstractAxis& a, const kelString& v) { a.setGridLineVisible(boolOf(v)); })},
-        {"labelsangle", plain([](QAbstractAxis& a, const kelString& v) { a.setLabelsAngle(wholeOf(v)); })},
+        {"labelsangle", plain([](QAbstractAxis& a, const kelString& v) { a.setLabelsAngle(wholeOf(v, kAngleRange)); })},
         {"labelscolor", plain([](QAbstractAxis& a, const kelString& v) { a.setLabelsColor(colorOf(v)); })},
         {"labelsfont", plain([](QAbstractAxis& a, const kelString& v) {
              withFont(v, [&](const QFont& f, const QBrush&) { a.setLabelsFont(f); });
@@ -144,7 +144,7 @@ const AxisKeys& commonAxisKeys()
         {"labelsvisible", plain([](QAbstractAxis& a, const kelString& v) { a.setLabelsVisible(boolOf(v)); })},
         {"thickness", plain([](QAbstractAxis& a, const kelString& v) {
              QPen pen = a.linePen();
-             pen.setWidth(wholeOf(v));
+             pen.setWidth(wholeOf(v, kPenWidthRange));
              a.setLinePen(pen);
              a.setVisible(true);
          })},
@@ -173,7 +173,7 @@ AxisKeys valueAxisKeys()
         {"labelformat", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setLabelFormat(qstring(v)); })},
         {"min", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setMin(numberOf(v)); })},
         {"max", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setMax(numberOf(v)); })},
-        {"tickcount", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setTickCount(wholeOf(v)); })},
+        {"tickcount", typed<QValueAxis>([](QValueAxis& a, const kelString& v) { a.setTickCount(wholeOf(v, kTickCountRange)); })},
     };
 }
 
@@ -218,7 +218,7 @@ const AxisKeys* typeAxisKeys(int type)
             {"labelformat", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setFormat(qstring(v)); })},
             {"min", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setMin(dateTimeOf(v)); })},
             {"max", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setMax(dateTimeOf(v)); })},
-            {"tickcount", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setTickCount(wholeOf(v)); })},
+            {"tickcount", typed<QDateTimeAxis>([](QDateTimeAxis& a, const kelString& v) { a.setTickCount(wholeOf(v, kTickCountRange)); })},
         };
         return all;
     }();

@@ -62,7 +62,7 @@ Series& as(SeriesUpdate& u)
 void setPenWidth(QXYSeries& s, const kelString& v)
 {
     QPen pen = s.pen();
-    pen.setWidth(wholeOf(v));
+    pen.setWidth(wholeOf(v, kPenWidthRange));
     s.setPen(pen);
 }
 
@@ -115,7 +115,7 @@ SeriesKeys scatterKeys()
                  s.setMarkerShape(shapeOf(shape.left(4).toLower() == "circ"));
              const kelString size = u.info.data.getAttribute("markerSize", 0);
              if (!size.isEmpty())
-                 s.setMarkerSize(wholeOf(size));
+                 s.setMarkerSize(wholeOf(size, kMarkerSizeRange));
          }},
     };
     keys.insert(keys.end(), more.begin(), more.end());
@@ -207,7 +207,7 @@ SeriesKeys boxKeys()
         {"boxFillColor", [](SeriesUpdate& u, const kelString& v) { as<QBoxPlotSeries>(u).setBrush(QBrush(colorOf(v))); }},
         {"boxLineWidth", [](SeriesUpdate& u, const kelString& v) {
              QPen pen = as<QBoxPlotSeries>(u).pen();
-             pen.setWidth(wholeOf(v));
+             pen.setWidth(wholeOf(v, kPenWidthRange));
              as<QBoxPlotSeries>(u).setPen(pen);
          }},
         {"boxLineColor", [](SeriesUpdate& u, const kelString& v) {

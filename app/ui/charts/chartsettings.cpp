@@ -23,9 +23,9 @@ double numberOf(const kelString& value)
     return value.toDouble();
 }
 
-int wholeOf(const kelString& value)
+int wholeOf(const kelString& value, const kelWholeRange& range)
 {
-    return int(std::trunc(value.toDouble()));
+    return range.of(value);
 }
 
 int strictWholeAt(const kelStringVector& parts, int index)

@@ -2,7 +2,8 @@
 // kelTools::parseKeyValueBlocks) and the value forms their keys read.
 //
 // Booleans are true when the text begins with T, t, Y or y; numbers that are
-// no numbers read 0 (whole numbers are truncated). Colours and a few other
+// no numbers read 0. A whole number is truncated and held within the range
+// its key states (below), so no text makes Qt draw or allocate without end. Colours and a few other
 // values use the strict conversions, which throw kelStringParseException:
 // every key is therefore applied through applySetting, which turns a bad
 // value into one log line naming the key, so the other keys still apply and
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "toolkit/text/kelstring.h"
+#include "toolkit/text/kelwholenumber.h"
 
 #include <QColor>
 #include <QString>
@@ -31,7 +33,13 @@ inline QString qstring(const kelString& text)
 }
 bool boolOf(const kelString& value);
 double numberOf(const kelString& value);
-int wholeOf(const kelString& value);
+int wholeOf(const kelString& value, const kelWholeRange& range);
+// The ranges of the whole-number keys: a pen's width and a marker's size in
+// pixels, an angle in degrees, the ticks of an axis.
+constexpr kelWholeRange kPenWidthRange(0, 1000);
+constexpr kelWholeRange kMarkerSizeRange(0, 1000);
+constexpr kelWholeRange kAngleRange(-360, 360);
+constexpr kelWholeRange kTickCountRange(0, 1000);
 // Part i of a split text, trimmed, as a whole number (truncated) or a
 // boolean (first letter T, Y, F or N in either case); they throw
 // kelStringParseException on any other text.

@@ -4,6 +4,7 @@
 #include "app/core/contentfolders.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/views/kelfont.h"
+#include "toolkit/views/kelpixel.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QHeaderView>
@@ -43,6 +44,27 @@ const QAbstractItemView::EditTriggers* editTriggersOf(const kelString& value)
     return it == triggers.end() ? nullptr : &it->second;
 }
 
+// A table holds at most 10,000 cells: a count past that asks Qt for more
+// than any lab shows (and rows times columns past 2^31 for an allocation it
+// cannot make). Rows are bounded by the columns already set and columns by
+// the rows, so the product holds whichever key comes first.
+constexpr int kMaxCells = 10000;
+
+void setSize(Table& t, const kelString& v, bool rows)
+{
+    const int other = std::max(1, rows ? t.columnCount() : t.rowCount());
+    const kelString what = "Table '" + t.getViewId() + "' " + (rows ? "rows" : "columns");
+    const int count = kelWholeRange(0, kMaxCells / other).cut(v, what.constData());
+    if (rows)
+        t.setRowCount(count);
+    else
+        t.setColumnCount(count);
+}
+
+// A cell's place in the cell form of the data, counted from 1; a place past
+// the largest table is no place in it.
+constexpr kelWholeRange kCellPlaceRange(0, kMaxCells + 1);
+
 using TableKey = std::function<void(Table&, const kelString&)>;
 
 struct KeyRow
@@ -75,8 +97,8 @@ void applySort(Table& t, const kelString& v)
 const std::vector<KeyRow>& tableKeys()
 {
     static const std::vector<KeyRow> keys = {
-        {"rows", nullptr, [](Table& t, const kelString& v) { t.setRowCount(std::max(0, wholeOf(v))); }},
-        {"columns", nullptr, [](Table& t, const kelString& v) { t.setColumnCount(std::max(0, wholeOf(v))); }},
+        {"rows", nullptr, [](Table& t, const kelString& v) { setSize(t, v, true); }},
+        {"columns", nullptr, [](Table& t, const kelString& v) { setSize(t, v, false); }},
         {"alignment", nullptr, [](Table& t, const kelString& v) {
              const char first = v.toLower().charAt(0);
              const Qt::Alignment align = first == 'l' ? Qt::AlignLeft : first == 'r' ? Qt::AlignRight : Qt::AlignHCenter;
@@ -120,18 +142,19 @@ const std::vector<KeyRow>& tableKeys()
         {"rowHeight", nullptr, [](Table& t, const kelString& v) {
              for (const kelString& part : kelString::split(v, ';')) {
                  if (part.indexOf(',') >= 0) {
-                     t.setRowHeight(wholeOf(part.beforeChar(',')), wholeOf(part.afterChar(',')));
+                     t.setRowHeight(wholeOf(part.beforeChar(','), kelWholeRange::anyInt()),
+                                    wholeOf(part.afterChar(','), kPixelRange));
                      continue;
                  }
                  for (int row = 0; row < t.rowCount(); ++row)
-                     t.setRowHeight(row, wholeOf(part));
+                     t.setRowHeight(row, wholeOf(part, kPixelRange));
              }
          }},
         {"columnWidth", nullptr, [](Table& t, const kelString& v) {
              const kelStringVector parts = kelString::split(v, ',');
              if (parts.size() == 1) {
                  for (int column = 0; column < t.columnCount(); ++column)
-                     t.setColumnWidth(column, wholeOf(v));
+                     t.setColumnWidth(column, wholeOf(v, kPixelRange));
                  return;
              }
              std::vector<int> widths;
@@ -244,14 +267,15 @@ void Table::setData(const kelString& text)
                 setCellText(int(j), int(i), lists[i][j]);
             continue;
         }
-        const int column = wholeOf(data_.cellAt(int(i), 0)) - 1;
-        const int row = wholeOf(data_.cellAt(int(i), 1)) - 1;
+        const int column = wholeOf(data_.cellAt(int(i), 0), kCellPlaceRange) - 1;
+        const int row = wholeOf(data_.cellAt(int(i), 1), kCellPlaceRange) - 1;
         const kelString cell = data_.cellAt(int(i), 2);
         if (row >= 0) {
             setCellText(row, column, cell);
             continue;
         }
-        if (column < 0)
+        // A header label may add columns, within the cells a table holds.
+        if (column < 0 || column >= kMaxCells / std::max(1, rowCount()))
             continue;
         while (headerLabels.size() < size_t(std::max(columnCount(), column + 1)))
             headerLabels.push_back(kelString());

@@ -1,5 +1,6 @@
 #include "app/ui/population/landscape.h"
 
+#include "toolkit/text/kelwholenumber.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscaperenderer.h"
 #include "engine/core/constructablemodel.h"
@@ -683,7 +684,7 @@ void Landscape::handleEvent(kelEvent event, Broadcaster* sender)
             nucleotideSpecies_ = model->getSpecies(species);
         const kelString index = argument(event, "Index");
         if (!index.isEmpty())
-            nucleotideIndex_ = int(index.toQString().toDouble());
+            nucleotideIndex_ = kelWholeRange(-1, INT_MAX).of(index);
         const kelString sequence = argument(event, "SequenceName");
         if (!sequence.isEmpty())
             nucleotideSequenceName_ = sequence;

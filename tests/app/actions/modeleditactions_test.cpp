@@ -87,6 +87,37 @@ TEST_F(RegionActions, WithoutACountAGridIsLaidOutAtTheSpacing)
     EXPECT_EQ(positions("Marsh", "B"), (Positions{{0, 0}, {0, 10}, {10, 0}, {10, 10}}));
 }
 
+// A page's count and grid make at most 100,000 individuals, and only inside
+// the site (Pond: 0..10 square): a region beyond it is cut to it first.
+TEST_F(RegionActions, CountsAndGridsAreBoundedAndStayInsideTheSite)
+{
+    const struct
+    {
+        const char* parameters;
+        size_t made;
+    } cases[] = {
+        {"count=1e300", 100000u},
+        {"count=3e9*xmin=-1e30*xmax=1e30*ymin=-inf*ymax=inf", 100000u},
+        {"count=-1e300", 0u},
+        {"spacing=1e-30", 100000u},
+        {"spacing=1*xmin=-1e30*xmax=1e30*ymin=5*ymax=1e30", 50u},
+        {"count=5*xmin=20*xmax=30*ymin=20*ymax=30", 5u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        EXPECT_EQ(perform(kelString("action=populateregion*model=Lab*site=Pond*species=A*exterminatefirst=true*") +
+                          c.parameters),
+                  0);
+        const Positions placed = positions("Pond", "A");
+        EXPECT_EQ(placed.size(), c.made);
+        for (const auto& p : placed) {
+            ASSERT_TRUE(p.first >= 0.f && p.first <= 10.f && p.second >= 0.f && p.second <= 10.f)
+                << p.first << ", " << p.second;
+        }
+        perform("action=exterminateregion*model=Lab*site=Pond*species=A");
+    }
+}
+
 TEST_F(RegionActions, ExterminatingWithoutARegionEmptiesTheWholeSiteOfThatSpecies)
 {
     ASSERT_EQ(perform("action=populateregion*model=Lab*site=Pond*species=A*count=5"), 0);

@@ -17,7 +17,7 @@ struct DamagedCopy
     const char* file;      // below labs/meadow/Meadow
     const char* from;      // the text replaced everywhere (null: the file is removed)
     const char* to;
-    QStringList said;      // texts the program's alerts hold
+    QStringList said;      // texts the program's alerts hold (none: no alert)
     bool window;           // a usable window follows; otherwise an exit
 };
 
@@ -75,7 +75,12 @@ TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
     for (const QString& text : c.said)
         EXPECT_TRUE(said.contains(text)) << "not said: " << text.toStdString() << "\nsaid:\n"
                                          << said.toStdString();
-    EXPECT_GT(alerts, 0) << "no alert box opened";
+    // Content the program mends (a count cut to its bound) says so in its
+    // log, not in an alert box.
+    if (!c.said.isEmpty())
+        EXPECT_GT(alerts, 0) << "no alert box opened";
+    else
+        EXPECT_EQ(alerts, 0) << "an alert box opened";
 
     if (c.window) {
         ASSERT_FALSE(window.isEmpty()) << "no lab window after the alerts";
@@ -115,7 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCopy{"parameterTypo", "model.xml", "<ParameterName>Speed</ParameterName>",
                "<ParameterName>Sped</ParameterName>",
                {"/labs/meadow/Meadow/model.xml:\n",
-                "Parameter name not recognized: Sped [rule 'Random Movement', species 'Rabbit']\n"}, true}),
+                "Parameter name not recognized: Sped [rule 'Random Movement', species 'Rabbit']\n"}, true},
+        // Rows times columns past what Qt can allocate: the table is cut to
+        // the cells a table holds (which the log says) and the lab shows.
+        DamagedCopy{"tableTooLarge", "interface.xml", "</MainPanel>",
+               "<Table><ViewId>big</ViewId><Configuration>{rows:20000000}{columns:100}</Configuration>"
+               "<ScreenRect><MinX>0</MinX><MinY>600</MinY><Width>200</Width><Height>100</Height></ScreenRect>"
+               "</Table></MainPanel>",
+               {}, true}),
     [](const ::testing::TestParamInfo<DamagedCopy>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -123,6 +123,46 @@ TEST(PerformActionsTool, ASelfStartingComboAndAHugeLoopEnd)
         << run.err.toStdString();
 }
 
+// A composite action's rounds, from "Loops" or a "LoopsDataholder" a page
+// set, draw on the loop count before any copy of them is made: two billion
+// rounds, nested or not, end at once with one line for each
+// composite cut.
+TEST(PerformActionsTool, CompositeLoopsPastTheLoopCountEndWithinASecond)
+{
+    const struct
+    {
+        const char* combos;
+        const char* actions;
+        int cuts;
+    } cases[] = {
+        {"<Lab><ComboAction><Id>c</Id><Action><Loops>2000000000</Loops>"
+         "<Action>action=dataholdermath*dataholder=n*add=1*sigfigs=0</Action></Action></ComboAction></Lab>",
+         "action=setdh*dh=n*value=0;action=comboaction*id=c", 1},
+        {"<Lab><ComboAction><Id>c</Id><Action><Loops>2000000000</Loops><Action><Loops>2000000000</Loops>"
+         "<Action>action=dataholdermath*dataholder=n*add=1*sigfigs=0</Action></Action></Action></ComboAction></Lab>",
+         "action=setdh*dh=n*value=0;action=comboaction*id=c", 2},
+        {"<Lab><ComboAction><Id>c</Id><Action><LoopsDataholder>rounds</LoopsDataholder>"
+         "<Action>action=dataholdermath*dataholder=n*add=1*sigfigs=0</Action></Action></ComboAction></Lab>",
+         "action=setdh*dh=n*value=0;action=setdh*dh=rounds*value=1e300;action=comboaction*id=c",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.combos);
+        ToolFolder folder;
+        folder.write("c.xml", c.combos);
+        QElapsedTimer clock;
+        clock.start();
+        const ToolRun run = folder.run({"perform_actions", "-combos", "c.xml", "-actions", c.actions});
+        // Within a second; the bound leaves room for a loaded machine's start-up.
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.count("Loops of a composite action cut after 1000 rounds, the most a loop performs "
+                                "with the loops it starts\n"),
+                  c.cuts)
+            << run.err.toStdString();
+    }
+}
+
 // prepare_content -usecombo plays the combo "pcc" of the shared lab files
 // with the module, style-sheet folder and alternative common folder.
 TEST(PrepareContentTool, UsesTheChapterCombo)

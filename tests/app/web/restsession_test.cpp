@@ -171,6 +171,33 @@ TEST_F(RestSessionTest, ExpiryIsReadFromANumberOrANumericText)
     }
 }
 
+// A lifetime past what an int's seconds hold, an infinite one and one in the
+// past are all whole seconds from now: at most some 68 years, at least none.
+TEST_F(RestSessionTest, AnyExpiryBecomesATimeWithinAnIntsSeconds)
+{
+    const struct
+    {
+        QJsonValue expires;
+        qint64 least;
+        qint64 most;
+    } cases[] = {
+        {QJsonValue(1e300), 2147483000, 2147483647}, {QJsonValue("3e9"), 2147483000, 2147483647},
+        {QJsonValue("inf"), 2147483000, 2147483647}, {QJsonValue(-1e300), -5, 0},
+        {QJsonValue("nan"), -5, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = QString(QJsonDocument(QJsonArray{c.expires}).toJson()).toStdString();
+        Student::logoutUsers("all_users");
+        ASSERT_TRUE(server->control("config", {{"expires_in", c.expires}}));
+        ASSERT_EQ(login("E").value("state").toString(), "resolved") << shown;
+        const QDateTime expiry = Student::primaryStudent()->getTokenExpiry();
+        ASSERT_TRUE(expiry.isValid()) << shown;
+        const qint64 left = QDateTime::currentDateTimeUtc().secsTo(expiry);
+        EXPECT_GE(left, c.least) << shown;
+        EXPECT_LE(left, c.most) << shown;
+    }
+}
+
 TEST_F(RestSessionTest, DispatchFlagsAndVerbs)
 {
     ASSERT_EQ(login("L").value("state").toString(), "resolved");

@@ -65,6 +65,25 @@ TEST(ModelSiteLimits, SitesFromTheFileGetUsableGridsAndSayWhatWasRefused)
     }
 }
 
+// A name that simulation data cannot store (it holds a NUL byte) is refused with the name, the NUL shown as
+// "\0"; the other sites load, and the model saves and reads again as it is.
+TEST(ModelSiteLimits, ASiteNameHoldingANulIsRefusedByName)
+{
+    Model model;
+    kelStringVector errors;
+    model.loadModel(fixtureModelsitelimits("site-name-with-a-nul.xml"), &errors);
+    EXPECT_EQ(errors, kelStringVector{"SiteName refused: it holds a NUL character, which simulation data cannot "
+                                      "store: T\\0x"});
+    ASSERT_NE(model.getModelSite("S"), nullptr);
+    EXPECT_EQ(model.getModelSite(kelString("T\0x", 3)), nullptr);
+    std::unique_ptr<kelXMLElement> saved(model.makeXMLRepresentation());
+    Model reread;
+    kelStringVector none;
+    EXPECT_TRUE(reread.loadModel(saved.get(), &none));
+    EXPECT_TRUE(none.empty()) << kelString::joinWithCommaSpace(none).constData();
+    EXPECT_NE(reread.getModelSite("S"), nullptr);
+}
+
 TEST(ModelSiteLimits, GridLimitSitsAtFourMillionCells)
 {
     struct Case

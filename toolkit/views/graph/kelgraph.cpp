@@ -4,6 +4,7 @@
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/qtevents/keltimer.h"
+#include "toolkit/views/kelpixel.h"
 #include "toolkit/views/graph/keldatasetrenderer.h"
 #include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelframerenderers.h"
@@ -367,8 +368,8 @@ kelRect kelGraph::getXAxisRect() const
         lower = bottom - (1.f - std::clamp(*r, 0.f, 1.f)) * (bottom_ - g);
     else if (c && c->getChild("XScrollerPixelOffset"))
         lower = bottom - (bottom_ - g) + float(c->getChildInt("XScrollerPixelOffset", 0));
-    return ordered(float(int(p.min.x)), float(int(p.min.x) + int(p.max.x - p.min.x)), float(int(lower - g)),
-                   float(int(lower - g) + int(g)));
+    return ordered(float(kelPixel(p.min.x)), float(kelPixel(p.min.x) + kelPixel(p.max.x - p.min.x)),
+                   float(kelPixel(lower - g)), float(kelPixel(lower - g) + kelPixel(g)));
 }
 
 kelRect kelGraph::getYAxisRect() const
@@ -381,8 +382,8 @@ kelRect kelGraph::getYAxisRect() const
         leftEdge = (1.f - std::clamp(*r, 0.f, 1.f)) * (left_ - g);
     else if (c && c->getChild("YScrollerPixelOffset"))
         leftEdge = left_ - g - float(c->getChildInt("YScrollerPixelOffset", 0));
-    return ordered(float(int(leftEdge)), float(int(leftEdge) + int(g)), float(int(p.min.y)),
-                   float(int(p.min.y) + int(p.max.y - p.min.y)));
+    return ordered(float(kelPixel(leftEdge)), float(kelPixel(leftEdge) + kelPixel(g)), float(kelPixel(p.min.y)),
+                   float(kelPixel(p.min.y) + kelPixel(p.max.y - p.min.y)));
 }
 
 void kelGraph::layoutScrollers()
@@ -390,7 +391,8 @@ void kelGraph::layoutScrollers()
     if (!configuration_ || !xScroller_)
         return;
     auto place = [](kelScroller& scroller, const kelRect& r) {
-        scroller.getBar()->setGeometry(int(r.min.x), int(r.min.y), int(r.max.x - r.min.x), int(r.max.y - r.min.y));
+        scroller.getBar()->setGeometry(kelPixel(r.min.x), kelPixel(r.min.y), kelPixel(r.max.x - r.min.x),
+                                       kelPixel(r.max.y - r.min.y));
     };
     place(*xScroller_, getXAxisRect());
     place(*yScroller_, getYAxisRect());

@@ -66,7 +66,7 @@ bool kelGraphRenderer::setProperty(const kelString& name, const kelString& value
         return true;
     }
     if (name == "thickness") {
-        thickness_ = int(value.trimmed().toDouble());
+        thickness_ = kThicknessRange.of(value);
         return true;
     }
     if (name == "color") {

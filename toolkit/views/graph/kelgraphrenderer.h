@@ -13,6 +13,7 @@
 // group. Main thread only.
 #pragma once
 
+#include "toolkit/text/kelwholenumber.h"
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelviewrenderer.h"
 
@@ -51,8 +52,10 @@ public:
     kelGraph* getGraph() const { return graph_; }
     const kelColor& getColor() const { return color_; }
     void setColor(const kelColor& color) { color_ = color; }
+    // A line's thickness in pixels, from a file or a page: held within 0..1000.
+    static constexpr kelWholeRange kThicknessRange = kelWholeRange(0, 1000);
     int getThickness() const { return thickness_; }
-    void setThickness(int thickness) { thickness_ = thickness; }
+    void setThickness(double thickness) { thickness_ = kThicknessRange.of(thickness); }
     const kelString& getFontName() const { return font_; }
     // Replaces all four optional limits on the renderer's edges.
     void setLimits(std::optional<float> xMin, std::optional<float> xMax, std::optional<float> yMin,
