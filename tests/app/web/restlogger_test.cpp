@@ -35,7 +35,7 @@ kelString readEntry(const Logger& logger, const QString& name)
     return name.endsWith("__PT__") ? text : kelTextCodec::unscramble(Logger::passPhrase(), true, text);
 }
 
-void writeFile(const QString& path, const QByteArray& text)
+void writeLogEntry(const QString& path, const QByteArray& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -122,8 +122,8 @@ TEST(RestLoggerTest, CollectingTakesTheNewestOrRecentSessions)
     const qint64 day = 24 * 3600 * 1000LL;
     const qint64 sessions[] = {now - 10 * day, now - 3 * day, now - day};
     for (qint64 session : sessions)
-        writeFile(QString("%1/%2/%3-0").arg(root).arg(session).arg(session), "entry");
-    writeFile(root + "/notes/123456789012-0", "not a session");
+        writeLogEntry(QString("%1/%2/%3-0").arg(root).arg(session).arg(session), "entry");
+    writeLogEntry(root + "/notes/123456789012-0", "not a session");
 
     Logger logger(kelString::fromQString(root), "_REST_LOG");
     auto collected = [&](const QDateTime& since, int n) {
