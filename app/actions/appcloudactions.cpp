@@ -130,10 +130,10 @@ int ApplicationActionPerformer::downloadRackspaceContainer(Action& action)
     if (container.isEmpty() || given.isEmpty())
         return 1;
     // The objects land in a folder content may write; so does the log.
-    const kelString folder = ContentFolders::confinedPath(given, ContentFolders::Use::Write);
+    const kelString folder = ContentFolders::confinedPath(given, ContentFolders::Use::Write, action.getOrigin());
     const kelString logFile = kelDataHolder::expandMacros(action.getParam("logfile"));
     const kelString logPath =
-        logFile.isEmpty() ? kelString() : ContentFolders::confinedPath(logFile, ContentFolders::Use::Write);
+        logFile.isEmpty() ? kelString() : ContentFolders::confinedPath(logFile, ContentFolders::Use::Write, action.getOrigin());
     if (folder.isEmpty() || (!logFile.isEmpty() && logPath.isEmpty())) {
         ActionGuard::logRefusal("downloadrackspacecontainer: refused the folder \"" +
                                 (folder.isEmpty() ? given : logFile) +

@@ -35,10 +35,10 @@ constexpr int kFinishWaitMs = 60000;
 
 // The confined path, or "" after one line naming the refused one; with the
 // parameter's key, also as the action wrote it where its macros changed it.
-kelString allowedPath(const Action& action, const kelString& path, ContentFolders::Use use,
+kelString confinedFor(const Action& action, const kelString& path, ContentFolders::Use use,
                       const char* key = nullptr)
 {
-    const kelString confined = ContentFolders::confinedPath(path, use);
+    const kelString confined = ContentFolders::confinedPath(path, use, action.getOrigin());
     if (!confined.isEmpty())
         return confined;
     const kelString name = action.getParam("action");
@@ -50,8 +50,7 @@ kelString allowedPath(const Action& action, const kelString& path, ContentFolder
     }
     const kelString shown =
         written == path ? "\"" + path + "\"" : "\"" + written + "\" (read as \"" + path + "\")";
-    ActionGuard::logRefusal(name + ": refused the path " + shown + ": it lies outside the folders actions may " +
-                            (use == ContentFolders::Use::Write ? "change." : "read."));
+    ContentFolders::logRefusedPath(action, shown, use);
     return confined;
 }
 
@@ -60,7 +59,7 @@ kelString allowedPath(const Action& action, const kelString& path, ContentFolder
 int ApplicationActionPerformer::fileExists(Action& action)
 {
     const kelString holder = action.getParam("resultdh");
-    const kelString path = allowedPath(action, action.getParam("file"), ContentFolders::Use::Read, "file");
+    const kelString path = confinedFor(action, action.getParam("file"), ContentFolders::Use::Read, "file");
     const bool exists = !path.isEmpty() && kelFileUtils::fileExists(path);
     kelDataHolder::setDataHolderValue(holder, exists ? "true" : "false");
     kelDataHolder::setDataHolderValue(holder + "-IsDir", exists && kelFileUtils::isFolder(path) ? "true" : "false");
@@ -69,7 +68,7 @@ int ApplicationActionPerformer::fileExists(Action& action)
 
 int ApplicationActionPerformer::createDir(Action& action)
 {
-    const kelString folder = allowedPath(action, action.getParam("dir"), ContentFolders::Use::Write, "dir");
+    const kelString folder = confinedFor(action, action.getParam("dir"), ContentFolders::Use::Write, "dir");
     if (folder.isEmpty())
         return 1;
     const kelString mode = action.getParam("deleteexisting").toLower().left(1);
@@ -85,7 +84,7 @@ int ApplicationActionPerformer::createDir(Action& action)
 int ApplicationActionPerformer::deleteFile(Action& action)
 {
     const kelString given = action.getParam("file");
-    const kelString path = allowedPath(action, given, ContentFolders::Use::Write, "file");
+    const kelString path = confinedFor(action, given, ContentFolders::Use::Write, "file");
     if (path.isEmpty())
         return 1;
     const bool feedback = action.getParam("feedback").toBool();
@@ -126,7 +125,7 @@ int ApplicationActionPerformer::textFile(Action& action)
         if (path.isEmpty())
             return 1;
     } else {
-        path = allowedPath(action, path, writing ? ContentFolders::Use::Write : ContentFolders::Use::Read);
+        path = confinedFor(action, path, writing ? ContentFolders::Use::Write : ContentFolders::Use::Read);
         if (path.isEmpty())
             return 1;
     }
@@ -167,7 +166,7 @@ int ApplicationActionPerformer::openFile(Action& action)
     const kelStringVector candidates = {path, roots.base + "/labs/" + path, roots.download + "/labs/" + path,
                                         roots.temp + "/labs/" + path};
     for (const kelString& candidate : candidates) {
-        const kelString confined = ContentFolders::confinedPath(candidate, ContentFolders::Use::Read);
+        const kelString confined = ContentFolders::confinedPath(candidate, ContentFolders::Use::Read, action.getOrigin());
         if (confined.isEmpty() || !kelFileUtils::fileExists(confined))
             continue;
         const QFileInfo info(confined.toQString());
@@ -187,15 +186,15 @@ int ApplicationActionPerformer::zip(Action& action)
     const kelString extractDir = action.getParam("extractdir");
     const kelString target = action.getParam("target");
     if (!extractDir.isEmpty()) {
-        const kelString from = allowedPath(action, archive, ContentFolders::Use::Read);
-        const kelString into = allowedPath(action, extractDir, ContentFolders::Use::Write);
+        const kelString from = confinedFor(action, archive, ContentFolders::Use::Read);
+        const kelString into = confinedFor(action, extractDir, ContentFolders::Use::Write);
         if (from.isEmpty() || into.isEmpty())
             return 1;
         // An archive whose entries would leave the folder is refused whole.
         return kelFileUtils::unzipFile(from, into) ? 0 : 1;
     } else if (!target.isEmpty()) {
-        const kelString into = allowedPath(action, archive, ContentFolders::Use::Write);
-        const kelString from = allowedPath(action, target, ContentFolders::Use::Read);
+        const kelString into = confinedFor(action, archive, ContentFolders::Use::Write);
+        const kelString from = confinedFor(action, target, ContentFolders::Use::Read);
         if (from.isEmpty() || into.isEmpty())
             return 1;
         return kelFileUtils::zipPath(into, from) ? 0 : 1;

@@ -365,6 +365,10 @@ int ApplicationActionPerformer::setValue(Action& action)
         if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, kelDataHolder::kPropertiesGroup))
             holder->setOutsideText(outside);
     } else if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, action.getParam("group"), true)) {
+        if (holder->isProgramHolder()) {
+            ActionGuard::logRefusal("Refused to set \"" + key + "\": the program sets it.");
+            return 1;
+        }
         holder->setData(value);
         holder->setOutsideText(outside);
     }

@@ -121,7 +121,7 @@ int ApplicationActionPerformer::xmlValue(Action& action)
     std::unique_ptr<kelXMLElement> root;
     const kelString file = action.getParam("file");
     if (!file.isEmpty()) {
-        const kelString path = ContentFolders::confinedPath(file, ContentFolders::Use::Read);
+        const kelString path = ContentFolders::allowedPath(action, file, ContentFolders::Use::Read);
         if (!path.isEmpty())
             root.reset(kelXMLElement::fromFile(path));
         // A file's text is outside text, as "readtextfile" marks it.
@@ -173,7 +173,7 @@ int ApplicationActionPerformer::sendData(Action& action)
     if (file.isEmpty())
         return 0;
 
-    const kelString path = ContentFolders::confinedPath(file, ContentFolders::Use::Read);
+    const kelString path = ContentFolders::confinedPath(file, ContentFolders::Use::Read, action.getOrigin());
     if (path.isEmpty()) {
         ActionGuard::logRefusal("senddata: the file " + file + " lies outside the folders content may read.");
         return 1;

@@ -3,6 +3,7 @@
 #include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/core/contentfolders.h"
+#include "app/core/actionguard.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/mainframe.h"
 #include "app/web/htmlpages.h"
@@ -225,10 +226,16 @@ int HtmlActionPerformer::scaleHtml(Action& action)
 int HtmlActionPerformer::printHtmlFile(Action& action)
 {
     const kelString output = action.getParam("outputfile", true);
-    const kelString path = output.isEmpty() ? kelString() : confinedToDownloads(output);
+    const kelString path = output.isEmpty() ? kelString() : writablePath(action, output);
     if (!output.isEmpty() && path.isEmpty())
         return 1;
-    const kelString url = NuveloApp::getFileUrlPrefix() + action.getParam("htmlfilepath", true);
+    // The page printed is one the action may read.
+    kelString page = action.getParam("htmlfilepath", true);
+    if (ActionGuard::isOutsideOrigin(action.getOrigin()))
+        page = ContentFolders::allowedPath(action, page, ContentFolders::Use::Read);
+    if (page.isEmpty())
+        return 1;
+    const kelString url = NuveloApp::getFileUrlPrefix() + page;
     auto* window = new HtmlWindow(MainFrame::instance(true), "PrintHtml", kelPosition(1000.f, 800.f),
                                   kelTools::getScreenCenter(), false, true);
     window->show();
@@ -240,7 +247,7 @@ int HtmlActionPerformer::printHtmlFile(Action& action)
     QTimer::singleShot(kPrintLoadWaitMs, &loop, &QEventLoop::quit);
     view->loadPage(url, kelString(), kelString(), true);
     loop.exec();
-    printHtmlView(*view, path, action.getParam("pdfmargins", true));
+    printHtmlView(*view, action, path, action.getParam("pdfmargins", true));
     return 0;
 }
 
@@ -249,7 +256,7 @@ int HtmlActionPerformer::printHtml(Action& action)
     HtmlView* view = htmlViewOf(action.getParam("view", true));
     if (!view)
         return 1;
-    return printHtmlView(*view, action.getParam("pdfpath", true), action.getParam("pdfmargins", true));
+    return printHtmlView(*view, action, action.getParam("pdfpath", true), action.getParam("pdfmargins", true));
 }
 
 int HtmlActionPerformer::callJavaScript(Action& action)

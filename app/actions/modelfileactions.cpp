@@ -37,26 +37,29 @@ kelString baseFolder()
 }
 
 // A path that content names may only be written inside the running lab or
-// the downloaded content; a page or a downloaded module writes only into the
-// download folder, never into an installed lab. The cleaned path, "" when it
-// is refused.
+// the downloaded content; a page or a downloaded module writes only into its
+// user's files folder (ContentFolders), never into a lab. The cleaned path,
+// "" when it is refused.
 kelString writablePlace(const kelString& path, const Action& action)
 {
     if (ActionGuard::isOutsideOrigin(action.getOrigin()))
-        return ContentFolders::confinedPath(path, kelStringVector{ContentFolders::downloadFolder()});
-    return ContentFolders::confinedPath(path, kelStringVector{NuveloApp::currentModulePath(),
-                                                              ContentFolders::downloadFolder()});
+        return ContentFolders::allowedPath(action, path, ContentFolders::Use::Write);
+    const kelString place = ContentFolders::confinedPath(path, kelStringVector{NuveloApp::currentModulePath(),
+                                                                                ContentFolders::downloadFolder()});
+    if (place.isEmpty())
+        ContentFolders::logRefusedPath(action, "\"" + path + "\"", ContentFolders::Use::Write);
+    return place;
 }
 
-// A file a page or a downloaded module names is read only from the running
-// lab or the download folder (a relative name from the lab); "" when it is
-// refused. Installed content names its files as it likes.
+// A file a page or a downloaded module names is read only where it may read
+// (ContentFolders: its lab, its user's files, the shared assets; a relative
+// name from the lab); "" when it is refused. Installed content names its
+// files as it likes.
 kelString readablePlace(const kelString& path, const Action& action)
 {
     if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
         return path;
-    const kelString module = NuveloApp::currentModulePath();
-    return ContentFolders::confinedPath(path, kelStringVector{module, ContentFolders::downloadFolder()}, module);
+    return ContentFolders::allowedPath(action, path, ContentFolders::Use::Read, NuveloApp::currentModulePath());
 }
 
 // "tomodel" empty or "true" in any case: the snapshot actions act.
@@ -111,9 +114,9 @@ int ModelActionPerformer::saveSimFile(Action& action)
     kelString path;
     if (!savePath.isEmpty()) {
         // Named relative to the lab; a page's or a downloaded module's file
-        // goes below the download folder instead.
+        // goes below its user's files folder instead.
         const kelString folder = ActionGuard::isOutsideOrigin(action.getOrigin())
-                                     ? ContentFolders::downloadFolder()
+                                     ? ContentFolders::userFilesFolder()
                                      : NuveloApp::currentModulePath();
         path = writablePlace(folder + "/" + savePath, action);
         if (path.isEmpty())
@@ -166,6 +169,7 @@ int ModelActionPerformer::loadModelXml(Action& action)
     if (!path.isEmpty()) {
         if (!path.startsWith('/') && path.indexOf(':') < 0)
             path = module + "/" + path;
+        path = readablePlace(path, action);
     } else {
         path = kelTools::promptFile(false, action.getParam("message"), module, "*.xml", false,
                                     false);

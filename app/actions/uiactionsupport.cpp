@@ -1,6 +1,7 @@
 #include "app/actions/uiactionsupport.h"
 
 #include "app/core/action.h"
+#include "app/core/actionguard.h"
 #include "app/core/contentfolders.h"
 #include "app/web/htmlview.h"
 #include "toolkit/data/keldataholder.h"
@@ -77,19 +78,24 @@ kelString downloadFolder()
     return ContentFolders::downloadFolder();
 }
 
-kelString confinedToDownloads(const kelString& path)
+kelString writablePath(const Action& action, const kelString& path)
 {
+    if (ActionGuard::isOutsideOrigin(action.getOrigin()))
+        return ContentFolders::allowedPath(action, path, ContentFolders::Use::Write);
     const kelString folder = downloadFolder();
-    return ContentFolders::confinedPath(path, kelStringVector{folder}, folder);
+    const kelString place = ContentFolders::confinedPath(path, kelStringVector{folder}, folder);
+    if (place.isEmpty())
+        ContentFolders::logRefusedPath(action, "\"" + path + "\"", ContentFolders::Use::Write);
+    return place;
 }
 
-int printHtmlView(HtmlView& view, const kelString& pdfPath, const kelString& margins)
+int printHtmlView(HtmlView& view, const Action& action, const kelString& pdfPath, const kelString& margins)
 {
     if (pdfPath.isEmpty()) {
         view.printPage();
         return 0;
     }
-    const kelString path = confinedToDownloads(pdfPath);
+    const kelString path = writablePath(action, pdfPath);
     if (path.isEmpty())
         return 1;
     return view.printToPdf(path, margins.isEmpty() ? 0.5f : number(margins)) ? 0 : 1;

@@ -43,15 +43,17 @@ kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view);
 // The user's download folder, as the application object publishes it.
 kelString downloadFolder();
 
-// The cleaned path when it lies inside the download folder (a relative one
-// taken from there); "" otherwise, and for an empty path or an unset folder
-// (ContentFolders::confinedPath).
-kelString confinedToDownloads(const kelString& path);
+// The cleaned path where the action may write a file it names: inside the
+// download folder (a relative one taken from there), or for a page's or a
+// downloaded module's action inside its user's files folder
+// (ContentFolders::confinedPath); "" otherwise, and for an empty path or an
+// unset folder.
+kelString writablePath(const Action& action, const kelString& path);
 
-// Prints an HTML view: to the PDF file when pdfPath is given (only inside the
-// download folder, else 1 and nothing printed), with margins in inches (0.5
-// when empty); otherwise through the print dialog.
-int printHtmlView(HtmlView& view, const kelString& pdfPath, const kelString& margins);
+// Prints an HTML view: to the PDF file when pdfPath is given (only where the
+// action may write, writablePath, else 1 and nothing printed), with margins
+// in inches (0.5 when empty); otherwise through the print dialog.
+int printHtmlView(HtmlView& view, const Action& action, const kelString& pdfPath, const kelString& margins);
 
 } // namespace UiReadings
 

@@ -210,7 +210,8 @@ int UIActionPerformer::videoPlayback(Action& action)
         // module's.
         const kelString name = action.getParam("video", true);
         const kelString path =
-            ContentFolders::confinedPath(name, ContentFolders::Use::Read, ContentFolders::roots().module);
+            ContentFolders::confinedPath(name, ContentFolders::Use::Read, action.getOrigin(),
+                                         ContentFolders::roots().module);
         if (path.isEmpty()) {
             kelTools::alert(kelString(), "Video view '" + view->getViewId() + "': the video '" + name +
                                              "' is not inside the lab's folders.");

@@ -229,9 +229,9 @@ int UIActionPerformer::copyView(Action& action)
     kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
     if (!view)
         return 1;
-    // A file is written only inside the download folder.
+    // A file is written only where the action may write (writablePath).
     const kelString file = action.getParam("file", true);
-    const kelString path = file.isEmpty() ? kelString() : confinedToDownloads(file);
+    const kelString path = file.isEmpty() ? kelString() : writablePath(action, file);
     if (!file.isEmpty() && path.isEmpty())
         return 1;
     if (auto* kv = dynamic_cast<kelView*>(view)) {
@@ -253,7 +253,7 @@ int UIActionPerformer::printView(Action& action)
         return 0;
     auto* html = dynamic_cast<HtmlView*>(view);
     if (html && view->isType("kelHtmlBrowser"))
-        return printHtmlView(*html, action.getParam("pdffile", true), action.getParam("pdfmargins", true));
+        return printHtmlView(*html, action, action.getParam("pdffile", true), action.getParam("pdfmargins", true));
     if (view->isType("kelView"))
         view->print();
     return 0;

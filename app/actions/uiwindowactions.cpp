@@ -4,6 +4,7 @@
 #include "app/actions/uiactionperformer.h"
 
 #include "app/core/action.h"
+#include "app/core/contentfolders.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/drawer.h"
@@ -54,14 +55,15 @@ kelString defaultNotesFolder(const Action& action)
     return downloadFolder() + "/" + notesFolderName(action);
 }
 
-// The archive path the action names: a given "filename" must lie inside the
-// download folder; "CHOOSE_..." or none asks the user. "" for a refused or
+// The archive path the action names: a given "filename" must lie where the
+// action may write it (writablePath) or, to load, read it; "CHOOSE_..." or none asks the user. "" for a refused or
 // cancelled name.
 kelString notesPath(const Action& action, bool save)
 {
     const kelString name = action.getParam("filename", true);
     if (!name.isEmpty() && !name.startsWith("CHOOSE_"))
-        return confinedToDownloads(name);
+        return save ? writablePath(action, name)
+                    : ContentFolders::allowedPath(action, name, ContentFolders::Use::Read, downloadFolder());
     const kelString folder = defaultNotesFolder(action);
     kelFileUtils::makePath(folder);
     const kelString start = save ? kelString(folder + "/" + notesFolderName(action) + kNotesExtension)
@@ -177,7 +179,7 @@ int UIActionPerformer::loadTabs(Action& action)
     const kelString name = action.getParam("filename", true);
     kelString path;
     if (!name.isEmpty() && !name.startsWith("CHOOSE_"))
-        path = name;
+        path = notesPath(action, false);
     else
         path = kelTools::promptFile(false, "Open", defaultNotesFolder(action),
                                     kelString("*") + kNotesExtension, false, false);

@@ -177,7 +177,7 @@ int PlinovaActionPerformer::decompressInstrumentationData(Action& action)
 
     int result = 1;
     for (const kelString& entry : kelFileUtils::expandPathList(selection)) {
-        const kelString input = chosen ? entry : ContentFolders::confinedPath(entry, ContentFolders::Use::Read);
+        const kelString input = chosen ? entry : ContentFolders::confinedPath(entry, ContentFolders::Use::Read, action.getOrigin());
         if (input.isEmpty()) {
             ActionGuard::logRefusal("decompressinstrumentationdata: refused the file \"" + entry + "\".");
             continue;
@@ -192,7 +192,7 @@ int PlinovaActionPerformer::decompressInstrumentationData(Action& action)
         // What the user chose in a dialog is theirs; what an action names
         // stays inside the folders actions may write.
         const bool outputGiven = outputFolder.isEmpty() ? !chosen : !outputChosen;
-        if (outputGiven && ContentFolders::confinedPath(output, ContentFolders::Use::Write).isEmpty()) {
+        if (outputGiven && ContentFolders::confinedPath(output, ContentFolders::Use::Write, action.getOrigin()).isEmpty()) {
             ActionGuard::logRefusal("decompressinstrumentationdata: refused to write \"" + output + "\".");
             continue;
         }

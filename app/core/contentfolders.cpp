@@ -1,5 +1,6 @@
 #include "app/core/contentfolders.h"
 
+#include "app/core/actionguard.h"
 #include "app/core/nuveloapp.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
@@ -16,6 +17,8 @@ namespace nuvelo {
 namespace ContentFolders {
 
 namespace {
+
+UserSource sUserSource = nullptr;
 
 std::unique_ptr<Roots>& explicitRoots()
 {
@@ -39,6 +42,17 @@ kelString cleaned(const kelString& path, const kelString& relativeTo)
     return kelString::fromQString(QDir::cleanPath(full));
 }
 
+// The user's own files folder in the download folder ("" without a user or
+// for an id that is no single plain name).
+kelString userFolderIn(const kelString& download)
+{
+    const kelString id = sUserSource ? sUserSource() : kelString();
+    if (download.isEmpty() || id.isEmpty() || id == "." || id == ".." || id.indexOf('/') >= 0 ||
+        id.indexOf('\\') >= 0)
+        return kelString();
+    return download + "/" + id + "/files";
+}
+
 bool sameFolder(const kelString& a, const kelString& b)
 {
     return !a.isEmpty() && !b.isEmpty() && kelFileUtils::isPathInFolder(a, b) &&
@@ -50,7 +64,7 @@ bool sameFolder(const kelString& a, const kelString& b)
 kelString downloadFolder()
 {
     const kelString folder = NuveloApp::downloadDir();
-    return folder.isEmpty() ? kelDataHolder::getDataHolderValue("DownloadDir") : folder;
+    return folder.isEmpty() ? kelDataHolder::getProgramValue("DownloadDir") : folder;
 }
 
 kelString moduleFolder()
@@ -61,7 +75,17 @@ kelString moduleFolder()
 kelString baseFolder()
 {
     return NuveloApp::instance() ? NuveloApp::instance()->getBaseDir()
-                                 : kelDataHolder::getDataHolderValue("BaseDir");
+                                 : kelDataHolder::getProgramValue("BaseDir");
+}
+
+kelString userFilesFolder()
+{
+    return roots().user;
+}
+
+void setUserSource(UserSource source)
+{
+    sUserSource = source;
 }
 
 kelString downloadLabsFolder()
@@ -87,7 +111,8 @@ Roots roots()
     result.base = baseFolder();
     result.module = moduleFolder();
     if (result.module.isEmpty())
-        result.module = kelDataHolder::getDataHolderValue("CurrentModulePath");
+        result.module = kelDataHolder::getProgramValue("CurrentModulePath");
+    result.user = userFolderIn(result.download);
     return result;
 }
 
@@ -96,9 +121,21 @@ void setRoots(const Roots* roots)
     explicitRoots().reset(roots ? new Roots(*roots) : nullptr);
 }
 
-kelStringVector rootsFor(Use use)
+kelStringVector rootsFor(Use use, Action::Origin origin)
 {
     const Roots given = roots();
+    if (ActionGuard::isOutsideOrigin(origin)) {
+        if (use == Use::Write)
+            return {given.user};
+        kelStringVector folders = {given.user, given.module};
+        for (const kelString& labs : {given.download.isEmpty() ? kelString() : kelString(given.download + "/labs"),
+                                      given.base.isEmpty() ? kelString() : kelString(given.base + "/labs")})
+            if (!labs.isEmpty())
+                folders.push_back(labs + "/sharedassets");
+        if (!given.base.isEmpty())
+            folders.push_back(given.base + "/labs/common");
+        return folders;
+    }
     kelStringVector folders = {given.download, given.temp};
     if (use == Use::Read) {
         folders.push_back(given.module);
@@ -142,7 +179,7 @@ kelString confinedPath(const kelString& path, const kelStringVector& folders, co
         return kelString();
     // The roots themselves and the base folder are never the target.
     const Roots given = roots();
-    for (const kelString& root : {given.download, given.temp, given.base, given.module})
+    for (const kelString& root : {given.download, given.temp, given.base, given.module, given.user})
         if (sameFolder(clean, root))
             return kelString();
     for (const kelString& folder : folders) {
@@ -156,9 +193,26 @@ kelString confinedPath(const kelString& path, const kelStringVector& folders, co
     return kelString();
 }
 
-kelString confinedPath(const kelString& path, Use use, const kelString& relativeTo)
+kelString confinedPath(const kelString& path, Use use, Action::Origin origin, const kelString& relativeTo)
 {
-    return confinedPath(path, rootsFor(use), relativeTo);
+    const kelStringVector folders = rootsFor(use, origin);
+    const kelString from = relativeTo.isEmpty() && ActionGuard::isOutsideOrigin(origin) ? folders.front() : relativeTo;
+    return confinedPath(path, folders, from);
+}
+
+void logRefusedPath(const Action& action, const kelString& shown, Use use)
+{
+    ActionGuard::logRefusal(action.getParam("action") + ": refused the path " + shown +
+                            ": it lies outside the folders actions may " +
+                            (use == Use::Write ? "change." : "read."));
+}
+
+kelString allowedPath(const Action& action, const kelString& path, Use use, const kelString& relativeTo)
+{
+    const kelString confined = confinedPath(path, use, action.getOrigin(), relativeTo);
+    if (confined.isEmpty())
+        logRefusedPath(action, "\"" + path + "\"", use);
+    return confined;
 }
 
 } // namespace ContentFolders

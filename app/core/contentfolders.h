@@ -13,19 +13,31 @@
 // that meaning for the toolkit, the engine and the command-line folder copy;
 // every path from content above them is asked here.
 //
-// Writes and deletes stay inside the download or the temporary folder (the
-// write roots); reads may also reach the current module and the base
-// folder's labs (the read roots). A path is trimmed, a "file://" prefix
-// dropped, made absolute and cleaned, and links are followed before the
-// test (kelFileUtils::isPathInFolder). An empty path, the file-system root,
-// one of the roots itself and the base folder are refused. A path that still
-// holds a data-holder macro is refused too: the text-file layer would expand
-// it after the test.
+// Which folders a path may reach depends on who named it and what for: one
+// table (rootsFor).
+// - The program's own content (installed content, the command line, what
+//   the user typed) writes and deletes inside the download or the temporary
+//   folder, and reads there, in the current module and in the base folder's
+//   labs.
+// - A page or a downloaded module writes only into its user's own files
+//   folder ("<download>/<user id>/files", as the page's "/textfile" service
+//   does; nowhere without a user), and reads only that folder, its module and
+//   the shared assets ("sharedassets" of either labs folder, the base
+//   folder's "labs/common"). So it never reaches the labs folder the running
+//   lab lives in, another user's folder, the credentials files, the
+//   installation's settings and proxy files or the temporary folder.
+// A path is trimmed, a "file://" prefix dropped, made absolute and cleaned,
+// and links are followed before the test (kelFileUtils::isPathInFolder). An
+// empty path, the file-system root, one of the roots itself and the base
+// folder are refused. A path that still holds a data-holder macro is
+// refused too: the text-file layer would expand it after the test.
 //
 // The folders come from the application object; without one (the tests,
-// the command-line tools) from the data holders it publishes ("DownloadDir",
-// "BaseDir", "CurrentModulePath") and the system's temporary folder, unless
-// the roots were set explicitly (setRoots).
+// the command-line tools) from the program holders it publishes
+// ("DownloadDir", "BaseDir", "CurrentModulePath"; kelDataHolder's program
+// holders, which content cannot change) and the system's temporary folder,
+// unless the roots were set explicitly (setRoots). The user's files folder
+// comes from the user source the sessions install (setUserSource).
 //
 // A page is trusted when it is a "qrc:" page or an existing file inside the
 // download or the base folder's "labs" (isTrustedPage); only a trusted page
@@ -34,6 +46,7 @@
 // Main thread only, except liesIn, which reads nothing but the file system.
 #pragma once
 
+#include "app/core/action.h"
 #include "toolkit/text/kelstring.h"
 
 class QUrl;
@@ -49,12 +62,18 @@ struct Roots {
     kelString temp;
     kelString base;
     kelString module;
+    kelString user; // the primary user's own files folder ("" without one)
 };
 
 // The user's download folder ("" when unknown).
 kelString downloadFolder();
 // The folder of the module being shown ("" for none).
 kelString moduleFolder();
+// The primary user's own files folder ("" without a user or a download
+// folder), and where the user's id comes from.
+kelString userFilesFolder();
+using UserSource = kelString (*)();
+void setUserSource(UserSource source);
 // The download folder's "labs" ("" when unknown).
 kelString downloadLabsFolder();
 // The base folder ("" when unknown) and its "labs" folder.
@@ -66,9 +85,8 @@ kelString baseLabsFolder();
 Roots roots();
 // Replaces where the roots come from; null goes back to the application's.
 void setRoots(const Roots* roots);
-// The roots of a use: download and temporary folders; for reading also the
-// module folder and the base folder's labs.
-kelStringVector rootsFor(Use use);
+// The roots of a use for text of this origin (see above).
+kelStringVector rootsFor(Use use, Action::Origin origin);
 
 // Whether the file or folder belongs to a downloaded module: it lies in the
 // download folder's "labs".
@@ -86,8 +104,19 @@ bool isTrustedPage(const QUrl& address);
 // from the current folder when relativeTo is "".
 kelString confinedPath(const kelString& path, const kelStringVector& folders,
                        const kelString& relativeTo = kelString());
-// The same with the roots of the use.
-kelString confinedPath(const kelString& path, Use use, const kelString& relativeTo = kelString());
+// The same with the roots of the use for text of that origin; a relative
+// path from an outside origin is taken from the user's files folder when
+// relativeTo is "".
+kelString confinedPath(const kelString& path, Use use, Action::Origin origin,
+                       const kelString& relativeTo = kelString());
+// Logs one line (ActionGuard::logRefusal) for a path the action may not
+// use: "<action>: refused the path <shown>: it lies outside the folders
+// actions may read." (or "change.").
+void logRefusedPath(const Action& action, const kelString& shown, Use use);
+// The path confined for the action's origin (above), "" after that line
+// when it is refused.
+kelString allowedPath(const Action& action, const kelString& path, Use use,
+                      const kelString& relativeTo = kelString());
 
 } // namespace ContentFolders
 

@@ -52,11 +52,10 @@ kelString& modulePath()
     return *path;
 }
 
-const char* const kGroup = "";
-
+// What the program publishes about itself: read-only to content.
 void setHolder(const kelString& name, const kelString& value)
 {
-    kelDataHolder::setDataHolderValue(name, value, kGroup);
+    kelDataHolder::setProgramValue(name, value);
 }
 
 kelString folderAndWritable(const kelString& folder, bool* writable)
@@ -382,7 +381,7 @@ kelString NuveloApp::currentModulePath()
 
 void NuveloApp::setCurrentModule(const kelString& name)
 {
-    const kelString previous = kelDataHolder::getDataHolderValue("CurrentLab", kGroup);
+    const kelString previous = kelDataHolder::getProgramValue("CurrentLab");
     currentModule_ = name;
     setHolder("PreviousLab", previous);
     setHolder("CurrentLab", name);
@@ -404,7 +403,7 @@ kelString NuveloApp::currentModule()
 
 void NuveloApp::setCurrentExperiment(const kelString& name)
 {
-    const kelString previous = kelDataHolder::getDataHolderValue("CurrentExperiment", kGroup);
+    const kelString previous = kelDataHolder::getProgramValue("CurrentExperiment");
     currentExperiment_ = name;
     setHolder("PreviousExperiment", previous);
     setHolder("CurrentExp", name);
@@ -425,7 +424,7 @@ bool NuveloApp::isVersionText(const kelString& text)
 
 kelString NuveloApp::getFileUrlPrefix()
 {
-    return kelDataHolder::getDataHolderValue("FileUrlPrefix", kGroup);
+    return kelDataHolder::getProgramValue("FileUrlPrefix");
 }
 
 kelString NuveloApp::normalizeFileUrl(const kelString& text)

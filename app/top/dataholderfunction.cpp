@@ -265,7 +265,7 @@ public:
     {
         const kelString path =
             ContentFolders::confinedPath(kelDataHolder::expandMacros(arg("path", arguments)),
-                                         ContentFolders::Use::Read);
+                                         ContentFolders::Use::Read, nuvelo::Action::Origin::InstalledContent);
         kelString text;
         if (path.isEmpty() || !kelTextFile::readTextFile(path, text))
             return kelString();

@@ -8,7 +8,7 @@ namespace LabFolders {
 
 kelString currentModule()
 {
-    return kelDataHolder::getDataHolderValue("CurrentModule", kelString());
+    return kelDataHolder::getProgramValue("CurrentModule");
 }
 
 } // namespace LabFolders

@@ -42,14 +42,6 @@ kelString anyText(const BridgeRequest& request, const char* key)
 
 } // namespace
 
-kelString textFileFolder(const kelString& userId)
-{
-    const kelString download = ContentFolders::downloadFolder();
-    if (download.isEmpty() || !isValidModuleName(userId))
-        return kelString();
-    return download + "/" + userId + "/files";
-}
-
 void localModules(BridgeRequest& request)
 {
     const kelString folder = NuveloApp::hasDefaultUser() ? ContentFolders::baseLabsFolder()
@@ -86,7 +78,7 @@ void textFile(BridgeRequest& request)
     kelString text = anyText(request, "text");
     if (text.isEmpty())
         text = request.body;
-    const kelString folder = textFileFolder(primary->getUserId());
+    const kelString folder = ContentFolders::userFilesFolder();
     const kelString path = folder.isEmpty() || !kelFileUtils::makePath(folder)
                                ? kelString()
                                : kelFileUtils::relativePathInFolder(folder, name);

@@ -23,9 +23,6 @@ void downloadModule(BridgeRequest& request);
 void cancelModuleDownload(BridgeRequest& request);
 void moduleQuestions(BridgeRequest& request);
 
-// The folder a page's text files go to for a user id.
-kelString textFileFolder(const kelString& userId);
-
 } // namespace ModuleServices
 
 } // namespace nuvelo

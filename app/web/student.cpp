@@ -1,12 +1,13 @@
 #include "app/web/student.h"
 
-#include "toolkit/text/kelwholenumber.h"
+#include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/networkutils.h"
 #include "app/web/restcall.h"
 #include "app/web/restlogger.h"
 #include "app/web/webstorage.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/text/kelwholenumber.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QCryptographicHash>
@@ -117,6 +118,11 @@ bool Student::addStudent(Student* student)
 {
     if (!student || findStudentByName(student->name_))
         return false;
+    // The folders pages may use are the primary user's.
+    ContentFolders::setUserSource([]() -> kelString {
+        const Student* primary = primaryStudent();
+        return primary ? primary->getUserId() : kelString();
+    });
     list().push_back(student);
     return true;
 }

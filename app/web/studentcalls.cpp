@@ -3,8 +3,9 @@
 // call in the user's rest folder.
 #include "app/web/student.h"
 
+#include "app/core/contentfolders.h"
+
 #include "app/web/restcall.h"
-#include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 
@@ -172,7 +173,7 @@ bool Student::loadSavedCalls(HtmlQtBridge* bridge, const kelString& folder)
 
 kelString Student::getRestFolder(bool create) const
 {
-    const kelString download = kelDataHolder::getDataHolderValue("DownloadDir", "");
+    const kelString download = ContentFolders::downloadFolder();
     if (download.isEmpty())
         return kelString();
     const kelString folder = download + "/" + (userId_.isEmpty() ? kelString("0") : userId_) + "/rest";

@@ -7,9 +7,12 @@
 // container); a full URL must lie under one of those same addresses. A name
 // or last URL segment holds no "/", "\" or "..", and the address must be
 // https (loopback hosts excepted), so a page can neither reach another host
-// nor write outside the labs folder. The archive's entries are checked by
-// the unzip itself, and an archive holding anything beside the module's
-// folder is refused.
+// nor write outside the labs folder. Only names ending in ".zip" are
+// fetched; an earlier archive of the name is kept as "<name>.bak" when it is
+// a regular file, and a download never moves or removes a folder. The
+// archive's entries are checked by the unzip itself (which also bounds what
+// it writes), an archive holding anything beside the module's folder is
+// refused, and the archive is removed once it was unpacked or refused.
 #include "app/web/student.h"
 
 #include "app/core/contentfolders.h"
@@ -23,6 +26,7 @@
 #include "toolkit/io/kelfileutils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -75,6 +79,14 @@ bool liesUnder(const QUrl& url, const kelString& base)
         if (segment.isEmpty() || segment == "." || segment == "..")
             return false;
     return true;
+}
+
+// Whether a download may put a file at the path: nothing is there, or a
+// regular file (never a folder or a link).
+bool isReplaceable(const kelString& path)
+{
+    const QFileInfo info(path.toQString());
+    return info.isSymLink() ? false : !info.exists() || info.isFile();
 }
 
 kelString trimmedAddress(kelString address)
@@ -142,15 +154,25 @@ QNetworkReply* Student::downloadModule(const kelString& name, HtmlQtBridge* brid
         answerPage(bridge, callbackId, 405, kelString(), "Download location not allowed: " + name);
         return nullptr;
     }
+    // Only an archive is fetched: the name of a module's folder is none.
+    if (!fileName.endsWith(".zip") || fileName == ".zip") {
+        answerPage(bridge, callbackId, 382, kelString(), "Unknown archive format: " + fileName);
+        return nullptr;
+    }
 
     const kelString labs = ContentFolders::downloadFolder() + "/labs";
     kelFileUtils::makePath(labs);
     const kelString path = labs + "/" + fileName;
+    // An earlier archive of that name becomes the backup; a folder or a link
+    // in either place is left alone and the download refused.
+    const kelString backup = path + ".bak";
+    if (!isReplaceable(path) || !isReplaceable(backup)) {
+        answerPage(bridge, callbackId, 381, kelString(), "Can't write to: " + path);
+        return nullptr;
+    }
     if (kelFileUtils::fileExists(path)) {
-        const kelString backup = path + ".bak";
-        if (kelFileUtils::fileExists(backup))
-            kelFileUtils::removePath(backup);
-        kelFileUtils::renameFile(path, backup);
+        QFile::remove(backup.toQString());
+        QFile::rename(path.toQString(), backup.toQString());
     }
     auto file = std::make_unique<QFile>(path.toQString());
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -215,31 +237,28 @@ void Student::onDownloadModuleFinished()
         onDownloadModuleReadyRead();
     done->file->close();
     if (failure == QNetworkReply::OperationCanceledError) {
-        kelFileUtils::removePath(path);
+        QFile::remove(path.toQString());
         code = 380;
         error = "Aborted download";
     } else if (failure == QNetworkReply::TimeoutError) {
+        QFile::remove(path.toQString());
         code = 408;
         error = "Download timeout";
     } else if (failure == QNetworkReply::NoError) {
-        if (!fileName.endsWith(".zip")) {
-            code = 382;
-            error = "Unknown archive format: " + fileName;
+        // Installed or not, the archive goes: a refused one is not kept.
+        const ModuleArchive::Outcome outcome = ModuleArchive::install(path, folder, module);
+        QFile::remove(path.toQString());
+        if (outcome.result == ModuleArchive::Result::Installed) {
+            const QJsonObject answer{{"moduleDirectory", path.left(path.lastIndexOf(".")).toQString()}};
+            response = kelString(QJsonDocument(answer).toJson(QJsonDocument::Compact));
         } else {
-            const ModuleArchive::Outcome outcome = ModuleArchive::install(path, folder, module);
-            if (outcome.result == ModuleArchive::Result::Installed) {
-                kelFileUtils::removePath(path);
-                const QJsonObject answer{{"moduleDirectory", path.left(path.lastIndexOf(".")).toQString()}};
-                response = kelString(QJsonDocument(answer).toJson(QJsonDocument::Compact));
-            } else {
-                code = 382;
-                error = outcome.result == ModuleArchive::Result::Refused ? outcome.message
-                                                                          : kelString("Unable to unzip: " + path);
-            }
+            code = 382;
+            error = outcome.result == ModuleArchive::Result::Refused ? outcome.message
+                                                                      : kelString("Unable to unzip: " + path);
         }
     } else {
         // An error page is no archive: nothing of it stays.
-        kelFileUtils::removePath(path);
+        QFile::remove(path.toQString());
         code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         error = kelString::fromQString(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     }

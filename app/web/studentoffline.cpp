@@ -8,8 +8,9 @@
 // as it was typed. A file asking for more rounds than kMaxRounds is refused.
 #include "app/web/student.h"
 
+#include "app/core/contentfolders.h"
+
 #include "app/web/restcall.h"
-#include "toolkit/data/keldataholder.h"
 #include "toolkit/io/keltextfile.h"
 
 #include <QJsonDocument>
@@ -50,7 +51,7 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 kelString Student::credentialsPath(const kelString& name)
 {
-    const kelString download = kelDataHolder::getDataHolderValue("DownloadDir", "");
+    const kelString download = ContentFolders::downloadFolder();
     if (download.isEmpty() || name.isEmpty())
         return kelString();
     return download + "/" + kelString(QUrl::toPercentEncoding(name.toLower().toQString())) + ".cred";
@@ -108,7 +109,7 @@ bool Student::checkLocalCredentials(HtmlQtBridge* bridge)
 
 void Student::answerFromDefaultData(RestCall* call)
 {
-    const kelString module = kelDataHolder::getDataHolderValue("CurrentModulePath", "");
+    const kelString module = ContentFolders::moduleFolder();
     const int at = call->Path.indexOf("restservices/");
     kelString name = at < 0 ? kelString() : call->Path.mid(at + int(strlen("restservices/")));
     name.replace("/", "-");

@@ -19,6 +19,12 @@ namespace ValueServices {
 
 namespace {
 
+// The refusal of holders a page may not set (the program's own).
+kelString notWritableText(const kelString& names)
+{
+    return "Data holder not writable from pages: " + names;
+}
+
 const char* const kContextMacroGroup = "ContextMacroGroup";
 
 kelString compact(const QJsonObject& object)
@@ -130,8 +136,14 @@ void dataHolderValues(BridgeRequest& request)
     } else if (request.method == "post" || request.method == "put") {
         if (!pairedLists(request, "dataholders", names, values) || !writableGroup(request, group))
             return;
+        kelStringVector refused;
         for (size_t i = 0; i < names.size(); ++i)
-            kelDataHolder::setOutsideValue(names[i], unescapeCommas(values[i]), group);
+            if (!kelDataHolder::setOutsideValue(names[i], unescapeCommas(values[i]), group))
+                refused.push_back(names[i]);
+        if (!refused.empty()) {
+            request.error(400, notWritableText(kelString::joinWithCommaSpace(refused)));
+            return;
+        }
         request.answer(200, kelString());
     } else {
         request.error(400, "Unsupported method: " + request.method);
@@ -192,7 +204,10 @@ void dataHolderValue(BridgeRequest& request)
     } else if (request.method.startsWith("p")) {
         if (!writableGroup(request, group))
             return;
-        kelDataHolder::setOutsideValue(name, request.text("value"), group);
+        if (!kelDataHolder::setOutsideValue(name, request.text("value"), group)) {
+            request.error(400, notWritableText(name));
+            return;
+        }
         request.answer(200, kelString());
     } else {
         request.error(400, "Unsupported method: " + request.method);

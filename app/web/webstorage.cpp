@@ -80,7 +80,7 @@ WebStorage::~WebStorage() = default;
 kelString WebStorage::currentModule()
 {
     const kelString module = NuveloApp::currentModule();
-    return module.isEmpty() && !NuveloApp::instance() ? kelDataHolder::getDataHolderValue("CurrentModule") : module;
+    return module.isEmpty() && !NuveloApp::instance() ? kelDataHolder::getProgramValue("CurrentModule") : module;
 }
 
 kelString WebStorage::courseSegment(const kelString& course)

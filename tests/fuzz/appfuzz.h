@@ -40,9 +40,9 @@ struct Folders
 // default group.
 inline void publishFolders(const Folders& folders)
 {
-    kelDataHolder::setDataHolderValue("DownloadDir", folders.download, kelString());
-    kelDataHolder::setDataHolderValue("BaseDir", folders.base, kelString());
-    kelDataHolder::setDataHolderValue("CurrentModulePath", folders.module, kelString());
+    kelDataHolder::setProgramValue("DownloadDir", folders.download);
+    kelDataHolder::setProgramValue("BaseDir", folders.base);
+    kelDataHolder::setProgramValue("CurrentModulePath", folders.module);
 }
 
 inline const Folders& setUp()

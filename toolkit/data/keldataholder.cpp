@@ -15,6 +15,8 @@
 #include "toolkit/text/kelmacrohook.h"
 #include "toolkit/xml/xmlhooks.h"
 
+#include <set>
+
 kelDataHolder* kelDataHolder::sFunctionEvaluator = nullptr;
 
 namespace {
@@ -110,6 +112,29 @@ bool isConfined(const kelString& path, const kelString& folder)
         && kelFileUtils::isPathInFolder(path, folder);
 }
 
+// The holders the program publishes: they keep the value it gave them.
+class ProgramHolder : public kelDataHolderImp
+{
+public:
+    explicit ProgramHolder(const kelString& name) : kelDataHolderImp(name, ProgramStore{}) {}
+    void setData(const kelString&) override { refuseChange(getName()); }
+    void setByProgram(const kelString& text) { storeValue(text); }
+
+    // One line per name, however often content tries.
+    static void refuseChange(const kelString& name)
+    {
+        static std::set<kelString> told;
+        if (told.insert(name).second)
+            qWarning("Refused to change the data holder \"%s\": the program sets it.", name.constData());
+    }
+};
+
+kelDataHolder* programHolder(const kelString& name)
+{
+    kelDataHolder* holder = registry().find(name, kelString());
+    return holder && holder->isProgramHolder() ? holder : nullptr;
+}
+
 void setGenerically(const kelString& group, const kelString& name, const kelString& value)
 {
     kelDataHolder::setDataHolderValue(name, value, group);
@@ -131,6 +156,13 @@ kelDataHolder::kelDataHolder(const kelString& name, const kelString& group, bool
 
 kelDataHolder::kelDataHolder(const kelString& name, const kelString& group, ConfigStore)
     : mName(name), mGroup(group), mOwnedByRegistry(true), mConfigHolder(true)
+{
+    setDataHolderFlag(true);
+    setNameAndGroup(kelString(), kelString());
+}
+
+kelDataHolder::kelDataHolder(const kelString& name, ProgramStore)
+    : mName(name), mOwnedByRegistry(true), mProgramHolder(true)
 {
     setDataHolderFlag(true);
     setNameAndGroup(kelString(), kelString());
@@ -170,11 +202,14 @@ void kelDataHolder::configureDataHolderXML(kelXMLElement* element)
     unregisterDataHolder();
     mName = name;
     mGroup = group;
-    if (!setNameAndGroup(kelString(), kelString()) && !mName.isEmpty()) {
+    if (setNameAndGroup(kelString(), kelString()) || mName.isEmpty())
+        return;
+    if (mGroup.isEmpty() && programHolder(mName))
+        kelTools::alert("Data holder", "The data holder \"" + mName + "\" is set by the program; this one was not registered.");
+    else
         kelTools::alert("Data holder", "The data-holder group \"" + mGroup
                                            + "\" is reserved for the application's configuration; \""
                                            + mName + "\" was not registered.");
-    }
 }
 
 bool kelDataHolder::unregisterDataHolder()
@@ -215,6 +250,8 @@ kelString kelDataHolder::getDataHolderValue(const kelString& name, const kelStri
         sFunctionEvaluator->setData(name);
         return expandMacros(sFunctionEvaluator->getData());
     }
+    if (kelDataHolder* own = programHolder(name))
+        return expanded(readHolder(own));
     const kelString property = kelProperty::getProperty(name);
     if (!property.isEmpty())
         return property;
@@ -231,9 +268,30 @@ bool kelDataHolder::setDataHolderValue(const kelString& name, const kelString& v
     kelDataHolder* holder = getDataHolder(name, group, true);
     if (!holder)
         return false;
+    if (holder->isProgramHolder()) {
+        ProgramHolder::refuseChange(name);
+        return false;
+    }
     holder->setData(value);
     holder->setOutsideText(outsideTookPart());
     return true;
+}
+
+void kelDataHolder::setProgramValue(const kelString& name, const kelString& value)
+{
+    if (name.isEmpty())
+        return;
+    auto* holder = static_cast<ProgramHolder*>(programHolder(name));
+    if (!holder)
+        holder = new ProgramHolder(name);
+    holder->setByProgram(value);
+    holder->setOutsideText(false);
+}
+
+kelString kelDataHolder::getProgramValue(const kelString& name)
+{
+    kelDataHolder* holder = programHolder(name);
+    return holder ? holder->getData() : kelString();
 }
 
 bool kelDataHolder::setOutsideValue(const kelString& name, const kelString& value, const kelString& group)

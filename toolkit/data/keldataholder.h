@@ -28,6 +28,15 @@
 // stays outside text. What took part is counted per derivation scope (one
 // per performed action); a write with no outside part clears the mark.
 //
+// Program holders: the values the program publishes about itself (its
+// folders, the module and experiment shown, its versions). Only
+// setProgramValue changes them: every other setter (setDataHolderValue,
+// setData, a snapshot's load) leaves them as they are and says so once per
+// name, no other holder takes their entry, and in the empty group they answer
+// before a setting or a property of the same name. So a page, a downloaded
+// module or a server's answer can neither move the folders the program works
+// in nor make content read another value under their names.
+//
 // Threads: the registry belongs to the main thread; readers on other threads
 // (the text-file thread expands macros in its paths) must not run while it is
 // being changed.
@@ -143,6 +152,14 @@ public:
     static bool setOutsideValue(const kelString& name, const kelString& value,
                                 const kelString& group = kelString());
 
+    // Sets a program holder of the empty group (see above), making it one
+    // when the name has none yet. For the program object alone.
+    static void setProgramValue(const kelString& name, const kelString& value);
+    // The value as the program set it, unexpanded; "" when no program holder
+    // has the name (never a setting, a property or another holder's value).
+    static kelString getProgramValue(const kelString& name);
+    bool isProgramHolder() const { return mProgramHolder; }
+
     // Whether the value came from outside; set by setOutsideValue, the loads
     // of outside snapshots and writes derived from outside text, cleared by
     // every other setDataHolderValue.
@@ -183,6 +200,9 @@ protected:
     // For the configuration holders, the only ones the reserved groups take.
     struct ConfigStore {};
     kelDataHolder(const kelString& name, const kelString& group, ConfigStore);
+    // For the program holders (see above).
+    struct ProgramStore {};
+    kelDataHolder(const kelString& name, ProgramStore);
 
 private:
     friend class kelDataHolderRegistry;
@@ -191,5 +211,6 @@ private:
     kelString mGroup;
     bool mOwnedByRegistry = false;
     bool mConfigHolder = false;
+    bool mProgramHolder = false;
     bool mOutsideText = false;
 };

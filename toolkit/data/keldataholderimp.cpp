@@ -10,6 +10,8 @@ kelDataHolderImp::kelDataHolderImp(const kelString& name, const kelString& group
 {
 }
 
+kelDataHolderImp::kelDataHolderImp(const kelString& name, ProgramStore store) : kelDataHolder(name, store) {}
+
 kelString kelDataHolderImp::getData() { return mValue; }
 
 void kelDataHolderImp::setData(const kelString& text) { mValue = text; }

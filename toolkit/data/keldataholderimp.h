@@ -15,6 +15,8 @@ public:
 protected:
     // For the configuration holders, which refuse setData.
     kelDataHolderImp(const kelString& name, const kelString& group, ConfigStore store);
+    // For the program holders, which refuse setData.
+    kelDataHolderImp(const kelString& name, ProgramStore store);
     void storeValue(const kelString& text) { mValue = text; }
 
 private:

@@ -30,6 +30,9 @@ bool kelDataHolderRegistry::enter(kelDataHolder* holder)
     kelDataHolder*& entry = group(holder->mGroup)[holder->mName];
     if (entry == holder)
         return true;
+    // What the program publishes keeps its entry.
+    if (entry && entry->mProgramHolder && !holder->mProgramHolder)
+        return false;
     if (entry && entry->mOwnedByRegistry)
         mRetired.push_back(entry);
     entry = holder;

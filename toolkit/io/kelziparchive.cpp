@@ -35,17 +35,39 @@ QString entryPath(const QString& name)
     return path;
 }
 
-// Copies the whole device; false on any read or write failure.
-bool copyData(QIODevice& from, QIODevice& to)
+// Copies the whole device; false on any read or write failure. With a
+// budget (> 0 bytes left, -1 for none), false once more than it would be
+// written; the budget is lowered by what was written.
+bool copyData(QIODevice& from, QIODevice& to, qint64* budget = nullptr)
 {
     QByteArray buffer;
     for (;;) {
         buffer = from.read(kCopyChunk);
         if (buffer.isEmpty())
             return from.atEnd();
+        if (budget && *budget >= 0) {
+            if (buffer.size() > *budget) {
+                *budget = -2; // spent
+                return false;
+            }
+            *budget -= buffer.size();
+        }
         if (to.write(buffer) != buffer.size())
             return false;
     }
+}
+
+// The first part of folder/relative that does not exist yet ("" when all of
+// it does): what unpacking it creates, and what an undo removes.
+QString firstMissing(const QString& folder, const QString& relative)
+{
+    QString path = folder;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    return QString();
 }
 
 quint32 littleEndian(const QByteArray& bytes, int at, int size)
@@ -171,11 +193,36 @@ int kelZipArchive::unzip(const kelString& targetFolder)
     }
 
     const QString folder = qs(targetFolder);
+    const bool folderExisted = QFileInfo::exists(folder);
     if (!kelFileUtils::makePath(targetFolder)) {
         fail("The folder " + quoted(targetFolder) + " cannot be created");
         return -1;
     }
+    std::vector<QString> created;
+    const int files = unpackEntries(targetFolder, created);
+    if (files < 0) {
+        // What this unpacking made goes again (a file it replaced stays
+        // replaced).
+        if (!folderExisted)
+            created = {folder};
+        for (auto it = created.rbegin(); it != created.rend(); ++it) {
+            const QFileInfo info(*it);
+            if (info.isDir() && !info.isSymLink())
+                QDir(*it).removeRecursively();
+            else
+                QFile::remove(*it);
+        }
+        return -1;
+    }
+    mLastError.clear();
+    return files;
+}
 
+int kelZipArchive::unpackEntries(const kelString& targetFolder, std::vector<QString>& created)
+{
+    const kelString archive = quoted(mReadPath);
+    const QString folder = qs(targetFolder);
+    qint64 budget = mSizeLimit > 0 ? mSizeLimit : -1;
     int files = 0;
     for (bool more = mReader->goToFirstFile(); more; more = mReader->goToNextFile()) {
         const QString name = entryPath(mReader->getCurrentFileName());
@@ -186,6 +233,9 @@ int kelZipArchive::unzip(const kelString& targetFolder)
                  + " would be written outside " + quoted(targetFolder));
             return -1;
         }
+        const QString missing = firstMissing(folder, name);
+        if (!missing.isEmpty())
+            created.push_back(missing);
         if (name.endsWith(QLatin1Char('/'))) {
             if (!kelFileUtils::makePath(target)) {
                 fail("The folder " + quoted(target) + " cannot be created");
@@ -208,9 +258,14 @@ int kelZipArchive::unzip(const kelString& targetFolder)
             fail("The file " + quoted(target) + " cannot be written: " + ks(out.errorString()));
             return -1;
         }
-        const bool copied = copyData(in, out);
+        const bool copied = copyData(in, out, &budget);
         in.close();
         out.close();
+        if (budget == -2) {
+            fail("The archive " + archive + " unpacks to more than " + kelString::number(qlonglong(mSizeLimit))
+                 + " bytes, the most allowed; nothing of it was kept");
+            return -1;
+        }
         // The checksum is tested when the entry is closed.
         if (!copied || in.getZipError() != UNZ_OK || out.error() != QFile::NoError) {
             fail("The entry " + quoted(ks(name)) + " of the archive " + archive
@@ -224,7 +279,6 @@ int kelZipArchive::unzip(const kelString& targetFolder)
              + kelString::fromInt(mReader->getZipError()) + ")");
         return -1;
     }
-    mLastError.clear();
     return files;
 }
 

@@ -23,6 +23,7 @@
 
 #include "toolkit/text/kelstring.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -43,9 +44,14 @@ public:
     bool openZip(const kelString& archivePath);
     // Unpacks every entry of the opened archive into the folder (created when
     // missing), with the subfolders stored; existing files are replaced. The
-    // number of files unpacked, or -1 on failure. After a failure part of the
-    // archive may have been unpacked, unless the archive was refused.
+    // number of files unpacked, or -1 on failure. A failure removes every
+    // file and folder the unpacking created (a file it replaced stays
+    // replaced), among them the folder itself when it made it.
     int unzip(const kelString& targetFolder);
+    // The most bytes unzip writes in all (0, the default, for no bound): past
+    // it the unpacking fails. Entries' declared sizes are not trusted; what
+    // is written is counted.
+    void setSizeLimit(qint64 bytes) { mSizeLimit = bytes; }
 
     // Starts a new, empty archive to be written at the path.
     bool newZip(const kelString& archivePath);
@@ -74,6 +80,8 @@ private:
 
     bool fail(const kelString& message);
     bool addFolderContent(const kelString& folder, const kelString& namePrefix, bool recursive);
+    // Unpacks the entries; the paths it creates first are added to created.
+    int unpackEntries(const kelString& targetFolder, std::vector<QString>& created);
 
     std::unique_ptr<QuaZip> mReader;
     kelString mReadPath;
@@ -81,4 +89,5 @@ private:
     bool mWriting = false;
     std::vector<PendingEntry> mPending;
     kelString mLastError;
+    qint64 mSizeLimit = 0;
 };

@@ -1,6 +1,7 @@
 #include "toolkit/io/zipfiles.h"
 
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/kelziparchive.h"
@@ -23,9 +24,16 @@ void report(const char* pathHolder, const char* errorHolder, const char* line,
 
 } // namespace
 
+qint64 unzipLimitBytes()
+{
+    const int32_t megabytes = kelProperty::getIntProperty(kUnzipLimitSetting);
+    return qint64(megabytes > 0 ? megabytes : kDefaultUnzipLimitMB) * 1024 * 1024;
+}
+
 bool unzipFile(const kelString& archivePath, const kelString& targetFolder)
 {
     kelZipArchive archive;
+    archive.setSizeLimit(unzipLimitBytes());
     const bool success = archive.openZip(archivePath) && archive.unzip(targetFolder) >= 0;
     report("UnzipFile", "UnzipError", "Unzip attempted for file: %s  success: %s\n",
            "UnzipAttempted", archivePath, success ? kelString() : archive.lastErrorText(), success);

@@ -18,9 +18,20 @@
 
 #include "toolkit/text/kelstring.h"
 
+#include <QtGlobal>
+
 namespace kelFileUtils {
 
+// The most an unzip writes in all, in megabytes: the setting, or the default
+// when it is unset or not above 0. Past it the unzip fails and removes what
+// it wrote, so an archive that unpacks to far more than it weighs cannot fill
+// the disk.
+constexpr const char* kUnzipLimitSetting = "unzip.max.total.mb";
+constexpr int kDefaultUnzipLimitMB = 512;
+qint64 unzipLimitBytes();
+
 // Unpacks the archive into the folder; true when it was opened and unpacked.
+// A failure leaves nothing of the archive behind (kelZipArchive::unzip).
 bool unzipFile(const kelString& archivePath, const kelString& targetFolder);
 
 // Packs a file (under its own name) or a folder's content (with paths

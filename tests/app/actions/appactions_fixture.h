@@ -28,6 +28,7 @@ protected:
         folders.temp = base + "/temp";
         folders.base = base + "/base";
         folders.module = base + "/base/labs/lab1";
+        folders.user = folders.download + "/u1/files"; // the user's own (not made): where pages write
         outside = base + "/outside";
         for (const kelString& folder : {folders.download, folders.temp, folders.module, outside})
             ASSERT_TRUE(kelFileUtils::makePath(folder));

@@ -216,9 +216,15 @@ TEST_F(FileActions, OutsideOriginsAreRefusedBeforeAnyHandler)
                        "Refused action \"deletefile\" from a page: it is not allowed for outside content.\n"
                        "Refused action \"setapplicationsetting\" from a page: it is not allowed for outside "
                        "content.\n");
-    // Reading a file is not dangerous; writing one is.
-    EXPECT_EQ(perform("action=textfile*readdh=appvi_r*path=" + victim, Action::Origin::Page), 0);
-    EXPECT_EQ(holder("appvi_r"), "x");
+    // Reading a file is not dangerous, where a page may read (its user's
+    // files); writing one is.
+    const kelString own = folders.user + "/own.txt";
+    ASSERT_TRUE(kelFileUtils::makePath(folders.user));
+    ASSERT_TRUE(kelTextFile::writeTextFile(own, "mine"));
+    EXPECT_EQ(perform("action=textfile*readdh=appvi_r*path=" + own, Action::Origin::Page), 0);
+    EXPECT_EQ(holder("appvi_r"), "mine");
+    EXPECT_EQ(perform("action=textfile*readdh=appvi_s*path=" + victim, Action::Origin::Page), 1);
+    EXPECT_EQ(holder("appvi_s"), "");
     EXPECT_EQ(perform("action=textfile*writetext=y*path=" + victim, Action::Origin::DownloadedModule), 1);
     EXPECT_EQ(readFile(victim), "x");
 }

@@ -130,7 +130,7 @@ TEST_F(RestLogActions, WithoutAFolderTheFirstRegisteredLogIsUsed)
 // the scope, only for a logged-in user that has storage.
 TEST_F(NetworkActions, ClearWebStorageTakesTheUsersLocalCopies)
 {
-    kelDataHolder::setDataHolderValue("DownloadDir", folders.download);
+    kelDataHolder::setProgramValue("DownloadDir", folders.download);
     EXPECT_EQ(perform("action=clearwebstorage*module=global*local=yes"), 1) << "nobody is logged in";
     auto* pupil = new nuvelo::Student("pupil", "pw");
     ASSERT_TRUE(nuvelo::Student::addStudent(pupil));
@@ -154,7 +154,7 @@ TEST_F(NetworkActions, ClearWebStorageTakesTheUsersLocalCopies)
     EXPECT_EQ(storage->getValue("answer", "cells"), "7");
     EXPECT_TRUE(kelFileUtils::fileExists(storage->localFilePath("cells", false)));
     nuvelo::Student::logoutUsers("all_users");
-    kelDataHolder::setDataHolderValue("DownloadDir", "");
+    kelDataHolder::setProgramValue("DownloadDir", "");
 }
 
 } // namespace

@@ -34,7 +34,7 @@ protected:
         wasGui_ = kelTools::isGuiMode();
         kelTools::setGuiMode(true);
         ASSERT_TRUE(downloads_.isValid());
-        kelDataHolder::setDataHolderValue("DownloadDir", downloads());
+        kelDataHolder::setProgramValue("DownloadDir", downloads());
         lab_.reset(kelXMLElement::fromFile(kelTest::dataPath(labFile())));
         ASSERT_TRUE(lab_);
         panel = frame().loadInterface({lab_.get()});
@@ -50,7 +50,7 @@ protected:
         ActionManager::release();
         delete nuvelo::MainFrame::instance();
         kelProperty::setProperty("dev.mode", "false");
-        kelDataHolder::setDataHolderValue("DownloadDir", kelString());
+        kelDataHolder::setProgramValue("DownloadDir", kelString());
         kelTools::setGuiMode(wasGui_);
         nuvelo::InterfacePanel::clearRadioGroups();
         kelViewable::clearViewMap();

@@ -16,6 +16,7 @@
 namespace {
 
 using nuvelo::ContentFolders::Use;
+constexpr nuvelo::Action::Origin kInstalled = nuvelo::Action::Origin::InstalledContent;
 
 class ContentFolderRules : public ::testing::Test
 {
@@ -71,18 +72,18 @@ TEST_F(ContentFolderRules, ReadsReachMoreRootsThanWrites)
         {"$$_DownloadDir_$$/x.txt", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Read), c.read) << c.path.constData();
-        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Write), c.write) << c.path.constData();
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Read, kInstalled), c.read) << c.path.constData();
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Write, kInstalled), c.write) << c.path.constData();
     }
 }
 
 TEST_F(ContentFolderRules, RelativePathsAreTakenFromTheGivenFolder)
 {
     const kelString d = roots.download;
-    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("a/b.txt", Use::Write, d), d + "/a/b.txt");
-    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("a/../b.txt", Use::Write, d), d + "/b.txt");
-    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("../outside/b.txt", Use::Write, d), "");
-    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(".", Use::Write, d), "") << "the root itself";
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("a/b.txt", Use::Write, kInstalled, d), d + "/a/b.txt");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("a/../b.txt", Use::Write, kInstalled, d), d + "/b.txt");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("../outside/b.txt", Use::Write, kInstalled, d), "");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(".", Use::Write, kInstalled, d), "") << "the root itself";
     // A narrower list of folders than a use's roots.
     const kelStringVector moduleOnly = {roots.module};
     EXPECT_EQ(nuvelo::ContentFolders::confinedPath("data.txt", moduleOnly, roots.module), roots.module + "/data.txt");
@@ -96,20 +97,61 @@ TEST_F(ContentFolderRules, LinksAreFollowedBeforeTheTest)
     const QString download = roots.download.toQString();
     ASSERT_TRUE(QFile::link(secret.toQString(), download + "/link.txt"));
     ASSERT_TRUE(QFile::link(top.toQString() + "/outside", download + "/away"));
-    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/link.txt", Use::Read), "");
-    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/away/new.txt", Use::Write), "");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/link.txt", Use::Read, kInstalled), "");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/away/new.txt", Use::Write, kInstalled), "");
     // A link that stays inside the roots is followed and allowed.
     ASSERT_TRUE(QFile::link(roots.temp.toQString(), download + "/scratch"));
-    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/scratch/x.txt", Use::Write),
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(roots.download + "/scratch/x.txt", Use::Write, kInstalled),
               roots.download + "/scratch/x.txt");
 }
 
-TEST_F(ContentFolderRules, RootsFollowTheExplicitFolders)
+TEST_F(ContentFolderRules, RootsFollowTheExplicitFoldersAndTheOrigin)
 {
-    const kelStringVector write = nuvelo::ContentFolders::rootsFor(Use::Write);
-    EXPECT_EQ(write, (kelStringVector{roots.download, roots.temp}));
-    const kelStringVector read = nuvelo::ContentFolders::rootsFor(Use::Read);
-    EXPECT_EQ(read, (kelStringVector{roots.download, roots.temp, roots.module, roots.base + "/labs"}));
+    using Origin = nuvelo::Action::Origin;
+    roots.user = roots.download + "/u1/files";
+    nuvelo::ContentFolders::setRoots(&roots);
+    const kelString shared = roots.download + "/labs/sharedassets";
+    const kelStringVector outsideReads = {roots.user, roots.module, shared, roots.base + "/labs/sharedassets",
+                                          roots.base + "/labs/common"};
+    struct Case {
+        Origin origin;
+        Use use;
+        kelStringVector roots;
+    };
+    const std::vector<Case> cases = {
+        {Origin::InstalledContent, Use::Write, {roots.download, roots.temp}},
+        {Origin::InstalledContent, Use::Read, {roots.download, roots.temp, roots.module, roots.base + "/labs"}},
+        {Origin::CommandLine, Use::Write, {roots.download, roots.temp}},
+        {Origin::UserInput, Use::Read, {roots.download, roots.temp, roots.module, roots.base + "/labs"}},
+        {Origin::Page, Use::Write, {roots.user}},
+        {Origin::Page, Use::Read, outsideReads},
+        {Origin::DownloadedModule, Use::Write, {roots.user}},
+        {Origin::DownloadedModule, Use::Read, outsideReads},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nuvelo::ContentFolders::rootsFor(c.use, c.origin), c.roots) << int(c.origin) << int(c.use);
+
+    // For outside text a relative path is its user's file; the rest of the
+    // download folder, the temporary folder and the labs are out of reach.
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("notes/a.txt", Use::Write, Origin::Page),
+              roots.user + "/notes/a.txt");
+    for (const kelString& path : kelStringVector{roots.download + "/a.txt", roots.download + "/u2/files/a.txt",
+                                  roots.download + "/u1.cred", roots.temp + "/a.txt", shared + "/a.txt",
+                                  roots.module + "/interface.xml", roots.user + "/../../u1.cred"})
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(path, Use::Write, Origin::Page), "") << path.constData();
+    for (const kelString& path : kelStringVector{roots.download + "/u2/files/a.txt", roots.download + "/u1.cred",
+                                  roots.temp + "/a.txt", roots.base + "/labs/kelProps.xml",
+                                  roots.base + "/labs/proxy_config.xml", roots.base + "/labs/lab2/x.txt"})
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(path, Use::Read, Origin::DownloadedModule), "")
+            << path.constData();
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath(shared + "/style.css", Use::Read, Origin::Page),
+              shared + "/style.css");
+
+    // Without a user a page writes nowhere.
+    roots.user = "";
+    nuvelo::ContentFolders::setRoots(&roots);
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("a.txt", Use::Write, Origin::Page), "");
+    EXPECT_EQ(nuvelo::ContentFolders::confinedPath("/a.txt", Use::Write, Origin::Page), "");
 }
 
 TEST_F(ContentFolderRules, DownloadedContentLiesInTheDownloadedLabs)
@@ -129,8 +171,8 @@ TEST(TrustedPages, OnlyFilesInsideTheLabsFoldersAreTrusted)
     const QString top = root.path();
     const kelString previousDownload = kelDataHolder::getDataHolderValue("DownloadDir");
     const kelString previousBase = kelDataHolder::getDataHolderValue("BaseDir");
-    ASSERT_TRUE(kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(top + "/dl")));
-    ASSERT_TRUE(kelDataHolder::setDataHolderValue("BaseDir", kelString::fromQString(top + "/base")));
+    kelDataHolder::setProgramValue("DownloadDir", kelString::fromQString(top + "/dl"));
+    kelDataHolder::setProgramValue("BaseDir", kelString::fromQString(top + "/base"));
     for (const char* page : {"/dl/labs/mod/page.html", "/base/labs/mod/page.html", "/dl/labs-old/page.html",
                              "/outside/page.html", "/outside/sub/page.html"})
         ASSERT_TRUE(kelTextFile::writeTextFile(kelString::fromQString(top + QLatin1String(page)), "<html></html>"));
@@ -161,8 +203,8 @@ TEST(TrustedPages, OnlyFilesInsideTheLabsFoldersAreTrusted)
     };
     for (const Case& c : cases)
         EXPECT_EQ(nuvelo::ContentFolders::isTrustedPage(c.address), c.trusted) << c.address.toString().toStdString();
-    kelDataHolder::setDataHolderValue("DownloadDir", previousDownload);
-    kelDataHolder::setDataHolderValue("BaseDir", previousBase);
+    kelDataHolder::setProgramValue("DownloadDir", previousDownload);
+    kelDataHolder::setProgramValue("BaseDir", previousBase);
 }
 
 } // namespace

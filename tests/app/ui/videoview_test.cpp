@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(made, 0) << "gst-launch-1.0 (gstreamer1.0-tools) makes the clip";
         // The lab's folders, all inside the test's own: the module within
         // the base folder's labs, nothing else readable.
-        roots = {root + "/downloads", root + "/temp", root, module};
+        roots = {root + "/downloads", root + "/temp", root, module, kelString()};
         nuvelo::ContentFolders::setRoots(&roots);
         host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
         host->resize(200, 160);

@@ -262,9 +262,9 @@ TEST_F(BridgeServicesTest, LocalModulesAndTheDefaultUsersQuestionFiles)
     EXPECT_EQ(text(ask("DELETE", "/modulequestions", {{"module", "qmod"}})), refusal(405, "Unsupported method: delete"));
 
     // A missing labs folder answers the empty list as its response.
-    kelDataHolder::setDataHolderValue("BaseDir", kelString::fromQString(labs.root + "/nowhere"));
+    kelDataHolder::setProgramValue("BaseDir", kelString::fromQString(labs.root + "/nowhere"));
     const QJsonObject missing = ask("GET", "/localmodules", {{"x", 1}});
-    kelDataHolder::setDataHolderValue("BaseDir", kelString::fromQString(labs.root + "/base"));
+    kelDataHolder::setProgramValue("BaseDir", kelString::fromQString(labs.root + "/base"));
     EXPECT_EQ(state(missing), "rejected");
     EXPECT_EQ(text(missing), "[]");
     kelProperty::setProperty("default.user", "");

@@ -101,7 +101,7 @@ TEST_F(HtmlActionsTest, LabWebPagesGoToTheDesktopOnlyAsSafeAddresses)
     const kelString module = kelString::fromQString(Labs::get().download + "/mod");
     const kelString previousModule = nuvelo::NuveloApp::currentModulePath();
     nuvelo::NuveloApp::setCurrentModulePath(module);
-    kelDataHolder::setDataHolderValue("FileUrlPrefix", "file://");
+    kelDataHolder::setProgramValue("FileUrlPrefix", "file://");
 
     EXPECT_EQ(run("action=loadhtmlpage*lab=EXT*page=docs/a.html"), 0);
     EXPECT_EQ(run("action=loadhtmlpage*lab=WEB*page=https://example.org/x.html"), 0);

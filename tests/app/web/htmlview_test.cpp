@@ -144,11 +144,11 @@ TEST(HtmlPagesTest, ALabsFolderRelativeToTheWorkingFolderGivesAnAbsoluteAddress)
     Labs::writePage("mod/html/relative.html", "relative", "#00ff00", true);
     const QString working = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(labs.root));
-    kelDataHolder::setDataHolderValue("BaseDir", "./base");
-    kelDataHolder::setDataHolderValue("DownloadDir", "./nowhere");
+    kelDataHolder::setProgramValue("BaseDir", "./base");
+    kelDataHolder::setProgramValue("DownloadDir", "./nowhere");
     const kelString address = nuvelo::HtmlPages::resolve("relative.html", "mod", "html").address;
-    kelDataHolder::setDataHolderValue("BaseDir", kelString::fromQString(labs.root + "/base"));
-    kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(labs.root + "/dl"));
+    kelDataHolder::setProgramValue("BaseDir", kelString::fromQString(labs.root + "/base"));
+    kelDataHolder::setProgramValue("DownloadDir", kelString::fromQString(labs.root + "/dl"));
     QDir::setCurrent(working);
     EXPECT_EQ(QUrl(address.toQString()).toLocalFile(), labs.base + "/mod/html/relative.html");
 }

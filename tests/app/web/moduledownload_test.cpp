@@ -165,14 +165,16 @@ TEST_F(ModuleDownloadTest, NamesAndAddressesOutsideTheLocationAreRefused)
 
 TEST_F(ModuleDownloadTest, FailuresAnswerTheirCodes)
 {
+    // Only an archive is fetched, and a failed one is not kept.
     serveFile("/files/notes.txt", "plain text");
     EXPECT_EQ(download("notes.txt", "t").value("text").toString(),
               refusal(382, "Unknown archive format: notes.txt"));
-    EXPECT_TRUE(QFile::exists(labs + "/notes.txt"));
+    EXPECT_FALSE(QFile::exists(labs + "/notes.txt"));
 
     serveFile("/files/bad.zip", "this is not a zip archive");
     EXPECT_EQ(download("bad.zip", "b").value("text").toString(),
               refusal(382, "Unable to unzip: " + labs + "/bad.zip"));
+    EXPECT_FALSE(QFile::exists(labs + "/bad.zip"));
 
     serveFile("/files/gone.zip", "", 404);
     EXPECT_EQ(download("gone.zip", "g").value("text").toString(), refusal(404, "Not Found"));
@@ -217,8 +219,7 @@ TEST_F(ModuleDownloadTest, AnArchiveWithASecondTopFolderIsRefusedAndChangesNothi
     EXPECT_EQ(readVersionText(labs + "/othermod/version.xml"), "<Version>1.0.0</Version>");
     EXPECT_FALSE(QFile::exists(labs + "/othermod/interface.xml"));
     QStringList after = QDir(labs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    after.removeAll("dlmod.zip"); // the refused archive stays for the user to look at
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(after, before) << "the refused archive is removed too";
     QDir(labs + "/othermod").removeRecursively();
 }
 

@@ -4,6 +4,7 @@
 // credentials, and offline logins from the credentials file.
 #include "app/web/htmlqtbridge.h"
 #include "app/web/restcall.h"
+#include "app/core/nuveloapp.h"
 #include "app/web/student.h"
 #include "tests/app/web/restsupport.h"
 #include "tests/app/web/websupport.h"
@@ -609,7 +610,9 @@ TEST_F(RestSessionTest, TheDefaultUserIsAnsweredFromTheModulesJsonFiles)
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     data.write(R"({"from":"module"})");
     data.close();
-    kelDataHolder::setDataHolderValue("CurrentModulePath", kelString::fromQString(module));
+    // The module the program shows (not a holder a page could write).
+    const kelString previousModule = nuvelo::NuveloApp::currentModulePath();
+    nuvelo::NuveloApp::setCurrentModulePath(kelString::fromQString(module));
     QJsonObject answer = login("D");
     EXPECT_EQ(json(answer.value("text")), (QJsonObject{{"name", "default"}, {"id", 0}, {"source", "default"}}));
     // A path ending in "/" reads the file ending in "-".
@@ -620,7 +623,7 @@ TEST_F(RestSessionTest, TheDefaultUserIsAnsweredFromTheModulesJsonFiles)
     EXPECT_EQ(json(answer.value("text")).value("code").toInt(), 404);
     EXPECT_TRUE(server->requestLog().isEmpty());
     kelProperty::setProperty("default.user", "");
-    kelDataHolder::setDataHolderValue("CurrentModulePath", "");
+    nuvelo::NuveloApp::setCurrentModulePath(previousModule);
 }
 
 } // namespace

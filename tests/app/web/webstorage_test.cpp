@@ -56,7 +56,7 @@ protected:
         kelProperty::setProperty("startup.lab", "");
         kelDataHolder::setDataHolderValue("CURRENT_COURSE", "", "ContextMacroGroup");
         previousModule_ = kelDataHolder::getDataHolderValue("CurrentModule");
-        kelDataHolder::setDataHolderValue("CurrentModule", "genetics");
+        kelDataHolder::setProgramValue("CurrentModule", "genetics");
         download_ = nuvelo::ContentFolders::downloadFolder().toQString();
         for (const char* user : {"12", "123"}) {
             QDir(download_ + "/" + user).removeRecursively();
@@ -70,7 +70,7 @@ protected:
         waitForWorkers();
         kelProperty::setProperty("server.environment.list", "");
         // The suites after this one see the lab module the run set up.
-        kelDataHolder::setDataHolderValue("CurrentModule", previousModule_);
+        kelDataHolder::setProgramValue("CurrentModule", previousModule_);
     }
 
     // A document of the scope holding the values, stamped as given; the

@@ -64,9 +64,9 @@ const Labs& Labs::get()
         labs.base = labs.root + "/base/labs";
         QDir().mkpath(labs.download + "/mod");
         QDir().mkpath(labs.base + "/mod");
-        kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(labs.root + "/dl"));
-        kelDataHolder::setDataHolderValue("BaseDir", kelString::fromQString(labs.root + "/base"));
-        kelDataHolder::setDataHolderValue("CurrentModule", "mod");
+        kelDataHolder::setProgramValue("DownloadDir", kelString::fromQString(labs.root + "/dl"));
+        kelDataHolder::setProgramValue("BaseDir", kelString::fromQString(labs.root + "/base"));
+        kelDataHolder::setProgramValue("CurrentModule", "mod");
     }
     return labs;
 }

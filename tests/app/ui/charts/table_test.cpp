@@ -197,7 +197,7 @@ TEST_F(TableTest, FileDataIsReadOnlyInsideTheReadRoots)
     ASSERT_TRUE(QDir().mkpath(module.toQString()));
     ASSERT_TRUE(kelTextFile::writeTextFile(module + "/data.txt", "(label=in)1,\n2"));
     ASSERT_TRUE(kelTextFile::writeTextFile(root + "/secret.txt", "(label=out)9,9"));
-    kelDataHolder::setDataHolderValue("BaseDir", root);
+    kelDataHolder::setProgramValue("BaseDir", root);
     const kelString previousModule = nuvelo::NuveloApp::currentModulePath();
     nuvelo::NuveloApp::setCurrentModulePath(module);
 
@@ -216,7 +216,7 @@ TEST_F(TableTest, FileDataIsReadOnlyInsideTheReadRoots)
     EXPECT_EQ(t->getData(""), "(label=in) 1,2") << "an absolute path inside a root is read";
 
     nuvelo::NuveloApp::setCurrentModulePath(previousModule);
-    kelDataHolder::setDataHolderValue("BaseDir", "");
+    kelDataHolder::setProgramValue("BaseDir", "");
 }
 
 TEST_F(TableTest, ExportDataGoesToTheClipboardOrTheDownloadFolder)
@@ -224,7 +224,7 @@ TEST_F(TableTest, ExportDataGoesToTheClipboardOrTheDownloadFolder)
     QTemporaryDir download;
     ASSERT_TRUE(download.isValid());
     const kelString folder = kelString::fromQString(download.path());
-    kelDataHolder::setDataHolderValue("DownloadDir", folder);
+    kelDataHolder::setProgramValue("DownloadDir", folder);
     Table* t = table("{rows:2}{columns:2}{data:(label=x)1,2;(label=y)3,4}");
     ASSERT_TRUE(t);
     auto plain = makeView("<View><ViewId>plainview</ViewId></View>", nuvelo::DrawTool::instance());
@@ -256,7 +256,7 @@ TEST_F(TableTest, ExportDataGoesToTheClipboardOrTheDownloadFolder)
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].first, "");
     EXPECT_EQ(alerts.alerts[0].second, "Unable to save file: " + folder + "/out");
-    kelDataHolder::setDataHolderValue("DownloadDir", "");
+    kelDataHolder::setProgramValue("DownloadDir", "");
 }
 
 // Answers the next modal file dialog with the path (cancels it for "").

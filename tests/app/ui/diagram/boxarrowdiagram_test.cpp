@@ -41,11 +41,11 @@ protected:
         for (const char* name : {"box_blue", "box_orange"})
             ASSERT_TRUE(tool->loadImage(kelTest::dataPath("/charts/") + name + ".png", name));
         ASSERT_TRUE(download.isValid());
-        kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(download.path()));
+        kelDataHolder::setProgramValue("DownloadDir", kelString::fromQString(download.path()));
     }
     void TearDown() override
     {
-        kelDataHolder::setDataHolderValue("DownloadDir", "");
+        kelDataHolder::setProgramValue("DownloadDir", "");
         HostedUiTest::TearDown();
     }
     BoxArrowDiagram* diagram(const kelString& children)
