@@ -278,14 +278,15 @@ bool ActionGuard::isSecurityKey(const kelString& key)
     // Exact names, or prefixes where they end with ".". They steer the
     // servers, the cloud account, updates and module downloads, the proxy,
     // the usage records and the user modes; how the program talks to the
-    // server (attempts, time limits, network checks); where its folders are
-    // and which lab it starts; and how much an unpacked archive may write.
+    // server (attempts, time limits, the largest answer, network checks);
+    // where its folders are and which lab it starts; and how much an
+    // unpacked archive may write.
     static const kelStringVector keys{
         "rest.server", "server.environment.list", "server.id", "cache.container",
         "runtime.update.url", "enable.updates", "disable.startup.runtime.copy",
         "module.download.baseurl", "module.download.container", "dev.mode", "default.user",
         "proxy.", "cloud.", "instrumentation.", "restservice.log.passphrase",
-        "rest.max.attempts", "rest.timeout.", "network.check.", "plinova.downloadtoappdir",
+        "rest.max.", "rest.timeout.", "network.check.", "plinova.downloadtoappdir",
         "plinova.build", "startup.lab", kelFileUtils::kUnzipLimitSetting};
     const kelString name = key.toLower().trimmed();
     for (const kelString& pattern : keys) {

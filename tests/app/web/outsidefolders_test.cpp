@@ -248,6 +248,7 @@ TEST_F(OutsideFolders, EveryAttemptToWriteOrReadOutsideItsPlaceIsRefused)
         {"page", "GET", "/performaction", {{"action", "action=setdh*dh=BaseDir*value=" + evil}}, "the program sets it", {}},
         {"page", "POST", "/applicationsettings", {{"keys", "DownloadDir"}, {"values", evil}}, "", {}},
         {"page", "POST", "/applicationsettings", {{"keys", "rest.max.attempts"}, {"values", "1000"}}, "not writable", {}},
+        {"page", "POST", "/applicationsettings", {{"keys", "rest.max.response.bytes"}, {"values", "99999999999"}}, "not writable", {}},
         {"page", "POST", "/applicationsettings", {{"keys", "rest.timeout.secs"}, {"values", "0"}}, "not writable", {}},
         {"page", "POST", "/applicationsettings", {{"keys", "network.check.default"}, {"values", "tcp"}}, "not writable", {}},
         {"page", "POST", "/applicationsettings", {{"keys", "plinova.downloadtoappdir"}, {"values", "true"}}, "not writable", {}},
