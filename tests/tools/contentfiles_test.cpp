@@ -73,12 +73,14 @@ TEST(CopyDir, RefusesToOverwriteFoldersThatHoldMore)
     {
         const char* what;
         QString destination;
+        const char* error;
     };
+    const char* const refused = "ERROR: Refusing to overwrite directory: ";
     const Case cases[] = {
-        {"the home folder", home},
-        {"the home folder written another way", home + "/../home/"},
-        {"the source itself", folder.file("src")},
-        {"a folder above the source", folder.path()},
+        {"the home folder", home, refused},
+        {"the home folder written another way", home + "/../home/", refused},
+        {"the source itself", folder.file("src"), "ERROR: Destination directory is the source directory or lies inside it: "},
+        {"a folder above the source", folder.path(), refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +88,7 @@ TEST(CopyDir, RefusesToOverwriteFoldersThatHoldMore)
             {"copy_dir", "-src", folder.file("src"), "-dest", c.destination, "-overwritedirs", "-include", "*"},
             {"HOME=" + home});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.out.contains("ERROR: Refusing to overwrite directory: " + c.destination + "\n"))
+        EXPECT_TRUE(run.out.contains(c.error + c.destination + "\n"))
             << run.out.toStdString();
         EXPECT_EQ(folder.files(), QStringList({"home/notes.txt", "src/a.txt"}));
     }

@@ -84,6 +84,15 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
         output.write("ERROR: Source directory does not exist: " + source + "\n");
         return result;
     }
+    // Copying a folder into itself removes its files (an overwrite deletes
+    // the very file it is about to copy) or nests copies in copies down to
+    // the path-length limit.
+    if (kelFileUtils::isPathInFolder(destination, source)) {
+        output.write("ERROR: Destination directory is the source directory or lies inside it: " + destination
+                     + "\n");
+        result.failed = 1;
+        return result;
+    }
     if (overwriteFolders && kelFileUtils::fileExists(destination)) {
         if (mayNotBeRemoved(destination, source)) {
             output.write("ERROR: Refusing to overwrite directory: " + destination + "\n");

@@ -11,8 +11,10 @@
 // Overwriting folders removes the destination first, so a destination that
 // would take more than the copy with it (a file-system root, the home folder,
 // the program's base folder, the source itself or a folder above it) is
-// refused and left as it was. A destination that cannot be created is
-// reported and fails the copy.
+// refused and left as it was. A destination that is the source or lies
+// inside it (the canonical paths compared) is refused before anything is
+// touched: the copy would delete the files it copies or nest itself without
+// end. A destination that cannot be created is reported and fails the copy.
 //
 // A file that cannot be copied is reported and the copy goes on with the
 // next one; copyDir's answer stays true then (the copy_dir tool's exit code
