@@ -7,6 +7,8 @@
 
 #include "toolkit/io/keloutputstream.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 kelString k(const QString& text)
@@ -132,7 +134,7 @@ TEST(CopyDir, WhatCannotBeWrittenIsReportedAndCounted)
     };
     const Case cases[] = {
         {"a folder where a file goes", "d/logo.png/old.txt",
-         "\tERROR: Unable to copy file %1/logo.png to %2/logo.png\n",
+         "\tERROR: Unable to copy file %1/logo.png to %2/logo.png (",
          {"logo.png/old.txt", "old.txt", "sub/icon.png"}},
         {"a file where a sub-folder goes", "d/sub",
          "ERROR: Unable to create destination directory: %2/sub\n", {"logo.png", "old.txt", "sub"}},
@@ -167,8 +169,10 @@ TEST(CopyDir, ToolErrorsEndTheirLines)
     const ToolOutcome blocked = folder.run({"copy_dir", "-src", source, "-dest", folder.file("d"), "-include", "*.png",
                                           "-overwritefiles"});
     EXPECT_EQ(blocked.exitCode, 0) << blocked.out.toStdString();
-    EXPECT_TRUE(blocked.out.contains("\tERROR: Unable to copy file " + source + "/logo.png to " + folder.file("d") +
-                                     "/logo.png\n\n"))
+    EXPECT_TRUE(blocked.out.contains(QRegularExpression(
+        QRegularExpression::escape("\tERROR: Unable to copy file " + source + "/logo.png to " + folder.file("d") +
+                                   "/logo.png (") +
+        "[^\n]+\\)\n\n")))
         << blocked.out.toStdString();
 
     const ToolOutcome missing = folder.run({"copy_dir", "-src", folder.file("none"), "-dest", folder.file("d")});

@@ -121,7 +121,7 @@ TEST_F(PrepareChapterTool, FileThatCannotBeWrittenGivesExitOneAndIsNamedInTheLog
         // The run leaves js/app in place, so the copy meets the folder.
         {"plain", "plain/js/app/app.js/stale.js",
          "\tERROR: Unable to copy file " + mFolder.file("labs/common/js/app/app.js") + " to " +
-             mFolder.file("labs/plain/js/app/app.js") + "\n"},
+             mFolder.file("labs/plain/js/app/app.js") + " ("},
         {"scenes", "scenes/scene_list.xml/stale.xml", "\t...unable to build scene_list.xml.\n"},
     };
     for (const Case& c : cases) {
