@@ -7,6 +7,8 @@
 
 #include "toolkit/io/keloutputstream.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 kelString k(const QString& text)
@@ -73,12 +75,14 @@ TEST(CopyDir, RefusesToOverwriteFoldersThatHoldMore)
     {
         const char* what;
         QString destination;
+        const char* error;
     };
+    const char* const refused = "ERROR: Refusing to overwrite directory: ";
     const Case cases[] = {
-        {"the home folder", home},
-        {"the home folder written another way", home + "/../home/"},
-        {"the source itself", folder.file("src")},
-        {"a folder above the source", folder.path()},
+        {"the home folder", home, refused},
+        {"the home folder written another way", home + "/../home/", refused},
+        {"the source itself", folder.file("src"), "ERROR: Destination directory is the source directory or lies inside it: "},
+        {"a folder above the source", folder.path(), refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +90,7 @@ TEST(CopyDir, RefusesToOverwriteFoldersThatHoldMore)
             {"copy_dir", "-src", folder.file("src"), "-dest", c.destination, "-overwritedirs", "-include", "*"},
             {"HOME=" + home});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.out.contains("ERROR: Refusing to overwrite directory: " + c.destination + "\n"))
+        EXPECT_TRUE(run.out.contains(c.error + c.destination + "\n"))
             << run.out.toStdString();
         EXPECT_EQ(folder.files(), QStringList({"home/notes.txt", "src/a.txt"}));
     }
@@ -130,7 +134,7 @@ TEST(CopyDir, WhatCannotBeWrittenIsReportedAndCounted)
     };
     const Case cases[] = {
         {"a folder where a file goes", "d/logo.png/old.txt",
-         "\tERROR: Unable to copy file %1/logo.png to %2/logo.png\n",
+         "\tERROR: Unable to copy file %1/logo.png to %2/logo.png (",
          {"logo.png/old.txt", "old.txt", "sub/icon.png"}},
         {"a file where a sub-folder goes", "d/sub",
          "ERROR: Unable to create destination directory: %2/sub\n", {"logo.png", "old.txt", "sub"}},
@@ -165,8 +169,10 @@ TEST(CopyDir, ToolErrorsEndTheirLines)
     const ToolOutcome blocked = folder.run({"copy_dir", "-src", source, "-dest", folder.file("d"), "-include", "*.png",
                                           "-overwritefiles"});
     EXPECT_EQ(blocked.exitCode, 0) << blocked.out.toStdString();
-    EXPECT_TRUE(blocked.out.contains("\tERROR: Unable to copy file " + source + "/logo.png to " + folder.file("d") +
-                                     "/logo.png\n\n"))
+    EXPECT_TRUE(blocked.out.contains(QRegularExpression(
+        QRegularExpression::escape("\tERROR: Unable to copy file " + source + "/logo.png to " + folder.file("d") +
+                                   "/logo.png (") +
+        "[^\n]+\\)\n\n")))
         << blocked.out.toStdString();
 
     const ToolOutcome missing = folder.run({"copy_dir", "-src", folder.file("none"), "-dest", folder.file("d")});

@@ -49,7 +49,9 @@ TEST(HtmlLinkStripper, PageIsKeptWhenNoBackupCanBeMade)
     folder.write("page.html.bak/inside", "x\n");
     const ToolOutcome run = folder.run({"html_link_stripper", "-module", folder.file("page.html")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains("\tERROR: Unable to write backup file: " + folder.file("page.html") + ".bak\n"));
+    EXPECT_TRUE(run.out.contains("\tERROR: Unable to write file: " + folder.file("page.html") + " (" +
+                                 folder.file("page.html") + ".bak: "))
+        << run.out.toStdString();
     EXPECT_TRUE(run.out.endsWith(kUsage));
     EXPECT_EQ(folder.read("page.html"), page);
     EXPECT_EQ(folder.files(), QStringList({"page.html", "page.html.bak/inside"}));
@@ -82,8 +84,9 @@ TEST(HtmlLinkStripper, OutputThatCannotBeWrittenNamesThePage)
     folder.write(name, page);
     const ToolOutcome run = folder.run({"html_link_stripper", "-module", folder.file(name)});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains("\tERROR: Unable to open output file: " + folder.file(name) + "\n" + kUsage))
+    EXPECT_TRUE(run.out.contains("\tERROR: Unable to write file: " + folder.file(name) + " ("))
         << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith(")\n" + kUsage)) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(".tmp"));
     EXPECT_EQ(folder.read(name), page);
 }

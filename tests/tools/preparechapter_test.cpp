@@ -121,7 +121,7 @@ TEST_F(PrepareChapterTool, FileThatCannotBeWrittenGivesExitOneAndIsNamedInTheLog
         // The run leaves js/app in place, so the copy meets the folder.
         {"plain", "plain/js/app/app.js/stale.js",
          "\tERROR: Unable to copy file " + mFolder.file("labs/common/js/app/app.js") + " to " +
-             mFolder.file("labs/plain/js/app/app.js") + "\n"},
+             mFolder.file("labs/plain/js/app/app.js") + " ("},
         {"scenes", "scenes/scene_list.xml/stale.xml", "\t...unable to build scene_list.xml.\n"},
     };
     for (const Case& c : cases) {
@@ -133,7 +133,7 @@ TEST_F(PrepareChapterTool, FileThatCannotBeWrittenGivesExitOneAndIsNamedInTheLog
         EXPECT_TRUE(run.outcome.out.contains(c.line)) << run.outcome.out.toStdString();
         EXPECT_TRUE(QString::fromUtf8(read(QString(c.module) + "/PccLog.txt")).contains(c.line));
         EXPECT_TRUE(run.tree.contains("js/lib/require.js"));
-        EXPECT_TRUE(run.outcome.out.endsWith("Chapter content processing finished.\n\n" + kUsagePreparechapter));
+        EXPECT_TRUE(run.outcome.out.endsWith("Chapter content processing failed.\n\n" + kUsagePreparechapter));
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(PrepareChapterWithBrokenSheet, FailingSheetGivesExitOneAfterTheLaterSteps
     // The steps after the failed one still ran.
     EXPECT_TRUE(run.tree.contains("instructions_source/questions_key.html"));
     EXPECT_TRUE(run.tree.contains("json/modules-workbook-questions.json"));
-    EXPECT_TRUE(run.outcome.out.endsWith("Chapter content processing finished.\n\n" + kUsagePreparechapter));
+    EXPECT_TRUE(run.outcome.out.endsWith("Chapter content processing failed.\n\n" + kUsagePreparechapter));
 }
 
 TEST_F(PrepareChapterTool, MissingChapterDescriptionAbortsAndRemovesNothing)

@@ -1,7 +1,7 @@
 // The prepare-chapter dialog: its input checks, a real run of the pipeline on
 // the plain fixture module (Saxon in Java), a run that stops early, the
 // content's combo route and its messages, and the log handed to the desktop.
-#include "tests/support/alert_capture.h"
+#include "tests/tools/questioneditorfixture.h"
 #include "tests/tools/authoringfolder.h"
 
 #include "app/core/action.h"
@@ -260,12 +260,14 @@ TEST_F(PrepareChapterDialogTest, TheContentActionsOpenTheInstalledDialogs)
     const QPointer<PrepareChapterContentDialog> kept(dialog);
 
     // The editor tells the user that the module has no chapter.
-    AlertCapture alerts;
+    Seen warning;
+    answerBox(warning, QMessageBox::Ok);
     std::unique_ptr<nuvelo::Action> edit(nuvelo::Action::fromText("action=editquestions"));
     EXPECT_EQ(performer.perform(*edit), 0);
-    ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "Missing chapter.xml file");
-    EXPECT_EQ(alerts.alerts[0].second, "The chapter.xml file could not be located for this chapter");
+    EXPECT_EQ(warning.title, "Missing chapter.xml file");
+    EXPECT_EQ(warning.text, "The chapter.xml file could not be located for this chapter");
+    EXPECT_EQ(warning.icon, QMessageBox::Warning);
+    EXPECT_TRUE(warning.hasParent) << "over the main window";
     auto* editor = frame->findChild<nuvelo::QuestionEditor*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->isVisible()) << "without a chapter there is nothing to edit";

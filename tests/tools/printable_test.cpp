@@ -42,7 +42,9 @@ TEST(PrintableInstrux, FailingFirstCommandLeavesTheRestUnwritten)
     EXPECT_FALSE(chapter.makePrintableInstrux());
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
-    EXPECT_EQ(updates.count(), 1);
+    // The command's message, then the failed end.
+    ASSERT_EQ(updates.count(), 2);
+    EXPECT_EQ(updates.at(1).at(0).toString(), "Printable instructions processing failed.");
     EXPECT_EQ(folder.files("lab"), QStringList({"linked_content_map.xml"}));
 }
 
@@ -56,7 +58,8 @@ TEST(PrintableInstrux, AFailedCommandEndsItsLineBeforeTheUsage)
     const QString usage =
         "Usage: path_to_Quorridge printable_instrux -module <path_to_module> -xslt <path_to_xslt_dir>\n";
     const QRegularExpression ending("Error or timeout for process: [^\n]*/printed_instructionsHTML\\.xsl[^\n]*\n" +
-                                    QRegularExpression::escape(usage) + "$");
+                                    QRegularExpression::escape("\n\nPrintable instructions processing failed.\n\n" + usage) +
+                                    "$");
     EXPECT_TRUE(run.out.contains(ending)) << run.out.toStdString();
 }
 

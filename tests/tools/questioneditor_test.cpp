@@ -4,6 +4,7 @@
 
 #include "tests/support/alert_capture.h"
 #include "tests/support/file_dialog.h"
+#include "tests/support/smalldisk.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -68,11 +69,13 @@ TEST_F(QuestionEditorTest, BadChaptersWarnAndHide)
             ASSERT_TRUE(QFile::copy(kelTest::dataPath("/authoring/questions/").toQString() + c.fixture, mChapter));
         }
         mEditor->show();
-        AlertCapture alerts;
+        Seen warning;
+        answerBox(warning, QMessageBox::Ok);
         EXPECT_FALSE(load());
-        ASSERT_EQ(alerts.alerts.size(), 1u);
-        EXPECT_EQ(alerts.alerts[0].first, c.title);
-        EXPECT_EQ(alerts.alerts[0].second, c.text);
+        EXPECT_EQ(warning.count, 1);
+        EXPECT_EQ(warning.title, c.title);
+        EXPECT_EQ(warning.text, c.text);
+        EXPECT_EQ(warning.icon, QMessageBox::Warning);
         EXPECT_FALSE(mEditor->isVisible());
     }
 }
@@ -195,11 +198,14 @@ TEST_F(QuestionEditorTest, CommandsWithoutASelectionWarn)
     };
     const QByteArray before = bytes(mChapter);
     for (const Case& c : cases) {
-        AlertCapture alerts;
+        Seen warning;
+        answerBox(warning, QMessageBox::Ok);
         clickPicker(c.button);
-        ASSERT_EQ(alerts.alerts.size(), 1u) << c.button;
-        EXPECT_EQ(alerts.alerts[0].first, c.title) << c.button;
-        EXPECT_EQ(alerts.alerts[0].second, c.text) << c.button;
+        EXPECT_EQ(warning.count, 1) << c.button;
+        EXPECT_EQ(warning.title, c.title) << c.button;
+        EXPECT_EQ(warning.text, c.text) << c.button;
+        EXPECT_EQ(warning.icon, QMessageBox::Warning) << c.button;
+        EXPECT_TRUE(warning.hasParent) << c.button;
     }
     EXPECT_EQ(bytes(mChapter), before);
     EXPECT_FALSE(QFile::exists(mChapter + ".bak"));
@@ -394,20 +400,72 @@ TEST_F(QuestionEditorTest, ASaveIntoAReadOnlyModuleWarnsAndKeepsTheFile)
         GTEST_SKIP() << "no way to make a folder read-only here";
     }
     select(groupItem(3));
-    Seen question;
-    answerBox(question, QMessageBox::Yes);
-    AlertCapture alerts;
+    Seen question, failed;
+    answerBox(question, QMessageBox::Yes, [&failed] { answerBox(failed, QMessageBox::Ok); });
     clickPicker("deleteQuestionGroupButton");
     QProcess::execute("chattr", {"-i", folder});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(question.count, 1);
-    ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "Save Failed");
-    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Unable to save the chapter.xml file: chapter.xml"))
-        << alerts.alerts[0].second.constData();
+    EXPECT_EQ(failed.count, 1);
+    EXPECT_EQ(failed.title, "Save Failed");
+    EXPECT_EQ(failed.icon, QMessageBox::Critical);
+    EXPECT_TRUE(failed.text.startsWith("Unable to save " + mChapter + ": " + mChapter + ".bak: "))
+        << failed.text.toStdString();
     EXPECT_EQ(bytes(mChapter), original);
     EXPECT_FALSE(QFile::exists(mChapter + ".bak"));
     // The editor keeps the change.
+    EXPECT_EQ(groupNames(), QStringList({"g1", "g2", "g3"}));
+}
+
+// A full disk: the save says which file failed and why, and chapter.xml and
+// its earlier backup keep every byte.
+TEST_F(QuestionEditorTest, ASaveOnAFullDiskSaysSoAndKeepsBothFiles)
+{
+    SmallDisk disk(mFolder.file("disk"));
+    ASSERT_TRUE(disk.mounted()) << "cannot mount a tmpfs";
+    const QString module = mFolder.copyFixture("questions/module", "disk/mod");
+    const QString chapter = module + "/instructions_source/chapter.xml";
+    mFolder.write("disk/mod/instructions_source/chapter.xml.bak", "<Chapter>earlier</Chapter>\n");
+    ASSERT_TRUE(mEditor->loadChapter(kelString::fromQString(module)));
+    ASSERT_TRUE(disk.fill());
+    const QByteArray original = bytes(chapter);
+    select(groupItem(3));
+    Seen question, failed;
+    answerBox(question, QMessageBox::Yes, [&failed] { answerBox(failed, QMessageBox::Ok); });
+    clickPicker("deleteQuestionGroupButton");
+    EXPECT_EQ(failed.count, 1);
+    EXPECT_EQ(failed.title, "Save Failed");
+    EXPECT_EQ(failed.icon, QMessageBox::Critical);
+    EXPECT_TRUE(failed.hasParent);
+    EXPECT_TRUE(failed.text.endsWith("No space left on device")) << failed.text.toStdString();
+    EXPECT_EQ(bytes(chapter), original);
+    EXPECT_EQ(bytes(chapter + ".bak"), "<Chapter>earlier</Chapter>\n");
+}
+
+// The editor writes only what it changes: the comment before the root, mixed
+// content and line breaks elsewhere in the chapter stay as the author wrote
+// them.
+TEST_F(QuestionEditorTest, ASaveKeepsWhatTheEditorDidNotChange)
+{
+    const QByteArray authored = "<!-- Kept by hand: do not reorder -->\n<Chapter>\n"
+                                "\t<Intro>Cells <b>divide</b> and\nthen grow</Intro>\n";
+    QByteArray text = bytes(mChapter);
+    ASSERT_TRUE(text.startsWith("<Chapter>\n"));
+    text.replace(0, int(strlen("<Chapter>\n")), authored);
+    mFolder.write("labs/mod/instructions_source/chapter.xml", text);
+    ASSERT_TRUE(load());
+    select(groupItem(3));
+    Seen question, deleted;
+    answerBox(question, QMessageBox::Yes, [&deleted] { answerBox(deleted, QMessageBox::Ok); });
+    clickPicker("deleteQuestionGroupButton");
+    EXPECT_EQ(deleted.title, "Question Group Deleted");
+    const QByteArray saved = bytes(mChapter);
+    EXPECT_TRUE(saved.startsWith(authored)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<Id>g3</Id>"));
+    EXPECT_FALSE(saved.contains("<Id>g4</Id>"));
+    EXPECT_EQ(bytes(mChapter + ".bak"), text);
+    // The rest of the file still reads as the editor's tree.
+    ASSERT_TRUE(load());
     EXPECT_EQ(groupNames(), QStringList({"g1", "g2", "g3"}));
 }
 

@@ -28,6 +28,8 @@ struct Seen
     QString title;
     QString text;
     int count = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool hasParent = false;
 };
 
 // Answers the next message box with `button`, then runs `then` (to answer
@@ -43,6 +45,8 @@ inline void answerBox(Seen& seen, QMessageBox::StandardButton button, std::funct
         }
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.icon = box->icon();
+        seen.hasParent = box->parentWidget() != nullptr;
         ++seen.count;
         box->button(button)->click();
         if (then)

@@ -162,7 +162,7 @@ TEST(SplitterTool, PageThatCannotBeWrittenFailsTheRun)
     folder.write("lab/instructions", "not a folder\n");
     const ToolOutcome run = split(folder, lab);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains("\tERROR: Unable to open output file: " + lab + "/instructions/intro.html\n"))
+    EXPECT_TRUE(run.out.contains("\tERROR: Unable to create output folder: " + lab + "/instructions\n"))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("...finished"));
     EXPECT_TRUE(run.out.endsWith(kUsage));

@@ -27,10 +27,14 @@ bool kelOutputStream::connectProcess(QProcess* process)
     if (!process)
         return true;
     process->setProcessChannelMode(QProcess::MergedChannels);
-    connect(process, &QProcess::started, this, &kelOutputStream::onProcessStarted);
+    // Direct: the reports run on the thread that runs the process, while the
+    // process still exists and holds its output. A stream made on another
+    // thread (a worker's log hub) would otherwise get them queued: too late
+    // for the output, and the exit status cannot be queued at all.
+    connect(process, &QProcess::started, this, &kelOutputStream::onProcessStarted, Qt::DirectConnection);
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &kelOutputStream::onProcessFinished);
-    connect(process, &QProcess::errorOccurred, this, &kelOutputStream::onProcessError);
+            &kelOutputStream::onProcessFinished, Qt::DirectConnection);
+    connect(process, &QProcess::errorOccurred, this, &kelOutputStream::onProcessError, Qt::DirectConnection);
     return true;
 }
 

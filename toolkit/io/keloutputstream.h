@@ -39,7 +39,9 @@ public:
 
     // Watches `process` (not owned): merges its standard error into its
     // standard output and reports its start, end and errors through the slots
-    // below. Returns true.
+    // below, on the thread that runs the process (direct connections), so
+    // the caller waiting for it has every report when the wait returns.
+    // Returns true.
     bool connectProcess(QProcess* process);
 
     // The report texts, one write each.

@@ -156,22 +156,62 @@ bool kelTextFile::writeTextFile(const kelString& path, const kelString& text, bo
     if (!storedForm(text, compress, key, previousKey, stored))
         return false;
 
-    const kelString target = expandMacros(localPath(path));
-    const int slash = target.lastSlashIndex();
-    if (slash > 0 && !kelFileUtils::makePath(target.left(slash)))
-        return false;
+    return saveFile(expandMacros(localPath(path)), stored);
+}
 
-    QSaveFile file(target.toQString());
-    if (!file.open(QIODevice::WriteOnly))
+bool kelTextFile::saveFile(const kelString& path, const QByteArray& bytes, kelString* reason)
+{
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = kelString::fromQString(why);
         return false;
+    };
+    const int slash = path.lastSlashIndex();
+    if (slash > 0 && !kelFileUtils::makePath(path.left(slash)))
+        return fail("cannot create the folder " + path.left(slash).toQString());
+
+    QSaveFile file(path.toQString());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
     // A short write (a full disk, a size limit) can leave Qt's device without
     // an error flag, and commit() would then put a truncated file in place:
     // check the count, the flush and the size before committing.
-    if (file.write(stored) != stored.size() || !file.flush() || file.size() != stored.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+        const QString why = file.error() != QFileDevice::NoError
+                                ? file.errorString()
+                                : QString("only %1 of %2 bytes were written").arg(file.size()).arg(bytes.size());
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool kelTextFile::saveFileKeepingBackup(const kelString& path, const QByteArray& bytes,
+                                        const kelString& backupSuffix, kelString* reason)
+{
+    QFile previous(path.toQString());
+    if (previous.exists()) {
+        if (!previous.open(QIODevice::ReadOnly)) {
+            if (reason)
+                *reason = kelString::fromQString(previous.errorString());
+            return false;
+        }
+        const QByteArray old = previous.readAll();
+        if (previous.error() != QFileDevice::NoError) {
+            if (reason)
+                *reason = kelString::fromQString(previous.errorString());
+            return false;
+        }
+        kelString why;
+        if (!saveFile(path + backupSuffix, old, &why)) {
+            if (reason)
+                *reason = path + backupSuffix + ": " + why;
+            return false;
+        }
+    }
+    return saveFile(path, bytes, reason);
 }
 
 bool kelTextFile::readEnvelopeFile(const kelString& path, kelString& text)

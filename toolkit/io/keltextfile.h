@@ -8,7 +8,10 @@
 //
 // Whole-file writes go to a temporary file that replaces the target only
 // once everything was written, so a failed or interrupted write leaves the
-// old file as it was. Reads accept LF and CR LF line ends (CR LF is read as LF).
+// old file as it was. saveFile is that one checked writer (every whole-file
+// write of the system ends in it); saveFileKeepingBackup first keeps the
+// previous file beside it, written the same way. Both say why a write
+// failed, for the message that names the file. Reads accept LF and CR LF line ends (CR LF is read as LF).
 //
 // Paths are UTF-8. A leading "file:///" is dropped where noted; on POSIX the
 // path keeps its leading "/" ("file:///home/u/x" is "/home/u/x").
@@ -81,6 +84,20 @@ public:
     static bool writeTextFile(const kelString& path, const kelString& text, bool compress = false,
                               const kelString& key = kelString(),
                               const kelString& previousKey = kelString());
+
+    // Writes the bytes as the whole file (no macros, no envelope), creating
+    // its folder. The count, the flush and the size are checked before the
+    // temporary file is renamed over the target, because a full disk can
+    // fail the last flush without the rename noticing. False when any of it
+    // fails; then `reason`, when given, holds the system's words and the
+    // previous file is untouched.
+    static bool saveFile(const kelString& path, const QByteArray& bytes, kelString* reason = nullptr);
+
+    // saveFile, after keeping the previous file (when there is one) as path
+    // + backupSuffix through saveFile too. A failed backup writes nothing
+    // more; a failed save leaves the previous file and the new backup.
+    static bool saveFileKeepingBackup(const kelString& path, const QByteArray& bytes,
+                                      const kelString& backupSuffix, kelString* reason = nullptr);
 
     // Reads a file whose envelope may start anywhere (no key): a file read as
     // plain is passed through kelTextCodec::unwrapEnvelope. False when the file

@@ -4,6 +4,7 @@
 #include "tools/authoring/preparechapter.h"
 
 #include "toolkit/io/kelfileutils.h"
+#include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <memory>
@@ -44,6 +45,11 @@ FolderCopy PrepareChapter::copyFromCommon(const kelString& source, const kelStri
 
 bool PrepareChapter::mergeTagFilenameMaps(const kelStringVector& mapFiles, const kelString& outputFile)
 {
+    return mergeTagMaps(mapFiles, outputFile, nullptr);
+}
+
+bool PrepareChapter::mergeTagMaps(const kelStringVector& mapFiles, const kelString& outputFile, kelString* reason)
+{
     kelXMLElement merged("Tag-FilenameMap");
     for (const kelString& file : mapFiles) {
         std::unique_ptr<kelXMLElement> root(kelXMLElement::fromFile(file));
@@ -54,7 +60,7 @@ bool PrepareChapter::mergeTagFilenameMaps(const kelStringVector& mapFiles, const
         for (const kelXMLElement* child : children)
             merged.addChild(child->clone());
     }
-    return merged.write(outputFile, kelString());
+    return kelTextFile::saveFile(outputFile, merged.toXMLString(), reason);
 }
 
 bool PrepareChapter::buildSceneList(const kelString& moduleFolder, const kelString& outputName,
@@ -65,7 +71,7 @@ bool PrepareChapter::buildSceneList(const kelString& moduleFolder, const kelStri
 
 PrepareChapter::SceneList PrepareChapter::writeSceneList(const kelString& moduleFolder,
                                                          const kelString& outputName,
-                                                         const kelString& inputName)
+                                                         const kelString& inputName, kelString* reason)
 {
     const kelString prefix = moduleFolder.endsWith('/') ? moduleFolder : moduleFolder + "/";
     const kelString input = inputName.isEmpty() ? kelString("scenes.xml") : inputName;
@@ -97,7 +103,8 @@ PrepareChapter::SceneList PrepareChapter::writeSceneList(const kelString& module
     }
     if (list.childCount() == 0)
         return SceneList::NoScenes;
-    return list.write(prefix + output, kelString()) ? SceneList::Written : SceneList::NotWritten;
+    return kelTextFile::saveFile(prefix + output, list.toXMLString(), reason) ? SceneList::Written
+                                                                               : SceneList::NotWritten;
 }
 
 } // namespace nuvelo

@@ -3,6 +3,7 @@
 #include "app/core/nuveloapp.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keloutputstream.h"
+#include "toolkit/io/keltextfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,26 @@ QString cleanAbsolute(const QString& path)
     return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
 }
 
+// Copies one file through the checked atomic writer, so a full disk leaves
+// the earlier copy whole instead of a cut one; the permissions come along.
+bool copyFile(const kelString& source, const kelString& destination, kelString& reason)
+{
+    QFile in(source.toQString());
+    if (!in.open(QIODevice::ReadOnly)) {
+        reason = kelString::fromQString(in.errorString());
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        reason = kelString::fromQString(in.errorString());
+        return false;
+    }
+    if (!kelTextFile::saveFile(destination, bytes, &reason))
+        return false;
+    QFile::setPermissions(destination.toQString(), in.permissions());
+    return true;
+}
+
 // A folder that removing for an overwrite would take more than the copy with it.
 bool mayNotBeRemoved(const kelString& destination, const kelString& source)
 {
@@ -82,6 +103,15 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
         return result;
     if (!QFileInfo(source.toQString()).isDir()) {
         output.write("ERROR: Source directory does not exist: " + source + "\n");
+        return result;
+    }
+    // Copying a folder into itself removes its files (an overwrite deletes
+    // the very file it is about to copy) or nests copies in copies down to
+    // the path-length limit.
+    if (kelFileUtils::isPathInFolder(destination, source)) {
+        output.write("ERROR: Destination directory is the source directory or lies inside it: " + destination
+                     + "\n");
+        result.failed = 1;
         return result;
     }
     if (overwriteFolders && kelFileUtils::fileExists(destination)) {
@@ -141,12 +171,12 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
         // An excluded file leaves its copy in the destination alone.
         if (skip)
             continue;
-        if (present)
-            QFile::remove(destinationItem.toQString());
-        if (QFile::copy(sourceItem.toQString(), destinationItem.toQString())) {
+        kelString reason;
+        if (copyFile(sourceItem, destinationItem, reason)) {
             output.write("\t" + item + "\n");
         } else {
-            output.write("\tERROR: Unable to copy file " + sourceItem + " to " + destinationItem + "\n");
+            output.write("\tERROR: Unable to copy file " + sourceItem + " to " + destinationItem + " (" + reason
+                         + ")\n");
             ++result.failed;
         }
     }

@@ -11,11 +11,14 @@
 // Overwriting folders removes the destination first, so a destination that
 // would take more than the copy with it (a file-system root, the home folder,
 // the program's base folder, the source itself or a folder above it) is
-// refused and left as it was. A destination that cannot be created is
-// reported and fails the copy.
+// refused and left as it was. A destination that is the source or lies
+// inside it (the canonical paths compared) is refused before anything is
+// touched: the copy would delete the files it copies or nest itself without
+// end. A destination that cannot be created is reported and fails the copy.
 //
-// A file that cannot be copied is reported and the copy goes on with the
-// next one; copyDir's answer stays true then (the copy_dir tool's exit code
+// Each file is copied through the checked atomic writer (the earlier copy in
+// the destination stays whole when the disk is full); a file that cannot be
+// copied is reported with the reason and the copy goes on with the next one; copyDir's answer stays true then (the copy_dir tool's exit code
 // and the content actions rely on that), so callers that must not call such
 // a run a success (the chapter preparation) ask copyFolder, which also counts
 // those failures, at every depth.

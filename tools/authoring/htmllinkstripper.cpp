@@ -4,9 +4,7 @@
 
 #include "toolkit/io/keloutputstream.h"
 
-#include <QFile>
 #include <QRegExp>
-#include <QSaveFile>
 
 namespace nuvelo {
 
@@ -27,37 +25,16 @@ QString HtmlLinkStripper::stripLine(QString line)
 bool HtmlLinkStripper::run(const kelString& path, kelOutputStream& output)
 {
     output.write("\nRemoving html links from " + path + "...\n");
-    const QString page = path.toQString();
-    QFile input(page);
-    if (!input.open(QIODevice::ReadOnly)) {
-        output.write("\tERROR: Unable to open input file: " + path + "\n");
-        return false;
-    }
-    QSaveFile result(page);
-    if (!result.open(QIODevice::WriteOnly)) {
-        output.write("\tERROR: Unable to open output file: " + path + "\n");
-        return false;
-    }
-    input.close();
     QStringList lines;
-    if (!readTextLines(page, lines)) {
+    if (!readTextLines(path.toQString(), lines)) {
         output.write("\tERROR: Unable to open input file: " + path + "\n");
         return false;
     }
+    QByteArray result;
     for (const QString& line : lines)
-        result.write((stripLine(line) + "\n").toUtf8());
-
-    const QString backup = page + ".bak";
-    if ((QFile::exists(backup) && !QFile::remove(backup)) || !QFile::copy(page, backup)) {
-        result.cancelWriting();
-        result.commit();
-        output.write("\tERROR: Unable to write backup file: " + path + ".bak" + "\n");
+        result += (stripLine(line) + "\n").toUtf8();
+    if (!writeContentFile(path, result, output, ".bak"))
         return false;
-    }
-    if (!result.commit()) {
-        output.write("\tERROR: Unable to open output file: " + path + "\n");
-        return false;
-    }
     output.write("\t...done\n\n");
     return true;
 }

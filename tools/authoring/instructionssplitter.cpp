@@ -8,11 +8,10 @@
 #include "toolkit/io/keltextfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QSet>
 
 namespace nuvelo {
 
@@ -36,11 +35,24 @@ bool isBaseName(const QString& base, std::initializer_list<const char*> names)
     return false;
 }
 
-// A tag that content gives may name a page file only when it cannot name a path.
-bool isSafePageTag(const QString& tag)
+// A tag that content gives names a page file only when it is a plain name:
+// no path, no blank, no line break, no comment end.
+bool isPageName(const QString& tag)
 {
-    return tag.contains(QRegExp("\\w")) && !tag.contains('/') && !tag.contains('\\')
-           && !tag.contains("..") && !tag.startsWith('.');
+    static const QRegularExpression plain("^[A-Za-z0-9_-]+$");
+    return plain.match(tag).hasMatch();
+}
+
+bool startsPage(const QString& name)
+{
+    return name == "SECTION" || name == "PAGE" || name == "EXTENSION";
+}
+
+// The start tag of the body, "<body" followed by a blank or ">", in any case.
+const QRegularExpression& bodyStart()
+{
+    static const QRegularExpression start("<body(?=[\\s>])", QRegularExpression::CaseInsensitiveOption);
+    return start;
 }
 
 // Hides the first version of two-version passages and shows the second.
@@ -99,55 +111,90 @@ QString InstructionsSplitter::outputPath(const QString& name) const
     return mLabDir + "/" + mOutputDir + "/" + name;
 }
 
+void InstructionsSplitter::setSources(const kelString& labDir, const kelString& baseName)
+{
+    mLabDir = labDir.toQString();
+    mBaseName = baseName.toQString();
+    mInputDir = "instructions_source";
+    const int slash = mBaseName.lastIndexOf('/');
+    if (slash >= 0) {
+        mInputDir = mBaseName.left(slash);
+        mBaseName = mBaseName.mid(slash + 1);
+    }
+}
+
+bool InstructionsSplitter::readSources(const kelString& labDir, const kelString& baseName)
+{
+    setSources(labDir, baseName);
+    mSourceFiles.clear();
+    mTags.clear();
+    mBody.clear();
+    mHead.clear();
+    if (!loadSourceFiles()) {
+        logLine("ERROR: Unable to find input file\n");
+        return false;
+    }
+    bool ok = true;
+    for (int index = 0; index < mSourceFiles.size(); ++index) {
+        const QString& source = mSourceFiles[index];
+        logLine("\tscanning file: " + source + "\n");
+        QStringList lines;
+        if (!readTextLines(source, lines)) {
+            logLine("\tERROR: Unable to open file: " + source + "\n");
+            ok = false;
+            continue;
+        }
+        ok = readSource(index, lines) && ok;
+    }
+    return ok;
+}
+
 bool InstructionsSplitter::run(const kelString& labDir, const kelString& baseName,
                                const kelString& outputDir, kelStringVector* tagMaps)
 {
     logLine("Splitting content... \n");
-    mLabDir = labDir.toQString();
-    mBaseName = baseName.toQString();
     mOutputDir = outputDir.toQString();
-    mInputDir = "instructions_source";
-    mSourceFiles.clear();
-    mTags.clear();
     mPages.clear();
     mPageActions.clear();
     mPagesPerSection.clear();
     mSectionFiles.clear();
     mPageFiles.clear();
     mQuestionGroups.clear();
-    mHead.clear();
-    mWriteFailed = false;
+    mFileList.clear();
+    mOutputs.clear();
     if (mSetSectionCount)
         kelDataHolder::setDataHolderValue("SECTION_COUNT", "0");
 
-    const int slash = mBaseName.lastIndexOf('/');
-    if (slash >= 0) {
-        mInputDir = mBaseName.left(slash);
-        mBaseName = mBaseName.mid(slash + 1);
-    }
+    setSources(labDir, baseName);
     logLine("\tlab dir: " + mLabDir + "\n");
     logLine("\tinput dir: " + mInputDir + "\n");
     logLine("\tinput file base name: " + mBaseName + "\n");
     logLine("\toutput dir: " + mOutputDir + "\n");
 
-    if (!loadSourceFiles()) {
-        logLine("ERROR: Unable to find input file\n");
+    if (!readSources(labDir, baseName))
         return false;
-    }
     if (isBaseName(mBaseName, {"instructions", "extensions", "wrappers"}))
         loadQuestionGroups();
-    bool ok = scanTags();
-    ok = parseTags() && ok;
-    if (mBaseName == "instructions")
-        ok = writePageActions() && ok;
-    const kelString mapPath = writeTagFileMap(utf8(labPath("tag-filename_map-" + mBaseName + ".xml")));
+    logLine("\tparsing source content...\n");
+    parseTags();
+    const bool instructions = mBaseName == "instructions";
+    if (instructions) {
+        mOutputs.push_back({labPath("file_list.xml"), mFileList.toUtf8()});
+        const QString actions = labPath("html_page_actions.xml");
+        logLine("\twriting page actions to file: " + actions + "\n");
+        mOutputs.push_back({actions, pageActionsText().toUtf8()});
+    }
+    const QString mapPath = labPath("tag-filename_map-" + mBaseName + ".xml");
+    logLine("\twriting tag-file map to file: " + mapPath + "\n");
+    mOutputs.push_back({mapPath, tagFileMapText().toUtf8()});
     if (tagMaps)
-        tagMaps->push_back(mapPath);
-    if (createPages())
-        logLine("\n\t...finished\n\n");
-    else
-        ok = false;
-    return ok && !mWriteFailed;
+        tagMaps->push_back(utf8(mapPath));
+    logLine("\tcreating individual HTML files...\n");
+    createPages();
+    if (!checkOutputs() || !writeOutputs())
+        return false;
+    logLine("\n\t...finished\n\n");
+    return true;
 }
 
 bool InstructionsSplitter::loadSourceFiles()
@@ -207,113 +254,192 @@ void InstructionsSplitter::loadQuestionGroups()
         mQuestionGroups.insert(name, text);
 }
 
-bool InstructionsSplitter::scanTags()
+QString InstructionsSplitter::describe(const Tag& tag) const
 {
-    QRegExp bodyLine("(.*<body.*)>(.*)");
-    for (int index = 0; index < mSourceFiles.size(); ++index) {
-        const QString& source = mSourceFiles[index];
-        logLine("\tscanning file: " + source + "\n");
-        QTemporaryFile scratch(QDir::tempPath() + "/splitter-XXXXXX.temp");
-        QFile input(source);
-        if (!scratch.open() || !input.open(QIODevice::ReadOnly)) {
-            logLine("\tERROR: Unable to open file: " + source + "\n");
+    return QString("%1 line %2").arg(mSourceFiles.value(tag.source)).arg(tag.line);
+}
+
+// The one reading of a source. Lines get the version normalisation first
+// (which shows the second version's passages, tags included). The head is
+// the first source's text up to and including its body tag; the body runs to
+// "</body>". In the body every comment "<!--" name value "-->", on one line
+// or over several, is a tag. A SECTION, PAGE or EXTENSION comment ends the
+// page text before it: on its own line nothing after it is page text (its
+// tags still count), while after one over several lines the text after its
+// "-->" is. Other comments stay in the page text. The version markers
+// ("<!--v1_start", "<!--v2_start-->", ...) are text, and what follows them
+// is read on.
+bool InstructionsSplitter::readSource(int index, const QStringList& raw)
+{
+    const QString& file = mSourceFiles[index];
+    int lineNumber = 0;
+    int bodyLine = -1;
+    QString firstBodyText;
+    for (const QString& line : raw) {
+        ++lineNumber;
+        const QString normalised = normaliseVersions(line);
+        const QRegularExpressionMatch start = bodyStart().match(normalised);
+        if (!start.hasMatch()) {
+            if (index == 0)
+                mHead += normalised + "\n";
+            continue;
+        }
+        const int close = normalised.indexOf('>', start.capturedStart());
+        if (close < 0) {
+            logLine(QString("\tERROR: %1 line %2: the <body> tag is not closed on its line\n").arg(file).arg(lineNumber));
             return false;
         }
-        scratch.write(input.readAll());
-        scratch.flush();
-        QStringList lines;
-        if (!readTextLines(scratch.fileName(), lines)) {
-            logLine("\tERROR: Unable to open file: " + source + "\n");
+        if (index == 0)
+            mHead += normalised.left(close + 1);
+        bodyLine = lineNumber;
+        firstBodyText = normalised.mid(close + 1);
+        break;
+    }
+    if (bodyLine < 0) {
+        logLine("\tERROR: " + file + ": no <body> tag, so no page can be cut from it\n");
+        return false;
+    }
+
+    static const QRegularExpression bodyEnd("</body>", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression versionMarker("^\\s*v[12]_");
+    // A comment that goes on over lines: its tag (-1 for a comment without
+    // a name, which is no tag), name and first line.
+    bool inComment = false;
+    int open = -1;
+    int openLine = 0;
+    QString openName;
+    for (lineNumber = bodyLine; lineNumber <= raw.size(); ++lineNumber) {
+        QString line = lineNumber == bodyLine ? firstBodyText : normaliseVersions(raw[lineNumber - 1]);
+        const QRegularExpressionMatch end = bodyEnd.match(line);
+        const bool last = end.hasMatch();
+        if (last)
+            line = line.left(end.capturedStart());
+
+        QString text;
+        bool cutOnThisLine = false; // the rest of the line is no page text
+        int pos = 0;
+        auto notClosed = [&](int nextLine) {
+            logLine(QString("\tERROR: %1 line %2: the comment \"<!-- %3\" is not closed before the comment on "
+                            "line %4\n")
+                        .arg(file)
+                        .arg(openLine)
+                        .arg(openName)
+                        .arg(nextLine));
             return false;
-        }
-        bool inBody = false;
-        bool pending = false;
-        Tag tag;
-        for (const QString& raw : lines) {
-            const QString line = normaliseVersions(raw) + "\n";
-            if (!inBody) {
-                if (line.contains("<body") && bodyLine.exactMatch(line)) {
-                    inBody = true;
-                    if (index == 0)
-                        mHead += bodyLine.cap(1) + ">";
-                    scanBodyLine(bodyLine.cap(2), pending, tag);
-                } else if (index == 0) {
-                    mHead += line;
-                }
+        };
+        if (inComment) {
+            const int close = line.indexOf("-->");
+            const int next = line.indexOf("<!--");
+            if (next >= 0 && (close < 0 || next < close))
+                return notClosed(lineNumber);
+            const bool openIsTag = open >= 0;
+            const bool cutting = openIsTag && startsPage(openName);
+            if (close < 0) {
+                if (openIsTag)
+                    mTags[open].value += line + "\n";
+                if (!cutting)
+                    mBody.push_back({line});
+                if (last)
+                    break;
                 continue;
             }
-            scanBodyLine(line, pending, tag);
+            if (openIsTag)
+                mTags[open].value = (mTags[open].value + line.left(close)).trimmed();
+            if (!cutting)
+                text = line.left(close + 3);
+            pos = close + 3;
+            inComment = false;
         }
+        for (;;) {
+            const int at = line.indexOf("<!--", pos);
+            if (at < 0) {
+                if (!cutOnThisLine)
+                    text += line.mid(pos);
+                break;
+            }
+            const QString after = line.mid(at + 4);
+            if (versionMarker.match(after).hasMatch()) {
+                if (!cutOnThisLine)
+                    text += line.mid(pos, at + 4 - pos);
+                pos = at + 4;
+                continue;
+            }
+            if (!cutOnThisLine)
+                text += line.mid(pos, at - pos);
+            // The name: the first word, which a "-->" ends.
+            int nameStart = at + 4;
+            while (nameStart < line.size() && line[nameStart].isSpace())
+                ++nameStart;
+            int nameEnd = nameStart;
+            while (nameEnd < line.size() && !line[nameEnd].isSpace() && !line.midRef(nameEnd).startsWith(QLatin1String("-->")))
+                ++nameEnd;
+            const QString name = line.mid(nameStart, nameEnd - nameStart);
+            const int close = line.indexOf("-->", nameEnd);
+            const bool isTag = !name.isEmpty();
+            const bool cutting = isTag && startsPage(name);
+            int tagIndex = -1;
+            if (isTag) {
+                tagIndex = mTags.size();
+                const QString value = close < 0 ? line.mid(nameEnd) + "\n" : line.mid(nameEnd, close - nameEnd).trimmed();
+                mTags.push_back({name, value, index, lineNumber});
+            }
+            if (cutting) {
+                mBody.push_back({text, tagIndex});
+                text.clear();
+            }
+            if (close < 0) {
+                // Goes on over the next lines.
+                inComment = true;
+                open = tagIndex;
+                openName = name;
+                openLine = lineNumber;
+                if (line.indexOf("<!--", nameEnd) >= 0)
+                    return notClosed(lineNumber);
+                if (!cutting && !cutOnThisLine)
+                    text += line.mid(at);
+                if (cutting)
+                    cutOnThisLine = true;
+                break;
+            }
+            if (cutting)
+                cutOnThisLine = true;
+            else if (!cutOnThisLine)
+                text += line.mid(at, close + 3 - at);
+            pos = close + 3;
+        }
+        if (!cutOnThisLine)
+            mBody.push_back({text});
+        if (last)
+            break;
+    }
+    if (inComment) {
+        logLine(QString("\tERROR: %1 line %2: the comment \"<!-- %3\" is not closed\n")
+                    .arg(file)
+                    .arg(openLine)
+                    .arg(openName));
+        return false;
     }
     return true;
 }
 
-void InstructionsSplitter::scanBodyLine(QString line, bool& pending, Tag& tag)
-{
-    static const QRegExp commentEnd("(.*\\w)\\W*-->(.*)");
-    static const QRegExp commentStart(".*<!--\\s*(\\S+)(.*)");
-    // One character is a value too: "<!-- PAGE a -->".
-    static const QRegExp completeValue("\\s*(\\S(?:.*\\S)?)\\s*-->.*");
-    auto add = [this](const Tag& t) { mTags.push_back({t.name, t.value.trimmed()}); };
-
-    if (pending && line.contains("-->")) {
-        QRegExp end = commentEnd;
-        if (end.exactMatch(line) && !end.cap(1).contains("<!--")) {
-            tag.value += end.cap(1);
-            add(tag);
-            pending = false;
-            line = end.cap(2);
-        } else if (const int close = line.indexOf("-->"); !line.left(close).contains(QRegExp("\\w|<!--"))) {
-            // A closing "-->" with no word before it ("<!-- PAGE intro2" on
-            // one line, "-->" on the next) ends the comment with the value
-            // gathered so far.
-            add(tag);
-            pending = false;
-            line = line.mid(close + 3);
-        }
-    }
-    if (line.contains("<!--")) {
-        QRegExp start = commentStart;
-        if (start.exactMatch(line)) {
-            tag = Tag{start.cap(1), QString()};
-            const QString rest = start.cap(2);
-            QRegExp complete = completeValue;
-            if (complete.exactMatch(rest)) {
-                tag.value = complete.cap(1);
-                add(tag);
-                pending = false;
-            } else {
-                tag.value = rest;
-                pending = true;
-            }
-        }
-        return;
-    }
-    if (pending)
-        tag.value += line;
-}
-
 bool InstructionsSplitter::parseTags()
 {
-    logLine("\tparsing source content...\n");
     mSectionIndex = -1;
     mPageCount = 0;
     mChapterIntroSeen = false;
 
-    QFile fileList;
     const bool writeList = mBaseName == "instructions";
-    if (writeList)
-        openOutput(fileList, labPath("file_list.xml"));
     QString currentSectionTag;
     QString lastPageFile;
     auto listLine = [&](const QString& file, const QString& tag) {
-        if (!fileList.isOpen())
-            return;
-        fileList.write(QString("<File>%1</File> <Tag>%2</Tag> <SectionIndex>%3</SectionIndex> "
-                               "<SectionName>%4</SectionName>\n")
-                           .arg(file, tag, QString::number(mSectionOffset + mSectionIndex),
-                                currentSectionTag)
-                           .toUtf8());
+        mFileList += QString("<File>%1</File> <Tag>%2</Tag> <SectionIndex>%3</SectionIndex> "
+                             "<SectionName>%4</SectionName>\n")
+                         .arg(file, tag, QString::number(mSectionOffset + mSectionIndex), currentSectionTag);
+    };
+    auto fallback = [this](const Tag& tag, const QString& name, const QString& file) {
+        logLine(QString("\tWARNING: %1: the %2 tag \"%3\" is no page name (letters, digits, '_' and '-'); "
+                        "the page is named %4\n")
+                    .arg(describe(tag), tag.name, name, file));
     };
     auto updateSectionCount = [this] {
         if (mSetSectionCount)
@@ -336,7 +462,7 @@ bool InstructionsSplitter::parseTags()
             if (!title.isEmpty())
                 mSectionTitles.insert(mSectionIndex, title);
             QString file;
-            if (isSafePageTag(sectionTag)) {
+            if (isPageName(sectionTag)) {
                 file = sectionTag + ".html";
                 mSectionFiles.insert(sectionTag, file);
                 currentSectionTag = sectionTag;
@@ -344,6 +470,7 @@ bool InstructionsSplitter::parseTags()
                     listLine(file, sectionTag);
             } else {
                 file = QString("%1S %2P1.html").arg(mPagePrefix).arg(mSectionOffset + mSectionIndex);
+                fallback(tag, sectionTag, file);
             }
             mPages << file;
             lastPageFile = file;
@@ -362,7 +489,7 @@ bool InstructionsSplitter::parseTags()
                 ++mPageCount;
             }
             QString file;
-            if (isSafePageTag(value)) {
+            if (isPageName(value)) {
                 file = value + ".html";
                 mPageFiles.insert(value, file);
             } else {
@@ -370,6 +497,7 @@ bool InstructionsSplitter::parseTags()
                            .arg(mPagePrefix)
                            .arg(mSectionOffset + mSectionIndex)
                            .arg(mPageCounter);
+                fallback(tag, value, file);
             }
             mPages << file;
             lastPageFile = file;
@@ -379,28 +507,11 @@ bool InstructionsSplitter::parseTags()
             mPageActions << lastPageFile + " " + value;
         }
     }
-    return !writeList || fileList.isOpen();
-}
-
-bool InstructionsSplitter::openOutput(QFile& file, const QString& path, const QString& folder)
-{
-    file.setFileName(path);
-    const QString within = folder.isEmpty() ? mLabDir : folder;
-    if (!ContentFolders::liesIn(utf8(path), utf8(within)) || !file.open(QIODevice::WriteOnly)) {
-        logLine("\tERROR: Unable to open output file: " + path + "\n");
-        mWriteFailed = true;
-        return false;
-    }
     return true;
 }
 
-bool InstructionsSplitter::writePageActions()
+QString InstructionsSplitter::pageActionsText() const
 {
-    const QString path = labPath("html_page_actions.xml");
-    logLine("\twriting page actions to file: " + path + "\n");
-    QFile file;
-    if (!openOutput(file, path))
-        return false;
     QString text = "<PageActions>\n";
     for (const QString& entry : mPageActions) {
         const int gap = entry.indexOf(QRegExp("\\s"));
@@ -409,17 +520,11 @@ bool InstructionsSplitter::writePageActions()
         text += "\t\t<Action>" + (gap < 0 ? QString() : entry.mid(gap + 1)) + "</Action>\n";
         text += "\t</HtmlPageActions>\n";
     }
-    text += "</PageActions>\n";
-    return file.write(text.toUtf8()) >= 0;
+    return text + "</PageActions>\n";
 }
 
-kelString InstructionsSplitter::writeTagFileMap(const kelString& path)
+QString InstructionsSplitter::tagFileMapText() const
 {
-    const QString target = path.isEmpty() ? labPath("tag-filename_map.xml") : path.toQString();
-    logLine("\twriting tag-file map to file: " + target + "\n");
-    QFile file;
-    if (!openOutput(file, target))
-        return utf8(target);
     QString text = "<Tag-FilenameMap>\n";
     for (const QMap<QString, QString>* map : {&mSectionFiles, &mPageFiles}) {
         for (auto it = map->cbegin(); it != map->cend(); ++it) {
@@ -427,8 +532,14 @@ kelString InstructionsSplitter::writeTagFileMap(const kelString& path)
                 text += "\t<TagFile> <Tag>" + it.key() + "</Tag> <File>" + it.value() + "</File> </TagFile>\n";
         }
     }
-    text += "</Tag-FilenameMap>\n";
-    file.write(text.toUtf8());
+    return text + "</Tag-FilenameMap>\n";
+}
+
+kelString InstructionsSplitter::writeTagFileMap(const kelString& path)
+{
+    const QString target = path.isEmpty() ? labPath("tag-filename_map.xml") : path.toQString();
+    logLine("\twriting tag-file map to file: " + target + "\n");
+    writeContentFile(utf8(target), tagFileMapText().toUtf8(), mOutput);
     return utf8(target);
 }
 
@@ -471,43 +582,16 @@ QString InstructionsSplitter::substituteQuestionGroup(const QString& text) const
     return group.cap(1) + "\n" + mQuestionGroups.value(group.cap(2)) + "\n";
 }
 
-void InstructionsSplitter::writeAudible(const QString& fileName)
+void InstructionsSplitter::createPages()
 {
-    const QString folder = labPath("audible");
-    if (!QFileInfo(folder).isDir())
-        return;
-    // No audible text is produced yet: an empty file marks the page, and an
-    // existing file (written by hand) is kept.
-    const QString path = folder + "/" + QFileInfo(fileName).completeBaseName() + ".xml";
-    if (QFileInfo::exists(path))
-        return;
-    kelTextFile::writeTextFile(utf8(path), kelString());
-}
-
-void InstructionsSplitter::closePage(QFile& page, const QString& fileName)
-{
-    if (!page.isOpen())
-        return;
-    page.write("\n</body>\n</html>\n");
-    page.close();
-    writeAudible(fileName);
-}
-
-bool InstructionsSplitter::createPages()
-{
-    logLine("\tcreating individual HTML files...\n");
-    const QString outputFolder = mLabDir + "/" + mOutputDir;
-    if (mOutputDir != "." && !QFileInfo::exists(outputFolder))
-        QDir().mkpath(outputFolder);
     mSectionIndex = -1;
     mPageCounter = -1;
     mChapterIntroSeen = false;
     int pageInSection = 0;
 
     const bool combine = mBaseName == "instructions";
-    QFile combined;
+    QString combined;
     if (combine) {
-        openOutput(combined, outputPath("combined_instructions.html"), outputFolder);
         QString head = mHead;
         QRegExp cssLink = minimal("<link\\s+.*\\.css.*\\/>", Qt::CaseInsensitive);
         const int first = cssLink.indexIn(head);
@@ -517,122 +601,98 @@ bool InstructionsSplitter::createPages()
             rest.remove(cssLink);
             head = head.left(first) + printLink + rest;
         }
-        if (combined.isOpen())
-            combined.write((head + "\n").toUtf8());
+        combined = head + "\n";
     }
 
-    QRegExp bodyLine(".*(<body.*>)(.*)", Qt::CaseInsensitive);
-    QRegExp bodyEnd("(.*)</body>.*", Qt::CaseInsensitive);
-    const QStringList tagNames = {"SECTION", "PAGE", "EXTENSION"};
-    QVector<QRegExp> tagComments;
-    for (const QString& tagName : tagNames)
-        tagComments << minimal(QString("(.*)<!--\\s*%1\\s+(.*)\\s*-->(.*)").arg(tagName));
-    // A tag comment that goes on over the next lines, as the scanner reads
-    // one: the name on the line of "<!--", and no "-->" after it there.
-    static const QRegularExpression openTagComment(
-        "<!--\\s*(SECTION|PAGE|EXTENSION)(?:\\s(?:(?!-->).)*)?$");
-
-    QFile page;
+    const QString pageEnd = "\n</body>\n</html>\n";
+    QString page;
     QString pageFile;
-    bool ok = true;
-    for (const QString& source : mSourceFiles) {
-        QStringList lines;
-        if (!readTextLines(source, lines)) {
-            logLine("Unable to open file: " + source + "\n");
-            closePage(page, pageFile);
-            return false;
+    bool pageOpen = false;
+    auto closePage = [&] {
+        if (!pageOpen)
+            return;
+        mOutputs.push_back({outputPath(pageFile), (page + pageEnd).toUtf8()});
+        const QString audible = labPath("audible");
+        // No audible text is produced yet: an empty file marks the page, and
+        // an existing file (written by hand) is kept.
+        const QString audiblePath = audible + "/" + QFileInfo(pageFile).completeBaseName() + ".xml";
+        if (QFileInfo(audible).isDir() && !QFileInfo::exists(audiblePath))
+            mOutputs.push_back({audiblePath, QByteArray()});
+        pageOpen = false;
+    };
+    for (const BodyLine& line : mBody) {
+        QString segment = substitutePlaceholders(line.text, mPageCounter, mSectionIndex, pageInSection);
+        segment = substituteQuestionGroup(segment);
+        segment.replace("/)", ")");
+        segment.replace("/(", "(");
+        segment = normaliseVersions(segment) + "\n";
+        if (pageOpen)
+            page += segment;
+        if (combine)
+            combined += segment;
+        if (line.cut < 0)
+            continue;
+        closePage();
+        ++mPageCounter;
+        pageFile = mPages.value(mPageCounter);
+        if (mTags[line.cut].name == "SECTION") {
+            ++mSectionIndex;
+            pageInSection = mSectionIndex > 0 ? 1 : 0;
+        } else if (pageFile == "CHAPTER_INTRO.html") {
+            mChapterIntroSeen = true;
+            ++pageInSection;
+        } else if (mChapterIntroSeen || mSectionIndex > 0) {
+            ++pageInSection;
         }
-        bool inBody = false;
-        // Inside a tag comment begun on an earlier line: its lines are the
-        // comment, not page text.
-        bool inTagComment = false;
-        for (QString line : lines) {
-            if (!inBody) {
-                if (!bodyLine.exactMatch(line))
-                    continue;
-                inBody = true;
-                line = bodyLine.cap(2);
-            }
-            bool lastLine = false;
-            if (bodyEnd.exactMatch(line)) {
-                line = bodyEnd.cap(1);
-                lastLine = true;
-            }
-            if (inTagComment) {
-                const int close = line.indexOf("-->");
-                if (close < 0) {
-                    if (lastLine)
-                        break;
-                    continue;
-                }
-                // What follows the comment on its last line is page text,
-                // as the scanner reads it.
-                inTagComment = false;
-                line = line.mid(close + 3);
-            }
-            // The earliest tag comment of the line ends the segment; the rest
-            // of that line is not copied.
-            int earliest = -1;
-            int which = -1;
-            for (int i = 0; i < tagComments.size(); ++i) {
-                const int at = tagComments[i].indexIn(line);
-                if (at >= 0 && (earliest < 0 || tagComments[i].cap(1).size() < earliest)) {
-                    earliest = tagComments[i].cap(1).size();
-                    which = i;
-                }
-            }
-            if (which < 0) {
-                const QRegularExpressionMatch open = openTagComment.match(line);
-                if (open.hasMatch()) {
-                    earliest = open.capturedStart();
-                    which = tagNames.indexOf(open.captured(1));
-                    inTagComment = true;
-                }
-            }
-            QString segment = which >= 0 ? line.left(earliest) : line;
-            segment = substitutePlaceholders(segment, mPageCounter, mSectionIndex, pageInSection);
-            segment = substituteQuestionGroup(segment);
-            segment.replace("/)", ")");
-            segment.replace("/(", "(");
-            segment = normaliseVersions(segment);
-            const QByteArray bytes = (segment + "\n").toUtf8();
-            if (page.isOpen())
-                page.write(bytes);
-            if (combined.isOpen())
-                combined.write(bytes);
+        QString head = mHead;
+        QRegExp title = minimal("<title>(.*)</title");
+        if (title.indexIn(head) >= 0)
+            head.replace(title.pos(0), title.matchedLength(), "<title>" + title.cap(1) + "-" + pageFile + "</title");
+        page = head + "\n";
+        pageOpen = true;
+    }
+    closePage();
+    if (combine)
+        mOutputs.push_back({outputPath("combined_instructions.html"), (combined + pageEnd).toUtf8()});
+}
 
-            if (which >= 0) {
-                closePage(page, pageFile);
-                ++mPageCounter;
-                pageFile = mPages.value(mPageCounter);
-                if (which == 0) {
-                    ++mSectionIndex;
-                    pageInSection = mSectionIndex > 0 ? 1 : 0;
-                } else if (pageFile == "CHAPTER_INTRO.html") {
-                    mChapterIntroSeen = true;
-                    ++pageInSection;
-                } else if (mChapterIntroSeen || mSectionIndex > 0) {
-                    ++pageInSection;
-                }
-                if (pageFile.isEmpty() || !openOutput(page, outputPath(pageFile), outputFolder)) {
-                    ok = false;
-                } else {
-                    QString head = mHead;
-                    QRegExp title = minimal("<title>(.*)</title");
-                    if (title.indexIn(head) >= 0)
-                        head.replace(title.pos(0), title.matchedLength(),
-                                     "<title>" + title.cap(1) + "-" + pageFile + "</title");
-                    page.write((head + "\n").toUtf8());
-                }
-            }
-            if (lastLine)
-                break;
+// Every output lies in its folder (pages in the output folder, the indexes
+// in the module) and none stands where a source of this run is.
+bool InstructionsSplitter::checkOutputs()
+{
+    const QString outputFolder = mLabDir + "/" + mOutputDir;
+    QSet<QString> sources;
+    for (const QString& source : mSourceFiles)
+        sources.insert(QFileInfo(source).canonicalFilePath());
+    bool ok = true;
+    for (const Output& output : mOutputs) {
+        const bool isPage = output.path.startsWith(outputFolder + "/");
+        if (!ContentFolders::liesIn(utf8(output.path), utf8(isPage ? outputFolder : mLabDir))) {
+            logLine("\tERROR: Unable to open output file: " + output.path + "\n");
+            ok = false;
+            continue;
+        }
+        const QFileInfo target(output.path);
+        if (target.exists() && sources.contains(target.canonicalFilePath())) {
+            logLine("\tERROR: " + output.path + " would be written over a source of this run\n");
+            ok = false;
         }
     }
-    closePage(page, pageFile);
-    if (combined.isOpen())
-        combined.write("\n</body>\n</html>\n");
     return ok;
+}
+
+bool InstructionsSplitter::writeOutputs()
+{
+    const QString outputFolder = mLabDir + "/" + mOutputDir;
+    if (mOutputDir != "." && !QFileInfo(outputFolder).isDir() && !QDir().mkpath(outputFolder)) {
+        logLine("\tERROR: Unable to create output folder: " + outputFolder + "\n");
+        return false;
+    }
+    for (const Output& output : mOutputs) {
+        if (!writeContentFile(utf8(output.path), output.bytes, mOutput))
+            return false;
+    }
+    return true;
 }
 
 } // namespace nuvelo

@@ -8,11 +8,22 @@
 //
 // One object serves one run (the chapter preparation makes a new one per
 // run); it is single-threaded and writes progress lines to a stream its
-// caller keeps. Page names come from tags in content, so a tag that could
-// name a path ('/', '\\', "..", a leading '.') gets the fallback page name,
-// and no page is written outside the output folder. The scratch copy of the
-// file being scanned is a private temporary file, so runs at the same time
-// do not collide.
+// caller keeps.
+//
+// One reader reads every source once (readSources): the head, the body and
+// its tag comments, each with its file and line. Both passes work from that
+// reading, the tags (numbering, names, the index files) and the cut into
+// pages, so they always agree on where pages start. A source without a body
+// tag, or with a comment that is never closed, is reported with its file,
+// line and tag and stops the run before anything is written.
+//
+// Page names come from tags in content: a tag that is not made of letters,
+// digits, '_' and '-' gets the fallback page name, with a warning naming the
+// file, line and tag. Every output is built in memory first and written only
+// when all of it is checked (no page over a source of the same run, none
+// outside the output folder); each file is written through the checked
+// atomic writer, so a full disk leaves earlier pages whole, and the run
+// stops at the first file it cannot write, naming it and the reason.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -22,7 +33,6 @@
 #include <QStringList>
 #include <QVector>
 
-class QFile;
 class kelOutputStream;
 
 namespace nuvelo {
@@ -37,10 +47,16 @@ public:
     InstructionsSplitter& operator=(const InstructionsSplitter&) = delete;
 
     // Splits L/I/base*.html into L/O. The written tag-map path is appended to
-    // tagMaps when given. False when no source was found or a page, index or
-    // source file could not be written or read.
+    // tagMaps when given. False when no source was found, a source is
+    // malformed, or a page, index or source file could not be written or read.
     bool run(const kelString& labDir, const kelString& baseName, const kelString& outputDir,
              kelStringVector* tagMaps = nullptr);
+
+    // Finds and reads the sources of L/I/base*.html without writing anything;
+    // false (with the errors written) when there are none or one is
+    // malformed. run begins with it; the chapter preparation calls it for
+    // every run it will make before it removes anything.
+    bool readSources(const kelString& labDir, const kelString& baseName);
 
     // The number of sections counted by the last run.
     int getSectionCount() const { return mPagesPerSection.size(); }
@@ -54,24 +70,37 @@ private:
     {
         QString name;
         QString value;
+        int source = 0; // index in the source files
+        int line = 0;   // 1-based line of its "<!--"
+    };
+    // One line of body text as the pages get it; `cut` is the index in the
+    // tags of the SECTION, PAGE or EXTENSION comment that starts a new page
+    // after this text, or -1.
+    struct BodyLine
+    {
+        QString text;
+        int cut = -1;
+    };
+    // A file the run will write.
+    struct Output
+    {
+        QString path;
+        QByteArray bytes;
     };
 
+    void setSources(const kelString& labDir, const kelString& baseName);
     bool loadSourceFiles();
     void loadQuestionGroups();
-    bool scanTags();
-    void scanBodyLine(QString line, bool& pending, Tag& tag);
+    bool readSource(int index, const QStringList& lines);
     bool parseTags();
-    bool writePageActions();
-    bool createPages();
-
-    // One page or index file, opened for writing when it lies under the
-    // folder (L when empty); logs a failure and marks the run failed.
-    bool openOutput(QFile& file, const QString& path, const QString& folder = QString());
-    void closePage(QFile& page, const QString& fileName);
-    void writeAudible(const QString& fileName);
+    QString pageActionsText() const;
+    QString tagFileMapText() const;
+    void createPages();
+    bool checkOutputs();
+    bool writeOutputs();
+    QString describe(const Tag& tag) const;
     QString substitutePlaceholders(QString text, int page, int section, int pageInSection) const;
     QString substituteQuestionGroup(const QString& text) const;
-    QString pageFileFor(const QString& tag, const QString& fallback) const;
     QString labPath(const QString& relative) const;
     QString outputPath(const QString& name) const;
     void logLine(const QString& text);
@@ -87,6 +116,9 @@ private:
     QString mHead;
     QStringList mSourceFiles;
     QVector<Tag> mTags;
+    QVector<BodyLine> mBody; // every source's body, in order
+    QString mFileList;
+    QVector<Output> mOutputs;
     QStringList mPages;
     QStringList mPageActions;
     QMap<int, int> mPagesPerSection;
@@ -98,7 +130,6 @@ private:
     int mPageCounter = -1;
     int mPageCount = 0;
     bool mChapterIntroSeen = false;
-    bool mWriteFailed = false;
 };
 
 } // namespace nuvelo

@@ -4,9 +4,30 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace nuvelo {
+
+namespace {
+// Java decodes its arguments and file names with the locale's character
+// set: under a C or POSIX locale a module path holding "é" reaches Saxon as
+// "?" and every file under it is missing. The child is given a UTF-8 locale
+// when the inherited one is not.
+QProcessEnvironment javaEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString locale = environment.value("LC_ALL");
+    if (locale.isEmpty())
+        locale = environment.value("LC_CTYPE");
+    if (locale.isEmpty())
+        locale = environment.value("LANG");
+    static const QRegularExpression utf8("utf-?8", QRegularExpression::CaseInsensitiveOption);
+    if (!utf8.match(locale).hasMatch())
+        environment.insert("LC_ALL", "C.UTF-8");
+    return environment;
+}
+} // namespace
 
 QString JavaProcess::program()
 {
@@ -30,6 +51,7 @@ JavaProcess::Outcome JavaProcess::run(const QStringList& arguments, kelOutputStr
 {
     QProcess process;
     log.connectProcess(&process);
+    process.setProcessEnvironment(javaEnvironment());
     process.start(program(), arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(kStartTimeoutMs)) {
         if (process.state() != QProcess::NotRunning) {

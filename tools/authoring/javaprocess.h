@@ -6,7 +6,8 @@
 // the search path; each path and "name=value" parameter is one argument, so a
 // module folder holding blanks or quotes stays one argument and no shell sees
 // it. The command text that the logs show is the program and its arguments
-// joined by blanks.
+// joined by blanks. Java runs under a UTF-8 locale (the inherited one when it
+// is UTF-8, else C.UTF-8), so non-ASCII paths reach it as they are.
 //
 // A run is bounded: 30 s to start, 60 s to end; an overdue process is killed.
 // It succeeds only on a normal exit with code 0. The log stream watches the

@@ -2,10 +2,10 @@
 
 #include "tools/authoring/textlines.h"
 
+#include "toolkit/io/keltextfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QRegExp>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -68,6 +68,7 @@ QString NavInjector::run(const QString& modulePath)
     mSections.clear();
     mHeadings.clear();
     mBlocks.clear();
+    mWriteFailures.clear();
     for (QString& part : mParts)
         part.clear();
     print("Starting section navigation generation/insertion\n");
@@ -78,14 +79,12 @@ QString NavInjector::run(const QString& modulePath)
         return QString("Unable to open file: %1").arg(listPath);
 
     print("\t... collecting data from splitter files and searching for heading tags\n");
-    int sectionCount = 0;
     for (const QString& line : listLines) {
         if (!line.contains("<File>"))
             continue;
         const QString name = between(line, "<File>", "</File>");
         const QString tag = between(line, "<Tag>", "</Tag>");
         const int index = between(line, "<SectionIndex>", "</SectionIndex>").toInt();
-        sectionCount = qMax(sectionCount, index);
         QStringList pageLines;
         if (!readTextLines(pagePath(name), pageLines))
             continue;
@@ -101,9 +100,11 @@ QString NavInjector::run(const QString& modulePath)
         return failure;
 
     print("\t... building navigation HTML blocks...\n");
-    mBlocks.resize(sectionCount + 1);
-    for (int section = 1; section <= sectionCount; ++section)
-        mBlocks[section] = buildSectionBlock(section);
+    for (const QString& name : mPages) {
+        const int section = mSections.value(name);
+        if (section > 0 && !mBlocks.contains(section))
+            mBlocks.insert(section, buildSectionBlock(section));
+    }
 
     print("\t... injecting section navigation HTML\n");
     const QStringList entries =
@@ -113,6 +114,8 @@ QString NavInjector::run(const QString& modulePath)
         if (section > 0)
             injectIntoPage(name, section);
     }
+    if (!mWriteFailures.isEmpty())
+        return mWriteFailures.join('\n');
     print("done\n\n");
     return QString();
 }
@@ -170,26 +173,26 @@ QString NavInjector::injectIntoPage(const QString& name, int section)
     QStringList lines;
     if (!readTextLines(path, lines))
         return QString();
-    QSaveFile result(path);
-    if (!result.open(QIODevice::WriteOnly))
-        return QString();
     const QString block = mBlocks.value(section);
     QRegExp nav("(.*)<!--\\s*SECTIONNAV.*-->(.*)");
     bool replaced = false;
+    QByteArray result;
     for (const QString& line : lines) {
         if (line.contains("SECTIONNAV") && nav.exactMatch(line)) {
-            result.write((nav.cap(1) + block + nav.cap(2) + "\n").toUtf8());
+            result += (nav.cap(1) + block + nav.cap(2) + "\n").toUtf8();
             replaced = true;
         } else {
-            result.write((line + "\n").toUtf8());
+            result += (line + "\n").toUtf8();
         }
     }
-    if (!replaced) {
-        result.cancelWriting();
-        result.commit();
+    if (!replaced)
+        return QString();
+    kelString reason;
+    if (!kelTextFile::saveFile(kelString::fromQString(path), result, &reason)) {
+        mWriteFailures << QString("Unable to write file: %1 (%2)").arg(path, reason.toQString());
         return QString();
     }
-    return result.commit() ? name : QString();
+    return name;
 }
 
 } // namespace nuvelo

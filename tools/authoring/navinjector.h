@@ -4,15 +4,17 @@
 // common/templates/SectionNavMenu.html beside the module.
 //
 // Pages are read and written as UTF-8 with "\n" line ends; a page is replaced
-// (through a save file, renamed over it when complete) only when one of its
-// lines held a SECTIONNAV comment, so any other page stays byte for byte.
+// (through the checked atomic writer) only when one of its lines held a
+// SECTIONNAV comment, so any other page stays byte for byte. A page that
+// cannot be written stays whole and fails the run with its name and the
+// reason. Blocks are built for the sections that have listed pages only, so
+// a section index mistyped into the millions costs one block, not millions.
 // One object serves one run of the command-line tool.
 #pragma once
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 namespace nuvelo {
 
@@ -37,7 +39,8 @@ private:
     QMap<QString, int> mSections;
     QMap<QString, QString> mHeadings;
     QString mParts[3];
-    QVector<QString> mBlocks; // index 0 unused: sections start at 1
+    QMap<int, QString> mBlocks; // sections start at 1
+    QStringList mWriteFailures;
 };
 
 } // namespace nuvelo

@@ -43,6 +43,16 @@ const ImageSuite kImageSuites[] = {
     {"kel_intro", "/images/kel_intro", {"intro_base.css", "menu_intro.css"}},
 };
 
+// The sheets each kind of run uses, under the XSLT folder, and the jars
+// that run them.
+const char* const kStructuredSheets[] = {
+    "/saxon9.jar", "/resolver.jar", "/chapter_to_questiongroup_HTML.xsl", "/linked_content_map.xsl",
+    "/chapter_to_module_XML.xsl", "/xml-with-json-to-json.xsl", "/chapter_to_question_definition_XML.xsl",
+    "/chapter_to_questionsHTML_answer_key.xsl"};
+const char* const kSceneSheets[] = {"/chapter_headings.xsl",         "/annotationsHTML_requirejs.xsl",
+                                    "/chapter_menuHTML.xsl",         "/toc_menuHTML_requirejs.xsl",
+                                    "/chapter_contentsHTML.xsl",     "/linked_contentHTML.xsl"};
+
 const ImageSuite* findSuite(const QString& name)
 {
     for (const ImageSuite& suite : kImageSuites) {
@@ -121,12 +131,62 @@ void PrepareChapter::report(const QString& text, const QString& before, const QS
     Q_EMIT processingUpdate(text);
 }
 
-bool PrepareChapter::finish(bool ok, const QString& message)
+bool PrepareChapter::finish(bool ok, const QString& what)
 {
+    const QString message = what + (ok ? " finished." : " failed.");
     write("\n\n" + message + "\n\n");
     Q_EMIT processingUpdate(message);
     Q_EMIT processingFinished(ok);
     return ok;
+}
+
+bool PrepareChapter::abort(const QString& message)
+{
+    report(message);
+    Q_EMIT processingFinished(false);
+    return false;
+}
+
+bool PrepareChapter::checkInputs(bool structured, bool sceneBased)
+{
+    const kelString& m = mModulePath;
+    bool ok = true;
+    // Every split the run will make, its sources read as the split reads them.
+    QStringList bases;
+    if (structured)
+        bases << "instructions" << "wrappers" << "extensions";
+    if (sceneBased) {
+        bases << "instructions_source/references";
+        for (const char* linked : {"definitions", "hints"}) {
+            if (kelFileUtils::fileExists(m + "/instructions_source/" + linked + ".html"))
+                bases << QString("instructions_source/") + linked;
+        }
+    }
+    for (const QString& base : bases) {
+        kelString log;
+        kelStringOutputStream capture(&log);
+        if (!InstructionsSplitter(capture, false).readSources(m, utf8Preparechapter(base))) {
+            write(log.toQString());
+            ok = false;
+        }
+    }
+    if (structured) {
+        for (const char* name : kStructuredSheets)
+            ok = requireFile(mXsltFolder + name) && ok;
+    }
+    if (sceneBased) {
+        for (const char* name : kSceneSheets)
+            ok = requireFile(mXsltFolder + name) && ok;
+    }
+    return ok;
+}
+
+bool PrepareChapter::requireFile(const kelString& path)
+{
+    if (QFileInfo(path.toQString()).isFile())
+        return true;
+    write("ERROR: Missing input file: " + path.toQString() + "\n");
+    return false;
 }
 
 bool PrepareChapter::copyCommon(const kelString& source, const kelString& destination,
@@ -158,17 +218,18 @@ bool PrepareChapter::processContent()
     // The chapter description decides what the run does.
     const QString chapterPath = kelString(m + "/instructions_source/chapter.xml").toQString();
     QFile chapterFile(chapterPath);
-    if (!chapterFile.open(QIODevice::ReadOnly)) {
-        const QString message = "Unable to open " + chapterPath + " for parsing.  Chapter processing aborted.\n";
-        report(message);
-        Q_EMIT processingFinished(false);
-        return false;
-    }
+    if (!chapterFile.open(QIODevice::ReadOnly))
+        return abort("Unable to open " + chapterPath + " for parsing.  Chapter processing aborted.\n");
     QDomDocument chapter;
     QString parseError;
-    if (!chapter.setContent(&chapterFile, &parseError)) {
-        report("Error: " + parseError + "\n");
-        chapter.clear();
+    int errorLine = 0;
+    int errorColumn = 0;
+    if (!chapter.setContent(&chapterFile, &parseError, &errorLine, &errorColumn)) {
+        return abort(QString("Error: %1 line %2, column %3: %4.  Chapter processing aborted.\n")
+                         .arg(chapterPath)
+                         .arg(errorLine)
+                         .arg(errorColumn)
+                         .arg(parseError));
     }
     chapterFile.close();
     const QString series = childText(chapter, "series");
@@ -184,6 +245,10 @@ bool PrepareChapter::processContent()
     const bool sceneBased = features == FeatureSet::SceneBased;
     const bool structured = features != FeatureSet::Plain;
     const ImageSuite* suite = suiteElement.isNull() ? nullptr : findSuite(suiteName);
+
+    // Nothing is removed or written until every input has been read.
+    if (!checkInputs(structured, sceneBased))
+        return abort("Inputs of " + n.toQString() + " are missing or malformed.  Chapter processing aborted.\n");
 
     bool ok = true;
     const kelString chapterXml = utf8Preparechapter(chapterPath);
@@ -226,8 +291,14 @@ bool PrepareChapter::processContent()
             }
         }
     }
-    if (structured)
-        ok &= mergeTagFilenameMaps(tagMaps, m + "/tag-filename_map.xml");
+    if (structured) {
+        kelString reason;
+        if (!mergeTagMaps(tagMaps, m + "/tag-filename_map.xml", &reason)) {
+            write("\tERROR: Unable to write file: " + m.toQString() + "/tag-filename_map.xml (" + reason.toQString()
+                  + ")\n");
+            ok = false;
+        }
+    }
 
     const kelString sharedImages = m + "/images/shared";
     if (suite)
@@ -273,7 +344,7 @@ bool PrepareChapter::processContent()
     ok &= copyCommon(c + "/js/lib", m + "/js/lib", "*.*", scriptExcludes, true);
 
     if (!structured)
-        return finish(ok, "Chapter content processing finished.");
+        return finish(ok, "Chapter content processing");
 
     QStringList parameters = {"modulepath=" + url};
     report("Creating linked content map file in module folder...", "\n", "\n");
@@ -304,7 +375,7 @@ bool PrepareChapter::processContent()
     ok &= transformer.transform(chapterXml, x + "/chapter_to_questionsHTML_answer_key.xsl", answerKey, jar, {});
 
     if (!sceneBased)
-        return finish(ok, "Chapter content processing finished.");
+        return finish(ok, "Chapter content processing");
 
     report("Creating chapter heading map in module folder...", "\n", "\n");
     parameters << "sectioncount=" + QString::number(instructions.getSectionCount());
@@ -341,11 +412,14 @@ bool PrepareChapter::processContent()
     report("Building scene_list.xml...", "\n", "\n");
     // A module without scenes has no list to write; one that cannot be
     // written fails the run.
-    const SceneList scenes = writeSceneList(m);
+    kelString reason;
+    const SceneList scenes = writeSceneList(m, kelString(), kelString(), &reason);
     if (scenes != SceneList::Written)
         report("\t...unable to build scene_list.xml.", QString(), "\n");
+    if (scenes == SceneList::NotWritten)
+        write("\tERROR: Unable to write file: " + m.toQString() + "/scene_list.xml (" + reason.toQString() + ")\n");
     ok &= scenes != SceneList::NotWritten;
-    return finish(ok, "Chapter content processing finished.");
+    return finish(ok, "Chapter content processing");
 }
 
 } // namespace nuvelo

@@ -5,11 +5,17 @@
 // the module, run the fixed sequence of XSLT sheets through Saxon, and write
 // the scene list. makePrintableInstrux writes the printable pages.
 //
-// The pipeline goes on after a failed step, so an author sees every problem
-// of one run, but the run then answers false: a split, copy, transform or
-// write that failed anywhere, a single file of a folder copy included. Both slots emit
-// processingFinished(ok) on every exit path, the early ones included, so a
-// caller waiting for the end (the prepare-chapter dialog) always learns it.
+// Before the pipeline removes or writes anything it reads and checks every
+// input it will use: chapter.xml must be well-formed (a parse error names the
+// file, line and column), every source of every split it will make must read
+// cleanly (InstructionsSplitter::readSources), and the sheets and jars of the
+// feature set must be there. Any failure there ends the run with false and
+// the module untouched. Once under way the pipeline goes on after a failed
+// step, so an author sees every problem of one run, but the run then answers
+// false and its last line says "failed": a split, copy, transform or write
+// that failed anywhere, a single file of a folder copy included. Both slots
+// emit processingFinished(ok) on every exit path, the early ones included, so
+// a caller waiting for the end (the prepare-chapter dialog) always learns it.
 //
 // The module path is made absolute at construction: the module name, the
 // common folder (a sibling named "common") and the module URL derive from
@@ -60,13 +66,15 @@ public:
                               bool overwriteFolders, bool overwriteFiles, bool recurse,
                               kelOutputStream& output);
     static bool mergeTagFilenameMaps(const kelStringVector& mapFiles, const kelString& outputFile);
+    // The same, saying why the merged map could not be written.
+    static bool mergeTagMaps(const kelStringVector& mapFiles, const kelString& outputFile, kelString* reason);
     static bool buildSceneList(const kelString& moduleFolder, const kelString& outputName = kelString(),
                                const kelString& inputName = kelString());
     // buildSceneList, telling a module without scenes (nothing to write)
     // from a list that could not be written.
     enum class SceneList { NoScenes, Written, NotWritten };
     static SceneList writeSceneList(const kelString& moduleFolder, const kelString& outputName = kelString(),
-                                    const kelString& inputName = kelString());
+                                    const kelString& inputName = kelString(), kelString* reason = nullptr);
 
     // The quoted resolver form: the catalog resolver on the class path, each
     // path one argument.
@@ -94,7 +102,11 @@ private:
     void report(const QString& text, const QString& before = QString(),
                 const QString& after = QString());
     void write(const QString& text);
-    bool finish(bool ok, const QString& message);
+    // Ends a run: what + " finished." or what + " failed.".
+    bool finish(bool ok, const QString& what);
+    bool abort(const QString& message);
+    bool checkInputs(bool structured, bool sceneBased);
+    bool requireFile(const kelString& path);
     bool copyCommon(const kelString& source, const kelString& destination, const kelString& include,
                     const kelString& exclude = kelString(), bool recurse = false);
 

@@ -62,10 +62,9 @@ bool PrepareChapter::makePrintableInstrux()
             write("Error or timeout for process: " + text + "\n");
             break;
         }
-        Q_EMIT processingFinished(false);
-        return false;
+        return finish(false, "Printable instructions processing");
     }
-    return finish(true, "Printable instructions processing finished.");
+    return finish(true, "Printable instructions processing");
 }
 
 } // namespace nuvelo

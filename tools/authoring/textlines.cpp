@@ -1,5 +1,8 @@
 #include "tools/authoring/textlines.h"
 
+#include "toolkit/io/keloutputstream.h"
+#include "toolkit/io/keltextfile.h"
+
 #include <QFile>
 
 namespace nuvelo {
@@ -17,6 +20,18 @@ bool readTextLines(const QString& path, QStringList& lines)
             line.chop(1);
     }
     return true;
+}
+
+bool writeContentFile(const kelString& path, const QByteArray& bytes, kelOutputStream& output,
+                      const kelString& backupSuffix)
+{
+    kelString reason;
+    const bool written = backupSuffix.isEmpty()
+                             ? kelTextFile::saveFile(path, bytes, &reason)
+                             : kelTextFile::saveFileKeepingBackup(path, bytes, backupSuffix, &reason);
+    if (!written)
+        output.write("\tERROR: Unable to write file: " + path + " (" + reason + ")\n");
+    return written;
 }
 
 } // namespace nuvelo

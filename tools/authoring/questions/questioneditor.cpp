@@ -4,6 +4,7 @@
 #include "tools/authoring/questions/questionxml.h"
 
 #include "toolkit/base/alert.h"
+#include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmldocument.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QXmlStreamReader>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -29,11 +30,6 @@ using namespace questionxml;
 
 namespace {
 
-// Errors reach the user through alert, as everywhere in the program.
-void alertUser(const QString& title, const QString& text)
-{
-    kelTools::alert(kelString::fromQString(title), kelString::fromQString(text));
-}
 
 const char* const kQuestionOrder =
     "Id,Text,Points,ModelId,Image,AnswerDataholder,ShowStem,Action,IfCorrectFeedback,"
@@ -56,18 +52,6 @@ const std::pair<const char*, const char*> kPartOrders[] = {
 const QStringList kQuestionTypes = {"True/False", "Multiple Choice", "Numerical", "List",
                                     "String Table", "Number Table", "Essay"};
 
-// Replaces the file at path by data once all of it is written; an error
-// names the file and the reason.
-bool replaceFile(const QString& path, const QByteArray& data, QString& error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        error = QFileInfo(path).fileName() + " (" + file.errorString() + ")";
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
 
 kelXMLElementVector childrenNamed(const kelXMLElement* parent, const char* tag)
 {
@@ -164,7 +148,7 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
     mModulePath = module;
     mChapterPath = module + "/instructions_source/chapter.xml";
     if (!QFileInfo::exists(mChapterPath.toQString())) {
-        alertUser("Missing chapter.xml file", "The chapter.xml file could not be located for this chapter");
+        QMessageBox::warning(parentWidget(), "Missing chapter.xml file", "The chapter.xml file could not be located for this chapter");
         hide();
         return false;
     }
@@ -173,9 +157,11 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
         ->setText(QString("Question Groups For Chapter: %1").arg(name));
 
     {
+        QFile file(mChapterPath.toQString());
+        mChapterText = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         kelXMLDocument document;
         if (!document.load(mChapterPath, false) || !document.getRootElement()) {
-            alertUser("XML loading failure", "Unable to load the chapter.xml file for this chapter.");
+            QMessageBox::warning(parentWidget(), "XML loading failure", "Unable to load the chapter.xml file for this chapter.");
             hide();
             return false;
         }
@@ -189,7 +175,7 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
 
     kelXMLElement* questions = questionsElement(false);
     if (!questions) {
-        alertUser("Missing Element", "Missing <Questions> element in chapter.xml.");
+        QMessageBox::warning(parentWidget(), "Missing Element", "Missing <Questions> element in chapter.xml.");
         hide();
         return false;
     }
@@ -314,19 +300,60 @@ kelString QuestionEditor::templatePath() const
 
 bool QuestionEditor::backupAndSave()
 {
-    const QString chapter = mChapterPath.toQString();
-    QFile previous(chapter);
-    if (!mRoot || !previous.exists())
+    if (!mRoot || !QFileInfo::exists(mChapterPath.toQString()))
         return false;
-    QString error;
-    bool saved = false;
-    if (!previous.open(QIODevice::ReadOnly))
-        error = QFileInfo(chapter).fileName() + " (" + previous.errorString() + ")";
-    else if (replaceFile(chapter + ".bak", previous.readAll(), error))
-        saved = replaceFile(chapter, mRoot->toXMLString(), error);
-    if (!saved)
-        alertUser("Save Failed", "Unable to save the chapter.xml file: " + error);
-    return saved;
+    const QByteArray text = chapterText();
+    kelString reason;
+    if (!kelTextFile::saveFileKeepingBackup(mChapterPath, text, ".bak", &reason)) {
+        QMessageBox::critical(this, "Save Failed",
+                              "Unable to save " + mChapterPath.toQString() + ": " + reason.toQString());
+        return false;
+    }
+    mChapterText = QString::fromUtf8(text);
+    return true;
+}
+
+// The editor changes nothing outside Questions, and the element reader keeps
+// neither the comments before the root nor mixed content nor the line breaks
+// of texts: so the file's text as read is kept, with only its Questions
+// element written anew in place. When that element cannot be found in the
+// text (a file the stream reader does not take), the root is written whole.
+QByteArray QuestionEditor::chapterText() const
+{
+    const kelXMLElement* questions = mRoot->getChild("Questions");
+    QXmlStreamReader reader(mChapterText);
+    // The reader's offset stands at the end of the token just read.
+    qint64 start = -1;
+    qint64 end = -1;
+    int depth = 0;
+    while (!reader.atEnd() && end < 0) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && start < 0 && reader.name() == QLatin1String("Questions"))
+                start = mChapterText.lastIndexOf(QLatin1String("<Questions"), int(reader.characterOffset()));
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2 && start >= 0 && reader.name() == QLatin1String("Questions"))
+                end = reader.characterOffset();
+            --depth;
+        }
+    }
+    const bool found = questions && !reader.hasError() && start >= 0 && end > start
+                       && mChapterText.midRef(int(start)).startsWith(QLatin1String("<Questions"))
+                       && mChapterText.midRef(int(end) - 1, 1) == QLatin1String(">");
+    if (!found)
+        return mRoot->toXMLString();
+    kelStringVector chunks;
+    questions->getXMLLines(nullptr, 1, &chunks, false);
+    QByteArray written;
+    for (const kelString& chunk : chunks)
+        written.append(chunk);
+    // In place of the element alone: its indent and line end stay the file's.
+    while (written.startsWith('\t'))
+        written.remove(0, 1);
+    if (written.endsWith('\n'))
+        written.chop(1);
+    return mChapterText.left(int(start)).toUtf8() + written + mChapterText.mid(int(end)).toUtf8();
 }
 
 // ---------------------------------------------------------------- group commands
@@ -367,7 +394,7 @@ void QuestionEditor::onDeleteQuestionGroupButton()
 {
     kelXMLElement* group = selectedGroup();
     if (!group) {
-        alertUser("No Item Selected", "Please select a question group first.");
+        QMessageBox::warning(this, "No Item Selected", "Please select a question group first.");
         return;
     }
     QTreeWidgetItem* item = mTree->currentItem();
@@ -421,7 +448,7 @@ bool QuestionEditor::moveQuestionGroup(int direction)
 {
     kelXMLElement* group = selectedGroup();
     if (!group) {
-        alertUser("No Question Group Selected", "Please select a question group first.");
+        QMessageBox::warning(this, "No Question Group Selected", "Please select a question group first.");
         return false;
     }
     const kelXMLElementVector all = segments();
@@ -459,7 +486,7 @@ void QuestionEditor::onEditQuestionGroupButton()
 {
     kelXMLElement* group = selectedGroup();
     if (!group) {
-        alertUser("No Question Group Selected", "Please select a question group first.");
+        QMessageBox::warning(this, "No Question Group Selected", "Please select a question group first.");
         return;
     }
     QDialog dialog(this);
@@ -514,7 +541,7 @@ void QuestionEditor::onAddQuestionButton()
 
     const kelString templateFile = templatePath();
     if (!QFileInfo::exists(templateFile.toQString())) {
-        alertUser("Missing Template File",
+        QMessageBox::critical(this, "Missing Template File",
                   QString("Unable to locate the template file: %1.  Cannot create new question.")
                       .arg(templateFile.toQString()));
         return;
@@ -529,7 +556,7 @@ void QuestionEditor::onAddQuestionButton()
     {
         kelXMLDocument document;
         if (!document.load(templateFile, false) || !document.getRootElement()) {
-            alertUser("Error Loading Template",
+            QMessageBox::critical(this, "Error Loading Template",
                       QString("Unable to load template file %1.  Cannot create question.").arg(templateFile.toQString()));
             return;
         }
@@ -540,7 +567,7 @@ void QuestionEditor::onAddQuestionButton()
                         copy.reset(question->clone());
     }
     if (!copy) {
-        alertUser("Unable to Find Question Template",
+        QMessageBox::critical(this, "Unable to Find Question Template",
                   QString("Unable to find template question type: %1.  Cannot create question.").arg(type));
         return;
     }
@@ -574,7 +601,7 @@ void QuestionEditor::onDeleteQuestionButton()
 {
     kelXMLElement* question = selectedQuestion();
     if (!question) {
-        alertUser("No Question Selected", "Please select a question first.");
+        QMessageBox::warning(this, "No Question Selected", "Please select a question first.");
         return;
     }
     if (QMessageBox::question(this, "Delete Question?", "Are you sure you want to delete this question?",
@@ -606,7 +633,7 @@ bool QuestionEditor::moveQuestion(int direction)
 {
     kelXMLElement* question = selectedQuestion();
     if (!question) {
-        alertUser("No Question Selected", "Please select a question  first.");
+        QMessageBox::warning(this, "No Question Selected", "Please select a question  first.");
         return false;
     }
     QTreeWidgetItem* item = mCurrentQuestionItem;
@@ -805,19 +832,21 @@ void QuestionEditor::onBackButton()
 bool QuestionEditor::askSaveChanges()
 {
     bool saved = false;
+    bool keep = false;
     if (mChanges && mCurrentQuestion) {
         const auto answer = QMessageBox::question(this, "Save Changes?",
                                                   "Do you want to save these changes to the chapter.xml file?",
                                                   QMessageBox::Save | QMessageBox::Discard, QMessageBox::Save);
         if (answer == QMessageBox::Save) {
-            backupAndSave();
-            saved = true;
+            // A save that fails has said so; the edit stays in the editor.
+            saved = backupAndSave();
+            keep = true;
         }
     }
     // Discarded, or nothing edited: the question goes back to how it was
     // opened, so that filling and writing back the page (which sorts the
     // choices and writes defaults) changes nothing unasked.
-    if (!saved)
+    if (!keep)
         restoreQuestionBackup();
     mQuestionBackup.reset();
     mChanges = false;
@@ -840,7 +869,7 @@ void QuestionEditor::restoreQuestionBackup()
     mCurrentQuestion = backup;
 }
 
-void QuestionEditor::closeEvent(QCloseEvent* event)
+void QuestionEditor::finishOpenPage()
 {
     if (!page("picker")->isVisible() && mCurrentQuestion) {
         applyPage();
@@ -849,7 +878,18 @@ void QuestionEditor::closeEvent(QCloseEvent* event)
         mCurrentQuestion = nullptr;
     }
     disconnectPageSignals();
+}
+
+void QuestionEditor::closeEvent(QCloseEvent* event)
+{
+    finishOpenPage();
     QDialog::closeEvent(event);
+}
+
+void QuestionEditor::reject()
+{
+    finishOpenPage();
+    QDialog::reject();
 }
 
 void QuestionEditor::onChangesMade()

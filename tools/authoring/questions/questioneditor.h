@@ -5,9 +5,13 @@
 // numerical, true/false, essay).
 //
 // The editor works on its own deep copy of the chapter's root element and
-// writes it whole after every command. A save first keeps the previous file
-// as chapter.xml.bak, and each file is replaced only once its new text is
-// complete, so a failed write leaves chapter.xml as it was (and says so).
+// writes it after every command: the file's text as read, with its Questions
+// element (all the editor changes) written anew in place, so comments, mixed
+// content and line breaks elsewhere stay as the author wrote them. A save
+// first keeps the previous file as chapter.xml.bak; both go through the
+// checked atomic writer, so a failed write (a full disk included) leaves
+// chapter.xml as it was and says which file failed and why in a critical box.
+// Escape on a question page takes the path of closing: apply, then ask.
 // Opening a question takes a deep copy of it; Discard puts that copy back,
 // which undoes every edit and list command made on the page. The fields of a
 // list's entry (a choice, a rubric category) are written back into the
@@ -107,6 +111,9 @@ public Q_SLOTS:
     void onEssayCategoryComboChanged(int index);
     void onEssayCategoryComboHighlighted(int index);
 
+    // Escape: the open page is finished as closing finishes it.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -129,6 +136,10 @@ private:
     };
 
     bool openChapterFile(const kelString& modulePath);
+    QByteArray chapterText() const;
+    // Applies the open question page and asks whether to save it, as Back
+    // does; closing the dialog and Escape both come here.
+    void finishOpenPage();
     void showPage(const QString& name, bool show = true);
     // The selected question (question set) or group, or null.
     kelXMLElement* selectedElement(bool& isQuestion);
@@ -195,6 +206,7 @@ private:
 
     kelString mModulePath;
     kelString mChapterPath;
+    QString mChapterText; // the file as last read or saved
     std::unique_ptr<kelXMLElement> mRoot;
     std::map<QString, QWidget*> mPages;
     QTreeWidget* mTree = nullptr;
