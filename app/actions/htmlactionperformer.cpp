@@ -10,6 +10,7 @@
 #include "app/web/htmlwindow.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelviewable.h"
 
@@ -99,8 +100,7 @@ kelString HtmlActionPerformer::externalPageUrl(const kelString& page, const kelS
 {
     if (page.left(4) == "http" || page.left(4) == "file" || page.startsWith("mailto:"))
         return page;
-    return NuveloApp::getFileUrlPrefix() + NuveloApp::currentModulePath() + "/" + folder + "/" +
-           page;
+    return kelFileUtils::fileUrl(NuveloApp::currentModulePath() + "/" + folder + "/" + page);
 }
 
 bool HtmlActionPerformer::mayOpenExternally(const kelString& url)
@@ -228,7 +228,7 @@ int HtmlActionPerformer::printHtmlFile(Action& action)
     const kelString path = output.isEmpty() ? kelString() : confinedToDownloads(output);
     if (!output.isEmpty() && path.isEmpty())
         return 1;
-    const kelString url = NuveloApp::getFileUrlPrefix() + action.getParam("htmlfilepath", true);
+    const kelString url = kelFileUtils::fileUrl(action.getParam("htmlfilepath", true));
     auto* window = new HtmlWindow(MainFrame::instance(true), "PrintHtml", kelPosition(1000.f, 800.f),
                                   kelTools::getScreenCenter(), false, true);
     window->show();
