@@ -162,7 +162,7 @@ void AccessMenuHtmlPanel::presentWidget(QWidget* widget)
     if (isWindow()) {
         const QString title = frame ? frame->windowTitle() : QString();
         setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
-        QScreen* screen = QGuiApplication::primaryScreen();
+        QScreen* screen = frame && frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
         if (screen)
             setGeometry(screen->geometry());
     } else if (frame) {

@@ -283,6 +283,8 @@ TEST_F(InterfaceLoaderTest, RadioGroupsAndFullScreen)
                             "</InterfacePanel><InterfacePanel><RadioPanelGroup>tabs</RadioPanelGroup>"
                             "</InterfacePanel></MainPanel></Interface>");
     kelProperty::setProperty("fullscreen", "true");
+    frame().createMenus();
+    ASSERT_GT(frame().menuBarHeight(), 0);
     nuvelo::MainInterfacePanel* panel = frame().loadInterface({element.get()});
     ASSERT_TRUE(panel);
     const auto& groups = nuvelo::InterfacePanel::radioGroups();
