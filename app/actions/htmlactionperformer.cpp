@@ -11,6 +11,7 @@
 #include "app/web/htmlwindow.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelviewable.h"
 
@@ -100,8 +101,7 @@ kelString HtmlActionPerformer::externalPageUrl(const kelString& page, const kelS
 {
     if (page.left(4) == "http" || page.left(4) == "file" || page.startsWith("mailto:"))
         return page;
-    return NuveloApp::getFileUrlPrefix() + NuveloApp::currentModulePath() + "/" + folder + "/" +
-           page;
+    return kelFileUtils::fileUrl(NuveloApp::currentModulePath() + "/" + folder + "/" + page);
 }
 
 bool HtmlActionPerformer::mayOpenExternally(const kelString& url)
@@ -235,7 +235,7 @@ int HtmlActionPerformer::printHtmlFile(Action& action)
         page = ContentFolders::allowedPath(action, page, ContentFolders::Use::Read);
     if (page.isEmpty())
         return 1;
-    const kelString url = NuveloApp::getFileUrlPrefix() + page;
+    const kelString url = kelFileUtils::fileUrl(page);
     auto* window = new HtmlWindow(MainFrame::instance(true), "PrintHtml", kelPosition(1000.f, 800.f),
                                   kelTools::getScreenCenter(), false, true);
     window->show();

@@ -175,11 +175,20 @@ kelString NuveloApp::locateBaseDir(const kelString& executablePath, kelString* a
     const bool absolute = path.startsWith('/') || (path.size() > 1 && path.at(1) == ':');
     if (!absolute && !path.startsWith('.'))
         path = "./" + path;
+    // The folders are made absolute once, here: every file address built
+    // from them (pages, access menus, images handed to pages) is then the
+    // same whether the program was started by an absolute path, a relative
+    // one or from its own folder.
+    const auto absoluteFolder = [](const kelString& folder) {
+        return folder.isEmpty()
+                   ? folder
+                   : kelString::fromQString(QDir::cleanPath(QFileInfo(folder.toQString()).absoluteFilePath()));
+    };
     if (appDir)
-        *appDir = path.beforeLastChar('/', true);
+        *appDir = absoluteFolder(path.beforeLastChar('/', true));
     for (kelString candidate = path; !candidate.isEmpty(); candidate = candidate.beforeLastChar('/', true)) {
         if (kelFileUtils::fileExists(candidate + "/labs/kelProps.xml"))
-            return candidate;
+            return absoluteFolder(candidate);
     }
     return kelString();
 }

@@ -14,6 +14,7 @@
 #include "toolkit/data/kelfloatdataset.h"
 #include "toolkit/data/kelfloatdatasetgroup.h"
 #include "toolkit/geometry/kelrect.h"
+#include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/text/numberformat.h"
 #include "toolkit/views/graph/keldatasetrenderer.h"
@@ -114,11 +115,10 @@ public:
         const std::vector<kelString>& pictures = record->normalList(key);
         if (pictures.empty())
             return kelString();
-        const kelString path =
-            NuveloApp::getFileUrlPrefix() + DrawTool::instance()->getImageFile(pictures.front());
+        const kelString file = DrawTool::instance()->getImageFile(pictures.front());
         if (!arg("nameOnly", arguments).toBool())
-            return path;
-        return path.indexOf('/') < 0 ? kelString() : path.afterLastChar('/', false);
+            return file.isEmpty() ? kelString() : kelFileUtils::fileUrl(file);
+        return file.indexOf('/') < 0 ? kelString() : file.afterLastChar('/', false);
     }
 };
 

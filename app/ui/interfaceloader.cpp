@@ -113,11 +113,13 @@ kelString unknownViewMessage(const kelXMLElement* element)
     return message;
 }
 
-// Elements of an interface file that are no views but are dressed like one
-// and read by another part of the lab: the crossing tool's templates.
-bool readByOthers(const kelString& name)
+// Elements that are read where they stand, not built by the loader: a
+// panel's own labels and notes (each view makes them from its element, an
+// id or ViewId and all) and the crossing tool's templates. Known, so never
+// taken for a misspelt view kind.
+kelViewable* builtElsewhere(const InterfaceLoader&, kelXMLElement*)
 {
-    return name == "ZuveREroroTemplate";
+    return nullptr;
 }
 
 kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* element)
@@ -177,6 +179,10 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"VideoView", controlMaker<kelVideoView>()},
             {"FloatingWindow", makeFloatingWindow},
             {"NavigationMenuWindow", makeNavigationWindow},
+            {"Note", builtElsewhere},
+            {"DefaultNote", builtElsewhere},
+            {"FlexLabel", builtElsewhere},
+            {"ZuveREroroTemplate", builtElsewhere},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,
@@ -204,7 +210,7 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
         // is most likely a misspelt one: the author is told which.
         if (kindTable().contains(name))
             qWarning("%s", kindTable().refusal(name).constData());
-        else if (element->getChild("ViewId") && element->getChild("ScreenRect") && !readByOthers(name))
+        else if (element->getChild("ViewId") && element->getChild("ScreenRect"))
             kelTools::alert("Interface Error", unknownViewMessage(element));
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "app/ui/interfacepanel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kelview.h"
 #include "toolkit/views/kelviewservices.h"
@@ -97,12 +98,21 @@ MainInterfacePanel* MainFrame::createMainPanel(kelXMLElement* element)
     connect(panel, &QObject::destroyed, this, &MainFrame::onCentralWidgetDestroyed);
     centralPanel_ = panel;
 
+    // The menu bar and a shown status bar take their heights beside the panel.
+    const int m = menuBarHeight() + (statusBar()->isHidden() ? 0 : statusBar()->sizeHint().height());
+    // A full-screen panel leaves room for them: the whole window, bars and
+    // panel, is the screen, and none of the panel lies below its edge.
+    if (kelProperty::getBoolProperty("fullscreen")) {
+        const QSize screen(panel->width(), std::max(0, panel->height() - m));
+        panel->setMinimumSize(screen);
+        panel->setMaximumSize(screen);
+        static_cast<kelViewable*>(panel)->setScreenRect(
+            kelRect(0.f, float(screen.width()), 0.f, float(screen.height()), false));
+    }
     // A panel sized by its layout alone counts at the layout's minimum.
     const QSize least = panel->minimumSizeHint();
     const int w = std::max(panel->width(), least.width());
     const int h = std::max(panel->height(), least.height());
-    // The menu bar and a shown status bar take their heights beside the panel.
-    const int m = menuBarHeight() + (statusBar()->isHidden() ? 0 : statusBar()->sizeHint().height());
     const kelPosition centre = kelTools::getScreenCenter();
     int x = hadPanel ? geometry().left() : int(centre.x) - w / 2;
     int y = hadPanel ? geometry().top() : int(centre.y) - (h + m) / 2;

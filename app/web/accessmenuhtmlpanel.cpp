@@ -6,11 +6,14 @@
 #include "app/web/htmlqtbridge.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/broadcaster.h"
+#include "toolkit/io/kelfileutils.h"
 
+#include <QGuiApplication>
 #include <QJsonValue>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QUrl>
+#include <QScreen>
+#include <QWindow>
 
 namespace nuvelo {
 
@@ -75,7 +78,7 @@ AccessMenuHtmlPanel::AccessMenuHtmlPanel(kelViewable* parent)
         for (const kelString& script : scripts)
             runJavaScript(script);
     });
-    setUrl(pageUrl());
+    loadPage();
     if (!panelSlot())
         panelSlot() = this;
     if (!installed())
@@ -93,11 +96,11 @@ kelString AccessMenuHtmlPanel::pageUrl()
 {
     const kelString module = NuveloApp::currentModulePath();
     const int slash = module.lastIndexOf("/");
-    const kelString folder = slash >= 0 ? module.left(slash) : module;
-    return kelString(
-        QUrl::fromLocalFile(kelString(folder + "/sharedassets/html/AccessMenu.html").toQString())
-            .toString(QUrl::FullyEncoded)
-            .toUtf8());
+    kelString folder = slash >= 0 ? module.left(slash) : module;
+    // Before the first lab the page is the one of the base folder's labs.
+    if (folder.isEmpty() && NuveloApp::instance())
+        folder = NuveloApp::instance()->getBaseDir() + "/labs";
+    return kelFileUtils::fileUrl(folder + "/sharedassets/html/AccessMenu.html");
 }
 
 kelString AccessMenuHtmlPanel::configureScript(const AccessMenuItem& menu)
@@ -129,10 +132,70 @@ void AccessMenuHtmlPanel::displayMenu(AccessMenuItem* menu)
     kelViewable* parent = getParentViewable();
     if (!parent)
         parent = MainFrame::instance();
-    if (parent)
+    // A window of its own keeps the screen it was given.
+    if (parent && !isWindow())
         setScreenRect(parent->getBounds());
+    loadPage();
     webPage()->setBackgroundColor(Qt::transparent);
     runOnPage(configureScript(*menu));
+}
+
+void AccessMenuHtmlPanel::loadPage()
+{
+    const kelString page = pageUrl();
+    if (page == shownPage_)
+        return;
+    shownPage_ = page;
+    pageLoaded_ = false;
+    setUrl(page);
+}
+
+void AccessMenuHtmlPanel::presentWidget(QWidget* widget)
+{
+    MainFrame* frame = MainFrame::instance();
+    const bool windowShown = frame && frame->isVisible();
+    if (windowShown && isWindow()) {
+        setParent(frame);
+    } else if (!windowShown && !isWindow()) {
+        setParent(nullptr, Qt::Window);
+    }
+    if (isWindow()) {
+        const QString title = frame ? frame->windowTitle() : QString();
+        setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+        QScreen* screen = frame && frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            setGeometry(screen->geometry());
+    } else if (frame) {
+        setScreenRect(frame->getBounds());
+    }
+    AccessMenuController::presentWidget(widget);
+    if (isWindow()) {
+        // The keyboard is taken again once the new window is on the screen:
+        // a window not yet mapped cannot hold it.
+        windowHandle()->installEventFilter(this);
+        activateWindow();
+    }
+}
+
+void AccessMenuHtmlPanel::withdrawWidget(QWidget* widget)
+{
+    AccessMenuController::withdrawWidget(widget);
+    if (isWindow() && MainFrame::instance()) {
+        windowHandle()->removeEventFilter(this);
+        setParent(MainFrame::instance());
+        QWebEngineView::hide();
+    }
+}
+
+bool AccessMenuHtmlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != windowHandle())
+        return HtmlViewWebEngine::eventFilter(watched, event);
+    if (event->type() == QEvent::Expose && windowHandle()->isExposed() && inSession()) {
+        grabKeyboard();
+        activateWindow();
+    }
+    return false;
 }
 
 void AccessMenuHtmlPanel::runOnPage(const kelString& script)

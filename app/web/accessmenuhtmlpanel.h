@@ -12,6 +12,16 @@
 // trusted-page rule of every web view: it gets the bridge only from inside
 // the labs folders.
 //
+// A menu shown while the main window is hidden (a lab loads out of sight,
+// the window is still being made) is shown in a window of its own over the
+// screen, and the panel goes back into the main window when the session
+// ends. Queueing the menu until the main window shows would not do: a
+// prompt's caller waits for the answer, and that caller is often the load
+// that would show the window, so it would wait for ever.
+//
+// The page is that of the current module's labs folder (the base folder's
+// before a lab is chosen), loaded again when the module's folder changed.
+//
 // While shown the panel holds the keyboard: Tab never moves the focus out,
 // the controller's keys (Up, Down, Enter, Escape, and Left and Right off a
 // text field) never reach the page, and every other key is handed to the
@@ -45,6 +55,8 @@ public:
     void selectItem(AccessMenuItem* entry) override;
     void displayMenu(AccessMenuItem* menu) override;
     QWidget* getWidget() override { return this; }
+    void presentWidget(QWidget* widget) override;
+    void withdrawWidget(QWidget* widget) override;
     kelViewable* viewable() { return this; }
 
     void handleEvent(kelEvent event, Broadcaster* sender) override;
@@ -59,6 +71,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -66,7 +79,11 @@ private:
     // page still loading finds none of its functions.
     void runOnPage(const kelString& script);
 
+    // Loads the page of the current module when it is not the one shown.
+    void loadPage();
+
     bool pageLoaded_ = false;
+    kelString shownPage_;
     kelStringVector waiting_;
 };
 

@@ -7,7 +7,6 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 #include <memory>
 
@@ -83,8 +82,7 @@ Resolved resolve(const kelString& pageName, const kelString& module, const kelSt
     // The labs folders may be relative to the working folder (a program
     // started as build/app/core/nuvelo); an address must not be.
     if (!file.isEmpty())
-        out.address = kelString::fromQString(
-            QUrl::fromLocalFile(QFileInfo(file.toQString()).absoluteFilePath()).toString());
+        out.address = kelFileUtils::fileUrl(file);
     return out;
 }
 

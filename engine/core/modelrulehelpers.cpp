@@ -1,5 +1,6 @@
 #include "engine/core/modelrulehelpers.h"
 
+#include "engine/core/modelsite.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "engine/population/individualimp.h"
@@ -51,10 +52,21 @@ uint32_t ModelRuleHelpers::drawLateTimestep(uint32_t now, uint32_t upper, float 
     return upper;
 }
 
-std::vector<SimulationSiteImp*> ModelRuleHelpers::emptySites(VisibleSimulationData* data)
+std::vector<SimulationSiteImp*> ModelRuleHelpers::choosableSites(VisibleSimulationData* data)
 {
     std::vector<SimulationSiteImp*> sites;
     for (SimulationSiteImp* site : data->getAllSimulationSites()) {
+        ModelSite* modelSite = site->getModelSite();
+        if (!modelSite || !modelSite->isReserved())
+            sites.push_back(site);
+    }
+    return sites;
+}
+
+std::vector<SimulationSiteImp*> ModelRuleHelpers::emptySites(VisibleSimulationData* data)
+{
+    std::vector<SimulationSiteImp*> sites;
+    for (SimulationSiteImp* site : choosableSites(data)) {
         if (site->isEmpty())
             sites.push_back(site);
     }
@@ -67,7 +79,7 @@ std::vector<SimulationSiteImp*> ModelRuleHelpers::sitesHolding(VisibleSimulation
     std::vector<SimulationSiteImp*> sites;
     if (!species)
         return sites;
-    for (SimulationSiteImp* site : data->getAllSimulationSites()) {
+    for (SimulationSiteImp* site : choosableSites(data)) {
         if (!site->isEmpty(species))
             sites.push_back(site);
     }

@@ -40,6 +40,9 @@ struct ModelRuleHelpers
     // qualifies (or none is left).
     static uint32_t drawLateTimestep(uint32_t now, uint32_t upper, float leadingFraction);
 
+    // The sites a rule may choose, in site order: every site but those a
+    // view keeps apart (ModelSite::isReserved).
+    static std::vector<SimulationSiteImp*> choosableSites(VisibleSimulationData* data);
     static std::vector<SimulationSiteImp*> emptySites(VisibleSimulationData* data);
     static std::vector<SimulationSiteImp*> sitesHolding(VisibleSimulationData* data,
                                                         Species* species);

@@ -101,4 +101,14 @@ void ModelSite::removeSiteRule(kelString)
     VantorException::throwIllegalInterfaceCall();
 }
 
+bool ModelSite::isReserved()
+{
+    return false;
+}
+
+void ModelSite::setReserved(bool)
+{
+    VantorException::throwIllegalInterfaceCall();
+}
+
 } // namespace Vantor

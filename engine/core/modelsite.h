@@ -47,6 +47,12 @@ public:
     virtual bool changeSiteRuleIndex(int from, int to);
     virtual void removeSiteRule(int index);
     virtual void removeSiteRule(kelString ruleName);
+    // A site a view keeps for individuals of its own (the crossing tool's
+    // parent and offspring views): it takes no part in the model's steps,
+    // and no model rule chooses it when it picks sites. Not saved; false
+    // unless a site implements it.
+    virtual bool isReserved();
+    virtual void setReserved(bool reserved);
 
 protected:
     ModelSite() = default;

@@ -571,7 +571,7 @@ bool ModelSiteImp::createEnvironmentLayer(Environment* environment)
 void ModelSiteImp::doStep(const std::vector<Species*>& species,
                           const std::vector<Environment*>& environments, Succession* succession)
 {
-    if (!mCanSimulate || !mSimulationSite)
+    if (!mCanSimulate || mReserved || !mSimulationSite)
         return;
     SimulationSiteImp* site = mSimulationSite;
     site->deleteDeadIndividuals();
@@ -691,7 +691,7 @@ void ModelSiteImp::doStep(const std::vector<Species*>& species,
 void ModelSiteImp::doInitStep(const std::vector<Species*>& species,
                               const std::vector<Environment*>&, Succession*)
 {
-    if (!mCanSimulate || !mSimulationSite)
+    if (!mCanSimulate || mReserved || !mSimulationSite)
         return;
     SimulationSiteImp* site = mSimulationSite;
     const std::vector<int32_t> order = drawOrder(species.size());

@@ -80,6 +80,8 @@ public:
     float getIndivGridCellSize() override { return mCellSize; }
     bool isCooler() override { return false; }
     void setCanSimulate(bool canSimulate) override { mCanSimulate = canSimulate; }
+    bool isReserved() override { return mReserved; }
+    void setReserved(bool reserved) override { mReserved = reserved; }
 
     SiteRule* getSiteRule(kelString ruleName) override;
     std::vector<SiteRule*> getAllSiteRules() override { return mSiteRules; }
@@ -140,6 +142,7 @@ private:
     kelString mName;
     SimulationSiteImp* mSimulationSite = nullptr;
     bool mCanSimulate;
+    bool mReserved = false;
     kelRect mBounds;
     float mCellSize = 0.0f;
     std::vector<SiteRule*> mSiteRules;

@@ -1,5 +1,6 @@
 #include "engine/core/settlerandomsitemodelrule.h"
 
+#include "engine/core/modelrulehelpers.h"
 #include "engine/core/simulationdata.h"
 #include "engine/core/simulationsiteimp.h"
 #include "engine/parameters/intparameter.h"
@@ -23,7 +24,7 @@ void SettleRandomSiteModelRule::doRule(SimulationData* data)
 {
     if (data->getGlobalTimestep() != uint32_t(mTimestep->getInt()))
         return;
-    const std::vector<SimulationSiteImp*> sites = data->getAllSimulationSites();
+    const std::vector<SimulationSiteImp*> sites = ModelRuleHelpers::choosableSites(data);
     const int count = mImmigrants->getInt();
     Species* species = mSpecies->getSpecies();
     if (sites.empty() || count < 1 || !species)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QUrl>
 
 namespace kelFileUtils {
 
@@ -208,6 +209,12 @@ bool isFolder(const kelString& path) { return QFileInfo(qs(path)).isDir(); }
 kelString tempPath() { return ks(QDir::tempPath()); }
 
 kelString homePath() { return ks(QDir::homePath()); }
+
+kelString fileUrl(const kelString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path.toQString()).absoluteFilePath());
+    return ks(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded));
+}
 
 kelStringVector listFiles(const kelString& folder, bool includeFiles, const kelString& extensions,
                           bool includeFolders)

@@ -50,6 +50,12 @@ bool isFolder(const kelString& path);
 kelString tempPath();
 kelString homePath();
 
+// The file address ("file:///...", characters a URL cannot hold escaped) of
+// a local path. The program's folders are absolute from the start; a
+// relative path is taken from the working folder here too, so an address
+// never depends on where a web page resolves it from.
+kelString fileUrl(const kelString& path);
+
 // Names (not paths) of the folder's entries, hidden ones and "."/".." left
 // out: files and/or folders as asked. A non-empty comma-separated extension
 // list keeps the names ending with one of its entries (case-sensitive, so

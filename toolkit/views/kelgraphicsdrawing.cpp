@@ -284,6 +284,25 @@ bool kelGraphicsTool::drawImageInRect(const QImage* image, const kelRect& rect)
     return true;
 }
 
+QTransform kelGraphicsTool::imagePlacement(const QImage& image, bool centred, float angle,
+                                           const kelPosition& position)
+{
+    // Half the size rounded up: a 5 x 4 image centred on (10, 10) starts at
+    // (7, 8). The hit test places the image with the same transform, so a
+    // point hits exactly the pixels drawn, turned or not.
+    const int hw = centred ? (image.width() + image.width() % 2) / 2 : 0;
+    const int hh = centred ? (image.height() + image.height() % 2) / 2 : 0;
+    QTransform placement;
+    if (std::abs(angle) > 0.001f) {
+        placement.translate(double(position.x), double(position.y));
+        placement.rotate(double(-angle));
+        placement.translate(-hw, -hh);
+    } else {
+        placement.translate(trunc(position.x - float(hw)), trunc(position.y - float(hh)));
+    }
+    return placement;
+}
+
 bool kelGraphicsTool::drawRotatedImage(const QImage* image, bool centred, float angle,
                                        const kelPosition& position)
 {
@@ -291,38 +310,36 @@ bool kelGraphicsTool::drawRotatedImage(const QImage* image, bool centred, float 
         return false;
     if (!painter_->isActive())
         return true;
-    // Half the size rounded down: an odd-sized image then covers as many
-    // pixels on each side of its centre pixel, as the hit test (isOpaqueAt)
-    // counts them.
-    const int hw = centred ? image->width() / 2 : 0;
-    const int hh = centred ? image->height() / 2 : 0;
-    if (std::abs(angle) > 0.001f) {
-        painter_->save();
-        painter_->translate(double(position.x), double(position.y));
-        painter_->rotate(double(-angle));
-        painter_->drawImage(-hw, -hh, *image);
-        painter_->restore();
-    } else {
-        painter_->drawImage(trunc(position.x - float(hw)), trunc(position.y - float(hh)), *image);
+    const QTransform placement = imagePlacement(*image, centred, angle, position);
+    if (placement.type() <= QTransform::TxTranslate) {
+        painter_->drawImage(QPointF(placement.dx(), placement.dy()), *image);
+        return true;
     }
+    painter_->save();
+    painter_->setTransform(placement, true);
+    painter_->drawImage(0, 0, *image);
+    painter_->restore();
     return true;
 }
 
-bool kelGraphicsTool::isOpaqueAt(const kelPosition& point, const kelPosition& centre,
-                                 const QImage* image)
+bool kelGraphicsTool::isOpaqueAt(const kelPosition& point, const kelPosition& centre, const QImage* image,
+                                 float angle)
 {
     if (!image)
         return false;
-    const float px = point.x - (centre.x - float(image->width()) / 2);
-    const float py = point.y - (centre.y - float(image->height()) / 2);
-    if (px < 0 || py < 0 || px >= float(image->width()) || py >= float(image->height()))
+    // The pixel that holds the point is hit when the image pixel drawn
+    // there is opaque: its centre is taken back into the image.
+    const QPointF pixelCentre(std::floor(double(point.x)) + 0.5, std::floor(double(point.y)) + 0.5);
+    const QPointF inImage = imagePlacement(*image, true, angle, centre).inverted().map(pixelCentre);
+    const double px = std::floor(inImage.x()), py = std::floor(inImage.y());
+    if (px < 0 || py < 0 || px >= image->width() || py >= image->height())
         return false;
-    return qAlpha(image->pixel(trunc(px), trunc(py))) != 0;
+    return qAlpha(image->pixel(int(px), int(py))) != 0;
 }
 
 bool kelGraphicsTool::hitTestImage(const kelPosition& point, const kelString& name,
-                                   const kelPosition& centre)
+                                   const kelPosition& centre, float angle)
 {
-    return isOpaqueAt(point, centre, getImage(name));
+    return isOpaqueAt(point, centre, getImage(name), angle);
 }
 

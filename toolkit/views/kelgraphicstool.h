@@ -29,6 +29,7 @@
 #include "toolkit/views/kelfont.h"
 
 #include <QBrush>
+#include <QTransform>
 
 #include <map>
 #include <memory>
@@ -141,9 +142,18 @@ public:
     bool drawImageInRect(const QImage* image, const kelRect& rect);
     bool drawRotatedImage(const QImage* image, bool centred, float angle,
                           const kelPosition& position);
-    static bool isOpaqueAt(const kelPosition& point, const kelPosition& centre,
-                           const QImage* image);
-    bool hitTestImage(const kelPosition& point, const kelString& name, const kelPosition& centre);
+    // Where an image drawn centred (or from its corner) and turned by the
+    // angle (degrees, counter-clockwise on the screen) at the position lies:
+    // the map from image pixels to view pixels that drawing and hit testing
+    // share.
+    static QTransform imagePlacement(const QImage& image, bool centred, float angle,
+                                     const kelPosition& position);
+    // Whether the image, centred on `centre` and turned by the angle, has an
+    // opaque pixel drawn where the point lies.
+    static bool isOpaqueAt(const kelPosition& point, const kelPosition& centre, const QImage* image,
+                           float angle = 0.f);
+    bool hitTestImage(const kelPosition& point, const kelString& name, const kelPosition& centre,
+                      float angle = 0.f);
 
 private:
     // Puts an image under a name: into the stored object when there is one.

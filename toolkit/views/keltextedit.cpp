@@ -7,7 +7,9 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QTextOption>
 
 #include <cctype>
@@ -237,9 +239,50 @@ void kelTextEdit::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
+namespace {
+
+// The frame drawn over the edit's border while it has the focus; it takes
+// no input, so clicks and keys go to the edit as before.
+class FocusMark : public QWidget
+{
+public:
+    static constexpr int kWidth = 2;
+    explicit FocusMark(QWidget* edit) : QWidget(edit)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor colour = parentWidget()->palette().color(QPalette::Active, QPalette::Highlight);
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), kWidth), colour);
+        painter.fillRect(QRect(r.left(), r.bottom() - kWidth + 1, r.width(), kWidth), colour);
+        painter.fillRect(QRect(r.left(), r.top(), kWidth, r.height()), colour);
+        painter.fillRect(QRect(r.right() - kWidth + 1, r.top(), kWidth, r.height()), colour);
+    }
+};
+
+} // namespace
+
+void kelTextEdit::showFocusMark(bool shown)
+{
+    if (!focusMark_)
+        focusMark_ = new FocusMark(this);
+    focusMark_->setGeometry(rect());
+    focusMark_->setVisible(shown);
+    if (shown)
+        focusMark_->raise();
+}
+
 void kelTextEdit::focusInEvent(QFocusEvent* event)
 {
     QTextEdit::focusInEvent(event);
+    showFocusMark(true);
     if (delegate_)
         delegate_->focusGained(this);
 }
@@ -247,6 +290,14 @@ void kelTextEdit::focusInEvent(QFocusEvent* event)
 void kelTextEdit::focusOutEvent(QFocusEvent* event)
 {
     QTextEdit::focusOutEvent(event);
+    showFocusMark(false);
     if (delegate_)
         delegate_->focusLost(this);
+}
+
+void kelTextEdit::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    if (focusMark_)
+        focusMark_->setGeometry(rect());
 }

@@ -9,6 +9,10 @@
 // Enter, so typing never puts a line break into it; a numbers-only edit
 // consumes every key that cannot make a number (Home and End included).
 //
+// While it has the keyboard focus the edit shows a steady mark, a frame in
+// the palette's highlight colour over its border, so that the field taking
+// the keys is seen without waiting for the caret to blink.
+//
 // The edit is a child widget, destroyed with its parent; destruction gives up
 // its ViewId and data-holder entries. Main thread only.
 #pragma once
@@ -21,6 +25,7 @@
 class kelTextEdit;
 class QFocusEvent;
 class QKeyEvent;
+class QResizeEvent;
 
 class kelTextEditDelegate
 {
@@ -84,15 +89,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     kelTextEditDelegate* delegate_ = nullptr;
 
 private:
     void applyAlignment();
+    void showFocusMark(bool shown);
     void applySingleLineWidth();
 
     bool numbersOnly_ = false;
     bool multiLine_ = false;
     int sigFigs_ = 4;
     Qt::Alignment alignment_ = Qt::AlignCenter;
+    QWidget* focusMark_ = nullptr;
 };

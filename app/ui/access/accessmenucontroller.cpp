@@ -145,11 +145,9 @@ void AccessMenuController::showMenu(AccessMenuItem* menu, const kelString& selec
     QWidget* widget = getWidget();
     if (!menu) {
         if (widget)
-            widget->releaseKeyboard();
+            withdrawWidget(widget);
         // Deleting the marker lets every waiting prompt go on.
         delete marker_.data();
-        if (widget)
-            widget->hide();
         setHold(false);
         for (auto& owned : sessionMenus_)
             retiredMenus_.push_back(std::move(owned));
@@ -168,12 +166,22 @@ void AccessMenuController::showMenu(AccessMenuItem* menu, const kelString& selec
     }
     if (!marker_)
         marker_ = new QObject();
-    if (widget) {
-        widget->show();
-        widget->raise();
-        widget->grabKeyboard();
-    }
+    if (widget)
+        presentWidget(widget);
     setHold(true);
+}
+
+void AccessMenuController::presentWidget(QWidget* widget)
+{
+    widget->show();
+    widget->raise();
+    widget->grabKeyboard();
+}
+
+void AccessMenuController::withdrawWidget(QWidget* widget)
+{
+    widget->releaseKeyboard();
+    widget->hide();
 }
 
 void AccessMenuController::closeMenu()

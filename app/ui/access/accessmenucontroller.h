@@ -62,6 +62,11 @@ public:
     virtual void displayMenu(AccessMenuItem* menu) = 0;
     // The widget that takes the keyboard and is shown or hidden.
     virtual QWidget* getWidget() = 0;
+    // Shows the widget, raised and holding the keyboard, while a menu is
+    // shown; hides it and lets the keyboard go when the session ends. An
+    // on-screen form may choose where it shows.
+    virtual void presentWidget(QWidget* widget);
+    virtual void withdrawWidget(QWidget* widget);
 
     // True when the key was used; unused keys may go on to the page.
     bool handleKey(QKeyEvent* event);

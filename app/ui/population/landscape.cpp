@@ -483,15 +483,18 @@ std::vector<UIIndividual*> Landscape::individualsAt(const kelPosition& p, bool f
     std::vector<UIIndividual*> hits;
     DrawTool* tool = DrawTool::instance();
     const kelPosition size = tool->getMaxImageSize();
+    // A turned picture reaches at most half its diagonal (and a pixel for
+    // the rounding) from its point.
+    const float reach = std::sqrt(size.x * size.x + size.y * size.y) / 2.f + 1.f;
     const char key = currentKey();
     for (auto group = groupLists_.rbegin(); group != groupLists_.rend(); ++group) {
         for (auto it = group->rbegin(); it != group->rend(); ++it) {
             UIIndividual* record = *it;
-            if (std::fabs(p.x - record->screenPosition.x) > size.x / 2.f ||
-                std::fabs(p.y - record->screenPosition.y) > size.y / 2.f)
+            if (std::fabs(p.x - record->screenPosition.x) > reach ||
+                std::fabs(p.y - record->screenPosition.y) > reach)
                 continue;
             const std::vector<kelString>& names = record->normalList(key);
-            if (names.empty() || !tool->hitTestImage(p, names.front(), record->screenPosition))
+            if (names.empty() || !tool->hitTestImage(p, names.front(), record->screenPosition, record->angle))
                 continue;
             hits.push_back(record);
             if (firstOnly)

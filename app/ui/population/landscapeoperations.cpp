@@ -250,9 +250,7 @@ bool LandscapeOperations::transplantIndividuals(const kelString& toSite, const k
                          {"Error", "Not enough individuals"}});
         return false;
     }
-    if (!from || !to)
-        return false;
-    if (!view_.getAllowTransplantLastIndiv()) {
+    if (from && !view_.getAllowTransplantLastIndiv()) {
         size_t total = 0;
         for (Vantor::Species* species : model->getAllSpecies()) {
             if (Vantor::IndividualList* list = from->getIndividuals(species))
@@ -261,7 +259,9 @@ bool LandscapeOperations::transplantIndividuals(const kelString& toSite, const k
         if (moving.size() >= total)
             return false;
     }
-    const bool moved = !moving.empty() && Vantor::transplantIndividuals(model, from, to, moving);
+    // A site that is not there (a misspelt name) fails like any refused
+    // transplant: the user is told, and the selection goes.
+    const bool moved = from && to && !moving.empty() && Vantor::transplantIndividuals(model, from, to, moving);
     view_.performAction(kelString("action=statusmessage*message=") +
                         (moved ? "Transplant successful" : "Transplant failed"));
     view_.deselectIndividuals();

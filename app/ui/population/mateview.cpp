@@ -41,8 +41,12 @@ kelXMLElement* MateView::completeElement(kelXMLElement* element)
     const kelRect screen(element->getChild("ScreenRect"), false);
     kelRect bounds(0.f, screen.max.x - screen.min.x, 0.f, screen.max.y - screen.min.y, true);
     const kelString siteName = model->getUniqueSiteName();
-    if (!model->addSite(siteName, bounds, false, -1))
+    Vantor::ModelSite* site = model->addSite(siteName, bounds, false, -1);
+    if (!site)
         return element;
+    // The parents and offspring are the tool's: they neither live through
+    // the model's steps nor receive settlers.
+    site->setReserved(true);
     if (element->getChildText("ViewId").isEmpty()) {
         if (kelXMLElement* old = element->getChild("ViewId")) {
             element->removeChild(old);

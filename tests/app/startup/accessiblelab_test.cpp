@@ -14,6 +14,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/actionslider.h"
+#include "app/web/accessmenuhtmlpanel.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/alert.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include <thread>
 
 using nuvelo::AccessMenuController;
+using nuvelo::AccessMenuHtmlPanel;
 using nuvelo::ActionManager;
 using nuvelo::NuveloApp;
 
@@ -389,6 +392,149 @@ TEST(AccessibleDemoOnNullSink, AStudentRunsTheLabWithTheKeyboardAlone)
         EXPECT_FLOAT_EQ(onMain([slider] { return slider->valueAtPosition(slider->value()); }), 0.2f);
     });
     kelSpeech::instance()->stop();
+}
+
+// The program started by a relative path from its base folder, as
+// "./run.sh" starts it, in accessible mode, on a lab whose window icon is
+// missing and whose interface misspells a view kind (and holds a note with
+// an id, which is no misspelling): both alerts come while the main window is
+// hidden, each is seen in a window of its own, spoken and answered by
+// Return; then the lab opens, its first access menu is drawn from the page
+// and spoken, and a typed answer reaches a text prompt.
+TEST(AccessibleRelativeStartOnNullSink, AlertsWhileTheWindowIsHiddenAndTheMenusWork)
+{
+    if (!withNullSink())
+        GTEST_SKIP() << "needs the null sink: run through tests/support/with-null-sink.sh";
+    AccessibleDemo base("");
+    base.replaceIn("labs/meadow/Meadow/interface.xml", "Graph>", "Grap>");
+    base.replaceIn("labs/meadow/Meadow/interface.xml", "<MainPanel>",
+                   "<MainPanel><Note><Id>labNote</Id><Text>Rabbits first.</Text><ScreenRect><MinX>0</MinX>"
+                   "<MinY>0</MinY><Width>80</Width><Height>40</Height></ScreenRect></Note>");
+    ASSERT_TRUE(QFile::remove(base.programFolder() + "/windowtitlebar_icon32.png"));
+    const QString root = base.root();
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+
+    SinkRecorder recorder(root + "/sink.raw");
+    ASSERT_TRUE(recorder.isRecording());
+    // Alerts go to the program's own handler; the student hears of the
+    // first one here, the application then being made. Once the student
+    // has gone (a failed check), alerts are only printed, so that nothing
+    // waits for an answer no one gives.
+    std::atomic<bool> raised{false};
+    std::atomic<bool> studentGone{false};
+    const kelTools::AlertHandler previous =
+        kelTools::setAlertHandler([&](const kelString& title, const kelString& message) {
+            raised = true;
+            if (studentGone)
+                kelTools::printAlert(title, message);
+            else
+                kelTools::guiAlert(title, message);
+        });
+
+    const kelString iconAlert =
+        kelString::fromQString("Unable to locate icon file: " + base.programFolder() + "/windowtitlebar_icon32.png");
+    const kelString kindAlert =
+        "Interface element 'Grap' (ViewId 'populations') is not a view kind: nothing is built for it.";
+    const auto shownText = [] {
+        AccessMenuController* panel = AccessMenuController::installed();
+        return panel && panel->inSession() && panel->shownMenu() ? panel->shownMenu()->text : kelString();
+    };
+    const auto onScreen = [] {
+        AccessMenuController* panel = AccessMenuController::installed();
+        QWidget* widget = panel ? panel->getWidget() : nullptr;
+        return widget && widget->isVisible() && widget->window()->isVisible();
+    };
+    // The selected entry drawn in red by the menu page: none on an error page.
+    const auto menuDrawn = [&](const char* shot) {
+        return eventually([&] { return screenPixelsNear(QString("/tmp/nuvelo_") + shot, qRgb(192, 0, 0)) > 500; });
+    };
+
+    std::thread student([&] {
+        struct Leave {
+            std::atomic<bool>& gone;
+            ~Leave()
+            {
+                gone = true;
+                // A menu left open would keep the application waiting.
+                onMain([] {
+                    if (AccessMenuController* panel = AccessMenuController::installed())
+                        panel->closeMenu();
+                    return 0;
+                });
+            }
+        };
+        ASSERT_TRUE(eventually([&] { return raised.load(); })) << "no alert was raised";
+        Leave leave{studentGone};
+        for (const kelString& alert : {iconAlert, kindAlert}) {
+            SCOPED_TRACE(alert.constData());
+            const qint64 from = recorder.position();
+            ASSERT_TRUE(waitFor([&] { return shownText() == alert; })) << "the alert's menu did not come up";
+            EXPECT_TRUE(onMain(onScreen)) << "the alert's menu is not on the screen";
+            EXPECT_EQ(onMain(spoken), alert);
+            EXPECT_GT(listen(recorder, from), kHeard) << "the alert was not heard";
+            EXPECT_TRUE(menuDrawn(alert == iconAlert ? "icon-alert.png" : "kind-alert.png"))
+                << "the alert's menu page is not drawn";
+            ASSERT_TRUE(press({"Return"}));
+            ASSERT_TRUE(waitFor([&] { return shownText() != alert; })) << "Return did not answer the alert";
+        }
+
+        // The lab opens, and no other alert came.
+        ASSERT_TRUE(focusLabWindow()) << "no window titled \"Meadow\"";
+        EXPECT_TRUE(onMain(shownText).isEmpty());
+        EXPECT_EQ(onMain([] { return kelString::fromQString(AccessMenuHtmlPanel::existing()->url().toString()); }),
+                  kelString::fromQString(QUrl::fromLocalFile(root + "/labs/sharedassets/html/AccessMenu.html")
+                                             .toString(QUrl::FullyEncoded)));
+        {
+            SCOPED_TRACE("the lab's access menu");
+            const qint64 from = recorder.position();
+            ASSERT_TRUE(press({"F2"}));
+            ASSERT_TRUE(waitFor(inMenu)) << "the access menu did not open";
+            EXPECT_EQ(onMain(spoken), kelString("Meadow"));
+            EXPECT_GT(listen(recorder, from), kHeard) << "the menu was not heard";
+            EXPECT_TRUE(menuDrawn("lab-menu.png")) << "the menu page is not drawn";
+            ASSERT_TRUE(press({"Escape"}));
+            ASSERT_TRUE(waitFor([] { return !AccessMenuController::panel()->inSession(); }));
+        }
+        {
+            SCOPED_TRACE("a text prompt");
+            startAction("action=promptuser*mode=string*text=Name your meadow");
+            ASSERT_TRUE(waitFor(inMenu)) << "no access menu came up";
+            ASSERT_TRUE(press({"Down"}));
+            ASSERT_TRUE(type("Clover"));
+            EXPECT_TRUE(waitFor([] {
+                AccessMenuController* panel = AccessMenuController::panel();
+                return panel->selectedEntry() && panel->selectedEntry()->path == "Clover";
+            })) << "the text field did not get the typed text";
+            ASSERT_TRUE(press({"Return"}));
+            ASSERT_TRUE(waitFor([] { return !AccessMenuController::panel()->inSession(); }));
+            EXPECT_EQ(onMain([] { return labHolder("PROMPT_USER_RESPONSE"); }), kelString("Clover"));
+        }
+    });
+
+    {
+        StartedApp app(base, "bin/tools/app");
+        if (NuveloApp::initSucceeded()) {
+            EXPECT_EQ(app->getBaseDir(), kelString::fromQString(root));
+            app->updateStartupModules(true);
+            EXPECT_NE(app->getModel("Meadow"), nullptr);
+        } else {
+            ADD_FAILURE() << "the program did not start from its base folder by a relative path";
+            studentGone = true;
+        }
+        // The student goes on while the application serves it.
+        std::atomic<bool> done{false};
+        std::thread waiter([&] {
+            student.join();
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waiter.join();
+        kelSpeech::instance()->stop();
+    }
+    kelTools::setAlertHandler(previous);
+    QDir::setCurrent(previousFolder);
 }
 
 } // namespace accessiblelab

@@ -7,7 +7,11 @@
 #include "app/web/accessmenuhtmlpanel.h"
 #include "app/ui/actionslider.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/population/landscape.h"
+#include "app/ui/population/mateview.h"
+#include "app/ui/population/uiindividual.h"
 #include "app/ui/population/zuveeroro.h"
+#include "toolkit/views/button.h"
 #include "app/ui/population/zuveerorotemplates.h"
 #include "app/ui/graphs/graph.h"
 #include "engine/core/individual.h"
@@ -31,6 +35,8 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QWindow>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -249,6 +255,19 @@ TEST(DemoLab, ReloadsThreeTimesWithAnotherLabBetweenAndNothingIsLeftOver)
     EXPECT_DOUBLE_EQ(kelDataHolder::getDataHolderValue("RabbitBirthChance", "").toDouble(), 0.2);
 }
 
+// Puts the crossing-tool template of the population tests, for the species
+// and trait given as its elements, into the meadow's interface.
+void addCrossingTemplate(const BaseFolder& base, const QByteArray& speciesAndTrait)
+{
+    QFile zre(startupDataPath("../population/zre_panel.xml").toQString());
+    ASSERT_TRUE(zre.open(QIODevice::ReadOnly));
+    QByteArray templ = zre.readAll();
+    templ = templ.mid(templ.indexOf("<ZuveREroroTemplate>"));
+    templ = templ.left(templ.indexOf("</ZuveREroroTemplate>") + int(strlen("</ZuveREroroTemplate>")));
+    templ.replace("<Species>Frog</Species>", speciesAndTrait);
+    base.replaceIn("labs/meadow/Meadow/interface.xml", "</Interface>", templ + "</Interface>");
+}
+
 // A lab with its own page tags and crossing-tool template: a "$tag$" page
 // loads into the lab's page view, "createzuveeroro" builds its window from
 // the lab's template, and another lab forgets both.
@@ -257,13 +276,7 @@ TEST(DemoLab, ALabsPageTagsAndCrossingTemplateServeItAndGoWithIt)
     DemoBase base;
     base.write("labs/meadow/tag-filename_map.xml",
                "<TagFiles><TagFile><Tag>intro</Tag><File>meadow.html</File></TagFile></TagFiles>");
-    QFile zre(startupDataPath("../population/zre_panel.xml").toQString());
-    ASSERT_TRUE(zre.open(QIODevice::ReadOnly));
-    QByteArray templ = zre.readAll();
-    templ = templ.mid(templ.indexOf("<ZuveREroroTemplate>"));
-    templ = templ.left(templ.indexOf("</ZuveREroroTemplate>") + int(strlen("</ZuveREroroTemplate>")));
-    templ.replace("<Species>Frog</Species>", "<Species>Fox</Species><Trait>Energy</Trait>");
-    base.replaceIn("labs/meadow/Meadow/interface.xml", "</Interface>", templ + "</Interface>");
+    addCrossingTemplate(base, "<Species>Fox</Species><Trait>Energy</Trait>");
     base.addSampleLab("two_sections");
 
     RunningDemo demo(base);
@@ -293,6 +306,151 @@ TEST(DemoLab, ALabsPageTagsAndCrossingTemplateServeItAndGoWithIt)
     ASSERT_EQ(demo.alerts.alerts.size(), 1u);
     EXPECT_EQ(demo.alerts.alerts[0].second, kelString("Unable to find html file for symbolic tag: intro"));
     EXPECT_EQ(nuvelo::ZuveREroroTemplates::count(), 0u);
+}
+
+// Runs xdotool with the arguments while the event loop turns (a drag runs
+// a loop of its own meanwhile); false when it failed.
+bool pointer(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    if (!xdotool.waitForStarted(5000))
+        return false;
+    runUntil([&] { return xdotool.waitForFinished(1); });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return xdotool.state() == QProcess::NotRunning && xdotool.exitCode() == 0;
+}
+
+QStringList moveTo(const QPoint& global)
+{
+    return {"mousemove", QString::number(global.x()), QString::number(global.y()), "sleep", "0.1"};
+}
+
+// A rabbit of the meadow view outside the rectangle (global pixels), or null.
+nuvelo::UIIndividual* rabbitOutside(nuvelo::Landscape* meadow, const QRect& covered)
+{
+    meadow->refresh();
+    for (nuvelo::UIIndividual* record : meadow->getUIIndividualList()) {
+        const QPoint at = meadow->mapToGlobal(QPoint(int(record->screenPosition.x), int(record->screenPosition.y)));
+        if (record->alive && record->getSpeciesName() == "Rabbit" && !covered.adjusted(-8, -8, 8, 8).contains(at) &&
+            meadow->rect().adjusted(8, 8, -8, -8).contains(meadow->mapFromGlobal(at)))
+            return record;
+    }
+    return nullptr;
+}
+
+// The crossing tool on the demo's meadow, with the pointer: a rabbit dragged
+// into each parent view stays the one rabbit there through a run of the
+// model, Cross breeds offspring of the two, and resets settle the meadow's
+// animals in the meadow, never in the tool's views.
+TEST(DemoCrossingOnXvfb, TheCrossingToolsViewsTakeNoPartInTheRunOrInSettling)
+{
+    DemoBase base;
+    addCrossingTemplate(base, "<Species>Rabbit</Species><Trait>Age</Trait>");
+    RunningDemo demo(base);
+    Vantor::VisibleModel* model = demo.app->getModel("Meadow");
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(runUntil([&] { return ActionManager::existing()->ownQueue()->empty(); }));
+    Vantor::Species* rabbit = model->getSpecies("Rabbit");
+    Vantor::Species* fox = model->getSpecies("Fox");
+    const auto inSite = [&](const kelString& site, Vantor::Species* species) {
+        Vantor::ModelSite* modelSite = model->getModelSite(site);
+        Vantor::SimulationSite* live = modelSite ? modelSite->getSimulationSite() : nullptr;
+        return live ? int(live->getLiveIndividuals(species).size()) : -1;
+    };
+
+    nuvelo::MainFrame* window = nuvelo::MainFrame::instance();
+    ASSERT_TRUE(window && runUntil([&] { return window->isVisible(); }));
+    EXPECT_EQ(ActionManager::performActionStatic(
+                  "action=createzuveeroro*name=Hutch*species=Rabbit*trait=Age*model=Meadow"),
+              0);
+    nuvelo::ZuveREroro* cross = nuvelo::ZuveREroro::findByName("Hutch");
+    ASSERT_NE(cross, nullptr);
+    ASSERT_TRUE(runUntil([&] { return cross->window()->isVisible(); }));
+    // Beside the meadow, where the pointer reaches both.
+    cross->window()->move(window->frameGeometry().right() + 10 > 1280 - cross->window()->width()
+                              ? 1280 - cross->window()->width()
+                              : window->frameGeometry().right() + 10,
+                          0);
+    ASSERT_TRUE(runUntil([&] { return cross->window()->windowHandle()->isExposed(); }));
+    auto* meadow = kelViewable::findViewableAs<nuvelo::Landscape>("meadow");
+    ASSERT_NE(meadow, nullptr);
+
+    // A click selects a rabbit, which is then drawn in its selected picture.
+    {
+        nuvelo::UIIndividual* chosen = rabbitOutside(meadow, cross->window()->frameGeometry());
+        ASSERT_NE(chosen, nullptr) << "no rabbit in reach";
+        const QPoint at(int(chosen->screenPosition.x), int(chosen->screenPosition.y));
+        ASSERT_TRUE(pointer(QStringList(moveTo(meadow->mapToGlobal(at))) << "click" << "1"));
+        ASSERT_TRUE(runUntil([&] { return meadow->countSelectedIndividuals() == 1; })) << "the click selected none";
+        const QImage selected(kelTest::demoPath("/labs/meadow/images/Rabbit_0S.png").toQString());
+        ASSERT_FALSE(selected.isNull());
+        const QRgb centre = selected.pixel(selected.width() / 2, selected.height() / 2);
+        const auto drawnSelected = [&] {
+            const QImage shot = meadow->grab().toImage();
+            int found = 0;
+            for (int y = at.y() - 4; y <= at.y() + 4; ++y)
+                for (int x = at.x() - 4; x <= at.x() + 4; ++x)
+                    found += shot.valid(x, y) && std::abs(qRed(shot.pixel(x, y)) - qRed(centre)) < 12 &&
+                             std::abs(qGreen(shot.pixel(x, y)) - qGreen(centre)) < 12 &&
+                             std::abs(qBlue(shot.pixel(x, y)) - qBlue(centre)) < 12;
+            return found;
+        };
+        EXPECT_TRUE(runUntil([&] { return drawnSelected() > 0; })) << "the selected rabbit is not drawn";
+        meadow->grab().save("/tmp/nuvelo_selected_rabbit.png");
+    }
+
+    // Each parent dragged in with the pointer, as a student does.
+    for (int which : {1, 2}) {
+        SCOPED_TRACE(which);
+        nuvelo::MateView* parent = cross->getParentView(which);
+        nuvelo::UIIndividual* chosen = rabbitOutside(meadow, cross->window()->frameGeometry());
+        ASSERT_NE(chosen, nullptr) << "no rabbit in reach";
+        const QPoint from =
+            meadow->mapToGlobal(QPoint(int(chosen->screenPosition.x), int(chosen->screenPosition.y)));
+        const QPoint to = parent->mapToGlobal(parent->rect().center());
+        QStringList arguments = moveTo(from);
+        arguments << "mousedown" << "1";
+        for (int i = 1; i <= 6; ++i)
+            arguments << moveTo(from + (to - from) * i / 6);
+        arguments << "mouseup" << "1";
+        ASSERT_TRUE(pointer(arguments));
+        EXPECT_TRUE(runUntil([&] { return inSite(parent->getOwnSiteName(), rabbit) == 1; }))
+            << "the rabbit was not dropped into the parent view";
+    }
+
+    // Some fifty steps of the model (the lab's 5 s): the parents neither breed
+    // nor die, and no animal moves in.
+    const int before = timestep(model);
+    EXPECT_EQ(ActionManager::performActionStatic("action=runsimulation*mode=step*stepcount=50"), 0);
+    ASSERT_TRUE(runUntil([&] { return timestep(model) >= before + 50 && !demo.app->getRunState(model)->running; }));
+    for (int which : {1, 2}) {
+        const kelString site = cross->getParentView(which)->getOwnSiteName();
+        EXPECT_EQ(inSite(site, rabbit), 1) << "parent view " << which;
+        EXPECT_EQ(inSite(site, fox), 0) << "parent view " << which;
+    }
+
+    // Cross, with the pointer: offspring fall into the offspring view.
+    nuvelo::Button* button = cross->getCrossButton();
+    ASSERT_TRUE(pointer(QStringList(moveTo(button->mapToGlobal(button->rect().center()))) << "click" << "1"));
+    EXPECT_TRUE(runUntil([&] { return cross->isCrossing(); })) << "Cross did not start crossing";
+    const kelString fall = cross->getOffspringView()->getOwnSiteName();
+    EXPECT_TRUE(runUntil([&] { return inSite(fall, rabbit) >= 2; })) << "no offspring";
+    QProcess::execute("import", {"-window", "root", "/tmp/nuvelo_crossing.png"});
+    cross->stopCrossing();
+
+    // Ten resets with the tool open: the meadow gets all its settlers.
+    for (int reset = 0; reset < 10; ++reset) {
+        SCOPED_TRACE(reset);
+        EXPECT_EQ(ActionManager::performActionStatic("action=runsimulation*mode=step"), 0);
+        ASSERT_TRUE(runUntil([&] { return timestep(model) > 0 && !demo.app->getRunState(model)->running; }));
+        EXPECT_EQ(ActionManager::performActionStatic("action=runsimulation*mode=reset"), 0);
+        ASSERT_TRUE(runUntil([&] {
+            return timestep(model) == 0 && ActionManager::existing()->ownQueue()->empty();
+        }));
+        EXPECT_EQ(inSite("Meadow", rabbit), 300);
+        EXPECT_EQ(inSite("Meadow", fox), 12);
+    }
 }
 
 // What the script gives on the page (waits up to 10 s for the answer).

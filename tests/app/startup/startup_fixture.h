@@ -74,11 +74,13 @@ private:
 };
 
 // The application object on the base folder's program path, as the launcher
-// makes it (graphical mode on).
+// makes it (graphical mode on); or on the path given, which may be relative
+// to the working folder, as "./run.sh" starts the program.
 class StartedApp
 {
 public:
-    explicit StartedApp(const BaseFolder& base) : path_(base.program().toUtf8())
+    explicit StartedApp(const BaseFolder& base, const QByteArray& path = QByteArray())
+        : path_(path.isEmpty() ? base.program().toUtf8() : path)
     {
         kelTools::setGuiMode(true);
         argv_[0] = path_.data();

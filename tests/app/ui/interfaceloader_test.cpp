@@ -33,12 +33,14 @@ protected:
     std::vector<std::unique_ptr<kelXMLElement>> roots_;
 };
 
-TEST_F(InterfaceLoaderTest, TableHoldsTheFortyFourNamesInOrder)
+TEST_F(InterfaceLoaderTest, TableHoldsTheFortyFourViewsInOrderThenWhatOthersRead)
 {
     const kelStringVector names = InterfaceLoader::kindTable().names();
-    ASSERT_EQ(names.size(), 44u);
+    ASSERT_EQ(names.size(), 48u);
     EXPECT_EQ(names.front(), "InterfacePanel");
-    EXPECT_EQ(names.back(), "NavigationMenuWindow");
+    EXPECT_EQ(names[43], "NavigationMenuWindow");
+    EXPECT_EQ(kelStringVector(names.begin() + 44, names.end()),
+              (kelStringVector{"Note", "DefaultNote", "FlexLabel", "ZuveREroroTemplate"}));
     // Names match exactly: another case builds nothing.
     auto parent = parseXml("<InterfacePanel><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
                            "<Width>50</Width><Height>50</Height></ScreenRect></InterfacePanel>");
@@ -110,6 +112,40 @@ TEST_F(InterfaceLoaderTest, NoMainElementAlertsAndBuildsNothing)
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].second, "No MainPanel found.");
     EXPECT_FALSE(kelViewable::findViewable("orphan"));
+}
+
+// A panel makes its own notes and labels from its element, ids and all (a
+// note's Id becomes a ViewId as it is made): the loader says nothing of
+// them, and still names an element dressed as a view of no kind.
+TEST_F(InterfaceLoaderTest, OnlyElementsNoViewReadsAreCalledNoViewKind)
+{
+    const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
+    struct Case {
+        const char* element;
+        size_t alerts;
+    } cases[] = {
+        {"<Note><Id>noteById</Id><Text>seen</Text>%1</Note>", 0},
+        {"<Note><ViewId>savedNote</ViewId><Text>seen</Text>%1</Note>", 0},
+        {"<FlexLabel><ViewId>label</ViewId><Text>Rabbits</Text>%1</FlexLabel>", 0},
+        {"<DefaultNote><ViewId>fallback</ViewId>%1</DefaultNote>", 0},
+        {"<ZuveREroroTemplate><ViewId>template</ViewId>%1</ZuveREroroTemplate>", 0},
+        {"<Grap><ViewId>populations</ViewId>%1</Grap>", 1},
+    };
+    kelTools::setGuiMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        alerts.alerts.clear();
+        const kelString child = kelString::fromQString(QString(c.element).arg(rect.toQString()));
+        auto element = parseXml("<InterfacePanel><ViewId>host</ViewId>" + rect + child + "</InterfacePanel>");
+        ASSERT_TRUE(InterfaceLoader(&frame(), DrawTool::instance()).createView(element.get()));
+        ASSERT_EQ(alerts.alerts.size(), c.alerts);
+        if (c.alerts) {
+            EXPECT_EQ(alerts.alerts[0].second,
+                      "Interface element 'Grap' (ViewId 'populations') is not a view kind: nothing is built for it.");
+        }
+        delete kelViewable::findViewable("host");
+    }
+    kelTools::setGuiMode(false);
 }
 
 TEST_F(InterfaceLoaderTest, BadElementsAreSkippedAndTheRestBuilds)
@@ -247,15 +283,22 @@ TEST_F(InterfaceLoaderTest, RadioGroupsAndFullScreen)
                             "</InterfacePanel><InterfacePanel><RadioPanelGroup>tabs</RadioPanelGroup>"
                             "</InterfacePanel></MainPanel></Interface>");
     kelProperty::setProperty("fullscreen", "true");
+    frame().createMenus();
+    ASSERT_GT(frame().menuBarHeight(), 0);
     nuvelo::MainInterfacePanel* panel = frame().loadInterface({element.get()});
     ASSERT_TRUE(panel);
     const auto& groups = nuvelo::InterfacePanel::radioGroups();
     ASSERT_EQ(groups.count("tabs"), 1u);
     // Children configure first; a panel without ViewId joins no group.
     EXPECT_EQ(groups.at("tabs"), (kelStringVector{"p1", "MainPanel"}));
+    // The window, menu bar and panel together, is the screen: the panel
+    // is as wide and as much lower as the bar takes.
     const kelPosition screen = kelTools::getScreenSize();
-    EXPECT_EQ(panel->minimumSize(), QSize(int(screen.x), int(screen.y)));
-    EXPECT_EQ(panel->maximumSize(), QSize(int(screen.x), int(screen.y)));
+    const int bars = frame().menuBarHeight();
+    const QSize panelSize(int(screen.x), int(screen.y) - bars);
+    EXPECT_EQ(panel->minimumSize(), panelSize);
+    EXPECT_EQ(panel->maximumSize(), panelSize);
+    EXPECT_EQ(frame().geometry(), QRect(0, 0, int(screen.x), int(screen.y)));
 }
 
 } // namespace

@@ -43,38 +43,76 @@ QRect inked(const QImage& image)
     return box;
 }
 
-TEST(GraphicsDrawing, RotatedImageCoversThePixelsItsHitTestCounts)
+TEST(GraphicsDrawing, CentredImagesRoundTheirHalfSizesUp)
 {
     kelGraphicsTool tool;
     QImage* image = tool.getImage(kData + "five_by_four.png");
     ASSERT_TRUE(image);
-    // Odd widths keep as many pixels left of the centre pixel as right of it.
+    // Half of 5 is 3 and half of 4 is 2: drawn from (7, 8), a hair's turn
+    // drawn as none.
     for (float angle : {0.f, 0.0005f}) {
         Canvas canvas(tool);
         EXPECT_TRUE(tool.drawRotatedImage(image, true, angle, kelPosition(10.f, 10.f)));
-        EXPECT_EQ(inked(canvas.done()), QRect(8, 8, 5, 4)) << angle;
+        EXPECT_EQ(inked(canvas.done()), QRect(7, 8, 5, 4)) << angle;
     }
-    // An 11-pixel picture at x = 100 covers 95..105, the pixels a click hits.
-    QImage eleven(11, 11, QImage::Format_ARGB32);
-    eleven.fill(Qt::black);
+    // A quarter turn about (10, 10): 4 wide and 5 high around the same point.
     {
         Canvas canvas(tool);
-        tool.drawRotatedImage(&eleven, true, 0.f, kelPosition(100.f, 60.f));
-        EXPECT_EQ(inked(canvas.done()), QRect(QPoint(95, 55), QPoint(105, 65)));
+        tool.drawRotatedImage(image, true, 90.f, kelPosition(10.f, 10.f));
+        const QRect box = inked(canvas.done());
+        EXPECT_EQ(box.size(), QSize(4, 5));
+        EXPECT_TRUE(box.contains(10, 10));
     }
-    for (const auto& hit : {std::make_pair(94, false), std::make_pair(95, true), std::make_pair(105, true),
-                            std::make_pair(106, false)})
-        EXPECT_EQ(kelGraphicsTool::isOpaqueAt(kelPosition(float(hit.first), 60.f), kelPosition(100.f, 60.f),
-                                              &eleven),
-                  hit.second)
-            << hit.first;
-    // A quarter turn about (10, 10): 4 wide and 5 high around the same point.
-    Canvas canvas(tool);
-    tool.drawRotatedImage(image, true, 90.f, kelPosition(10.f, 10.f));
-    const QRect box = inked(canvas.done());
-    EXPECT_EQ(box.size(), QSize(4, 5));
-    EXPECT_TRUE(box.contains(10, 10));
+    // An 11 x 1 bar at (100, 60) covers x 94..104 of row 59; turned a
+    // quarter it covers y 55..65 of column 99.
+    QImage bar(11, 1, QImage::Format_ARGB32);
+    bar.fill(Qt::black);
+    const std::pair<float, QRect> bars[] = {{0.f, QRect(QPoint(94, 59), QPoint(104, 59))},
+                                            {90.f, QRect(QPoint(99, 55), QPoint(99, 65))}};
+    for (const auto& expected : bars) {
+        Canvas canvas(tool);
+        tool.drawRotatedImage(&bar, true, expected.first, kelPosition(100.f, 60.f));
+        EXPECT_EQ(inked(canvas.done()), expected.second) << expected.first;
+    }
     EXPECT_FALSE(tool.drawRotatedImage(nullptr, true, 0.f, kelPosition(10.f, 10.f)));
+}
+
+// Every pixel a centred picture leaves on the screen is one its hit test
+// counts, and no other, for odd and even sizes turned a quarter at a time.
+TEST(GraphicsDrawing, DrawnPixelsAreThePixelsTheHitTestCounts)
+{
+    kelGraphicsTool tool;
+    const QSize sizes[] = {{5, 4}, {11, 1}, {3, 7}, {6, 6}, {1, 1}};
+    const float angles[] = {0.f, 90.f, 180.f, 270.f};
+    const kelPosition centre(60.f, 50.f);
+    for (const QSize& size : sizes) {
+        // Opaque pixels with a transparent one in the first corner, so a
+        // half turn drawn where a quarter turn should be shows.
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::black);
+        if (size.width() > 1 && size.height() > 1)
+            picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        for (float angle : angles) {
+            SCOPED_TRACE(QString("%1 x %2 turned %3").arg(size.width()).arg(size.height()).arg(angle).toStdString());
+            Canvas canvas(tool);
+            ASSERT_TRUE(tool.drawRotatedImage(&picture, true, angle, centre));
+            const QImage drawn = canvas.done();
+            int mismatches = 0, inkedPixels = 0;
+            for (int y = 30; y < 70; ++y) {
+                for (int x = 40; x < 80; ++x) {
+                    const bool ink = dark(drawn, x, y);
+                    inkedPixels += ink;
+                    const bool hit = kelGraphicsTool::isOpaqueAt(kelPosition(float(x), float(y)), centre,
+                                                                 &picture, angle);
+                    if (ink != hit && ++mismatches <= 3)
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") drawn " << ink << ", hit " << hit;
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+            const int opaque = size.width() * size.height() - (size.width() > 1 && size.height() > 1);
+            EXPECT_EQ(inkedPixels, opaque);
+        }
+    }
 }
 
 TEST(GraphicsDrawing, ThinArrowHeadPointsAreAFractionBack)

@@ -190,4 +190,34 @@ TEST_F(TextEditTest, RightAlignedTextIsDrawnAtTheRight)
     EXPECT_EQ(right->document()->lineCount(), 1);
 }
 
+// The field with the keyboard focus shows a steady frame in the highlight
+// colour; the other field, and the first once the focus moved on, none.
+TEST_F(TextEditTest, TheFocusedFieldShowsASteadyMark)
+{
+    const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>%1</MinY><Width>200</Width>"
+                           "<Height>30</Height></ScreenRect>";
+    kelTextEdit* first = make("<ViewId>first</ViewId>" + kelString::fromQString(rect.toQString().arg(0)));
+    kelTextEdit* second = make("<ViewId>second</ViewId>" + kelString::fromQString(rect.toQString().arg(60)));
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    const QColor mark = first->palette().color(QPalette::Active, QPalette::Highlight);
+    // Pixels of the mark's colour on each of the edit's four borders.
+    const auto marked = [&](kelTextEdit* edit) {
+        const QImage picture = pictureOf(*edit);
+        const int w = picture.width(), h = picture.height();
+        int sides = 0;
+        for (const QPoint& p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+            sides += QColor(picture.pixel(p)) == mark;
+        return sides;
+    };
+    for (kelTextEdit* focused : {second, first}) {
+        kelTextEdit* other = focused == first ? second : first;
+        focused->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }));
+        EXPECT_EQ(marked(focused), 4) << focused->getViewId().constData();
+        EXPECT_EQ(marked(other), 0) << other->getViewId().constData();
+    }
+}
+
 } // namespace

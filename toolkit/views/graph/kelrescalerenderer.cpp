@@ -5,6 +5,9 @@
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace kelGraphXML;
 
 kelRescaleRenderer::kelRescaleRenderer(kelGraph* graph, kelXMLElement* element)
@@ -54,6 +57,54 @@ void kelRescaleRenderer::render()
     rescale(2);
 }
 
+namespace {
+
+// The first of the candidates rnd(base + direction * (stretch + 0.01 * i) * span),
+// i = 0, 1, 2..., that the test accepts, written to `found`; false when none
+// can be. Each test compares a bound moved linearly by the candidate with a
+// data extreme, and the candidates move one way, so once a candidate is
+// accepted every later one is too: the index is doubled until one is
+// accepted, then the first accepted index is found by halving the gap. The
+// stretch is worked out from the index each time, so no error adds up over a
+// long search. A search ends where the candidates leave the finite floats:
+// there no later candidate can be accepted.
+template <typename Round, typename Test>
+bool firstAccepted(double base, double direction, double stretch, double span, Round rnd, Test accepts,
+                   float& found)
+{
+    auto candidate = [&](double i) {
+        const double raw = base + direction * (stretch + 0.01 * i) * span;
+        return std::abs(raw) <= double(std::numeric_limits<float>::max()) ? rnd(float(raw))
+                                                                           : std::numeric_limits<float>::infinity();
+    };
+    if (accepts(candidate(0.0))) {
+        found = candidate(0.0);
+        return true;
+    }
+    double rejected = 0.0;
+    double accepted = 1.0;
+    for (;;) {
+        const float c = candidate(accepted);
+        if (!std::isfinite(c))
+            return false;
+        if (accepts(c))
+            break;
+        rejected = accepted;
+        accepted *= 2.0;
+    }
+    while (accepted - rejected > 1.0) {
+        const double middle = std::floor((rejected + accepted) / 2.0);
+        if (accepts(candidate(middle)))
+            accepted = middle;
+        else
+            rejected = middle;
+    }
+    found = candidate(accepted);
+    return true;
+}
+
+} // namespace
+
 bool kelRescaleRenderer::rescale(int axis)
 {
     kelGraph* graph = getGraph();
@@ -84,26 +135,14 @@ bool kelRescaleRenderer::rescale(int axis)
                 vMax = eMax;
                 changed = true;
             } else {
-                float t = s.stretchMax;
-                for (int i = 0; i < kMaxCandidates; ++i, t += 0.01f) {
-                    const float c = rnd(vMax + t * span);
-                    if (start + (c - start) * s.growMax >= dMax) {
-                        vMax = c;
-                        changed = true;
-                        break;
-                    }
-                }
+                changed = firstAccepted(
+                    vMax, 1.0, s.stretchMax, span, rnd,
+                    [&](float c) { return start + (c - start) * s.growMax >= dMax; }, vMax);
             }
         } else if (dMax < start + s.shrinkMax * span && s.shrinkMax > s.shrinkMin) {
-            float t = s.stretchMax;
-            for (int i = 0; i < kMaxCandidates; ++i, t += 0.01f) {
-                const float c = rnd(vMax - t * span);
-                if (dMax >= start + (c - start) * s.shrinkMax) {
-                    vMax = c;
-                    changed = true;
-                    break;
-                }
-            }
+            changed = firstAccepted(
+                vMax, -1.0, s.stretchMax, span, rnd,
+                [&](float c) { return dMax >= start + (c - start) * s.shrinkMax; }, vMax);
         }
         if (changed && s.fixedSize > 0.f)
             vMin = vMax - s.fixedSize;
@@ -116,26 +155,16 @@ bool kelRescaleRenderer::rescale(int axis)
                 vMin = eMin;
                 moved = true;
             } else {
-                float t = s.stretchMin;
-                for (int i = 0; i < kMaxCandidates; ++i, t += 0.01f) {
-                    const float c = rnd(vMin - t * span);
-                    if (c + (vMax - c) * s.growMin <= dMin) {
-                        vMin = c;
-                        moved = true;
-                        break;
-                    }
-                }
+                moved = firstAccepted(
+                            vMin, -1.0, s.stretchMin, span, rnd,
+                            [&](float c) { return c + (vMax - c) * s.growMin <= dMin; }, vMin) ||
+                        moved;
             }
         } else if (dMin > start + s.shrinkMin * span && s.shrinkMax > s.shrinkMin) {
-            float t = s.stretchMin;
-            for (int i = 0; i < kMaxCandidates; ++i, t += 0.01f) {
-                const float c = rnd(vMin + t * span);
-                if (c + (vMax - c) * s.shrinkMin >= dMin) {
-                    vMin = c;
-                    moved = true;
-                    break;
-                }
-            }
+            moved = firstAccepted(
+                        vMin, 1.0, s.stretchMin, span, rnd,
+                        [&](float c) { return c + (vMax - c) * s.shrinkMin >= dMin; }, vMin) ||
+                    moved;
         }
     }
 

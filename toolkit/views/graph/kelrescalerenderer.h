@@ -2,9 +2,9 @@
 // visible bounds so that the plotted data stay in view. It grows a bound when
 // the data pass a threshold near the edge and shrinks it when the data have
 // moved well away, in steps rounded to a few significant figures, optionally
-// keeping a fixed span. Each search for a new bound skips an axis whose
-// visible span is 0 and gives up after a bounded number of candidates, so a
-// rescale always ends. It keeps no state between calls besides its settings.
+// keeping a fixed span. A search for a new bound reaches any data extreme
+// within the floats; it skips an axis whose visible span is 0 and gives up
+// only where no candidate can succeed, so a rescale always ends. It keeps no state between calls besides its settings.
 // Main thread only.
 #pragma once
 
@@ -20,8 +20,6 @@ public:
         float fixedSize = -1.f;
         int sigFigs = 2;
     };
-    // Candidate moves tried per side before a search gives up.
-    static constexpr int kMaxCandidates = 1000;
 
     kelRescaleRenderer(kelGraph* graph, kelXMLElement* element);
     void configureWithXML(kelXMLElement* element) override;

@@ -179,16 +179,30 @@ TEST_F(LandscapeOperationsTest, TransplantRulesMinimumLastIndividualsAndTheDead)
     EXPECT_EQ(sink.actions.back(), "action=statusmessage*message=Transplant successful");
 }
 
-TEST_F(LandscapeOperationsTest, AllowedLastIndividualsAllMove)
+// With the last individuals allowed, a whole site moves to a site the
+// model has; a site it does not have fails as any refused transplant does:
+// the user reads "Transplant failed", nothing moves and the selection goes.
+TEST_F(LandscapeOperationsTest, AllowedLastIndividualsMoveToAKnownSiteOnly)
 {
     Landscape* view = landscape("<AllowTransplantLastIndiv>true</AllowTransplantLastIndiv>");
     add("Rabbit", 10.f, 10.f);
     add("Frog", 20.f, 10.f);
-    view->refresh();
-    selectAll(view);
-    EXPECT_EQ(perform("action=transplanttosite*landscape=land*tosite=Island"), 0);
-    EXPECT_EQ(count("Island"), 2);
-    EXPECT_EQ(count("Meadow"), 0);
+    struct Case {
+        const char* site;
+        int result, moved;
+        const char* message;
+    } cases[] = {{"Atlantis", 1, 0, "Transplant failed"}, {"Island", 0, 2, "Transplant successful"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        view->refresh();
+        selectAll(view);
+        sink.actions.clear();
+        EXPECT_EQ(perform(kelString("action=transplanttosite*landscape=land*tosite=") + c.site), c.result);
+        EXPECT_EQ(count("Island"), c.moved);
+        EXPECT_EQ(count("Meadow"), 2 - c.moved);
+        EXPECT_EQ(sink.actions, (kelStringVector{kelString("action=statusmessage*message=") + c.message}));
+        EXPECT_EQ(view->countSelectedIndividuals(), 0);
+    }
 }
 
 TEST_F(LandscapeOperationsTest, TheLabDefaultAllowsTheLastIndividualsUnlessTheViewSaysOtherwise)

@@ -50,6 +50,42 @@ TEST_F(RescaleTest, GrowsTheBoundsTheDataPass)
     }
 }
 
+// Data that jump a hundredfold past a bound, up or down, are caught in one
+// rescale however many spans away they land; a graph without plot bounds
+// follows its data on both axes as well.
+TEST_F(RescaleTest, FollowsJumpsOfAHundredfoldBothWays)
+{
+    const kelString shrink = "<Rescale.ShrinkThresholds><MinX>0.3</MinX><MaxX>0.8</MaxX><MinY>1</MinY>"
+                             "<MaxY>0</MaxY></Rescale.ShrinkThresholds>";
+    struct Case {
+        const char* name;
+        kelString plotBounds; // empty: none
+        kelString keys;
+        std::vector<float> xs, ys;
+        kelRect expected;
+    } cases[] = {
+        {"boom on x", bounds(0, 10, 0, 10), "", {5, 500}, {5, 5}, kelRect(0, 500, 0, 10, false)},
+        {"crash on x", bounds(0, 10, 0, 10), "", {-500, 5}, {5, 5}, kelRect(-500, 10, 0, 10, false)},
+        {"boom on y", bounds(0, 10, 0, 10), "", {5, 5}, {5, 1000}, kelRect(0, 10, 0, 1000, false)},
+        {"far beyond the floats' steps", bounds(0, 10, 0, 10), "", {5, 1.0e7f}, {5, 5},
+         kelRect(0, 1.0e7f, 0, 10, false)},
+        {"shrinks a hundredfold", bounds(0, 1000, 0, 10), shrink, {4, 10}, {5, 5}, kelRect(0, 10, 0, 10, false)},
+        {"no plot bounds", "", "", {0, 1700}, {0, 480}, kelRect(0, 1700, 0, 480, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto graph = makeGraph(&tool, c.plotBounds + "<RRenderer><Type>rescale</Type>" + c.keys +
+                                          "</RRenderer><SRenderer><Type>scatter</Type><RendererId>s</RendererId>"
+                                          "</SRenderer>");
+        rendererOf<kelScatterGraphRenderer>(*graph, "s")->setDataValues({c.xs, c.ys}, {}, false);
+        const kelRect shown = graph->getVisibleBounds();
+        EXPECT_FLOAT_EQ(shown.min.x, c.expected.min.x);
+        EXPECT_FLOAT_EQ(shown.max.x, c.expected.max.x);
+        EXPECT_FLOAT_EQ(shown.min.y, c.expected.min.y);
+        EXPECT_FLOAT_EQ(shown.max.y, c.expected.max.y);
+    }
+}
+
 TEST_F(RescaleTest, AZeroSpanAndImpossibleSearchesEnd)
 {
     auto graph = graphWith("", {3, 4});
