@@ -1,5 +1,6 @@
 #include "app/ui/population/landscape.h"
 
+#include "app/core/labsession.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscaperenderer.h"
 #include "engine/core/constructablemodel.h"
@@ -29,8 +30,9 @@ namespace {
 
 Landscape*& currentLandscape()
 {
-    static Landscape* landscape = nullptr;
-    return landscape;
+    static auto* landscape =
+        LabSession::keep(new Landscape*(nullptr), [](Landscape*& current) { current = nullptr; });
+    return *landscape;
 }
 
 // Event arguments keep their case when given as a map, and are lower-cased
