@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace demo {
 namespace {
 
@@ -95,7 +97,11 @@ TEST(DemoBoundValue, ARuleRemovedWhileItsValueIsBoundByIdLeavesTheFunctionUnboun
     ASSERT_TRUE(demo.click(window.id, remove));
     for (int t = 6; t <= 15; ++t) {
         ASSERT_TRUE(demo.click(window.id, step));
-        const QImage shot = demo.screenshotOnce(window.id, "after.png", 20000, reached(t));
+        // A window that went (the program ended) gives no picture at all.
+        const QImage shot = demo.screenshotOnce(window.id, "after.png", 20000, [&](const QImage& s) {
+            return s.isNull() || reached(t)(s);
+        });
+        ASSERT_FALSE(shot.isNull()) << "the lab window went at step " << t;
         ASSERT_TRUE(demo.isRunning()) << "the program ended at step " << t;
         ASSERT_TRUE(reached(t)(shot)) << "step " << t << " did not show";
     }
