@@ -1,5 +1,6 @@
 #include "app/actions/actionmanager.h"
 
+#include "app/core/labsession.h"
 #include "app/core/actionguard.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
@@ -156,6 +157,11 @@ ActionManager::ActionManager()
     deleteDeadQueues_ = !kelProperty::getBoolProperty("disable.queue.deletion");
     fileQueue(new ActionQueue(nullptr, this));
     openActionLog();
+    // What the lab queued for its time steps and its models goes with it.
+    LabSession::instance().add(this, [this] {
+        removeTimestepActions();
+        removeDeadQueues();
+    }, LabSession::Stage::Actions);
     listenTo("comboactionstarted", "ALL_MODELS");
     listenTo("comboactionfinished", "ALL_MODELS");
     createPerformers();
@@ -168,6 +174,7 @@ ActionManager::ActionManager()
 
 ActionManager::~ActionManager()
 {
+    LabSession::instance().remove(this);
     Listener::setActionPerformer(std::move(previousListenerPerformer_));
     if (ActionSink::instance() == this)
         ActionSink::setInstance(nullptr);

@@ -1,5 +1,6 @@
 #include "app/core/dostepper.h"
 
+#include "app/core/labsession.h"
 #include "app/core/actionmanagerlink.h"
 #include "app/core/modelmanager.h"
 #include "app/core/modelreadgate.h"
@@ -21,7 +22,8 @@ using Registry = std::multimap<kelString, DoStepper*>;
 
 Registry& registry()
 {
-    static auto* steppers = new Registry();
+    static auto* steppers =
+        LabSession::keep(new Registry(), [](Registry& r) { r.clear(); }, LabSession::Stage::Views);
     return *steppers;
 }
 

@@ -1,5 +1,6 @@
 #include "app/core/nuveloapp.h"
 
+#include "app/core/labsession.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
@@ -77,10 +78,16 @@ NuveloApp::NuveloApp(int& argc, char** argv) : QApplication(argc, argv), ModelMa
 {
     sApp = this;
     sInitSucceeded = false;
+    // The lab's models go with it; their statistics refer to them and go first.
+    LabSession::instance().add(this, [this] {
+        clearStats();
+        removeModel(Broadcaster::kAllModels);
+    }, LabSession::Stage::Models);
 }
 
 NuveloApp::~NuveloApp()
 {
+    LabSession::instance().remove(this);
     if (sApp == this)
         sApp = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "app/core/tabledataformatter.h"
 
+#include "app/core/labsession.h"
 #include "app/core/datasource.h"
 #include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/keldatapacket.h"
@@ -19,8 +20,11 @@ const char* const kSimulationReset = "SimulationReset";
 
 std::vector<TableDataFormatter*>& created()
 {
-    static std::vector<TableDataFormatter*> list;
-    return list;
+    // The lab's output logs go with it.
+    static auto* list = LabSession::keep(new std::vector<TableDataFormatter*>(),
+                                         [](auto&) { TableDataFormatter::deleteAll(); },
+                                         LabSession::Stage::Windows);
+    return *list;
 }
 
 using LiveFormatters = kelLiveInstances<TableDataFormatter>;

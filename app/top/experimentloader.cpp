@@ -6,7 +6,7 @@
 #include "app/actions/script.h"
 #include "app/core/contentfolders.h"
 #include "app/core/dostepper.h"
-#include "app/top/labsession.h"
+#include "app/core/labsession.h"
 #include "app/web/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/scenes.h"

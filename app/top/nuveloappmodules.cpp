@@ -5,7 +5,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/top/experimentloader.h"
-#include "app/top/labsession.h"
+#include "app/core/labsession.h"
 #include "app/web/localmodules.h"
 #include "app/ui/scenes.h"
 #include "app/ui/mainframe.h"

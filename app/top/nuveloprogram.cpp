@@ -3,7 +3,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/top/dataholderfunction.h"
 #include "app/top/experimentloader.h"
-#include "app/top/labsession.h"
+#include "app/core/labsession.h"
 #include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/access/accessmenuprompts.h"
 #include "app/ui/graphs/rendererfactory.h"

@@ -1,5 +1,6 @@
 #include "app/ui/drawtool.h"
 
+#include "app/core/labsession.h"
 #include "app/ui/population/landscape.h"
 #include "app/ui/population/traitcode.h"
 #include "app/ui/population/uiindividual.h"
@@ -30,8 +31,18 @@ bool resolveModelId(const kelString& id, kelString& modelId)
 
 } // namespace
 
-DrawTool::DrawTool() = default;
-DrawTool::~DrawTool() = default;
+DrawTool::DrawTool()
+{
+    // How a lab draws its species goes with it.
+    LabSession::instance().add(this, [this] {
+        clearSpeciesConfigurations();
+        clearSpeciesDrawOrders();
+    });
+}
+DrawTool::~DrawTool()
+{
+    LabSession::instance().remove(this);
+}
 
 DrawTool* DrawTool::instance()
 {

@@ -1,5 +1,6 @@
 #include "app/ui/floatingwindow.h"
 
+#include "toolkit/views/kelretiredviews.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/loupe.h"
 #include "app/ui/mainframe.h"
@@ -68,6 +69,8 @@ void FloatingWindow::onClose()
 void FloatingWindow::handleEvent(kelEvent event, Broadcaster* sender)
 {
     if (event.isEvent("DeleteFloatingWindows")) {
+        // Gone from now on, though deleted later.
+        kelStopListeningInTree(this);
         hide();
         setParent(nullptr);
         deleteLater();

@@ -1,5 +1,6 @@
 #include "app/ui/interfacepanel.h"
 
+#include "app/core/labsession.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -9,8 +10,9 @@ namespace nuvelo {
 namespace {
 std::map<kelString, kelStringVector>& radioRegistry()
 {
-    static std::map<kelString, kelStringVector> groups;
-    return groups;
+    static auto* groups = LabSession::keep(new std::map<kelString, kelStringVector>(),
+                                           [](auto& g) { g.clear(); }, LabSession::Stage::Views);
+    return *groups;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/ui/keystrokehandler.h"
 
+#include "app/core/labsession.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -32,7 +33,15 @@ bool isTextField(const QWidget* widget)
 
 } // namespace
 
-KeystrokeHandler::KeystrokeHandler(QObject* nextFilter) : next_(nextFilter) {}
+KeystrokeHandler::KeystrokeHandler(QObject* nextFilter) : next_(nextFilter)
+{
+    LabSession::instance().add(this, [this] { clearKeystrokeActions(); }, LabSession::Stage::Views);
+}
+
+KeystrokeHandler::~KeystrokeHandler()
+{
+    LabSession::instance().remove(this);
+}
 
 void KeystrokeHandler::loadKeystrokeActions(const kelXMLElement* root)
 {

@@ -33,6 +33,7 @@ class KeystrokeHandler : public QObject
     Q_OBJECT
 public:
     explicit KeystrokeHandler(QObject* nextFilter = nullptr);
+    ~KeystrokeHandler() override;
 
     void loadKeystrokeActions(const kelXMLElement* root);
     void clearKeystrokeActions() { table_.clear(); }

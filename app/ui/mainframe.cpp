@@ -1,5 +1,6 @@
 #include "app/ui/mainframe.h"
 
+#include "app/core/labsession.h"
 #include "app/core/modelmanager.h"
 #include "app/core/nuveloapp.h"
 #include "app/core/quitdecision.h"
@@ -8,6 +9,7 @@
 #include "app/ui/loupe.h"
 #include "app/ui/timesteplabel.h"
 #include "toolkit/base/actionsink.h"
+#include "toolkit/views/kelretiredviews.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
@@ -46,6 +48,7 @@ MainFrame::MainFrame() : QMainWindow(nullptr), kelViewable(nullptr, this, DrawTo
     addType("MainFrame");
     addType("NativeView");
     addToViewMap("MainWindow", this, false);
+    forgetWithLab();
     menuBar_ = menuBar();
     connect(statusBar(), &QStatusBar::messageChanged, this,
             [](const QString& message) {
@@ -57,8 +60,20 @@ MainFrame::MainFrame() : QMainWindow(nullptr), kelViewable(nullptr, this, DrawTo
     setMouseTracking(true);
 }
 
+void MainFrame::forgetWithLab()
+{
+    LabSession& session = LabSession::instance();
+    session.add(this, [this] {
+        Broadcaster::broadcastGlobal("DeleteFloatingWindows", Broadcaster::kAllModels);
+        clearCustomMenus();
+    }, LabSession::Stage::Windows);
+    session.add(this, [this] { kelStopListeningInTree(centralPanel_.data()); }, LabSession::Stage::Views);
+    session.addCleared(this, [this] { addToViewMap("MainWindow", this, false); });
+}
+
 MainFrame::~MainFrame()
 {
+    LabSession::instance().remove(this);
     if (sMainFrame == this)
         sMainFrame = nullptr;
     delete prepareChapterDialog_.data();

@@ -142,6 +142,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Enters what the window forgets of a lab: its floating windows and
+    // custom menus, the listening of the lab's panel (deleted later, it must
+    // hear nothing of the next lab), and, once the lab is forgotten, its own
+    // view id, which outlives every lab.
+    void forgetWithLab();
+
     void loadWindowIcon();
     void runActions(const kelStringVector& actions);
 

@@ -1,6 +1,7 @@
 #include "app/ui/scenes.h"
 
 #include "app/core/actionmanagerlink.h"
+#include "app/core/labsession.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/mainframe.h"
@@ -23,7 +24,9 @@ namespace {
 
 std::map<kelString, std::unique_ptr<SceneDefinition>>& sceneStore()
 {
-    static auto* scenes = new std::map<kelString, std::unique_ptr<SceneDefinition>>();
+    // The lab's scenes, its current entry and its actors go with it.
+    static auto* scenes = LabSession::keep(new std::map<kelString, std::unique_ptr<SceneDefinition>>(),
+                                           [](auto&) { clearScenes(); }, LabSession::Stage::Actions);
     return *scenes;
 }
 
@@ -475,13 +478,15 @@ const std::vector<SceneSection>& sceneSections()
 
 std::map<kelString, kelStringVector>& sectionEnterActions()
 {
-    static auto* table = new std::map<kelString, kelStringVector>();
+    static auto* table = LabSession::keep(new std::map<kelString, kelStringVector>(),
+                                          [](auto& t) { t.clear(); }, LabSession::Stage::Actions);
     return *table;
 }
 
 std::map<kelString, kelStringVector>& sectionLeaveActions()
 {
-    static auto* table = new std::map<kelString, kelStringVector>();
+    static auto* table = LabSession::keep(new std::map<kelString, kelStringVector>(),
+                                          [](auto& t) { t.clear(); }, LabSession::Stage::Actions);
     return *table;
 }
 

@@ -1,5 +1,6 @@
 #include "app/web/htmlpages.h"
 
+#include "app/core/labsession.h"
 #include "app/core/contentfolders.h"
 #include "app/web/labfolders.h"
 #include "toolkit/base/alert.h"
@@ -17,8 +18,8 @@ namespace HtmlPages {
 namespace {
 std::map<kelString, kelString>& tags()
 {
-    static std::map<kelString, kelString> table;
-    return table;
+    static auto* table = LabSession::keep(new std::map<kelString, kelString>(), [](auto& t) { t.clear(); });
+    return *table;
 }
 
 kelString expandTag(const kelString& page)

@@ -87,6 +87,10 @@ Model::~Model()
 {
     QMutexLocker engine(&engineLock());
     modelMap().erase(this);
+    // The values outlive the table when their owners outlive the model.
+    for (auto& entry : mValuesById)
+        entry.second->removeHolder(this);
+    mValuesById.clear();
     eraseSimulationData();
     for (ModelSiteImp* site : mSites)
         delete site;
@@ -512,9 +516,40 @@ bool Model::addValueForId(const kelString& id, kelValue* value)
     // The newer value wins; the author learns of the clash.
     if (mValuesById.count(id))
         kelTools::alert("MODEL ERROR", "Duplicate value ID " + id);
-    mValuesById[id] = value;
-    idsChanged();
+    enterValueForId(id, value);
     return true;
+}
+
+void Model::enterValueForId(const kelString& id, kelValue* value)
+{
+    const auto found = mValuesById.find(id);
+    if (found != mValuesById.end() && found->second != value)
+        eraseValueForId(found);
+    mValuesById[id] = value;
+    value->addHolder(this);
+    idsChanged();
+}
+
+void Model::eraseValueForId(std::map<kelString, kelValue*>::iterator entry)
+{
+    kelValue* value = entry->second;
+    mValuesById.erase(entry);
+    const bool stillEntered = std::any_of(mValuesById.begin(), mValuesById.end(),
+                                          [value](const auto& other) { return other.second == value; });
+    if (!stillEntered)
+        value->removeHolder(this);
+    idsChanged();
+}
+
+void Model::valueGone(kelValue* value)
+{
+    for (auto entry = mValuesById.begin(); entry != mValuesById.end();) {
+        if (entry->second == value)
+            entry = mValuesById.erase(entry);
+        else
+            ++entry;
+    }
+    idsChanged();
 }
 
 kelStat* Model::loadStatistic(kelXMLElement* element, kelStringVector* errors)

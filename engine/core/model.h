@@ -34,6 +34,7 @@
 #include "engine/core/traitvalueholders.h"
 #include "engine/parameters/loadcontext.h"
 #include "toolkit/io/kelbinaryobject.h"
+#include "toolkit/values/kelvalueholder.h"
 #include "toolkit/xml/kelxmlsaver.h"
 
 #include <functional>
@@ -67,7 +68,8 @@ struct TraitCreationInfo;
 class Model : public QObject,
               public ConstructableModel,
               public kelXMLSaver,
-              public TraitValueHolders
+              public TraitValueHolders,
+              private kelValueHolder
 {
     Q_OBJECT
 
@@ -407,6 +409,13 @@ private:
     void runModelRules(const std::vector<ModelRule*>& rules);
     std::vector<ParameterOwnerImp*> eventsFor(bool (ModelEvent::*query)(const void*),
                                               const void* object) const;
+
+    // The id table: every value in it holds the model as a holder, so a
+    // value deleted by its owner (a rule removed, a function's owner gone)
+    // leaves the table itself and no id leads to freed memory.
+    void enterValueForId(const kelString& id, kelValue* value);
+    void eraseValueForId(std::map<kelString, kelValue*>::iterator entry);
+    void valueGone(kelValue* value) override;
 
     // Editing helpers (modelediting.cpp).
     void updateParametersForOwner(ParameterOwnerImp* owner, bool refresh);

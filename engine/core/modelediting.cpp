@@ -677,7 +677,7 @@ void Model::removeParameterOwner(ParameterOwnerImp* owner)
         // Only the value the id leads to: another owner's value registered
         // under the same id keeps it.
         if (!id.isEmpty() && found != mValuesById.end() && found->second == parameter)
-            mValuesById.erase(found);
+            eraseValueForId(found);
     }
     idsChanged();
 }
@@ -703,8 +703,7 @@ void Model::updateParametersForOwner(ParameterOwnerImp* owner, bool refresh)
             continue;
         const auto found = mValuesById.find(id);
         if (found == mValuesById.end()) {
-            mValuesById[id] = parameter;
-            idsChanged();
+            enterValueForId(id, parameter);
             continue;
         }
         // The file's link group links them once the file has been read.

@@ -1,5 +1,6 @@
 #include "toolkit/values/kelvalue.h"
 
+#include "toolkit/values/kelvalueholder.h"
 #include "toolkit/values/kelvaluemanager.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -34,6 +35,23 @@ kelValue::~kelValue()
         eraseFirst(holder->links_, this);
     for (kelValue* partner : links_)
         eraseFirst(partner->linkedFrom_, this);
+    // A holder told may let go of other values; this one's list is left
+    // first, so nothing it does reaches back here.
+    const std::vector<kelValueHolder*> holders = std::move(holders_);
+    holders_.clear();
+    for (kelValueHolder* holder : holders)
+        holder->valueGone(this);
+}
+
+void kelValue::addHolder(kelValueHolder* holder)
+{
+    if (holder && std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
+        holders_.push_back(holder);
+}
+
+void kelValue::removeHolder(kelValueHolder* holder)
+{
+    holders_.erase(std::remove(holders_.begin(), holders_.end(), holder), holders_.end());
 }
 
 const kelString& kelValue::floatType()

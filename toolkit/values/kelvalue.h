@@ -12,7 +12,11 @@
 // value also remembers which values link to it, so that on deletion it leaves
 // every list it is in and no link ever dangles. Values push their content to
 // their links only when their owner asks (pushToLinkedValues); receiving a
-// push never pushes further. Values are not locked: one thread at a time.
+// push never pushes further.
+//
+// Whatever keeps a value's address without owning it enters itself as one of
+// its holders (kelvalueholder.h) and is told when the value is deleted.
+// Values are not locked: one thread at a time.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -21,6 +25,7 @@
 #include <vector>
 
 class kelXMLElement;
+class kelValueHolder;
 class kelValueManager;
 
 class kelValue
@@ -91,6 +96,11 @@ public:
     void updateLinkedValues(const void* in);
     const std::vector<kelValue*>& getLinkedValues() const { return links_; }
 
+    // The holder is told when this value is deleted (once, however often it
+    // was added) until it is removed again.
+    void addHolder(kelValueHolder* holder);
+    void removeHolder(kelValueHolder* holder);
+
     // A new empty value of the kind with this type name (any case); null for
     // an unknown name. The caller owns the result.
     static kelValue* createValue(const kelString& typeName);
@@ -105,4 +115,5 @@ private:
     std::vector<kelValue*> links_;
     // The values whose link lists hold this one.
     std::vector<kelValue*> linkedFrom_;
+    std::vector<kelValueHolder*> holders_;
 };

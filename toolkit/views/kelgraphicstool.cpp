@@ -1,5 +1,6 @@
 #include "toolkit/views/kelgraphicstool.h"
 
+#include "toolkit/base/kellabstate.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
@@ -32,6 +33,11 @@ kelGraphicsTool::kelGraphicsTool() : painter_(new QPainter), brush_(Qt::black)
 {
     addDefaultFonts();
     sDefaultTool = this;
+    // The images a lab loaded into the default tool go with it.
+    kelLabState::add(&sDefaultTool, [] {
+        if (sDefaultTool)
+            sDefaultTool->clearImages();
+    });
 }
 
 kelGraphicsTool::~kelGraphicsTool()

@@ -1,5 +1,6 @@
 #include "toolkit/views/kelviewable.h"
 
+#include "toolkit/base/kellabstate.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
@@ -26,8 +27,9 @@ namespace {
 
 std::map<kelString, kelViewable*>& viewMap()
 {
-    static std::map<kelString, kelViewable*> views;
-    return views;
+    // The lab's view ids go with it.
+    static auto* views = kelLabState::keep(new std::map<kelString, kelViewable*>(), [](auto& v) { v.clear(); });
+    return *views;
 }
 
 const std::map<kelString, Qt::CursorShape>& cursorShapes()

@@ -1,5 +1,6 @@
 #include "toolkit/xml/kelxmldocument.h"
 
+#include "toolkit/base/kellabstate.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 
@@ -253,8 +254,12 @@ bool kelXMLDocument::load(const kelString& path, bool verbose, const kelString& 
         file.open(QIODevice::ReadOnly);
         parsed = parse(&file, verbose);
     }
-    if (parsed)
+    if (parsed) {
+        // The documents read for a lab are the lab's.
+        static const bool entered = (kelLabState::add(&sLoadedDocuments, clearLoadedDocuments), true);
+        (void)entered;
         sLoadedDocuments[path] = this;
+    }
     return parsed;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/access/accessmenucontroller.h"
 
+#include "app/core/labsession.h"
 #include "app/core/actionmanagerlink.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/broadcaster.h"
@@ -20,8 +21,9 @@ using NamedMenus = std::map<kelString, std::unique_ptr<AccessMenuItem>>;
 
 NamedMenus& namedMenus()
 {
-    static NamedMenus menus;
-    return menus;
+    static auto* menus = LabSession::keep(new NamedMenus(), [](NamedMenus& m) { m.clear(); },
+                                          LabSession::Stage::Windows);
+    return *menus;
 }
 
 AccessMenuController*& installedPanel()

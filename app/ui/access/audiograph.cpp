@@ -1,5 +1,6 @@
 #include "app/ui/access/audiograph.h"
 
+#include "app/core/labsession.h"
 #include "app/ui/access/navigationmenu.h"
 #include "app/ui/access/navigationmenuwindow.h"
 #include "app/ui/mainframe.h"
@@ -20,8 +21,11 @@ using LiveAudioGraphs = kelLiveInstances<AudioGraph>;
 
 AudioGraph*& activeSlot()
 {
-    static AudioGraph* active = nullptr;
-    return active;
+    // The lab's audible graphs go with it.
+    static auto* active = LabSession::keep(new AudioGraph*(nullptr), [](AudioGraph*&) {
+        AudioGraph::clearAudibleGraphs();
+    }, LabSession::Stage::Windows);
+    return *active;
 }
 
 QPointer<QMenu>& menuSlot()

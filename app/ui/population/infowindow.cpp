@@ -1,5 +1,6 @@
 #include "app/ui/population/infowindow.h"
 
+#include "app/core/labsession.h"
 #include "app/core/modelmanager.h"
 #include "app/core/modelreadgate.h"
 #include "app/core/nuveloapp.h"
@@ -37,8 +38,9 @@ namespace {
 
 std::map<kelString, std::unique_ptr<kelXMLElement>>& configurations()
 {
-    static std::map<kelString, std::unique_ptr<kelXMLElement>> stored;
-    return stored;
+    static auto* stored = LabSession::keep(new std::map<kelString, std::unique_ptr<kelXMLElement>>(),
+                                           [](auto& c) { c.clear(); }, LabSession::Stage::Windows);
+    return *stored;
 }
 
 kelString& currentName()
@@ -49,8 +51,10 @@ kelString& currentName()
 
 std::map<uint64_t, InfoWindow*>& openBySerial()
 {
-    static std::map<uint64_t, InfoWindow*> open;
-    return open;
+    // The lab's open info windows close with it.
+    static auto* open = LabSession::keep(new std::map<uint64_t, InfoWindow*>(),
+                                         [](auto&) { InfoWindow::deleteAll(); }, LabSession::Stage::Windows);
+    return *open;
 }
 
 int& windowCounter()

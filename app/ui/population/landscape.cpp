@@ -1,6 +1,6 @@
 #include "app/ui/population/landscape.h"
 
-#include "toolkit/text/kelwholenumber.h"
+#include "app/core/labsession.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscaperenderer.h"
 #include "engine/core/constructablemodel.h"
@@ -13,6 +13,7 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/events/listener.h"
+#include "toolkit/text/kelwholenumber.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/kelgradient.h"
 #include "toolkit/views/kelgraphicstool.h"
@@ -30,8 +31,9 @@ namespace {
 
 Landscape*& currentLandscape()
 {
-    static Landscape* landscape = nullptr;
-    return landscape;
+    static auto* landscape =
+        LabSession::keep(new Landscape*(nullptr), [](Landscape*& current) { current = nullptr; });
+    return *landscape;
 }
 
 // Event arguments keep their case when given as a map, and are lower-cased

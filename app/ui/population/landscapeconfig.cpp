@@ -3,6 +3,7 @@
 // draw order, tool looks and spawn spacings).
 #include "app/ui/population/landscape.h"
 
+#include "app/core/labsession.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscaperenderer.h"
 #include "app/ui/population/landscapesmartimage.h"
@@ -22,14 +23,13 @@ namespace {
 
 std::map<char, LandscapeDrawScale>& labDrawScales()
 {
-    static std::map<char, LandscapeDrawScale> table;
-    return table;
+    static auto* table = LabSession::keep(new std::map<char, LandscapeDrawScale>(), [](auto& t) { t.clear(); });
+    return *table;
 }
 
 bool& allowTransplantLastDefault()
 {
-    static bool allow = false;
-    return allow;
+    return LabSession::instance().settings().allowTransplantLastIndiv;
 }
 
 // An index character: the first character, the backquote for an empty text.

@@ -1,5 +1,6 @@
 #include "app/ui/population/landscapeoperations.h"
 
+#include "app/core/labsession.h"
 #include "app/ui/population/landscape.h"
 
 #include "app/ui/drawtool.h"
@@ -22,23 +23,17 @@ namespace nuvelo {
 
 namespace {
 
-struct SpawnSettings
+// The lab chose them; they go back to none with it.
+LabSettings& spawnSettings()
 {
-    kelString species;
-    bool exterminateFirst = false;
-};
-
-SpawnSettings& spawnSettings()
-{
-    static SpawnSettings settings;
-    return settings;
+    return LabSession::instance().settings();
 }
 
 } // namespace
 
 void LandscapeOperations::setSpawnSpecies(const kelString& species, bool exterminateFirst)
 {
-    spawnSettings().species = species;
+    spawnSettings().spawnSpecies = species;
     spawnSettings().exterminateFirst = exterminateFirst;
 }
 
@@ -50,7 +45,7 @@ int LandscapeOperations::populateSelectionRect(const kelPosition& start, const k
         return 0;
     if (modelBusy())
         return 2;
-    Vantor::Species* species = model->getSpecies(spawnSettings().species);
+    Vantor::Species* species = model->getSpecies(spawnSettings().spawnSpecies);
     Vantor::SimulationSite* site = view_.getSimulationSite();
     if (!species || start.x > 9999.f || !site)
         return 0;

@@ -1,5 +1,6 @@
 #include "app/ui/population/zuveerorotemplates.h"
 
+#include "app/core/labsession.h"
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "toolkit/data/kelproperty.h"
@@ -17,8 +18,9 @@ namespace {
 
 std::map<kelString, std::unique_ptr<kelXMLElement>>& store()
 {
-    static std::map<kelString, std::unique_ptr<kelXMLElement>> templates;
-    return templates;
+    static auto* templates = LabSession::keep(new std::map<kelString, std::unique_ptr<kelXMLElement>>(),
+                                              [](auto& t) { t.clear(); });
+    return *templates;
 }
 
 std::unique_ptr<kelXMLElement> copyOf(const kelXMLElement* element)

@@ -146,10 +146,19 @@ public:
         return QProcess::execute("xdotool", QStringList{"key", "--delay", "80"} + names) == 0;
     }
 
+    // No picture when the window is gone: import may then wait for ever, so
+    // it is given 15 s.
     QImage screenshot(const QString& window, const QString& name)
     {
         const QString path = root() + "/" + name;
-        if (QProcess::execute("import", {"-window", window, path}) != 0)
+        QProcess import;
+        import.start("import", {"-window", window, path});
+        if (!import.waitForFinished(15000)) {
+            import.kill();
+            import.waitForFinished(5000);
+            return QImage();
+        }
+        if (import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0)
             return QImage();
         return QImage(path).convertToFormat(QImage::Format_RGB32);
     }

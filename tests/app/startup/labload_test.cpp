@@ -212,7 +212,7 @@ TEST(LabLoad, ClosingTheWindowFollowsTheLabsQuitAnswer)
     app->updateStartupModules(true);
     nuvelo::MainFrame* window = nuvelo::MainFrame::instance();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(runUntil([&] { return window->isVisible(); }));
+    ASSERT_TRUE(runUntilLabload([&] { return window->isVisible(); }));
     {
         QuitCanceller canceller;
         EXPECT_FALSE(window->close());
@@ -225,7 +225,7 @@ TEST(LabLoad, ClosingTheWindowFollowsTheLabsQuitAnswer)
 
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
-    ASSERT_TRUE(runUntil([&] { return app->isQuitting(); }));
+    ASSERT_TRUE(runUntilLabload([&] { return app->isQuitting(); }));
     EXPECT_EQ(ActionManager::existing(), nullptr);
 }
 
@@ -259,7 +259,7 @@ TEST(LabLoad, HeldActionsWaitForTheEndOfALoadWithASplashScreen)
     EXPECT_TRUE(splashSeen || app->getSplash()) << "the load shows the splash screen";
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(recorder.loadedAtThen[1], kelString()) << "the lab's action ran during the load";
-    ASSERT_TRUE(runUntil([] { return !holder("SawLoadEnd").isEmpty(); }));
+    ASSERT_TRUE(runUntilLabload([] { return !holder("SawLoadEnd").isEmpty(); }));
     EXPECT_EQ(holder("SawLoadEnd"), kelString("seen-yes"));
     EXPECT_TRUE(alerts.alerts.empty());
 
@@ -267,7 +267,7 @@ TEST(LabLoad, HeldActionsWaitForTheEndOfALoadWithASplashScreen)
     kelDataHolder::setDataHolderValue("LoadEnded", "", "");
     kelDataHolder::setDataHolderValue("SawLoadEnd", "", "");
     EXPECT_EQ(perform("action=loadexperiment*lab=demo_lab*scene=NO_SCENE"), 0);
-    ASSERT_TRUE(runUntil([] { return !holder("SawLoadEnd").isEmpty(); }));
+    ASSERT_TRUE(runUntilLabload([] { return !holder("SawLoadEnd").isEmpty(); }));
     EXPECT_EQ(holder("SawLoadEnd"), kelString("seen-yes"));
 }
 
@@ -287,7 +287,7 @@ TEST(LabLoad, ActionsRestartTheIdleTimeout)
     SampleBase base;
     StartedApp app(base);
     app->updateStartupModules(true);
-    ASSERT_TRUE(runUntil([] { return ActionManager::existing()->ownQueue()->empty(); }));
+    ASSERT_TRUE(runUntilLabload([] { return ActionManager::existing()->ownQueue()->empty(); }));
     struct Case {
         const char* text;
         int result;
@@ -313,7 +313,7 @@ TEST(LabLoad, ActionsRestartTheIdleTimeout)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         EXPECT_EQ(idle.count, 0) << "the timeout fired while actions came";
-        ASSERT_TRUE(runUntil([&] { return idle.count > 0; })) << "the timeout never fires";
+        ASSERT_TRUE(runUntilLabload([&] { return idle.count > 0; })) << "the timeout never fires";
     }
     // A stopped timer stays stopped.
     app->idleTimer().stop();
@@ -327,7 +327,7 @@ TEST(LabLoad, EnteringASceneFlashesTheWindow)
     SampleBase base;
     StartedApp app(base);
     app->updateStartupModules(true);
-    ASSERT_TRUE(runUntil([] { return ActionManager::existing()->ownQueue()->empty(); }));
+    ASSERT_TRUE(runUntilLabload([] { return ActionManager::existing()->ownQueue()->empty(); }));
     auto flashes = [] {
         int shown = 0;
         for (QWidget* widget : QApplication::topLevelWidgets())

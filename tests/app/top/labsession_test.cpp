@@ -1,9 +1,10 @@
 // The lab session: one call forgets what a lab left in the process-wide
 // tables and runs what objects with lab state of their own registered.
-#include "app/top/labsession.h"
+#include "app/core/labsession.h"
 
 #include "app/ui/population/zuveerorotemplates.h"
 #include "app/web/htmlpages.h"
+#include "toolkit/base/kellabstate.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using nuvelo::LabSession;
 
@@ -67,6 +70,29 @@ TEST(LabSession, RegisteredForgettersRunOnceAndMayLeaveWhileTheyRun)
     session.remove(&keys[0]);
     session.forget();
     EXPECT_EQ(first, 12);
+}
+
+// A table below the application enters itself with the toolkit; the
+// session forgets it with the views, in order of stage, and then puts back
+// what outlives the lab.
+TEST(LabSession, StagesRunInOrderWithTheToolkitsTablesAfterTheViews)
+{
+    LabSession& session = LabSession::instance();
+    std::vector<std::string> order;
+    int keys[6];
+    session.add(&keys[0], [&] { order.push_back("content"); });
+    session.add(&keys[1], [&] { order.push_back("models"); }, LabSession::Stage::Models);
+    session.addCleared(&keys[2], [&] { order.push_back("cleared"); });
+    kelLabState::add(&keys[3], [&] { order.push_back("toolkit"); });
+    session.add(&keys[4], [&] { order.push_back("views"); }, LabSession::Stage::Views);
+    session.add(&keys[5], [&] { order.push_back("actions"); }, LabSession::Stage::Actions);
+    session.settings().spawnSpecies = "Frog";
+    session.forget();
+    EXPECT_EQ(order, (std::vector<std::string>{"actions", "views", "toolkit", "cleared", "models", "content"}));
+    EXPECT_EQ(session.settings().spawnSpecies, kelString());
+    for (const int& key : keys)
+        session.remove(&key);
+    kelLabState::remove(&keys[3]);
 }
 
 TEST(LabSession, ALoadIsUnderWayForTheLifeOfItsMark)

@@ -33,6 +33,11 @@ kelFunction::~kelFunction()
             sFunctionMap.erase(it);
     }
     responders_.clear();
+    // The shared values outlive the function: they forget it now.
+    for (kelValue* value : getValues()) {
+        if (!ownsValue(value))
+            value->removeHolder(this);
+    }
     // The kelValueOwner part deletes the owned role values, the kelValue part
     // drops the links.
 }
@@ -201,11 +206,33 @@ bool kelFunction::bindRole(const kelString& lowerRole, kelValue* value, bool own
 
     // A value published by id may be bound to a second role of this function
     // as well; it must outlive its first role while the other still uses it.
-    if (previous && !isBoundToOtherRole(previous, lowerRole))
-        removeOwnedValue(previous, ownsValue(previous));
+    if (previous && !isBoundToOtherRole(previous, lowerRole)) {
+        const bool ownedBefore = ownsValue(previous);
+        if (!ownedBefore)
+            previous->removeHolder(this);
+        removeOwnedValue(previous, ownedBefore);
+    }
 
     addOwnedValue(value, owned);
+    if (!ownsValue(value) && value != this)
+        value->addHolder(this);
     return true;
+}
+
+void kelFunction::valueGone(kelValue* value)
+{
+    for (auto role = roleValues_.begin(); role != roleValues_.end();) {
+        if (role->second != value) {
+            ++role;
+            continue;
+        }
+        const auto member = roleMembers_.find(role->first);
+        if (member != roleMembers_.end())
+            *member->second = nullptr;
+        role = roleValues_.erase(role);
+    }
+    rolesStamp_ = kelTools::newChangeStamp();
+    removeOwnedValue(value, false);
 }
 
 bool kelFunction::isBoundToOtherRole(const kelValue* value, const kelString& exceptRole) const

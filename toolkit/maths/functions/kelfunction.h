@@ -10,6 +10,12 @@
 // rebound, shared values (bound by id) never do. The output value is owned.
 // Responders and the value manager are not owned.
 //
+// A shared value belongs to someone else (a rule's parameter) and may be
+// deleted first: the function holds it (kelValueHolder), and when it goes
+// every role it served is left unbound, its mirror null, so the next read of
+// that role reads as a missing value (0, an empty vector or text). Nothing
+// is looked up during an evaluation.
+//
 // Role names are case-insensitive: every role-name argument is lower-cased
 // before use, and the role maps are ordered by the lower-cased name.
 //
@@ -21,6 +27,7 @@
 
 #include "toolkit/text/kelstring.h"
 #include "toolkit/values/kelvalue.h"
+#include "toolkit/values/kelvalueholder.h"
 #include "toolkit/values/kelvalueowner.h"
 
 #include <cstdint>
@@ -31,7 +38,7 @@ class kelFunctionResponder;
 class kelValueManager;
 class kelXMLElement;
 
-class kelFunction : public kelValue, public kelValueOwner
+class kelFunction : public kelValue, public kelValueOwner, private kelValueHolder
 {
 public:
     kelFunction(const kelString& name, kelValueManager* manager);
@@ -126,6 +133,8 @@ protected:
     static std::map<kelString, kelFunction*> sFunctionMap;
 
 private:
+    // A shared value bound to roles is being deleted.
+    void valueGone(kelValue* value) override;
     bool bindRole(const kelString& lowerRole, kelValue* value, bool owned);
     bool isBoundToOtherRole(const kelValue* value, const kelString& exceptRole) const;
     void loadRoleElement(kelXMLElement* roleElement);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -209,6 +210,69 @@ TEST(KelFunction, APublishedRoleValueIsSharedByLaterElements)
     f->setData("s=7");
     EXPECT_FLOAT_EQ(roleValue(*f, "s"), 7);
     EXPECT_FLOAT_EQ(roleValue(*f, "b"), 5);
+}
+
+// A value bound by id belongs to someone else, who may delete it first: every
+// role it served is then unbound and reads as a missing value (0), whichever
+// way it was bound, and the function dying first leaves the value alone.
+TEST(KelFunction, ARoleWhoseSharedValueIsDeletedIsUnbound)
+{
+    struct Binding
+    {
+        const char* what;
+        bool fromXml;
+        bool twoRoles;
+    };
+    const Binding bindings[] = {
+        {"by ValueId", true, false},
+        {"by ValueId, in two roles", true, true},
+        {"by setValueForRole, not owned", false, false},
+    };
+    for (const Binding& b : bindings) {
+        SCOPED_TRACE(b.what);
+        TestValueManager manager;
+        auto* level = new kelFloatValue(6);
+        manager.addValueForId("level", level);
+        Xml element = exp().add(role("a", "0")).add(role("b", "0.25"));
+        if (b.fromXml)
+            element.add(roleById("s", "level"));
+        if (b.twoRoles)
+            element.add(roleById("c", "level"));
+        std::unique_ptr<kelFunction> f = make(std::move(element), &manager);
+        if (!b.fromXml) {
+            ASSERT_TRUE(f->setValueForRole("s", level, false));
+        }
+        ASSERT_EQ(f->getValueForRole("s"), level);
+        // s · n^(a·x + c) + b with a = 0: s · n^c + b.
+        EXPECT_FLOAT_EQ(read(*f), b.twoRoles ? 6 * float(std::pow(2.718, 6.0)) + 0.25f : 6.25f);
+        const uint64_t stamp = f->getRolesStamp();
+
+        delete level;
+        EXPECT_EQ(f->getValueForRole("s"), nullptr);
+        EXPECT_EQ(f->getValueForRole("c") != nullptr, !b.twoRoles);
+        EXPECT_NE(f->getRolesStamp(), stamp) << "a caller keeping the role must look again";
+        EXPECT_TRUE(std::find(f->getValues().begin(), f->getValues().end(), level) == f->getValues().end());
+        EXPECT_FLOAT_EQ(read(*f), 0.25f);
+        // The role takes a new binding as any other does.
+        ASSERT_TRUE(f->setValueForRole("s", new kelFloatValue(2), true));
+        EXPECT_FLOAT_EQ(read(*f), 2.25f);
+    }
+
+    // The function goes first: the value, deleted later, tells nobody.
+    TestValueManager manager;
+    auto* level = new kelFloatValue(6);
+    manager.addValueForId("level", level);
+    make(exp().add(roleById("s", "level")), &manager).reset();
+    delete level;
+
+    // A role rebound away from the shared value no longer hears of it.
+    auto* other = new kelFloatValue(1);
+    manager.addValueForId("other", other);
+    std::unique_ptr<kelFunction> f = make(exp().add(roleById("s", "other")), &manager);
+    auto* replacement = new kelFloatValue(3);
+    ASSERT_TRUE(f->setValueForRole("s", replacement, true));
+    delete other;
+    EXPECT_EQ(f->getValueForRole("s"), replacement);
 }
 
 TEST(KelFunction, IntervalsReplaceTheSamplingSteps)

@@ -1,0 +1,88 @@
+// One lab after another: lab A brings a view that listens for
+// "ExperimentLoaded", a spawn choice, crossing templates and an output log;
+// lab B, loaded from A by its action, has none of them. Nothing of A may run,
+// spawn or be drawn in B: A's listener does not hear B's load (its panel is
+// deleted later, after B's first broadcast), B's spawn tool has no species
+// and clears nothing, and A's templates and log are gone.
+#include "startup_fixture.h"
+
+#include "app/actions/actionmanager.h"
+#include "app/core/labsession.h"
+#include "app/core/tabledataformatter.h"
+#include "app/ui/population/zuveerorotemplates.h"
+#include "tests/support/alert_capture.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/io/kelfileutils.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using nuvelo::ActionManager;
+using nuvelo::LabSession;
+
+kelString heard() { return kelDataHolder::getDataHolderValue("HeardLoad", ""); }
+
+void settle()
+{
+    // The queued actions of a load run on the next passes of the loop.
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TEST(LabChange, NothingOfTheFirstLabRunsSpawnsOrDrawsInTheNext)
+{
+    BaseFolder base;
+    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
+                                         kelString::fromQString(base.root() + "/labs"), true));
+    base.replaceIn("labs/demo_lab/Section_0/interface.xml", "<Text>Run</Text>",
+                   "<Text>Run</Text><Listener><ListenerEvent><EventName>ExperimentLoaded</EventName>"
+                   "<Action>action=setdh*dh=HeardLoad*value=lab A</Action></ListenerEvent></Listener>");
+    base.replaceIn("labs/demo_lab/Section_0/interface.xml", " <Action>action=setdh*dh=LoadedAt",
+                   " <ZuveREroroTemplate><Species>Frog</Species></ZuveREroroTemplate>\n"
+                   " <Action>action=setspawnspecies*species=Default*exterminatefirst=true</Action>\n"
+                   " <Action>action=setdh*dh=LoadedAt");
+    AlertCapture alerts;
+    StartedApp app(base);
+    ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    settle();
+    ASSERT_EQ(heard(), kelString("lab A")) << "lab A's listener heard its own load";
+    ASSERT_EQ(nuvelo::ZuveREroroTemplates::count(), 1u);
+    ASSERT_EQ(nuvelo::TableDataFormatter::createdFormatters().size(), 1u);
+    ASSERT_EQ(LabSession::instance().settings().spawnSpecies, kelString("Default"));
+    ASSERT_TRUE(LabSession::instance().settings().exterminateFirst);
+
+    kelDataHolder::setDataHolderValue("HeardLoad", kelString(), "");
+    EXPECT_EQ(ActionManager::performActionStatic("action=loadexperiment*lab=two_sections*experiment=Section_0"),
+              0);
+    settle();
+    EXPECT_EQ(app->getCurrentModule(), kelString("two_sections"));
+    EXPECT_EQ(heard(), kelString()) << "lab A's listener ran in lab B";
+    EXPECT_EQ(nuvelo::ZuveREroroTemplates::count(), 0u);
+    EXPECT_TRUE(nuvelo::TableDataFormatter::createdFormatters().empty());
+    EXPECT_EQ(LabSession::instance().settings().spawnSpecies, kelString());
+    EXPECT_FALSE(LabSession::instance().settings().exterminateFirst);
+    EXPECT_TRUE(alerts.alerts.empty());
+}
+
+// A new kind of lab state is one table and its registration, in its own file
+// (here, this one): the session forgets it with the lab, and nothing else
+// learns of it.
+std::vector<int>& labNumbers()
+{
+    static auto* numbers = LabSession::keep(new std::vector<int>(), [](std::vector<int>& n) { n.clear(); });
+    return *numbers;
+}
+
+TEST(LabChange, ANewKindOfLabStateRegistersInItsOwnFile)
+{
+    labNumbers() = {1, 2, 3};
+    LabSession::instance().forget();
+    EXPECT_TRUE(labNumbers().empty());
+    labNumbers().push_back(4);
+    LabSession::instance().forget();
+    EXPECT_TRUE(labNumbers().empty()) << "a registration stays for every later lab";
+}
+
+} // namespace
