@@ -337,6 +337,7 @@ TEST_F(PageReachTest, NoChainLaunderedThroughCapturesOrGroupsLetsASecretOrAnothe
           {"GET", "/restservices/echo/{who}", {}}}},
     };
 
+    const kelString prefixBefore = kelDataHolder::getDataHolderValue("FileUrlPrefix");
     webtest::LogCapture log;
     std::vector<QJsonObject> answers;
     for (const Attempt& attempt : attempts) {
@@ -346,9 +347,11 @@ TEST_F(PageReachTest, NoChainLaunderedThroughCapturesOrGroupsLetsASecretOrAnothe
             EXPECT_FALSE(answers.back().value("state").toString().isEmpty()) << request.path.toStdString();
         }
     }
-    // The address the program builds from the laundered prefix holds none.
+    // The program sets the prefix its page addresses are built from, so the
+    // laundered capture never reaches it; and had it, it would hold no secret.
     const kelString address = kelDataHolder::getDataHolderValue("FileUrlPrefix") + "page.html";
-    EXPECT_TRUE(address.startsWith(kelString::fromQString(server + "/restservices/leak/"))) << address.constData();
+    EXPECT_EQ(prefixBefore + "page.html", address) << address.constData();
+    EXPECT_TRUE(log.contains("Refused to change the data holder \"FileUrlPrefix\"")) << log.lines.join("\n").toStdString();
     for (const QString& secret : forbidden)
         EXPECT_FALSE(address.toQString().contains(secret)) << address.constData();
 
