@@ -1,8 +1,8 @@
 #include "app/web/htmlviewwebengine.h"
 
-#include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/outbounddoor.h"
+#include "app/web/pagechannelrelay.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/kelproperty.h"
@@ -19,7 +19,6 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QWebChannel>
-#include <QWebEngineScript>
 #include <QtDebug>
 
 #include <memory>
@@ -55,11 +54,10 @@ HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
     setPage(page_);
     channel_ = new QWebChannel(page_);
     channel_->registerObject(QStringLiteral("kelHtmlObject"), getBridge());
-    page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
+    relay_ = std::make_unique<PageChannelRelay>(page_, channel_);
     for (const char* event : {"SceneEntered", "HtmlZoomChanged", "PdfFileSaved", "InstructionsPageRendered"})
         listenTo(event, Broadcaster::kAllModels);
     connect(this, &QWebEngineView::loadStarted, this, &HtmlViewWebEngine::onLoadStarted);
-    connect(this, &QWebEngineView::urlChanged, this, &HtmlViewWebEngine::onUrlChanged);
     connect(this, &QWebEngineView::loadFinished, this, &HtmlViewWebEngine::onLoadFinished);
     connect(this, &QWebEngineView::loadProgress, this, &HtmlViewWebEngine::onLoadProgress);
 }
@@ -81,17 +79,15 @@ bool HtmlViewWebEngine::getAccessibleText(kelString& text)
 void HtmlViewWebEngine::setUrl(const kelString& url)
 {
     speakableText_ = kNotReady;
-    const QUrl address(url.toQString());
-    attachChannel(ContentFolders::isTrustedPage(address));
-    load(address);
+    relay_->refresh();
+    load(QUrl(url.toQString()));
 }
 
 void HtmlViewWebEngine::setHtml(const kelString& html, const kelString& baseUrl)
 {
     speakableText_ = kNotReady;
     // Text handed in is no lab file, whatever its base address.
-    attachChannel(false);
-    page_->setHtml(html.toQString(), QUrl(baseUrl.toQString()));
+    page_->setHtml(html.toQString(), PageChannelRelay::handedTextAddress(QUrl(baseUrl.toQString())));
 }
 
 void HtmlViewWebEngine::reload()
@@ -190,26 +186,18 @@ bool HtmlViewWebEngine::filterNavigation(const QUrl& url, bool isMainFrame)
         return false;
     setLastAcceptedUrl(text);
     if (isMainFrame)
-        attachChannel(ContentFolders::isTrustedPage(url));
+        relay_->refresh();
     return true;
-}
-
-void HtmlViewWebEngine::attachChannel(bool attach)
-{
-    if (attach == channelInPageWorld_)
-        return;
-    channelInPageWorld_ = attach;
-    page_->setWebChannel(channel_, attach ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld);
 }
 
 bool HtmlViewWebEngine::isChannelAttached() const
 {
-    return channelInPageWorld_ && page_->webChannel() == channel_;
+    return page_->webChannel() == channel_ && showsTrustedPage();
 }
 
 bool HtmlViewWebEngine::showsTrustedPage() const
 {
-    return !loadFailed_ && HtmlView::showsTrustedPage();
+    return !loadFailed_ && !PageChannelRelay::isHandedText(url()) && HtmlView::showsTrustedPage();
 }
 
 void HtmlViewWebEngine::onLoadStarted()
@@ -218,13 +206,6 @@ void HtmlViewWebEngine::onLoadStarted()
     documentAtLoadStart_ = getBridge()->documentSerial();
     loadFailed_ = false;
     getBridge()->beginDocument();
-}
-
-void HtmlViewWebEngine::onUrlChanged(const QUrl& url)
-{
-    // History navigation and redirects change the address without asking
-    // the filter again for the document that comes.
-    attachChannel(!loadFailed_ && ContentFolders::isTrustedPage(url));
 }
 
 void HtmlViewWebEngine::onLoadProgress(int progress)
@@ -241,9 +222,8 @@ void HtmlViewWebEngine::onLoadFinished(bool ok)
         getBridge()->resumeDocument(documentAtLoadStart_);
         return;
     }
-    // An error page holds no transport, whatever address it shows.
+    // An error page is no lab page, whatever address it shows.
     loadFailed_ = !ok;
-    attachChannel(ok && ContentFolders::isTrustedPage(url()));
     applyZoom();
     if (firstLoad_) {
         // The page lays itself out again once it knows its real size.

@@ -4,19 +4,16 @@
 // filters every navigation through the action-link test, and does the
 // engine's part of loading, script, printing, zoom and speakable text.
 //
-// The channel stays on the page for the view's whole life: the engine hands
-// its transport only to documents created while a channel is set, so taking
-// it off for one page would leave every later page without it. What moves is
-// the script world the transport lives in: the page's own (main) world while
-// the main frame shows a trusted page (a file inside the labs folders, or
-// qrc:), an application world that page scripts cannot see for any other.
-// The world is chosen before a load the view starts, when a navigation is
-// accepted, and again whenever the main frame's address changes (a page
-// reached by Back or Forward from the context menu, a redirect) and when a
-// load fails (an error page is no lab page, whatever its address), so every
-// document has the transport its own address and load earn. The bridge still
-// refuses requests unless a trusted page is shown. Action links run only
-// from the main frame of a trusted page; others are refused and logged.
+// The channel stays on the page for the view's whole life, in a script
+// world page scripts cannot see; PageChannelRelay hands it to the document
+// only when that document is a lab page (a file inside the labs folders, or
+// qrc:), decided from the document's own address as it is created, so a web
+// page, an error page, about:blank or handed-in text holds no transport,
+// however it was reached, and a lab page reached by Back or Forward has its
+// bridge again. The bridge still refuses requests unless a trusted page is
+// shown (not an error page, nor text handed in at a lab page's address).
+// Action links run only from the main frame of a trusted page; others are
+// refused and logged.
 //
 // Every load starts a new document on the bridge (HtmlQtBridge), so late
 // answers reach only the document that asked.
@@ -34,11 +31,14 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <memory>
+
 class QWebChannel;
 
 namespace nuvelo {
 
 class HtmlViewWebEngine;
+class PageChannelRelay;
 
 class WebEnginePage : public QWebEnginePage
 {
@@ -78,8 +78,8 @@ public:
     // The navigation filter of the view's page; false refuses.
     bool filterNavigation(const QUrl& url, bool isMainFrame);
 
-    // Whether the page's scripts can reach the channel (a trusted page is
-    // shown or being loaded).
+    // Whether the document shown was handed the channel: the channel is on
+    // the page and the document is a trusted page.
     bool isChannelAttached() const;
     bool showsTrustedPage() const override;
     QWebChannel* channel() const { return channel_; }
@@ -100,7 +100,6 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void onLoadStarted();
-    void onUrlChanged(const QUrl& url);
     void onLoadFinished(bool ok);
     void onLoadProgress(int progress);
     void doPrint();
@@ -113,14 +112,11 @@ protected:
 
 private:
     void applyZoom();
-    // Puts the channel's transport where a page of this trust finds it (or
-    // does not).
-    void attachChannel(bool attach);
 
     quint64 serial_;
     WebEnginePage* page_ = nullptr;
     QWebChannel* channel_ = nullptr;
-    bool channelInPageWorld_ = false;
+    std::unique_ptr<PageChannelRelay> relay_;
     bool loadFailed_ = false;
     // What was shown when the current load started: a load that ends
     // without leaving it (a refused navigation) started no document.

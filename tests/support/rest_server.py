@@ -25,7 +25,9 @@ Control (never logged):
                                   answers for that path (and method, "*" for
                                   any), used in order, one per request: each
                                   {"status", "body", "reason", "silent",
-                                  "stall", "delay", "size"}; an entry with
+                                  "stall", "delay", "size", "location"}; an
+                                  entry with "location" sends that Location
+                                  header with its status (a redirect); an entry with
                                   only a delay is served as usual after it;
                                   "size" streams that many bytes of JSON
                                   text (in 64 KiB pieces, without a length)
@@ -113,11 +115,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_PATCH(self):
         self.serve()
 
-    def reply(self, status, body=b"", reason=None, content_type="application/json"):
+    def reply(self, status, body=b"", reason=None, content_type="application/json", location=None):
         if isinstance(body, str):
             body = body.encode()
         self.send_response(status, reason)
         self.send_header("Content-Type", content_type)
+        if location is not None:
+            self.send_header("Location", location)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command != "HEAD":
@@ -191,7 +195,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return False
         if "status" not in answer:
             return True
-        self.reply(answer["status"], answer.get("body", ""), answer.get("reason"))
+        self.reply(answer["status"], answer.get("body", ""), answer.get("reason"), location=answer.get("location"))
         return False
 
     def stream(self, size):

@@ -1,9 +1,10 @@
 // Answers belong to the document that asked, and a lab page keeps its bridge
 // however the student comes back to it: a slow REST answer is not given to
-// the page the view moved on to, a web page in between holds no channel
-// transport, a lab page reached by Back from the view's context menu (real
-// pointer clicks) answers again, and an answer past the size bound is
-// refused while it arrives.
+// the page the view moved on to; no untrusted document (a web page, an error
+// page, about:blank, handed-in text, a frame the lab page writes) holds any
+// channel transport; a lab page reached by Back or Forward from the view's
+// context menu (real pointer clicks) answers again; and an answer past the
+// size bound is refused while it arrives.
 #include "app/actions/actionmanager.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlviewwebengine.h"
@@ -14,15 +15,22 @@
 #include "toolkit/data/kelproperty.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using nuvelo::HtmlViewWebEngine;
 using resttest::RestPage;
@@ -62,9 +70,16 @@ protected:
 
     bool show(const QString& url, bool lab = true)
     {
-        if (!webtest::waitForLoad(view.get(), [&] { view->setUrl(kelString(url.toUtf8())); }))
+        if (!webtest::waitForLoad(view.get(), [&] { view->setUrl(kelString(url.toUtf8())); })) {
+            ADD_FAILURE() << "no load of " << url.toStdString() << " finished";
             return false;
-        return !lab || webtest::waitUntil([&] { return view->title() == "channel:ready"; });
+        }
+        if (!lab || webtest::waitUntil([&] { return view->title() == "channel:ready"; }))
+            return true;
+        ADD_FAILURE() << "the channel of " << url.toStdString() << " did not open; its title: "
+                      << view->title().toStdString() << "; its qt: "
+                      << webtest::evaluate(view->page(), "typeof qt").toString().toStdString();
+        return false;
     }
 
     void call(const QString& method, const QString& path, const QJsonObject& args)
@@ -101,6 +116,91 @@ protected:
         return false;
     }
 
+    // A web page that tells in its title whether its scripts found "qt".
+    static bool serveOutsidePage()
+    {
+        return RestServer::get().serveFile(
+            "/outside.html",
+            "<!doctype html><html><head><title>loading</title><script>"
+            "document.title = (typeof qt === 'undefined') ? 'outside:none' : 'outside:qt';"
+            "</script></head><body style='margin:0;background:#c00000'>web</body></html>");
+    }
+
+    // The lab page goes to the address itself.
+    void leaveBy(const QString& address)
+    {
+        webtest::evaluate(view->page(), "location.href = " + jsLiteral(address) + "; true");
+    }
+
+    // A real click of the button at the global point. xdotool's synchronous
+    // move waits for a motion that never comes when the pointer is there
+    // already, so the pointer is moved only when it is elsewhere.
+    static bool clickAt(const QPoint& at, int button)
+    {
+        QStringList args;
+        if (QCursor::pos() != at)
+            args << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y());
+        args << "click" << QString::number(button);
+        return QProcess::execute("xdotool", args) == 0;
+    }
+
+    bool click(const QPoint& point, int button) { return clickAt(view->mapToGlobal(point), button); }
+
+    // Opens the view's context menu with the pointer and clicks the item.
+    void pickFromContextMenu(QWebEnginePage::WebAction action)
+    {
+        ASSERT_TRUE(click(view->rect().center(), 3));
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(webtest::waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        QAction* item = view->page()->action(action);
+        ASSERT_TRUE(menu->actions().contains(item));
+        ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+        ASSERT_TRUE(clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()), 1));
+    }
+
+    // Whether the screen shows the colour in the view's middle (the picture
+    // is kept under the name in the temporary folder).
+    bool shows(const QColor& colour, const QString& name)
+    {
+        const QPoint middle = view->mapToGlobal(view->rect().center());
+        QImage shot;
+        const bool seen = webtest::waitUntil([&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return shot.pixelColor(middle) == colour;
+        });
+        shot.save(QDir::tempPath() + "/" + name + ".png");
+        return seen;
+    }
+
+    void expectOutsidePage(const QColor& colour, const QString& shot)
+    {
+        ASSERT_TRUE(webtest::waitUntil([&] { return view->title().startsWith("outside:"); }));
+        EXPECT_EQ(view->title(), "outside:none");
+        EXPECT_EQ(webtest::evaluate(view->page(), "typeof qt").toString(), "undefined");
+        EXPECT_FALSE(view->isChannelAttached());
+        EXPECT_TRUE(shows(colour, shot));
+    }
+
+    // The lab page is drawn, its channel opens, and an action it asks for
+    // is performed and answered; nothing of it is refused.
+    void expectLabPageAnswers(const char* step, const QColor& colour, const QString& shot)
+    {
+        SCOPED_TRACE(step);
+        webtest::LogCapture log;
+        ASSERT_TRUE(webtest::waitUntil([&] { return view->title() == "channel:ready"; }))
+            << view->title().toStdString();
+        EXPECT_TRUE(view->isChannelAttached());
+        EXPECT_TRUE(shows(colour, shot));
+        webtest::ActionRecorder recorder("runsimulation");
+        call("GET", "/performaction", {{"callbackId", "run"}, {"action", "action=runsimulation"}});
+        EXPECT_EQ(answer("run").value("state").toString(), "resolved");
+        EXPECT_EQ(recorder.performed.size(), 1u);
+        EXPECT_FALSE(log.contains("Refused page request")) << log.lines.join("\n").toStdString();
+    }
+
     std::unique_ptr<HtmlViewWebEngine> view;
     QString first;
     QString second;
@@ -123,55 +223,120 @@ TEST_F(PageDocumentTest, ASlowAnswerGoesOnlyToTheDocumentThatAsked)
     EXPECT_FALSE(answered("slow"));
 }
 
-// Disabled: a web page reached by a link from a lab page still finds the
-// channel's transport in its own script world ("outside:qt"), and the Back
-// item clicked here did not load the lab page again.
-TEST_F(PageDocumentTest, DISABLED_ALabPageReachedByBackFromTheContextMenuAnswers)
+// What no untrusted document may hold, each reached from a lab page: its
+// own scripts find no "qt" at all, and what it sends (a flood of requests
+// if it found a transport) reaches no bridge, so nothing is logged.
+TEST_F(PageDocumentTest, NoUntrustedDocumentHoldsTheTransport)
 {
-    ASSERT_TRUE(RestServer::get().serveFile(
-        "/outside.html",
-        "<!doctype html><html><head><title>outside</title><script>"
-        "document.title = (typeof qt === 'undefined') ? 'outside:none' : 'outside:qt';"
-        "</script></head><body style='background:#c00000'>web</body></html>"));
+    ASSERT_TRUE(serveOutsidePage());
+    const QString server = RestServer::get().httpUrl();
+    // What a document does when it finds a transport: ask the bridge again
+    // and again (an invoke by method name, as a hand-written page would).
+    const QString flood =
+        "(function () { var sent = 0; var t = window.qt && qt.webChannelTransport; if (t) {"
+        " for (var i = 0; i < 50; ++i) { t.send(JSON.stringify({type: 6, id: i, object: 'kelHtmlObject',"
+        " method: 'clientService', args: ['GET', '/echo', '{\"callbackId\":\"f' + i + '\",\"string\":\"x\"}', '']}));"
+        " ++sent; } } return (typeof qt) + ':' + ('qt' in window) + ':' + sent; })()";
+    struct Row
+    {
+        const char* name;
+        std::function<void()> go; // leaves the lab page
+        QString ownScripts;       // what the document's own scripts saw, "" when it runs none of ours
+        QString check;            // evaluated in the page's world once it is shown
+    };
+    const QString frameCheck =
+        "(function () { var f = document.createElement('iframe'); document.body.appendChild(f);"
+        " var d = f.contentDocument; d.open(); d.write('<script>window.seen = (typeof qt) + \":\" + (\"qt\" in window);"
+        " window.sent = 0; if (window.qt && qt.webChannelTransport) { qt.webChannelTransport.send(\"{}\"); window.sent = 1; }"
+        "</' + 'script>'); d.close(); return f.contentWindow.seen + ':' + f.contentWindow.sent; })()";
+    const std::vector<Row> rows = {
+        {"a web page reached by a link",
+         [&] { leaveBy(RestServer::get().httpUrl() + "/outside.html"); }, "outside:none", flood},
+        {"a redirect's error page at a lab page's address",
+         [&] {
+             RestServer::get().script("/redirect/lab", "GET",
+                                      QJsonArray{QJsonObject{{"status", 302}, {"location", first}}});
+             leaveBy(server + "/redirect/lab");
+         },
+         "", flood},
+        {"a redirect's error page at an unreachable address",
+         [&] {
+             RestServer::get().script("/redirect/nowhere", "GET",
+                                      QJsonArray{QJsonObject{{"status", 302}, {"location", "http://127.0.0.1:9/"}}});
+             leaveBy(server + "/redirect/nowhere");
+         },
+         "", flood},
+        {"an about:blank the lab page went to", [&] { leaveBy("about:blank"); }, "", flood},
+        {"text handed in with a lab page's base address",
+         [&] {
+             view->setHtml("<html><head><title>loading</title><script>document.title = 'text:' + (typeof qt);"
+                           "</script></head><body>text</body></html>",
+                           kelString(first.toUtf8()));
+         },
+         "text:undefined", flood},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(show(first));
+        ASSERT_EQ(webtest::evaluate(view->page(), "typeof qt").toString(), "object");
+        webtest::LogCapture log;
+        ASSERT_TRUE(webtest::waitForLoad(view.get(), row.go));
+        if (!row.ownScripts.isEmpty()) {
+            ASSERT_TRUE(webtest::waitUntil([&] { return view->title() != "loading"; }));
+            EXPECT_EQ(view->title(), row.ownScripts);
+        }
+        EXPECT_FALSE(view->isChannelAttached());
+        EXPECT_EQ(webtest::evaluate(view->page(), row.check).toString(), "undefined:false:0");
+        // Anything sent would have been refused by now: the lab page shown
+        // next asks and is answered after it.
+        ASSERT_TRUE(show(first));
+        call("GET", "/echo", {{"callbackId", "after"}, {"string", "x"}});
+        EXPECT_EQ(answer("after").value("state").toString(), "resolved");
+        EXPECT_FALSE(log.contains("Refused page request")) << log.lines.join("\n").toStdString();
+    }
+
+    // Nor does a frame the lab page writes into hold one of its own.
     ASSERT_TRUE(show(first));
-    ASSERT_TRUE(view->isChannelAttached());
-    // A link the page follows leads to a web page, which gets no transport.
-    webtest::LogCapture log;
-    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] {
-        webtest::evaluate(view->page(), "location.href = " + jsLiteral(RestServer::get().httpUrl() + "/outside.html") +
-                                            "; true");
-    }));
-    ASSERT_TRUE(webtest::waitUntil([&] { return view->title().startsWith("outside:"); }));
-    EXPECT_EQ(view->title(), "outside:none");
-    EXPECT_FALSE(view->isChannelAttached());
+    EXPECT_EQ(webtest::evaluate(view->page(), frameCheck).toString(), "undefined:false:0");
+}
 
-    // Back, as the student does it: the context menu, with the pointer.
-    const QPoint centre = view->mapToGlobal(view->rect().center());
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(centre.x()),
-                                            QString::number(centre.y()), "click", "3"}),
-              0);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(webtest::waitUntil([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu && menu->isVisible();
-    }));
-    QAction* back = view->page()->action(QWebEnginePage::Back);
-    ASSERT_TRUE(menu->actions().contains(back));
-    const QPoint item = menu->mapToGlobal(menu->actionGeometry(back).center());
-    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] {
-        QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(item.x()), QString::number(item.y()),
-                                      "click", "1"});
-    }));
-    ASSERT_TRUE(webtest::waitUntil([&] { return view->title() == "channel:ready"; }))
-        << view->title().toStdString();
-    EXPECT_EQ(view->url().toString(), first);
-    EXPECT_TRUE(view->isChannelAttached());
+// The student's way back to a lab page: a link followed with the pointer,
+// then "Back" and "Forward" from the view's context menu. The lab page is
+// drawn again, its channel opens and its requests are answered; the web
+// page in between is drawn and holds nothing of the channel.
+TEST_F(PageDocumentTest, ALabPageReachedByBackOrForwardFromTheContextMenuAnswers)
+{
+    ASSERT_TRUE(serveOutsidePage());
+    const QString outside = RestServer::get().httpUrl() + "/outside.html";
+    const QColor labBlue(0x20, 0x50, 0xc0);
+    const QColor webRed(0xc0, 0x00, 0x00);
 
-    webtest::ActionRecorder recorder("runsimulation");
-    call("GET", "/performaction", {{"callbackId", "run"}, {"action", "action=runsimulation"}});
-    EXPECT_EQ(answer("run").value("state").toString(), "resolved");
-    EXPECT_EQ(recorder.performed.size(), 1u);
-    EXPECT_FALSE(log.contains("Refused page request")) << log.lines.join("\n").toStdString();
+    // Back: the lab page, a link clicked with the pointer, the web page.
+    ASSERT_TRUE(show(first));
+    ASSERT_TRUE(shows(labBlue, "103d-lab-first"));
+    webtest::evaluate(view->page(), "var a = document.createElement('a'); a.href = " + jsLiteral(outside) +
+                                        "; a.style.cssText = 'display:block;height:100vh'; document.body.appendChild(a);"
+                                        " true");
+    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] { ASSERT_TRUE(click(view->rect().center(), 1)); }));
+    expectOutsidePage(webRed, "103d-web-after-link");
+    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] { pickFromContextMenu(QWebEnginePage::Back); }));
+    expectLabPageAnswers("back", labBlue, "103d-lab-after-back");
+
+    // Forward to the web page and Back again.
+    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] { pickFromContextMenu(QWebEnginePage::Forward); }));
+    expectOutsidePage(webRed, "103d-web-after-forward");
+    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] { pickFromContextMenu(QWebEnginePage::Back); }));
+    expectLabPageAnswers("back again", labBlue, "103d-lab-after-second-back");
+
+    // Forward: a web page first, the lab page after it, Back to the web
+    // page and Forward to the lab page.
+    ASSERT_TRUE(show(outside, false));
+    ASSERT_TRUE(show(second));
+    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] { pickFromContextMenu(QWebEnginePage::Back); }));
+    expectOutsidePage(webRed, "103d-web-after-back");
+    ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] { pickFromContextMenu(QWebEnginePage::Forward); }));
+    expectLabPageAnswers("forward", labBlue, "103d-lab-after-forward");
+    EXPECT_EQ(view->url().toString(), second);
 }
 
 TEST_F(PageDocumentTest, AnAnswerPastTheBoundIsRefusedWhileItArrives)
