@@ -64,7 +64,9 @@ TEST(PerformActionsTool, FilePromptsAnswerAtOnceWithoutAWindow)
         QElapsedTimer clock;
         clock.start();
         const ToolRun run = folder.run({"perform_actions", "-actions", action});
-        EXPECT_LT(clock.elapsed(), 2000);
+        // A prompt that waited for an answer would hang until the run is
+        // killed after a minute; the bound only tells that from a busy machine.
+        EXPECT_LT(clock.elapsed(), 15000);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out.count("Action failed with result 1: "), 1) << run.out.toStdString();
         EXPECT_EQ(folder.files(), QStringList());
