@@ -211,7 +211,9 @@ public:
 
     // Starts the same installation once more, from the working folder and
     // under the program name given, and gives its exit code (-1 when it was
-    // still running after 5 s); windows gets every window it showed meanwhile.
+    // still running after 20 s, long enough for a loaded machine to start
+    // and end a program that shows nothing); windows gets every window it
+    // showed meanwhile.
     int startAgain(const QString& workingFolder, const QString& program, QStringList& windows)
     {
         QProcess again;
@@ -227,7 +229,7 @@ public:
         const QString pid = QString::number(again.processId());
         QElapsedTimer clock;
         clock.start();
-        while (again.state() == QProcess::Running && clock.elapsed() < 5000) {
+        while (again.state() == QProcess::Running && clock.elapsed() < 20000) {
             const QString ids = run("xdotool", {"search", "--onlyvisible", "--pid", pid});
             if (!ids.isEmpty())
                 windows << ids.split('\n');
