@@ -73,8 +73,16 @@ TEST(AccessibleRunShStartOnNullSink, TheAlertAndTheMenusAreDrawnSpokenAndAnswere
     EXPECT_TRUE(heardSince(recorder, started)) << "the alert was not heard";
     ASSERT_TRUE(demo.keys(alert, {"Return"}));
 
-    // The lab opens, its page painted.
+    // The alert's window goes, and the lab opens, its page painted.
+    QElapsedTimer clock;
+    clock.start();
+    const auto alertShown = [&] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n').contains(alert);
+    };
+    while (clock.elapsed() < 30000 && alertShown())
+        QThread::msleep(200);
     const QString lab = demo.findWindow("Meadow", 30000, true);
+    ASSERT_NE(lab, alert) << "Return did not answer the alert";
     ASSERT_FALSE(lab.isEmpty()) << "no window titled \"Meadow\" opened after the alert";
     const QImage shown = waitForLabShown(demo, lab);
     ASSERT_GE(shown.height(), 700) << "the lab window did not show";
