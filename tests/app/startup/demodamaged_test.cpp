@@ -34,18 +34,11 @@ TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
 {
     const DamagedCopy& c = GetParam();
     DemoProgram demo;
-    const QString path = demo.root() + "/labs/meadow/Meadow/" + c.file;
+    const QString path = QString("labs/meadow/Meadow/") + c.file;
     if (!c.from) {
-        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::remove(demo.root() + "/" + path));
     } else {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(file.readAll());
-        file.close();
-        ASSERT_TRUE(text.contains(c.from));
-        text.replace(c.from, c.to);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
+        ASSERT_TRUE(demo.replaceIn(path, c.from, c.to));
     }
     demo.start();
 

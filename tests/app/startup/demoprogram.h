@@ -86,7 +86,27 @@ public:
 
     QString root() const { return dir_.path(); }
 
-    void start(const QStringList& extraEnv = {})
+    // Puts `to` in place of `from` everywhere in the file below the copy
+    // (false when the file does not hold `from`).
+    bool replaceIn(const QString& relative, const QString& from, const QString& to) const
+    {
+        QFile file(root() + "/" + relative);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        if (!text.contains(from))
+            return false;
+        text.replace(from, to);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+    }
+
+    // The entries of extraEnv ("NAME=value") are added to the program's
+    // environment. A program path given is started as it is written, from
+    // the working folder given (relative paths as a shell would take them);
+    // by default the link in bin/ is started by its absolute path.
+    void start(const QStringList& extraEnv = {}, const QString& program = QString(),
+               const QString& workingFolder = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", root() + "/home");
@@ -96,7 +116,9 @@ public:
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(root() + "/bin/nuvelo", QStringList());
+        if (!workingFolder.isEmpty())
+            process_.setWorkingDirectory(workingFolder);
+        process_.start(program.isEmpty() ? root() + "/bin/nuvelo" : program, QStringList());
         ASSERT_TRUE(process_.waitForStarted(10000));
     }
 
