@@ -1,10 +1,10 @@
 // A hostile downloaded module, as the program meets it: its archive put in
 // place in the download folder's labs by the program's own module installer,
 // then loaded as the running lab. Every place its files hold an action (the
-// top-level actions, a scene's enter action, a
-// button's action, a view's listener, a combo) tries to run a program or
-// write a file; each is a row of one table, refused with its logged line and
-// leaving no file. The same module's harmless actions still run.
+// top-level actions, a scene's enter action, a second section's enter
+// action, a button's action, a view's listener, a combo) tries to run a
+// program or write a file; each is a row of one table, refused with its
+// logged line and leaving no file. The same module's harmless actions still run.
 #include "startup_fixture.h"
 
 #include "app/actions/actionmanager.h"
@@ -71,6 +71,22 @@ QString hostileArchive(const QTemporaryDir& work, const QString& marks)
                 "listener</Action></ListenerEvent></Listener>");
     rewrite(module + "/scenes.xml", "<EnterSceneAction>action=setdh*dh=Entered*value=intro</EnterSceneAction>",
             "<EnterSceneAction>" + run + "scene</EnterSceneAction>");
+    // A second section, entered through its scene: its enter action runs on
+    // the change of section.
+    rewrite(module + "/scenes.xml", "</Scenes>", "<Scene><Id>later</Id></Scene></Scenes>");
+    rewrite(module + "/scene_list.xml", "</SceneList>",
+            "<Scene><Id>later</Id><Experiment>Section_1</Experiment></Scene></SceneList>");
+    rewrite(module + "/exps.xml", "</Exps>", "<Exp>Section_1</Exp></Exps>");
+    EXPECT_TRUE(QDir().mkpath(module + "/Section_1"));
+    EXPECT_TRUE(QFile::copy(module + "/Section_0/model.xml", module + "/Section_1/model.xml"));
+    QFile second(module + "/Section_1/interface.xml");
+    EXPECT_TRUE(second.open(QIODevice::WriteOnly));
+    second.write(("<Interface><MainPanel><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>200</Width>"
+                  "<Height>100</Height></ScreenRect></MainPanel>"
+                  "<EnterSectionAction>" + run + "section</EnterSectionAction>"
+                  "<EnterSectionAction>action=setdh*dh=hostile_section*value=yes</EnterSectionAction>"
+                  "</Interface>").toUtf8());
+    second.close();
     const QString archive = work.path() + "/hostile.zip";
     EXPECT_TRUE(JlCompress::compressDir(archive, work.path() + "/src", true));
     return archive;
@@ -112,6 +128,11 @@ TEST(DownloadedModuleOrigin, EveryActionPlaceOfADownloadedModuleIsRefused)
     ActionManager::performActionStatic("action=simulatebutton*buttonid=runButton");
     ActionManager::performActionStatic("action=broadcastmessage*eventid=HostileGo");
     ActionManager::performActionStatic("action=comboaction*id=hostileCombo");
+    // Last, as it replaces the first section's views.
+    ActionManager::performActionStatic("action=gotoscene*scene=later");
+    ASSERT_EQ(app->getCurrentExperiment(), kelString("Section_1"));
+    // The section's harmless enter action ran beside the refused one.
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("hostile_section"), "yes");
     qInstallMessageHandler(previous);
 
     struct Place
@@ -123,6 +144,7 @@ TEST(DownloadedModuleOrigin, EveryActionPlaceOfADownloadedModuleIsRefused)
     const std::vector<Place> places = {
         {"top-level action", "top", "runprocess"},   {"top-level action", "written", "textfile"},
         {"scene's enter action", "scene", "runprocess"},
+        {"section's enter action", "section", "runprocess"},
         {"button's action", "button", "runprocess"}, {"view's listener", "listener", "runprocess"},
         {"combo", "combo", "runprocess"},
     };

@@ -1,10 +1,11 @@
 // What a hostile lab page tries with the installed interface, in the real
 // web engine through its real bridge: storing its text as an installed
 // button's action and pressing the button (from the page, and with a real
-// pointer), and feeding an installed listener whose action pastes the
-// event's values. Every attempt is a row of one table; each is refused with
-// one logged line and leaves no file behind. The same routes with installed
-// text still work, and so does the page's own allowed work.
+// pointer), shelving it on an installed shelf and having the item performed
+// (by the page, and with a real pointer), and feeding an installed listener
+// whose action pastes the event's values. Every attempt is a row of one
+// table; each is refused with one logged line and leaves no file behind. The
+// same routes with installed text still work, and so does the page's own allowed work.
 #include "app/actions/actionmanager.h"
 #include "app/ui/drawtool.h"
 #include "tests/app/web/restsupport.h"
@@ -13,6 +14,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/button.h"
+#include "toolkit/views/kelshelf.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QDir>
@@ -60,6 +62,21 @@ protected:
         button->configureWithXML(element.get()); // as the interface loader configures a view
         ASSERT_EQ(kelViewable::findViewable("installedButton"), button.get());
         ASSERT_TRUE(xpointer::showAt(button.get(), QPoint(40, 40)));
+        // A shelf of the installed interface, its items drawn with an image of the lab.
+        for (const char* name : {"oo_up", "oo_down"}) {
+            auto* image = new QImage(40, 30, QImage::Format_ARGB32);
+            image->fill(QColor(0, 120, 0));
+            nuvelo::DrawTool::instance()->addImage(name, image);
+        }
+        const auto shelfElement = webtest::element(
+            "<Shelf><ViewId>installedShelf</ViewId>"
+            "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>300</Width><Height>50</Height></ScreenRect>"
+            "<ItemTemplate><Id>tab</Id><UpImage>oo_up</UpImage><DownImage>oo_down</DownImage>"
+            "<HotImage>oo_up</HotImage></ItemTemplate></Shelf>");
+        ASSERT_NE(shelfElement, nullptr);
+        shelf.reset(new kelShelf(nullptr, nuvelo::DrawTool::instance(), shelfElement.get()));
+        ASSERT_EQ(kelShelf::findShelf("installedShelf"), shelf.get());
+        ASSERT_TRUE(xpointer::showAt(shelf.get(), QPoint(40, 120)));
         const auto configuration = webtest::element(
             "<Listener><ListenerEvent><EventName>HostileRun</EventName>"
             "<Action>action=runprocess*cmd=ValueForKey(cmd)</Action></ListenerEvent>"
@@ -76,6 +93,7 @@ protected:
     void TearDown() override
     {
         listener.reset();
+        shelf.reset();
         button.reset();
         nuvelo::ActionManager::release();
         kelTools::setGuiMode(false);
@@ -90,10 +108,19 @@ protected:
 
     QString path(const QString& name) const { return folder.path() + "/" + name; }
     bool clickButton() { return xpointer::click(button.get(), QPoint(40, 15)); }
+    // A real click on the shelf's newest item.
+    bool clickNewestShelfItem()
+    {
+        if (shelf->getItems().empty())
+            return false;
+        QWidget* item = shelf->getItems().back()->getButton();
+        return xpointer::click(item, QPoint(item->width() / 2, item->height() / 2));
+    }
 
     QTemporaryDir folder;
     RestPage* page = nullptr;
     std::unique_ptr<nuvelo::Button> button;
+    std::unique_ptr<kelShelf> shelf;
     std::unique_ptr<InstalledListener> listener;
     int counter = 0;
 };
@@ -105,7 +132,8 @@ TEST_F(OutsideOriginTest, EveryRouteOfAPagesTextIntoInstalledContentIsRefused)
         const char* route;
         // Page requests, in order; MARK stands for the file the attempt would make.
         std::vector<QString> pageActions;
-        bool clickAfter; // a real click on the installed button follows
+        // What a real pointer does after the page's requests.
+        enum class Then { Nothing, ClickButton, ClickShelfItem } then;
         const char* refusedName;
     };
     const QString run = "action=runprocess#cmd=touch MARK";
@@ -113,17 +141,25 @@ TEST_F(OutsideOriginTest, EveryRouteOfAPagesTextIntoInstalledContentIsRefused)
         {"button action pressed by the page",
          {"action=addbuttonaction*actionbutton=installedButton*addaction=" + run,
           "action=simulatebutton*buttonid=installedButton"},
-         false, "runprocess"},
+         Attempt::Then::Nothing, "runprocess"},
         {"button action pressed by a real click",
-         {"action=addbuttonaction*actionbutton=installedButton*addaction=" + run}, true, "runprocess"},
+         {"action=addbuttonaction*actionbutton=installedButton*addaction=" + run}, Attempt::Then::ClickButton,
+         "runprocess"},
+        {"shelf item performed on shelving by the page",
+         {"action=addshelfaction*shelf=installedShelf*template=tab*label=Now*activate=true*addaction=" + run},
+         Attempt::Then::Nothing, "runprocess"},
+        {"shelf item performed by a real click",
+         {"action=addshelfaction*shelf=installedShelf*template=tab*label=Later"
+          "*addaction=action=textfile#path=MARK#writetext=x"},
+         Attempt::Then::ClickShelfItem, "textfile"},
         {"button action writing a file",
          {"action=addbuttonaction*actionbutton=installedButton*addaction=action=textfile#path=MARK#writetext=x",
           "action=simulatebutton*buttonid=installedButton"},
-         false, "textfile"},
+         Attempt::Then::Nothing, "textfile"},
         {"installed listener pasting the page's command",
-         {"action=broadcastmessage*eventid=HostileRun*cmd=touch MARK"}, false, "runprocess"},
+         {"action=broadcastmessage*eventid=HostileRun*cmd=touch MARK"}, Attempt::Then::Nothing, "runprocess"},
         {"installed listener pasting the page's path",
-         {"action=broadcastmessage*eventid=HostileWrite*path=MARK"}, false, "textfile"},
+         {"action=broadcastmessage*eventid=HostileWrite*path=MARK"}, Attempt::Then::Nothing, "textfile"},
     };
     int row = 0;
     for (const Attempt& attempt : attempts) {
@@ -134,8 +170,10 @@ TEST_F(OutsideOriginTest, EveryRouteOfAPagesTextIntoInstalledContentIsRefused)
             action.replace("MARK", mark);
             EXPECT_FALSE(perform(action).value("state").toString().isEmpty()) << action.toStdString();
         }
-        if (attempt.clickAfter) {
+        if (attempt.then == Attempt::Then::ClickButton) {
             ASSERT_TRUE(clickButton());
+        } else if (attempt.then == Attempt::Then::ClickShelfItem) {
+            ASSERT_TRUE(clickNewestShelfItem());
         }
         EXPECT_FALSE(QFile::exists(mark));
         EXPECT_TRUE(log.contains(QString("Refused action \"%1\" from a page: it is not allowed for outside content.")
