@@ -30,7 +30,6 @@ protected:
     void TearDown() override
     {
         host.reset();
-        nuvelo::DoStepper::clearRegistry();
         UiTest::TearDown();
     }
     TimestepLabel* makeLabel(const kelString& keys, const char* model = "Pond")

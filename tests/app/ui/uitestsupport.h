@@ -4,6 +4,7 @@
 // window, settings read by the window) as it found it.
 #pragma once
 
+#include "tests/app/core/fresh_session.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
 #include "tests/support/test_paths.h"
@@ -70,8 +71,7 @@ class UiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kelViewable::clearViewMap();
-        nuvelo::InterfacePanel::clearRadioGroups();
+        forgetLab();
         wasGui_ = kelTools::isGuiMode();
         // Made here, so that its missing-icon alert is not counted by tests.
         frame();
@@ -83,8 +83,7 @@ protected:
         kelTools::setGuiMode(wasGui_);
         for (const char* name : {"dev.mode", "enable.updates", "plinova.build", "fullscreen"})
             kelProperty::setProperty(name, "false");
-        nuvelo::InterfacePanel::clearRadioGroups();
-        kelViewable::clearViewMap();
+        forgetLab();
         settle();
     }
     // The main window, made fresh for the test.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/alert_capture.h"
+#include "tests/support/fresh_lab.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/kelgraphicstool.h"
@@ -95,12 +96,12 @@ protected:
     void SetUp() override
     {
         kelTools::setMouseMode("select");
-        kelViewable::clearViewMap();
+        forgetToolkitLab();
     }
     void TearDown() override
     {
         kelTools::setMouseMode("select");
-        kelViewable::clearViewMap();
+        forgetToolkitLab();
     }
     kelGraphicsTool tool;
     RecordingSink sink;

@@ -1,5 +1,6 @@
 #include "toolkit/xml/kelxmldocument.h"
 
+#include "tests/support/fresh_lab.h"
 #include "tests/support/test_paths.h"
 #include "tests/toolkit/xmltree.h"
 #include "toolkit/io/keltextfile.h"
@@ -481,7 +482,7 @@ private:
 
 TEST(KelXMLDocument, RegistryOfLoadedDocuments)
 {
-    kelXMLDocument::clearLoadedDocuments();
+    forgetToolkitLab();
     const kelString path = fixtureKelxmldocument("well-formed.xml");
     bool firstDeleted = false;
     bool secondDeleted = false;

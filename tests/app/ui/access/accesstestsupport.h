@@ -5,6 +5,7 @@
 // that is waiting in its own event loop.
 #pragma once
 
+#include "tests/app/core/fresh_session.h"
 #include "app/actions/actionmanager.h"
 #include "app/ui/access/accessmenucontroller.h"
 #include "toolkit/base/guimode.h"
@@ -89,7 +90,7 @@ protected:
         if (controller.inSession())
             controller.closeMenu();
         nuvelo::AccessMenuController::setPanel(nullptr);
-        nuvelo::AccessMenuController::clearMenus();
+        forgetLab();
         // Speech still under way when the process ends crashes the engine.
         kelSpeech::instance()->stop();
         nuvelo::ActionManager::release();

@@ -22,13 +22,11 @@ protected:
     void SetUp() override
     {
         HostedUiTest::SetUp();
-        AudioGraph::clearAudibleGraphs();
     }
     void TearDown() override
     {
         graphs.clear();
         selector.reset();
-        nuvelo::DoStepper::clearRegistry();
         kelProperty::setProperty("audible.menu", "");
         HostedUiTest::TearDown();
     }

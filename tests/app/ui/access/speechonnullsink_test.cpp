@@ -79,7 +79,6 @@ protected:
         if (!std::getenv("KEL_NULL_SINK"))
             GTEST_SKIP() << "needs the null sink: run through tests/support/with-null-sink.sh";
         HostedUiTest::SetUp();
-        AudioGraph::clearAudibleGraphs();
         kelProperty::setProperty("accessible.enabled", "true");
         kelDataHolder::setDataHolderValue("audible.enabled", "true");
         recorder = std::make_unique<SinkRecorder>(dir.path() + "/sink.raw");

@@ -60,7 +60,6 @@ protected:
     void TearDown() override
     {
         host.reset();
-        nuvelo::DoStepper::clearRegistry();
         sink.onAction = nullptr;
         nuvelo::ActionManager::instance()->registerAction("graphtest", nullptr);
         nuvelo::ActionManager::release();

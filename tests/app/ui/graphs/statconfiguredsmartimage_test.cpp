@@ -41,7 +41,6 @@ protected:
     void TearDown() override
     {
         view.reset();
-        nuvelo::DoStepper::clearRegistry();
         kelViewRendererFactory::setFactory(nullptr);
         UiTest::TearDown();
     }

@@ -31,7 +31,6 @@ protected:
     void TearDown() override
     {
         host.reset();
-        nuvelo::DoStepper::clearRegistry();
         UiTest::TearDown();
     }
     StatTable* load(const kelString& xml)

@@ -5,6 +5,7 @@
 #include "app/ui/population/infowindow.h"
 #include "app/ui/population/sequenceview.h"
 #include "app/ui/textchoicebutton.h"
+#include "tests/app/core/fresh_session.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 #include "toolkit/views/kellabel.h"
 #include "toolkit/views/kelmousemode.h"
@@ -41,8 +42,8 @@ protected:
     }
     void TearDown() override
     {
-        InfoWindow::deleteAll();
-        InfoWindow::clearConfigurations();
+        // The info windows go while the model they show still lives.
+        forgetLab();
         kelTools::setMouseMode("select");
         SequenceModelTest::TearDown();
     }

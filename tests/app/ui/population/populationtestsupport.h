@@ -5,6 +5,7 @@
 // manager for the actions the views post.
 #pragma once
 
+#include "tests/app/core/fresh_session.h"
 #include "app/actions/actionmanager.h"
 #include "app/core/actionmanagerlink.h"
 #include "app/core/dostepper.h"
@@ -68,14 +69,10 @@ protected:
         host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
         host->resize(1000, 1000);
         nuvelo::DrawTool* tool = nuvelo::DrawTool::instance();
-        tool->clearSpeciesConfigurations();
-        tool->clearSpeciesDrawOrders();
         tool->addImage("Rabbit_0", squareImage(5, Qt::red));
         tool->addImage("Rabbit_0S", squareImage(5, Qt::yellow));
         tool->addImage("Fox_0", squareImage(9, Qt::magenta));
         tool->addImage("Frog_0", squareImage(7, Qt::cyan));
-        nuvelo::Landscape::clearDrawScales();
-        nuvelo::Landscape::setSpawnSpecies("", false);
         alerts.alerts.clear();
     }
     void TearDown() override
@@ -86,10 +83,9 @@ protected:
             nuvelo::ActionSink::setInstance(&sink);
         }
         host.reset();
-        nuvelo::DrawTool::instance()->clearSpeciesConfigurations();
-        nuvelo::DrawTool::instance()->clearSpeciesDrawOrders();
+        // The default tool's images go with the lab only while it is the
+        // last tool made; the tests make others.
         nuvelo::DrawTool::instance()->clearImages();
-        nuvelo::DoStepper::clearRegistry();
         nuvelo::DragSource::setActive(nullptr);
         UiTest::TearDown();
     }

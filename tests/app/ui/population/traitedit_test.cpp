@@ -4,6 +4,7 @@
 // shows no value.
 #include "app/ui/actiontextedit.h"
 #include "app/ui/population/infowindow.h"
+#include "tests/app/core/fresh_session.h"
 #include "tests/app/ui/population/populationtestsupport.h"
 #include "toolkit/views/kellabel.h"
 
@@ -20,8 +21,8 @@ class TraitEdits : public SequenceModelTest
 protected:
     void TearDown() override
     {
-        InfoWindow::deleteAll();
-        InfoWindow::clearConfigurations();
+        // The info windows go while the model they show still lives.
+        forgetLab();
         SequenceModelTest::TearDown();
     }
     // Selects the field's text and types over it, then ends the edit: with

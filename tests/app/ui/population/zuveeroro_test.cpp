@@ -41,7 +41,6 @@ protected:
         model = manager.getModel("Zre");
         model->initialize();
         performPostedActions();
-        ZuveREroroTemplates::clearTemplates();
         std::unique_ptr<kelXMLElement> root(
             kelXMLDocument::loadRootElement(kelTest::dataPath("/population/zre_panel.xml")));
         ASSERT_TRUE(root);
@@ -55,7 +54,6 @@ protected:
         for (const kelString& name : kelStringVector(ZuveREroro::names()))
             if (ZuveREroro* panel = ZuveREroro::findByName(name))
                 delete panel->getWindow();
-        ZuveREroroTemplates::clearTemplates();
         PopulationTest::TearDown();
     }
 

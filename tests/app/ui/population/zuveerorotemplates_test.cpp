@@ -2,6 +2,7 @@
 // serve a species and trait, and the template file, which must stay inside
 // the labs folders.
 #include "app/ui/population/zuveerorotemplates.h"
+#include "tests/app/core/fresh_session.h"
 #include "tests/app/ui/uitestsupport.h"
 #include "toolkit/io/kelfileutils.h"
 
@@ -16,8 +17,8 @@ namespace {
 class ZuveREroroTemplatesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ZuveREroroTemplates::clearTemplates(); }
-    void TearDown() override { ZuveREroroTemplates::clearTemplates(); }
+    void SetUp() override { forgetLab(); }
+    void TearDown() override { forgetLab(); }
 
     static void write(const QString& path, const char* text)
     {
