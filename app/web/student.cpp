@@ -265,6 +265,15 @@ Student::TokenAnswer Student::requestToken(const kelString& password)
     --busy_;
     if (answer.status < 200 || answer.status > 299)
         return answer;
+    const int status = answer.status;
+    answer = parseTokenAnswer(body);
+    answer.status = status;
+    return answer;
+}
+
+Student::TokenAnswer Student::parseTokenAnswer(const QByteArray& body)
+{
+    TokenAnswer answer;
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject())
         return answer;

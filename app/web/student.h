@@ -174,7 +174,9 @@ public Q_SLOTS:
     void cancelRestCalls(HtmlQtBridge* bridge = nullptr);
     void forgetReply(QNetworkReply* reply);
 
-private:
+public:
+    // A token answer: the HTTP status, whether the body gave a token, the
+    // token and when it expires.
     struct TokenAnswer
     {
         int status = 0;
@@ -182,6 +184,12 @@ private:
         kelString token;
         QDateTime expiry;
     };
+    // Reads the body of a token answer ("access_token", and "expires_in" in
+    // seconds from now, a number or its text): an expiry held between now and
+    // an int's seconds from now, now for a past or unreadable lifetime.
+    static TokenAnswer parseTokenAnswer(const QByteArray& body);
+
+private:
     TokenAnswer requestToken(const kelString& password);
     bool verifyLocalPassword(const kelString& password, kelString* id) const;
     // Login of a listed user whose typed password differs from the stored one.

@@ -9,6 +9,7 @@
 // then fails at once too.
 #pragma once
 
+#include "app/web/student.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
@@ -45,6 +46,22 @@ inline void publishFolders(const Folders& folders)
     kelDataHolder::setProgramValue("CurrentModulePath", folders.module);
 }
 
+// Every server address and network check at a closed loopback port, with
+// one attempt and a short wait; again after an input whose properties may
+// have named others.
+inline void pointServersAtClosedPort()
+{
+    const kelString closed = "127.0.0.1:1";
+    kelProperty::setProperty("network.check.default", "tcp," + closed + ",1");
+    kelProperty::setProperty("proxy.enabled", "false");
+    kelProperty::setProperty("server.environment.list",
+                             "[{\"id\":\"fuzz\",\"url\":\"https://" + closed + "\"}]");
+    kelProperty::setProperty("rest.server", "https://" + closed);
+    kelProperty::setProperty("rest.timeout.secs", "1");
+    kelProperty::setProperty("rest.max.attempts", "1");
+    kelProperty::setProperty("runtime.update.url", "");
+}
+
 inline const Folders& setUp()
 {
     static const Folders folders = [] {
@@ -70,18 +87,22 @@ inline const Folders& setUp()
         kelTools::setGuiMode(false);
         kelTools::setAlertHandler([](const kelString&, const kelString&) {});
         publishFolders(made);
-        const kelString closed = "127.0.0.1:1";
-        kelProperty::setProperty("network.check.default", "tcp," + closed + ",1");
-        kelProperty::setProperty("proxy.enabled", "false");
-        kelProperty::setProperty("server.environment.list",
-                                 "[{\"id\":\"fuzz\",\"url\":\"https://" + closed + "\"}]");
-        kelProperty::setProperty("rest.server", "https://" + closed);
-        kelProperty::setProperty("rest.timeout.secs", "1");
-        kelProperty::setProperty("rest.max.attempts", "1");
-        kelProperty::setProperty("runtime.update.url", "");
+        pointServersAtClosedPort();
         return made;
     }();
     return folders;
+}
+
+// The session's user of the targets that read a user's files and answers:
+// "fuzzer" with the password "pw" and the id 7, not logged in; made once.
+inline nuvelo::Student* sessionUser()
+{
+    static nuvelo::Student* user = [] {
+        auto* made = new nuvelo::Student("fuzzer", "pw");
+        made->setUserId("7", nullptr);
+        return made;
+    }();
+    return user;
 }
 
 // Ends an input as the event loop would: what it posted is delivered and

@@ -7,7 +7,7 @@
 //   "storage"    a web storage document, parsed and loaded as the "global" scope;
 //   "values"     lines "key=value" set in the "global" scope, saved as its
 //                document (enciphered as the session writes it) and loaded again.
-// The session is the user "fuzzer" with the id 7, not logged in.
+// The session is appfuzz::sessionUser(): the user "fuzzer" with the id 7, not logged in.
 #include "app/web/restcall.h"
 #include "app/web/student.h"
 #include "app/web/webstorage.h"
@@ -23,11 +23,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const appfuzz::Folders& folders = appfuzz::setUp();
-    static nuvelo::Student* user = [] {
-        auto* made = new nuvelo::Student("fuzzer", "pw");
-        made->setUserId("7", nullptr);
-        return made;
-    }();
+    nuvelo::Student* user = appfuzz::sessionUser();
     kelString kind;
     kelString file;
     if (!appfuzz::firstLine(data, size, &kind, &file))
