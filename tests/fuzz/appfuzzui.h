@@ -1,18 +1,17 @@
 // The fuzz targets that build interface views: a plain top-level view of the
 // application's graphics tool to build them in, made afresh for every input
 // (the views of the last input go with it, and the main window if one was
-// made), with the process-wide view map and radio groups emptied. Offscreen;
-// the widgets are never shown on a screen. Web views are left out: the web
+// made), and what the input's lab brought is forgotten as a lab change
+// forgets it. Offscreen; the widgets are never shown on a screen. Web views are left out: the web
 // engine starts only on a real display and forks renderers, far beyond a
 // fuzzer's time for one input; inputs that name one are passed over.
 #pragma once
 
 #include "app/ui/drawtool.h"
-#include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/views/kelview.h"
-#include "toolkit/views/kelviewable.h"
 
+#include "tests/app/core/fresh_session.h"
 #include "tests/fuzz/appfuzz.h"
 
 #include <QCoreApplication>
@@ -29,8 +28,7 @@ public:
     {
         view_.reset();
         delete nuvelo::MainFrame::instance();
-        nuvelo::InterfacePanel::clearRadioGroups();
-        kelViewable::clearViewMap();
+        forgetLab();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

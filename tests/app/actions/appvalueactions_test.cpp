@@ -6,6 +6,7 @@
 #include "app/core/tabledataformatter.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
+#include "tests/app/core/fresh_session.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/data/kelfloatdata.h"
@@ -162,7 +163,7 @@ protected:
     void TearDown() override
     {
         graph.reset();
-        nuvelo::TableDataFormatter::deleteAll();
+        forgetLab();
         AppActionsTest::TearDown();
     }
     std::vector<float> column(int index)

@@ -10,13 +10,13 @@
 #include "app/ui/actiontextedit.h"
 #include "app/ui/drawtool.h"
 #include "engine/core/model.h"
+#include "tests/app/core/fresh_session.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldatapacket.h"
 #include "toolkit/data/keldatapacketsource.h"
 #include "toolkit/views/kelview.h"
-#include "toolkit/views/kelviewable.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QApplication>
@@ -71,7 +71,7 @@ class ValueRegistry : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kelViewable::clearViewMap();
+        forgetLab();
         wasGui_ = kelTools::isGuiMode();
         // The interface's actions (updateparameteredit) come with GUI mode.
         kelTools::setGuiMode(true);
@@ -85,7 +85,7 @@ protected:
         host.reset();
         ActionManager::release();
         kelTools::setGuiMode(wasGui_);
-        kelViewable::clearViewMap();
+        forgetLab();
     }
 
     // A fresh demo model as the default model "Meadow".

@@ -2,6 +2,7 @@
 #include "app/core/dostepper.h"
 
 #include "appcore_fixture.h"
+#include "tests/app/core/fresh_session.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/views/modeluser.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -32,7 +33,7 @@ struct SteppersOnTwoModels : ::testing::Test
         alphaUser.configure(element("<View><ModelId>Alpha</ModelId></View>").get());
         betaUser.configure(element("<View><ModelId>Beta</ModelId></View>").get());
     }
-    ~SteppersOnTwoModels() override { DoStepper::clearRegistry(); }
+    ~SteppersOnTwoModels() override { forgetLab(); }
 
     static std::unique_ptr<kelXMLElement> element(const char* xml)
     {

@@ -4,6 +4,7 @@
 
 #include "app/core/dostepper.h"
 #include "appcore_fixture.h"
+#include "tests/app/core/fresh_session.h"
 #include "engine/core/modelsite.h"
 #include "engine/core/simulationsite.h"
 #include "engine/core/species.h"
@@ -59,7 +60,7 @@ protected:
         model = loadAppModel("lab_model.xml");
         manager.addModel("Lab", model, true);
     }
-    void TearDown() override { TableDataFormatter::deleteAll(); }
+    void TearDown() override { forgetLab(); }
 
     std::unique_ptr<TableDataFormatter> make(const kelString& body)
     {

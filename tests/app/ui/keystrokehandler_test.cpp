@@ -41,7 +41,7 @@ protected:
     }
     void loadLabKeys(std::initializer_list<const char*> files)
     {
-        handler.clearKeystrokeActions();
+        forgetLab();
         for (const char* file : files)
             handler.loadKeystrokeActions(loadLab(file).get());
     }

@@ -42,7 +42,7 @@ protected:
             roots_.push_back(loadLab(file));
             roots.push_back(roots_.back().get());
         }
-        frame().clearCustomMenus();
+        forgetLab();
         return frame().loadCustomMenus(roots);
     }
     std::vector<std::unique_ptr<kelXMLElement>> roots_;
@@ -99,7 +99,7 @@ TEST_F(MainFrameTest, AudibleStandsBeforeHelp)
     };
     for (int lab = 0; lab < 3; ++lab) {
         SCOPED_TRACE(lab);
-        frame().clearCustomMenus();
+        forgetLab();
         frame().createMenus();
         nuvelo::AudioGraph::createAudibleMenu();
         EXPECT_EQ(bar(), (kelStringVector{"File", "Edit", "Tools", "Audible", "Help"}));

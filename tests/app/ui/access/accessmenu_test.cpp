@@ -440,7 +440,6 @@ TEST_F(MainMenuTest, TheLabsMenusAreTheNamedMenuMainMenu)
     EXPECT_EQ(file->entryAt(0)->text, "Save Notes");
     EXPECT_EQ(file->entryAt(0)->actions, kelStringVector{"action=savenotes*from=a"});
     EXPECT_EQ(menu->entryAt(1)->text, "Locked");
-    AccessMenuController::clearMenus();
 }
 
 } // namespace

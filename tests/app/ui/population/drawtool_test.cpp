@@ -75,7 +75,7 @@ TEST_F(DrawToolTest, PictureNamesFromSpeciesKeyAndTraitCodes)
         {nested.constData(), "white", 5.f, '0', {"Frog_0"}, {"Frog_0S"}},
     };
     for (const Case& c : cases) {
-        DrawTool::instance()->clearSpeciesConfigurations();
+        forgetLab();
         if (*c.codes)
             loadCodes(c.codes);
         UIIndividual record(frog(c.color, c.size), model, "");

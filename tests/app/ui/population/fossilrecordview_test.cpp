@@ -295,7 +295,6 @@ TEST_F(FossilRecordTest, AFossilsWindowShowsTheFossilAndStaysUntilTheRecordGoes)
     view->handleEvent(kelEvent("SimulationReset"), nullptr);
     settle();
     EXPECT_TRUE(nuvelo::InfoWindow::openWindows().empty());
-    nuvelo::InfoWindow::clearConfigurations();
 }
 
 } // namespace

@@ -236,7 +236,9 @@ TEST_F(LandscapeToolsTest, EachGesturePostsItsStringAndLeavesItsState)
         add("Rabbit", 10.f, 90.f); // (40, 40)
         add("Fox", 60.f, 40.f);    // (240, 240)
         add("Frog", 90.f, 10.f);   // (360, 360)
-        kelViewable::clearViewMap();
+        // Each row starts from a fresh lab with the fixture's images.
+        forgetLab();
+        addLabImages();
         Landscape* view = makeLandscape(kTools);
         ASSERT_TRUE(view);
         view->refresh();

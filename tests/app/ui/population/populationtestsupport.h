@@ -68,12 +68,17 @@ protected:
         model->initialize();
         host.reset(new kelView(nullptr, nuvelo::DrawTool::instance(), true));
         host->resize(1000, 1000);
+        addLabImages();
+        alerts.alerts.clear();
+    }
+    // The images the fixture's lab brings: a lab change forgets them.
+    static void addLabImages()
+    {
         nuvelo::DrawTool* tool = nuvelo::DrawTool::instance();
         tool->addImage("Rabbit_0", squareImage(5, Qt::red));
         tool->addImage("Rabbit_0S", squareImage(5, Qt::yellow));
         tool->addImage("Fox_0", squareImage(9, Qt::magenta));
         tool->addImage("Frog_0", squareImage(7, Qt::cyan));
-        alerts.alerts.clear();
     }
     void TearDown() override
     {

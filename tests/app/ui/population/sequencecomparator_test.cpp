@@ -102,7 +102,7 @@ TEST_F(SequenceComparatorTest, ColumnWidthsArePaddedWithTheFirstValue)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        kelViewable::clearViewMap();
+        forgetLab();
         SequenceComparator* view = standard(c.keys);
         ASSERT_TRUE(view);
         EXPECT_EQ(view->getColumnWidths(), c.widths);
@@ -390,7 +390,7 @@ TEST_F(SequenceComparatorTest, MissingKeysAlertOnceAndShowAnEmptyView)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        kelViewable::clearViewMap();
+        forgetLab();
         alerts.alerts.clear();
         SequenceComparator* view = comparator(c.keys);
         ASSERT_TRUE(view);
