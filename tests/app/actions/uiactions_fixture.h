@@ -7,6 +7,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/ui/interfacepanel.h"
 #include "app/ui/mainframe.h"
+#include "tests/app/core/fresh_session.h"
 #include "tests/support/alert_capture.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/base/guimode.h"
@@ -29,8 +30,8 @@ class UiActionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kelViewable::clearViewMap();
-        nuvelo::InterfacePanel::clearRadioGroups();
+        forgetLab();
+        addLabImages();
         wasGui_ = kelTools::isGuiMode();
         kelTools::setGuiMode(true);
         ASSERT_TRUE(downloads_.isValid());
@@ -52,12 +53,14 @@ protected:
         kelProperty::setProperty("dev.mode", "false");
         kelDataHolder::setProgramValue("DownloadDir", kelString());
         kelTools::setGuiMode(wasGui_);
-        nuvelo::InterfacePanel::clearRadioGroups();
-        kelViewable::clearViewMap();
+        forgetLab();
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
 
+    // The images the lab brings, added after the last lab is forgotten and
+    // before the interface that draws them loads.
+    virtual void addLabImages() {}
     // The interface the test loads, under tests/data.
     virtual const char* labFile() const { return "/app/uiactions/lab.xml"; }
 

@@ -26,7 +26,7 @@ namespace {
 class UiDisplayActionsTest : public UiActionsTest
 {
 protected:
-    void SetUp() override
+    void addLabImages() override
     {
         // The shelf's item template draws these; the note corner may use one.
         for (const auto& [name, colour] :
@@ -35,7 +35,6 @@ protected:
             image->fill(colour);
             nuvelo::DrawTool::instance()->addImage(name, image);
         }
-        UiActionsTest::SetUp();
     }
     const char* labFile() const override { return "/app/uiactions/displays.xml"; }
     nuvelo::Chart& chart() { return *view<nuvelo::Chart>("chart"); }
