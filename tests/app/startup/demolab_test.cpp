@@ -376,6 +376,27 @@ TEST(DemoCrossingOnXvfb, TheCrossingToolsViewsTakeNoPartInTheRunOrInSettling)
     auto* meadow = kelViewable::findViewableAs<nuvelo::Landscape>("meadow");
     ASSERT_NE(meadow, nullptr);
 
+    // Each parent dragged in with the pointer, as a student does. The drags
+    // come before any click: a press on the rabbit a click has just selected
+    // would be the second half of a double click, which arms no drag.
+    for (int which : {1, 2}) {
+        SCOPED_TRACE(which);
+        nuvelo::MateView* parent = cross->getParentView(which);
+        nuvelo::UIIndividual* chosen = rabbitOutside(meadow, cross->window()->frameGeometry());
+        ASSERT_NE(chosen, nullptr) << "no rabbit in reach";
+        const QPoint from =
+            meadow->mapToGlobal(QPoint(int(chosen->screenPosition.x), int(chosen->screenPosition.y)));
+        const QPoint to = parent->mapToGlobal(parent->rect().center());
+        QStringList arguments = moveTo(from);
+        arguments << "mousedown" << "1";
+        for (int i = 1; i <= 6; ++i)
+            arguments << moveTo(from + (to - from) * i / 6);
+        arguments << "mouseup" << "1";
+        ASSERT_TRUE(pointer(arguments));
+        EXPECT_TRUE(runUntil([&] { return inSite(parent->getOwnSiteName(), rabbit) == 1; }))
+            << "the rabbit was not dropped into the parent view";
+    }
+
     // A click selects a rabbit, which is then drawn in its selected picture.
     {
         nuvelo::UIIndividual* chosen = rabbitOutside(meadow, cross->window()->frameGeometry());
@@ -398,25 +419,6 @@ TEST(DemoCrossingOnXvfb, TheCrossingToolsViewsTakeNoPartInTheRunOrInSettling)
         };
         EXPECT_TRUE(runUntil([&] { return drawnSelected() > 0; })) << "the selected rabbit is not drawn";
         meadow->grab().save("/tmp/nuvelo_selected_rabbit.png");
-    }
-
-    // Each parent dragged in with the pointer, as a student does.
-    for (int which : {1, 2}) {
-        SCOPED_TRACE(which);
-        nuvelo::MateView* parent = cross->getParentView(which);
-        nuvelo::UIIndividual* chosen = rabbitOutside(meadow, cross->window()->frameGeometry());
-        ASSERT_NE(chosen, nullptr) << "no rabbit in reach";
-        const QPoint from =
-            meadow->mapToGlobal(QPoint(int(chosen->screenPosition.x), int(chosen->screenPosition.y)));
-        const QPoint to = parent->mapToGlobal(parent->rect().center());
-        QStringList arguments = moveTo(from);
-        arguments << "mousedown" << "1";
-        for (int i = 1; i <= 6; ++i)
-            arguments << moveTo(from + (to - from) * i / 6);
-        arguments << "mouseup" << "1";
-        ASSERT_TRUE(pointer(arguments));
-        EXPECT_TRUE(runUntil([&] { return inSite(parent->getOwnSiteName(), rabbit) == 1; }))
-            << "the rabbit was not dropped into the parent view";
     }
 
     // Some fifty steps of the model (the lab's 5 s): the parents neither breed
