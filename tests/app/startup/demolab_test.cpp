@@ -73,16 +73,6 @@ public:
     std::vector<kelEvent> events;
 };
 
-template <typename Condition>
-bool runUntil(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
-
 int timestep(Vantor::VisibleModel* model)
 {
     return int(model->getVisibleSimulationData()->getGlobalTimestep());

@@ -36,17 +36,6 @@ int perform(const kelString& text)
     return ActionManager::performActionStatic(text);
 }
 
-// Lets the step timer run until the condition holds (at most 10 s).
-template <typename Condition>
-bool runUntilLabload(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
-
 int timestepLabload(Vantor::VisibleModel* model)
 {
     return int(model->getVisibleSimulationData()->getGlobalTimestep());
@@ -122,7 +111,7 @@ TEST(LabLoad, StartsOnTheSampleLabAndEntersItsFirstScene)
     EXPECT_FALSE(kelProperty::getBoolProperty("dev.mode")) << "a lab cannot switch developer mode on";
     EXPECT_EQ(alerts.alerts.size(), 0u);
 
-    ASSERT_TRUE(runUntilLabload([] { return !holder("LoadedAt").isEmpty(); }));
+    ASSERT_TRUE(runUntil([] { return !holder("LoadedAt").isEmpty(); }));
     EXPECT_TRUE(ActionManager::existing()->ownQueue()->empty());
     Vantor::VisibleModel* model = app->getModel("Default");
     ASSERT_NE(model, nullptr);
@@ -130,7 +119,7 @@ TEST(LabLoad, StartsOnTheSampleLabAndEntersItsFirstScene)
     // The scene's combo resets the model and steps it five times.
     EXPECT_EQ(perform("action=gotoscene*scene=run"), 0);
     EXPECT_EQ(holder("CurrentScene", "scene"), kelString("run"));
-    ASSERT_TRUE(runUntilLabload([&] { return timestepLabload(model) >= 5 && !app->getRunState(model)->running; }));
+    ASSERT_TRUE(runUntil([&] { return timestepLabload(model) >= 5 && !app->getRunState(model)->running; }));
     EXPECT_EQ(timestepLabload(model), 5);
 }
 
@@ -144,12 +133,12 @@ TEST(LabLoad, RunControlOnTheLoadedModel)
     nuvelo::ModelRunState* state = app->getRunState(model);
 
     perform("action=runsimulation*mode=step*stepcount=4");
-    ASSERT_TRUE(runUntilLabload([&] { return timestepLabload(model) == 4 && !state->running; }));
+    ASSERT_TRUE(runUntil([&] { return timestepLabload(model) == 4 && !state->running; }));
     EXPECT_EQ(perform("action=runsimulation*mode=run*untilstep=4"), 1) << "not after the current step";
     EXPECT_FALSE(state->running);
     EXPECT_EQ(perform("action=runsimulation*mode=run*untilstep=5"), 0);
     EXPECT_EQ(state->stopStep, 5);
-    ASSERT_TRUE(runUntilLabload([&] { return !state->running; }));
+    ASSERT_TRUE(runUntil([&] { return !state->running; }));
     EXPECT_EQ(timestepLabload(model), 5);
 
     const std::pair<const char*, int> bad[] = {
@@ -212,7 +201,7 @@ TEST(LabLoad, ClosingTheWindowFollowsTheLabsQuitAnswer)
     app->updateStartupModules(true);
     nuvelo::MainFrame* window = nuvelo::MainFrame::instance();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(runUntilLabload([&] { return window->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return window->isVisible(); }));
     {
         QuitCanceller canceller;
         EXPECT_FALSE(window->close());
@@ -225,7 +214,7 @@ TEST(LabLoad, ClosingTheWindowFollowsTheLabsQuitAnswer)
 
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
-    ASSERT_TRUE(runUntilLabload([&] { return app->isQuitting(); }));
+    ASSERT_TRUE(runUntil([&] { return app->isQuitting(); }));
     EXPECT_EQ(ActionManager::existing(), nullptr);
 }
 
@@ -259,7 +248,7 @@ TEST(LabLoad, HeldActionsWaitForTheEndOfALoadWithASplashScreen)
     EXPECT_TRUE(splashSeen || app->getSplash()) << "the load shows the splash screen";
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(recorder.loadedAtThen[1], kelString()) << "the lab's action ran during the load";
-    ASSERT_TRUE(runUntilLabload([] { return !holder("SawLoadEnd").isEmpty(); }));
+    ASSERT_TRUE(runUntil([] { return !holder("SawLoadEnd").isEmpty(); }));
     EXPECT_EQ(holder("SawLoadEnd"), kelString("seen-yes"));
     EXPECT_TRUE(alerts.alerts.empty());
 
@@ -267,7 +256,7 @@ TEST(LabLoad, HeldActionsWaitForTheEndOfALoadWithASplashScreen)
     kelDataHolder::setDataHolderValue("LoadEnded", "", "");
     kelDataHolder::setDataHolderValue("SawLoadEnd", "", "");
     EXPECT_EQ(perform("action=loadexperiment*lab=demo_lab*scene=NO_SCENE"), 0);
-    ASSERT_TRUE(runUntilLabload([] { return !holder("SawLoadEnd").isEmpty(); }));
+    ASSERT_TRUE(runUntil([] { return !holder("SawLoadEnd").isEmpty(); }));
     EXPECT_EQ(holder("SawLoadEnd"), kelString("seen-yes"));
 }
 
@@ -287,7 +276,7 @@ TEST(LabLoad, ActionsRestartTheIdleTimeout)
     SampleBase base;
     StartedApp app(base);
     app->updateStartupModules(true);
-    ASSERT_TRUE(runUntilLabload([] { return ActionManager::existing()->ownQueue()->empty(); }));
+    ASSERT_TRUE(runUntil([] { return ActionManager::existing()->ownQueue()->empty(); }));
     struct Case {
         const char* text;
         int result;
@@ -313,7 +302,7 @@ TEST(LabLoad, ActionsRestartTheIdleTimeout)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         EXPECT_EQ(idle.count, 0) << "the timeout fired while actions came";
-        ASSERT_TRUE(runUntilLabload([&] { return idle.count > 0; })) << "the timeout never fires";
+        ASSERT_TRUE(runUntil([&] { return idle.count > 0; })) << "the timeout never fires";
     }
     // A stopped timer stays stopped.
     app->idleTimer().stop();
@@ -327,7 +316,7 @@ TEST(LabLoad, EnteringASceneFlashesTheWindow)
     SampleBase base;
     StartedApp app(base);
     app->updateStartupModules(true);
-    ASSERT_TRUE(runUntilLabload([] { return ActionManager::existing()->ownQueue()->empty(); }));
+    ASSERT_TRUE(runUntil([] { return ActionManager::existing()->ownQueue()->empty(); }));
     auto flashes = [] {
         int shown = 0;
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -396,7 +385,7 @@ TEST(Scenes, NavigationOverTwoSections)
     StartedApp app(base);
     app->updateStartupModules(true);
     app->loadModule("two_sections", "Section_0", "");
-    ASSERT_TRUE(runUntilLabload([&] { return app->getCurrentModule() == "two_sections"; }));
+    ASSERT_TRUE(runUntil([&] { return app->getCurrentModule() == "two_sections"; }));
     EXPECT_EQ(nuvelo::currentSceneEntry().sceneId, kelString("a1"));
 
     struct Step
@@ -455,7 +444,7 @@ TEST(Scenes, ASectionChangeInsideASectionChange)
     StartedApp app(base);
     app->updateStartupModules(true);
     app->loadModule("two_sections", "Section_0", "");
-    ASSERT_TRUE(runUntilLabload([&] { return app->getCurrentModule() == "two_sections"; }));
+    ASSERT_TRUE(runUntil([&] { return app->getCurrentModule() == "two_sections"; }));
     LoadWatcher watcher;
     ASSERT_TRUE(nuvelo::gotoScene("b2"));
     ASSERT_EQ(watcher.loads, kelStringVector({"Section_1"}));

@@ -7,13 +7,27 @@
 #include "tests/support/test_paths.h"
 #include "toolkit/base/guimode.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Lets the event loop (and so the step timer) run until the condition holds,
+// at most limitMs; the condition's last answer.
+template <typename Condition>
+bool runUntil(Condition condition, int limitMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
 
 inline kelString startupDataPath(const char* file)
 {

@@ -13,19 +13,7 @@
 #include "toolkit/views/button.h"
 #include "toolkit/views/keltextedit.h"
 
-#include <QElapsedTimer>
-
 namespace {
-
-template <typename Condition>
-bool runUntilYesNo(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
 
 const char* const kYesNoModel =
     "<FenwoldModel><ModelName>Default</ModelName><Site><SiteName>Site1</SiteName></Site>"
@@ -75,7 +63,7 @@ TEST(YesNoLab, TheLabsKeysReadYesAndTrueAsTheirFilesExpect)
     StartedApp app(base);
     ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
     app->updateStartupModules(true);
-    ASSERT_TRUE(runUntilYesNo([] { return nuvelo::ActionManager::existing()->ownQueue()->empty(); }));
+    ASSERT_TRUE(runUntil([] { return nuvelo::ActionManager::existing()->ownQueue()->empty(); }));
     EXPECT_TRUE(alerts.alerts.empty()) << alerts.alerts.front().second.constData();
 
     // A bool parameter's value child is an element's yes/no: only a first t.
