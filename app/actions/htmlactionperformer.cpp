@@ -243,7 +243,13 @@ int HtmlActionPerformer::printHtmlFile(Action& action)
     if (!view || !view->webPage())
         return 1;
     QEventLoop loop;
-    QObject::connect(view->webPage(), &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
+    // A load that ends without the page (one the engine dropped is made
+    // again) is not the page to print; the bound ends the wait for a page
+    // that never comes.
+    QObject::connect(view->webPage(), &QWebEnginePage::loadFinished, &loop, [&loop](bool ok) {
+        if (ok)
+            loop.quit();
+    });
     QTimer::singleShot(kPrintLoadWaitMs, &loop, &QEventLoop::quit);
     view->loadPage(url, kelString(), kelString(), true);
     loop.exec();

@@ -71,7 +71,11 @@ AccessMenuHtmlPanel::AccessMenuHtmlPanel(kelViewable* parent)
     listenTo("UserTextUpdated", Broadcaster::kAllModels);
     setAutoFillBackground(false);
     QWebEngineView::hide();
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        // A load that ended without the menu page (one the engine dropped,
+        // which the view makes again) leaves the scripts for the page.
+        if (!ok)
+            return;
         pageLoaded_ = true;
         kelStringVector scripts;
         scripts.swap(waiting_);

@@ -1,5 +1,6 @@
 #include "app/web/htmlviewwebengine.h"
 
+#include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/outbounddoor.h"
 #include "app/web/pagechannelrelay.h"
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QWebChannel>
+#include <QWebEngineHistory>
 #include <QtDebug>
 
 #include <memory>
@@ -42,9 +44,9 @@ QWidget* widgetOf(kelViewable* parent)
 
 WebEnginePage::WebEnginePage(HtmlViewWebEngine* view) : QWebEnginePage(view), view_(view) {}
 
-bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    return view_->filterNavigation(url, isMainFrame);
+    return view_->filterNavigation(url, type, isMainFrame);
 }
 
 HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
@@ -169,25 +171,73 @@ kelPosition HtmlViewWebEngine::mapToGlobalPoint(const kelPosition& position) con
     return kelPosition(float(global.x()), float(global.y()));
 }
 
-bool HtmlViewWebEngine::filterNavigation(const QUrl& url, bool isMainFrame)
+namespace {
+DroppedLoad::Way wayOf(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+        case QWebEnginePage::NavigationTypeBackForward: return DroppedLoad::Way::Back;
+        case QWebEnginePage::NavigationTypeReload: return DroppedLoad::Way::Reload;
+        case QWebEnginePage::NavigationTypeFormSubmitted: return DroppedLoad::Way::FormSubmission;
+        default: return DroppedLoad::Way::Load;
+    }
+}
+} // namespace
+
+bool HtmlViewWebEngine::filterNavigation(const QUrl& url, QWebEnginePage::NavigationType type,
+                                         bool isMainFrame)
 {
     kelString text = kelString::fromQString(url.toString());
-    if (getLinkAction(text)) {
-        if (isMainFrame && showsTrustedPage())
-            runLinkAction(text);
-        else
-            qWarning("Refused page link %s from %s %s", url.toString().toUtf8().constData(),
-                     isMainFrame ? "untrusted page" : "a subframe of",
-                     currentUrl().constData());
+    const bool accepted = [&] {
+        if (getLinkAction(text)) {
+            if (isMainFrame && showsTrustedPage())
+                runLinkAction(text);
+            else
+                qWarning("Refused page link %s from %s %s", url.toString().toUtf8().constData(),
+                         isMainFrame ? "untrusted page" : "a subframe of", currentUrl().constData());
+            return false;
+        }
+        // An address holding a secret goes nowhere, whoever built it.
+        return OutboundDoor::admitsAddress("a page load", text);
+    }();
+    if (accepted)
+        setLastAcceptedUrl(text);
+    if (!isMainFrame)
+        return accepted;
+    if (!accepted) {
+        droppedLoad_.refused();
         return false;
     }
-    // An address holding a secret goes nowhere, whoever built it.
-    if (!OutboundDoor::admitsAddress("a page load", text))
-        return false;
-    setLastAcceptedUrl(text);
-    if (isMainFrame)
-        relay_->refresh();
+    relay_->refresh();
+    if (type != QWebEnginePage::NavigationTypeRedirect) {
+        DroppedLoad::Way way = wayOf(type);
+        // The history says which way a history navigation went.
+        if (way == DroppedLoad::Way::Back && history()->canGoForward() && history()->forwardItem().url() == url)
+            way = DroppedLoad::Way::Forward;
+        droppedLoad_.accepted(url, way, ContentFolders::isTrustedPage(url));
+    }
     return true;
+}
+
+void HtmlViewWebEngine::retryDroppedLoad(const DroppedLoad::Retry& retry)
+{
+    droppedLoad_.retrying(retry);
+    QWebEngineHistory* pages = history();
+    switch (retry.way) {
+        case DroppedLoad::Way::Back:
+            if (pages->canGoBack() && pages->backItem().url() == retry.url)
+                return pages->back();
+            break;
+        case DroppedLoad::Way::Forward:
+            if (pages->canGoForward() && pages->forwardItem().url() == retry.url)
+                return pages->forward();
+            break;
+        case DroppedLoad::Way::Reload:
+            if (url() == retry.url)
+                return QWebEngineView::reload();
+            break;
+        default: break;
+    }
+    load(retry.url);
 }
 
 bool HtmlViewWebEngine::isChannelAttached() const
@@ -202,6 +252,7 @@ bool HtmlViewWebEngine::showsTrustedPage() const
 
 void HtmlViewWebEngine::onLoadStarted()
 {
+    droppedLoad_.started();
     urlAtLoadStart_ = url();
     documentAtLoadStart_ = getBridge()->documentSerial();
     loadFailed_ = false;
@@ -216,9 +267,33 @@ void HtmlViewWebEngine::onLoadProgress(int progress)
 
 void HtmlViewWebEngine::onLoadFinished(bool ok)
 {
-    if (!ok && url() == urlAtLoadStart_ && !urlAtLoadStart_.isEmpty()) {
-        // The load was refused or stopped: the page shown is still the one
-        // that was there.
+    // Nothing new is shown: the document of before stays (none, for a
+    // view's first load).
+    const bool nothingShown = !ok && url() == urlAtLoadStart_;
+    const bool oldDocumentStays = nothingShown && !urlAtLoadStart_.isEmpty();
+    DroppedLoad::Retry retry;
+    switch (droppedLoad_.finished(ok, nothingShown, retry)) {
+        case DroppedLoad::Outcome::Dropped: {
+            qWarning("The web engine dropped the load of %s in view %s; it is loaded again",
+                     retry.url.toString().toUtf8().constData(), getViewId().constData());
+            // After the engine's own handling of the end, not inside it.
+            const quint64 serial = serial_;
+            QTimer::singleShot(0, this, [this, serial, retry] {
+                if (isLiveView(serial))
+                    retryDroppedLoad(retry);
+            });
+            break;
+        }
+        case DroppedLoad::Outcome::GaveUp:
+            qWarning("The web engine dropped the load of %s in view %s %d times; the page before stays",
+                     retry.url.toString().toUtf8().constData(), getViewId().constData(),
+                     DroppedLoad::kMostRetries + 1);
+            break;
+        case DroppedLoad::Outcome::Ended: break;
+    }
+    if (oldDocumentStays) {
+        // The load was refused, stopped or dropped: the page shown is still
+        // the one that was there.
         getBridge()->resumeDocument(documentAtLoadStart_);
         return;
     }

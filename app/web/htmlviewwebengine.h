@@ -16,7 +16,8 @@
 // refused and logged.
 //
 // Every load starts a new document on the bridge (HtmlQtBridge), so late
-// answers reach only the document that asked.
+// answers reach only the document that asked. A lab page's load that the
+// engine drops without a word is made again (DroppedLoad).
 //
 // Answers that arrive later from the engine (plain text, PDF bytes) carry
 // the view's serial number and are dropped when the view has gone: the set
@@ -26,6 +27,7 @@
 // page; the view's destructor deletes the channel. Main thread only.
 #pragma once
 
+#include "app/web/droppedload.h"
 #include "app/web/htmlview.h"
 
 #include <QWebEnginePage>
@@ -76,7 +78,7 @@ public:
     void requestSpeakableText() override;
 
     // The navigation filter of the view's page; false refuses.
-    bool filterNavigation(const QUrl& url, bool isMainFrame);
+    bool filterNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
 
     // Whether the document shown was handed the channel: the channel is on
     // the page and the document is a trusted page.
@@ -112,6 +114,8 @@ protected:
 
 private:
     void applyZoom();
+    // Makes a lab page's load again that the engine dropped.
+    void retryDroppedLoad(const DroppedLoad::Retry& retry);
 
     quint64 serial_;
     WebEnginePage* page_ = nullptr;
@@ -124,6 +128,7 @@ private:
     quint64 documentAtLoadStart_ = 0;
     kelString speakableText_ = kNotReady;
     bool firstLoad_ = true;
+    DroppedLoad droppedLoad_;
 };
 
 } // namespace nuvelo

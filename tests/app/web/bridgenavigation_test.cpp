@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QWebEnginePage>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +162,102 @@ TEST_F(BridgeNavigationTest, LabPageAfterAWebPageFirstGetsItsBridge)
 {
     expectOutsidePageReachesNothing();
     expectLabPageAnswers("lab page after a first web page");
+}
+
+// The engine now and then ends a cross-site navigation before it commits
+// anything, when the navigation's new frame lands in the renderer process
+// that the last lab page left while that process is on its way out: the
+// document of before stays and nothing says why. That race cannot be made
+// to happen on demand, so each row ends the navigation the same way, by the
+// engine's own Stop as the load starts, as often as the row says; the lab
+// page must still be shown with its bridge, and only a lab page is loaded
+// again, at most twice.
+TEST_F(BridgeNavigationTest, ALabPageLoadTheEngineDropsIsMadeAgain)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void()> before; // what the view shows first
+        std::function<void()> go;     // the navigation the engine drops
+        int drops;
+        bool shown; // the lab page is shown in the end
+    };
+    const auto handedText = [&] {
+        ASSERT_TRUE(webtest::waitForLoad(view.get(), [&] {
+            view->setHtml("<html><head><title>set:shown</title></head><body>text</body></html>", "");
+        }));
+    };
+    const auto webThenBack = [&] {
+        ASSERT_TRUE(show(labPage));
+        ASSERT_TRUE(show(webPage));
+    };
+    const auto toLab = [&] { view->setUrl(kelString(labPage.toUtf8())); };
+    const auto back = [&] { view->back(); };
+    const std::vector<Row> rows = {
+        {"after handed text, dropped once", handedText, toLab, 1, true},
+        {"after a web page, dropped twice", [&] { ASSERT_TRUE(show(webPage)); }, toLab, 2, true},
+        {"by Back from a web page, dropped once", webThenBack, back, 1, true},
+        {"after handed text, dropped three times", handedText, toLab, 3, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view = webtest::newView("NavView");
+        row.before();
+        const QString before = view->title();
+        webtest::LogCapture log;
+        int drops = 0;
+        const QMetaObject::Connection dropper =
+            QObject::connect(view.get(), &QWebEngineView::loadStarted, [&] {
+                if (drops < row.drops) {
+                    ++drops;
+                    view->page()->triggerAction(QWebEnginePage::Stop);
+                }
+            });
+        int ends = 0;
+        const QMetaObject::Connection counter =
+            QObject::connect(view.get(), &QWebEngineView::loadFinished, [&](bool) { ++ends; });
+        row.go();
+        // Each drop ends a load; a shown lab page ends one more.
+        ASSERT_TRUE(webtest::waitUntil([&] { return ends >= (row.shown ? row.drops + 1 : row.drops); }));
+        QObject::disconnect(dropper);
+        QObject::disconnect(counter);
+        EXPECT_EQ(drops, row.drops);
+        const QString again = "The web engine dropped the load of " + labPage;
+        if (row.shown) {
+            ASSERT_TRUE(webtest::waitUntil([&] { return view->title() == "channel:ready"; }))
+                << "title: " << view->title().toStdString();
+            EXPECT_EQ(log.lines.filter(again).size(), row.drops) << log.lines.join("\n").toStdString();
+            expectLabPageAnswers("the lab page afterwards");
+        } else {
+            // Nothing more is tried: the page before stays, and says so once.
+            EXPECT_EQ(view->title(), before);
+            EXPECT_EQ(log.lines.filter(again + " in view NavView 3 times").size(), 1)
+                << log.lines.join("\n").toStdString();
+        }
+    }
+}
+
+// A web page's load that ends without committing is the server's or the
+// engine's business: nothing is made again, and the lab page stays.
+TEST_F(BridgeNavigationTest, AWebPageLoadThatEndsIsNotMadeAgain)
+{
+    expectLabPageAnswers("the lab page first");
+    webtest::LogCapture log;
+    bool dropped = false;
+    const QMetaObject::Connection dropper = QObject::connect(view.get(), &QWebEngineView::loadStarted, [&] {
+        if (!dropped) {
+            dropped = true;
+            view->page()->triggerAction(QWebEnginePage::Stop);
+        }
+    });
+    // The view decides on a retry as the load ends, before this wait hears it.
+    ASSERT_TRUE(show(webPage));
+    QObject::disconnect(dropper);
+    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(log.contains("dropped the load")) << log.lines.join("\n").toStdString();
+    EXPECT_EQ(view->url().toString(), labPage);
+    expectLabPageAnswers("the lab page still answers");
+    EXPECT_FALSE(log.contains("dropped the load")) << log.lines.join("\n").toStdString();
 }
 
 } // namespace
