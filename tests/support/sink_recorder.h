@@ -3,9 +3,11 @@
 // a file, so that a test can tell whether something was heard since a point.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +49,18 @@ public:
             peak = std::max(peak, std::abs(int(sample)));
         }
         return peak;
+    }
+    // Waits (up to 20 s) for speech recorded since the position.
+    bool hearsSince(qint64 from) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            if (peakSince(from) > kHeard)
+                return true;
+            QThread::msleep(200);
+        }
+        return false;
     }
 
 private:

@@ -2,12 +2,11 @@
 
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/views/kelonscreen.h"
 #include "toolkit/views/kelprompts.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSplashScreen>
 #include <QThread>
 
@@ -31,14 +30,10 @@ void showAlertBox(const kelString& title, const kelString& message)
 {
     takeSplashDown();
     const bool swap = message.isEmpty();
-    QMessageBox box(QMessageBox::Information, swap ? QString() : title.toQString(),
-                    (swap ? title : message).toQString(), QMessageBox::Ok, nullptr,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize hint = box.sizeHint();
-        const QRect area = screen->geometry();
-        box.move(area.width() / 2 - hint.width() / 2, area.height() / 2 - hint.height() / 2);
-    }
+    // Centred on the primary screen once laid out for its text.
+    kelOnScreen<QMessageBox> box(QMessageBox::Information, swap ? QString() : title.toQString(),
+                                 (swap ? title : message).toQString(), QMessageBox::Ok, nullptr,
+                                 Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.exec();
 }
 

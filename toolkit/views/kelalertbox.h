@@ -1,5 +1,6 @@
 // The graphical form of kelTools::alert: a modal information box with one OK
-// button, centred on the primary screen.
+// button, centred on the primary screen and wholly inside its available
+// geometry however long the message (kelonscreen.h).
 //
 // guiAlert is the handler the launcher installs (kelTools::setAlertHandler)
 // when it starts the graphical application; it also prints the alert in the

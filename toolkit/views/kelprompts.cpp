@@ -3,6 +3,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/views/kelonscreen.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ kelString expand(const kelString& text)
 kelString askForText(QWidget* parent, const QString& windowTitle, const QString& label,
                      const QString& initial)
 {
-    QInputDialog dialog(parent);
+    kelOnScreen<QInputDialog> dialog(parent);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(windowTitle);
     dialog.setLabelText(label);
@@ -51,16 +52,20 @@ kelString askFromList(const kelString& title, const kelStringVector& answers,
     if (sort)
         items.sort(Qt::CaseSensitive);
     const int current = std::max(0, items.indexOf(defaultAnswer.toQString()));
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(nullptr, QString(), title.toQString(), items, current, false, &ok);
-    return ok ? kelString::fromQString(chosen) : kelString();
+    kelOnScreen<QInputDialog> dialog;
+    dialog.setLabelText(title.toQString());
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(current));
+    if (dialog.exec() != QDialog::Accepted)
+        return kelString();
+    return kelString::fromQString(dialog.textValue());
 }
 
 kelString askWithButtons(const kelString& title, const kelStringVector& answers,
                          const kelString& defaultAnswer)
 {
-    QMessageBox box;
+    kelOnScreen<QMessageBox> box;
     box.setText(title.toQString());
     for (int i = int(answers.size()) - 1; i >= 0; --i) {
         const kelString& answer = answers[size_t(i)];
@@ -134,8 +139,8 @@ bool promptYesNo(const kelString& title, const kelString& question, bool default
     if (AccessiblePrompts* accessible = isGuiMode() ? accessiblePrompts() : nullptr) {
         yes = accessible->askOption(text, "No,Yes", defaultNo ? "No" : "Yes") == "Yes";
     } else if (isGuiMode()) {
-        QMessageBox box(QMessageBox::Question, windowTitle.toQString(), text.toQString(),
-                        QMessageBox::Yes | QMessageBox::No, parent);
+        kelOnScreen<QMessageBox> box(QMessageBox::Question, windowTitle.toQString(), text.toQString(),
+                                     QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
         yes = box.exec() == QMessageBox::Yes;
     }

@@ -13,7 +13,9 @@
 //
 // Main thread only. Each dialog is made for the call and gone when it
 // returns; its nested event loop keeps timers, repaints and queued signals
-// running while it waits. Titles, labels and defaults may hold data-holder
+// running while it waits. The text, yes/no and choice dialogs are placed
+// from their real size and stay wholly on the screen however long their
+// question (kelonscreen.h). Titles, labels and defaults may hold data-holder
 // macros, which are expanded before they are shown.
 #pragma once
 

@@ -17,29 +17,6 @@
 namespace demo {
 namespace {
 
-// The menu page draws its selected entry in this red; the engine's error
-// page for a file it cannot reach has none.
-const QRgb kSelectedEntry = qRgb(192, 0, 0);
-
-bool menuDrawn(const QImage& shot)
-{
-    return !shot.isNull() && pixelsNear(shot, shot.rect(), kSelectedEntry) > 500;
-}
-
-// Waits (up to 20 s) for the sink to carry speech recorded since the
-// position.
-bool heardSince(const SinkRecorder& recorder, qint64 from)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-        if (recorder.peakSince(from) > SinkRecorder::kHeard)
-            return true;
-        QThread::msleep(200);
-    }
-    return false;
-}
-
 TEST(AccessibleRunShStartOnNullSink, TheAlertAndTheMenusAreDrawnSpokenAndAnswered)
 {
     if (!std::getenv("KEL_NULL_SINK"))
@@ -49,14 +26,7 @@ TEST(AccessibleRunShStartOnNullSink, TheAlertAndTheMenusAreDrawnSpokenAndAnswere
                                "<Property><Name>accessible.enabled</Name><Value>true</Value></Property>"
                                "</Properties>"));
     ASSERT_TRUE(demo.replaceIn("labs/meadow/Meadow/interface.xml", "Graph>", "Grap>"));
-    // A checkout: the content reached through its labs link, the program
-    // where the build puts it.
-    const QString checkout = demo.root() + "/checkout";
-    ASSERT_TRUE(QDir(checkout).mkpath("build/app/core"));
-    ASSERT_TRUE(QFile::link("../labs", checkout + "/labs"));
-    ASSERT_TRUE(QFile::link(kelTest::nuveloBinary().toQString(), checkout + "/build/app/core/nuvelo"));
-    ASSERT_TRUE(QFile::copy(demo.root() + "/bin/windowtitlebar_icon32.png",
-                            checkout + "/build/app/core/windowtitlebar_icon32.png"));
+    const QString checkout = demo.makeCheckout();
 
     SinkRecorder recorder(demo.root() + "/sink.raw");
     ASSERT_TRUE(recorder.isRecording());
@@ -68,9 +38,9 @@ TEST(AccessibleRunShStartOnNullSink, TheAlertAndTheMenusAreDrawnSpokenAndAnswere
     const QString alert = demo.findWindow(".", 60000, true);
     ASSERT_FALSE(alert.isEmpty()) << "no window showed the alert; the program said:\n"
                                   << demo.output().toStdString();
-    const QImage alertShot = demo.screenshotOnce(alert, "alert.png", 30000, menuDrawn);
-    EXPECT_TRUE(menuDrawn(alertShot)) << "the alert's access menu is not drawn by the menu page";
-    EXPECT_TRUE(heardSince(recorder, started)) << "the alert was not heard";
+    const QImage alertShot = demo.screenshotOnce(alert, "alert.png", 30000, accessMenuDrawn);
+    EXPECT_TRUE(accessMenuDrawn(alertShot)) << "the alert's access menu is not drawn by the menu page";
+    EXPECT_TRUE(recorder.hearsSince(started)) << "the alert was not heard";
     ASSERT_TRUE(demo.keys(alert, {"Return"}));
 
     // The alert's window goes, and the lab opens, its page painted.
@@ -87,14 +57,14 @@ TEST(AccessibleRunShStartOnNullSink, TheAlertAndTheMenusAreDrawnSpokenAndAnswere
     const QImage shown = waitForLabShown(demo, lab);
     ASSERT_GE(shown.height(), 700) << "the lab window did not show";
     EXPECT_TRUE(showsText(shown, QRect(520, shown.height() - 300, 470, 290))) << "the lab's page is not painted";
-    EXPECT_FALSE(menuDrawn(shown)) << "a menu is still drawn over the lab";
+    EXPECT_FALSE(accessMenuDrawn(shown)) << "a menu is still drawn over the lab";
 
     // The lab's own access menu.
     const qint64 beforeMenu = recorder.position();
     ASSERT_TRUE(demo.keys(lab, {"F2"}));
-    const QImage menuShot = demo.screenshotOnce(lab, "lab-menu.png", 30000, menuDrawn);
-    EXPECT_TRUE(menuDrawn(menuShot)) << "the lab's access menu is not drawn by the menu page";
-    EXPECT_TRUE(heardSince(recorder, beforeMenu)) << "the lab's access menu was not heard";
+    const QImage menuShot = demo.screenshotOnce(lab, "lab-menu.png", 30000, accessMenuDrawn);
+    EXPECT_TRUE(accessMenuDrawn(menuShot)) << "the lab's access menu is not drawn by the menu page";
+    EXPECT_TRUE(recorder.hearsSince(beforeMenu)) << "the lab's access menu was not heard";
     ASSERT_TRUE(demo.keys(lab, {"Escape"}));
 }
 

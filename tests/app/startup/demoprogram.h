@@ -86,6 +86,20 @@ public:
 
     QString root() const { return dir_.path(); }
 
+    // A checkout beside the copy, as ./run.sh finds one: the content reached
+    // through its labs link, the program where the build puts it. Gives the
+    // checkout's folder, from which build/app/core/nuvelo starts the program.
+    QString makeCheckout() const
+    {
+        const QString checkout = root() + "/checkout";
+        EXPECT_TRUE(QDir(checkout).mkpath("build/app/core"));
+        EXPECT_TRUE(QFile::link("../labs", checkout + "/labs"));
+        EXPECT_TRUE(QFile::link(kelTest::nuveloBinary().toQString(), checkout + "/build/app/core/nuvelo"));
+        EXPECT_TRUE(QFile::copy(root() + "/bin/windowtitlebar_icon32.png",
+                                checkout + "/build/app/core/windowtitlebar_icon32.png"));
+        return checkout;
+    }
+
     // Puts `to` in place of `from` everywhere in the file below the copy
     // (false when the file does not hold `from`).
     bool replaceIn(const QString& relative, const QString& from, const QString& to) const
@@ -443,6 +457,15 @@ inline int pixelsNear(const QImage& shot, const QRect& area, QRgb colour)
             count += isNear(shot.pixel(x, y), colour);
     }
     return count;
+}
+
+// The access menu page draws its selected entry in this red; the engine's
+// error page for a file it cannot reach has none.
+const QRgb kSelectedMenuEntry = qRgb(192, 0, 0);
+
+inline bool accessMenuDrawn(const QImage& shot)
+{
+    return !shot.isNull() && pixelsNear(shot, shot.rect(), kSelectedMenuEntry) > 500;
 }
 
 } // namespace demo

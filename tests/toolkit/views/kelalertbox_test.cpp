@@ -52,8 +52,7 @@ struct SeenBox
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
-    QPoint position;
-    QSize hint;
+    QRect frame;
     bool onMainThread = false;
     int darkPixels = 0;
 };
@@ -69,8 +68,7 @@ void inspectAndClose(SeenBox& seen)
         seen.icon = box->icon();
         for (QAbstractButton* b : box->buttons())
             seen.buttons << b->text();
-        seen.position = box->pos();
-        seen.hint = box->sizeHint();
+        seen.frame = box->frameGeometry();
         seen.onMainThread = box->thread() == QApplication::instance()->thread()
             && QThread::currentThread() == QApplication::instance()->thread();
         const QImage image = box->grab().toImage();
@@ -99,9 +97,10 @@ TEST_F(AlertBox, ShowsTitleAndMessageCentred)
     EXPECT_EQ(seen.text, "The species list is empty.");
     EXPECT_EQ(seen.icon, QMessageBox::Information);
     EXPECT_EQ(seen.buttons, QStringList({"OK"}));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(seen.position, QPoint(screen.width() / 2 - seen.hint.width() / 2,
-                                    screen.height() / 2 - seen.hint.height() / 2));
+    // Centred from the size it was laid out to, not from a hint read before.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(seen.frame));
+    EXPECT_LE((seen.frame.center() - screen.center()).manhattanLength(), 2);
     EXPECT_GT(seen.darkPixels, 50); // the message's glyphs were drawn
 }
 
