@@ -161,7 +161,8 @@ void installAuthoringTools()
     ContentTools tools;
     tools.copyFile = [](bool overwrite, kelOutputStream& output, const kelString& sourceFile,
                         const kelString& destinationFolder) {
-        return PrepareChapter::copyFile(overwrite, output, sourceFile, destinationFolder).ran;
+        // Copied, not merely tried: a file that could not be written fails.
+        return PrepareChapter::copyFile(overwrite, output, sourceFile, destinationFolder).complete();
     };
     tools.copyDir = &copyDir;
     tools.mergeTagFilenameMaps = &PrepareChapter::mergeTagFilenameMaps;
