@@ -94,28 +94,34 @@ TEST(PerformActionsTool, CopyFileCopiesIntoAFolderOnlyAndSaysWhyNot)
         const char* reason; // "" for a copy that succeeds
         const char* made;   // the file the copy wrote, if any
     } cases[] = {
-        {"src=page.html*dest=into", "", "into/page.html"},
-        {"src=page.html*dest=made/", "", "made/page.html"},
-        {"src=page.html*dest=full*overwrite=yes", "", "full/page.html"},
-        {"src=page.html*dest=out/copy.html",
+        // "@" stands for the folder the tool runs in: sources named by their
+        // whole path, from the working folder, and lying in it.
+        {"src=@/src/page.html*dest=into", "", "into/page.html"},
+        {"src=src/page.html*dest=into", "", "into/page.html"},
+        {"src=top.html*dest=into", "", "into/top.html"},
+        {"src=@/src/page.html*dest=made/", "", "made/page.html"},
+        {"src=@/src/page.html*dest=full*overwrite=yes", "", "full/page.html"},
+        {"src=@/src/page.html*dest=out/copy.html",
          "dest \"out/copy.html\": no such folder: copyfile copies into a folder and keeps the file's name"
          " (end dest with \"/\" to have the folder made)",
          ""},
-        {"src=page.html*dest=file.txt",
+        {"src=@/src/page.html*dest=file.txt",
          "dest \"file.txt\": a file, not a folder: copyfile copies into a folder and keeps the file's name", ""},
-        {"src=page.html*dest=full", "dest \"full\": it holds full/page.html already, and overwrite is not set", ""},
+        {"src=@/src/page.html*dest=full",
+         "dest \"full\": it holds full/page.html already, and overwrite is not set", ""},
         {"src=missing.html*dest=into", "src \"missing.html\": no such file", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
         ToolFolder folder;
-        folder.write("page.html", "new page");
+        folder.write("src/page.html", "new page");
+        folder.write("top.html", "new page");
         folder.write("file.txt", "a file");
         folder.write("full/page.html", "old page");
         folder.write("into/keep.txt", "kept");
-        const QString action = QString("action=copyfile*") + c.parameters;
+        const QString action = QString("action=copyfile*") + QString(c.parameters).replace("@", folder.path());
         const ToolRun run = folder.run({"perform_actions", "-actions", action});
-        QStringList files = {"file.txt", "full/page.html", "into/keep.txt", "page.html"};
+        QStringList files = {"file.txt", "full/page.html", "into/keep.txt", "src/page.html", "top.html"};
         if (*c.made && !files.contains(c.made))
             files << c.made;
         files.sort();
