@@ -142,6 +142,18 @@ TEST(PerformActionsTool, CopyFileCopiesIntoAFolderOnlyAndSaysWhyNot)
     }
 }
 
+// The folder copy of a script prints nothing line by line either (its log
+// goes to "outputdh").
+TEST(PerformActionsTool, CopyDirTracesNothing)
+{
+    ToolFolder folder;
+    folder.write("src/a.html", "a");
+    const ToolRun run = folder.run({"perform_actions", "-actions", "action=copydir*src=src*dest=copy*outputdh=log"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.files(), QStringList({"copy/a.html", "src/a.html"}));
+}
+
 // Without a window nobody could answer a file dialog: every action that asks
 // for a file, given none, gets no file at once and fails.
 TEST(PerformActionsTool, FilePromptsAnswerAtOnceWithoutAWindow)
