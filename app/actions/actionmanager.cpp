@@ -314,7 +314,11 @@ int ActionManager::doPerform(Action& action)
     } depth{performDepth_};
     nuvelo::ActionPerformer* performer = performerFor(name);
     if (!performer) {
-        action.fail(kelString(), "unknown action name");
+        // The interface's names exist only in the graphical application.
+        const bool interfaceName = !kelTools::isGuiMode() && (HtmlActionPerformer::actionTable().find(name) ||
+                                                              UIActionPerformer::actionTable().find(name));
+        action.fail(kelString(), interfaceName ? "an interface action, performed only in the graphical application"
+                                               : "unknown action name");
         return reportFailure(action, kNoPerformer);
     }
     // Pages and downloaded modules use only what their table grants.

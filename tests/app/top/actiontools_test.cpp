@@ -62,6 +62,9 @@ TEST(PerformActionsTool, EachFailureSaysWhyBesideItsCode)
         {"action=runsimulation*mode=step",
          "Action failed with result 1: action=runsimulation*mode=step"
          " (Action \"runsimulation\": no lab is loaded, so there is no simulation to run)"},
+        {"action=showview*view=graph*visible=true",
+         "Action failed with result 8: action=showview*view=graph*visible=true"
+         " (Action \"showview\": an interface action, performed only in the graphical application)"},
         {"action=comboaction*id=resetAndStpe",
          "Action failed with result 1: action=comboaction*id=resetAndStpe"
          " (Action \"comboaction\": id \"resetAndStpe\": no combo action or script has this id)"},
