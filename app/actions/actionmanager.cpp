@@ -224,8 +224,13 @@ int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultM
     if (replaceChars && working.indexOf("*replacechars=true") < 0)
         working.append("*replacechars=true");
     std::unique_ptr<Action> action(Action::fromText(working, origin));
-    if (!action)
+    if (performDepth_ == 0)
+        lastFailure_.clear();
+    if (!action) {
+        if (performDepth_ == 0)
+            lastFailure_ = "no \"action=\" in the text, so it names no action";
         return kNotAnAction;
+    }
 
     const int step = action->getTimestep();
     const bool nopause = action->getParam("nopause", true).toBool();
@@ -301,18 +306,80 @@ int ActionManager::doPerform(Action& action)
         return kRequirementFailed;
     logAction(action.toMaskedText());
     recordAction(action);
+    ++performDepth_;
+    struct Depth
+    {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{performDepth_};
     nuvelo::ActionPerformer* performer = performerFor(name);
-    if (!performer)
-        return kNoPerformer;
+    if (!performer) {
+        // The interface's names exist only in the graphical application.
+        const bool interfaceName = !kelTools::isGuiMode() && (HtmlActionPerformer::actionTable().find(name) ||
+                                                              UIActionPerformer::actionTable().find(name));
+        action.fail(kelString(), interfaceName ? "an interface action, performed only in the graphical application"
+                                               : "unknown action name");
+        return reportFailure(action, kNoPerformer);
+    }
     // Pages and downloaded modules use only what their table grants.
-    if (ActionGuard::refuses(action))
-        return kFailed;
+    if (ActionGuard::refuses(action)) {
+        action.failShown(kelString(), "refused: it is not allowed for outside content");
+        return reportFailure(action, kFailed);
+    }
+    reportUnknownKeys(action, *performer);
     // What the action raises (a broadcast's values) carries its origin, and
     // what it writes is outside text when its cause is outside or outside
     // text took part in it (a capture, an XML value, a copy).
     const PerformingOrigin performing(action.getOrigin());
     const kelDataHolder::DerivationScope derived(ActionGuard::isOutsideOrigin(action.getOrigin()));
-    return performer->perform(action) != 0 ? kFailed : kPerformed;
+    if (performer->perform(action) == 0)
+        return kPerformed;
+    return reportFailure(action, kFailed);
+}
+
+int ActionManager::reportFailure(const Action& action, int result)
+{
+    if (!action.hasFailure())
+        return result;
+    const kelString line = action.describeFailure();
+    if (performDepth_ == 1)
+        lastFailure_ = line;
+    reportProblem(line, action.getFailure().shown);
+    return result;
+}
+
+bool ActionManager::isGeneralKey(const kelString& key)
+{
+    // Read by the manager, the queues and the action string itself; the
+    // empty key is what a trailing "*" leaves.
+    static const char* const general[] = {"action", "model", "timestep", "queue", "nopause",
+                                          "reqdataholdervalue", "conditions", "requiredmousemode",
+                                          "record", "replacechars", "usequotes", "quotestring", ""};
+    for (const char* name : general) {
+        if (key == name)
+            return true;
+    }
+    return false;
+}
+
+void ActionManager::reportUnknownKeys(const Action& action, const nuvelo::ActionPerformer& performer)
+{
+    kelStringVector known;
+    if (!performer.readsKeys(action, known))
+        return;
+    for (const kelString& key : action.getParamKeys()) {
+        if (isGeneralKey(key) || std::find(known.begin(), known.end(), key) != known.end())
+            continue;
+        reportProblem(action.describe(key, "unknown parameter, not read (" + action.getName() + " reads " +
+                                               kelString::joinWithCommaSpace(known) + ")"));
+    }
+}
+
+void ActionManager::reportProblem(const kelString& line, bool shown)
+{
+    if (!shown && kelTools::isGuiMode())
+        ActionGuard::logRefusal(line);
+    logAction(line);
 }
 
 bool ActionManager::requirementsHold(const Action& action) const

@@ -26,6 +26,14 @@
 // values of keys that name secrets are written as "***", in the log and in
 // usage records alike.
 //
+// An action that fails for a reason its author can mend (an unknown action
+// or parameter name, an id that names nothing, a bad mode, a refused path)
+// is reported in one line naming the action, the parameter and the reason:
+// on the console (qWarning, bounded as the refusals are) in the graphical
+// application, and in the action log in developer mode. The handler records
+// the reason on the action (Action::fail); the manager writes it, once. The
+// result codes stay what they are.
+//
 // Main thread only; a model steps on a worker thread, and the manager reads
 // nothing of it but its in-step flag and time step.
 #pragma once
@@ -152,6 +160,14 @@ public:
     static void setActionLogFolders(const kelStringVector& folders);
     bool openActionLog();
     bool logAction(const kelString& text);
+    // Writes the line about an action the author can mend, as the header
+    // says; a line already on the console (shown) goes only to the log.
+    void reportProblem(const kelString& line, bool shown = false);
+    // The reason the outermost action performed last failed ("" when it did
+    // not, or gave none): what the command-line runner prints beside the code.
+    const kelString& lastFailure() const { return lastFailure_; }
+    // The keys the manager and the queues read of every action.
+    static bool isGeneralKey(const kelString& key);
     const kelString& getActionLogPath() const { return actionLogPath_; }
 
     void handleEvent(kelEvent event, Broadcaster* sender) override;
@@ -179,6 +195,9 @@ private:
     bool requirementsHold(const Action& action) const;
     bool checkMouseMode(const Action& action) const;
     void recordAction(const Action& action) const;
+    // One line for each parameter key the action's handler does not read.
+    void reportUnknownKeys(const Action& action, const nuvelo::ActionPerformer& performer);
+    int reportFailure(const Action& action, int result);
 
     std::map<kelString, nuvelo::ActionPerformer*> vocabulary_;
     std::vector<nuvelo::ActionPerformer*> performers_;
@@ -189,6 +208,9 @@ private:
     std::vector<ActionQueue*> deadQueues_;
     // Passes under way (an action may start another); dead queues wait.
     int passDepth_ = 0;
+    // doPerform calls under way (an action may perform others).
+    int performDepth_ = 0;
+    kelString lastFailure_;
     // The combos runScript is working off, outermost first.
     std::vector<const kelComboAction*> playing_;
     Listener::ActionPerformer previousListenerPerformer_;

@@ -14,6 +14,20 @@ Vantor::VisibleModel* ActionPerformer::modelFor(Action&, Vantor::VisibleModel*)
     return nullptr;
 }
 
+bool ActionPerformer::readsKeys(const Action&, kelStringVector&) const
+{
+    return false;
+}
+
+bool keysFromTable(const ActionKeyTable& table, const kelString& name, kelStringVector& keys)
+{
+    const auto found = table.find(name);
+    if (found == table.end())
+        return false;
+    keys = found->second;
+    return true;
+}
+
 Vantor::VisibleModel* ActionPerformer::findModel(const kelString& id)
 {
     ModelDirectory* directory = ModelDirectory::instance();

@@ -16,6 +16,8 @@
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/text/kelstring.h"
 
+#include <map>
+
 namespace Vantor {
 class VisibleModel;
 }
@@ -38,12 +40,22 @@ public:
     virtual Vantor::VisibleModel* modelFor(Action& action, Vantor::VisibleModel* defaultModel);
     // The names this performer registers, in its table's order.
     virtual kelStringVector actionNames() const = 0;
+    // The parameter keys the handler of the action reads, for the handlers
+    // that read a fixed set (besides the keys every action may carry): true
+    // with the keys, false when the set is not known. The manager names
+    // every other key the action carries as unknown.
+    virtual bool readsKeys(const Action& action, kelStringVector& keys) const;
 
     // The model registered under id through the installed model directory: an
     // exact id first, then, for an empty id or one beginning "default" (any
     // case), the default model. Null without a directory or model.
     static Vantor::VisibleModel* findModel(const kelString& id);
 };
+
+// The keys that the handlers reading a fixed set read, by action name.
+using ActionKeyTable = std::map<kelString, kelStringVector>;
+// readsKeys from such a table: false for a name it does not hold.
+bool keysFromTable(const ActionKeyTable& table, const kelString& name, kelStringVector& keys);
 
 template <typename Performer>
 using ActionHandler = int (Performer::*)(Action& action);

@@ -1,6 +1,7 @@
 #include "app/actions/actionqueue.h"
 
 #include "app/core/action.h"
+#include "app/actions/actionmanager.h"
 #include "app/core/looprounds.h"
 #include "engine/core/visiblemodel.h"
 
@@ -19,6 +20,21 @@ ActionQueue::~ActionQueue()
     for (Action* action : held_)
         delete action;
 }
+
+namespace {
+
+// True when the action has a key other than the empty one (what blank
+// items and a trailing "*" leave).
+bool namesSomething(const Action& action)
+{
+    for (const auto& parameter : action.getParameters()) {
+        if (!parameter.first.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 bool ActionQueue::insert(Action* action)
 {
@@ -61,8 +77,15 @@ bool ActionQueue::insert(Action* action)
             }
         }
     }
-    if (!filed)
+    if (!filed) {
+        // A leaf with parameters but no action name is a mistyped line of a
+        // lab or script ("actoin=..."): it does nothing, and says so.
+        if (action->getSubActions().empty() && namesSomething(*action)) {
+            if (ActionManager* manager = ActionManager::existing())
+                manager->reportProblem("An action without \"action=\" is not performed: " + action->toMaskedText());
+        }
         delete action;
+    }
     return filed;
 }
 

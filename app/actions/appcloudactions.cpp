@@ -110,7 +110,7 @@ int ApplicationActionPerformer::cloudData(Action& action)
     const CloudMode* perform = cloudModes().makerFor(mode);
     if (!perform) {
         ActionGuard::logRefusal("clouddata: unknown mode \"" + mode + "\".");
-        return 1;
+        return action.failShown("mode", "unknown mode");
     }
     CloudRequest request;
     request.container = firstOf(action, {"cloudname", "container"}, "test");

@@ -46,6 +46,7 @@ kelString confinedFor(const Action& action, const kelString& path, ContentFolder
     if (path.isEmpty() && written.isEmpty()) {
         ActionGuard::logRefusal(name + ": no path given" +
                                 (key ? " (its \"" + kelString(key) + "\" parameter is empty or missing)." : kelString(".")));
+        action.failShown(key ? kelString(key) : kelString(), "no path given");
         return confined;
     }
     const kelString shown =

@@ -222,6 +222,37 @@ kelStringVector ApplicationActionPerformer::actionNames() const
     return actionTable().names();
 }
 
+bool ApplicationActionPerformer::readsKeys(const Action& action, kelStringVector& keys) const
+{
+    const kelString name = action.getParam("action", true);
+    if (name == "comboaction") {
+        // The combo's arguments are its keys; an unknown id is the
+        // handler's to report.
+        const kelComboAction* combo = kelComboAction::find(action.getParam("id", true));
+        if (!combo)
+            return false;
+        keys = {"id"};
+        for (const auto& argument : combo->getArguments())
+            keys.push_back(argument.first);
+        return true;
+    }
+    static const kelStringVector holderKeys = {"idvalue", "dataholder", "dh", "group", "value",
+                                               "replacein", "replaceout", "sigfigs"};
+    static const ActionKeyTable table = {
+        {"runsimulation", {"mode", "untilstep", "untildiv", "startstep", "stepcount", "forcestop"}},
+        {"setdataholdervalue", holderKeys},
+        {"setdataholder", holderKeys},
+        {"setdh", holderKeys},
+        {"setproperty", {"idvalue", "property", "value", "replacein", "replaceout", "sigfigs"}},
+        {"setapplicationsetting", {"idvalue", "setting", "value", "replacein", "replaceout", "sigfigs"}},
+        {"fileexists", {"file", "resultdh"}},
+        {"createdir", {"dir", "deleteexisting"}},
+        {"deletefile", {"file", "feedback", "prompt"}},
+        {"textfile", {"path", "writetext", "appendtext", "appendText", "readdataholder", "readdh"}},
+    };
+    return keysFromTable(table, name, keys);
+}
+
 int ApplicationActionPerformer::doNothing(Action&)
 {
     return 0;
@@ -240,10 +271,15 @@ int ApplicationActionPerformer::runSimulation(Action& action)
     // request closes them all.
     if (mode != "stop")
         InfoWindow::deleteAll();
+    if (mode != "run" && mode != "stop" && mode != "step" && mode != "reset")
+        return action.fail("mode", mode.isEmpty() ? "not given (run, stop, step or reset)"
+                                                  : "unknown mode (run, stop, step or reset)");
     NuveloApp* app = NuveloApp::instance();
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    if (!app || !model)
-        return 1;
+    if (!app)
+        return action.fail(kelString(), "no lab is loaded, so there is no simulation to run");
+    if (!model)
+        return action.fail("model", "no such model is loaded");
     if (mode == "run") {
         Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
         const int t = data ? int(data->getGlobalTimestep()) : 0;
@@ -252,14 +288,17 @@ int ApplicationActionPerformer::runSimulation(Action& action)
         if (!untilStep.isEmpty()) {
             const int n = truncatedNumber(untilStep, 0);
             if (n <= t)
-                return 1;
+                return action.fail("untilstep", "the model is at step " + kelString::fromInt(t) +
+                                                    " already");
             app->setStopStep(model, n);
         } else if (!untilDiv.isEmpty()) {
             // Only a positive divisor and a remainder below it name a step.
             const int d = truncatedNumber(untilDiv, 0);
             const int start = truncatedNumber(action.getParam("startstep"), 0);
-            if (d <= 0 || start < 0 || start >= d)
-                return 1;
+            if (d <= 0)
+                return action.fail("untildiv", "not a whole number above 0");
+            if (start < 0 || start >= d)
+                return action.fail("startstep", "not a whole number from 0 to below untildiv");
             const long long first = (long long)t + 1;
             const long long h = first + ((start - first % d) % d + d) % d;
             app->setStopStep(model, int(h));
@@ -278,11 +317,8 @@ int ApplicationActionPerformer::runSimulation(Action& action)
                                   force.isEmpty() || force.toBool(BoolReading::LowerStartsWithT));
         return 0;
     }
-    if (mode == "reset") {
-        app->resetSimulation(model);
-        return 0;
-    }
-    return 1;
+    app->resetSimulation(model);
+    return 0;
 }
 
 int ApplicationActionPerformer::setSplashMessage(Action& action)
@@ -296,7 +332,7 @@ int ApplicationActionPerformer::comboAction(Action& action)
 {
     kelComboAction* combo = kelComboAction::find(action.getParam("id"));
     if (!combo)
-        return 1;
+        return action.fail("id", "no combo action or script has this id");
     if (ActionManager* manager = ActionManager::existing())
         manager->runScript(combo, action);
     return 0;

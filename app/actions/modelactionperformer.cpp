@@ -87,7 +87,7 @@ int ModelActionPerformer::perform(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model", true));
     if (!model)
-        return 1;
+        return action.fail("model", "no such model is loaded");
     if (model->isProcessingStep())
         return kModelBusy;
     // An engine error ends the action, never the program.
@@ -112,6 +112,16 @@ Vantor::VisibleModel* ModelActionPerformer::modelFor(Action& action,
 kelStringVector ModelActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+bool ModelActionPerformer::readsKeys(const Action& action, kelStringVector& keys) const
+{
+    static const ActionKeyTable table = {
+        {"setparameter", {"parameterid", "value", "operation", "dhprefix"}},
+        {"setparametertodefault", {"parameterid"}},
+        {"setsitetrait", {"site", "trait", "traittype", "value", "operation"}},
+    };
+    return keysFromTable(table, action.getParam("action", true), keys);
 }
 
 Vantor::ConstructableModel* ModelActionPerformer::editableModel(Action& action)

@@ -245,7 +245,7 @@ int ModelActionPerformer::setModelResetMode(Action& action)
     else if (word == "reloadsimfile" || word == "reloadsimdata")
         mode = Vantor::RESET_RELOAD_SIM_DATA;
     else
-        return 1;
+        return action.fail("mode", "unknown mode (selectedsite, allsites, reloadsimfile or reloadsimdata)");
     if (!model)
         return 1;
     model->setResetMode(mode);

@@ -158,12 +158,21 @@ int setNumberList(kelValue& value, const kelString& type, Action& action)
     return 0;
 }
 
+// The parameter the action names, or null after recording why.
+kelValue* namedParameter(Vantor::VisibleModel& model, Action& action)
+{
+    kelValue* value = model.getValueForId(action.getParam("parameterid"));
+    if (!value)
+        action.fail("parameterid", "the model has no parameter with this id");
+    return value;
+}
+
 } // namespace
 
 int ModelActionPerformer::setParameter(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    kelValue* value = model->getValueForId(action.getParam("parameterid"));
+    kelValue* value = namedParameter(*model, action);
     if (!value)
         return 1;
     const kelString type = value->getTypeName().toLower();
@@ -192,7 +201,7 @@ int ModelActionPerformer::setParameter(Action& action)
 int ModelActionPerformer::setParameterToDefault(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    kelValue* value = model->getValueForId(action.getParam("parameterid"));
+    kelValue* value = namedParameter(*model, action);
     if (!value)
         return 1;
     value->resetToDefault();
@@ -237,7 +246,11 @@ int ModelActionPerformer::setSiteTrait(Action& action)
     Vantor::ModelSite* site = model->getModelSite(action.getParam("site"));
     Vantor::SimulationSite* running = site ? site->getSimulationSite() : nullptr;
     const kelString trait = action.getParam("trait");
-    if (!running || !site->getTrait(trait))
+    if (!site)
+        return action.fail("site", "the model has no site of this name");
+    if (!site->getTrait(trait))
+        return action.fail("trait", "the site has no trait of this name");
+    if (!running)
         return 1;
     const kelString kind = action.getParam("traittype").toLower().left(4);
     if (kind == "quan") {
@@ -249,7 +262,7 @@ int ModelActionPerformer::setSiteTrait(Action& action)
     }
     if (kind == "disc")
         return answerParameteractions(running->setDiscreteTraitValue(trait, action.getParam("value")));
-    return 1;
+    return action.fail("traittype", "unknown trait type (quantitative or discrete)");
 }
 
 int ModelActionPerformer::setIndividualTrait(Action& action)

@@ -52,7 +52,8 @@ void storeOutput(const Action& action, const kelString& text)
 }
 
 // Runs a tool with a stream that collects its log for "outputdh"; 0 when
-// the tool succeeded.
+// the tool succeeded. A failure the tool gave no reason for on the action
+// takes the log's last error line as its reason.
 int runLogged(const Action& action, const std::function<bool(kelOutputStream&)>& tool)
 {
     kelString log;
@@ -62,7 +63,18 @@ int runLogged(const Action& action, const std::function<bool(kelOutputStream&)>&
         done = tool(stream);
     }
     storeOutput(action, log);
-    return done ? 0 : 1;
+    if (done)
+        return 0;
+    if (!action.hasFailure()) {
+        kelString reason = "not carried out (its log has no error line)";
+        for (const kelString& line : kelString::split(log, '\n')) {
+            const int error = line.indexOf("ERROR: ");
+            if (error >= 0)
+                reason = line.mid(error + 7).trimmed();
+        }
+        action.fail(kelString(), reason);
+    }
+    return 1;
 }
 
 bool isAllDigits(const kelString& name)
@@ -121,6 +133,15 @@ kelStringVector PlinovaActionPerformer::actionNames() const
     return actionTable().names();
 }
 
+bool PlinovaActionPerformer::readsKeys(const Action& action, kelStringVector& keys) const
+{
+    static const ActionKeyTable table = {
+        {"copyfile", {"src", "dest", "overwrite", "outputdh"}},
+        {"copydir", {"src", "dest", "include", "exclude", "outputdh", "overwritedirs", "overwritefiles", "recurse"}},
+    };
+    return keysFromTable(table, action.getParam("action", true), keys);
+}
+
 int PlinovaActionPerformer::prepareChapter(Action&)
 {
     if (MainFrame* frame = MainFrame::instance())
@@ -176,15 +197,41 @@ int PlinovaActionPerformer::copyFile(Action& action)
     if (!haveTool(tools.copyFile, action))
         return 1;
     return runLogged(action, [&](kelOutputStream& stream) {
+        const kelString source = action.getParam("src");
+        // Each refusal goes to the log and is the action's reason.
+        auto refuse = [&](const char* key, const kelString& reason) {
+            stream.write("Unable to copy " + source + ": " + reason + "\n");
+            action.fail(key, reason);
+            return false;
+        };
         // The folder copy finds nothing to copy for a missing file and
         // would call that a success.
-        const kelString source = action.getParam("src");
         if (!kelFileUtils::fileExists(source) || kelFileUtils::isFolder(source)) {
             stream.write("Unable to copy, no such file: " + source + "\n");
+            action.fail("src", "no such file");
             return false;
         }
-        return tools.copyFile(action.getParam("overwrite").toBool(), stream, action.getParam("src"),
-                              action.getParam("dest"));
+        // The file goes into the folder dest: one that exists, or one
+        // written with a closing "/", which is made. Any other dest is most
+        // likely meant as the copy's own name, and is refused rather than
+        // made a folder of.
+        kelString folder = action.getParam("dest");
+        const bool namedAsFolder = folder.endsWith('/');
+        while (folder.size() > 1 && folder.endsWith('/'))
+            folder.chop(1);
+        if (folder.isEmpty())
+            return refuse("dest", "no folder given to copy into");
+        if (!namedAsFolder && !kelFileUtils::isFolder(folder))
+            return refuse("dest", kelFileUtils::fileExists(folder)
+                                      ? "a file, not a folder: copyfile copies into a folder and keeps the file's name"
+                                      : "no such folder: copyfile copies into a folder and keeps the file's name "
+                                        "(end dest with \"/\" to have the folder made)");
+        const int slash = source.lastIndexOf("/");
+        const kelString target = folder + "/" + (slash < 0 ? source : source.mid(slash + 1));
+        const bool overwrite = action.getParam("overwrite").toBool();
+        if (!overwrite && kelFileUtils::fileExists(target))
+            return refuse("dest", "it holds " + target + " already, and overwrite is not set");
+        return tools.copyFile(overwrite, stream, source, folder);
     });
 }
 
@@ -300,6 +347,8 @@ int PlinovaActionPerformer::restLogs(Action& action)
     } else if (mode == "clear") {
         logger->deleteOldLogs(now.addDays(-truncatedNumber(action.getParam("days"), 0)));
         return 0;
+    } else {
+        return action.fail("mode", "unknown mode (collect, decrypt or clear)");
     }
     if (done && openFolder)
         NuveloApp::openUrl(kelString::fromQString(QUrl::fromLocalFile(logger->folder().toQString()).toString()));

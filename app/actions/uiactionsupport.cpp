@@ -17,6 +17,20 @@ namespace UiReadings {
 
 int truncated(const kelString& text) { return modelaction::index(text); }
 
+kelViewable* viewNamed(const Action& action, const char* key, const char* typeName)
+{
+    kelViewable* found = kelViewable::findViewable(action.getParam(key, true));
+    if (!found) {
+        action.fail(key, "no view has this id");
+        return nullptr;
+    }
+    if (typeName && !found->isType(typeName)) {
+        action.fail(key, kelString("the view with this id is no ") + typeName);
+        return nullptr;
+    }
+    return found;
+}
+
 char firstLower(const kelString& text)
 {
     return text.isEmpty() ? '\0' : char(std::tolower(static_cast<unsigned char>(text.at(0))));

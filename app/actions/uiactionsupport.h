@@ -8,6 +8,7 @@
 
 #include "app/actions/modelactionreadings.h"
 #include "toolkit/text/kelstring.h"
+#include "toolkit/views/kelviewable.h"
 
 class kelBackgroundRenderer;
 class kelColor;
@@ -39,6 +40,17 @@ bool namedColor(const Action& action, kelColor& out);
 // "view" (a kelView) when given, else the renderer registered under
 // "renderer" when it is a background renderer. view gets the view, if any.
 kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view);
+
+// The view whose id the parameter key holds, through the view registry;
+// null after recording on the action why (no view has the id, or the one
+// that has it is not of the kind typeName), which the manager reports when
+// the handler then fails.
+kelViewable* viewNamed(const Action& action, const char* key, const char* typeName = nullptr);
+template <typename T>
+T* viewNamed(const Action& action, const char* key, const char* typeName)
+{
+    return dynamic_cast<T*>(viewNamed(action, key, typeName));
+}
 
 // The user's download folder, as the application object publishes it.
 kelString downloadFolder();

@@ -87,7 +87,7 @@ int UIActionPerformer::enableControl(Action& action)
 
 int UIActionPerformer::setButtonImages(Action& action)
 {
-    auto* button = kelViewable::findViewableAs<Button>(action.getParam("view", true), "kelView");
+    auto* button = UiReadings::viewNamed<Button>(action, "view", "kelView");
     if (!button)
         return 1;
     button->setImages(action.getParam("upimage", true), action.getParam("downimage", true),
@@ -100,7 +100,7 @@ int UIActionPerformer::setButtonImages(Action& action)
 
 int UIActionPerformer::setToggleButtonState(Action& action)
 {
-    auto* button = kelViewable::findViewableAs<Button>(action.getParam("buttonid", true), "kelView");
+    auto* button = UiReadings::viewNamed<Button>(action, "buttonid", "kelView");
     if (!button)
         return 1;
     const kelString state = action.getParam("state", true).toLower();
@@ -116,7 +116,7 @@ int UIActionPerformer::setToggleButtonState(Action& action)
 
 int UIActionPerformer::simulateButton(Action& action)
 {
-    auto* button = kelViewable::findViewableAs<Button>(action.getParam("buttonid", true), "kelView");
+    auto* button = UiReadings::viewNamed<Button>(action, "buttonid", "kelView");
     if (!button)
         return 1;
     const kelString selected = action.getParam("selected", true);
@@ -144,7 +144,7 @@ int UIActionPerformer::simulateButton(Action& action)
 
 int UIActionPerformer::addButtonAction(Action& action)
 {
-    auto* button = kelViewable::findViewableAs<Button>(action.getParam("actionbutton", true), "kelView");
+    auto* button = UiReadings::viewNamed<Button>(action, "actionbutton", "kelView");
     if (!button)
         return 0;
     const kelString clear = action.getParam("clearprevious", true);
@@ -183,14 +183,14 @@ int UIActionPerformer::configureChoiceButtonItems(Action& action)
 
 int UIActionPerformer::setSliderValue(Action& action)
 {
-    if (auto* slider = kelViewable::findViewableAs<ActionSlider>(action.getParam("slider", true), "ActionSlider"))
+    if (auto* slider = UiReadings::viewNamed<ActionSlider>(action, "slider", "ActionSlider"))
         slider->setSliderValue(number(action.getParam("value", true)));
     return 0;
 }
 
 int UIActionPerformer::setTextEdit(Action& action)
 {
-    auto* edit = kelViewable::findViewableAs<kelTextEdit>(action.getParam("textedit", true), "kelTextEdit");
+    auto* edit = UiReadings::viewNamed<kelTextEdit>(action, "textedit", "kelTextEdit");
     if (!edit)
         return 1;
     edit->setText(action.getParam("value", true));
@@ -202,7 +202,7 @@ int UIActionPerformer::setTextEdit(Action& action)
 
 int UIActionPerformer::showTextEdit(Action& action)
 {
-    auto* edit = kelViewable::findViewableAs<kelTextEdit>(action.getParam("textedit", true), "kelTextEdit");
+    auto* edit = UiReadings::viewNamed<kelTextEdit>(action, "textedit", "kelTextEdit");
     if (!edit)
         return 1;
     const kelString editable = action.getParam("editable", true);
@@ -248,7 +248,7 @@ int UIActionPerformer::updateParameterEdit(Action& action)
     } else if (type == "string") {
         value->getValue(&text, "string", 6);
     }
-    if (auto* edit = kelViewable::findViewableAs<kelTextEdit>(action.getParam("editid", true), "kelTextEdit"))
+    if (auto* edit = UiReadings::viewNamed<kelTextEdit>(action, "editid", "kelTextEdit"))
         edit->setText(text);
     return 0;
 }

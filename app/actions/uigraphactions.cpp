@@ -35,7 +35,7 @@ namespace {
 
 kelGraph* graphOf(const Action& action)
 {
-    return kelViewable::findViewableAs<kelGraph>(action.getParam("graph", true), "kelView");
+    return UiReadings::viewNamed<kelGraph>(action, "graph", "kelView");
 }
 
 // A limit of a renderer: none for an empty text or "none".

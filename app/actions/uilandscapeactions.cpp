@@ -97,7 +97,7 @@ int UIActionPerformer::showSiteTraitValue(Action& action)
 {
     kelString siteName = action.getParam("site", true);
     if (siteName.isEmpty())
-        if (auto* landscape = kelViewable::findViewableAs<Landscape>(action.getParam("landscape", true), "Landscape"))
+        if (auto* landscape = UiReadings::viewNamed<Landscape>(action, "landscape", "Landscape"))
             siteName = landscape->getSiteName();
     Vantor::VisibleModel* model = findModel(action.getParam("model", true));
     Vantor::ModelSite* site = model && !siteName.isEmpty() ? model->getModelSite(siteName) : nullptr;

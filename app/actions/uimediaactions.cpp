@@ -111,7 +111,7 @@ int UIActionPerformer::runSmartImageTimer(Action& action)
         image->runTimer(false);
         return 0;
     }
-    return 1;
+    return action.fail("mode", "unknown mode (start or stop)");
 }
 
 int UIActionPerformer::speakText(Action& action)
@@ -146,7 +146,7 @@ int UIActionPerformer::speakText(Action& action)
         speech->say(text);
         return 0;
     }
-    if (kelViewable* view = kelViewable::findViewable(action.getParam("view", true))) {
+    if (kelViewable* view = UiReadings::viewNamed(action, "view")) {
         view->speak();
         return 0;
     }
@@ -156,7 +156,7 @@ int UIActionPerformer::speakText(Action& action)
 
 int UIActionPerformer::speakViewText(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
+    kelViewable* view = UiReadings::viewNamed(action, "view");
     if (!view)
         return 1;
     kelString text;
@@ -185,7 +185,7 @@ int UIActionPerformer::playSound(Action& action)
 
 int UIActionPerformer::videoPlayback(Action& action)
 {
-    kelViewable* found = kelViewable::findViewable(action.getParam("view", true));
+    kelViewable* found = UiReadings::viewNamed(action, "view");
     if (!found || (!found->isType("VideoView") && !found->isType("VlcView")))
         return 1;
     // A view played by an outside player accepts the action and does nothing.

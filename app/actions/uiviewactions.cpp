@@ -47,7 +47,7 @@ int heightOf(const kelRect& r)
 
 int UIActionPerformer::showView(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
+    kelViewable* view = UiReadings::viewNamed(action, "view");
     if (!view)
         return 1;
     // A first letter s toggles, and so does the word "toggle", which labs use
@@ -75,7 +75,7 @@ int UIActionPerformer::showView(Action& action)
 
 int UIActionPerformer::raiseView(Action& action)
 {
-    if (kelViewable* view = kelViewable::findViewable(action.getParam("view", true)))
+    if (kelViewable* view = UiReadings::viewNamed(action, "view"))
         view->raise();
     return 0;
 }
@@ -90,7 +90,7 @@ int UIActionPerformer::maximizeView(Action& action)
 
 int UIActionPerformer::moveViewable(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("viewable", true));
+    kelViewable* view = UiReadings::viewNamed(action, "viewable");
     if (!view)
         return 1;
     kelViewable* parent = view->getParentViewable();
@@ -123,7 +123,7 @@ int UIActionPerformer::moveViewable(Action& action)
 
 int UIActionPerformer::setViewRect(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
+    kelViewable* view = UiReadings::viewNamed(action, "view");
     if (!view)
         return 0;
     kelRect r = view->getScreenRect();
@@ -147,7 +147,7 @@ int UIActionPerformer::setViewRect(Action& action)
 
 int UIActionPerformer::deleteView(Action& action)
 {
-    auto* view = kelViewable::findViewableAs<kelView>(action.getParam("view", true), "kelView");
+    auto* view = UiReadings::viewNamed<kelView>(action, "view", "kelView");
     if (!view)
         return 1;
     if (action.getParam("later", true).toBool())
@@ -226,7 +226,7 @@ int UIActionPerformer::sendMessageToView(Action& action)
 
 int UIActionPerformer::copyView(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
+    kelViewable* view = UiReadings::viewNamed(action, "view");
     if (!view)
         return 1;
     // A file is written only where the action may write (writablePath).
@@ -248,7 +248,7 @@ int UIActionPerformer::copyView(Action& action)
 
 int UIActionPerformer::printView(Action& action)
 {
-    kelViewable* view = kelViewable::findViewable(action.getParam("view", true));
+    kelViewable* view = UiReadings::viewNamed(action, "view");
     if (!view)
         return 0;
     auto* html = dynamic_cast<HtmlView*>(view);

@@ -41,7 +41,7 @@ const char* const kNotesExtension = ".kelnote";
 
 kelTabView* tabViewOf(const Action& action)
 {
-    return kelViewable::findViewableAs<kelTabView>(action.getParam("tabview", true), "TabView");
+    return UiReadings::viewNamed<kelTabView>(action, "tabview", "TabView");
 }
 
 kelString notesFolderName(const Action& action)
@@ -132,7 +132,7 @@ int UIActionPerformer::removeTab(Action& action)
 
 int UIActionPerformer::addLabel(Action& action)
 {
-    kelViewable* target = kelViewable::findViewable(action.getParam("view", true));
+    kelViewable* target = UiReadings::viewNamed(action, "view");
     if (kelTabView* tabs = tabViewOf(action))
         if (tabs->pageCount() > 0)
             target = tabs->getPage(tabs->getActivePageIndex());
@@ -260,7 +260,7 @@ int UIActionPerformer::showDrawer(Action& action)
 {
     if (action.getParam("hideothers", true).toBool())
         Drawer::closeAll();
-    auto* drawer = kelViewable::findViewableAs<Drawer>(action.getParam("drawer", true), "Drawer");
+    auto* drawer = UiReadings::viewNamed<Drawer>(action, "drawer", "Drawer");
     if (!drawer)
         return 1;
     const kelString visible = action.getParam("visible", true).toLower();
@@ -277,7 +277,7 @@ int UIActionPerformer::showDrawer(Action& action)
 
 int UIActionPerformer::setDrawerRect(Action& action)
 {
-    auto* drawer = kelViewable::findViewableAs<Drawer>(action.getParam("drawer", true), "Drawer");
+    auto* drawer = UiReadings::viewNamed<Drawer>(action, "drawer", "Drawer");
     if (!drawer)
         return 1;
     kelRect r = drawer->getRect();

@@ -199,6 +199,36 @@ kelString Action::toMaskedText() const
     return joinParameters(true);
 }
 
+int Action::fail(const kelString& parameter, const kelString& reason) const
+{
+    failure_ = {parameter, reason, false};
+    return kFailed;
+}
+
+int Action::failShown(const kelString& parameter, const kelString& reason) const
+{
+    failure_ = {parameter, reason, true};
+    return kFailed;
+}
+
+kelString Action::describeFailure() const
+{
+    return describe(failure_.parameter, failure_.reason);
+}
+
+kelString Action::describe(const kelString& parameter, const kelString& reason) const
+{
+    kelString line = "Action \"" + name_ + "\": ";
+    if (!parameter.isEmpty()) {
+        const auto found = parameters_.find(parameter);
+        line += parameter;
+        if (found != parameters_.end())
+            line += " \"" + (isSecretKey(parameter) ? kelString("***") : found->second) + "\"";
+        line += ": ";
+    }
+    return line + reason;
+}
+
 kelString Action::joinParameters(bool maskSecrets) const
 {
     kelString text;

@@ -122,6 +122,32 @@ public:
     // the sub-actions too.
     void narrowOrigin(Origin cause);
 
+    // Why the action was not carried out, when it is something the author of
+    // a lab or script can mend: the parameter at fault (empty for the action
+    // as a whole) and the reason. A handler records it with fail(), whose
+    // answer it returns; the action manager, which sees every result, writes
+    // the line once. A reason that its handler has written to the console
+    // already (a refusal) is recorded as shown, so it is not written twice.
+    // The record is no part of the action's value: clones start without one,
+    // and a const action takes it (the path and capability checks see only
+    // const actions).
+    struct Failure
+    {
+        kelString parameter;
+        kelString reason;
+        bool shown = false;
+    };
+    static constexpr int kFailed = 1;
+    int fail(const kelString& parameter, const kelString& reason) const;
+    int failShown(const kelString& parameter, const kelString& reason) const;
+    bool hasFailure() const { return !failure_.reason.isEmpty(); }
+    const Failure& getFailure() const { return failure_; }
+    // «Action "name": parameter "value": reason», the value as written
+    // (with "***" for a secret).
+    kelString describeFailure() const;
+    // The same line for any reason about this action.
+    kelString describe(const kelString& parameter, const kelString& reason) const;
+
     // How many actions exist right now: what a leak or double-delete check
     // compares before and after.
     static int liveCount();
@@ -140,6 +166,7 @@ private:
     kelString name_;
     kelString sourceText_;
     Origin origin_ = Origin::InstalledContent;
+    mutable Failure failure_;
 };
 
 } // namespace nuvelo

@@ -202,9 +202,11 @@ kelString confinedPath(const kelString& path, Use use, Action::Origin origin, co
 
 void logRefusedPath(const Action& action, const kelString& shown, Use use)
 {
-    ActionGuard::logRefusal(action.getParam("action") + ": refused the path " + shown +
-                            ": it lies outside the folders actions may " +
-                            (use == Use::Write ? "change." : "read."));
+    const kelString reason = "refused the path " + shown + ": it lies outside the folders actions may " +
+                             (use == Use::Write ? "change." : "read.");
+    ActionGuard::logRefusal(action.getParam("action") + ": " + reason);
+    // On the console already; the action log and the command line get it too.
+    action.failShown(kelString(), reason);
 }
 
 kelString allowedPath(const Action& action, const kelString& path, Use use, const kelString& relativeTo)

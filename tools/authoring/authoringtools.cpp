@@ -161,9 +161,18 @@ void installAuthoringTools()
     ContentTools tools;
     tools.copyFile = [](bool overwrite, kelOutputStream& output, const kelString& sourceFile,
                         const kelString& destinationFolder) {
-        return PrepareChapter::copyFile(overwrite, output, sourceFile, destinationFolder).ran;
+        // Copied, not merely tried: a file that could not be written fails.
+        return PrepareChapter::copyFile(overwrite, output, sourceFile, destinationFolder).complete();
     };
-    tools.copyDir = &copyDir;
+    // The action's copy log goes to its "outputdh"; the "*** " trace lines
+    // are the copy_dir tool's.
+    tools.copyDir = [](bool overwriteFolders, bool overwriteFiles, const kelString& source,
+                       const kelString& destination, const kelString& include, const kelString& exclude,
+                       bool recurse, kelOutputStream& output) {
+        return copyFolder(overwriteFolders, overwriteFiles, source, destination, include, exclude, recurse,
+                          output, false)
+            .ran;
+    };
     tools.mergeTagFilenameMaps = &PrepareChapter::mergeTagFilenameMaps;
     tools.buildSceneList = &PrepareChapter::buildSceneList;
     tools.splitContent = [](kelOutputStream& output, bool setSectionCount, const kelString& module,

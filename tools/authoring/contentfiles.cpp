@@ -17,7 +17,7 @@ FolderCopy PrepareChapter::copyFile(bool overwriteFiles, kelOutputStream& output
     const int slash = sourceFile.lastIndexOf("/");
     const kelString folder = slash < 0 ? kelString(".") : sourceFile.left(slash);
     const kelString name = slash < 0 ? sourceFile : sourceFile.mid(slash + 1);
-    return copyFolder(false, overwriteFiles, folder, destinationFolder, name, kelString(), false, output);
+    return copyFolder(false, overwriteFiles, folder, destinationFolder, name, kelString(), false, output, false);
 }
 
 FolderCopy PrepareChapter::copyFromCommon(const kelString& source, const kelString& destination,

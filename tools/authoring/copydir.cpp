@@ -87,7 +87,8 @@ bool mayNotBeRemoved(const kelString& destination, const kelString& source)
 
 FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelString& source,
                       const kelString& destination, const kelString& includeList,
-                      const kelString& excludeList, bool recurse, kelOutputStream& output)
+                      const kelString& excludeList, bool recurse, kelOutputStream& output,
+                      bool traceExcludes)
 {
     FolderCopy result;
     output.write("Copying files/directories:\n");
@@ -107,8 +108,11 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
     }
     // Copying a folder into itself removes its files (an overwrite deletes
     // the very file it is about to copy) or nests copies in copies down to
-    // the path-length limit.
-    if (kelFileUtils::isPathInFolder(destination, source)) {
+    // the path-length limit. A flat copy into a folder below the source
+    // (one file into a sub-folder of its own folder) does neither.
+    const bool sameFolder =
+        cleanAbsolute(destination.toQString()) == cleanAbsolute(source.toQString());
+    if (kelFileUtils::isPathInFolder(destination, source) && (sameFolder || recurse || overwriteFolders)) {
         output.write("ERROR: Destination directory is the source directory or lies inside it: " + destination
                      + "\n");
         result.failed = 1;
@@ -144,7 +148,7 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
             // A sub-folder's own answer is not the copy's; what it failed to copy is.
             result.failed += copyFolder(overwriteFolders, overwriteFiles, source + "/" + item,
                                         destination + "/" + item, includeList, excludeList, recurse,
-                                        output)
+                                        output, traceExcludes)
                                  .failed;
         }
     }
@@ -160,9 +164,11 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
             continue;
         bool skip = false;
         for (const QString& piece : pieces) {
-            const kelString trace = "*** " + kelString::fromQString(piece) + " " + sourceItem + "\n";
-            std::fwrite(trace.constData(), 1, size_t(trace.size()), stdout);
-            std::fflush(stdout);
+            if (traceExcludes) {
+                const kelString trace = "*** " + kelString::fromQString(piece) + " " + sourceItem + "\n";
+                std::fwrite(trace.constData(), 1, size_t(trace.size()), stdout);
+                std::fflush(stdout);
+            }
             if (!piece.isEmpty() && matchesWildcard(piece, sourceItem.toQString())) {
                 skip = true;
                 break;

@@ -24,8 +24,8 @@
 // those failures, at every depth.
 //
 // Writes its log to the stream; for every file and exclude piece it also
-// prints "*** " + piece + " " + path on standard output, which scripts of the
-// content team read.
+// prints "*** " + piece + " " + path on standard output (unless traceExcludes
+// is off), which scripts of the content team read.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
@@ -48,9 +48,12 @@ struct FolderCopy
     bool complete() const { return ran && failed == 0; }
 };
 
+// traceExcludes off leaves out the "*** " lines (a single-file copy has no
+// exclude list to trace).
 FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelString& source,
                       const kelString& destination, const kelString& includeList,
-                      const kelString& excludeList, bool recurse, kelOutputStream& output);
+                      const kelString& excludeList, bool recurse, kelOutputStream& output,
+                      bool traceExcludes = true);
 
 bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source,
              const kelString& destination, const kelString& includeList,

@@ -158,9 +158,14 @@ ToolResult runPerformActions(ToolCall& call)
                 continue;
             const int result =
                 manager->performAction(text, nullptr, false, Action::Origin::CommandLine);
-            if (result != 0)
-                addLine(failures, "Action failed with result " + kelString::fromInt(result) + ": " + text +
-                                      reasonOfFailure(*manager, text));
+            if (result == 0)
+                continue;
+            // A model action's own reason is that this tool loads no model;
+            // any other failure gives the reason the manager reported.
+            kelString reason = reasonOfFailure(*manager, text);
+            if (reason.isEmpty() && !manager->lastFailure().isEmpty())
+                reason = " (" + manager->lastFailure() + ")";
+            addLine(failures, "Action failed with result " + kelString::fromInt(result) + ": " + text + reason);
         }
         ActionManager::release();
         kelComboAction::deleteAll();

@@ -474,14 +474,16 @@ TEST(ActionManagerLog, DeveloperModeLogsEachPerformedActionWithSecretsMasked)
     QFile log(path.toQString());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(log.readAll()).split('\n');
-    ASSERT_EQ(lines.size(), 5) << lines.join('|').toStdString();
+    ASSERT_EQ(lines.size(), 6) << lines.join('|').toStdString();
     EXPECT_EQ(lines[0], "Action Log");
     EXPECT_EQ(lines[1], "");
     const QRegularExpression stamp(R"(^\[\d{4}-\d\d-\d\d_\d\d\.\d\d\.\d\d\] )");
     EXPECT_TRUE(stamp.match(lines[2]).hasMatch()) << lines[2].toStdString();
     EXPECT_EQ(lines[2].mid(22), "action=debugprint*model=Default*password=***");
     EXPECT_EQ(lines[3].mid(22), "action=nosuchname");
-    EXPECT_EQ(lines[4], "");
+    // and why it did nothing
+    EXPECT_EQ(lines[4].mid(22), "Action \"nosuchname\": unknown action name");
+    EXPECT_EQ(lines[5], "");
 }
 
 TEST(ActionManagerLog, UsageRecordsMaskSecretsAndHonourTheSwitches)

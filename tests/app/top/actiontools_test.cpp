@@ -29,8 +29,10 @@ TEST(PerformActionsTool, NamesEveryFailingAction)
          "Action failed with result 1: action=test\n"},
         // without the delimiter option the bar is part of one action's name
         {{"-actions", "action=debugprint|action=test"}, 1,
-         "Action failed with result 8: action=debugprint|action=test\n"},
-        {{"-actions", "no action here"}, 1, "Action failed with result 256: no action here\n"},
+         "Action failed with result 8: action=debugprint|action=test"
+         " (Action \"debugprint|action=test\": unknown action name)\n"},
+        {{"-actions", "no action here"}, 1,
+         "Action failed with result 256: no action here (no \"action=\" in the text, so it names no action)\n"},
     };
     for (const PerformCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -41,6 +43,118 @@ TEST(PerformActionsTool, NamesEveryFailingAction)
         EXPECT_EQ(run.out.count("Action failed"), c.failures.count("Action failed"));
         EXPECT_EQ(folder.files(), QStringList());
     }
+}
+
+// A script's mistakes typed on the command line: each failing action's
+// line gives its code and, beside it, why it failed.
+TEST(PerformActionsTool, EachFailureSaysWhyBesideItsCode)
+{
+    const struct
+    {
+        const char* action;
+        const char* line;
+    } cases[] = {
+        {"action=runsimulaton*mode=run",
+         "Action failed with result 8: action=runsimulaton*mode=run (Action \"runsimulaton\": unknown action name)"},
+        {"action=runsimulation*mode=rn",
+         "Action failed with result 1: action=runsimulation*mode=rn"
+         " (Action \"runsimulation\": mode \"rn\": unknown mode (run, stop, step or reset))"},
+        {"action=runsimulation*mode=step",
+         "Action failed with result 1: action=runsimulation*mode=step"
+         " (Action \"runsimulation\": no lab is loaded, so there is no simulation to run)"},
+        {"action=showview*view=graph*visible=true",
+         "Action failed with result 8: action=showview*view=graph*visible=true"
+         " (Action \"showview\": an interface action, performed only in the graphical application)"},
+        {"action=comboaction*id=resetAndStpe",
+         "Action failed with result 1: action=comboaction*id=resetAndStpe"
+         " (Action \"comboaction\": id \"resetAndStpe\": no combo action or script has this id)"},
+        {"action=restlogs*logspath=logs*mode=decrpyt",
+         "Action failed with result 1: action=restlogs*logspath=logs*mode=decrpyt"
+         " (Action \"restlogs\": mode \"decrpyt\": unknown mode (collect, decrypt or clear))"},
+        {"action=copydir*src=nothing*dest=copy",
+         "Action failed with result 1: action=copydir*src=nothing*dest=copy"
+         " (Action \"copydir\": Source directory does not exist: nothing)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        ToolFolder folder;
+        const ToolRun run = folder.run({"perform_actions", "-actions", c.action});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, QString(c.line) + "\n");
+    }
+}
+
+// copyfile copies a file into a folder, keeping its name: into one that
+// exists, or one named with a closing "/", which is made. A dest that would
+// have to become a folder (most likely meant as the copy's name) or is a
+// file is refused, as is a copy over a file without "overwrite", each with
+// the file and the reason; nothing is traced line by line.
+TEST(PerformActionsTool, CopyFileCopiesIntoAFolderOnlyAndSaysWhyNot)
+{
+    const struct
+    {
+        const char* parameters;
+        const char* reason; // "" for a copy that succeeds
+        const char* made;   // the file the copy wrote, if any
+    } cases[] = {
+        // "@" stands for the folder the tool runs in: sources named by their
+        // whole path, from the working folder, and lying in it.
+        {"src=@/src/page.html*dest=into", "", "into/page.html"},
+        {"src=src/page.html*dest=into", "", "into/page.html"},
+        {"src=top.html*dest=into", "", "into/top.html"},
+        {"src=@/src/page.html*dest=made/", "", "made/page.html"},
+        {"src=@/src/page.html*dest=full*overwrite=yes", "", "full/page.html"},
+        {"src=@/src/page.html*dest=out/copy.html",
+         "dest \"out/copy.html\": no such folder: copyfile copies into a folder and keeps the file's name"
+         " (end dest with \"/\" to have the folder made)",
+         ""},
+        {"src=@/src/page.html*dest=file.txt",
+         "dest \"file.txt\": a file, not a folder: copyfile copies into a folder and keeps the file's name", ""},
+        {"src=@/src/page.html*dest=full",
+         "dest \"full\": it holds full/page.html already, and overwrite is not set", ""},
+        {"src=missing.html*dest=into", "src \"missing.html\": no such file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        ToolFolder folder;
+        folder.write("src/page.html", "new page");
+        folder.write("top.html", "new page");
+        folder.write("file.txt", "a file");
+        folder.write("full/page.html", "old page");
+        folder.write("into/keep.txt", "kept");
+        const QString action = QString("action=copyfile*") + QString(c.parameters).replace("@", folder.path());
+        const ToolRun run = folder.run({"perform_actions", "-actions", action});
+        QStringList files = {"file.txt", "full/page.html", "into/keep.txt", "src/page.html", "top.html"};
+        if (*c.made && !files.contains(c.made))
+            files << c.made;
+        files.sort();
+        EXPECT_EQ(folder.files(), files);
+        EXPECT_FALSE(QFileInfo::exists(folder.file("out"))) << "no folder is made of a dest named like a file";
+        EXPECT_EQ(folder.read("file.txt"), "a file");
+        EXPECT_EQ(folder.read("full/page.html"), QString(c.made) == "full/page.html" ? "new page" : "old page");
+        if (*c.made)
+            EXPECT_EQ(folder.read(c.made), "new page");
+        EXPECT_FALSE(run.out.contains("***")) << run.out.toStdString();
+        if (*c.reason) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, "Action failed with result 1: " + action + " (Action \"copyfile\": " + c.reason + ")\n");
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+// The folder copy of a script prints nothing line by line either (its log
+// goes to "outputdh").
+TEST(PerformActionsTool, CopyDirTracesNothing)
+{
+    ToolFolder folder;
+    folder.write("src/a.html", "a");
+    const ToolRun run = folder.run({"perform_actions", "-actions", "action=copydir*src=src*dest=copy*outputdh=log"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.files(), QStringList({"copy/a.html", "src/a.html"}));
 }
 
 // Without a window nobody could answer a file dialog: every action that asks
@@ -98,7 +212,8 @@ TEST(PerformActionsTool, CombosFromFiles)
 
     run = folder.run({"perform_actions", "-actions", "action=comboaction*id=c"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Action failed with result 1: action=comboaction*id=c\n");
+    EXPECT_EQ(run.out, "Action failed with result 1: action=comboaction*id=c"
+                       " (Action \"comboaction\": id \"c\": no combo action or script has this id)\n");
 
     run = folder.run({"perform_actions", "-actions", "action=comboaction*id=d", "-combos", "b.xml;missing.xml"});
     EXPECT_EQ(run.exitCode, 1);
