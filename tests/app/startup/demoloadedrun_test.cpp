@@ -108,7 +108,9 @@ TEST_F(DemoLoadedRun, ALoadedRunDrawsAloneAfterAResetAndAfterANewStart)
 {
     ASSERT_TRUE(openLab(demo, lab));
     ASSERT_TRUE(demo.click(lab.id, lab.buttons[0]));
-    const QImage ran = shotOnceAt(kSavedStep, "107c-ran.png");
+    // The run stops at the step: the curve reaches it and stays.
+    shotOnceAt(kSavedStep, "107c-running.png");
+    const QImage ran = settledShot(demo, lab.id, "107c-ran.png", plot());
     ASSERT_GT(curveBetween(ran, 2, kSavedStep - 4), 100) << "the run drew no curve";
     // Its table: a header of labels, then one row per step, 0 to 120, each
     // line's step and count as whole numbers (a tab ends every row).
