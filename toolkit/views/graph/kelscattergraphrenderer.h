@@ -6,6 +6,11 @@
 // sonification that sends the y value as MIDI pitch bends.
 // kelStatScatterGraphRenderer feeds it from statistics, one point per step.
 //
+// Its points follow the model's run, however they arrive (statistics, packets,
+// pages): a loaded run or a step back keeps, takes back or clears them by the
+// rule of kelDataSetRenderer; a new line of a gathered run is not joined to
+// the one before (getRunBreaks). Function and interactive scatters keep theirs.
+//
 // Column 0 of a data set holds x, column 1 y. Layout keeps its screen-point
 // arrays between calls (no allocation per point once they have grown) and
 // drawing hands the joined segments to the painter in one batch.
