@@ -39,7 +39,8 @@ void Graph::configureWithXML(kelXMLElement* element)
     loadInfoViewTemplates(element);
     const kelString model = ModelUser::getModelName();
     for (const char* event :
-         {"IndividualEvent", "ModelEvent", "SimulationReset", "SimulationStarted", "SimulationStopped"})
+         {"IndividualEvent", "ModelEvent", "SimulationLoaded", "SimulationReset", "SimulationStarted",
+          "SimulationStopped"})
         listenTo(event, model);
 }
 
@@ -76,7 +77,9 @@ kelValueManager* Graph::getValueManager() { return dynamic_cast<kelValueManager*
 void Graph::handleEvent(kelEvent event, Broadcaster* sender)
 {
     kelGraph::handleEvent(event, sender);
-    if (event.isEvent("SimulationReset")) {
+    if (event.isEvent("SimulationLoaded")) {
+        runReplaced();
+    } else if (event.isEvent("SimulationReset")) {
         if (ActionSink* sink = ActionSink::instance())
             sink->performAction("action=resetgraph*graph=" + kelTools::escapeForAction(getViewId()),
                                 getModel(), false);
@@ -85,6 +88,19 @@ void Graph::handleEvent(kelEvent event, Broadcaster* sender)
     } else if (event.isEvent("SiteSelected") || event.isEvent("IndividualEvent")) {
         DoStepper::updateSteppersByName(getViewId(), false);
     }
+}
+
+bool Graph::isNextTimestep(int last, int t) const
+{
+    // A step a million or more past the last is not taken for the next one:
+    // the search stays short.
+    constexpr int kLongestSearch = 1000000;
+    if (t <= last || t - last > kLongestSearch || !acceptsTimestep(t))
+        return false;
+    for (int step = last + 1; step < t; ++step)
+        if (acceptsTimestep(step))
+            return false;
+    return true;
 }
 
 void Graph::onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view)

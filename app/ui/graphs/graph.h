@@ -1,6 +1,7 @@
 // Graph: the graph that lab interfaces use, the toolkit graph bound to the
 // model of its "ModelId". As a stepper it refreshes its renderers after each
-// model step its timestep filter accepts; on "SimulationReset" it posts
+// model step its timestep filter accepts; on "SimulationLoaded" its data-set
+// renderers learn that the run was replaced; on "SimulationReset" it posts
 // "action=resetgraph*graph=<ViewId>", so the reset runs through the action
 // system between model steps. It lays out child views placed inside it, makes
 // the application's renderers through the renderer factory's tables, and
@@ -39,6 +40,8 @@ public:
     kelString getTypeName() override { return "Graph"; }
 
     void handleEvent(kelEvent event, Broadcaster* sender) override;
+    // The next step after last that the timestep filter accepts is t.
+    bool isNextTimestep(int last, int t) const override;
     void onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;
 
     // DoStepper.

@@ -27,6 +27,8 @@ public:
     {
         addKind(kInteractiveRenderer);
     }
+    // The student's points stay whatever run the model shows.
+    bool followsRun() const override { return false; }
 };
 
 class InteractiveBars : public kelBarRenderer

@@ -437,6 +437,32 @@ inline QImage settledShot(DemoProgram& demo, const QString& window, const QStrin
     });
 }
 
+// Chooses File > the item-th entry with the keyboard and answers the file
+// dialog that follows with the path.
+inline bool chooseFileItem(DemoProgram& demo, const QString& window, QPoint fileMenu, int item,
+                           const QString& dialogTitle, const QString& path)
+{
+    if (!demo.click(window, fileMenu))
+        return false;
+    QThread::msleep(500);
+    QStringList keys;
+    for (int i = 0; i < item; ++i)
+        keys << "Down";
+    keys << "Return";
+    if (QProcess::execute("xdotool", QStringList{"key", "--delay", "120"} + keys) != 0)
+        return false;
+    const QString dialog = demo.findWindow(dialogTitle, 10000, true);
+    if (dialog.isEmpty())
+        return false;
+    QThread::msleep(500);
+    if (QProcess::execute("xdotool", {"windowfocus", dialog}) != 0)
+        return false;
+    QThread::msleep(200);
+    if (QProcess::execute("xdotool", {"type", "--delay", "20", path}) != 0)
+        return false;
+    return QProcess::execute("xdotool", {"key", "Return"}) == 0;
+}
+
 // The colours of the demo lab's population curves on its graph.
 const QRgb kRabbitLine = qRgb(115, 89, 64);
 const QRgb kFoxLine = qRgb(224, 102, 25);

@@ -411,8 +411,7 @@ void kelStatBarGraphRenderer::updateData(int)
 
 void kelStatBarGraphRenderer::updateForTimestep(int t)
 {
-    updateData(t);
-    setLastTimestepSeen(t);
+    kelDataSetRenderer::updateForTimestep(t);
     layout();
 }
 
@@ -448,7 +447,6 @@ void kelStatHistogramRenderer::updateData(int t)
 
 void kelStatHistogramRenderer::updateForTimestep(int t)
 {
-    updateData(t);
-    setLastTimestepSeen(t);
+    kelDataSetRenderer::updateForTimestep(t);
     layout();
 }

@@ -56,8 +56,62 @@ void kelDataSetRenderer::configureWithXML(kelXMLElement* element)
 
 void kelDataSetRenderer::updateForTimestep(int t)
 {
+    followRun(t);
     updateData(t);
     lastTimestep_ = t;
+}
+
+size_t kelDataSetRenderer::pointCount()
+{
+    kelFloatDataSet* set = getDataSet(0, false);
+    const kelFloatData* column = set ? set->getColumn(0, false) : nullptr;
+    return column ? column->size() : 0;
+}
+
+void kelDataSetRenderer::followRun(int t)
+{
+    const bool loaded = runReplaced_;
+    runReplaced_ = false;
+    const int last = lastTimestep_;
+    if (!followsRun() || last < 0)
+        return;
+    const size_t points = pointCount();
+    // Steps are known only for points taken step by step: a series cleared
+    // or filled by other means since starts the record again.
+    if (pointSteps_.size() != points)
+        pointSteps_.clear();
+    const bool stepped = !pointSteps_.empty();
+    const bool goesOn = loaded ? t > last && getGraph()->isNextTimestep(last, t) : t >= last || !stepped;
+    if (goesOn || points == 0)
+        return;
+    if (ignoresGraphReset()) {
+        if (runStarts_.empty() || runStarts_.back() != points)
+            runStarts_.push_back(points);
+    } else if (stepped && t <= last) {
+        takeBackPointsFrom(t);
+    } else {
+        clearGroups();
+    }
+    // The step's point is a new one, whatever step came last.
+    lastTimestep_ = pointSteps_.empty() || ignoresGraphReset() ? -1 : pointSteps_.back();
+}
+
+void kelDataSetRenderer::takeBackPointsFrom(int t)
+{
+    const size_t keep =
+        size_t(std::lower_bound(pointSteps_.begin(), pointSteps_.end(), t) - pointSteps_.begin());
+    if (kelFloatDataSetGroup* group = getCurrentDataSetGroup()) {
+        for (int s = 0; s < group->count(); ++s) {
+            kelFloatDataSet* set = group->getDataSet(s);
+            for (int c = 0; c < set->columnCount(); ++c) {
+                kelFloatData* column = set->getColumn(c, false);
+                // A series filled by other means than the steps is left alone.
+                if (column && column->size() == pointSteps_.size())
+                    column->truncate(keep);
+            }
+        }
+    }
+    pointSteps_.resize(keep);
 }
 
 void kelDataSetRenderer::resetData()
@@ -168,6 +222,8 @@ void kelDataSetRenderer::clearGroups()
     for (const auto& group : groups_)
         forgetNamesOf(group.get());
     groups_.clear();
+    pointSteps_.clear();
+    runStarts_.clear();
 }
 
 // ---------------------------------------------------------------- data in

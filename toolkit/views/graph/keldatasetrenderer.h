@@ -6,6 +6,19 @@
 // for rescaling, export, playback and reset. Drawing, layout and the meaning
 // of columns belong to the subclasses.
 //
+// A renderer whose points follow the model's run (followsRun) keeps them
+// only while the steps go on; the rule, in one place (followRun), runs before
+// every step's data:
+// - a step after the last one goes on, the same step again replaces its
+//   point; after a loaded run (a file, a snapshot: runReplaced) only the next
+//   step the graph would show goes on (a load that failed leaves the run);
+// - otherwise the points belong to another run. A renderer that gathers runs
+//   (IgnoreGraphReset) starts a new line there (getRunStarts); one that
+//   records the step of each point (recordPointStep) takes back the points of
+//   that step and after when the step went back (the run returned to a saved
+//   step); any other clears its groups, so the graph shows the loaded run
+//   alone.
+//
 // Ownership: the renderer owns its groups (and so their sets); the name map
 // only refers to sets and loses an entry whenever its set is deleted. A set
 // handed in by addDataSet is listened to, and its changes lay the renderer
@@ -49,6 +62,13 @@ public:
     virtual bool playbackStep(int step) = 0;
     virtual int getPointRadius() const { return 0; }
     virtual void setPointRadius(int) {}
+    // Whether the points follow the model's run (see above); none here.
+    virtual bool followsRun() const { return false; }
+
+    // The model's run was replaced by a loaded one: the next step decides.
+    void runReplaced() { runReplaced_ = true; }
+    // Indices of the current data's points at which a gathered run begins.
+    const std::vector<size_t>& getRunStarts() const { return runStarts_; }
 
     // kelDataPacketReceiver: the "x", "y", "z" lists (with their "_error"
     // lists), appended to the current data.
@@ -88,11 +108,19 @@ public:
                              int thickness, bool horizontalCaps);
 
 protected:
-    void setLastTimestepSeen(int t) { lastTimestep_ = t; }
+    // The step of the point just appended to the current data (renderers
+    // that take one point per step).
+    void recordPointStep(int t) { pointSteps_.push_back(t); }
     // Forgets the names of the group's sets (it is about to be deleted).
     void forgetNamesOf(const kelFloatDataSetGroup* group);
 
 private:
+    // The rule above, before the data of step t.
+    void followRun(int t);
+    // Points of the current group's first series.
+    size_t pointCount();
+    void takeBackPointsFrom(int t);
+
     std::vector<std::unique_ptr<kelFloatDataSetGroup>> groups_;
     int currentGroup_ = -1;
     std::map<kelString, kelFloatDataSet*> names_;
@@ -104,4 +132,8 @@ private:
     bool dataReceiver_ = false;
     int archiveLimit_ = -1;
     bool changing_ = false;
+    bool runReplaced_ = false;
+    // The step of each point of the current group's series, in order.
+    std::vector<int> pointSteps_;
+    std::vector<size_t> runStarts_;
 };

@@ -7,6 +7,8 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 using namespace kelGraphXML;
 
@@ -30,6 +32,21 @@ std::optional<float> firstFloat(const kelXMLElement* element, std::initializer_l
 }
 
 bool startsWith(const kelString& text, char c) { return !text.isEmpty() && text.toLower().charAt(0) == c; }
+
+// The most significant figures a label is written with (formatSignificant's own limit).
+constexpr int kMostLabelFigures = 9;
+
+// The power of ten of the last figure the value needs: at least `figures`
+// significant figures, more while they would round it by more than the
+// tolerance (a bound of 725 rounded to two figures reads 730).
+int lastPlaceFor(float value, int figures, float tolerance)
+{
+    int f = figures;
+    while (f < kMostLabelFigures &&
+           std::fabs(kelTools::formatSignificant(value, f).toFloat() - value) > tolerance)
+        ++f;
+    return int(kelTools::floorFloat(kelTools::log10Float(std::fabs(value)))) - f + 1;
+}
 
 } // namespace
 
@@ -235,10 +252,53 @@ void kelTickMarkRenderer::configureWithXML(kelXMLElement* element)
     sigFigs_ = intOr(element, "Ticks.SigFigs", 2);
 }
 
-kelString kelTickMarkRenderer::labelFor(float value, bool xAxis) const
+void kelTickMarkRenderer::writeLabels(const std::vector<size_t>& ticks, const std::vector<float>& values,
+                                      float spacing)
 {
-    const float scale = xAxis ? getGraph()->getDisplayScaleX() : getGraph()->getDisplayScaleY();
-    return kelTools::formatSignificant(scale > 0.f ? value * scale : value, sigFigs_);
+    const kelGraph* g = getGraph();
+    const float scale = xAxis_ ? g->getDisplayScaleX() : g->getDisplayScaleY();
+    const float factor = scale > 0.f ? scale : 1.f;
+    // Figures of a count of 0 or below (whole numbers, fixed decimals) are
+    // written as asked; otherwise they reach down to a hundredth of the
+    // spacing where the values need it, one decimal place for all (a count
+    // of -n writes n decimals, 0 the whole number).
+    std::vector<float> shown(values.size());
+    std::transform(values.begin(), values.end(), shown.begin(), [&](float v) { return v * factor; });
+    int place = INT_MAX;
+    const float tolerance = std::fabs(spacing * factor) / 100.f;
+    for (float v : shown)
+        if (sigFigs_ > 0 && v != 0.f && std::isfinite(v))
+            place = std::min(place, lastPlaceFor(v, sigFigs_, tolerance));
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        kelString& label = ticks_[ticks[i]].label;
+        if (place == INT_MAX)
+            label = kelTools::formatSignificant(shown[i], sigFigs_);
+        else
+            label = kelTools::formatSignificant(shown[i], std::min(0, place));
+    }
+}
+
+void kelTickMarkRenderer::keepLabelsInView()
+{
+    const kelGraph* g = getGraph();
+    const kelGraphicsTool* tool = g->getGraphicsTool();
+    const float width = float(g->width()), height = float(g->height());
+    for (kelTickMark& t : ticks_) {
+        if (t.label.isEmpty() || !tool)
+            continue;
+        const kelPosition size = tool->getTextSize(t.label, getFontName());
+        const kelPosition& at = t.labelPosition;
+        const float x = t.hAlign == 1 ? at.x : t.hAlign == 2 ? at.x - size.x : at.x - size.x / 2.f;
+        const float y = t.vAlign == 3 ? at.y : t.vAlign == 4 ? at.y - size.y : at.y - size.y / 2.f;
+        // Past the right or lower edge it moves back; the left and upper
+        // edges win for a text larger than the view.
+        float dx = std::min(0.f, width - (x + size.x));
+        dx = std::max(dx, -x);
+        float dy = std::min(0.f, height - (y + size.y));
+        dy = std::max(dy, -y);
+        t.labelPosition = kelPosition(at.x + dx, at.y + dy);
+        t.labelRect = kelRect(x + dx, x + dx + size.x, y + dy, y + dy + size.y, false);
+    }
 }
 
 void kelTickMarkRenderer::layout()
@@ -261,6 +321,8 @@ void kelTickMarkRenderer::layout()
     const float minorD = d / float(minorNumber_ + 1);
     const float labelRow = base - float(halfMajor) + float(majorLength_) + 2.f;
     const float labelColumn = base - float(halfMajor) - 2.f;
+    std::vector<size_t> majors, minors;
+    std::vector<float> majorValues, minorValues;
 
     for (int i = 0; i <= k; ++i) {
         kelTickMark major;
@@ -282,8 +344,10 @@ void kelTickMarkRenderer::layout()
         kelPosition dataPoint;
         g->screenToData(major.labelPosition, dataPoint);
         const float value = xAxis_ ? dataPoint.x : dataPoint.y;
-        if (showMajorValues_)
-            major.label = labelFor(value, xAxis_);
+        if (showMajorValues_) {
+            majors.push_back(ticks_.size());
+            majorValues.push_back(value);
+        }
         ticks_.push_back(major);
         if (i == k)
             break;
@@ -302,11 +366,16 @@ void kelTickMarkRenderer::layout()
                 minor.end = kelPosition(base - float(halfMinor) + float(minorLength_), y);
                 minor.labelPosition = kelPosition(labelColumn, y);
             }
-            if (showMinorValues_)
-                minor.label = labelFor(value + float(j) * minorD, xAxis_);
+            if (showMinorValues_) {
+                minors.push_back(ticks_.size());
+                minorValues.push_back(value + float(j) * minorD);
+            }
             ticks_.push_back(minor);
         }
     }
+    writeLabels(majors, majorValues, d);
+    writeLabels(minors, minorValues, minorD);
+    keepLabelsInView();
 }
 
 void kelTickMarkRenderer::render()

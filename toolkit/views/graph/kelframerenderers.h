@@ -6,6 +6,7 @@
 #pragma once
 
 #include "toolkit/geometry/kelposition.h"
+#include "toolkit/geometry/kelrect.h"
 #include "toolkit/views/graph/kelgraphrenderer.h"
 
 #include <vector>
@@ -86,12 +87,14 @@ private:
     kelString title_;
 };
 
-// One tick: its line, its label (empty for none) and the label's alignment
-// in the graphics tool's codes (1 left, 2 right, 3 top, 4 bottom, else centred).
+// One tick: its line, its label (empty for none), the label's alignment in
+// the graphics tool's codes (1 left, 2 right, 3 top, 4 bottom, else centred)
+// and the rectangle the label's text covers, kept inside the graph's view.
 struct kelTickMark {
     kelPosition start, end;
     kelString label;
     kelPosition labelPosition;
+    kelRect labelRect;
     int hAlign = 0;
     int vAlign = 0;
     bool major = false;
@@ -111,7 +114,11 @@ public:
     const std::vector<kelTickMark>& getTicks() const { return ticks_; }
 
 private:
-    kelString labelFor(float value, bool xAxis) const;
+    // Labels of one kind of tick (major or minor) spaced by the data spacing:
+    // every label written to the decimal place the finest of them needs.
+    void writeLabels(const std::vector<size_t>& ticks, const std::vector<float>& values, float spacing);
+    // Moves each label's rectangle (and position) into the view.
+    void keepLabelsInView();
 
     bool xAxis_ = true;
     std::optional<float> location_;

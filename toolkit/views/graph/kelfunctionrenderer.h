@@ -23,6 +23,8 @@ public:
 
     void configureWithXML(kelXMLElement* element) override;
     void layout() override;
+    // Its points are the function's samples, not the run's.
+    bool followsRun() const override { return false; }
     void functionDataChanged(kelFunction*) override { layout(); }
 
     // Takes ownership; the previous function is no longer listened to.

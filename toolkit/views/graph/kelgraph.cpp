@@ -450,6 +450,13 @@ void kelGraph::updateToTimestep(int t)
     lastTimestep_ = t;
 }
 
+void kelGraph::runReplaced()
+{
+    for (kelGraphRenderer* r : renderers_)
+        if (r->isKind(kelGraphRenderer::kDataSetRenderer))
+            static_cast<kelDataSetRenderer*>(r)->runReplaced();
+}
+
 // ---------------------------------------------------------------- painting and mouse
 
 void kelGraph::render()

@@ -165,6 +165,12 @@ public:
 
     void updateToTimestep(int t);
     int getLastTimestep() const { return lastTimestep_; }
+    // Whether t is the step the graph shows next after last (here last + 1;
+    // a graph that shows only some steps says which).
+    virtual bool isNextTimestep(int last, int t) const { return t == last + 1; }
+    // The model's run was replaced by a loaded one: every data-set renderer
+    // decides at the next step whether its points go on.
+    void runReplaced();
 
     // Click point and the info-box claim of the data-set renderers.
     void setClickPoint(const kelPosition& pixel);

@@ -136,6 +136,7 @@ void kelScatterGraphRenderer::layout()
         return;
     points_.clear();
     kinds_.clear();
+    breaks_.clear();
     nearest_ = -1;
     kelGraph* graph = getGraph();
     const kelRect p = graph->getPlotRect();
@@ -153,7 +154,14 @@ void kelScatterGraphRenderer::layout()
         const bool limited = xMin || xMax || yMin || yMax;
         points_.reserve(xs.size());
         kinds_.reserve(xs.size());
+        breaks_.reserve(xs.size());
+        // A gathered run begins at its first point shown.
+        const std::vector<size_t>& starts = getRunStarts();
+        size_t nextStart = 0;
+        bool startsRun = false;
         for (size_t i = 0; i < xs.size(); ++i) {
+            for (; nextStart < starts.size() && starts[nextStart] <= i; ++nextStart)
+                startsRun = true;
             const float x = xs[i];
             const float y = i < ys.size() ? ys[i] : 0.f;
             if (limited && ((xMin && x < *xMin) || (xMax && x > *xMax) || (yMin && y < *yMin) ||
@@ -166,7 +174,7 @@ void kelScatterGraphRenderer::layout()
                 continue;
             const unsigned char kind = yo == 0 ? kInside : kOutside;
             bool crossing = false;
-            if (!kinds_.empty()) {
+            if (!kinds_.empty() && !startsRun) {
                 const unsigned char last = kinds_.back();
                 crossing = (last == kOutside && kind == kInside) || (last == kInside && kind == kOutside);
             }
@@ -194,9 +202,12 @@ void kelScatterGraphRenderer::layout()
                 }
                 points_.push_back(c);
                 kinds_.push_back(kCrossing);
+                breaks_.push_back(0);
             }
             points_.emplace_back(double(px), double(py));
             kinds_.push_back(kind);
+            breaks_.push_back(startsRun && !breaks_.empty() ? 1 : 0);
+            startsRun = false;
         }
         const int step = getLastTimestepSeen();
         if (!points_.empty() && noteSounding_ && step >= 0 && step < int(points_.size()))
@@ -233,6 +244,10 @@ void kelScatterGraphRenderer::render()
         size_t runAt = 0;
         for (size_t i = 0; i + 1 < n; ++i) {
             const unsigned char a = kinds_[i], b = kinds_[i + 1];
+            if (breaks_[i + 1]) {
+                run = false;
+                continue;
+            }
             if (lessThan_ || greaterThan_) {
                 const double y1 = std::clamp(points_[i].y(), top, bottom);
                 const double y2 = std::clamp(points_[i + 1].y(), top, bottom);
@@ -544,7 +559,7 @@ void kelScatterGraphRenderer::computeLinearFit(bool showLabel)
 void kelScatterGraphRenderer::handleEvent(kelEvent event, Broadcaster*)
 {
     if (event.isEvent("simulationloaded"))
-        clearGroups();
+        runReplaced();
     else if (event.isEvent("simulationstarted") || event.isEvent("startmidi"))
         startMidiNote();
     else if (event.isEvent("simulationstopped") || event.isEvent("stopmidi"))
@@ -614,17 +629,7 @@ void kelStatScatterGraphRenderer::updateData(int t)
     kelFloatDataSetGroup* group = getCurrentDataSetGroup();
     if (!group)
         return;
-    // Steps known only for the points taken here: a series cleared or filled
-    // by other means since starts the record again.
-    kelFloatDataSet* first = getDataSet(0, false);
-    const kelFloatData* firstColumn = first ? first->getColumn(0, false) : nullptr;
-    if (!firstColumn || firstColumn->size() != pointSteps_.size())
-        pointSteps_.clear();
     const bool sameStep = t == getLastTimestepSeen();
-    // A renderer that keeps its data over resets gathers several runs on
-    // purpose: a step back starts its next one.
-    if (!sameStep && t < getLastTimestepSeen() && !ignoresGraphReset())
-        dropPointsFrom(t);
     bool appended = false;
     for (size_t c = 0; c < stats_.size(); ++c) {
         kelStat* stat = stats_[c].get();
@@ -657,25 +662,11 @@ void kelStatScatterGraphRenderer::updateData(int t)
             column->append(value, 0.f);
     }
     if (appended)
-        pointSteps_.push_back(t);
-}
-
-void kelStatScatterGraphRenderer::dropPointsFrom(int t)
-{
-    const size_t keep = size_t(std::lower_bound(pointSteps_.begin(), pointSteps_.end(), t) - pointSteps_.begin());
-    for (size_t c = 0; c < stats_.size(); ++c) {
-        kelFloatDataSet* set = getDataSet(int(c / 2), false);
-        kelFloatData* column = set ? set->getColumn(int(c % 2), false) : nullptr;
-        // A series filled by other means than the steps is left alone.
-        if (column && column->size() == pointSteps_.size())
-            column->truncate(keep);
-    }
-    pointSteps_.resize(keep);
+        recordPointStep(t);
 }
 
 void kelStatScatterGraphRenderer::updateForTimestep(int t)
 {
-    updateData(t);
-    setLastTimestepSeen(t);
+    kelDataSetRenderer::updateForTimestep(t);
     layout();
 }

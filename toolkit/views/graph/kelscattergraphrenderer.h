@@ -6,6 +6,11 @@
 // sonification that sends the y value as MIDI pitch bends.
 // kelStatScatterGraphRenderer feeds it from statistics, one point per step.
 //
+// Its points follow the model's run, however they arrive (statistics, packets,
+// pages): a loaded run or a step back keeps, takes back or clears them by the
+// rule of kelDataSetRenderer; a new line of a gathered run is not joined to
+// the one before (getRunBreaks). Function and interactive scatters keep theirs.
+//
 // Column 0 of a data set holds x, column 1 y. Layout keeps its screen-point
 // arrays between calls (no allocation per point once they have grown) and
 // drawing hands the joined segments to the painter in one batch.
@@ -52,6 +57,8 @@ public:
     bool playbackStep(int step) override;
     int getPointRadius() const override { return pointRadius_; }
     void setPointRadius(int radius) override { pointRadius_ = radius; }
+    // Its points come from the run (statistics, packets, pages step by step).
+    bool followsRun() const override { return true; }
     void handleEvent(kelEvent event, Broadcaster* sender) override;
 
     virtual void hideLinearFit();
@@ -70,6 +77,9 @@ public:
     void setPointImage(const kelString& name) { pointImage_ = name; }
     const std::vector<QPointF>& getScreenPoints() const { return points_; }
     const std::vector<unsigned char>& getPointKinds() const { return kinds_; }
+    // Per screen point: 1 when it begins a gathered run (no line joins it to
+    // the point before).
+    const std::vector<unsigned char>& getRunBreaks() const { return breaks_; }
     // The segments the last drawing joined.
     const std::vector<QLineF>& getDrawnSegments() const { return segments_; }
     int getNearestPoint() const { return nearest_; }
@@ -101,6 +111,7 @@ private:
     bool noteSounding_ = false;
     std::vector<QPointF> points_;
     std::vector<unsigned char> kinds_;
+    std::vector<unsigned char> breaks_;
     std::vector<QLineF> segments_;
     std::vector<QRect> markRects_;
     std::vector<unsigned char> covered_;
@@ -122,13 +133,6 @@ public:
     const std::vector<std::unique_ptr<kelStat>>& getStatistics() const { return stats_; }
 
 private:
-    // A run that went back (a loaded run, a restored snapshot) takes back the
-    // points recorded at its step and after, so the curve ends where the run
-    // is; not in a renderer that ignores graph resets, which gathers runs.
-    void dropPointsFrom(int t);
-
     kelStatLoader* loader_;
     std::vector<std::unique_ptr<kelStat>> stats_;
-    // The step of each point of the current group's series, in order.
-    std::vector<int> pointSteps_;
 };

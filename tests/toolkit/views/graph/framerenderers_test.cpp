@@ -57,6 +57,69 @@ TEST_F(FrameRendererTest, DisplayScaleMultipliesTheLabels)
     EXPECT_EQ(t[1].vAlign, 3);
 }
 
+// The dark pixels of a picture inside the rectangle.
+int inkIn(const QImage& picture, const QRect& area)
+{
+    int ink = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(picture.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(picture.width() - 1, area.right()); ++x)
+            ink += qGray(picture.pixel(x, y)) < 100;
+    return ink;
+}
+
+// Labels of a rescaled axis carry the figures its values need, one decimal
+// place for the axis, and each one, the last included, is drawn whole inside
+// the view: its rectangle holds as much ink as its text drawn on its own.
+TEST_F(FrameRendererTest, TickLabelsShowTheValuesOfTheirAxisInsideTheView)
+{
+    struct Case {
+        const char* axis;
+        float min, max;
+        std::vector<kelString> labels;
+    };
+    const Case cases[] = {
+        {"x", 0.f, 725.f, {"0", "181", "363", "544", "725"}},
+        {"x", 0.f, 730.f, {"0", "183", "365", "548", "730"}},
+        {"x", 0.f, 14000.f, {"0", "3500", "7000", "10500", "14000"}},
+        {"x", 0.f, 200.f, {"0", "50", "100", "150", "200"}},
+        {"x", 0.f, 0.003f, {"0.00000", "0.00075", "0.00150", "0.00225", "0.00300"}},
+        {"x", 1000.f, 1004.f, {"1000", "1001", "1002", "1003", "1004"}},
+        {"y", 0.f, 725.f, {"0", "181", "363", "544", "725"}},
+        {"y", -1.f, 1.f, {"-1.00", "-0.50", "0.00", "0.50", "1.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((kelString(c.axis) + " to " + kelString::fromFloat(c.max)).constData());
+        const bool x = kelString(c.axis) == "x";
+        auto graph = makeGraph(&tool, (x ? bounds(c.min, c.max, 0, 1) : bounds(0, 1, c.min, c.max)) +
+                                          "<PlotBorders><Left>50</Left><Right>10</Right><Top>10</Top>"
+                                          "<Bottom>40</Bottom></PlotBorders>"
+                                          "<TRenderer><Type>tickmarks</Type><RendererId>t</RendererId>"
+                                          "<Ticks.Axis>" + kelString(c.axis) + "</Ticks.Axis>"
+                                          "<Ticks.MajorNumber>5</Ticks.MajorNumber></TRenderer>");
+        const auto& t = ticks(*graph)->getTicks();
+        ASSERT_EQ(t.size(), 5u);
+        const QImage picture = pictureOf(*graph);
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i].label, c.labels[i]) << i;
+            const kelRect& r = t[i].labelRect;
+            EXPECT_GE(r.min.x, 0.f) << i;
+            EXPECT_LE(r.max.x, 420.f) << i;
+            EXPECT_GE(r.min.y, 0.f) << i;
+            EXPECT_LE(r.max.y, 320.f) << i;
+            QImage alone(200, 60, QImage::Format_ARGB32);
+            alone.fill(Qt::white);
+            ASSERT_TRUE(tool.beginPainting(&alone));
+            tool.drawText(t[i].label, "normal", 1, 3, false, nullptr, kelPosition(10.f, 10.f));
+            tool.endPainting();
+            const int whole = inkIn(alone, alone.rect());
+            ASSERT_GT(whole, 0) << i;
+            const QRect drawn(int(r.min.x) - 1, int(r.min.y) - 1, int(r.max.x - r.min.x) + 3,
+                              int(r.max.y - r.min.y) + 3);
+            EXPECT_GE(inkIn(picture, drawn), whole * 9 / 10) << i << ": the label is cut";
+        }
+    }
+}
+
 TEST_F(FrameRendererTest, TickAxisReadings)
 {
     struct Case {

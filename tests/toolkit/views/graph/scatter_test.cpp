@@ -9,6 +9,7 @@
 #include "toolkit/views/graph/kelfunctionrenderer.h"
 #include "toolkit/views/kelmidiplayer.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -164,6 +165,84 @@ TEST_F(ScatterTest, StatisticsGiveOnePointPerStep)
     kelFloatDataSet* set = st->getDataSet(0, false);
     EXPECT_EQ(set->getColumn(0, false)->getValues(), (std::vector<float>{3, 4}));
     EXPECT_EQ(set->getColumn(1, false)->getValues(), (std::vector<float>{2, 7}));
+}
+
+// A run that does not go on from the points shown leaves no line from them:
+// after a load only the next step goes on; a step back to a recorded step
+// takes back the later points; any other step starts the loaded run alone,
+// or, in a renderer that gathers runs, a new line beside the old ones.
+TEST_F(ScatterTest, APointOfAnotherRunIsNeverJoinedToTheCurve)
+{
+    struct Case {
+        const char* name;
+        bool gathers;                  // IgnoreGraphReset
+        std::vector<int> shown;        // the steps shown before
+        bool loaded;                   // a run was loaded before the next step
+        int next;                      // the next step shown
+        std::vector<float> steps;      // the x values after it
+        std::vector<unsigned char> breaks;
+    };
+    const Case cases[] = {
+        {"loaded after a restart", false, {0}, true, 119, {119}, {0}},
+        {"loaded after a shorter run", false, {0, 1, 2, 3}, true, 8, {8}, {0}},
+        {"loaded at the next step", false, {0, 1, 2, 3}, true, 4, {0, 1, 2, 3, 4}, {0, 0, 0, 0, 0}},
+        {"loaded back at a saved step", false, {0, 1, 2, 3, 4, 5}, true, 3, {0, 1, 2, 3}, {0, 0, 0, 0}},
+        {"loaded at the step shown", false, {0, 1, 2}, true, 2, {0, 1, 2}, {0, 0, 0}},
+        {"stepped back without a load", false, {0, 1, 2, 3, 4, 5}, false, 2, {0, 1, 2}, {0, 0, 0}},
+        {"stepped on past a gap", false, {0, 1, 2}, false, 6, {0, 1, 2, 6}, {0, 0, 0, 0}},
+        {"gathering, reset to 0", true, {0, 1, 2, 3}, false, 0, {0, 1, 2, 3, 0}, {0, 0, 0, 0, 1}},
+        {"gathering, loaded later", true, {0, 1, 2, 3}, true, 9, {0, 1, 2, 3, 9}, {0, 0, 0, 0, 1}},
+        {"gathering, loaded at the next step", true, {0, 1}, true, 2, {0, 1, 2}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedStatLoader loader;
+        auto graph = makeGraph(&tool,
+                               bounds(0, 200, 0, 200) +
+                                   "<SRenderer><Type>scatter-stat</Type><RendererId>st</RendererId>" +
+                                   (c.gathers ? "<IgnoreGraphReset>true</IgnoreGraphReset>" : "") +
+                                   "<Stat><StatisticID>CURRENT_TIME</StatisticID></Stat>"
+                                   "<Stat><StatisticID>POP</StatisticID></Stat></SRenderer>",
+                               420, 320, &loader);
+        auto* st = rendererOf<kelStatScatterGraphRenderer>(*graph, "st");
+        ASSERT_NE(st, nullptr);
+        for (int t : c.shown) {
+            loader.value = float(t);
+            graph->updateToTimestep(t);
+        }
+        if (c.loaded)
+            graph->runReplaced();
+        loader.value = 100.f;
+        graph->updateToTimestep(c.next);
+        kelFloatDataSet* set = st->getDataSet(0, false);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->getColumn(0, false)->getValues(), c.steps);
+        EXPECT_EQ(set->getColumn(1, false)->getValues().back(), 100.f) << "the last point is the new step's";
+        EXPECT_EQ(st->getRunBreaks(), c.breaks);
+        // Every two neighbours of one run are joined, no two of two runs.
+        pictureOf(*graph);
+        const size_t breaks = size_t(std::count(c.breaks.begin(), c.breaks.end(), 1));
+        EXPECT_EQ(st->getDrawnSegments().size(), c.steps.size() - 1 - breaks);
+    }
+}
+
+// Every scatter renderer follows loads, whoever feeds it; a function's curve
+// and the student's points of an interactive graph are not the run's.
+TEST_F(ScatterTest, ALoadedRunClearsPointsThatCameStepByStep)
+{
+    auto graph = makeGraph(&tool, bounds(0, 200, 0, 200) +
+                                      "<SRenderer><Type>scatter</Type><RendererId>s</RendererId></SRenderer>");
+    auto* fed = rendererOf<kelScatterGraphRenderer>(*graph, "s");
+    ASSERT_NE(fed, nullptr);
+    for (int t = 0; t < 3; ++t) {
+        graph->updateToTimestep(t);
+        fed->receive(xyPacket({float(t)}, {1.f}));
+    }
+    graph->runReplaced();
+    graph->updateToTimestep(50);
+    EXPECT_EQ(fed->getDataSet(0, true)->getColumn(0, true)->size(), 0u);
+    EXPECT_TRUE(fed->followsRun());
+    EXPECT_FALSE(kelFunctionRenderer(graph.get(), nullptr).followsRun());
 }
 
 TEST_F(ScatterTest, PlaybackMarksTheStepsPoint)
