@@ -222,6 +222,14 @@ ModelSlotProxy* ModelManager::getStepProxy(Vantor::VisibleModel* model) const
     return slot == slots_.end() ? nullptr : slot->second.proxy.get();
 }
 
+kelString modelLoadMessage(const kelString& path, const kelStringVector& errors)
+{
+    kelString message = "Error(s) loading model " + path + ":";
+    for (const kelString& error : errors)
+        message.append("\n" + error);
+    return message;
+}
+
 bool ModelManager::loadModelList(std::vector<kelXMLElement*>& containers,
                                  const kelString& experimentPath)
 {
@@ -260,12 +268,8 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
         } else {
             delete model;
         }
-        if (!errors.empty()) {
-            kelString message = "Error(s) loading model " + path + ":";
-            for (const kelString& error : errors)
-                message.append("\n" + error);
-            kelTools::alert("Error", message);
-        }
+        if (!errors.empty())
+            kelTools::alert("Error", modelLoadMessage(path, errors));
     }
     return loaded;
 }

@@ -35,6 +35,10 @@ namespace nuvelo {
 
 class ModelSlotProxy;
 
+// The one alert text for a model file that did not load: the file, then
+// each of the engine's messages on a line of its own.
+kelString modelLoadMessage(const kelString& path, const kelStringVector& errors);
+
 class ModelManager : public ModelDirectory
 {
 public:

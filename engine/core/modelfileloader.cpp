@@ -153,7 +153,9 @@ bool Model::loadModel(kelString path, kelStringVector* errors)
     document.setTreeBudget(std::min(kModelMemoryBudget, kelXMLDocument::kDefaultTreeBudget));
     if (!document.load(path, false)) {
         if (errors) {
-            errors->push_back("Could not find or open model xml file");
+            // The file's own problem follows: missing, unreadable, or where
+            // its XML breaks.
+            errors->push_back("Could not find or open model xml file: " + document.getReason());
             if (document.exceededTreeBudget())
                 errors->push_back("Model xml file too large: its elements need more than "
                                   + kelString::fromInt(int(std::min(kModelMemoryBudget,
@@ -172,13 +174,11 @@ bool Model::loadModel(kelString path, kelStringVector* errors)
 
 bool Model::loadModel(kelXMLElement* element, kelString path, kelStringVector* errors)
 {
-    if (!element) {
-        mLastLoadOk = false;
-        return false;
-    }
-    if (element->getName() != "FenwoldModel")
+    if (element && element->getName() != "FenwoldModel")
         element = element->getChild("FenwoldModel");
     if (!element) {
+        if (errors)
+            errors->push_back("The file holds no FenwoldModel element");
         mLastLoadOk = false;
         return false;
     }
