@@ -249,19 +249,16 @@ bool ExperimentLoader::chooseExperiment(Run& run)
             if (experiment.isEmpty() && kelFileUtils::isFolder(path + "/" + section))
                 experiment = section;
         }
-        // What is wrong with the list, in one sentence that names it.
-        const kelString problem =
-            !listError.isEmpty() ? "its experiment list " + listPath + " cannot be read: " + listError
-            : !exps              ? "it has no experiment list " + listPath
-                                 : "its experiment list " + listPath + " names no experiment (no Exp element)";
         if (experiment.isEmpty()) {
+            // What is wrong with the list, in one sentence that names it.
+            const kelString problem =
+                !listError.isEmpty() ? "its experiment list " + listPath + " cannot be read: " + listError
+                : !exps              ? "it has no experiment list " + listPath
+                                     : "its experiment list " + listPath + " names no experiment (no Exp element)";
             kelTools::alert("Alert", "Unable to load lab " + path + ": " + problem +
                                          ", and it has no Section_0 or Section_1 folder.");
             return false;
         }
-        // A broken list is said even when a section folder stands in for it.
-        if (!listError.isEmpty())
-            kelTools::alert("Alert", "The lab " + path + " opens its folder " + experiment + ": " + problem + ".");
     }
     run.experimentPath = path + "/" + experiment;
     return true;

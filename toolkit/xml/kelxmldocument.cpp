@@ -79,11 +79,11 @@ public:
     }
 
     bool readFailed() const { return mReadFailed; }
-    // Where the last tag began (its "<"), and where the reader stands: lines
-    // and columns counted from 1, columns in bytes.
+    // Where the last tag began (its "<"), and the line of the last byte
+    // read: lines and columns counted from 1, columns in bytes.
     int tagLine() const { return mTagLine; }
     int tagColumn() const { return mTagColumn; }
-    int line() const { return mLine; }
+    int line() const { return mByteLine; }
 
 private:
     // Comments and CDATA sections may hold ">"; they end only at "-->" and "]]>".
@@ -133,6 +133,7 @@ private:
             mBlock.resize(int(got));
         }
         c = mBlock.at(mPos++);
+        mByteLine = mLine;
         if (c == '\n') {
             ++mLine;
             mColumn = 0;
@@ -149,6 +150,7 @@ private:
     bool mAtEnd = false;
     bool mReadFailed = false;
     int mLine = 1;
+    int mByteLine = 1;
     int mColumn = 0;
     int mTagLine = 0;
     int mTagColumn = 0;
@@ -363,7 +365,7 @@ kelString kelXMLDocument::getReason() const
     if (!mFileProblem.isEmpty())
         return mFileProblem;
     if (mError.isEmpty())
-        return mPath.isEmpty() ? kelString() : kelString("it could not be read");
+        return kelString();
     return mErrorPlace.isEmpty() ? mError : mError + " at " + mErrorPlace;
 }
 

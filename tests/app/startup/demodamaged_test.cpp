@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "/labs/nosuchlab does not exist."}, false},
         // The start-up lab's own file: its list of experiments.
         DamagedCopy{"malformedStartupLab", {{"labs/meadow/exps.xml", "</Exps>", ""}},
-                    {"/labs/meadow/exps.xml cannot be read: Malformed XML structure at the end of the file (line 2)"},
+                    {"/labs/meadow/exps.xml cannot be read: Malformed XML structure at the end of the file (line 1)"},
                     false},
         // Without the list the interface is looked for in the usual places;
         // one it is not in is said with every place looked at.
