@@ -234,6 +234,7 @@ bool ModelManager::loadModelList(std::vector<kelXMLElement*>& containers,
                                  const kelString& experimentPath)
 {
     bool loaded = false;
+    failedIds_.clear();
     for (kelXMLElement* container : containers)
         loaded = loadModelEntry(container, experimentPath) || loaded;
     containers.clear();
@@ -256,6 +257,7 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
         if (!kelFileUtils::fileExists(path)) {
             kelTools::alert("Error", "The model file " + path + " named by the Model element '" + id +
                                          "' does not exist.");
+            failedIds_.insert(id);
             continue;
         }
         Vantor::ConstructableModel* model = Vantor::makeModel().release();
@@ -267,6 +269,7 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
             loaded = true;
         } else {
             delete model;
+            failedIds_.insert(id);
         }
         if (!errors.empty())
             kelTools::alert("Error", modelLoadMessage(path, errors));
