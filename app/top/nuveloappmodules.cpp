@@ -134,10 +134,13 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
     const bool first = getCurrentExperiment().isEmpty();
     // With updates off nothing was updated, so no alert speaks of an update.
     const bool updating = kelProperty::getBoolProperty("enable.updates");
-    if (!err.isEmpty() && updating) {
+    if (!err.isEmpty() && (updating || kelFileUtils::isFolder(modulePath))) {
         hideSplash();
         kelTools::pauseBriefly();
-        kelTools::alert(kelString(), "Module Update Error: " + err + "  Module=" + name);
+        // Without updates the copy's own problem (a version out of range) is
+        // still said; a missing folder is said below.
+        kelTools::alert(kelString(), updating ? "Module Update Error: " + err + "  Module=" + name
+                                              : "The lab " + name + " (" + modulePath + "): " + err);
     }
     if (!kelFileUtils::isFolder(modulePath)) {
         hideSplash();
