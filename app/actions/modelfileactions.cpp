@@ -185,11 +185,11 @@ int ModelActionPerformer::loadModelXml(Action& action)
     std::unique_ptr<Vantor::ConstructableModel> fresh = Vantor::makeModel();
     kelStringVector messages;
     if (!fresh->loadModel(path, &messages)) {
-        // A load that failed without a word still tells the user which file.
+        // One alert for the file: its path, then what the engine found
+        // (for a file that does not read, the parser's reason and place).
         if (messages.empty())
-            messages.push_back("Error loading model file " + path);
-        for (const kelString& message : messages)
-            kelTools::alert(kErrorTitleModelfileactions, message);
+            messages.push_back("Error loading model file");
+        kelTools::alert(kErrorTitleModelfileactions, modelLoadMessage(path, messages));
         return 1;
     }
     // The old model is retired by the manager, not deleted here: views,

@@ -222,10 +222,19 @@ ModelSlotProxy* ModelManager::getStepProxy(Vantor::VisibleModel* model) const
     return slot == slots_.end() ? nullptr : slot->second.proxy.get();
 }
 
+kelString modelLoadMessage(const kelString& path, const kelStringVector& errors)
+{
+    kelString message = "Error(s) loading model " + path + ":";
+    for (const kelString& error : errors)
+        message.append("\n" + error);
+    return message;
+}
+
 bool ModelManager::loadModelList(std::vector<kelXMLElement*>& containers,
                                  const kelString& experimentPath)
 {
     bool loaded = false;
+    failedIds_.clear();
     for (kelXMLElement* container : containers)
         loaded = loadModelEntry(container, experimentPath) || loaded;
     containers.clear();
@@ -248,6 +257,7 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
         if (!kelFileUtils::fileExists(path)) {
             kelTools::alert("Error", "The model file " + path + " named by the Model element '" + id +
                                          "' does not exist.");
+            failedIds_.insert(id);
             continue;
         }
         Vantor::ConstructableModel* model = Vantor::makeModel().release();
@@ -259,13 +269,10 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
             loaded = true;
         } else {
             delete model;
+            failedIds_.insert(id);
         }
-        if (!errors.empty()) {
-            kelString message = "Error(s) loading model " + path + ":";
-            for (const kelString& error : errors)
-                message.append("\n" + error);
-            kelTools::alert("Error", message);
-        }
+        if (!errors.empty())
+            kelTools::alert("Error", modelLoadMessage(path, errors));
     }
     return loaded;
 }

@@ -22,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class kelXMLElement;
@@ -34,6 +35,10 @@ class VisibleModel;
 namespace nuvelo {
 
 class ModelSlotProxy;
+
+// The one alert text for a model file that did not load: the file, then
+// each of the engine's messages on a line of its own.
+kelString modelLoadMessage(const kelString& path, const kelStringVector& errors);
 
 class ModelManager : public ModelDirectory
 {
@@ -81,6 +86,10 @@ public:
     // module folder, "Default"); entries without an id or file are skipped
     // silently, load messages are alerted. True when one loaded.
     bool loadModelEntry(kelXMLElement* container, const kelString& experimentPath);
+    // True for an id whose Model entry of the last model list named a file
+    // that did not load: that was alerted, so what finds no model under the
+    // id has nothing more to say.
+    bool modelFailedToLoad(const kelString& id) const { return failedIds_.count(id) > 0; }
 
     // Step machinery (the step loop's).
     int getStepState(Vantor::VisibleModel* model) const;
@@ -112,6 +121,7 @@ private:
     std::vector<Vantor::VisibleModel*> retired_;
     int busyModels_ = 0;
     ModelDirectory* previousDirectory_ = nullptr;
+    std::set<kelString> failedIds_;
 };
 
 } // namespace nuvelo

@@ -19,7 +19,9 @@ void StatLoader::loadStats(StatOwner* owner, kelXMLElement* element)
         ModelManager* manager = ModelManager::instance();
         Vantor::VisibleModel* model = manager ? manager->getModel(id) : nullptr;
         if (!model) {
-            kelTools::alert(kelString(), "StatLoader::loadStats: No model with ID '" + id + "'");
+            // A model whose file failed has been named already.
+            if (!manager || !manager->modelFailedToLoad(id))
+                kelTools::alert(kelString(), "StatLoader::loadStats: No model with ID '" + id + "'");
             continue;
         }
         owner->addStat(new Stat(model, statElement));

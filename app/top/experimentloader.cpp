@@ -7,6 +7,7 @@
 #include "app/core/contentfolders.h"
 #include "app/core/dostepper.h"
 #include "app/core/labsession.h"
+#include "app/core/modelmanager.h"
 #include "app/web/localmodules.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/scenes.h"
@@ -25,6 +26,8 @@
 #include "app/web/htmlpages.h"
 #include "engine/core/constructablemodel.h"
 #include "engine/core/modelaccess.h"
+#include "engine/core/species.h"
+#include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/kelproperty.h"
@@ -83,6 +86,14 @@ void print(const kelString& text)
     std::fflush(stdout);
 }
 
+kelString joinLines(const kelStringVector& lines)
+{
+    kelString text;
+    for (const kelString& line : lines)
+        text += (text.isEmpty() ? "" : "\n") + line;
+    return text;
+}
+
 kelString lastPart(const kelString& path)
 {
     return path.indexOf('/') < 0 ? path : path.afterLastChar('/', false);
@@ -91,6 +102,22 @@ kelString lastPart(const kelString& path)
 kelString withoutLastPart(const kelString& path)
 {
     return path.indexOf('/') < 0 ? kelString() : path.beforeLastChar('/', false);
+}
+
+// The species of a loaded model whose pictures (species + "_" + key) the
+// image name gives, or "".
+kelString speciesPicturedBy(const kelString& imageName)
+{
+    NuveloApp* app = NuveloApp::instance();
+    if (!app)
+        return kelString();
+    for (Vantor::VisibleModel* model : app->getModels(Broadcaster::kAllModels)) {
+        for (Vantor::Species* species : model->getAllSpecies()) {
+            if (species && imageName.startsWith(species->getName() + "_"))
+                return species->getName();
+        }
+    }
+    return kelString();
 }
 
 MainFrame* mainWindow()
@@ -211,7 +238,11 @@ bool ExperimentLoader::chooseExperiment(Run& run)
     const kelString& path = run.path;
     kelString& experiment = run.experiment;
     if (experiment.isEmpty()) {
-        std::unique_ptr<kelXMLElement> exps(kelXMLDocument::loadRootElement(path + "/exps.xml"));
+        const kelString listPath = path + "/exps.xml";
+        kelString listError;
+        std::unique_ptr<kelXMLElement> exps;
+        if (kelFileUtils::fileExists(listPath))
+            exps.reset(kelXMLDocument::loadRootElement(listPath, &listError));
         if (exps)
             experiment = exps->getChildText("Exp");
         for (const char* section : {"Section_0", "Section_1"}) {
@@ -219,8 +250,13 @@ bool ExperimentLoader::chooseExperiment(Run& run)
                 experiment = section;
         }
         if (experiment.isEmpty()) {
-            kelTools::alert("Alert", "Unable to load lab " + path +
-                                         ": its exps.xml names no experiment and it has no Section_0 folder.");
+            // What is wrong with the list, in one sentence that names it.
+            const kelString problem =
+                !listError.isEmpty() ? "its experiment list " + listPath + " cannot be read: " + listError
+                : !exps              ? "it has no experiment list " + listPath
+                                     : "its experiment list " + listPath + " names no experiment (no Exp element)";
+            kelTools::alert("Alert", "Unable to load lab " + path + ": " + problem +
+                                         ", and it has no Section_0 or Section_1 folder.");
             return false;
         }
     }
@@ -245,15 +281,20 @@ bool ExperimentLoader::readInterfaceFiles(Run& run)
 {
     clear();
     interfaceElements_ = loadInterfaceFiles(run.path, run.experiment);
-    if (!interfaceElements_.empty())
+    if (!interfaceElements_.empty()) {
+        // Files left out while others loaded: one alert names them all.
+        if (!interfaceErrors_.empty())
+            kelTools::alert("Alert", joinLines(interfaceErrors_));
         return true;
+    }
     run.app->hideSplash();
     kelTools::pauseBriefly();
     kelString message = "Unable to load experiment - no interface files found.";
     if (!interfaceErrors_.empty()) {
-        message = "Unable to load experiment " + run.experimentPath + ":";
-        for (const kelString& error : interfaceErrors_)
-            message.append("\n" + error);
+        message = "Unable to load experiment " + run.experimentPath + ":\n" + joinLines(interfaceErrors_);
+    } else {
+        message += "\nLooked for interface_files.xml in " + run.experimentPath + " and " + run.path +
+                   ", and for " + kelString::joinWithCommaSpace(interfaceFallbacks(run.path, run.experiment)) + ".";
     }
     if (run.gui)
         kelTools::alert("Alert", message);
@@ -355,8 +396,13 @@ void ExperimentLoader::resetRuns(const Run& run)
 void ExperimentLoader::loadMedia(const Run& run)
 {
     run.announce("\nLoading Module Images");
+    imageErrors_.clear();
     for (kelXMLElement* element : interfaceElements_)
         loadImages(element->getChild("LabImages"));
+    // Every image the lab lacks, in one alert: a species without its picture
+    // is otherwise invisible without a word.
+    if (!imageErrors_.empty())
+        kelTools::alert("Error", "Lab images missing in " + run.path + ":\n" + joinLines(imageErrors_));
     run.announce("\nLoading Sounds");
     loadSounds(interfaceElements_, run.experimentPath);
     run.announce("\nLoading Info Window Configuration");
@@ -540,7 +586,7 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
         kelString error;
         std::unique_ptr<kelXMLElement> list(kelXMLDocument::loadRootElement(listPath, &error));
         if (!list) {
-            interfaceErrors_.push_back("The interface file list " + listPath + " cannot be read: " + error + ".");
+            interfaceErrors_.push_back("Error loading file: " + listPath + ": " + error + ".");
         } else {
             kelXMLElementVector files;
             list->getChildren(files, {"InterfaceFile"});
@@ -552,19 +598,28 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
                 text.replace("EXP_NAME", experiment);
                 const kelString filePath = modulePath + "/" + text;
                 // A listed file stays inside its module.
-                if (ContentFolders::liesIn(filePath, modulePath))
-                    add(filePath);
+                if (!ContentFolders::liesIn(filePath, modulePath))
+                    continue;
+                if (!kelFileUtils::fileExists(filePath))
+                    interfaceErrors_.push_back("The interface file " + filePath + " listed in " + listPath +
+                                               " does not exist.");
+                add(filePath);
             }
         }
     }
     if (result.empty()) {
-        NuveloApp* app = NuveloApp::instance();
-        add((app ? app->getBaseDir() : kelString()) + "/config/interface.xml");
-        add(withoutLastPart(modulePath) + "/interface.xml");
-        add(modulePath + "/interface.xml");
-        add(modulePath + "/" + experiment + "/interface.xml");
+        for (const kelString& file : interfaceFallbacks(modulePath, experiment))
+            add(file);
     }
     return result;
+}
+
+kelStringVector ExperimentLoader::interfaceFallbacks(const kelString& modulePath, const kelString& experiment)
+{
+    NuveloApp* app = NuveloApp::instance();
+    return {(app ? app->getBaseDir() : kelString()) + "/config/interface.xml",
+            withoutLastPart(modulePath) + "/interface.xml", modulePath + "/interface.xml",
+            modulePath + "/" + experiment + "/interface.xml"};
 }
 
 void ExperimentLoader::loadModels(const kelString&, const kelString& experiment,
@@ -615,12 +670,8 @@ void ExperimentLoader::loadModels(const kelString&, const kelString& experiment,
         // A model that did not load is dropped (unique_ptr), not leaked.
         errors.push_back("Unable to load model at path: " + path);
     }
-    if (!errors.empty()) {
-        kelString message = "Error(s) loading model " + path + ":";
-        for (const kelString& error : errors)
-            message.append("\n" + error);
-        kelTools::alert("Error", message);
-    }
+    if (!errors.empty())
+        kelTools::alert("Error", modelLoadMessage(path, errors));
 }
 
 void ExperimentLoader::loadImages(const kelXMLElement* labImages)
@@ -633,8 +684,18 @@ void ExperimentLoader::loadImages(const kelXMLElement* labImages)
     for (const kelXMLElement* image : images) {
         const kelString name = image->getChildText("Name");
         const kelString file = image->getChildText("File");
-        if (!name.isEmpty() && !file.isEmpty())
-            tool->loadImage(file, name);
+        if (name.isEmpty() || file.isEmpty() || tool->loadImage(file, name))
+            continue;
+        const kelString found = tool->findImageFile(file);
+        kelString error = found.isEmpty()
+                              ? "The image file " + NuveloApp::currentModulePath() + "/images/" + file +
+                                    " of the lab image '" + name + "' does not exist"
+                              : "The image file " + found + " of the lab image '" + name +
+                                    "' cannot be read as a picture";
+        const kelString species = speciesPicturedBy(name);
+        if (!species.isEmpty())
+            error += "; the species " + species + " is drawn with it";
+        imageErrors_.push_back(error + ".");
     }
 }
 

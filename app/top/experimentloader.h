@@ -51,6 +51,8 @@ public:
     std::vector<kelXMLElement*> loadInterfaceFiles(const kelString& modulePath,
                                                    const kelString& experiment);
     // The model of the experiment's model file, when no model list gave one.
+    // The interface files read when no list gives one, in the order tried.
+    static kelStringVector interfaceFallbacks(const kelString& modulePath, const kelString& experiment);
     void loadModels(const kelString& moduleName, const kelString& experiment,
                     const std::vector<kelXMLElement*>& elements);
     void loadImages(const kelXMLElement* labImages);
@@ -99,6 +101,8 @@ private:
     std::vector<kelXMLElement*> interfaceElements_;
     // Why interface files of the last loadInterfaceFiles were left out.
     kelStringVector interfaceErrors_;
+    // The lab images of this load that did not load, one line each.
+    kelStringVector imageErrors_;
 };
 
 } // namespace nuvelo

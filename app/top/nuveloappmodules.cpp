@@ -42,6 +42,13 @@ kelString startupModuleName()
                : kelProperty::getStringProperty("startup.lab", kelString());
 }
 
+// The start-up lab the setting names has no copy in its folder.
+kelString missingStartupLabMessage(const kelString& name, const kelString& folder)
+{
+    return "The start-up lab " + name + " (setting startup.lab) cannot be opened: " + missingModuleReason(folder) +
+           ".";
+}
+
 // A fresh copy is forced in developer mode, unless local copies are off.
 bool allowLocalCopy()
 {
@@ -72,8 +79,14 @@ void NuveloProgram::onSharedAssetsUpdated(const kelString& modulePath, const kel
     const kelString startup = startupModuleName();
     if (hasDefaultUser()) {
         kelString folder;
-        const bool found = findLocalModuleVersion(startup, nullptr, false, &folder);
-        onLoadModuleUpdated(folder, found ? kelString() : startup + " unavailable");
+        if (findLocalModuleVersion(startup, nullptr, false, &folder)) {
+            onLoadModuleUpdated(folder, kelString());
+            return;
+        }
+        // Nothing was to be updated: the lab the setting names is not there.
+        hideSplash();
+        kelTools::alert(kelString(), missingStartupLabMessage(startup, folder));
+        endWithoutLab();
         return;
     }
     if (!error.isEmpty()) {
@@ -117,16 +130,31 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
 {
     lastModulePath_ = modulePath;
     const kelString name = modulePath.afterLastChar('/', false);
-    if (!err.isEmpty()) {
+    // No lab yet: a failed load leaves the user nothing to work with.
+    const bool first = getCurrentExperiment().isEmpty();
+    // With updates off nothing was updated, so no alert speaks of an update.
+    const bool updating = kelProperty::getBoolProperty("enable.updates");
+    if (!err.isEmpty() && (updating || kelFileUtils::isFolder(modulePath))) {
         hideSplash();
         kelTools::pauseBriefly();
-        kelTools::alert(kelString(), "Module Update Error: " + err + "  Module=" + name);
+        // Without updates the copy's own problem (a version out of range) is
+        // still said; a missing folder is said below.
+        kelTools::alert(kelString(), updating ? "Module Update Error: " + err + "  Module=" + name
+                                              : "The lab " + name + " (" + modulePath + "): " + err);
     }
     if (!kelFileUtils::isFolder(modulePath)) {
         hideSplash();
         kelString local;
         if (!findLocalModuleVersion(name, nullptr, false, &local)) {
-            kelTools::alert(kelString(), "Unable to update  module.  No fallback found - aborting module load...");
+            if (updating)
+                kelTools::alert(kelString(), "Unable to update  module.  No fallback found - aborting module load...");
+            else
+                kelTools::alert(kelString(), name == startupModuleName()
+                                                 ? missingStartupLabMessage(name, local)
+                                                 : "The lab " + name + " cannot be opened: " +
+                                                       missingModuleReason(local) + ".");
+            if (first)
+                endWithoutLab();
             return;
         }
         kelTools::alert(kelString(), "Unable to update module - using fallback.");
@@ -135,8 +163,6 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
             kelFileUtils::copyFolder(local, modulePath, true);
         }
     }
-    // No lab yet: a failed load leaves the user nothing to work with.
-    const bool first = getCurrentExperiment().isEmpty();
     bool loaded = false;
     {
         ExperimentLoader loader;
@@ -144,13 +170,8 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
     }
     // The first lab failed before its window came up: its alert has said
     // why, and the program ends instead of idling without a window.
-    if (!loaded && first && getCurrentExperiment().isEmpty() && kelTools::isGuiMode()) {
-        QMetaObject::invokeMethod(
-            this, [this] {
-                quitApplication();
-                exit(1);
-            },
-            Qt::QueuedConnection);
+    if (!loaded && first && getCurrentExperiment().isEmpty()) {
+        endWithoutLab();
         return;
     }
     if (pendingScene_ == "NO_SCENE")
@@ -158,6 +179,18 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
     if (pendingScene_.isEmpty())
         pendingScene_ = "FIRST_SCENE_IN_SECTION";
     gotoScene(pendingScene_);
+}
+
+void NuveloProgram::endWithoutLab()
+{
+    if (!kelTools::isGuiMode())
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] {
+            quitApplication();
+            exit(1);
+        },
+        Qt::QueuedConnection);
 }
 
 bool NuveloProgram::findStartupModule()

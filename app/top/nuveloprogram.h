@@ -53,6 +53,10 @@ protected:
 
 private:
     void installViewServices();
+    // The first lab could not open: its one alert has said why; the program
+    // ends with 1 once the event loop runs, instead of idling without a
+    // window.
+    void endWithoutLab();
 
     // Answers the Name{args} data-holder macros while the application lives.
     std::unique_ptr<DataHolderFunctionEvaluator> functions_;

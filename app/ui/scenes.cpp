@@ -262,9 +262,15 @@ void clearScenes()
 bool loadSceneList(const kelString& path)
 {
     sections().clear();
-    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(path));
-    if (!root)
+    kelString error;
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(path, &error));
+    if (!root) {
+        // A lab without a scene list is usual; one that does not read is the
+        // author's to mend.
+        if (kelFileUtils::fileExists(path))
+            kelTools::alert("Error", "The scene list " + path + " cannot be read: " + error + ".");
         return false;
+    }
     kelXMLElementVector scenes;
     root->getChildren(scenes, {"Scene"});
     int position = -1;
@@ -290,9 +296,12 @@ bool loadScenesFile(const kelString& path)
 {
     if (path.isEmpty() || !kelFileUtils::fileExists(path))
         return false;
-    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(path));
-    if (!root)
+    kelString error;
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(path, &error));
+    if (!root) {
+        kelTools::alert("Error", "The scenes file " + path + " cannot be read: " + error + ".");
         return false;
+    }
     parseScenes(root.get());
     return !sceneStore().empty();
 }

@@ -122,7 +122,9 @@ void TimestepLabel::doStep()
     Vantor::VisibleModel* model = getStepperModel();
     if (model && model->isProcessingStep())
         return;
-    currentText_ = timeText();
+    // A lab whose model did not load has no time to show: the label stays
+    // blank rather than drawing the data holder's -1.
+    currentText_ = model && model->getVisibleSimulationData() ? timeText() : kelString();
     updateView();
 }
 

@@ -33,7 +33,8 @@ class TimestepLabel : public kelView, public kelDataHolder, public DoStepper
 public:
     TimestepLabel(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element);
 
-    // The text for the model's current time step (step -1 without a model).
+    // The text for the model's current time step (step -1 without a model;
+    // the drawn text is blank then).
     kelString timeText() const;
     const kelString& currentText() const { return currentText_; }
 

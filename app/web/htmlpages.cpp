@@ -38,7 +38,8 @@ kelString expandTag(const kelString& page)
 }
 
 // The first candidate that exists as a file inside its own labs folder.
-kelString findModuleFile(const kelString& page, kelString module, const kelString& folder)
+kelString findModuleFile(const kelString& page, kelString module, const kelString& folder,
+                         kelString* lookedFor)
 {
     if (module.isEmpty() || module.toLower() == "currentlab" || module.toLower() == "current_lab")
         module = LabFolders::currentModule();
@@ -54,6 +55,7 @@ kelString findModuleFile(const kelString& page, kelString module, const kelStrin
         const kelString candidate = foldParentFolders(labs + "/" + tail);
         if (QFileInfo(candidate.toQString()).isFile() && ContentFolders::liesIn(candidate, labs))
             return candidate;
+        *lookedFor = candidate;
     }
     return kelString();
 }
@@ -79,7 +81,7 @@ Resolved resolve(const kelString& pageName, const kelString& module, const kelSt
         out.address = page.startsWith("http") ? page : kelString("http://" + page);
         return out;
     }
-    const kelString file = findModuleFile(page, module, folder);
+    const kelString file = findModuleFile(page, module, folder, &out.lookedFor);
     // The labs folders may be relative to the working folder (a program
     // started as build/app/core/nuvelo); an address must not be.
     if (!file.isEmpty())

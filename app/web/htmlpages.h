@@ -25,6 +25,7 @@ struct Resolved
     kelString address;   // "" when a module file was not found
     bool refresh = false; // "REFRESH_CURRENT_PAGE": reload what is shown
     bool web = false;     // a web address (shown without the bridge)
+    kelString lookedFor;  // without an address: the module file looked for last
 };
 
 // Resolves page (with module and folder, as loadPage takes them). A missing

@@ -9,6 +9,7 @@
 #include "app/web/labfolders.h"
 #include "app/web/outbounddoor.h"
 #include "app/web/pageaccess.h"
+#include "toolkit/base/alert.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -111,6 +112,12 @@ void HtmlView::loadPage(const kelString& page, const kelString& module, const ke
         reload();
     } else if (resolved.address.isEmpty()) {
         qWarning("%s", ("page not found: " + page).constData());
+        // The author named a page the lab does not have: said once per
+        // request, with the file looked for and the view that wanted it. A
+        // symbolic tag the table lacks has had its own alert.
+        if (!page.startsWith('$') && !resolved.lookedFor.isEmpty())
+            kelTools::alert("Error", "The page " + resolved.lookedFor + " for the view '" + getViewId() +
+                                         "' does not exist.");
         return;
     } else if (reloadPage || currentUrl().afterLastChar('/', false) !=
                                  resolved.address.afterLastChar('/', false)) {

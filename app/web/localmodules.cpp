@@ -56,6 +56,13 @@ kelString readModuleVersion(const kelString& folder)
     return isThreePartVersion(text) ? text : kelString("0.0.0");
 }
 
+kelString missingModuleReason(const kelString& folder)
+{
+    if (!kelFileUtils::isFolder(folder))
+        return "the folder " + folder + " does not exist";
+    return "its version file " + folder + "/version.xml does not exist";
+}
+
 bool isThreePartVersion(const kelString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));

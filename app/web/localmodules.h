@@ -29,6 +29,10 @@ bool findLocalModuleVersion(const kelString& name, kelString* version, bool down
                             kelString* folder);
 
 kelString readModuleVersion(const kelString& folder);
+
+// Why the folder is no module copy (findLocalModuleVersion found none), in
+// an author's words: the folder or its version file does not exist.
+kelString missingModuleReason(const kelString& folder);
 // Three groups of decimal digits separated by dots, nothing else.
 bool isThreePartVersion(const kelString& text);
 // True when every part is a whole number an int holds (at most 2147483647):

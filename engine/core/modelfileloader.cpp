@@ -153,7 +153,11 @@ bool Model::loadModel(kelString path, kelStringVector* errors)
     document.setTreeBudget(std::min(kModelMemoryBudget, kelXMLDocument::kDefaultTreeBudget));
     if (!document.load(path, false)) {
         if (errors) {
-            errors->push_back("Could not find or open model xml file");
+            // The file's own problem follows: missing, unreadable, where its
+            // XML breaks, or (on a line of its own) that it is too large.
+            errors->push_back(document.exceededTreeBudget()
+                                  ? kelString("Could not find or open model xml file")
+                                  : "Could not find or open model xml file: " + document.getReason());
             if (document.exceededTreeBudget())
                 errors->push_back("Model xml file too large: its elements need more than "
                                   + kelString::fromInt(int(std::min(kModelMemoryBudget,
@@ -172,13 +176,11 @@ bool Model::loadModel(kelString path, kelStringVector* errors)
 
 bool Model::loadModel(kelXMLElement* element, kelString path, kelStringVector* errors)
 {
-    if (!element) {
-        mLastLoadOk = false;
-        return false;
-    }
-    if (element->getName() != "FenwoldModel")
+    if (element && element->getName() != "FenwoldModel")
         element = element->getChild("FenwoldModel");
     if (!element) {
+        if (errors)
+            errors->push_back("The file holds no FenwoldModel element");
         mLastLoadOk = false;
         return false;
     }

@@ -62,6 +62,8 @@ public:
                     pendingText.append(c);
                 continue;
             }
+            mTagLine = mLine;
+            mTagColumn = mColumn;
             kelString buffer;
             for (;;) {
                 if (!getByte(c))
@@ -77,6 +79,11 @@ public:
     }
 
     bool readFailed() const { return mReadFailed; }
+    // Where the last tag began (its "<"), and the line of the last byte
+    // read: lines and columns counted from 1, columns in bytes.
+    int tagLine() const { return mTagLine; }
+    int tagColumn() const { return mTagColumn; }
+    int line() const { return mByteLine; }
 
 private:
     // Comments and CDATA sections may hold ">"; they end only at "-->" and "]]>".
@@ -126,6 +133,13 @@ private:
             mBlock.resize(int(got));
         }
         c = mBlock.at(mPos++);
+        mByteLine = mLine;
+        if (c == '\n') {
+            ++mLine;
+            mColumn = 0;
+        } else {
+            ++mColumn;
+        }
         return true;
     }
 
@@ -135,6 +149,11 @@ private:
     int mPos = 0;
     bool mAtEnd = false;
     bool mReadFailed = false;
+    int mLine = 1;
+    int mByteLine = 1;
+    int mColumn = 0;
+    int mTagLine = 0;
+    int mTagColumn = 0;
 };
 
 } // namespace
@@ -158,6 +177,7 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
 {
     kelXMLHooks::reportLoadError("");
     mError.clear();
+    mErrorPlace.clear();
     // A document holds one stream's content: a second parse replaces the first.
     deleteElements();
     mOpenElements.clear();
@@ -178,6 +198,12 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
                                + kelString::fromInt(int(mTreeBudget >> 20)) + " MB";
 
     TokenReader reader(*stream);
+    // Where a fault in the current tag lies, or that the text ended first.
+    const auto atTag = [&reader] {
+        return "line " + kelString::fromInt(reader.tagLine()) + ", column " +
+               kelString::fromInt(reader.tagColumn());
+    };
+    const auto atEnd = [&reader] { return "the end of the file (line " + kelString::fromInt(reader.line()) + ")"; };
     kelString token;
     while (reader.next(token, mTokenKind, mPendingText)) {
         if (token.isEmpty())
@@ -187,9 +213,9 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
         case kEmptyTag:
         case kComment: {
             if (mTokenKind == kStartTag && mOpenElements.size() >= kMaxNestingDepth)
-                return fail("Malformed XML structure");
+                return fail("Malformed XML structure", atTag());
             if (!withinBudget(kElementCost + 2 * qint64(token.size())))
-                return fail(tooLarge);
+                return fail(tooLarge, atTag());
             auto* element = new kelXMLElement(token);
             mPendingText.clear();
             if (mOpenElements.empty())
@@ -209,11 +235,11 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
                                           + "' and '" + token + "'";
                 if (verbose)
                     std::printf("%s\n", message.constData());
-                return fail(message);
+                return fail(message, atTag());
             }
             // The text's only decoding: setText keeps what it is given.
             if (!withinBudget(mPendingText.size()))
-                return fail(tooLarge);
+                return fail(tooLarge, atTag());
             kelString text = mPendingText;
             text.replace("\\n", "\n");
             open->setText(open->getText(false) + kelXMLElement::decodeEntities(text));
@@ -223,7 +249,7 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
         }
         case kCData:
             if (!withinBudget(token.size()))
-                return fail(tooLarge);
+                return fail(tooLarge, atTag());
             if (!mOpenElements.empty())
                 mOpenElements.back()->setText("<" + token + ">");
             break;
@@ -232,26 +258,32 @@ bool kelXMLDocument::parse(QIODevice* stream, bool verbose)
         }
     }
     if (reader.readFailed())
-        return fail("Bad data stream");
+        return fail("Bad data stream", atEnd());
     if (!mOpenElements.empty())
-        return fail("Malformed XML structure");
+        return fail("Malformed XML structure", atEnd());
     return true;
 }
 
 bool kelXMLDocument::load(const kelString& path, bool verbose, const kelString& key)
 {
     mPath = path;
+    mFileProblem.clear();
     bool parsed = false;
     if (kelTextFile::readFileHead(path, 13, false).indexOf(kelString("Compressed")) >= 0) {
         kelString text;
-        if (!kelTextFile::readTextFile(path, text, key))
+        if (!kelTextFile::readTextFile(path, text, key)) {
+            mFileProblem = "its compressed content cannot be read";
             return false;
+        }
         QBuffer buffer(&text);
         buffer.open(QIODevice::ReadOnly);
         parsed = parse(&buffer, verbose);
     } else {
         QFile file(path.toQString());
-        file.open(QIODevice::ReadOnly);
+        if (!file.open(QIODevice::ReadOnly))
+            mFileProblem = kelFileUtils::fileExists(path)
+                               ? "it cannot be opened (" + kelString::fromQString(file.errorString()) + ")"
+                               : kelString("it does not exist");
         parsed = parse(&file, verbose);
     }
     if (parsed) {
@@ -311,12 +343,8 @@ kelXMLElement* kelXMLDocument::loadRootElement(const kelString& path, kelString*
     kelXMLDocument document;
     const bool loaded = document.load(path, true, "");
     const kelXMLElement* root = loaded ? document.getRootElement() : nullptr;
-    if (!root && error) {
-        if (!document.getError().isEmpty())
-            *error = document.getError();
-        else
-            *error = loaded ? kelString("it holds no element") : kelString("it could not be read");
-    }
+    if (!root && error)
+        *error = loaded ? kelString("it holds no element") : document.getReason();
     return root ? root->clone() : nullptr;
 }
 
@@ -332,8 +360,18 @@ void kelXMLDocument::clearLoadedDocuments()
         delete document;
 }
 
-bool kelXMLDocument::fail(const kelString& message)
+kelString kelXMLDocument::getReason() const
 {
+    if (!mFileProblem.isEmpty())
+        return mFileProblem;
+    if (mError.isEmpty())
+        return kelString();
+    return mErrorPlace.isEmpty() ? mError : mError + " at " + mErrorPlace;
+}
+
+bool kelXMLDocument::fail(const kelString& message, const kelString& place)
+{
+    mErrorPlace = place;
     deleteElements();
     mOpenElements.clear();
     mPendingText.clear();

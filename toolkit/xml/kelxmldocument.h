@@ -70,11 +70,17 @@ public:
     kelString getPath() const { return mPath; }
 
     // A copy of the root element of the file (the caller owns it), or null;
-    // then error, when given, says why: the parse's message, or that the
-    // file could not be read or holds no element.
+    // then error, when given, says why (getReason, or that the file holds
+    // no element).
     static kelXMLElement* loadRootElement(const kelString& path, kelString* error = nullptr);
     // The message of the last failed parse ("" after a good one).
     const kelString& getError() const { return mError; }
+    // Why the last load or parse failed, as an author reads it: that the
+    // file does not exist or cannot be opened, or the parse's message with
+    // where it stopped ("Mismatched XML tags 'a' and 'b' at line 3,
+    // column 5", "... at the end of the file (line 9)"). Empty after a good
+    // parse.
+    kelString getReason() const;
     // Deletes every document in the registry and empties it.
     static void clearLoadedDocuments();
 
@@ -89,12 +95,15 @@ public:
     bool exceededTreeBudget() const { return mTreeTooLarge; }
 
 private:
-    bool fail(const kelString& message);
+    // place: where in the text the parse stopped (empty when it never began).
+    bool fail(const kelString& message, const kelString& place = kelString());
     void deleteElements();
 
     kelXMLElementVector mElements;
     kelString mPath;
     kelString mError;
+    kelString mErrorPlace;
+    kelString mFileProblem;
     int mTokenKind = 0;
     kelString mPendingText;
     kelXMLElementVector mOpenElements;

@@ -170,7 +170,9 @@ void Landscape::configureSiteData(kelXMLElement* element)
     record->name = element->getChildText("Name");
     Vantor::VisibleModel* model = getVisibleModel();
     record->modelSite = model ? model->getModelSite(record->name) : nullptr;
-    if (!record->modelSite) {
+    // Without a model (its file failed and was reported) no site can be
+    // found, and saying so would be a second alert for the same fault.
+    if (model && !record->modelSite) {
         kelTools::alert("Site not defined",
                         "Landscape::configureWithXML() - Site does not exist with name: " +
                             record->name + " for model: " + getModelName());

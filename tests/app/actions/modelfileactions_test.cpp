@@ -10,6 +10,7 @@
 #include "toolkit/base/guimode.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -234,22 +235,42 @@ TEST_F(ModelFileActions, TheSameFileLoadsAgainOverItsOwnModel)
     EXPECT_EQ(value, 9);
 }
 
-TEST_F(ModelFileActions, AFailedLoadKeepsTheModelAndAlertsEachMessage)
+// A model file that does not load leaves the model as it was and is named
+// in one alert, with what is wrong with it: that it is not there, where its
+// XML breaks (the reader's message, line and column), or that it holds no
+// model.
+TEST_F(ModelFileActions, AFailedLoadKeepsTheModelAndNamesTheFileAndWhy)
 {
-    AlertCapture alerts;
+    QDir(module.toQString()).mkpath("models");
+    QFile broken(module.toQString() + "/models/broken.xml");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<FenwoldModel>\n <ModelName>B</ModelName>\n <Site></FenwoldModel>\n");
+    broken.close();
+    struct Case
+    {
+        kelString path;    // as the action gives it
+        kelString file;    // as the alert names it
+        kelString reason;
+    };
+    const Case cases[] = {
+        {"models/missing.xml", module + "/models/missing.xml",
+         "Could not find or open model xml file: it does not exist"},
+        {"models/broken.xml", module + "/models/broken.xml",
+         "Could not find or open model xml file: Mismatched XML tags 'Site' and 'FenwoldModel' at line 3, "
+         "column 8"},
+        {modelFixturePath("not_a_model.xml"), modelFixturePath("not_a_model.xml"),
+         "The file holds no FenwoldModel element"},
+    };
     Vantor::Model* old = lab();
-    EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=" + modelFixturePath("not_a_model.xml")),
-              1);
-    EXPECT_EQ(lab(), old);
-    ASSERT_FALSE(alerts.alerts.empty());
-    for (const auto& alert : alerts.alerts)
-        EXPECT_EQ(alert.first, "Error");
-    alerts.alerts.clear();
-    EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=models/missing.xml"), 1);
-    EXPECT_EQ(lab(), old);
-    ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Could not find or open model xml"))
-        << alerts.alerts[0].second.constData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        AlertCapture alerts;
+        EXPECT_EQ(perform("action=loadmodelxml*model=Lab*path=" + c.path), 1);
+        EXPECT_EQ(lab(), old);
+        ASSERT_EQ(alerts.alerts.size(), 1u);
+        EXPECT_EQ(alerts.alerts[0].first, "Error");
+        EXPECT_EQ(alerts.alerts[0].second, "Error(s) loading model " + c.file + ":\n" + c.reason);
+    }
 }
 
 TEST_F(ModelFileActions, SavingWritesTheDefinitionAndReportsAFailedWrite)

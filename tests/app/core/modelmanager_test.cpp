@@ -217,8 +217,8 @@ TEST(ModelManager, ModelListEntries)
          "<I><Model><Id>A</Id><Path>models/one_site.xml</Path></Model>"
          "<Model><Id>B</Id><Path>models/one_site.xml</Path><Default>true</Default></Model></I>",
          true, "A,B", "B", 0},
-        {"a file that is no model is not registered",
-         "<I><Model><Id>A</Id><Path>models/not_a_model.xml</Path></Model></I>", false, "", "", 0},
+        {"a file that is no model is not registered, and said",
+         "<I><Model><Id>A</Id><Path>models/not_a_model.xml</Path></Model></I>", false, "", "", 1},
         {"a model file with problems is alerted and still registers",
          "<I><Model><Id>A</Id><Path>models/unknown_rule.xml</Path></Model></I>", true, "A", "A", 1},
     };

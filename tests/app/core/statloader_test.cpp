@@ -1,6 +1,7 @@
 // Statistics loaded for an owner from "Stat" elements, built by real models.
 #include "app/core/statloader.h"
 
+#include "app/core/nuveloapp.h"
 #include "app/core/statowner.h"
 #include "appcore_fixture.h"
 #include "tests/support/alert_capture.h"
@@ -56,6 +57,25 @@ TEST_F(StatsOnTwoModels, AnUnknownModelIsAlertedAndTheNextStillLoads)
     EXPECT_EQ(alerts.alerts[0].second, kelString("StatLoader::loadStats: No model with ID 'Sea'"));
     ASSERT_EQ(owner.getStats().size(), 1u);
     EXPECT_NE(owner.getStats()[0]->getStat(), nullptr);
+}
+
+// The model's file failed and said so: its statistics are left out without
+// a second alert.
+TEST_F(StatsOnTwoModels, AStatOfAModelWhoseFileFailedAddsNoAlert)
+{
+    AlertCapture alerts;
+    nuvelo::NuveloApp::setCurrentModulePath(kelTest::dataPath("/app"));
+    std::unique_ptr<kelXMLElement> list(
+        kelXMLElement::fromText("<I><Model><Id>Sea</Id><Path>models/not_a_model.xml</Path></Model></I>", false, false));
+    std::vector<kelXMLElement*> containers{list.get()};
+    EXPECT_FALSE(manager.loadModelList(containers, "Section_0"));
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    StatOwner owner;
+    StatLoader::loadStats(&owner, statElement("<View><Stat><Model>Sea</Model><StatisticID>POP_SIZE</StatisticID></Stat>"
+                                          "</View>")
+                                      .get());
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_TRUE(owner.getStats().empty());
 }
 
 TEST_F(StatsOnTwoModels, ClearThenLoadReplacesAndLoadAloneAppends)

@@ -1,9 +1,10 @@
 // Damaged copies of the demo lab, each started as the program it is: the
-// author's mistake (a missing model file, a malformed interface file, a
+// author's mistake (a start-up lab that is not there, an experiment list,
+// interface list, interface, model, image or page missing or malformed, a
 // misspelt view, rule or parameter) must be named in what the program says,
-// file and element, and then the program either shows a usable window or
-// ends by itself within 10 s; it never crashes and never idles without a
-// window.
+// file and reason, in exactly one alert box; and then the program either
+// shows a usable window or ends by itself within 10 s; it never crashes and
+// never idles without a window.
 #include "demoprogram.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,22 @@
 namespace demo {
 namespace {
 
+// One change to the copy, to a file below its root: `from` replaced by `to`
+// everywhere; with no `from`, the file removed, or moved to `to` when given.
+struct Edit
+{
+    const char* file;
+    const char* from;
+    const char* to;
+};
+
 struct DamagedCopy
 {
     const char* name;
-    const char* file;      // below labs/meadow/Meadow
-    const char* from;      // the text replaced everywhere (null: the file is removed)
-    const char* to;
-    QStringList said;      // texts the program's alerts hold (none: no alert)
+    std::vector<Edit> edits;
+    QStringList said;      // texts the one alert holds (none: no alert)
     bool window;           // a usable window follows; otherwise an exit
+    bool noModel = false;  // the lab's model did not load: the clock is blank
 };
 
 void PrintTo(const DamagedCopy& damage, std::ostream* out) { *out << damage.name; }
@@ -27,30 +36,34 @@ class DemoDamaged : public ::testing::TestWithParam<DamagedCopy>
 {
 };
 
-// The titles of the program's alert boxes.
-const char* const kDamagedAlertTitles = "^(Error|Alert|Interface Error|Site not defined)$";
+bool apply(DemoProgram& demo, const Edit& edit)
+{
+    const QString path = demo.root() + "/" + edit.file;
+    if (edit.from)
+        return demo.replaceIn(edit.file, edit.from, edit.to);
+    if (edit.to)
+        return QFile::rename(path, demo.root() + "/" + edit.to);
+    return QFile::remove(path);
+}
 
 TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
 {
     const DamagedCopy& c = GetParam();
     DemoProgram demo;
-    const QString path = QString("labs/meadow/Meadow/") + c.file;
-    if (!c.from) {
-        ASSERT_TRUE(QFile::remove(demo.root() + "/" + path));
-    } else {
-        ASSERT_TRUE(demo.replaceIn(path, c.from, c.to));
-    }
+    for (const Edit& edit : c.edits)
+        ASSERT_TRUE(apply(demo, edit)) << edit.file;
     demo.start();
 
     // Each alert box is answered as the user would; then the lab window
-    // shows, or the program ends.
+    // shows (an alert may follow it: a page is asked for once it is up), or
+    // the program ends.
     QString window;
     QElapsedTimer clock;
     clock.start();
     qint64 lastAlert = 0;
     int alerts = 0;
     while (clock.elapsed() < 40000 && demo.isRunning()) {
-        const QString box = demo.findWindow(kDamagedAlertTitles, 300, true);
+        const QString box = demo.findAlert(300);
         if (!box.isEmpty()) {
             ++alerts;
             lastAlert = clock.elapsed();
@@ -58,8 +71,9 @@ TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
             EXPECT_TRUE(demo.close(box));
             continue;
         }
-        window = demo.findWindow("Meadow", 300, true);
-        if (!window.isEmpty())
+        if (window.isEmpty())
+            window = demo.findWindow("Meadow", 300, true);
+        if (!window.isEmpty() && (c.said.isEmpty() || alerts > 0))
             break;
         if (alerts > 0 && clock.elapsed() - lastAlert > 10000)
             break; // the last alert closed 10 s ago: neither window nor exit
@@ -70,10 +84,7 @@ TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
                                          << said.toStdString();
     // Content the program mends (a count cut to its bound) says so in its
     // log, not in an alert box.
-    if (!c.said.isEmpty())
-        EXPECT_GT(alerts, 0) << "no alert box opened";
-    else
-        EXPECT_EQ(alerts, 0) << "an alert box opened";
+    EXPECT_EQ(alerts, c.said.isEmpty() ? 0 : 1) << "alert boxes opened";
 
     if (c.window) {
         ASSERT_FALSE(window.isEmpty()) << "no lab window after the alerts";
@@ -86,6 +97,21 @@ TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
                                                 [&](const QImage& s) { return panelPixels(s) > 10000; });
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(panelPixels(shot), 10000) << "the lab's panel did not paint";
+        // The clock's number, right of its caption, in the row of controls
+        // below the menu bar: the step (0) when the model loaded, nothing
+        // when it did not.
+        const int menuBar = shot.height() - 700;
+        const QRect number(920, menuBar + 10, 75, 40);
+        int ink = 0;
+        for (int y = number.top(); y <= number.bottom(); ++y)
+            for (int x = number.left(); x <= number.right(); ++x)
+                ink += isText(shot.pixel(x, y));
+        if (c.noModel)
+            EXPECT_EQ(ink, 0) << "the clock shows a time without a model";
+        else
+            EXPECT_GT(ink, 0) << "the clock shows no time";
+        // No second alert for the same fault came up meanwhile.
+        EXPECT_TRUE(demo.findAlert(500).isEmpty()) << "a second alert box opened";
         ASSERT_TRUE(demo.close(window));
         EXPECT_EQ(demo.waitForExit(), 0);
     } else {
@@ -100,26 +126,59 @@ TEST_P(DemoDamaged, IsNamedAndLeavesAWindowOrAnExit)
 INSTANTIATE_TEST_SUITE_P(
     Content, DemoDamaged,
     ::testing::Values(
-        DamagedCopy{"missingModel", "model.xml", nullptr, nullptr,
-               {"/labs/meadow/Meadow/model.xml", "Model element 'Meadow'", "does not exist"}, true},
-        DamagedCopy{"malformedInterface", "interface.xml", "</MainPanel>", "",
+        DamagedCopy{"missingStartupLab", {{"labs/kelProps.xml", "<Value>meadow</Value>", "<Value>nosuchlab</Value>"}},
+                    {"The start-up lab nosuchlab (setting startup.lab) cannot be opened: the folder ",
+                     "/labs/nosuchlab does not exist."}, false},
+        // The start-up lab's own file: its list of experiments.
+        DamagedCopy{"malformedStartupLab", {{"labs/meadow/exps.xml", "</Exps>", ""}},
+                    {"/labs/meadow/exps.xml cannot be read: Malformed XML structure at the end of the file (line 1)"},
+                    false},
+        // Without the list the interface is looked for in the usual places;
+        // one it is not in is said with every place looked at.
+        DamagedCopy{"missingInterfaceList",
+                    {{"labs/meadow/Meadow/interface_files.xml", nullptr, nullptr},
+                     {"labs/meadow/Meadow/interface.xml", nullptr, "labs/meadow/Meadow/meadow-ui.xml"}},
+                    {"no interface files found", "Looked for interface_files.xml in ",
+                     "/labs/meadow/Meadow and ", "/labs/meadow/Meadow/interface.xml."}, false},
+        // The experiment's interface.xml is the last of the usual places.
+        DamagedCopy{"malformedInterfaceList", {{"labs/meadow/Meadow/interface_files.xml", "</Files>", ""}},
+                    {"Error loading file: ",
+                     "/labs/meadow/Meadow/interface_files.xml: Malformed XML structure at the end of the file"},
+                    true},
+        DamagedCopy{"missingInterface", {{"labs/meadow/Meadow/interface.xml", nullptr, nullptr}},
+                    {"/labs/meadow/Meadow/interface.xml listed in ",
+                     "/labs/meadow/Meadow/interface_files.xml does not exist."}, false},
+        DamagedCopy{"malformedInterface", {{"labs/meadow/Meadow/interface.xml", "</MainPanel>", ""}},
                {"/labs/meadow/Meadow/interface.xml", "Mismatched XML tags 'MainPanel' and 'Interface'"}, false},
-        DamagedCopy{"unknownView", "interface.xml", "Graph>", "Grap>",
+        DamagedCopy{"missingModel", {{"labs/meadow/Meadow/model.xml", nullptr, nullptr}},
+               {"/labs/meadow/Meadow/model.xml", "Model element 'Meadow'", "does not exist"}, true, true},
+        DamagedCopy{"malformedModel", {{"labs/meadow/Meadow/model.xml", "</Species>", ""}},
+                    {"/labs/meadow/Meadow/model.xml:\n",
+                     "Could not find or open model xml file: Mismatched XML tags 'Species' and 'FenwoldModel' "
+                     "at line "}, true, true},
+        DamagedCopy{"missingImage", {{"labs/meadow/images/Rabbit_0.png", nullptr, nullptr}},
+                    {"/labs/meadow/images/Rabbit_0.png of the lab image 'Rabbit_0' does not exist",
+                     "the species Rabbit is drawn with it"}, true},
+        DamagedCopy{"missingPage", {{"labs/meadow/instructions/meadow.html", nullptr, nullptr}},
+                    {"/labs/meadow/instructions/meadow.html for the view 'instructions' does not exist."}, true},
+        DamagedCopy{"malformedScenes", {{"labs/meadow/scenes.xml", "</Scenes>", ""}},
+                    {"The scenes file ", "/labs/meadow/scenes.xml cannot be read: Malformed XML structure"}, true},
+        DamagedCopy{"unknownView", {{"labs/meadow/Meadow/interface.xml", "Graph>", "Grap>"}},
                {"Interface element 'Grap' (ViewId 'populations') is not a view kind"}, true},
-        DamagedCopy{"ruleTypo", "model.xml", "<RuleName>Random Movement</RuleName>",
-               "<RuleName>Random Movment</RuleName>",
+        DamagedCopy{"ruleTypo", {{"labs/meadow/Meadow/model.xml", "<RuleName>Random Movement</RuleName>",
+                                  "<RuleName>Random Movment</RuleName>"}},
                {"/labs/meadow/Meadow/model.xml:\n",
                 "Behavior Rule 'Random Movment' is not a known rule. [species 'Rabbit']\n"}, true},
-        DamagedCopy{"parameterTypo", "model.xml", "<ParameterName>Speed</ParameterName>",
-               "<ParameterName>Sped</ParameterName>",
+        DamagedCopy{"parameterTypo", {{"labs/meadow/Meadow/model.xml", "<ParameterName>Speed</ParameterName>",
+                                       "<ParameterName>Sped</ParameterName>"}},
                {"/labs/meadow/Meadow/model.xml:\n",
                 "Parameter name not recognized: Sped [rule 'Random Movement', species 'Rabbit']\n"}, true},
         // Rows times columns past what Qt can allocate: the table is cut to
         // the cells a table holds (which the log says) and the lab shows.
-        DamagedCopy{"tableTooLarge", "interface.xml", "</MainPanel>",
+        DamagedCopy{"tableTooLarge", {{"labs/meadow/Meadow/interface.xml", "</MainPanel>",
                "<Table><ViewId>big</ViewId><Configuration>{rows:20000000}{columns:100}</Configuration>"
                "<ScreenRect><MinX>0</MinX><MinY>600</MinY><Width>200</Width><Height>100</Height></ScreenRect>"
-               "</Table></MainPanel>",
+               "</Table></MainPanel>"}},
                {}, true}),
     [](const ::testing::TestParamInfo<DamagedCopy>& info) { return std::string(info.param.name); });
 

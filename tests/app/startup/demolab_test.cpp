@@ -590,16 +590,18 @@ TEST_P(DemoLabDamaged, IsReportedAndTheProgramCarriesOn)
 INSTANTIATE_TEST_SUITE_P(
     Content, DemoLabDamaged,
     ::testing::Values(
-        // A model file that is not there gives the lab an empty model without
-        // a word; the landscape then finds no site to show.
-        Damage{"missingModel", "model.xml", nullptr, "Site not defined",
-               "Landscape::configureWithXML() - Site does not exist with name: Meadow", true},
+        // A model file that is not there is named with the Model element
+        // that names it; the landscape, left without a model, says nothing
+        // more.
+        Damage{"missingModel", "model.xml", nullptr, "Error", "The model file ", true,
+               "/labs/meadow/Meadow/model.xml named by the Model element 'Meadow' does not exist."},
         Damage{"brokenModel", "model.xml", "<FenwoldModel><Species>", "Error",
                "Error(s) loading model ", true, "/labs/meadow/Meadow/model.xml:\n"},
         // The alert says what is wrong with which file, not that there was none.
         Damage{"brokenInterface", "interface.xml", "<Interface><MainPanel>", "Alert",
                "Unable to load experiment ", false,
-               "/labs/meadow/Meadow/interface.xml cannot be read: Malformed XML structure."}),
+               "/labs/meadow/Meadow/interface.xml cannot be read: Malformed XML structure at the end of the file "
+               "(line 1)."}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 } // namespace

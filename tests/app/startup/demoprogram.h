@@ -154,6 +154,25 @@ public:
         return QString();
     }
 
+    // The id of an alert box of the program: a dialog window of its process,
+    // whatever its title (an alert without one is titled by the program).
+    // Waits up to timeout ms while the program runs.
+    QString findAlert(int timeout)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeout && process_.state() == QProcess::Running) {
+            const QString ids =
+                run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(process_.processId())});
+            for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+                if (run("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_DIALOG"))
+                    return id;
+            }
+            QThread::msleep(200);
+        }
+        return QString();
+    }
+
     // Whether the program still runs (its end is noticed here, there being
     // no event loop to notice it).
     bool isRunning()

@@ -66,6 +66,29 @@ TEST(LabChange, NothingOfTheFirstLabRunsSpawnsOrDrawsInTheNext)
     EXPECT_TRUE(alerts.alerts.empty());
 }
 
+// A lab asked for that is not there, with updates off: one alert names the
+// folder looked for, none speaks of an update, and the running lab stays.
+TEST(LabChange, ALabThatIsNotThereIsNamedOnceAndTheRunningLabStays)
+{
+    BaseFolder base;
+    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
+                                         kelString::fromQString(base.root() + "/labs"), true));
+    AlertCapture alerts;
+    StartedApp app(base);
+    ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    settle();
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    ASSERT_TRUE(alerts.alerts.empty());
+
+    ActionManager::performActionStatic("action=loadexperiment*lab=nosuchlab");
+    settle();
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].second, "The lab nosuchlab cannot be opened: the folder " +
+                                           app->getBaseDir() + "/labs/nosuchlab does not exist.");
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+}
+
 // A new kind of lab state is one table and its registration, in its own file
 // (here, this one): the session forgets it with the lab, and nothing else
 // learns of it.

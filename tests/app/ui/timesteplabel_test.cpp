@@ -95,6 +95,10 @@ TEST_F(TimestepLabelTest, RefreshesAfterStepsAndWithoutAModelShowsStepMinusOne)
     TimestepLabel* orphan = makeLabel("<TimeUnits>weeks</TimeUnits>", "NoSuchModel");
     ASSERT_TRUE(orphan);
     EXPECT_EQ(orphan->timeText(), "-1 weeks");
+    // What it draws is blank: a lab without its model has no time.
+    nuvelo::DoStepper::updateAllSteppers(nullptr, nullptr);
+    EXPECT_EQ(orphan->currentText(), "");
+    EXPECT_EQ(label->currentText(), "3 weeks");
 }
 
 TEST_F(TimestepLabelTest, TextIsDrawnAtItsAlignment)

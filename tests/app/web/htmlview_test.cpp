@@ -99,6 +99,7 @@ TEST_F(PageTableTest, MissingOrEscapingPagesKeepTheCurrentOne)
     ASSERT_EQ(load("plain.html", "mod", "html", true), "plain");
     const QUrl shown = view->url();
     webtest::LogCapture log;
+    AlertCapture pageAlerts;
     view->loadPage("nowhere.html", "mod", "html", true);
     view->loadPage("../../../outside.html", "mod", "html", true);
     view->loadPage("../../../../../../../../etc/hostname", "mod", "html", true);
@@ -106,6 +107,12 @@ TEST_F(PageTableTest, MissingOrEscapingPagesKeepTheCurrentOne)
     EXPECT_TRUE(log.contains("page not found: nowhere.html"));
     EXPECT_TRUE(log.contains("page not found: ../../../outside.html"));
     EXPECT_TRUE(log.contains("page not found: ../../../../../../../../etc/hostname"));
+    // The user is told too, once per page, with the file looked for.
+    ASSERT_EQ(pageAlerts.alerts.size(), 3u);
+    EXPECT_EQ(pageAlerts.alerts[0].second,
+              "The page " + kelString::fromQString(Labs::get().base) + "/mod/html/nowhere.html for the view '" +
+                  view->getViewId() + "' does not exist.");
+    pageAlerts.alerts.clear();
 
     // A tag the table lacks is said, and the name fails like any missing page.
     AlertCapture alerts;

@@ -534,7 +534,7 @@ TEST(ModelFile, RootMayHoldTheModelAndKeywordsIgnoreCase)
     kelStringVector none;
     FileModel empty;
     EXPECT_FALSE(empty.loadModel(fixture("no_such_model.xml"), &none));
-    EXPECT_EQ(none, (kelStringVector{"Could not find or open model xml file"}));
+    EXPECT_EQ(none, (kelStringVector{"Could not find or open model xml file: it does not exist"}));
 }
 
 TEST(ModelFile, SimulationDataFileInsideTheModuleIsReadAndKeptOnSave)

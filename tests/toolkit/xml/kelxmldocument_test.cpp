@@ -252,6 +252,30 @@ TEST(KelXMLDocument, MalformedFilesGiveTheirMessageAndNoElements)
     }
 }
 
+// Why a load failed, for the author who mends the file: where the XML
+// breaks, or that the file is not there; the load-error texts above stay as
+// they are.
+TEST(KelXMLDocument, AFailedLoadSaysWhyAndWhere)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"mismatched-end-tag.xml", "Mismatched XML tags 'a' and 'b' at line 1, column 4"},
+        {"unclosed-root.xml", "Malformed XML structure at the end of the file (line 2)"},
+        {"truncated-inside-tag.xml", "Malformed XML structure at the end of the file (line 2)"},
+        {"no-such-file.xml", "it does not exist"},
+    };
+    for (const auto& c : cases) {
+        kelXMLDocument document;
+        EXPECT_FALSE(document.load(fixtureKelxmldocument(c.first), false)) << c.first;
+        EXPECT_EQ(document.getReason(), c.second) << c.first;
+        kelString error;
+        EXPECT_EQ(kelXMLDocument::loadRootElement(fixtureKelxmldocument(c.first), &error), nullptr);
+        EXPECT_EQ(error, c.second) << c.first;
+    }
+    kelXMLDocument good;
+    EXPECT_TRUE(parseText(good, "<a>\n<b/></a>", false));
+    EXPECT_EQ(good.getReason(), "");
+}
+
 TEST(KelXMLDocument, VerboseParsePrintsTheMismatch)
 {
     kelXMLDocument document;
