@@ -17,6 +17,7 @@
 #include "toolkit/io/xslttransform.h"
 #include "toolkit/io/zipfiles.h"
 #include "toolkit/views/kelclipboard.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelprompts.h"
 
 #include <QFile>
@@ -116,12 +117,11 @@ int ApplicationActionPerformer::textFile(Action& action)
 
     kelString path = action.getParam("path");
     if (path.isEmpty() || path.startsWith("default:")) {
-        // The user's own choice in the dialog is not confined.
-        const kelString download = ContentFolders::roots().download;
-        kelString start = download;
+        // The user's own choice in the dialog is not confined. The dialog
+        // opens where the user can write, offering the name the lab gave; a
+        // lab that names a whole path opens there.
         const kelString name = path.mid(8);
-        if (!name.isEmpty())
-            start = name.indexOf('/') >= 0 ? name : download + "/" + name;
+        const kelString start = name.indexOf('/') >= 0 ? name : kelTools::dialogStartPath(name);
         path = kelTools::promptFile(writing, "Choose File", start, kelString(), false, false);
         if (path.isEmpty())
             return 1;

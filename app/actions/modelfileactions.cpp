@@ -14,9 +14,12 @@
 #include "engine/core/modelaccess.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/xml/kelxmlsaver.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <memory>
@@ -30,36 +33,78 @@ const char* const kUpdateSteppers = "action=updatedosteppers";
 const char* const kSimulationLoaded = "SimulationLoaded";
 const char* const kIndividualListChangedEvent = "IndividualListChanged";
 
-kelString baseFolder()
+const char* const kSimulationDataFile = "Simulation data";
+const char* const kModelFile = "Model file";
+
+using ContentFolders::Use;
+
+// The one line that tells why a model-file action did not use its file:
+// what the file is, its path and the reason (the system's words for a
+// failed write, the folders it may use for a refused path). It goes to the
+// user through the alert (the console without a window); the handler's
+// result is 1.
+int reportFileFailure(const char* what, Use use, const kelString& path, const kelString& reason)
 {
-    NuveloApp* app = NuveloApp::instance();
-    return app ? app->getBaseDir() : kelString();
+    kelTools::alert(kErrorTitleModelfileactions,
+                    kelString(what) + (use == Use::Write ? " could not be written: " : " could not be read: ") +
+                        path + " (" + reason + ")");
+    return 1;
+}
+
+// Why a path outside the folders was refused, naming the folders the action
+// may use.
+kelString outsideReason(const kelStringVector& folders, Use use)
+{
+    kelStringVector named;
+    for (const kelString& folder : folders)
+        if (!folder.isEmpty())
+            named.push_back(folder);
+    const kelString verb = use == Use::Write ? "write" : "read";
+    if (named.empty())
+        return "this action may " + verb + " no folder here";
+    return "it lies outside the folders this action may " + verb + ": " + kelString::joinWithCommaSpace(named);
+}
+
+kelString cleaned(const kelString& path)
+{
+    return kelString::fromQString(QDir::cleanPath(path.toQString()));
 }
 
 // A path that content names may only be written inside the running lab or
 // the downloaded content; a page or a downloaded module writes only into its
-// user's files folder (ContentFolders), never into a lab. The cleaned path,
-// "" when it is refused.
-kelString writablePlace(const kelString& path, const Action& action)
+// user's files folder (ContentFolders), never into a lab. The cleaned path;
+// "" when it is refused, after the line that says so (`what` names the file).
+kelString writablePlace(const kelString& path, const Action& action, const char* what)
 {
-    if (ActionGuard::isOutsideOrigin(action.getOrigin()))
-        return ContentFolders::allowedPath(action, path, ContentFolders::Use::Write);
-    const kelString place = ContentFolders::confinedPath(path, kelStringVector{NuveloApp::currentModulePath(),
-                                                                                ContentFolders::downloadFolder()});
-    if (place.isEmpty())
-        ContentFolders::logRefusedPath(action, "\"" + path + "\"", ContentFolders::Use::Write);
+    const kelStringVector folders = ActionGuard::isOutsideOrigin(action.getOrigin())
+                                        ? ContentFolders::rootsFor(Use::Write, action.getOrigin())
+                                        : kelStringVector{NuveloApp::currentModulePath(),
+                                                          ContentFolders::downloadFolder()};
+    const kelString place = ActionGuard::isOutsideOrigin(action.getOrigin())
+                                ? ContentFolders::allowedPath(action, path, Use::Write)
+                                : ContentFolders::confinedPath(path, folders);
+    if (place.isEmpty()) {
+        if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
+            ContentFolders::logRefusedPath(action, "\"" + path + "\"", Use::Write);
+        reportFileFailure(what, Use::Write, cleaned(path), outsideReason(folders, Use::Write));
+    }
     return place;
 }
 
 // A file a page or a downloaded module names is read only where it may read
 // (ContentFolders: its lab, its user's files, the shared assets; a relative
-// name from the lab); "" when it is refused. Installed content names its
-// files as it likes.
-kelString readablePlace(const kelString& path, const Action& action)
+// name from the lab); "" when it is refused, after the line that says so.
+// Installed content names its files as it likes.
+kelString readablePlace(const kelString& path, const Action& action, const char* what)
 {
     if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
         return path;
-    return ContentFolders::allowedPath(action, path, ContentFolders::Use::Read, NuveloApp::currentModulePath());
+    const kelString place =
+        ContentFolders::allowedPath(action, path, Use::Read, NuveloApp::currentModulePath());
+    if (place.isEmpty())
+        reportFileFailure(what, Use::Read, cleaned(path),
+                          outsideReason(ContentFolders::rootsFor(Use::Read, action.getOrigin()), Use::Read));
+    return place;
 }
 
 // "tomodel" empty or "true" in any case: the snapshot actions act.
@@ -84,11 +129,14 @@ int ModelActionPerformer::loadSimFile(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     kelString file = action.getParam("simfile");
-    if (!file.isEmpty())
-        file = readablePlace(file, action);
-    else
-        file = kelTools::promptFile(false, "Select sim data file", baseFolder(), kelString(), false,
-                                    false);
+    if (!file.isEmpty()) {
+        file = readablePlace(file, action, kSimulationDataFile);
+        if (file.isEmpty())
+            return 1;
+    } else {
+        file = kelTools::promptFile(false, "Select sim data file", kelTools::dialogStartFolder(), kelString(),
+                                    false, false);
+    }
     if (file.isEmpty())
         return 1;
     const kelString id = action.getParam("model");
@@ -118,17 +166,24 @@ int ModelActionPerformer::saveSimFile(Action& action)
         const kelString folder = ActionGuard::isOutsideOrigin(action.getOrigin())
                                      ? ContentFolders::userFilesFolder()
                                      : NuveloApp::currentModulePath();
-        path = writablePlace(folder + "/" + savePath, action);
+        path = writablePlace(folder + "/" + savePath, action, kSimulationDataFile);
         if (path.isEmpty())
             return 1;
     } else {
-        path = kelTools::promptFile(true, "Specify save file", baseFolder(), kelString(), false,
+        path = kelTools::promptFile(true, "Specify save file", kelTools::dialogStartFolder(), kelString(), false,
                                     false);
     }
     if (path.isEmpty())
         return 1;
+    // A failed save changes nothing in the run: the user can save it again
+    // elsewhere.
     Vantor::TweakableSimulationData* data = model->getTweakableSimulationData();
-    return data && data->saveSimulationData(path) ? 0 : 1;
+    if (!data)
+        return reportFileFailure(kSimulationDataFile, Use::Write, path, "the model holds no run to save");
+    kelString why;
+    if (!data->saveSimulationData(path, &why))
+        return reportFileFailure(kSimulationDataFile, Use::Write, path, why);
+    return 0;
 }
 
 int ModelActionPerformer::storeSimData(Action& action)
@@ -169,10 +224,12 @@ int ModelActionPerformer::loadModelXml(Action& action)
     if (!path.isEmpty()) {
         if (!path.startsWith('/') && path.indexOf(':') < 0)
             path = module + "/" + path;
-        path = readablePlace(path, action);
+        path = readablePlace(path, action, kModelFile);
+        if (path.isEmpty())
+            return 1;
     } else {
-        path = kelTools::promptFile(false, action.getParam("message"), module, "*.xml", false,
-                                    false);
+        path = kelTools::promptFile(false, action.getParam("message"), kelTools::dialogStartFolder(), "*.xml",
+                                    false, false);
     }
     // No file chosen (or none could be, without a window): nothing done.
     if (path.isEmpty())
@@ -207,22 +264,23 @@ int ModelActionPerformer::saveModelXml(Action& action)
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     kelString path = action.getParam("path");
     if (!path.isEmpty()) {
-        path = writablePlace(path, action);
+        path = writablePlace(path, action, kModelFile);
         if (path.isEmpty())
             return 1;
     } else {
-        path = kelTools::promptFile(true, action.getParam("message"), baseFolder(), "*.xml", false,
-                                    false);
+        path = kelTools::promptFile(true, action.getParam("message"), kelTools::dialogStartFolder(), "*.xml",
+                                    false, false);
     }
     // No file chosen (or none could be, without a window): nothing done.
     if (path.isEmpty())
         return 1;
     auto* saver = dynamic_cast<kelXMLSaver*>(model);
     std::unique_ptr<kelXMLElement> element(saver ? saver->makeXMLRepresentation() : nullptr);
-    if (!element || !element->write(path, kelString())) {
-        kelTools::alert(kErrorTitleModelfileactions, "Error saving model file " + path);
-        return 1;
-    }
+    if (!element)
+        return reportFileFailure(kModelFile, Use::Write, path, "the model has no definition to write");
+    kelString why;
+    if (!element->write(path, kelString(), &why))
+        return reportFileFailure(kModelFile, Use::Write, path, why);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "app/web/htmlviewwebengine.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/views/kelsmartimage.h"
 #include "toolkit/views/kelsoundmanager.h"
@@ -237,7 +238,9 @@ int UIActionPerformer::promptUser(Action& action)
     } else if (mode == "yesno") {
         kelTools::promptYesNo(title, text, !answer.toBool(BoolReading::LowerStartsWithY));
     } else if (mode == "openpath" || mode == "savepath") {
-        const kelString start = firstGiven(action, {"startdir", "default"});
+        kelString start = firstGiven(action, {"startdir", "default"});
+        if (start.isEmpty())
+            start = kelTools::dialogStartFolder();
         kelString filter = action.getParam("filter", true);
         filter.replace("ANY", "*");
         kelTools::promptFile(mode == "savepath", text, start, filter,

@@ -17,6 +17,7 @@
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/kelcolor.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kellabel.h"
 #include "toolkit/views/kelnoteview.h"
@@ -50,11 +51,6 @@ kelString notesFolderName(const Action& action)
     return folder.isEmpty() ? kelString("tabs") : folder;
 }
 
-kelString defaultNotesFolder(const Action& action)
-{
-    return downloadFolder() + "/" + notesFolderName(action);
-}
-
 // The archive path the action names: a given "filename" must lie where the
 // action may write it (writablePath) or, to load, read it; "CHOOSE_..." or none asks the user. "" for a refused or
 // cancelled name.
@@ -64,10 +60,8 @@ kelString notesPath(const Action& action, bool save)
     if (!name.isEmpty() && !name.startsWith("CHOOSE_"))
         return save ? writablePath(action, name)
                     : ContentFolders::allowedPath(action, name, ContentFolders::Use::Read, downloadFolder());
-    const kelString folder = defaultNotesFolder(action);
-    kelFileUtils::makePath(folder);
-    const kelString start = save ? kelString(folder + "/" + notesFolderName(action) + kNotesExtension)
-                                 : folder;
+    const kelString start = save ? kelTools::dialogStartPath(notesFolderName(action) + kNotesExtension)
+                                 : kelTools::dialogStartFolder();
     const kelString chosen = kelTools::promptFile(save, save ? "Save" : "Open", start,
                                                   kelString("*") + kNotesExtension, false, false);
     // Several answers come back joined by ','; only one file counts.
@@ -181,7 +175,7 @@ int UIActionPerformer::loadTabs(Action& action)
     if (!name.isEmpty() && !name.startsWith("CHOOSE_"))
         path = notesPath(action, false);
     else
-        path = kelTools::promptFile(false, "Open", defaultNotesFolder(action),
+        path = kelTools::promptFile(false, "Open", kelTools::dialogStartFolder(),
                                     kelString("*") + kNotesExtension, false, false);
     if (path.isEmpty())
         return 1;

@@ -17,6 +17,7 @@
 #include "toolkit/text/keltextcodec.h"
 #include "toolkit/text/urlcodec.h"
 #include "toolkit/usage/kelinstrumentationlog.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -168,7 +169,7 @@ int PlinovaActionPerformer::decompressInstrumentationData(Action& action)
     kelString outputFolder = action.getParam("outputdir");
     bool outputChosen = false;
     if (chooseFolder && outputFolder.isEmpty()) {
-        outputFolder = kelTools::promptFile(false, "Selected Output Directory", selection.beforeChar(',', false),
+        outputFolder = kelTools::promptFile(false, "Selected Output Directory", kelTools::dialogStartFolder(),
                                             kelString(), true, false);
         if (outputFolder.isEmpty())
             return 1;

@@ -12,6 +12,7 @@
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelmidiplayer.h"
 #include "toolkit/views/kelprompts.h"
 #include "toolkit/views/kelsoundmanager.h"
@@ -207,6 +208,8 @@ bool NuveloApp::findBaseDir(const kelString& executablePath)
         return false;
     baseDir_ = found;
     setHolder("BaseDir", baseDir_);
+    // Schools keep the installation read-only: no file dialog opens in it.
+    kelTools::setInstallationFolders(baseDir_, {baseDir_ + "/labs", appDir_});
     const kelString common = baseDir_ + "/labs/common";
     if (kelFileUtils::fileExists(common))
         setHolder("LabsCommonPath", common);

@@ -8,6 +8,7 @@
 #include "toolkit/base/kelliveinstances.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelspeech.h"
 
 #include <QChildEvent>
@@ -122,9 +123,11 @@ bool HtmlViewWebEngine::printPage()
 void HtmlViewWebEngine::doPrint()
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    kelTools::offerPrintFile(*printer, getViewId().isEmpty() ? kelString("page") : getViewId());
     QPrintDialog dialog(printer.get(), MainFrame::instance());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    kelTools::rememberPrintFile(*printer);
     const quint64 serial = serial_;
     page_->print(printer.get(), [printer, serial](bool) {
         // The printer lives until the engine is done with it.

@@ -13,6 +13,7 @@
 #include "toolkit/base/kelexception.h"
 #include "toolkit/io/kelbinaryfile.h"
 #include "toolkit/io/kelbinaryobject.h"
+#include "toolkit/io/keltextfile.h"
 #include "toolkit/maths/random.h"
 
 #include <iterator>
@@ -377,16 +378,21 @@ bool SimulationData::updateSpeciesVariant(IndividualImp* individual)
     return true;
 }
 
-bool SimulationData::saveSimulationData(kelString path)
+bool SimulationData::saveSimulationData(kelString path, kelString* reason)
 {
-    // Checked before the file is opened, so that a file already there stays.
-    if (!canStore(nullptr))
+    // The whole file is made in memory and written in one checked step, so
+    // that a data set that cannot be stored, or a write that fails half-way,
+    // leaves a file already there as it was.
+    kelStringVector errors;
+    kelBinaryObject stream(path);
+    QByteArray bytes;
+    if (!storeSimData(&stream, &errors) || !stream.written(bytes)) {
+        if (reason)
+            *reason = errors.empty() ? kelString("the simulation data could not be put together")
+                                     : kelString::joinWithCommaSpace(errors);
         return false;
-    kelBinaryFile file;
-    if (!file.openForWriting(path))
-        return false;
-    const bool stored = storeSimData(&file);
-    return file.close() && stored;
+    }
+    return kelTextFile::saveFile(path, bytes, reason);
 }
 
 std::vector<ModelTimer*> SimulationData::timersOf(VisibleModel* model)

@@ -68,7 +68,7 @@ public:
     std::vector<SimulationSiteImp*> getAllSimulationSites() override;
     SimulationSiteImp* getSimulationSite(kelString name) override;
     kelNode* getTreeRoot() override;
-    bool saveSimulationData(kelString path) override;
+    bool saveSimulationData(kelString path, kelString* reason = nullptr) override;
     bool transplantIndividuals(VisibleModel* model, SimulationSiteImp* from,
                                SimulationSiteImp* to,
                                std::vector<IndividualImp*> individuals) override;

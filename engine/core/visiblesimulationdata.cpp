@@ -24,7 +24,7 @@ kelNode* VisibleSimulationData::getTreeRoot()
     VantorException::throwIllegalInterfaceCall();
 }
 
-bool VisibleSimulationData::saveSimulationData(kelString)
+bool VisibleSimulationData::saveSimulationData(kelString, kelString*)
 {
     VantorException::throwIllegalInterfaceCall();
 }

@@ -31,7 +31,10 @@ public:
     virtual std::vector<SimulationSiteImp*> getAllSimulationSites();
     virtual SimulationSiteImp* getSimulationSite(kelString name);
     virtual kelNode* getTreeRoot();
-    virtual bool saveSimulationData(kelString path);
+    // Writes the run-time data as a simulation-data file; false when it was
+    // not written, with why in `reason` when given (an earlier file of that
+    // name is then left as it was).
+    virtual bool saveSimulationData(kelString path, kelString* reason = nullptr);
 
 protected:
     VisibleSimulationData() = default;

@@ -18,6 +18,12 @@ bool kelBinaryObject::load(const kelString&)
     return true;
 }
 
+bool kelBinaryObject::written(QByteArray& bytes) const
+{
+    bytes = mFailed ? QByteArray() : mStream;
+    return !mFailed;
+}
+
 bool kelBinaryObject::writeBytes(const char* data, int count)
 {
     if (mFailed || count > INT_MAX - mStream.size()) {

@@ -20,6 +20,10 @@ public:
     // The path is not used: the bytes come from the memory stream.
     bool load(const kelString& path) override;
 
+    // Everything written so far, from the first byte; false (bytes left
+    // empty) once the stream has refused a write.
+    bool written(QByteArray& bytes) const;
+
 protected:
     bool writeBytes(const char* data, int count) override;
 

@@ -150,13 +150,16 @@ bool kelTextFile::readTextFile(const kelString& path, kelString& text, const kel
 }
 
 bool kelTextFile::writeTextFile(const kelString& path, const kelString& text, bool compress,
-                                const kelString& key, const kelString& previousKey)
+                                const kelString& key, const kelString& previousKey, kelString* reason)
 {
     kelString stored;
-    if (!storedForm(text, compress, key, previousKey, stored))
+    if (!storedForm(text, compress, key, previousKey, stored)) {
+        if (reason)
+            *reason = "the text could not be wrapped in its envelope";
         return false;
+    }
 
-    return saveFile(expandMacros(localPath(path)), stored);
+    return saveFile(expandMacros(localPath(path)), stored, reason);
 }
 
 bool kelTextFile::saveFile(const kelString& path, const QByteArray& bytes, kelString* reason)

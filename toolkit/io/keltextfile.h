@@ -79,11 +79,12 @@ public:
     // text is wrapped ("<CompressedEncrypted>" for a key, else "<Compressed>");
     // a text that already is an envelope is kept when `previousKey` equals the
     // key, else opened with `previousKey` and wrapped again. False when the
-    // envelope cannot be opened or made, or the file cannot be written; an
-    // empty text is written as an empty file.
+    // envelope cannot be opened or made, or the file cannot be written (then
+    // `reason`, when given, says why); an empty text is written as an empty
+    // file.
     static bool writeTextFile(const kelString& path, const kelString& text, bool compress = false,
                               const kelString& key = kelString(),
-                              const kelString& previousKey = kelString());
+                              const kelString& previousKey = kelString(), kelString* reason = nullptr);
 
     // Writes the bytes as the whole file (no macros, no envelope), creating
     // its folder. The count, the flush and the size are checked before the

@@ -3,6 +3,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelonscreen.h"
 
 #include <QFileDialog>
@@ -223,6 +224,8 @@ kelString promptFile(bool save, const kelString& title, const kelString& startFo
         answer = kelString::fromQString(
             QFileDialog::getOpenFileName(nullptr, caption, folder, filterText));
     }
+    // The next dialog opens where this one was answered.
+    rememberDialogAnswer(multiple ? answer.beforeChar(',', false) : answer, foldersOnly);
     setResponse(answer);
     return answer;
 }

@@ -4,6 +4,7 @@
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/geometry/kelregion.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelgradient.h"
 #include "toolkit/views/kelgraphicstool.h"
 #include "toolkit/views/kellabel.h"
@@ -267,11 +268,13 @@ void kelView::raiseTextLabels(kelViewable* viewable)
 bool kelView::print()
 {
     QPrinter printer(QPrinter::ScreenResolution);
+    kelTools::offerPrintFile(printer, getViewId().isEmpty() ? kelString("print") : getViewId());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle("Print");
     QApplication::processEvents();
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    kelTools::rememberPrintFile(printer);
     finishPrinting(&printer);
     return true;
 }

@@ -245,13 +245,13 @@ void kelXMLElement::setAttribute(const kelString& name, const kelString& value)
     mAttributes[name] = value;
 }
 
-bool kelXMLElement::write(const kelString& path, const kelString& header)
+bool kelXMLElement::write(const kelString& path, const kelString& header, kelString* reason)
 {
     kelString content;
     if (!header.isEmpty())
         content = header + "\n";
     content.append(toXMLString());
-    return kelTextFile::writeTextFile(path, content);
+    return kelTextFile::writeTextFile(path, content, false, kelString(), kelString(), reason);
 }
 
 bool kelXMLElement::getXMLLines(QIODevice* stream, int level, kelStringVector* chunks,

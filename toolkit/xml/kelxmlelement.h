@@ -113,8 +113,9 @@ public:
     // Writes header (when not "") and a line break, then the element, to the
     // file at path (through kelTextFile, which creates a missing folder). The
     // file is replaced only when everything was written: a failed write
-    // leaves any earlier file as it was and returns false.
-    virtual bool write(const kelString& path, const kelString& header);
+    // leaves any earlier file as it was and returns false, with the system's
+    // reason in `reason` when given.
+    virtual bool write(const kelString& path, const kelString& header, kelString* reason = nullptr);
     // Writes the element as XML text at the given indent level (tabs) to the
     // stream and/or appends it, one line per chunk, to chunks (either may be
     // null). expandEmpty writes an empty element as "<name></name>" instead of

@@ -5,6 +5,7 @@
 #include "app/ui/charts/table.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/io/keltextfile.h"
+#include "toolkit/views/keldialogfolder.h"
 #include "toolkit/views/kelprompts.h"
 
 #include <QClipboard>
@@ -16,17 +17,6 @@ namespace nuvelo {
 namespace ChartDataExport {
 
 namespace {
-
-kelString& folderSlot()
-{
-    static kelString folder;
-    static bool set = false;
-    if (!set) {
-        folder = ContentFolders::downloadFolder();
-        set = true;
-    }
-    return folder;
-}
 
 kelString dataOf(kelViewable* viewable, const kelString& format, const kelString& seriesName)
 {
@@ -43,12 +33,12 @@ kelString dataOf(kelViewable* viewable, const kelString& format, const kelString
 
 kelString exportFolder()
 {
-    return folderSlot();
+    return kelTools::dialogStartFolder();
 }
 
 void setExportFolder(const kelString& folder)
 {
-    folderSlot() = folder;
+    kelTools::rememberDialogAnswer(folder, true);
 }
 
 int exportData(const kelString& tableId, const kelString& chartId, const kelString& format,

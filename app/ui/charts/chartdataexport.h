@@ -4,9 +4,9 @@
 // The target is "CLIPBOARD" (or empty), "CHOOSE_FILE" (a save dialog the
 // user answers) or a path, which is written only when it lies inside the
 // user's download folder: the action comes from pages, which must not
-// overwrite files elsewhere. The export folder, where the save dialog
-// opens, is process-wide; it starts at the download folder and follows the
-// last file written.
+// overwrite files elsewhere. The save dialog opens where every file dialog
+// opens (kelTools::dialogStartFolder), which follows the last file written
+// here as well as the last dialog answered.
 //
 // Main thread only.
 #pragma once
@@ -22,7 +22,7 @@ namespace ChartDataExport {
 int exportData(const kelString& tableId, const kelString& chartId, const kelString& format,
                const kelString& saveFile, const kelString& seriesName);
 
-// The folder the save dialog opens on.
+// The folder the save dialog opens on, and the one it should open on next.
 kelString exportFolder();
 void setExportFolder(const kelString& folder);
 

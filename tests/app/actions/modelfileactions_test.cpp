@@ -283,13 +283,15 @@ TEST_F(ModelFileActions, SavingWritesTheDefinitionAndReportsAFailedWrite)
     EXPECT_TRUE(written.contains("<SpeciesName>A</SpeciesName>"));
 
     // The place to write is a folder, which cannot be opened as a file (a
-    // read-only folder would not stop a test run as root).
+    // read-only folder would not stop a test run as root): the file and the
+    // system's reason are named.
     QDir(module.toQString()).mkdir("taken");
     AlertCapture alerts;
     EXPECT_EQ(perform("action=savemodelxml*model=Lab*path=" + module + "/taken"), 1);
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].first, "Error");
-    EXPECT_EQ(alerts.alerts[0].second, "Error saving model file " + module + "/taken");
+    EXPECT_EQ(alerts.alerts[0].second,
+              "Model file could not be written: " + module + "/taken (Filename refers to a directory)");
 }
 
 } // namespace

@@ -202,10 +202,11 @@ public:
     }
 
     // No picture when the window is gone: import may then wait for ever, so
-    // it is given 15 s.
+    // it is given 15 s. A name that is an absolute path is kept there, not
+    // in the copy.
     QImage screenshot(const QString& window, const QString& name)
     {
-        const QString path = root() + "/" + name;
+        const QString path = name.startsWith('/') ? name : root() + "/" + name;
         QProcess import;
         import.start("import", {"-window", window, path});
         if (!import.waitForFinished(15000)) {
