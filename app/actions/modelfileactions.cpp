@@ -41,14 +41,17 @@ using ContentFolders::Use;
 // The one line that tells why a model-file action did not use its file:
 // what the file is, its path and the reason (the system's words for a
 // failed write, the folders it may use for a refused path). It goes to the
-// user through the alert (the console without a window); the handler's
-// result is 1.
-int reportFileFailure(const char* what, Use use, const kelString& path, const kelString& reason)
+// user through the alert (the console without a window) and becomes the
+// action's failure, which the manager writes to the console and the action
+// log (the console only when no refusal line stands there already); the
+// handler's result is 1.
+int reportFileFailure(const Action& action, const char* parameter, const char* what, Use use,
+                      const kelString& path, const kelString& reason, bool refusalLogged = false)
 {
-    kelTools::alert(kErrorTitleModelfileactions,
-                    kelString(what) + (use == Use::Write ? " could not be written: " : " could not be read: ") +
-                        path + " (" + reason + ")");
-    return 1;
+    const kelString line = kelString(what) + (use == Use::Write ? " could not be written: " : " could not be read: ") +
+                           path + " (" + reason + ")";
+    kelTools::alert(kErrorTitleModelfileactions, line);
+    return refusalLogged ? action.failShown(parameter, line) : action.fail(parameter, line);
 }
 
 // Why a path outside the folders was refused, naming the folders the action
@@ -74,7 +77,7 @@ kelString cleaned(const kelString& path)
 // the downloaded content; a page or a downloaded module writes only into its
 // user's files folder (ContentFolders), never into a lab. The cleaned path;
 // "" when it is refused, after the line that says so (`what` names the file).
-kelString writablePlace(const kelString& path, const Action& action, const char* what)
+kelString writablePlace(const kelString& path, const Action& action, const char* parameter, const char* what)
 {
     const kelStringVector folders = ActionGuard::isOutsideOrigin(action.getOrigin())
                                         ? ContentFolders::rootsFor(Use::Write, action.getOrigin())
@@ -86,7 +89,8 @@ kelString writablePlace(const kelString& path, const Action& action, const char*
     if (place.isEmpty()) {
         if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
             ContentFolders::logRefusedPath(action, "\"" + path + "\"", Use::Write);
-        reportFileFailure(what, Use::Write, cleaned(path), outsideReason(folders, Use::Write));
+        reportFileFailure(action, parameter, what, Use::Write, cleaned(path), outsideReason(folders, Use::Write),
+                          true);
     }
     return place;
 }
@@ -95,15 +99,15 @@ kelString writablePlace(const kelString& path, const Action& action, const char*
 // (ContentFolders: its lab, its user's files, the shared assets; a relative
 // name from the lab); "" when it is refused, after the line that says so.
 // Installed content names its files as it likes.
-kelString readablePlace(const kelString& path, const Action& action, const char* what)
+kelString readablePlace(const kelString& path, const Action& action, const char* parameter, const char* what)
 {
     if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
         return path;
     const kelString place =
         ContentFolders::allowedPath(action, path, Use::Read, NuveloApp::currentModulePath());
     if (place.isEmpty())
-        reportFileFailure(what, Use::Read, cleaned(path),
-                          outsideReason(ContentFolders::rootsFor(Use::Read, action.getOrigin()), Use::Read));
+        reportFileFailure(action, parameter, what, Use::Read, cleaned(path),
+                          outsideReason(ContentFolders::rootsFor(Use::Read, action.getOrigin()), Use::Read), true);
     return place;
 }
 
@@ -130,7 +134,7 @@ int ModelActionPerformer::loadSimFile(Action& action)
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     kelString file = action.getParam("simfile");
     if (!file.isEmpty()) {
-        file = readablePlace(file, action, kSimulationDataFile);
+        file = readablePlace(file, action, "simfile", kSimulationDataFile);
         if (file.isEmpty())
             return 1;
     } else {
@@ -146,10 +150,10 @@ int ModelActionPerformer::loadSimFile(Action& action)
     broadcastRunChanged(id, model);
     if (!loaded) {
         // A failed load leaves the run as it was (the model keeps it).
-        kelTools::alert(kErrorTitleModelfileactions, "Error(s) loading simulation data from " + file + ":\n" +
-                                                         kelString::joinWithCommaSpace(messages) +
-                                                         "\nThe run was left as it was.");
-        return 1;
+        const kelString message = "Error(s) loading simulation data from " + file + ":\n" +
+                                  kelString::joinWithCommaSpace(messages) + "\nThe run was left as it was.";
+        kelTools::alert(kErrorTitleModelfileactions, message);
+        return action.fail("simfile", message);
     }
     ActionManager::performActionStatic(kUpdateSteppers);
     return 0;
@@ -166,7 +170,7 @@ int ModelActionPerformer::saveSimFile(Action& action)
         const kelString folder = ActionGuard::isOutsideOrigin(action.getOrigin())
                                      ? ContentFolders::userFilesFolder()
                                      : NuveloApp::currentModulePath();
-        path = writablePlace(folder + "/" + savePath, action, kSimulationDataFile);
+        path = writablePlace(folder + "/" + savePath, action, "savepath", kSimulationDataFile);
         if (path.isEmpty())
             return 1;
     } else {
@@ -179,10 +183,11 @@ int ModelActionPerformer::saveSimFile(Action& action)
     // elsewhere.
     Vantor::TweakableSimulationData* data = model->getTweakableSimulationData();
     if (!data)
-        return reportFileFailure(kSimulationDataFile, Use::Write, path, "the model holds no run to save");
+        return reportFileFailure(action, "savepath", kSimulationDataFile, Use::Write, path,
+                                 "the model holds no run to save");
     kelString why;
     if (!data->saveSimulationData(path, &why))
-        return reportFileFailure(kSimulationDataFile, Use::Write, path, why);
+        return reportFileFailure(action, "savepath", kSimulationDataFile, Use::Write, path, why);
     return 0;
 }
 
@@ -224,7 +229,7 @@ int ModelActionPerformer::loadModelXml(Action& action)
     if (!path.isEmpty()) {
         if (!path.startsWith('/') && path.indexOf(':') < 0)
             path = module + "/" + path;
-        path = readablePlace(path, action, kModelFile);
+        path = readablePlace(path, action, "path", kModelFile);
         if (path.isEmpty())
             return 1;
     } else {
@@ -246,8 +251,9 @@ int ModelActionPerformer::loadModelXml(Action& action)
         // (for a file that does not read, the parser's reason and place).
         if (messages.empty())
             messages.push_back("Error loading model file");
-        kelTools::alert(kErrorTitleModelfileactions, modelLoadMessage(path, messages));
-        return 1;
+        const kelString message = modelLoadMessage(path, messages);
+        kelTools::alert(kErrorTitleModelfileactions, message);
+        return action.fail("path", message);
     }
     // The old model is retired by the manager, not deleted here: views,
     // queues and steppers may still hold it during this event.
@@ -264,7 +270,7 @@ int ModelActionPerformer::saveModelXml(Action& action)
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     kelString path = action.getParam("path");
     if (!path.isEmpty()) {
-        path = writablePlace(path, action, kModelFile);
+        path = writablePlace(path, action, "path", kModelFile);
         if (path.isEmpty())
             return 1;
     } else {
@@ -277,10 +283,10 @@ int ModelActionPerformer::saveModelXml(Action& action)
     auto* saver = dynamic_cast<kelXMLSaver*>(model);
     std::unique_ptr<kelXMLElement> element(saver ? saver->makeXMLRepresentation() : nullptr);
     if (!element)
-        return reportFileFailure(kModelFile, Use::Write, path, "the model has no definition to write");
+        return reportFileFailure(action, "path", kModelFile, Use::Write, path, "the model has no definition to write");
     kelString why;
     if (!element->write(path, kelString(), &why))
-        return reportFileFailure(kModelFile, Use::Write, path, why);
+        return reportFileFailure(action, "path", kModelFile, Use::Write, path, why);
     return 0;
 }
 

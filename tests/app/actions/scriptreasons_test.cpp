@@ -10,6 +10,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -158,6 +159,46 @@ TEST_F(ScriptReasons, TheConsoleLineIsTheGraphicalApplicationsOnly)
     EXPECT_EQ(ActionManager::existing()->lastFailure(),
               "Action \"runsimulation\": mode \"rn\": unknown mode (run, stop, step or reset)");
     EXPECT_EQ(actionLog().count("] Action \"runsimulation\": mode \"rn\": unknown mode"), 1);
+}
+
+// A model-file action that cannot use its file says so in its own line (on
+// screen, or on the console without a window), and the same line is the
+// action's failure: the action log has it and the command-line runner prints
+// it beside the code.
+TEST_F(ScriptReasons, AModelFileThatCannotBeUsedIsTheActionsFailure)
+{
+    kelTools::setGuiMode(false);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString broken = folder.filePath("broken.xml");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<FenwoldModel><Species></FenwoldModel>");
+    file.close();
+    struct Row
+    {
+        QString action;
+        QString starts; // how the failure line begins
+        QString holds;  // and what it names
+    };
+    const std::vector<Row> rows = {
+        {"action=savemodelxml*path=/etc/nuvelo-model.xml",
+         "Action \"savemodelxml\": path \"/etc/nuvelo-model.xml\": Model file could not be written: "
+         "/etc/nuvelo-model.xml (",
+         "it lies outside the folders this action may write"},
+        {"action=loadmodelxml*path=" + broken, "Action \"loadmodelxml\": path \"" + broken + "\": ",
+         "Mismatched XML tags"},
+        {"action=loadsimfile*simfile=" + folder.filePath("none.sim"),
+         "Action \"loadsimfile\": simfile \"" + folder.filePath("none.sim") + "\": ", "none.sim"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action.toStdString());
+        EXPECT_EQ(ActionManager::performActionStatic(kelString::fromQString(row.action)), 1);
+        const QString failure = ActionManager::existing()->lastFailure().toQString();
+        EXPECT_TRUE(failure.startsWith(row.starts)) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(row.holds)) << failure.toStdString();
+        EXPECT_TRUE(actionLog().contains("] " + failure.section('\n', 0, 0))) << actionLog().toStdString();
+    }
 }
 
 } // namespace
