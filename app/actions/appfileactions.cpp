@@ -131,14 +131,16 @@ int ApplicationActionPerformer::textFile(Action& action)
             return 1;
     }
 
-    if (!writeText.isEmpty() && !kelTextFile::writeTextFile(path, writeText))
-        return 1;
+    kelString why;
+    if (!writeText.isEmpty() && !kelTextFile::writeTextFile(path, writeText, false, kelString(), kelString(), &why))
+        return action.fail("path", "could not be written: " + path + " (" + why + ")");
     if (!appendText.isEmpty()) {
         // The text was expanded when it was read; it is appended as it is.
         QFile file(path.toQString());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
             file.write(appendText) != appendText.size() || !file.flush())
-            return 1;
+            return action.fail("path", "could not be appended to: " + path + " (" +
+                                           kelString::fromQString(file.errorString()) + ")");
     }
     if (!readHolder.isEmpty()) {
         kelString text;

@@ -76,8 +76,12 @@ bool saveNotes(const Action& action, kelTabView& tabs)
     if (path.right(8).toLower() != kNotesExtension)
         path.append(kNotesExtension);
     kelFileUtils::makePath(path.beforeLastChar('/', false));
-    if (!tabs.saveNotesArchive(path)) {
-        kelTools::alert("", "Save Error");
+    kelString why;
+    if (!tabs.saveNotesArchive(path, &why)) {
+        // The file and the reason, so the notes can be saved elsewhere.
+        const kelString line = "the notes could not be written to " + path + " (" + why + ")";
+        kelTools::alert("", "Save Error: " + line);
+        action.fail("filename", line);
         return false;
     }
     return true;

@@ -29,17 +29,22 @@ kelString workPath(const QTemporaryDir& dir)
 
 } // namespace
 
-bool save(kelTabView& view, const kelString& fileName)
+bool save(kelTabView& view, const kelString& fileName, kelString* reason)
 {
-    if (view.pageCount() == 0)
+    const auto fail = [reason](const kelString& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (view.pageCount() == 0)
+        return fail("there are no notes to save");
     QTemporaryDir work;
     if (!work.isValid())
-        return false;
+        return fail("no temporary folder could be made: " + kelString::fromQString(work.errorString()));
     const kelString folder = workPath(work);
     const kelString images = folder + "/images";
     if (!kelFileUtils::makePath(images))
-        return false;
+        return fail("the temporary folder " + images + " could not be made");
 
     kelXMLElement root(kRoot);
     root.addChild(new kelXMLElement(kActiveTab, kelString::fromInt(view.getActivePageIndex())));
@@ -50,11 +55,14 @@ bool save(kelTabView& view, const kelString& fileName)
         page->setAttribute(kLabelAttribute, kelXMLElement::escapeEntities(view.getTabLabel(i)));
         root.addChild(page);
     }
-    if (!root.write(folder + "/tabs.xml", ""))
-        return false;
+    kelString why;
+    if (!root.write(folder + "/tabs.xml", "", &why))
+        return fail(why);
 
     kelZipArchive zip;
-    return zip.newZip(fileName) && zip.appendFiles(folder, true) && zip.writeZipAndClose();
+    if (!zip.newZip(fileName) || !zip.appendFiles(folder, true) || !zip.writeZipAndClose())
+        return fail(zip.lastErrorText());
+    return true;
 }
 
 bool load(kelTabView& view, const kelString& fileName)

@@ -24,7 +24,8 @@ class kelTabView;
 
 namespace kelNotesArchive {
 
-bool save(kelTabView& view, const kelString& fileName);
+// False when nothing was written; then `reason`, when given, says why.
+bool save(kelTabView& view, const kelString& fileName, kelString* reason = nullptr);
 bool load(kelTabView& view, const kelString& fileName);
 
 } // namespace kelNotesArchive

@@ -440,9 +440,9 @@ kelString kelTabView::getTabLabel(int index) const
     return tab ? tab->getLabel() : kelString();
 }
 
-bool kelTabView::saveNotesArchive(const kelString& fileName)
+bool kelTabView::saveNotesArchive(const kelString& fileName, kelString* reason)
 {
-    return kelNotesArchive::save(*this, fileName);
+    return kelNotesArchive::save(*this, fileName, reason);
 }
 
 bool kelTabView::loadNotesArchive(const kelString& fileName)

@@ -56,7 +56,8 @@ public:
     void clearPages(const kelString& question);
     void layoutTabs();
 
-    bool saveNotesArchive(const kelString& fileName);
+    // False when nothing was written; then `reason`, when given, says why.
+    bool saveNotesArchive(const kelString& fileName, kelString* reason = nullptr);
     bool loadNotesArchive(const kelString& fileName);
 
     void onButtonEvent(nuvelo::Button* button) override;

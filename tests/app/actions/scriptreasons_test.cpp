@@ -4,6 +4,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/kelcomboaction.h"
 #include "app/actions/script.h"
+#include "app/core/nuveloapp.h"
 #include "tests/app/actions/model_action_fixture.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/kelproperty.h"
@@ -161,11 +162,11 @@ TEST_F(ScriptReasons, TheConsoleLineIsTheGraphicalApplicationsOnly)
     EXPECT_EQ(actionLog().count("] Action \"runsimulation\": mode \"rn\": unknown mode"), 1);
 }
 
-// A model-file action that cannot use its file says so in its own line (on
-// screen, or on the console without a window), and the same line is the
-// action's failure: the action log has it and the command-line runner prints
-// it beside the code.
-TEST_F(ScriptReasons, AModelFileThatCannotBeUsedIsTheActionsFailure)
+// A file action that cannot use its file names it and says why: a model-file
+// action in its own line on screen (on the console without a window), and
+// that line, or the text file's, is the action's failure: the action log has
+// it and the command-line runner prints it beside the code.
+TEST_F(ScriptReasons, AFileThatCannotBeUsedIsTheActionsFailure)
 {
     kelTools::setGuiMode(false);
     QTemporaryDir folder;
@@ -175,6 +176,12 @@ TEST_F(ScriptReasons, AModelFileThatCannotBeUsedIsTheActionsFailure)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<FenwoldModel><Species></FenwoldModel>");
     file.close();
+    // The lab's folder, where a lab's text files may be written.
+    const QString plain = nuvelo::NuveloApp::currentModulePath().toQString() + "/plain.txt";
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    const QString blocked = plain + "/inner.txt";
     struct Row
     {
         QString action;
@@ -190,6 +197,9 @@ TEST_F(ScriptReasons, AModelFileThatCannotBeUsedIsTheActionsFailure)
          "Mismatched XML tags"},
         {"action=loadsimfile*simfile=" + folder.filePath("none.sim"),
          "Action \"loadsimfile\": simfile \"" + folder.filePath("none.sim") + "\": ", "none.sim"},
+        // A text file below a file, where no folder can be made.
+        {"action=textfile*path=" + blocked + "*writetext=x",
+         "Action \"textfile\": path \"" + blocked + "\": could not be written: " + blocked + " (", ")"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.action.toStdString());

@@ -93,6 +93,28 @@ TEST_F(UiWindowActionsTest, NotesArchiveRoundTripStaysInTheDownloadFolder)
     EXPECT_EQ(labels(), before);
 }
 
+// Notes that cannot be written say where and why, and the notes stay: the
+// student can save them elsewhere.
+TEST_F(UiWindowActionsTest, NotesThatCannotBeWrittenNameTheFileAndWhy)
+{
+    ASSERT_TRUE(view<kelTabView>("notes"));
+    const kelStringVector before = labels();
+    // A file where the notes' folder would be.
+    QFile blocker(downloads().toQString() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(run("action=savetabs*tabview=notes*filename=blocker/report"), 1);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    const kelString said = alerts.alerts[0].second;
+    EXPECT_TRUE(said.startsWith("Save Error: the notes could not be written to " + downloads() +
+                                "/blocker/report.kelnote ("))
+        << said.constData();
+    EXPECT_FALSE(said.endsWith("()")) << "the reason is given: " << said.constData();
+    EXPECT_EQ(labels(), before);
+    EXPECT_EQ(run("action=savetabs*tabview=notes*filename=elsewhere/report"), 0);
+    EXPECT_TRUE(QFileInfo::exists(downloads().toQString() + "/elsewhere/report.kelnote"));
+}
+
 TEST_F(UiWindowActionsTest, DrawerReadings)
 {
     auto* tray = view<nuvelo::Drawer>("tray");

@@ -255,7 +255,10 @@ TEST_F(TableTest, ExportDataGoesToTheClipboardOrTheDownloadFolder)
         << "a folder cannot be written as a file";
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].first, "");
-    EXPECT_EQ(alerts.alerts[0].second, "Unable to save file: " + folder + "/out");
+    // The file and the system's reason.
+    EXPECT_TRUE(alerts.alerts[0].second.startsWith("Unable to save file: " + folder + "/out ("))
+        << alerts.alerts[0].second.constData();
+    EXPECT_TRUE(alerts.alerts[0].second.endsWith(")")) << alerts.alerts[0].second.constData();
     kelDataHolder::setProgramValue("DownloadDir", "");
 }
 
