@@ -711,10 +711,15 @@ void ExperimentLoader::loadSounds(const std::vector<kelXMLElement*>& elements,
     sounds->addDirectory(NuveloApp::currentModulePath() + "/sounds");
     sounds->addDirectory(experimentPath + "/sounds");
     sounds->clearUnprotectedSounds();
+    kelStringVector missing;
     for (kelXMLElement* element : elements) {
         if (const kelXMLElement* labSounds = element->getChild("LabSounds"))
-            sounds->loadFromXML(labSounds);
+            sounds->loadFromXML(labSounds, &missing);
     }
+    // Every sound the lab lacks, in one alert, as for its images: a sound
+    // that is not there is otherwise never heard without a word.
+    if (!missing.empty())
+        kelTools::alert("Error", "Lab sounds missing in " + experimentPath + ":\n" + joinLines(missing));
 }
 
 bool ExperimentLoader::loadSceneFiles(const kelXMLElement* element, const kelString& experimentPath)

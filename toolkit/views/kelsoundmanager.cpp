@@ -81,7 +81,7 @@ kelString kelSoundManager::pathInFolder(const kelString& folder, const kelString
     return kelFileUtils::relativePathInFolder(folder, name);
 }
 
-void kelSoundManager::loadFromXML(const kelXMLElement* element)
+void kelSoundManager::loadFromXML(const kelXMLElement* element, kelStringVector* unloaded)
 {
     if (!element)
         return;
@@ -99,14 +99,24 @@ void kelSoundManager::loadFromXML(const kelXMLElement* element)
     element->getChildrenWithTags(children, "Sound");
     for (const kelXMLElement* child : children) {
         const kelXMLElement* protectedFlag = child->getChild("Protected");
-        addSound(child->getChildText("Name"), child->getChildText("File"),
-                 protectedFlag && protectedFlag->getBoolValue());
+        const kelString name = child->getChildText("Name");
+        const kelString file = child->getChildText("File");
+        // A protected name keeps its file: nothing is missing then.
+        const bool kept = protected_.count(name) != 0;
+        bool loaded = false;
+        addSound(name, file, protectedFlag && protectedFlag->getBoolValue(), &loaded);
+        if (!kept && !loaded && unloaded)
+            unloaded->push_back("The sound file " + file + " of the lab sound '" + name +
+                                "' is in none of the sound folders (" + kelString::joinWithCommaSpace(folders_) +
+                                "), or it is no sound that can be played.");
     }
 }
 
 bool kelSoundManager::addSound(const kelString& name, const kelString& fileName,
-                               bool isProtected)
+                               bool isProtected, bool* loaded)
 {
+    if (loaded)
+        *loaded = false;
     if (protected_.count(name))
         return false;
     bool insideSomeFolder = folders_.empty();
@@ -123,6 +133,8 @@ bool kelSoundManager::addSound(const kelString& name, const kelString& fileName,
         sounds_[name] = std::move(sound);
         if (isProtected)
             protected_.insert(name);
+        if (loaded)
+            *loaded = true;
         break;
     }
     return insideSomeFolder;

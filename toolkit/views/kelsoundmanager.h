@@ -73,14 +73,17 @@ public:
 
     // Reads one "LabSounds" element: its "Directory" folders (base folder +
     // "/" + text, added when present) and then its "Sound" declarations, in
-    // document order. A null element does nothing.
-    void loadFromXML(const kelXMLElement* element);
+    // document order. A null element does nothing. Each declared sound that
+    // no folder gives (not there, or not a sound the player reads) adds a
+    // line naming it, its file and the folders looked in to `unloaded`.
+    void loadFromXML(const kelXMLElement* element, kelStringVector* unloaded = nullptr);
 
     // Declares `name` as the file `fileName` of the first sound folder that
     // holds it. False when the name is protected (it keeps its file) or the
     // file name leads out of every sound folder; true otherwise, also when no
-    // folder holds the file (the name then stays as it was).
-    bool addSound(const kelString& name, const kelString& fileName, bool isProtected);
+    // folder holds the file (the name then stays as it was); `loaded`, when
+    // given, says whether a file was taken.
+    bool addSound(const kelString& name, const kelString& fileName, bool isProtected, bool* loaded = nullptr);
     void clearUnprotectedSounds();
 
     // Plays the declared sound, else the file of that name from the first

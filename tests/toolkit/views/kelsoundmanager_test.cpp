@@ -270,3 +270,27 @@ TEST_F(SoundManagerTest, CallersGetTheManagerOnlyWhileSoundIsOnInTheGraphicalApp
 }
 
 } // namespace
+
+namespace {
+
+// A declared sound that no folder gives is named with its file and the
+// folders looked in, so the lab's loader can say so; a sound that is there,
+// or a protected name that keeps its file, is not.
+TEST_F(SoundManagerTest, DeclaredSoundsThatNoFolderGivesAreNamed)
+{
+    loadLab(kLab1, interfaceWith(sound("Keep", "lab1.wav", "true")));
+    const auto description = parse(interfaceWith(sound("There", "shared.wav") + sound("Gone", "nosuch.wav") +
+                                                 sound("Out", "../../../outside.wav") + sound("Keep", "gone.wav")));
+    kelStringVector unloaded;
+    manager().loadFromXML(description->getChild("LabSounds"), &unloaded);
+    takeCalls();
+    const kelString folders = kelString::joinWithCommaSpace(manager().getDirectories());
+    EXPECT_EQ(unloaded, (kelStringVector{
+                            "The sound file nosuch.wav of the lab sound 'Gone' is in none of the sound folders (" +
+                                folders + "), or it is no sound that can be played.",
+                            "The sound file ../../../outside.wav of the lab sound 'Out' is in none of the sound "
+                            "folders (" + folders + "), or it is no sound that can be played."}));
+    EXPECT_TRUE(manager().hasSound("There"));
+}
+
+} // namespace
