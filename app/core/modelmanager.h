@@ -90,6 +90,8 @@ public:
     // that did not load: that was alerted, so what finds no model under the
     // id has nothing more to say.
     bool modelFailedToLoad(const kelString& id) const { return failedIds_.count(id) > 0; }
+    // Whether any entry of the last model list named a file that did not load.
+    bool anyModelFailedToLoad() const { return !failedIds_.empty(); }
 
     // Step machinery (the step loop's).
     int getStepState(Vantor::VisibleModel* model) const;

@@ -4,6 +4,7 @@
 #include "app/ui/population/landscape.h"
 
 #include "app/core/labsession.h"
+#include "app/core/modelmanager.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/population/landscaperenderer.h"
 #include "app/ui/population/landscapesmartimage.h"
@@ -139,6 +140,19 @@ void Landscape::configureWithXML(kelXMLElement* element)
 
     kelXMLElementVector siteElements;
     element->getChildrenWithTags(siteElements, "SiteData");
+    // A model named that the lab does not have (a misspelt "ModelId") is the
+    // author's to mend; one whose file failed was reported with the file.
+    const ModelManager* manager = ModelManager::instance();
+    if (!siteElements.empty() && !getVisibleModel() && !(manager && manager->anyModelFailedToLoad())) {
+        kelStringVector names;
+        for (const kelXMLElement* site : siteElements)
+            names.push_back(site->getChildText("Name"));
+        const kelString named = element->getChildText("ModelId");
+        const kelString model = named.isEmpty() ? kelString("the default model") : "the model '" + named + "'";
+        kelTools::alert("Site not defined", "The landscape '" + getViewId() + "' names " + model +
+                                                ", which this lab does not have; its sites (" +
+                                                kelString::joinWithCommaSpace(names) + ") cannot be shown.");
+    }
     for (kelXMLElement* site : siteElements)
         configureSiteData(site);
 

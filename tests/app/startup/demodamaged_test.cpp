@@ -166,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                       " <LabSounds><Sound><Name>Pop</Name><File>pop.wav</File></Sound></LabSounds>\n <LabImages>"}},
                     {"The sound file pop.wav of the lab sound 'Pop' is in none of the sound folders (",
                      "/labs/meadow/Meadow/sounds"}, true},
+        DamagedCopy{"misspeltLandscapeModel", {{"labs/meadow/Meadow/interface.xml", "<ViewId>meadow</ViewId>\n   <ModelId>Meadow</ModelId>",
+                      "<ViewId>meadow</ViewId>\n   <ModelId>Medow</ModelId>"}},
+                    {"The landscape 'meadow' names the model 'Medow', which this lab does not have; its sites (Meadow) "
+                     "cannot be shown."}, true},
         DamagedCopy{"missingPage", {{"labs/meadow/instructions/meadow.html", nullptr, nullptr}},
                     {"/labs/meadow/instructions/meadow.html for the view 'instructions' does not exist."}, true},
         DamagedCopy{"malformedScenes", {{"labs/meadow/scenes.xml", "</Scenes>", ""}},
