@@ -426,10 +426,19 @@ void ExperimentLoader::loadComboActions(const Run& run)
     }
 
     run.announce("\nLoading PCC Combo");
+    const kelString pccPath = run.app->getBaseDir() + "/labs/common/PccCombo.xml";
     kelString pccText;
     std::unique_ptr<kelXMLElement> pcc;
-    if (kelTextFile::readTextFile(run.app->getBaseDir() + "/labs/common/PccCombo.xml", pccText))
+    if (kelTextFile::readTextFile(pccPath, pccText))
         pcc.reset(kelXMLElement::fromText(pccText, false, false));
+    // The shared combo file is optional; one that is there but unreadable
+    // loses its combos, which says so.
+    if (!pcc && kelFileUtils::fileExists(pccPath)) {
+        kelString why;
+        std::unique_ptr<kelXMLElement> again(kelXMLDocument::loadRootElement(pccPath, &why));
+        kelTools::alert("Error", "The shared combo file " + pccPath + " cannot be read" +
+                                     (why.isEmpty() ? kelString() : ": " + why) + "; its combo actions are missing.");
+    }
     kelComboAction::loadAll(pcc.get());
 }
 

@@ -19,6 +19,7 @@ struct Edit
     const char* file;
     const char* from;
     const char* to;
+    const char* written = nullptr; // the file is written with this text
 };
 
 struct DamagedCopy
@@ -39,6 +40,11 @@ class DemoDamaged : public ::testing::TestWithParam<DamagedCopy>
 bool apply(DemoProgram& demo, const Edit& edit)
 {
     const QString path = demo.root() + "/" + edit.file;
+    if (edit.written) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(edit.written) == qint64(qstrlen(edit.written));
+    }
     if (edit.from)
         return demo.replaceIn(edit.file, edit.from, edit.to);
     if (edit.to)
@@ -170,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "<ViewId>meadow</ViewId>\n   <ModelId>Medow</ModelId>"}},
                     {"The landscape 'meadow' names the model 'Medow', which this lab does not have; its sites (Meadow) "
                      "cannot be shown."}, true},
+        DamagedCopy{"malformedSharedCombo",
+                    {{"labs/common/PccCombo.xml", nullptr, nullptr, "<ComboActions><ComboAction><Id>x</Id>"}},
+                    {"The shared combo file ", "/labs/common/PccCombo.xml cannot be read: ",
+                     "its combo actions are missing."}, true},
         DamagedCopy{"missingPage", {{"labs/meadow/instructions/meadow.html", nullptr, nullptr}},
                     {"/labs/meadow/instructions/meadow.html for the view 'instructions' does not exist."}, true},
         DamagedCopy{"malformedScenes", {{"labs/meadow/scenes.xml", "</Scenes>", ""}},
