@@ -715,16 +715,9 @@ void ExperimentLoader::loadSounds(const std::vector<kelXMLElement*>& elements,
     kelSoundManager* sounds = app ? app->getSoundManager() : nullptr;
     if (!sounds)
         return;
-    sounds->clearDirectories();
-    sounds->addDirectory(app->getBaseDir() + "/labs/common/sounds");
-    sounds->addDirectory(NuveloApp::currentModulePath() + "/sounds");
-    sounds->addDirectory(experimentPath + "/sounds");
-    sounds->clearUnprotectedSounds();
     kelStringVector missing;
-    for (kelXMLElement* element : elements) {
-        if (const kelXMLElement* labSounds = element->getChild("LabSounds"))
-            sounds->loadFromXML(labSounds, &missing);
-    }
+    sounds->loadLabSounds(NuveloApp::currentModulePath(), experimentPath,
+                          std::vector<const kelXMLElement*>(elements.begin(), elements.end()), &missing);
     // Every sound the lab lacks, in one alert, as for its images: a sound
     // that is not there is otherwise never heard without a word.
     if (!missing.empty())

@@ -168,7 +168,8 @@ bool kelSoundManager::play(const kelString& name)
 }
 
 void kelSoundManager::loadLabSounds(const kelString& moduleFolder, const kelString& labFolder,
-                                    const std::vector<const kelXMLElement*>& descriptions)
+                                    const std::vector<const kelXMLElement*>& descriptions,
+                                    kelStringVector* unloaded)
 {
     clearDirectories();
     clearUnprotectedSounds();
@@ -177,6 +178,6 @@ void kelSoundManager::loadLabSounds(const kelString& moduleFolder, const kelStri
     addDirectory(labFolder + "/sounds");
     for (const kelXMLElement* description : descriptions) {
         if (description)
-            loadFromXML(description->getChild("LabSounds"));
+            loadFromXML(description->getChild("LabSounds"), unloaded);
     }
 }

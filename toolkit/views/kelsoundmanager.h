@@ -94,9 +94,11 @@ public:
     // common sounds (base folder + "/labs/common/sounds"), the module's
     // ("/sounds") and the lab's ("/sounds"), in that order; unprotected sounds
     // are dropped; then the "LabSounds" child of every interface description
-    // is read, in their order.
+    // is read, in their order; what no folder gives is named in `unloaded`
+    // (see loadFromXML).
     void loadLabSounds(const kelString& moduleFolder, const kelString& labFolder,
-                       const std::vector<const kelXMLElement*>& descriptions);
+                       const std::vector<const kelXMLElement*>& descriptions,
+                       kelStringVector* unloaded = nullptr);
 
     bool hasSound(const kelString& name) const { return sounds_.count(name) != 0; }
     bool isProtected(const kelString& name) const { return protected_.count(name) != 0; }
