@@ -6,6 +6,9 @@
   - include cycles between the folders of app/ (each folder a node, an edge
     for each folder another's file includes): the folders that share a cycle,
     by group;
+  - include knots inside each folder of app/ (each module, a header with its
+    source, a node; an edge for each header of the folder a module's file
+    includes): the modules that share a cycle, largest knot first;
   - includes of engine headers from app/ that scripts/engine-door.txt does
     not publish (those its list names beside their one file are marked);
   - mutable state in app/: file-scope variables and function-local statics
@@ -88,32 +91,8 @@ def is_local_static(line):
     return "(" not in head
 
 
-def main():
-    upward = collections.Counter()
-    folder_edges = collections.defaultdict(set)
-    unpublished = []
-    published, reached = door()
-    file_variables, local_statics = [], []
-    for path, text in sources("app"):
-        floor = path.split("/")[1]
-        folder = os.path.dirname(path)
-        for included in INCLUDE.findall(text):
-            if included.startswith("app/"):
-                to = included.split("/")[1]
-                if floor in FLOORS and to in FLOORS and FLOORS.index(to) > FLOORS.index(floor):
-                    upward[floor + "->" + to] += 1
-                target = os.path.dirname(included)
-                if target != folder:
-                    folder_edges[folder].add(target)
-            elif included not in published:
-                unpublished.append((path, included, (path, included) in reached))
-        for number, line in enumerate(strip_comments(text).split("\n"), 1):
-            if is_file_variable(line):
-                file_variables.append("%s:%d: %s" % (path, number, line.strip()))
-            elif is_local_static(line):
-                local_statics.append("%s:%d: %s" % (path, number, line.strip()))
-
-    # Strongly connected folders (Tarjan).
+def strongly_connected(edges):
+    """The groups of more than one node that reach one another (Tarjan)."""
     index, low, stack, on_stack, groups = {}, {}, [], set(), []
     counter = [0]
 
@@ -122,7 +101,7 @@ def main():
         counter[0] += 1
         stack.append(node)
         on_stack.add(node)
-        for target in folder_edges.get(node, ()):
+        for target in sorted(edges.get(node, ())):
             if target not in index:
                 visit(target)
                 low[node] = min(low[node], low[target])
@@ -140,9 +119,46 @@ def main():
                 groups.append(sorted(group))
 
     sys.setrecursionlimit(10000)
-    for node in sorted(set(folder_edges) | {t for ts in folder_edges.values() for t in ts}):
+    for node in sorted(set(edges) | {t for ts in edges.values() for t in ts}):
         if node not in index:
             visit(node)
+    return groups
+
+
+def main():
+    upward = collections.Counter()
+    folder_edges = collections.defaultdict(set)
+    module_edges = collections.defaultdict(lambda: collections.defaultdict(set))
+    unpublished = []
+    published, reached = door()
+    file_variables, local_statics = [], []
+    for path, text in sources("app"):
+        floor = path.split("/")[1]
+        folder = os.path.dirname(path)
+        for included in INCLUDE.findall(text):
+            if included.startswith("app/"):
+                to = included.split("/")[1]
+                if floor in FLOORS and to in FLOORS and FLOORS.index(to) > FLOORS.index(floor):
+                    upward[floor + "->" + to] += 1
+                target = os.path.dirname(included)
+                if target != folder:
+                    folder_edges[folder].add(target)
+                elif included.endswith(".h"):
+                    module = os.path.splitext(os.path.basename(path))[0]
+                    used = os.path.splitext(os.path.basename(included))[0]
+                    if used != module:
+                        module_edges[folder][module].add(used)
+            elif included not in published:
+                unpublished.append((path, included, (path, included) in reached))
+        for number, line in enumerate(strip_comments(text).split("\n"), 1):
+            if is_file_variable(line):
+                file_variables.append("%s:%d: %s" % (path, number, line.strip()))
+            elif is_local_static(line):
+                local_statics.append("%s:%d: %s" % (path, number, line.strip()))
+
+    groups = strongly_connected(folder_edges)
+    knots = sorted(((folder, knot) for folder, edges in module_edges.items()
+                    for knot in strongly_connected(edges)), key=lambda fk: (-len(fk[1]), fk[0]))
 
     cmake = open(os.path.join(ROOT, "app", "CMakeLists.txt")).read()
     libraries = re.findall(r"^\s*kel_add_layer\((\w+)", cmake, re.M)
@@ -153,6 +169,9 @@ def main():
     print("folders of app/ in include cycles: %d groups" % len(groups))
     for group in groups:
         print("  " + " ".join(group))
+    print("include knots of modules inside the folders of app/: %d" % len(knots))
+    for folder, knot in knots:
+        print("  %s, %d modules: %s" % (folder, len(knot), " ".join(knot)))
     print("app/ includes of unpublished engine headers: %d" % len(unpublished))
     for path, included, listed in unpublished:
         print("  %s: %s%s" % (path, included, " (named in the door's list)" if listed else ""))

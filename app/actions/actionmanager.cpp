@@ -2,6 +2,7 @@
 
 #include "app/core/labsession.h"
 #include "app/core/actionguard.h"
+#include "app/core/boundedlog.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
 #include "app/actions/applicationactionperformer.h"
@@ -68,7 +69,6 @@ namespace {
 
 ActionManager* sManager = nullptr;
 bool sComboRunning = false;
-bool sExperimentLoading = false;
 kelStringVector sLogFolders;
 
 // A queue re-run for actions that arrived during its run ends after this
@@ -256,13 +256,14 @@ int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultM
             return kQueuedOnModel;
         }
     }
-    if (sExperimentLoading || queue) {
+    const bool loading = LabSession::instance().isLoading();
+    if (loading || queue) {
         ActionQueue* own = ownQueue();
         if (!own)
             return kFailed;
         own->insert(action.release());
         pending_ = true;
-        return sExperimentLoading ? kHeld : kQueued;
+        return loading ? kHeld : kQueued;
     }
     return doPerform(*action);
 }
@@ -300,7 +301,7 @@ int ActionManager::doPerform(Action& action)
     if (const kelComboAction* combo = action.getComboAction())
         combo->substituteArguments(action);
     const kelString name = action.getParam("action", true);
-    if (sExperimentLoading && name == "loadexperiment")
+    if (LabSession::instance().isLoading() && name == "loadexperiment")
         return kHeld;
     if (!requirementsHold(action) || !checkMouseMode(action))
         return kRequirementFailed;
@@ -378,7 +379,7 @@ void ActionManager::reportUnknownKeys(const Action& action, const nuvelo::Action
 void ActionManager::reportProblem(const kelString& line, bool shown)
 {
     if (!shown && kelTools::isGuiMode())
-        ActionGuard::logRefusal(line);
+        logActionFailure(line);
     logAction(line);
 }
 
@@ -526,12 +527,12 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
         return;
     }
     if (std::find(playing_.begin(), playing_.end(), combo) != playing_.end()) {
-        ActionGuard::logRefusal("Combo action \"" + id + "\" is already running - combo action aborted");
+        logActionFailure("Combo action \"" + id + "\" is already running - combo action aborted");
         return;
     }
     if (playing_.size() >= size_t(kMaxComboNesting)) {
-        ActionGuard::logRefusal("Combo action \"" + id + "\" aborted: combo actions started inside " +
-                                kelString::fromInt(kMaxComboNesting) + " others");
+        logActionFailure("Combo action \"" + id + "\" aborted: combo actions started inside " +
+                         kelString::fromInt(kMaxComboNesting) + " others");
         return;
     }
     combo->setArguments(arguments);
@@ -755,16 +756,6 @@ void ActionManager::handleEvent(kelEvent event, Broadcaster*)
 bool ActionManager::isComboRunning()
 {
     return sComboRunning;
-}
-
-bool ActionManager::isExperimentLoading()
-{
-    return sExperimentLoading;
-}
-
-void ActionManager::setExperimentLoading(bool loading)
-{
-    sExperimentLoading = loading;
 }
 
 void ActionManager::doSlotAction()

@@ -174,9 +174,6 @@ public:
 
     // Set while a combo action runs ("comboactionstarted" to "comboactionfinished").
     static bool isComboRunning();
-    // Set by the experiment loader while it reads a lab: actions are held.
-    static bool isExperimentLoading();
-    static void setExperimentLoading(bool loading);
 
     // While set, no queue is worked off past its current action and actions
     // without "nopause" go to the manager's own queue.

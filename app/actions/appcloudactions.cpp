@@ -6,6 +6,7 @@
 
 #include "app/core/action.h"
 #include "app/core/actionguard.h"
+#include "app/core/boundedlog.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/web/cloudtransfer.h"
@@ -109,7 +110,7 @@ int ApplicationActionPerformer::cloudData(Action& action)
     const kelString mode = action.getParam("mode");
     const CloudMode* perform = cloudModes().makerFor(mode);
     if (!perform) {
-        ActionGuard::logRefusal("clouddata: unknown mode \"" + mode + "\".");
+        logActionFailure("clouddata: unknown mode \"" + mode + "\".");
         return action.failShown("mode", "unknown mode");
     }
     CloudRequest request;

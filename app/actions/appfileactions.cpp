@@ -5,6 +5,7 @@
 
 #include "app/core/action.h"
 #include "app/core/actionguard.h"
+#include "app/core/boundedlog.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
@@ -45,8 +46,8 @@ kelString confinedFor(const Action& action, const kelString& path, ContentFolder
     const kelString name = action.getParam("action");
     const kelString written = key ? action.getParam(key, false) : path;
     if (path.isEmpty() && written.isEmpty()) {
-        ActionGuard::logRefusal(name + ": no path given" +
-                                (key ? " (its \"" + kelString(key) + "\" parameter is empty or missing)." : kelString(".")));
+        logActionFailure(name + ": no path given" +
+                         (key ? " (its \"" + kelString(key) + "\" parameter is empty or missing)." : kelString(".")));
         action.failShown(key ? kelString(key) : kelString(), "no path given");
         return confined;
     }

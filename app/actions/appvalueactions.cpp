@@ -5,6 +5,7 @@
 
 #include "app/core/action.h"
 #include "app/core/actionguard.h"
+#include "app/core/boundedlog.h"
 #include "app/actions/appactionsupport.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/contentfolders.h"
@@ -100,9 +101,9 @@ int ApplicationActionPerformer::regularExpression(Action& action)
         holder = action.getParam("capturedataholder");
     const QRegExp pattern(action.getParam("regexp").toQString(), Qt::CaseSensitive, QRegExp::RegExp);
     if (!pattern.isValid()) {
-        ActionGuard::logRefusal("regexp: the pattern \"" + action.getParam("regexp") +
-                                "\" is not a valid regular expression: " +
-                                kelString::fromQString(pattern.errorString()));
+        logActionFailure("regexp: the pattern \"" + action.getParam("regexp") +
+                         "\" is not a valid regular expression: " +
+                         kelString::fromQString(pattern.errorString()));
         kelDataHolder::setDataHolderValue(holder, kelString());
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/action.h"
 #include "app/core/actionguard.h"
+#include "app/core/boundedlog.h"
 #include "app/actions/appactionsupport.h"
 #include "app/actions/contenttools.h"
 #include "app/core/contentfolders.h"
@@ -38,8 +39,8 @@ bool haveTool(const Function& tool, const Action& action)
 {
     if (tool)
         return true;
-    ActionGuard::logRefusal(action.getParam("action") +
-                            ": not carried out: the content tools are not installed in this program.");
+    logActionFailure(action.getParam("action") +
+                     ": not carried out: the content tools are not installed in this program.");
     return false;
 }
 
@@ -328,7 +329,7 @@ int PlinovaActionPerformer::restLogs(Action& action)
     std::unique_ptr<Logger> own;
     Logger* logger = restLogFor(action, own);
     if (!logger) {
-        ActionGuard::logRefusal("restlogs: there is no REST log to work on.");
+        logActionFailure("restlogs: there is no REST log to work on.");
         return 1;
     }
     kelString mode = action.getParam("mode").toLower();

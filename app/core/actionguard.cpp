@@ -1,12 +1,9 @@
 #include "app/core/actionguard.h"
 
+#include "app/core/boundedlog.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/zipfiles.h"
-
-#include <QtGlobal>
-
-#include <map>
 
 namespace nuvelo {
 
@@ -305,22 +302,8 @@ bool ActionGuard::maySetSecurityKey(Action::Origin origin)
 
 void ActionGuard::logRefusal(const kelString& text)
 {
-    // How often each line was asked for. The lines are few (names of the
-    // vocabulary, paths a page tried); past a bound the counts start again
-    // rather than grow without end.
-    static std::map<kelString, long> counts;
-    if (counts.size() > 4096)
-        counts.clear();
-    const long seen = ++counts[text];
-    if (seen <= kFullRefusals) {
-        qWarning("%s", text.constData());
-        return;
-    }
-    long power = 10;
-    while (power < seen)
-        power *= 10;
-    if (seen == power)
-        qWarning("%s (refused %ld times; repeats are counted)", text.constData(), seen);
+    static BoundedLog refusals("refused");
+    refusals.write(text);
 }
 
 } // namespace nuvelo

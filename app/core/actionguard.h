@@ -10,10 +10,12 @@
 // not performed, gives 1 and logs one line saying so.
 //
 // Refusal lines go to qWarning, the log of the whole program (standard
-// error; standard output carries the command-line tools' answers). The same
-// line is written at most kFullRefusals times in full; after that its
-// repeats are counted and a count is written at each power of ten, so a page
-// asking in a loop cannot flood the log.
+// error; standard output carries the command-line tools' answers), through
+// a log of refusals only (app/core/boundedlog.h): the same line is written
+// at most kFullRefusals times in full; after that its repeats are counted
+// and a count is written at each power of ten, so a page asking in a loop
+// cannot flood the log. An action that fails for another reason is no
+// refusal and says so through logActionFailure.
 //
 // The folders a path from content may reach are ContentFolders' rules
 // (app/core/contentfolders.h).
@@ -26,6 +28,7 @@
 #pragma once
 
 #include "app/core/action.h"
+#include "app/core/boundedlog.h"
 #include "toolkit/text/kelstring.h"
 
 namespace nuvelo {
@@ -53,7 +56,7 @@ public:
     // Logs one line for a refused action or path through qWarning, the
     // log of the whole program, within the repeat bound above.
     static void logRefusal(const kelString& text);
-    static constexpr int kFullRefusals = 10;
+    static constexpr int kFullRefusals = int(BoundedLog::kFullLines);
 };
 
 } // namespace nuvelo

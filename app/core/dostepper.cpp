@@ -20,11 +20,14 @@ namespace {
 
 using Registry = std::multimap<kelString, DoStepper*>;
 
+struct StepperRegistry
+{
+    Registry byName;
+};
+
 Registry& registry()
 {
-    static auto* steppers =
-        LabSession::keep(new Registry(), [](Registry& r) { r.clear(); }, LabSession::Stage::Views);
-    return *steppers;
+    return LabSession::owned<StepperRegistry>(LabSession::Stage::Views).byName;
 }
 
 // Steppers alive now: a refresh pass checks it before each call, since a

@@ -32,6 +32,7 @@ void LabSession::forget()
     const std::vector<Registered> list = registered_;
     for (Stage stage : {Stage::Actions, Stage::Windows, Stage::Views, Stage::Models, Stage::Content}) {
         runWhileRegistered(list, false, stage);
+        destroyOwned(stage);
         if (stage != Stage::Views)
             continue;
         // The toolkit's tables (the view ids among them) are views too; what
@@ -41,6 +42,24 @@ void LabSession::forget()
         runWhileRegistered(after, true, stage);
     }
     settings_ = LabSettings();
+}
+
+void LabSession::destroyOwned(Stage stage)
+{
+    // Taken out before they are destroyed: a destructor that uses the
+    // session (even owned() again) finds it whole.
+    std::vector<Owned> doomed;
+    for (auto it = owned_.begin(); it != owned_.end();) {
+        if (it->stage == stage) {
+            doomed.push_back(std::move(*it));
+            it = owned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The last made goes first, as statics go.
+    while (!doomed.empty())
+        doomed.pop_back();
 }
 
 void LabSession::add(const void* key, std::function<void()> forgetter, Stage stage)

@@ -16,18 +16,30 @@
 // The lab's settings (the species the spawn tool places and whether it
 // clears the rectangle first) are one object the session owns.
 //
-// The session also says whether a load is under way. While one is (from the
-// moment the loader starts until it returns, splash screen or not), the step
-// timer works no queue and starts no step.
+// The session also says whether a load is under way: the one "lab is
+// loading" state of the program, read by whoever needs it. While one is
+// (from the moment the loader starts until it returns, splash screen or
+// not), the step timer works no queue and starts no step, and the action
+// manager holds what is asked for (a second load among it) until the load
+// is over.
 //
 // Registration: key is the owner's address; remove() it when the owner goes.
-// A forgetter may remove itself (or others) while forget() runs. One
-// process-wide session (instance()). Main thread only.
+// A forgetter may remove itself (or others) while forget() runs.
+//
+// Ownership: a table that only needs emptying need not register at all.
+// owned<T>() hands out the session's own T, made on first use; forget()
+// destroys it at its stage, after that stage's forgetters, and the next use
+// makes a fresh one. Forgetting such a table is its destruction, so it
+// cannot be left out. A table of static storage that holds lab state must
+// be one of the two (scripts/check-lab-state.py fails otherwise).
+//
+// One process-wide session (instance()). Main thread only.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace nuvelo {
@@ -74,6 +86,13 @@ public:
         return table;
     }
 
+    // The session's own T (one per type: give each table its struct), made
+    // on first use and destroyed when the lab is forgotten, at stage (the
+    // stage of the first use counts). Hold no reference to it across a
+    // forget().
+    template <typename T>
+    static T& owned(Stage stage = Stage::Content);
+
     LabSettings& settings() { return settings_; }
 
     bool isLoading() const { return loads_ > 0; }
@@ -100,9 +119,37 @@ private:
     };
     void runWhileRegistered(const std::vector<Registered>& list, bool cleared, Stage stage);
 
+    // One address per type, the key of its owned object.
+    template <typename T>
+    static const void* typeKey()
+    {
+        static const char key = 0;
+        return &key;
+    }
+    struct Owned
+    {
+        const void* type;
+        Stage stage;
+        std::shared_ptr<void> object; // destroys the T it was made with
+    };
+    void destroyOwned(Stage stage);
+
     std::vector<Registered> registered_;
+    std::vector<Owned> owned_;
     LabSettings settings_;
     int loads_ = 0;
 };
+
+template <typename T>
+T& LabSession::owned(Stage stage)
+{
+    std::vector<Owned>& all = instance().owned_;
+    for (const Owned& entry : all) {
+        if (entry.type == typeKey<T>())
+            return *static_cast<T*>(entry.object.get());
+    }
+    all.push_back({typeKey<T>(), stage, std::make_shared<T>()});
+    return *static_cast<T*>(all.back().object.get());
+}
 
 } // namespace nuvelo

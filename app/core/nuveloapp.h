@@ -192,11 +192,11 @@ protected:
 
     // The steps of the initialisation and the step loop that the higher
     // floors answer: the proxy handed to the network layer, the action
-    // manager opened (once the folders are known), whether a lab load is
-    // under way (no step then) and whether the start-up lab has loaded.
+    // manager opened (once the folders are known) and whether the start-up
+    // lab has loaded. Whether a lab load is under way (no step then) is the
+    // lab session's to say.
     virtual void applyProxySettings() = 0;
     virtual void openActionManager() = 0;
-    virtual bool isLabLoading() const = 0;
     virtual bool isStartupLabLoaded() const = 0;
 
     bool checkSingleInstance();

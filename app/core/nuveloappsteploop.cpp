@@ -3,6 +3,7 @@
 
 #include "app/core/actionmanagerlink.h"
 #include "app/core/dostepper.h"
+#include "app/core/labsession.h"
 #include "app/core/modelslotproxy.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
@@ -166,7 +167,7 @@ void NuveloApp::onStepTimer(bool force)
 {
     // A lab load lets the event loop run (its splash screen paints); what
     // it holds for after the load waits, and no model steps meanwhile.
-    if (isLabLoading())
+    if (LabSession::instance().isLoading())
         return;
     if (ActionManagerLink::processAllQueues())
         DoStepper::updateAllSteppers(nullptr, nullptr);

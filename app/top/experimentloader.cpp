@@ -184,7 +184,8 @@ bool ExperimentLoader::load(kelString path, kelString experiment, bool askReload
     NuveloApp* app = NuveloApp::instance();
     if (!app)
         return false;
-    // Until this returns, the step timer leaves the held actions alone.
+    // Until this returns, the step timer leaves the held actions alone and
+    // the action manager holds what is asked for.
     const LabSession::Load underWay;
     Run run;
     run.app = app;
@@ -311,7 +312,6 @@ void ExperimentLoader::replaceRunningLab(Run& run)
 
     run.announce("\nInitializing Properties");
     app->loadProperties();
-    ActionManager::setExperimentLoading(true);
     // The lab that ran goes as a whole, out of sight: models and their
     // registrations, views, tables, windows.
     mainWindow()->hide();
@@ -493,7 +493,6 @@ void ExperimentLoader::finishLoad(const Run& run)
 {
     run.announce("\nUpdating Steppers");
     ActionManager::performActionStatic("action=updatedosteppers");
-    ActionManager::setExperimentLoading(false);
     // The first access menu of a run finds its page loaded.
     if (run.gui && !AccessMenuHtmlPanel::existing())
         AccessMenuHtmlPanel::instance();

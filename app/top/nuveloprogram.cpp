@@ -122,11 +122,6 @@ void NuveloProgram::openActionManager()
     ActionManager::instance();
 }
 
-bool NuveloProgram::isLabLoading() const
-{
-    return LabSession::instance().isLoading();
-}
-
 bool NuveloProgram::isStartupLabLoaded() const
 {
     return ExperimentLoader::isStartupModuleLoaded();

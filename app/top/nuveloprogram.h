@@ -48,7 +48,6 @@ public Q_SLOTS:
 protected:
     void applyProxySettings() override;
     void openActionManager() override;
-    bool isLabLoading() const override;
     bool isStartupLabLoaded() const override;
 
 private:

@@ -8,11 +8,15 @@
 namespace nuvelo {
 
 namespace {
+// The lab's radio groups: the names of the buttons in each.
+struct RadioGroups
+{
+    std::map<kelString, kelStringVector> buttonsByGroup;
+};
+
 std::map<kelString, kelStringVector>& radioRegistry()
 {
-    static auto* groups = LabSession::keep(new std::map<kelString, kelStringVector>(),
-                                           [](auto& g) { g.clear(); }, LabSession::Stage::Views);
-    return *groups;
+    return LabSession::owned<RadioGroups>(LabSession::Stage::Views).buttonsByGroup;
 }
 } // namespace
 

@@ -30,10 +30,23 @@ std::map<kelString, std::unique_ptr<SceneDefinition>>& sceneStore()
     return *scenes;
 }
 
+// The lab's scene list and what its sections perform on entering and
+// leaving: the session's own, gone with the lab's scenes.
+struct SceneList
+{
+    std::vector<SceneSection> sections;
+    std::map<kelString, kelStringVector> enterActions;
+    std::map<kelString, kelStringVector> leaveActions;
+};
+
+SceneList& sceneList()
+{
+    return LabSession::owned<SceneList>(LabSession::Stage::Actions);
+}
+
 std::vector<SceneSection>& sections()
 {
-    static auto* list = new std::vector<SceneSection>();
-    return *list;
+    return sceneList().sections;
 }
 
 SceneListEntry& current()
@@ -487,16 +500,12 @@ const std::vector<SceneSection>& sceneSections()
 
 std::map<kelString, kelStringVector>& sectionEnterActions()
 {
-    static auto* table = LabSession::keep(new std::map<kelString, kelStringVector>(),
-                                          [](auto& t) { t.clear(); }, LabSession::Stage::Actions);
-    return *table;
+    return sceneList().enterActions;
 }
 
 std::map<kelString, kelStringVector>& sectionLeaveActions()
 {
-    static auto* table = LabSession::keep(new std::map<kelString, kelStringVector>(),
-                                          [](auto& t) { t.clear(); }, LabSession::Stage::Actions);
-    return *table;
+    return sceneList().leaveActions;
 }
 
 const SceneListEntry& currentSceneEntry()

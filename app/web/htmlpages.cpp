@@ -16,10 +16,15 @@ namespace nuvelo {
 namespace HtmlPages {
 
 namespace {
+// The lab's symbolic tags and the files they name.
+struct PageTags
+{
+    std::map<kelString, kelString> fileByTag;
+};
+
 std::map<kelString, kelString>& tags()
 {
-    static auto* table = LabSession::keep(new std::map<kelString, kelString>(), [](auto& t) { t.clear(); });
-    return *table;
+    return LabSession::owned<PageTags>().fileByTag;
 }
 
 kelString expandTag(const kelString& page)

@@ -3,8 +3,10 @@
 // module files found in the download labs folder before the base labs
 // folder, web addresses and file addresses.
 //
-// The tag table is process-wide and is replaced when a module is loaded
-// (loadTagFilenameMap). A module file whose folded path leaves the labs
+// The tag table is the lab's: the lab session owns it, so it goes with the
+// lab, and a module's load fills it anew (loadTagFilenameMap). It is the
+// program's one table of page tags; a process-wide table that nothing
+// cleared served only while a process ran a single lab. A module file whose folded path leaves the labs
 // folder it was looked up in counts as missing, so a page name can never
 // reach a file outside the labs folders.
 //

@@ -7,21 +7,9 @@
 set -uo pipefail
 root="$(cd "${1:?usage: check_layers_test.sh <checkout>}" && pwd)"
 script="$root/scripts/check-layers.sh"
-failures=0
+. "$(dirname "$0")/planted_copy.sh"
 
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# The checkout itself.
-if ! clean_output="$(bash "$script" "$root" 2>&1)"; then
-  fail "the checkout does not pass:"
-  echo "$clean_output"
-fi
-
-copy="$(mktemp -d)"
-trap 'rm -rf "$copy"' EXIT
+expect_clean bash "$script" "$root"
 mkdir -p "$copy/tests"
 cp -r "$root/app" "$copy/app"
 cp -r "$root/tests/app" "$copy/tests/app"
@@ -68,9 +56,4 @@ reported="$(grep -c '^[^ ].*: .*' <<< "$planted_output" | tr -d ' ')"
 reported=$((reported - $(grep -c '^check-layers:' <<< "$planted_output")))
 [ "$reported" -eq "$expected" ] || fail "$reported lines reported for $expected planted includes"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- the report on the planted copy:"
-  echo "$planted_output"
-  exit 1
-fi
-echo "check-layers: the checkout passes; each of the $expected planted includes is named"
+report_planted "$planted_output" "check-layers: the checkout passes; each of the $expected planted includes is named"

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 
-std::map<kelString, kelString> kelXMLElement::sKeyValueTable;
 
 namespace {
 
@@ -486,19 +485,6 @@ kelString kelXMLElement::toJSONText() const
     }
     out.append(" }");
     return out;
-}
-
-void kelXMLElement::loadKeyValueTable(const kelString& tags, const kelString& keyTag,
-                                      const kelString& valueTag) const
-{
-    kelXMLElementVector entries;
-    getChildrenWithTags(entries, tags);
-    for (const kelXMLElement* entry : entries) {
-        const kelXMLElement* key = entry->getChild(keyTag);
-        const kelXMLElement* value = entry->getChild(valueTag);
-        if (key && value)
-            sKeyValueTable[key->getText(false)] = value->getText(false);
-    }
 }
 
 kelXMLElement* kelXMLElement::findByPath(const kelString& path, const kelXMLElement* start)

@@ -148,11 +148,6 @@ public:
     kelString toXMLString() const;
     kelString toJSONText() const;
 
-    // For each child matching tags (","-separated) that has both a keyTag
-    // child and a valueTag child, stores key -> value in sKeyValueTable.
-    void loadKeyValueTable(const kelString& tags, const kelString& keyTag,
-                           const kelString& valueTag) const;
-
     // Follows the ":"-separated tags from start (getChild for each step);
     // null when a step finds nothing or start is null. "" gives the first child.
     static kelXMLElement* findByPath(const kelString& path, const kelXMLElement* start);
@@ -173,9 +168,6 @@ public:
     // For attribute values: escapes "&" except where it starts one of the five
     // entities already.
     static kelString escapeEntities(const kelString& text);
-
-    // Process-wide tag-to-file table filled by the HTML page loader; main thread only.
-    static std::map<kelString, kelString> sKeyValueTable;
 
 private:
     void parseTagText(const kelString& tagText);

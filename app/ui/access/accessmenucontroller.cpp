@@ -19,11 +19,14 @@ namespace {
 
 using NamedMenus = std::map<kelString, std::unique_ptr<AccessMenuItem>>;
 
+struct LabAccessMenus
+{
+    NamedMenus byName;
+};
+
 NamedMenus& namedMenus()
 {
-    static auto* menus = LabSession::keep(new NamedMenus(), [](NamedMenus& m) { m.clear(); },
-                                          LabSession::Stage::Windows);
-    return *menus;
+    return LabSession::owned<LabAccessMenus>(LabSession::Stage::Windows).byName;
 }
 
 AccessMenuController*& installedPanel()

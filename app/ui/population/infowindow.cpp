@@ -36,11 +36,14 @@ namespace nuvelo {
 
 namespace {
 
+struct InfoWindowConfigurations
+{
+    std::map<kelString, std::unique_ptr<kelXMLElement>> byName;
+};
+
 std::map<kelString, std::unique_ptr<kelXMLElement>>& configurations()
 {
-    static auto* stored = LabSession::keep(new std::map<kelString, std::unique_ptr<kelXMLElement>>(),
-                                           [](auto& c) { c.clear(); }, LabSession::Stage::Windows);
-    return *stored;
+    return LabSession::owned<InfoWindowConfigurations>(LabSession::Stage::Windows).byName;
 }
 
 kelString& currentName()

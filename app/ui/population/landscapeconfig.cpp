@@ -22,10 +22,14 @@ namespace nuvelo {
 
 namespace {
 
+struct LabDrawScales
+{
+    std::map<char, LandscapeDrawScale> byKey;
+};
+
 std::map<char, LandscapeDrawScale>& labDrawScales()
 {
-    static auto* table = LabSession::keep(new std::map<char, LandscapeDrawScale>(), [](auto& t) { t.clear(); });
-    return *table;
+    return LabSession::owned<LabDrawScales>().byKey;
 }
 
 bool& allowTransplantLastDefault()

@@ -16,11 +16,14 @@ namespace nuvelo {
 
 namespace {
 
+struct ZuveREroroTemplateStore
+{
+    std::map<kelString, std::unique_ptr<kelXMLElement>> bySpecies;
+};
+
 std::map<kelString, std::unique_ptr<kelXMLElement>>& store()
 {
-    static auto* templates = LabSession::keep(new std::map<kelString, std::unique_ptr<kelXMLElement>>(),
-                                              [](auto& t) { t.clear(); });
-    return *templates;
+    return LabSession::owned<ZuveREroroTemplateStore>().bySpecies;
 }
 
 std::unique_ptr<kelXMLElement> copyOf(const kelXMLElement* element)

@@ -4,6 +4,7 @@
 #include "app/actions/kelcomboaction.h"
 
 #include "app/core/action.h"
+#include "app/core/labsession.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
 #include "tests/app/actions/action_fixtures.h"
@@ -31,6 +32,7 @@ namespace {
 using nuvelo::Action;
 using nuvelo::ActionManager;
 using nuvelo::ActionQueue;
+using nuvelo::LabSession;
 
 // A performer registered under "probe": records the "id" of what it performs.
 class ProbePerformer : public nuvelo::ActionPerformer
@@ -73,7 +75,6 @@ protected:
     void TearDown() override
     {
         ActionManager::release();
-        ActionManager::setExperimentLoading(false);
         kelTools::setGuiMode(false);
     }
 
@@ -213,7 +214,8 @@ TEST_F(ActionManagerTest, PausedQueuesHoldEverythingWithoutNopause)
 
 TEST_F(ActionManagerTest, LoadingHoldsActionsAndALoadWaitsForTheLoadToEnd)
 {
-    ActionManager::setExperimentLoading(true);
+    // The lab session's load mark, as the loader holds it for a load.
+    auto load = std::make_unique<LabSession::Load>();
     EXPECT_EQ(perform("action=probe*id=h"), 64);
     EXPECT_EQ(perform("action=loadexperiment*lab=x"), 64);
     EXPECT_EQ(probe.performed, "");
@@ -221,7 +223,7 @@ TEST_F(ActionManagerTest, LoadingHoldsActionsAndALoadWaitsForTheLoadToEnd)
     EXPECT_EQ(probe.performed, "h");
     ASSERT_EQ(manager->ownQueue()->size(), 1u);
     EXPECT_EQ((*manager->ownQueue())[0]->getName(), "loadexperiment");
-    ActionManager::setExperimentLoading(false);
+    load.reset();
     manager->processAllQueues();
     EXPECT_TRUE(manager->ownQueue()->empty());
 }

@@ -447,7 +447,7 @@ TEST(AccessibleRelativeStartOnNullSink, AlertsWhileTheWindowIsHiddenAndTheMenusW
     };
     // The selected entry drawn in red by the menu page: none on an error page.
     const auto menuDrawn = [&](const char* shot) {
-        return eventually([&] { return screenPixelsNear(QString("/tmp/nuvelo_") + shot, qRgb(192, 0, 0)) > 500; });
+        return eventually([&] { return screenPixelsNear(root + "/" + shot, qRgb(192, 0, 0)) > 500; });
     };
 
     std::thread student([&] {

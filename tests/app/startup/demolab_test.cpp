@@ -408,7 +408,7 @@ TEST(DemoCrossingOnXvfb, TheCrossingToolsViewsTakeNoPartInTheRunOrInSettling)
             return found;
         };
         EXPECT_TRUE(runUntil([&] { return drawnSelected() > 0; })) << "the selected rabbit is not drawn";
-        meadow->grab().save("/tmp/nuvelo_selected_rabbit.png");
+        meadow->grab().save(base.root() + "/selected_rabbit.png");
     }
 
     // Some fifty steps of the model (the lab's 5 s): the parents neither breed
@@ -428,7 +428,7 @@ TEST(DemoCrossingOnXvfb, TheCrossingToolsViewsTakeNoPartInTheRunOrInSettling)
     EXPECT_TRUE(runUntil([&] { return cross->isCrossing(); })) << "Cross did not start crossing";
     const kelString fall = cross->getOffspringView()->getOwnSiteName();
     EXPECT_TRUE(runUntil([&] { return inSite(fall, rabbit) >= 2; })) << "no offspring";
-    QProcess::execute("import", {"-window", "root", "/tmp/nuvelo_crossing.png"});
+    QProcess::execute("import", {"-window", "root", base.root() + "/crossing.png"});
     cross->stopCrossing();
 
     // Ten resets with the tool open: the meadow gets all its settlers.

@@ -7,6 +7,7 @@
 #include "demoprogram.h"
 
 #include "tests/support/immutable_folder.h"
+#include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,13 @@ TEST(DemoSave, ARefusedSaveIsNamedAndTheRunCanBeSavedElsewhere)
 
     // A step, so that the clock shows a run worth keeping.
     ASSERT_TRUE(demo.click(lab.id, lab.buttons[2]));
-    const QImage stepped = demo.screenshotOnce(lab.id, "/tmp/107a-stepped.png", 15000, [&](const QImage& shot) {
+    // The pictures go to the test's own folder: the copy refuses new files.
+    const QImage stepped = demo.screenshotOnce(lab.id, kelTest::picturePath("stepped.png"), 15000,
+                                               [&](const QImage& shot) {
         return shot.size() == lab.first.size() && changedPixels(lab.first, shot, clock) > 20;
     });
     ASSERT_GT(changedPixels(lab.first, stepped, clock), 20) << "the clock did not move";
-    const QImage kept = settledShot(demo, lab.id, "/tmp/107a-before-save.png", meadow.united(clock));
+    const QImage kept = settledShot(demo, lab.id, kelTest::picturePath("before-save.png"), meadow.united(clock));
 
     // A bare name lands in the folder the dialog opened in: the documents
     // folder, not the read-only base folder.
@@ -130,7 +133,7 @@ TEST(DemoSave, ARefusedSaveIsNamedAndTheRunCanBeSavedElsewhere)
     const QString line = "Error: Simulation data could not be written: " + target + " (" + reason + ")\n";
     EXPECT_TRUE(waitUntil([&] { return demo.output().contains(line); }, 5000)) << demo.output().toStdString();
     // The box shows its message: a band of dark text right of its icon.
-    const QImage box = demo.screenshot(alert, "/tmp/107a-alert.png");
+    const QImage box = demo.screenshot(alert, kelTest::picturePath("alert.png"));
     ASSERT_FALSE(box.isNull());
     EXPECT_FALSE(textBands(box, 0, box.height()).empty()) << "the alert shows no text";
     EXPECT_GT(box.width(), 300) << "the alert is too narrow to hold the path";
@@ -138,7 +141,7 @@ TEST(DemoSave, ARefusedSaveIsNamedAndTheRunCanBeSavedElsewhere)
 
     // Answered as a user answers it, the run is still the one saved before.
     ASSERT_TRUE(answer(alert));
-    const QImage after = settledShot(demo, lab.id, "/tmp/107a-after-alert.png", meadow.united(clock));
+    const QImage after = settledShot(demo, lab.id, kelTest::picturePath("after-alert.png"), meadow.united(clock));
     EXPECT_EQ(changedPixels(kept, after, clock), 0) << "the clock changed after the refused save";
     EXPECT_EQ(changedPixels(kept, after, meadow), 0) << "the meadow changed after the refused save";
 
@@ -190,7 +193,7 @@ TEST(DemoSave, TheWindowLeftAfterAMissingModelSaysWhyItSavesNothing)
     const QString line = "Error: Simulation data could not be written: " + documents +
                          "/empty.sim (the model holds no run to save)\n";
     EXPECT_TRUE(waitUntil([&] { return demo.output().contains(line); }, 5000)) << demo.output().toStdString();
-    const QImage box = demo.screenshot(alert, "/tmp/107a-missing-model-alert.png");
+    const QImage box = demo.screenshot(alert, kelTest::picturePath("missing-model-alert.png"));
     EXPECT_FALSE(box.isNull() || textBands(box, 0, box.height()).empty()) << "the alert shows no text";
     ASSERT_TRUE(answer(alert));
     ASSERT_TRUE(demo.close(lab.id));

@@ -4,6 +4,7 @@
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/views/button.h"
 
 #include <QBoxLayout>
@@ -70,7 +71,7 @@ TEST_F(InterfaceLoaderTest, BandsFillTheWindowBelowTheMenuBarAndItsSizeIsFixed)
 
     const QImage image = pictureOf(frame());
     ASSERT_EQ(image.height(), 300 + m);
-    image.save("/tmp/nuvelo_two_bands.png");
+    image.save(kelTest::picturePath("two_bands.png"));
     for (int y : {0, 50, 99})
         for (int x : {0, 200, 399})
             EXPECT_TRUE(isRed(pixel(image, x, m + y))) << x << "," << y;

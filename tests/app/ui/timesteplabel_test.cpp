@@ -7,6 +7,7 @@
 #include "engine/core/visiblesimulationdata.h"
 #include "tests/app/ui/uitestsupport.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/data/keldataholder.h"
 
 using nuvelo::DrawTool;
@@ -113,7 +114,7 @@ TEST_F(TimestepLabelTest, TextIsDrawnAtItsAlignment)
     TimestepLabel* right = makeLabel("<HAlign>right</HAlign><VAlign>Bottom</VAlign>");
     nuvelo::DoStepper::updateAllSteppers(nullptr, nullptr);
     const QImage image = pictureOf(*right);
-    image.save("/tmp/nuvelo_timelabel.png");
+    image.save(kelTest::picturePath("timelabel.png"));
     const auto rightInk = inkColumns(image);
     EXPECT_LE(rightInk.second, 198);
     EXPECT_GE(rightInk.second, 190);

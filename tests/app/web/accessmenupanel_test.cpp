@@ -7,6 +7,7 @@
 #include "app/ui/mainframe.h"
 #include "tests/app/web/websupport.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 
@@ -140,7 +141,7 @@ TEST_F(AccessPanelTest, TheMenuReachesThePageWithItsLabelsIntact)
     // The panel covers the main window: grab it and see the page drawn.
     ASSERT_TRUE(webtest::waitUntil([&] {
         const QImage image = panel->grab().toImage();
-        image.save("/tmp/h63_panel.png");
+        image.save(kelTest::picturePath("panel.png"));
         return image.pixelColor(20, 20) == QColor(0, 255, 0);
     }));
 

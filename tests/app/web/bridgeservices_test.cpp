@@ -19,24 +19,16 @@
 #include <gtest/gtest.h>
 
 using nuvelo::Student;
-using resttest::RestPage;
 using resttest::RestServer;
 
 namespace {
 
-class BridgeServicesTest : public ::testing::Test
+class BridgeServicesTest : public resttest::PageTest
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        Student::logoutUsers("all_users");
-        RestPage::release();
-    }
-
     void SetUp() override
     {
-        page = &RestPage::get();
-        page->forget();
+        openFreshPage();
         ASSERT_TRUE(resttest::logInFromPage(*page, "alice", "pw"));
     }
 
@@ -61,7 +53,6 @@ protected:
         return QString(QJsonDocument(QJsonObject{{"code", code}, {"error", error}}).toJson(QJsonDocument::Compact));
     }
 
-    RestPage* page = nullptr;
     int counter = 0;
 };
 

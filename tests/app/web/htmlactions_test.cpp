@@ -11,6 +11,7 @@
 #include "app/web/htmlviewwebengine.h"
 #include "app/web/webinspector.h"
 #include "tests/app/web/websupport.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/kelview.h"
@@ -208,7 +209,7 @@ TEST_F(HtmlActionsTest, MovedViewIsBlueOnTheScreen)
         shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         return shot.pixelColor(inside) == QColor(0, 0, 255);
     }, 5000);
-    shot.save("/tmp/h64-moved-blue.png");
+    shot.save(kelTest::picturePath("moved-blue.png"));
     ASSERT_TRUE(blue) << "the box's new place on screen is blue";
     EXPECT_NE(shot.pixelColor(oldPlace), QColor(0, 0, 255));
 }

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 using nuvelo::Student;
-using resttest::RestPage;
 using resttest::RestServer;
 
 namespace {
@@ -38,15 +37,9 @@ QString readVersionText(const QString& path)
     return text.toQString();
 }
 
-class ModuleDownloadTest : public ::testing::Test
+class ModuleDownloadTest : public resttest::PageTest
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        Student::logoutUsers("all_users");
-        RestPage::release();
-    }
-
     void SetUp() override
     {
         // The folder first: a set-up that stops at a failed check must not
@@ -56,8 +49,7 @@ protected:
         // The network check asks the object store, whichever test runs first.
         ASSERT_TRUE(cloudtest::ObjectStore::get().ready());
         server = &RestServer::get();
-        page = &RestPage::get();
-        page->forget();
+        openFreshPage();
         Student::logoutUsers("all_users");
         ASSERT_TRUE(server->control("reset"));
         const QJsonArray list{QJsonObject{{"id", "test"}, {"url", server->httpsUrl()}}};
@@ -95,7 +87,6 @@ protected:
     }
 
     RestServer* server = nullptr;
-    RestPage* page = nullptr;
     QString labs;
 };
 

@@ -39,7 +39,6 @@
 #include <vector>
 
 using nuvelo::Student;
-using resttest::RestPage;
 using resttest::RestServer;
 
 namespace {
@@ -77,15 +76,9 @@ std::map<QString, QByteArray> treeSnapshot(const QStringList& folders)
     return out;
 }
 
-class OutsideFolders : public ::testing::Test
+class OutsideFolders : public resttest::PageTest
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        Student::logoutUsers("all_users");
-        RestPage::release();
-    }
-
     void SetUp() override
     {
         const webtest::Labs& labs = webtest::Labs::get();
@@ -95,8 +88,7 @@ protected:
         baseLabs = labs.base;
 
         server = &RestServer::get();
-        page = &RestPage::get();
-        page->forget();
+        openFreshPage();
         ASSERT_TRUE(server->control("reset"));
         // The interface's actions (views, printing) are registered only by a
         // manager made in the graphical application.
@@ -173,7 +165,6 @@ protected:
 
     QString root, download, dlLabs, baseLabs, files, runLab, evil, tempSecret;
     RestServer* server = nullptr;
-    RestPage* page = nullptr;
     std::unique_ptr<nuvelo::ModelManager> models;
     int counter = 0;
     bool wasGui = false;

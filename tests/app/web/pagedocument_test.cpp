@@ -12,6 +12,7 @@
 #include "tests/app/web/restsupport.h"
 #include "tests/app/web/websupport.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/data/kelproperty.h"
 
 #include <QApplication>
@@ -162,7 +163,7 @@ protected:
     }
 
     // Whether the screen shows the colour in the view's middle (the picture
-    // is kept under the name in the temporary folder).
+    // is kept under the name in the test's picture folder).
     bool shows(const QColor& colour, const QString& name)
     {
         const QPoint middle = view->mapToGlobal(view->rect().center());
@@ -171,7 +172,7 @@ protected:
             shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
             return shot.pixelColor(middle) == colour;
         });
-        shot.save(QDir::tempPath() + "/" + name + ".png");
+        shot.save(kelTest::picturePath(name + ".png"));
         return seen;
     }
 

@@ -25,7 +25,6 @@
 #include <vector>
 
 using nuvelo::Student;
-using resttest::RestPage;
 using resttest::RestServer;
 
 namespace {
@@ -43,19 +42,12 @@ QString textOf(const QJsonValue& value)
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
 }
 
-class PageReachTest : public ::testing::Test
+class PageReachTest : public resttest::PageTest
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        Student::logoutUsers("all_users");
-        RestPage::release();
-    }
-
     void SetUp() override
     {
-        page = &RestPage::get();
-        page->forget();
+        openFreshPage();
         ASSERT_TRUE(RestServer::get().control("reset"));
         nuvelo::ActionManager::instance(); // what the page's actions go to
         ASSERT_TRUE(resttest::logInFromPage(*page, "alice", "pw", true));
@@ -96,7 +88,6 @@ protected:
         return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
     }
 
-    RestPage* page = nullptr;
     int counter = 0;
 };
 

@@ -194,6 +194,18 @@ void RestPage::release()
     instance().view_.reset();
 }
 
+void PageTest::TearDownTestSuite()
+{
+    nuvelo::Student::logoutUsers("all_users");
+    RestPage::release();
+}
+
+void PageTest::openFreshPage()
+{
+    page = &RestPage::get();
+    page->forget();
+}
+
 nuvelo::HtmlQtBridge* RestPage::bridge() const
 {
     return view_->getBridge();

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace nuvelo {
@@ -82,6 +84,19 @@ public:
 private:
     static RestPage& instance();
     std::unique_ptr<nuvelo::HtmlViewWebEngine> view_;
+};
+
+// A suite that asks through the lab page: the page is opened by the test
+// (openFreshPage(), its answers of earlier tests forgotten) and closed once
+// the suite ends, every signed-in user logged out.
+class PageTest : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite();
+
+    void openFreshPage();
+
+    RestPage* page = nullptr;
 };
 
 // A port on 127.0.0.1 where nothing listens.

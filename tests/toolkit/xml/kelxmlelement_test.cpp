@@ -498,28 +498,6 @@ TEST(KelXMLElement, PathLookup)
     EXPECT_EQ(joined, (kelXMLElementVector{a, root.get(), a}));
 }
 
-TEST(KelXMLElement, KeyValueTableCollectsPairs)
-{
-    Element map(new kelXMLElement("TagMap"));
-    auto entry = [](const char* tag, const char* key, const char* value) {
-        auto* e = new kelXMLElement(tag);
-        if (key)
-            e->addChild(leaf("Tag", key));
-        if (value)
-            e->addChild(leaf("File", value));
-        return e;
-    };
-    map->addChild(entry("Page", "kvt-intro", "intro.html"));
-    map->addChild(entry("Page", "kvt-nofile", nullptr));
-    map->addChild(entry("Other", "kvt-other", "other.html"));
-    map->addChild(entry("Page", "kvt-intro", "intro2.html"));
-    map->loadKeyValueTable("Page", "Tag", "File");
-
-    EXPECT_EQ(kelXMLElement::sKeyValueTable["kvt-intro"], "intro2.html");
-    EXPECT_EQ(kelXMLElement::sKeyValueTable.count("kvt-nofile"), 0u);
-    EXPECT_EQ(kelXMLElement::sKeyValueTable.count("kvt-other"), 0u);
-}
-
 TEST(KelXMLElement, WriteReplacesTheFileOnlyWhenWritten)
 {
     QTemporaryDir dir;

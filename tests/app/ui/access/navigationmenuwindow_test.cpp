@@ -5,6 +5,7 @@
 #include "app/ui/access/navigationmenuwindow.h"
 #include "app/ui/drawtool.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/kelspeech.h"
 
@@ -187,7 +188,7 @@ TEST_F(NavigationTest, RowsSplitTheHeightAndTheSelectedRowIsFilled)
     EXPECT_EQ(window->rowRects()[1].max.y, 59.f);
     press(window, Qt::Key_Down);
     const QImage image = window->grab().toImage();
-    image.save("/tmp/h63_navigation.png");
+    image.save(kelTest::picturePath("navigation.png"));
     // The fixture's selected colour is blue; other rows keep the background.
     EXPECT_EQ(image.pixelColor(3, 31), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(3, 58), QColor(0, 0, 255));

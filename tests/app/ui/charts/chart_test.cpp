@@ -5,6 +5,7 @@
 #include "app/ui/charts/chartdataexport.h"
 #include "app/ui/charts/chartseriesinfo.h"
 #include "tests/app/ui/charts/chartsupport.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/data/keldataholder.h"
 
 #include <QClipboard>
@@ -255,7 +256,7 @@ TEST_F(ChartTest, TheLineIsDrawnInItsColourBetweenItsPoints)
     host->show();
     settle();
     const QImage picture = pictureOf(*c);
-    picture.save("/tmp/h62_chart.png");
+    picture.save(kelTest::picturePath("chart.png"));
     QAbstractSeries* series = c->findSeries("Line");
     ASSERT_TRUE(series);
     ASSERT_EQ(series->attachedAxes().size(), 2);

@@ -4,6 +4,7 @@
 // files, and what it draws.
 #include "app/ui/diagram/boxarrowdiagram.h"
 #include "tests/app/ui/charts/chartsupport.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/views/kelsmartimage.h"
 
@@ -200,7 +201,7 @@ TEST_F(BoxArrowDiagramTest, ConnectionsAreDrawnAndDeletedFromTheirMenu)
     host->show();
     settle();
     const QImage picture = pictureOf(*d);
-    picture.save("/tmp/h62_diagram.png");
+    picture.save(kelTest::picturePath("diagram.png"));
     EXPECT_EQ(pixel(picture, 200, 150), QColor(255, 0, 0)) << "the arrow between A and B";
     EXPECT_NE(pixel(picture, 200, 120), QColor(255, 0, 0));
     EXPECT_EQ(pixel(picture, 100, 150), QColor(0x30, 0x70, 0xd0)) << "box A";

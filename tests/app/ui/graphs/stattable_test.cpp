@@ -8,6 +8,7 @@
 #include "engine/core/model.h"
 #include "tests/app/ui/uitestsupport.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/data/keldataholder.h"
 
 using nuvelo::DrawTool;
@@ -167,7 +168,7 @@ TEST_F(StatTableTest, FixedRowsLeaveTheSpaceBelowEmpty)
     ASSERT_TRUE(table);
     step(7);
     const QImage image = pictureOf(*table);
-    image.save("/tmp/nuvelo_stattable.png");
+    image.save(kelTest::picturePath("stattable.png"));
     const auto labels = inkRows(image, 0, 100);
     EXPECT_GE(labels.first, 0);
     EXPECT_LT(labels.second, 60) << "nothing below three rows of 20";

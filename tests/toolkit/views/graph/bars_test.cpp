@@ -1,6 +1,7 @@
 // Bar renderers: slot layout, error bars, orientation, colours, images and
 // labels, the hover text, and one bar checked by its pixels.
 #include "tests/toolkit/views/graph/graphtestsupport.h"
+#include "tests/support/test_pictures.h"
 #include "toolkit/views/graph/kelbarrenderer.h"
 
 #include <QImage>
@@ -121,7 +122,7 @@ TEST_F(BarsTest, ABarIsFilledItsColourOrTheRenderersAndLabelledBelow)
     kelBarRenderer* r = bars(*graph);
     setValues(r, {{5, 2}});
     const QImage image = pictureOf(*graph);
-    image.save("/tmp/nuvelo_bars.png");
+    image.save(kelTest::picturePath("bars.png"));
     // Bar 0 spans x 11..161 and y 110..210: the renderer's blue.
     const QColor inside = pixel(image, 80, 160);
     EXPECT_EQ(inside.blue(), 255);

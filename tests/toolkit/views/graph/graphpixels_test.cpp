@@ -1,6 +1,7 @@
 // A framed scatter graph drawn offscreen: its axes lie on the plot borders
 // and every point has its mark where the mapping puts it.
 #include "tests/toolkit/views/graph/graphtestsupport.h"
+#include "tests/support/test_pictures.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(GraphPixelsTest, AxesAndMarksLandWhereTheMappingSays)
         s->receive(packet);
     }
     const QImage image = pictureOf(*graph);
-    image.save("/tmp/graph_pixels.png");
+    image.save(kelTest::picturePath("graph_pixels.png"));
     // Plot area 40..380 x 15..265.
     for (int x = 45; x < 375; x += 15) {
         const QColor c = pixel(image, x, 265);

@@ -1,46 +1,17 @@
-// The lab session: one call forgets what a lab left in the process-wide
-// tables and runs what objects with lab state of their own registered.
+// The lab session: one call runs what objects with lab state of their own
+// registered, stage by stage, and destroys the tables the session owns.
 #include "app/core/labsession.h"
 
-#include "app/ui/population/zuveerorotemplates.h"
-#include "app/web/htmlpages.h"
 #include "toolkit/base/kellabstate.h"
-#include "toolkit/xml/kelxmlelement.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 using nuvelo::LabSession;
 
 namespace {
-
-TEST(LabSession, ForgetEmptiesTheLabsTables)
-{
-    QTemporaryDir module;
-    ASSERT_TRUE(module.isValid());
-    QFile tags(module.path() + "/tag-filename_map.xml");
-    ASSERT_TRUE(tags.open(QIODevice::WriteOnly));
-    tags.write("<TagFiles><TagFile><Tag>intro</Tag><File>intro.html</File></TagFile></TagFiles>");
-    tags.close();
-    nuvelo::HtmlPages::loadTagFilenameMap(true, kelString::fromQString(module.path()));
-    std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(
-        "<Interface><ZuveREroroTemplate><Species>Frog</Species></ZuveREroroTemplate></Interface>", false,
-        false));
-    ASSERT_NE(root, nullptr);
-    nuvelo::ZuveREroroTemplates::loadTemplates(root.get());
-    ASSERT_EQ(nuvelo::HtmlPages::tagTable().size(), 1u);
-    ASSERT_EQ(nuvelo::ZuveREroroTemplates::count(), 1u);
-
-    LabSession::instance().forget();
-    EXPECT_TRUE(nuvelo::HtmlPages::tagTable().empty());
-    EXPECT_EQ(nuvelo::ZuveREroroTemplates::count(), 0u);
-}
 
 TEST(LabSession, RegisteredForgettersRunOnceAndMayLeaveWhileTheyRun)
 {
@@ -93,6 +64,64 @@ TEST(LabSession, StagesRunInOrderWithTheToolkitsTablesAfterTheViews)
     for (const int& key : keys)
         session.remove(&key);
     kelLabState::remove(&keys[3]);
+}
+
+// What the session owns goes with the lab at its stage, after that stage's
+// forgetters; the next use finds a fresh one.
+std::vector<std::string>* gDestroyed = nullptr;
+
+struct OwnedByViews
+{
+    std::vector<int> values;
+    ~OwnedByViews()
+    {
+        if (gDestroyed)
+            gDestroyed->push_back("owned views");
+    }
+};
+
+struct OwnedByContent
+{
+    std::vector<int> values;
+    ~OwnedByContent()
+    {
+        if (gDestroyed)
+            gDestroyed->push_back("owned content");
+        // A destructor may use the session's tables again.
+        LabSession::owned<OwnedByViews>(LabSession::Stage::Views).values.push_back(99);
+    }
+};
+
+TEST(LabSession, OwnedTablesAreDestroyedAtTheirStageAndMadeAfreshOnUse)
+{
+    LabSession& session = LabSession::instance();
+    std::vector<std::string> order;
+    gDestroyed = &order;
+    int keys[2];
+    session.add(&keys[0], [&] { order.push_back("views"); }, LabSession::Stage::Views);
+    session.add(&keys[1], [&] { order.push_back("models"); }, LabSession::Stage::Models);
+    LabSession::owned<OwnedByViews>(LabSession::Stage::Views).values.push_back(1);
+    LabSession::owned<OwnedByContent>().values.push_back(2);
+    EXPECT_EQ(&LabSession::owned<OwnedByViews>(LabSession::Stage::Views), &LabSession::owned<OwnedByViews>())
+        << "one table per type";
+    EXPECT_EQ(LabSession::owned<OwnedByViews>().values, std::vector<int>{1});
+
+    session.forget();
+    EXPECT_EQ(order, (std::vector<std::string>{"views", "owned views", "models", "owned content"}));
+    EXPECT_TRUE(LabSession::owned<OwnedByContent>().values.empty());
+    EXPECT_EQ(LabSession::owned<OwnedByViews>().values, std::vector<int>{99})
+        << "made again by the content table's destructor, after the views went";
+
+    order.clear();
+    session.forget();
+    EXPECT_EQ(order, (std::vector<std::string>{"views", "owned views", "models", "owned content"}));
+    for (const int& key : keys)
+        session.remove(&key);
+    order.clear();
+    session.forget();
+    EXPECT_EQ(order, std::vector<std::string>{"owned views"})
+        << "what a destructor made after its stage goes with the next lab";
+    gDestroyed = nullptr;
 }
 
 TEST(LabSession, ALoadIsUnderWayForTheLifeOfItsMark)

@@ -1,0 +1,32 @@
+# What the tests of the tree's checks share (sourced): a check passes on the
+# checkout, then fails on a copy with faults planted in it and names each.
+# Gives fail(), expect_clean <command...>, $copy (an empty folder, removed
+# when the test ends) and report_planted <report> <summary line>.
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# The check passes on the checkout as it is.
+expect_clean() {
+  local output
+  if ! output="$("$@" 2>&1)"; then
+    fail "the checkout does not pass:"
+    echo "$output"
+  fi
+}
+
+copy="$(mktemp -d)"
+trap 'rm -rf "$copy"' EXIT
+
+# Ends the test: with the report on the copy when anything failed.
+report_planted() {
+  if [ "$failures" -ne 0 ]; then
+    echo "--- the report on the planted copy:"
+    echo "$1"
+    exit 1
+  fi
+  echo "$2"
+}
