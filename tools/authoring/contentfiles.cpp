@@ -63,6 +63,20 @@ bool PrepareChapter::mergeTagMaps(const kelStringVector& mapFiles, const kelStri
     return kelTextFile::saveFile(outputFile, merged.toXMLString(), reason);
 }
 
+kelStringVector PrepareChapter::sectionFolders(const kelString& prefix)
+{
+    // Section_0 may be missing; the first missing later section ends the list.
+    kelStringVector sections;
+    for (int n = 0;; ++n) {
+        const kelString folder = "Section_" + kelString::fromInt(n);
+        if (kelFileUtils::fileExists(prefix + folder))
+            sections.push_back(folder);
+        else if (n >= 1)
+            break;
+    }
+    return sections;
+}
+
 bool PrepareChapter::buildSceneList(const kelString& moduleFolder, const kelString& outputName,
                                     const kelString& inputName)
 {
@@ -77,18 +91,8 @@ PrepareChapter::SceneList PrepareChapter::writeSceneList(const kelString& module
     const kelString input = inputName.isEmpty() ? kelString("scenes.xml") : inputName;
     const kelString output = outputName.isEmpty() ? kelString("scene_list.xml") : outputName;
 
-    // Section_0 may be missing; the first missing later section ends the list.
-    kelStringVector sections;
-    for (int n = 0;; ++n) {
-        const kelString folder = "Section_" + kelString::fromInt(n);
-        if (kelFileUtils::fileExists(prefix + folder))
-            sections.push_back(folder);
-        else if (n >= 1)
-            break;
-    }
-
     kelXMLElement list("SceneList");
-    for (const kelString& section : sections) {
+    for (const kelString& section : sectionFolders(prefix)) {
         std::unique_ptr<kelXMLElement> root(kelXMLElement::fromFile(prefix + section + "/" + input));
         if (!root)
             continue;
