@@ -2,7 +2,8 @@
 // demo lab in developer mode with a chapter, the editor opened from its
 // shortcut, a question opened with a double click and an edit typed into its
 // stem, then File > Exit. The program asks "Save Changes?" before it ends,
-// and Save keeps the edit in chapter.xml.
+// and Save keeps the edit in chapter.xml. And a lab whose module a killed
+// chapter preparation left marked, said when the program loads it.
 #include "tests/app/startup/demoprogram.h"
 #include "tests/tools/authoringfolder.h"
 
@@ -154,6 +155,30 @@ TEST(QuestionEditorInTheProgramOnXvfb, FileExitWithAnEditedPageAsksAndSaves)
     QFile saved(chapter);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("Which fruit is red? Edited"));
+}
+
+} // namespace
+
+namespace {
+
+// A module that a killed chapter preparation left marked: the program says
+// so when it loads the lab, in a box naming the module.
+TEST(QuestionEditorInTheProgramOnXvfb, ALabLeftHalfPreparedIsSaidWhenItLoads)
+{
+    demo::DemoProgram program;
+    const QString marker = program.root() + "/labs/meadow/prepare_content.unfinished";
+    QFile file(marker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("A run of prepare_content began here and has not ended.\n");
+    file.close();
+    program.start();
+    const QString box = program.findAlert(60000);
+    ASSERT_FALSE(box.isEmpty()) << "no box said the lab is half prepared";
+    EXPECT_EQ(demo::run("xdotool", {"getwindowname", box}), "Unfinished content preparation");
+    const QImage said = program.screenshotOnce(box, "said.png", 10000, [](const QImage& shot) {
+        return inkIn(shot, shot.rect()) > 300;
+    });
+    EXPECT_GT(inkIn(said, said.rect()), 300) << "the box shows its text";
 }
 
 } // namespace

@@ -60,8 +60,8 @@ public:
 
     // The file a run of processContent leaves in the module from the moment
     // it starts to remove or write until its end: one that is there says an
-    // earlier run was killed half-way. The next run and the prepare-chapter
-    // dialog say so.
+    // earlier run was killed half-way. The next run says so, and so does the
+    // program when it loads the module's lab (installAuthoringTools).
     static kelString unfinishedMarker(const kelString& modulePath);
 
     // The content file helpers, also reached by the content actions. The two
