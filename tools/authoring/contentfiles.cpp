@@ -3,8 +3,11 @@
 // splitter's tag maps and the scene list.
 #include "tools/authoring/preparechapter.h"
 
+#include "tools/authoring/authorxml.h"
+
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
+#include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <memory>
@@ -93,9 +96,13 @@ PrepareChapter::SceneList PrepareChapter::writeSceneList(const kelString& module
 
     kelXMLElement list("SceneList");
     for (const kelString& section : sectionFolders(prefix)) {
-        std::unique_ptr<kelXMLElement> root(kelXMLElement::fromFile(prefix + section + "/" + input));
-        if (!root)
+        // Read by its declared encoding: the list is written as UTF-8.
+        AuthorXml file;
+        kelXMLDocument document;
+        QString error;
+        if (!file.read(kelString(prefix + section + "/" + input).toQString(), error) || !file.parseElements(document))
             continue;
+        const kelXMLElement* root = document.getRootElement();
         kelXMLElementVector scenes;
         root->getChildren(scenes, {"Scene"});
         for (const kelXMLElement* scene : scenes) {
