@@ -533,4 +533,25 @@ TEST_F(QuestionEditorTest, QuittingOrChangingTheLabAsksBeforeAnEditIsLost)
     nuvelo::QuitDecision::setAccepted(true);
 }
 
+// An edit holding a character the chapter's encoding has no byte for: not
+// saved (no reference the element reader would show as it is, no "?"), the
+// box names the file, the encoding and the character, and the edit stays.
+TEST_F(QuestionEditorTest, AnEditItsEncodingCannotHoldIsNotSaved)
+{
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + bytes(mChapter);
+    mFolder.write("labs/mod/instructions_source/chapter.xml", latin1);
+    ASSERT_TRUE(load());
+    open(0, 0);
+    onPage<QPlainTextEdit>("stemTextPlainTextEdit")->setPlainText(QString::fromUtf8("Kostet 5 \xe2\x82\xac"));
+    Seen asked, failed;
+    answerBox(asked, QMessageBox::Save, [&failed] { answerBox(failed, QMessageBox::Ok); });
+    back();
+    EXPECT_EQ(asked.title, "Save Changes?");
+    EXPECT_EQ(failed.title, "Save Failed");
+    EXPECT_EQ(failed.text, QString::fromUtf8("Unable to save %1: it is written in ISO-8859-1, which has no "
+                                             "\"\xe2\x82\xac\".").arg(mChapter));
+    EXPECT_EQ(bytes(mChapter), latin1);
+    EXPECT_EQ(editedQuestion("q1")->getChildText("Text"), kelString("Kostet 5 \xe2\x82\xac"));
+}
+
 } // namespace

@@ -98,17 +98,24 @@ bool AuthorXml::isUtf8() const
     return !mCodec || mCodec->mibEnum() == 106;
 }
 
-QByteArray AuthorXml::encode(const QString& text) const
+bool AuthorXml::encode(const QString& text, QByteArray& bytes, QString& missing) const
 {
-    if (isUtf8())
-        return mByteOrderMark + text.toUtf8();
-    QString safe;
-    safe.reserve(text.size());
+    if (isUtf8()) {
+        bytes = mByteOrderMark + text.toUtf8();
+        return true;
+    }
+    QTextCodec::ConverterState state;
+    bytes = mByteOrderMark + mCodec->fromUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars == 0)
+        return true;
     for (const uint point : text.toUcs4()) {
         const QString character = QString::fromUcs4(&point, 1);
-        safe += mCodec->canEncode(character) ? character : QString("&#%1;").arg(point);
+        if (!mCodec->canEncode(character)) {
+            missing = character;
+            break;
+        }
     }
-    return mByteOrderMark + mCodec->fromUnicode(safe);
+    return false;
 }
 
 } // namespace nuvelo

@@ -44,10 +44,10 @@ public:
     bool writesBack() const { return mWritesBack; }
 
     // The text in the file's encoding, with its byte-order mark when it had
-    // one. A character the encoding has no byte for is written as a
-    // character reference ("&#8364;"), which the editor only writes in
-    // element text and attribute values.
-    QByteArray encode(const QString& text) const;
+    // one; false, with `missing` the first character the encoding has no
+    // byte for, when it cannot be. (A character reference would not do: the
+    // element reader does not decode one, and in CDATA it is no reference.)
+    bool encode(const QString& text, QByteArray& bytes, QString& missing) const;
 
 private:
     QString mText;

@@ -338,9 +338,17 @@ bool QuestionEditor::backupAndSave()
     if (!mRoot || !QFileInfo::exists(mChapterPath.toQString()))
         return false;
     const QString text = chapterText();
-    // Written in the encoding the chapter declares.
+    // Written in the encoding the chapter declares, or not at all.
+    QByteArray bytes;
+    QString missing;
+    if (!mChapterFile.encode(text, bytes, missing)) {
+        QMessageBox::critical(this, "Save Failed",
+                              QString("Unable to save %1: it is written in %2, which has no \"%3\".")
+                                  .arg(mChapterPath.toQString(), mChapterFile.encodingName(), missing));
+        return false;
+    }
     kelString reason;
-    if (!kelTextFile::saveFileKeepingBackup(mChapterPath, mChapterFile.encode(text), ".bak", &reason)) {
+    if (!kelTextFile::saveFileKeepingBackup(mChapterPath, bytes, ".bak", &reason)) {
         QMessageBox::critical(this, "Save Failed",
                               "Unable to save " + mChapterPath.toQString() + ": " + reason.toQString());
         return false;

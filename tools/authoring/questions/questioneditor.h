@@ -12,9 +12,10 @@
 // checked atomic writer, so a failed write (a full disk included) leaves
 // chapter.xml as it was and says which file failed and why in a critical box.
 // The chapter is read and written in the encoding it declares (AuthorXml): an
-// ISO-8859-1 chapter stays ISO-8859-1, byte for byte outside the edit, and
-// one whose encoding the editor cannot write back unchanged is not opened
-// (a box names the file and the encoding).
+// ISO-8859-1 chapter stays ISO-8859-1, byte for byte outside the edit; one
+// whose encoding the editor cannot write back unchanged is not opened (a box
+// names the file and the encoding), and an edit holding a character its
+// encoding lacks is not saved (the box names the character).
 // Escape on a question page takes the path of closing: apply, then ask; so
 // do the program's quit (File > Exit, the main window's close: the
 // "AboutToQuit" broadcast) and a lab change ("AboutToLoadExperiment").
