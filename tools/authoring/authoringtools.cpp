@@ -19,7 +19,6 @@
 #include "toolkit/events/listener.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 namespace nuvelo {
 
@@ -51,13 +50,9 @@ public:
 
     void handleEvent(kelEvent, Broadcaster*) override
     {
-        const kelString module = NuveloApp::currentModulePath();
-        const kelString marker = PrepareChapter::unfinishedMarker(module);
-        if (module.isEmpty() || !QFileInfo::exists(marker.toQString()))
-            return;
-        kelTools::alert("Unfinished content preparation",
-                        "The last run of prepare_content on " + module + " did not end (" + marker
-                            + " is there): its generated files may be missing or stale until a run ends.");
+        const QString warning = PrepareChapter::unfinishedRunWarning(NuveloApp::currentModulePath());
+        if (!warning.isEmpty())
+            kelTools::alert("Unfinished content preparation", kelString::fromQString(warning));
     }
 };
 

@@ -185,6 +185,16 @@ kelString PrepareChapter::unfinishedMarker(const kelString& modulePath)
     return modulePath + "/" + kUnfinishedMarkerName;
 }
 
+QString PrepareChapter::unfinishedRunWarning(const kelString& modulePath)
+{
+    const QString marker = unfinishedMarker(modulePath).toQString();
+    if (modulePath.isEmpty() || !QFileInfo::exists(marker))
+        return QString();
+    return QString("The last run of prepare_content on %1 did not end (%2 is there): its generated files may be "
+                   "missing or stale until a run ends.")
+        .arg(modulePath.afterLastChar('/', false).toQString(), marker);
+}
+
 bool PrepareChapter::finishContent(bool ok)
 {
     // The run got to its end: the module is whole again, failed steps said.
@@ -302,10 +312,9 @@ bool PrepareChapter::processContent()
 
     report("Preparing content for: " + n + "\n" + "\t\tmodule path: " + m + "\n" + "\t\txslt dir: " + x,
            QString(), "\n");
-    if (QFileInfo::exists(unfinishedMarker(m).toQString()))
-        report("WARNING: The last run of prepare_content on " + n.toQString() + " did not end ("
-               + unfinishedMarker(m).toQString() + " is there): its generated files may be missing or stale "
-               "until this run ends.", QString(), "\n");
+    const QString unfinished = unfinishedRunWarning(m);
+    if (!unfinished.isEmpty())
+        report("WARNING: " + unfinished, QString(), "\n");
 
     // The chapter description decides what the run does.
     const QString chapterPath = kelString(m + "/instructions_source/chapter.xml").toQString();

@@ -63,6 +63,8 @@ public:
     // earlier run was killed half-way. The next run says so, and so does the
     // program when it loads the module's lab (installAuthoringTools).
     static kelString unfinishedMarker(const kelString& modulePath);
+    // What to say of a module that holds the marker, or empty.
+    static QString unfinishedRunWarning(const kelString& modulePath);
 
     // The content file helpers, also reached by the content actions. The two
     // copies answer with what the folder copy did (copyDir's answer is its
