@@ -166,16 +166,20 @@ bool QuestionEditor::loadChapter(const kelString& modulePath)
 
 bool QuestionEditor::openChapterFile(const kelString& modulePath)
 {
+    // A chapter that cannot be edited: said, and nothing shown.
+    const auto refuse = [this](const QString& title, const QString& text) {
+        QMessageBox::warning(parentWidget(), title, text);
+        hide();
+        return false;
+    };
+    const QString loadFailure = "Unable to load the chapter.xml file for this chapter.";
     kelString module = modulePath;
     if (module.endsWith('/'))
         module.chop(1);
     mModulePath = module;
     mChapterPath = module + "/instructions_source/chapter.xml";
-    if (!QFileInfo::exists(mChapterPath.toQString())) {
-        QMessageBox::warning(parentWidget(), "Missing chapter.xml file", "The chapter.xml file could not be located for this chapter");
-        hide();
-        return false;
-    }
+    if (!QFileInfo::exists(mChapterPath.toQString()))
+        return refuse("Missing chapter.xml file", "The chapter.xml file could not be located for this chapter");
     const QString name = module.toQString().section('/', -1);
     page("picker")->findChild<QLabel*>("questionGroupsLabel")
         ->setText(QString("Question Groups For Chapter: %1").arg(name));
@@ -184,22 +188,19 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
         // Read by the encoding it declares, as the chapter preparation reads
         // it; the tree holds the text as UTF-8, as every other element does.
         QString error;
+        // A file that cannot be opened is a load failure, not an encoding's.
+        if (!QFile(mChapterPath.toQString()).open(QIODevice::ReadOnly))
+            return refuse("XML loading failure", loadFailure);
         if (!mChapterFile.read(mChapterPath.toQString(), error) || !mChapterFile.writesBack()) {
             if (error.isEmpty())
                 error = QString("%1 is written in %2, which this editor cannot write back unchanged.")
                             .arg(mChapterPath.toQString(), mChapterFile.encodingName());
-            QMessageBox::warning(parentWidget(), "Unsupported encoding",
-                                 error + "\nThe chapter is not opened for editing.");
-            hide();
-            return false;
+            return refuse("Unsupported encoding", error + "\nThe chapter is not opened for editing.");
         }
         mChapterText = mChapterFile.text();
         kelXMLDocument document;
-        if (!mChapterFile.parseElements(document)) {
-            QMessageBox::warning(parentWidget(), "XML loading failure", "Unable to load the chapter.xml file for this chapter.");
-            hide();
-            return false;
-        }
+        if (!mChapterFile.parseElements(document))
+            return refuse("XML loading failure", loadFailure);
         mRoot.reset(document.getRootElement()->clone());
     }
 
@@ -209,11 +210,8 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
     mQuestionGroup.clear();
 
     kelXMLElement* questions = questionsElement(false);
-    if (!questions) {
-        QMessageBox::warning(parentWidget(), "Missing Element", "Missing <Questions> element in chapter.xml.");
-        hide();
-        return false;
-    }
+    if (!questions)
+        return refuse("Missing Element", "Missing <Questions> element in chapter.xml.");
     for (kelXMLElement* segment : childrenNamed(questions, "segment")) {
         for (kelXMLElement* group : childrenNamed(segment, "QuestionGroup")) {
             auto* groupItem = new QTreeWidgetItem(mTree, {childText(group, "Id")});
