@@ -1,7 +1,7 @@
 // The question editor inside the real program, as an author meets it: the
 // demo lab in developer mode with a chapter, the editor opened from its
 // shortcut, a question opened with a double click and an edit typed into its
-// stem, then File > Exit. The program asks "Save Changes?" before it ends,
+// stem, then File > Exit or the main window's close. The program asks "Save Changes?" before it ends,
 // and Save keeps the edit in chapter.xml. And a lab whose module a killed
 // chapter preparation left marked, said when the program loads it.
 #include "tests/app/startup/demoprogram.h"
@@ -10,6 +10,8 @@
 #include "tools/authoring/questions/questioneditor.h"
 
 #include <QPlainTextEdit>
+
+#include <functional>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -87,7 +89,34 @@ int inkIn(const QImage& shot, const QRect& area)
     return ink;
 }
 
-TEST(QuestionEditorInTheProgramOnXvfb, FileExitWithAnEditedPageAsksAndSaves)
+// Ends the program as an author does, once the edit is typed.
+struct ProgramEnd
+{
+    const char* name;
+    std::function<bool(demo::DemoProgram& program, const demo::LabWindow& lab, qint64 pid)> end;
+};
+
+bool chooseFileExit(demo::DemoProgram& program, const demo::LabWindow& lab, qint64 pid)
+{
+    // The menu opened with a click, its last item taken with the keys.
+    const int windows = visibleWindows(pid).size();
+    return program.click(lab.id, lab.menus[0])
+           && QTest::qWaitFor([&] { return visibleWindows(pid).size() > windows; }, 10000)
+           && QProcess::execute("xdotool", {"key", "--delay", "120", "Up", "Return"}) == 0;
+}
+
+// One close request, as a window manager's close button sends it.
+bool closeMainWindow(demo::DemoProgram&, const demo::LabWindow& lab, qint64)
+{
+    return QProcess::execute("/usr/bin/python3",
+                             {kelTest::dataPath("/../../scripts/close-window.py").toQString(), lab.id}) == 0;
+}
+
+const ProgramEnd kEnds[] = {{"File > Exit", chooseFileExit}, {"the main window's close", closeMainWindow}};
+
+// The program with an edited question page open, ended the given way: the
+// author is asked, and Save keeps the edit.
+void endWithAnEditedPage(const ProgramEnd& way)
 {
     demo::DemoProgram program;
     ASSERT_TRUE(program.replaceIn("labs/kelProps.xml", "</Properties>",
@@ -137,11 +166,7 @@ TEST(QuestionEditorInTheProgramOnXvfb, FileExitWithAnEditedPageAsksAndSaves)
     });
     ASSERT_GT(inkIn(typed, layout.stem), inkIn(before, layout.stem) + 40) << "the typed word is drawn";
 
-    // File > Exit: the menu opened with a click, its last item taken with the keys.
-    const int windows = visibleWindows(pid).size();
-    ASSERT_TRUE(program.click(lab.id, lab.menus[0]));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(pid).size() > windows; }, 10000));
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--delay", "120", "Up", "Return"}), 0);
+    ASSERT_TRUE(way.end(program, lab, pid));
 
     const QString box = program.findWindow("Save Changes?", 20000, true);
     ASSERT_FALSE(box.isEmpty()) << "the program ended without asking";
@@ -155,6 +180,14 @@ TEST(QuestionEditorInTheProgramOnXvfb, FileExitWithAnEditedPageAsksAndSaves)
     QFile saved(chapter);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("Which fruit is red? Edited"));
+}
+
+TEST(QuestionEditorInTheProgramOnXvfb, EndingTheProgramWithAnEditedPageAsksAndSaves)
+{
+    for (const ProgramEnd& way : kEnds) {
+        SCOPED_TRACE(way.name);
+        endWithAnEditedPage(way);
+    }
 }
 
 } // namespace
