@@ -1,6 +1,7 @@
 // The authoring windows under a real X display, driven as an author drives
 // them (xdotool's pointer and keys): the prepare-chapter dialog on a module
-// whose style sheet does not compile, and Escape on an open question page.
+// whose style sheet does not compile, Escape on an open question page, and a
+// chapter written in ISO-8859-1 edited and saved.
 #include "tests/toolkit/views/modaldialog.h"
 #include "tests/toolkit/views/xpointer.h"
 #include "tests/tools/authoringfolder.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -43,6 +45,36 @@ QString saveWindowShot(QWidget* window, const QString& name)
     const QString path = QDir::temp().filePath(name);
     window->grab().save(path);
     return path;
+}
+
+// Opens the module's chapter in the editor, the first question with a double
+// click on its row (which shows `rowText`), and types `typed` at the end of
+// its stem (which showed the same text), the typed text drawn.
+void openFirstQuestionAndType(nuvelo::QuestionEditor& editor, const QString& module, const QString& rowText,
+                              const QString& typed)
+{
+    ASSERT_TRUE(editor.loadChapter(windowTestPath(module)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(focusWindow(&editor));
+    QTreeWidget* tree = editor.tree();
+    tree->expandAll();
+    QTreeWidgetItem* item = tree->topLevelItem(0)->child(0);
+    ASSERT_EQ(item->text(0), rowText);
+    const QPoint row = tree->visualItemRect(item).center();
+    ASSERT_TRUE(xpointer::run(xpointer::moveTo(tree->viewport()->mapToGlobal(row))
+                              << "click" << "--repeat" << "2" << "--delay" << "80" << "1"));
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.currentPageName() != "picker"; }, 10000));
+
+    auto* stem = editor.page(editor.currentPageName())->findChild<QPlainTextEdit*>("stemTextPlainTextEdit");
+    ASSERT_TRUE(stem && stem->isVisible());
+    EXPECT_EQ(stem->toPlainText(), rowText);
+    const QRect stemArea(stem->mapTo(&editor, QPoint(0, 0)), stem->size());
+    const int inkBefore = darkPixelsIn(&editor, stemArea);
+    ASSERT_TRUE(xpointer::click(stem, QPoint(stem->width() - 10, stem->height() - 10)));
+    ASSERT_TRUE(xpointer::run({"key", "ctrl+End", "type", "--delay", "30", typed}));
+    ASSERT_TRUE(QTest::qWaitFor([stem, typed] { return stem->toPlainText().endsWith(typed); }, 10000))
+        << stem->toPlainText().toStdString();
+    EXPECT_GT(darkPixelsIn(&editor, stemArea), inkBefore) << "the typed word is drawn";
 }
 
 TEST(AuthoringWindowsOnXvfb, ThePrepareDialogsLogHoldsSaxonsErrorForABrokenSheet)
@@ -97,29 +129,7 @@ TEST(AuthoringWindowsOnXvfb, EscapeOnAQuestionPageAsksAndKeepsTheEdit)
     folder.copyFixture("questions/templates", "labs/common/templates");
     const QString chapter = module + "/instructions_source/chapter.xml";
     nuvelo::QuestionEditor editor;
-    ASSERT_TRUE(editor.loadChapter(windowTestPath(module)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    ASSERT_TRUE(focusWindow(&editor));
-
-    // The question opened with a double click on its row.
-    QTreeWidget* tree = editor.tree();
-    tree->expandAll();
-    QTreeWidgetItem* item = tree->topLevelItem(0)->child(0);
-    ASSERT_EQ(item->text(0), "Which fruit is red?");
-    const QPoint row = tree->visualItemRect(item).center();
-    ASSERT_TRUE(xpointer::run(xpointer::moveTo(tree->viewport()->mapToGlobal(row))
-                              << "click" << "--repeat" << "2" << "--delay" << "80" << "1"));
-    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.currentPageName() != "picker"; }, 10000));
-
-    // An edit typed into the stem.
-    auto* stem = editor.page(editor.currentPageName())->findChild<QPlainTextEdit*>("stemTextPlainTextEdit");
-    ASSERT_TRUE(stem && stem->isVisible());
-    const QRect stemArea(stem->mapTo(&editor, QPoint(0, 0)), stem->size());
-    const int inkBefore = darkPixelsIn(&editor, stemArea);
-    ASSERT_TRUE(xpointer::click(stem, QPoint(stem->width() - 10, stem->height() - 10)));
-    ASSERT_TRUE(xpointer::run({"key", "ctrl+End", "type", "--delay", "30", " Edited"}));
-    ASSERT_TRUE(QTest::qWaitFor([stem] { return stem->toPlainText().endsWith(" Edited"); }, 10000));
-    EXPECT_GT(darkPixelsIn(&editor, stemArea), inkBefore) << "the typed word is drawn";
+    ASSERT_NO_FATAL_FAILURE(openFirstQuestionAndType(editor, module, "Which fruit is red?", " Edited"));
 
     // Escape: the page is applied and the author asked, as closing does;
     // Return takes the box's default, Save.
@@ -143,6 +153,51 @@ TEST(AuthoringWindowsOnXvfb, EscapeOnAQuestionPageAsksAndKeepsTheEdit)
     const QByteArray text = saved.readAll();
     EXPECT_TRUE(text.contains("Which fruit is red? Edited")) << text.toStdString();
     EXPECT_TRUE(QFile::exists(chapter + ".bak"));
+}
+
+// A chapter declared ISO-8859-1, with an "ä" in its title and in a question:
+// the tree shows the letter, a typed "ö" is saved as the one byte Latin-1
+// has for it, and everything outside the edit keeps its bytes.
+TEST(AuthoringWindowsOnXvfb, ALatin1ChapterIsShownAndSavedInLatin1)
+{
+    AuthoringFolder folder;
+    const QString module = folder.copyFixture("questions/module", "labs/mod");
+    folder.copyFixture("questions/templates", "labs/common/templates");
+    const QString chapter = module + "/instructions_source/chapter.xml";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    QByteArray latin1 = head + folder.read("labs/mod/instructions_source/chapter.xml");
+    latin1.replace("<Title>Fixture chapter</Title>", "<Title>Die Zelle tr\xe4gt</Title>");
+    latin1.replace("Which fruit is red?", "Was tr\xe4gt rot?");
+    folder.write("labs/mod/instructions_source/chapter.xml", latin1);
+
+    // A German keyboard, as its author has: "ö" is a key of its own.
+    ASSERT_EQ(QProcess::execute("setxkbmap", {"de"}), 0);
+    struct UsKeyboardAfter
+    {
+        ~UsKeyboardAfter() { QProcess::execute("setxkbmap", {"us"}); }
+    } restore;
+
+    nuvelo::QuestionEditor editor;
+    ASSERT_NO_FATAL_FAILURE(openFirstQuestionAndType(editor, module, QString::fromUtf8("Was tr\xc3\xa4gt rot?"),
+                                                     QString::fromUtf8(" sch\xc3\xb6n")));
+
+    // Escape asks; Return takes Save.
+    answerNextDialog([](QWidget* box) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        focusWindow(box);
+        xpointer::run({"key", "Return"});
+    });
+    ASSERT_TRUE(xpointer::run({"key", "Escape"}));
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return !editor.isVisible(); }, 10000));
+
+    const QByteArray saved = folder.read("labs/mod/instructions_source/chapter.xml");
+    // Before the questions, byte for byte as the author wrote it.
+    const int questions = latin1.indexOf("<Questions>");
+    EXPECT_EQ(saved.left(questions), latin1.left(questions));
+    EXPECT_TRUE(saved.contains("Was tr\xe4gt rot? sch\xf6n")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("\xc3")) << "no UTF-8 under the Latin-1 declaration";
+    EXPECT_FALSE(saved.contains("\xef\xbf\xbd")) << "no replacement character";
+    EXPECT_TRUE(saved.endsWith(latin1.mid(latin1.indexOf("</Questions>"))));
 }
 
 } // namespace

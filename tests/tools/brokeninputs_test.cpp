@@ -4,8 +4,11 @@
 // malformed instructions source. Each row says the exit code, a line the run
 // prints, and what the files are afterwards: where the row expects the
 // module untouched, every file keeps its bytes.
+#include "tests/support/immutable_folder.h"
 #include "tests/support/smalldisk.h"
 #include "tests/tools/authoringfolder.h"
+
+#include <QDomDocument>
 
 #include <functional>
 #include <map>
@@ -40,6 +43,45 @@ QByteArray threePages(const QByteArray& thirdPage, const QByteArray& body = "<bo
 
 const QStringList kSplit = {"-basename", "instructions", "-outdir", "instructions"};
 
+const QByteArray kNavTemplate = "<!-- INJECT_START -->\n<nav>\n<!-- MENUENTRY_START -->\n<a>$HEADING_TEXT$</a>\n"
+                                "<!-- MENUENTRY_END -->\n</nav>\n<!-- INJECT_END -->\n";
+
+// One file_list.xml line: the page and its section index.
+QByteArray listEntry(const QByteArray& page, const QByteArray& index)
+{
+    return "<File>" + page + ".html</File> <Tag>" + page + "</Tag> <SectionIndex>" + index + "</SectionIndex> "
+           "<SectionName>" + page + "</SectionName>\n";
+}
+
+// The navigation injector on module m: the template, the list, and pages
+// each with a heading and a SECTIONNAV comment.
+QStringList navRun(AuthoringFolder& f, const QByteArray& navTemplate, const QByteArray& fileList,
+                   const QStringList& pages)
+{
+    f.write("common/templates/SectionNavMenu.html", navTemplate);
+    f.write("m/file_list.xml", fileList);
+    for (const QString& page : pages)
+        f.write("m/instructions/" + page + ".html", "<h1>" + page.toUtf8() + "</h1>\n<!-- SECTIONNAV -->\n");
+    return QStringList{"nav_injector", "-module", f.file("m")};
+}
+
+// The chapter preparation of a fixture module beside the common folder, with the XSLT folder.
+QStringList moduleRun(AuthoringFolder& f, const QString& module = "workbook")
+{
+    f.copyFixture("modules/common", "labs/common");
+    f.copyFixture("modules/" + module, "labs/" + module);
+    f.makeXsltFolder();
+    return QStringList{"prepare_chapter", "-mod", f.file("labs/" + module), "-xslt", f.file("xslt")};
+}
+
+// A module whose instructions set the section offset to `offset`.
+QStringList offsetRun(AuthoringFolder& f, const QByteArray& offset)
+{
+    f.write("lab/instructions_source/instructions.html",
+            threePages("<!-- PAGE three -->", "<body>\n<!-- SECTION_OFFSET " + offset + " -->"));
+    return QStringList{"splitter", "-module", f.file("lab")} + kSplit;
+}
+
 struct Row
 {
     const char* name;
@@ -54,6 +96,8 @@ struct Row
     std::function<void(AuthoringFolder&)> check;
     bool disk = false;
     QStringList env;
+    // A folder made immutable (chattr +i) for the run.
+    QString immutable;
 };
 
 void expectPage(AuthoringFolder& folder, const QString& page, const QString& own)
@@ -99,15 +143,13 @@ const Row kRows[] = {
      1, "\tERROR: Unable to write file: %1/disk/lab/file_list.xml (No space left on device)\n", {}, {}, true, {}},
     {"malformed chapter.xml",
      [](AuthoringFolder& f) {
-         f.copyFixture("modules/common", "labs/common");
-         f.copyFixture("modules/workbook", "labs/workbook");
-         f.makeXsltFolder();
+         const QStringList arguments = moduleRun(f);
          // What an earlier run generated, which a run must not remove before it has read its inputs.
          f.write("labs/workbook/instructions/old.html", "<p>generated before</p>\n");
          f.write("labs/workbook/css/shared/buttons.css", "a {}\n");
          f.write("labs/workbook/instructions_source/chapter.xml",
                  "<chapter>\n  <feature_set>kel_wb</feature_set>\n  <series>biology</serie>\n</chapter>\n");
-         return QStringList{"prepare_chapter", "-mod", f.file("labs/workbook"), "-xslt", f.file("xslt")};
+         return arguments;
      },
      1, "Error: %1/labs/workbook/instructions_source/chapter.xml line 3, column 25: tag mismatch.",
      {"labs/workbook/PccLog.txt"}, {}, false, {}},
@@ -218,6 +260,91 @@ const Row kRows[] = {
                             f.file("xslt/echo.xsl"), "-o", f.file("d\xc3\xa9j\xc3\xa0/out.xml")};
      },
      0, "\t...success\n", {"d\xc3\xa9j\xc3\xa0/out.xml"}, {}, false, {"LC_ALL=C", "LANG", "LC_CTYPE"}},
+    {"a folder link in copy_dir's source that leads back up",
+     [](AuthoringFolder& f) {
+         f.write("A/one.txt", "one\n");
+         f.write("A/d/two.txt", "two\n");
+         EXPECT_TRUE(QFile::link("..", f.file("A/d/up")));
+         return QStringList{"copy_dir", "-src", f.file("A"), "-dest", f.file("B"), "-recurse"};
+     },
+     0, "\tSkipped folder link %1/A/d/up -> %1/A: it leads back into the copy\n", {"B/d/two.txt", "B/one.txt"},
+     {}, false, {}},
+    {"a folder link in the common folder that leads back up",
+     [](AuthoringFolder& f) {
+         const QStringList arguments = moduleRun(f);
+         f.write("labs/common/js/lib/other/keep.js", "keep\n");
+         EXPECT_TRUE(QFile::link("..", f.file("labs/common/js/lib/other/loop")));
+         return arguments;
+     },
+     0, "\tSkipped folder link %1/labs/common/js/lib/other/loop -> %1/labs/common/js/lib: it leads back into the copy\n",
+     {},
+     [](AuthoringFolder& f) {
+         EXPECT_EQ(f.files("labs/workbook/js/lib"), QStringList({"MathJax/MathJax.js", "MathJax/extensions/tex.js",
+                                                          "other/keep.js", "require.js"}));
+     },
+     false, {}},
+    {"a section's scenes.xml that is not well-formed",
+     [](AuthoringFolder& f) {
+         const QStringList arguments = moduleRun(f, "scenes");
+         f.write("labs/scenes/Section_2/scenes.xml", "<Scenes>\n  <Scene><Id>forest</Id></Scene>\n</Scene>\n");
+         return arguments;
+     },
+     1, "Error: %1/labs/scenes/Section_2/scenes.xml line 3, column 8: tag mismatch.\n", {"labs/scenes/PccLog.txt"},
+     {}, false, {}},
+    {"SECTION_OFFSET 2147483647",
+     [](AuthoringFolder& f) { return offsetRun(f, "2147483647"); },
+     1,
+     "\tERROR: %1/lab/instructions_source/instructions.html line 3: the SECTION_OFFSET value \"2147483647\" is no "
+     "whole number from 0 to 999999999\n",
+     {}, {}, false, {}},
+    {"SECTION_OFFSET 99999999999",
+     [](AuthoringFolder& f) { return offsetRun(f, "99999999999"); },
+     1,
+     "\tERROR: %1/lab/instructions_source/instructions.html line 3: the SECTION_OFFSET value \"99999999999\" is no "
+     "whole number from 0 to 999999999\n",
+     {}, {}, false, {}},
+    {"an ACTION text holding \"&\" and \"<\"",
+     [](AuthoringFolder& f) {
+         f.write("lab/instructions_source/instructions.html",
+                 threePages("<!-- PAGE three -->\n<!-- ACTION action=openurl*url=http://x.org/q?a=1&b=<2> -->"));
+         return QStringList{"splitter", "-module", f.file("lab")} + kSplit;
+     },
+     0, "\n\t...finished\n\n", {},
+     [](AuthoringFolder& f) {
+         QDomDocument actions;
+         QString error;
+         ASSERT_TRUE(actions.setContent(f.read("lab/html_page_actions.xml"), &error)) << error.toStdString();
+         const QDomElement entry = actions.documentElement().firstChildElement("HtmlPageActions");
+         EXPECT_EQ(entry.firstChildElement("Page").text(), "three.html");
+         EXPECT_EQ(entry.firstChildElement("Action").text(), "action=openurl*url=http://x.org/q?a=1&b=<2>");
+     },
+     false, {}},
+    {"a file list whose one page cannot be read",
+     [](AuthoringFolder& f) { return navRun(f, kNavTemplate, listEntry("gone", "1"), {"other"}); },
+     1, "%1/m/file_list.xml lists no page that can be read\n", {}, {}, false, {}},
+    {"a file list with a section index past the int range",
+     [](AuthoringFolder& f) {
+         return navRun(f, kNavTemplate, listEntry("p1", "1") + listEntry("p2", "99999999999"), {"p1", "p2"});
+     },
+     1, "%1/m/file_list.xml line 2: the SectionIndex \"99999999999\" is no whole number from -1 to 2147483647\n", {},
+     {}, false, {}},
+    {"a navigation template without INJECT_END",
+     [](AuthoringFolder& f) {
+         return navRun(f, QByteArray(kNavTemplate).replace("<!-- INJECT_END -->\n", ""), listEntry("p1", "1"), {"p1"});
+     },
+     1, "The navigation template %1/m/../common/templates/SectionNavMenu.html has no <!-- INJECT_END --> line\n", {},
+     {}, false, {}},
+    {"a generated folder that cannot be removed",
+     [](AuthoringFolder& f) {
+         const QStringList arguments = moduleRun(f);
+         f.write("labs/workbook/json/stale.json", "{}\n");
+         f.write("labs/workbook/instructions/old.html", "<p>generated before</p>\n");
+         return arguments;
+     },
+     1,
+     "ERROR: Unable to remove generated folder %1/labs/workbook/json (%1/labs/workbook/json: Operation not "
+     "permitted)\n",
+     {"labs/workbook/PccLog.txt"}, {}, false, {}, "labs/workbook/json"},
     {"a section index mistyped into the millions",
      [](AuthoringFolder& f) {
          f.write("common/templates/SectionNavMenu.html",
@@ -251,6 +378,11 @@ TEST(BrokenInputs, EachStopsOrIsNamedAndLeavesTheFilesWhole)
         const QStringList arguments = row.setUp(folder);
         if (disk) {
             ASSERT_TRUE(disk->fill());
+        }
+        std::unique_ptr<ImmutableFolder> immutable;
+        if (!row.immutable.isEmpty()) {
+            immutable = std::make_unique<ImmutableFolder>(folder.file(row.immutable));
+            ASSERT_TRUE(immutable->made()) << "cannot make " << row.immutable.toStdString() << " immutable";
         }
         const Snapshot before = snapshot(folder);
 

@@ -212,6 +212,19 @@ TEST(BuildSceneList, SectionsFromOneOnOrFromZeroUpToTheFirstGap)
     EXPECT_EQ(empty.files(), QStringList());
 }
 
+// A section's scenes declared ISO-8859-1: the list, written without a
+// declaration (so UTF-8), holds the letter, not the Latin-1 byte.
+TEST(BuildSceneList, ScenesInAnotherEncodingAreListedInUtf8)
+{
+    AuthoringFolder folder;
+    folder.write("m/Section_1/scenes.xml",
+                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Scenes><Scene><Id>W\xe4ld</Id></Scene></Scenes>\n");
+    EXPECT_TRUE(nuvelo::PrepareChapter::buildSceneList(k(folder.file("m"))));
+    EXPECT_EQ(folder.read("m/scene_list.xml"),
+              "<SceneList>\n\t<Scene>\n\t\t<Id>W\xc3\xa4ld</Id>\n\t\t<Experiment>Section_1</Experiment>\n\t</Scene>\n"
+              "</SceneList>\n");
+}
+
 TEST(MergeTagFilenameMaps, CopiesTheEntriesOfMapsOnly)
 {
     AuthoringFolder folder;

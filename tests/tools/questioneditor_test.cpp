@@ -6,6 +6,9 @@
 #include "tests/support/file_dialog.h"
 #include "tests/support/smalldisk.h"
 
+#include "app/core/quitdecision.h"
+#include "toolkit/events/broadcaster.h"
+
 #include <QFileDialog>
 #include <QImage>
 #include <QProcess>
@@ -229,7 +232,7 @@ TEST_F(QuestionEditorTest, AListQuestionIsAddedButCannotBeOpened)
         answerBox(added, QMessageBox::Yes, [&unsupported] { answerBox(unsupported, QMessageBox::Ok); });
     });
     clickPicker("addQuestionButton");
-    EXPECT_EQ(type.title, "QInputDialog::getItem()");
+    EXPECT_EQ(type.title, "New Question");
     EXPECT_EQ(type.text, "New Question Type:");
     EXPECT_EQ(added.title, "Question Added");
     EXPECT_EQ(added.text, "List question added to group g4.  Edit question now?");
@@ -467,6 +470,88 @@ TEST_F(QuestionEditorTest, ASaveKeepsWhatTheEditorDidNotChange)
     // The rest of the file still reads as the editor's tree.
     ASSERT_TRUE(load());
     EXPECT_EQ(groupNames(), QStringList({"g1", "g2", "g3"}));
+}
+
+// A chapter the editor could not write back as it is: not opened, and a box
+// names the file and the encoding; the file keeps its bytes.
+TEST_F(QuestionEditorTest, AChapterItCannotWriteBackIsNotOpened)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString said; // "%1" stands for the chapter's path
+    };
+    const QByteArray body = bytes(mChapter);
+    const Case cases[] = {
+        {"an encoding this program does not know",
+         "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?>\n" + body,
+         "%1 declares the encoding x-no-such-code, which this program cannot read\nThe chapter is not opened for "
+         "editing."},
+        {"bytes that are not text in the declared encoding",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + QByteArray(body).replace("Fixture", "Fixt\xfcre"),
+         "%1 is not UTF-8 text, the encoding it declares\nThe chapter is not opened for editing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mFolder.write("labs/mod/instructions_source/chapter.xml", c.bytes);
+        mEditor->show();
+        Seen warning;
+        answerBox(warning, QMessageBox::Ok);
+        EXPECT_FALSE(load());
+        EXPECT_EQ(warning.title, "Unsupported encoding");
+        EXPECT_EQ(warning.text, QString(c.said).arg(mChapter));
+        EXPECT_FALSE(mEditor->isVisible());
+        EXPECT_EQ(bytes(mChapter), c.bytes);
+    }
+}
+
+// Neither the program's quit (File > Exit and the main window's close both
+// ask QuitDecision) nor a lab change closes the editor first: each finishes
+// the open page as closing does, applied and asked about.
+TEST_F(QuestionEditorTest, QuittingOrChangingTheLabAsksBeforeAnEditIsLost)
+{
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"quit", [] { nuvelo::QuitDecision::ask(); }},
+        {"lab change", [] { Broadcaster::broadcastGlobal("AboutToLoadExperiment", Broadcaster::kAllModels); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load());
+        open(0, 0);
+        onPage<QPlainTextEdit>("incorrectFeedbackTextEdit")->setPlainText(QString("Said before the ") + name);
+        Seen asked;
+        answerBox(asked, QMessageBox::Save);
+        end();
+        EXPECT_EQ(asked.count, 1);
+        EXPECT_EQ(asked.title, "Save Changes?");
+        EXPECT_EQ(mEditor->currentPageName(), "picker") << "the page is finished";
+        const auto saved = savedQuestion("q1");
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->getChildText("IfIncorrectFeedback"), kelString("Said before the ") + name);
+    }
+    nuvelo::QuitDecision::setAccepted(true);
+}
+
+// An edit holding a character the chapter's encoding has no byte for: not
+// saved (no reference the element reader would show as it is, no "?"), the
+// box names the file, the encoding and the character, and the edit stays.
+TEST_F(QuestionEditorTest, AnEditItsEncodingCannotHoldIsNotSaved)
+{
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + bytes(mChapter);
+    mFolder.write("labs/mod/instructions_source/chapter.xml", latin1);
+    ASSERT_TRUE(load());
+    open(0, 0);
+    onPage<QPlainTextEdit>("stemTextPlainTextEdit")->setPlainText(QString::fromUtf8("Kostet 5 \xe2\x82\xac"));
+    Seen asked, failed;
+    answerBox(asked, QMessageBox::Save, [&failed] { answerBox(failed, QMessageBox::Ok); });
+    back();
+    EXPECT_EQ(asked.title, "Save Changes?");
+    EXPECT_EQ(failed.title, "Save Failed");
+    EXPECT_EQ(failed.text, QString::fromUtf8("Unable to save %1: it is written in ISO-8859-1, which has no "
+                                             "\"\xe2\x82\xac\".").arg(mChapter));
+    EXPECT_EQ(bytes(mChapter), latin1);
+    EXPECT_EQ(editedQuestion("q1")->getChildText("Text"), kelString("Kostet 5 \xe2\x82\xac"));
 }
 
 } // namespace

@@ -200,7 +200,7 @@ QuestionEssayWidget|browseStemImageButton|stemGroupBox|290,160,113,32|Browse...|
 QuestionEssayWidget|predictionFeedbackGroupBox|form|30,510,651,91|Prediction Feedback (Optional):|group box
 QuestionEssayWidget|feedbackTextEdit|predictionFeedbackGroupBox|30,40,571,31|Foobar|plain text edit
 QuestionEssayWidget|feedbackHelpButton|predictionFeedbackGroupBox|610,40,21,21|?|push button
-QuestionEssayWidget|groupBox|form|30,340,651,171|GroupBox|group box
+QuestionEssayWidget|groupBox|form|30,340,651,171|Rubric|group box
 QuestionEssayWidget|categoryCombo|groupBox|90,30,211,31||combo box
 QuestionEssayWidget|categoryLabel|groupBox|20,30,71,31|Category:|label
 QuestionEssayWidget|categoryDescriptionPlainTextEdit|groupBox|20,100,601,51|Foo Bar|plain text edit
@@ -212,7 +212,7 @@ QuestionEssayWidget|descriptionLabel|groupBox|20,65,91,31|Description:|label
 QuestionEssayWidget|descriptionHelpButton|groupBox|100,70,21,21|?|push button
 QuestionEssayWidget|correctFeedbackTextEdit|form|30,610,104,31||plain text edit
 QuestionEssayWidget|incorrectFeedbackTextEdit|form|150,610,104,31||plain text edit
-CorrectAnswerStatXmlDialog||form|0,0,402,373|Dialog
+CorrectAnswerStatXmlDialog||form|0,0,402,373|Correct Answer Stat
 CorrectAnswerStatXmlDialog|buttonBox|form|30,330,341,32||dialog button box
 CorrectAnswerStatXmlDialog|textEdit|form|15,40,371,276||rich text edit
 CorrectAnswerStatXmlDialog|label|form|20,15,186,16|Correct Answer Stat XML:|label

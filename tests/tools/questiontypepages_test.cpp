@@ -487,3 +487,53 @@ TEST_F(QuestionTypePages, ARenameKeepsTheCategoryCount)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuestionTypePages, ANewCategoryIsOfferedALabelNoCategoryHas)
+{
+    open(2, 1);
+    for (const char* expected : {"New Category", "New Category 2"}) {
+        QString offered;
+        answerNextDialog([&offered](QWidget* widget) {
+            auto* input = qobject_cast<QInputDialog*>(widget);
+            ASSERT_TRUE(input);
+            offered = input->textValue();
+            input->accept();
+        });
+        pick(categoryList(), "Add category");
+        EXPECT_EQ(offered, expected);
+        EXPECT_EQ(categoryList()->currentText(), expected);
+    }
+    // A rename to no label, or to another category's, is refused.
+    pick(categoryList(), "Depth");
+    command(categoryList(), "Rename category", "");
+    command(categoryList(), "Rename category", "Clarity");
+    EXPECT_EQ(items(categoryList()).mid(0, 4), QStringList({"Clarity", "Depth", "New Category", "New Category 2"}));
+    backAnswering(QMessageBox::Discard);
+}
+
+TEST_F(QuestionTypePages, TheEssaysSaveQuestionSavesAndStaysOnThePage)
+{
+    open(2, 1);
+    onPage<QLineEdit>("categoryPointsLineEdit")->setText("5");
+    onPage<QPlainTextEdit>("stemTextPlainTextEdit")->setPlainText("Discuss, saved");
+    onPage<QPushButton>("saveQuestionButton")->click();
+    EXPECT_EQ(mEditor->currentPageName(), "essay");
+    EXPECT_FALSE(mEditor->changesMade());
+    const auto saved = savedQuestion("q6");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->getChildText("Text"), "Discuss, saved");
+    kelXMLElementVector categories;
+    saved->getChild("Essay")->getChild("Rubric")->getChildren(categories, {"Category"});
+    ASSERT_FALSE(categories.empty());
+    EXPECT_EQ(categories[0]->getChildText("Points"), "5");
+    // Saved, so Back has nothing to ask.
+    Seen asked;
+    answerBox(asked, QMessageBox::Save);
+    back();
+    EXPECT_EQ(asked.count, 0);
+    EXPECT_EQ(mEditor->currentPageName(), "picker");
+}
+
+} // namespace

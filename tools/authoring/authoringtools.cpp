@@ -10,8 +10,13 @@
 #include "tools/authoring/xslttransformer.h"
 
 #include "app/actions/contenttools.h"
+#include "app/core/nuveloapp.h"
 #include "app/top/tools/tooltable.h"
 #include "app/ui/mainframe.h"
+
+#include "toolkit/base/alert.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/events/listener.h"
 
 #include <QApplication>
 
@@ -35,6 +40,21 @@ const char* const kPrintableInstruxUsage =
 const char* const kPrepareContentUsage =
     "Usage: path_to_Quorridge prepare_content -module <module_name> -xslt <path_to_xslt_dir> "
     "[-altcommon <path_to_alt_common>] [-useccombo]";
+
+// Says, when a lab has loaded, that its module was left half made by a
+// chapter preparation that did not end (its marker is there).
+class UnfinishedPreparationWatch : public Listener
+{
+public:
+    UnfinishedPreparationWatch() { listenTo("ExperimentLoaded", Broadcaster::kAllModels); }
+
+    void handleEvent(kelEvent, Broadcaster*) override
+    {
+        const QString warning = PrepareChapter::unfinishedRunWarning(NuveloApp::currentModulePath());
+        if (!warning.isEmpty())
+            kelTools::alert("Unfinished content preparation", kelString::fromQString(warning));
+    }
+};
 
 ToolResult usageUnless(bool ok, const char* usage)
 {
@@ -143,6 +163,10 @@ void installAuthoringTools()
     installTool("prepare_chapter", runPrepareContent);
     installTool("prepare_content", runPrepareContent);
     installTool("printable_instrux", runPrintableInstrux);
+
+    // Kept to the process's end: the listener registry outlives no static.
+    static UnfinishedPreparationWatch* const unfinishedPreparations = new UnfinishedPreparationWatch;
+    (void)unfinishedPreparations;
 
     MainFrame::AuthoringDialogs dialogs;
     // The dialog is a window of its own, not one the main window carries:

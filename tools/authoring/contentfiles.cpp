@@ -3,8 +3,11 @@
 // splitter's tag maps and the scene list.
 #include "tools/authoring/preparechapter.h"
 
+#include "tools/authoring/authorxml.h"
+
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
+#include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <memory>
@@ -63,6 +66,20 @@ bool PrepareChapter::mergeTagMaps(const kelStringVector& mapFiles, const kelStri
     return kelTextFile::saveFile(outputFile, merged.toXMLString(), reason);
 }
 
+kelStringVector PrepareChapter::sectionFolders(const kelString& prefix)
+{
+    // Section_0 may be missing; the first missing later section ends the list.
+    kelStringVector sections;
+    for (int n = 0;; ++n) {
+        const kelString folder = "Section_" + kelString::fromInt(n);
+        if (kelFileUtils::fileExists(prefix + folder))
+            sections.push_back(folder);
+        else if (n >= 1)
+            break;
+    }
+    return sections;
+}
+
 bool PrepareChapter::buildSceneList(const kelString& moduleFolder, const kelString& outputName,
                                     const kelString& inputName)
 {
@@ -77,21 +94,15 @@ PrepareChapter::SceneList PrepareChapter::writeSceneList(const kelString& module
     const kelString input = inputName.isEmpty() ? kelString("scenes.xml") : inputName;
     const kelString output = outputName.isEmpty() ? kelString("scene_list.xml") : outputName;
 
-    // Section_0 may be missing; the first missing later section ends the list.
-    kelStringVector sections;
-    for (int n = 0;; ++n) {
-        const kelString folder = "Section_" + kelString::fromInt(n);
-        if (kelFileUtils::fileExists(prefix + folder))
-            sections.push_back(folder);
-        else if (n >= 1)
-            break;
-    }
-
     kelXMLElement list("SceneList");
-    for (const kelString& section : sections) {
-        std::unique_ptr<kelXMLElement> root(kelXMLElement::fromFile(prefix + section + "/" + input));
-        if (!root)
+    for (const kelString& section : sectionFolders(prefix)) {
+        // Read by its declared encoding: the list is written as UTF-8.
+        AuthorXml file;
+        kelXMLDocument document;
+        QString error;
+        if (!file.read(kelString(prefix + section + "/" + input).toQString(), error) || !file.parseElements(document))
             continue;
+        const kelXMLElement* root = document.getRootElement();
         kelXMLElementVector scenes;
         root->getChildren(scenes, {"Scene"});
         for (const kelXMLElement* scene : scenes) {

@@ -1,5 +1,7 @@
 #include "tools/authoring/copydir.h"
 
+#include "tools/authoring/folderwalk.h"
+
 #include "app/core/nuveloapp.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keloutputstream.h"
@@ -11,6 +13,7 @@
 #include <QRegExp>
 
 #include <cstdio>
+#include <optional>
 
 namespace nuvelo {
 
@@ -83,12 +86,11 @@ bool mayNotBeRemoved(const kelString& destination, const kelString& source)
     // would allow the removal.
     return kelFileUtils::isPathInFolder(source, destination);
 }
-} // namespace
 
-FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelString& source,
-                      const kelString& destination, const kelString& includeList,
-                      const kelString& excludeList, bool recurse, kelOutputStream& output,
-                      bool traceExcludes)
+// One folder of a copy; `walk` is the copy's walk, null at its top.
+FolderCopy copyLevel(bool overwriteFolders, bool overwriteFiles, const kelString& source,
+                     const kelString& destination, const kelString& includeList, const kelString& excludeList,
+                     bool recurse, kelOutputStream& output, bool traceExcludes, FolderWalk* walk)
 {
     FolderCopy result;
     output.write("Copying files/directories:\n");
@@ -143,13 +145,23 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
     const QStringList folders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 
     if (recurse) {
+        std::optional<FolderWalk> top;
+        if (!walk)
+            walk = &top.emplace(source.toQString(), destination.toQString());
         for (const QString& name : folders) {
             const kelString item = kelString::fromQString(name);
+            QString target;
+            if (!walk->enter(kelString(source + "/" + item).toQString(), target)) {
+                output.write("\tSkipped folder link " + source + "/" + item + " -> " + kelString::fromQString(target)
+                             + ": it leads back into the copy\n");
+                continue;
+            }
             // A sub-folder's own answer is not the copy's; what it failed to copy is.
-            result.failed += copyFolder(overwriteFolders, overwriteFiles, source + "/" + item,
-                                        destination + "/" + item, includeList, excludeList, recurse,
-                                        output, traceExcludes)
+            result.failed += copyLevel(overwriteFolders, overwriteFiles, source + "/" + item,
+                                       destination + "/" + item, includeList, excludeList, recurse, output,
+                                       traceExcludes, walk)
                                  .failed;
+            walk->leave();
         }
     }
 
@@ -188,6 +200,16 @@ FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelStrin
     }
     output.write("\n");
     return result;
+}
+} // namespace
+
+FolderCopy copyFolder(bool overwriteFolders, bool overwriteFiles, const kelString& source,
+                      const kelString& destination, const kelString& includeList,
+                      const kelString& excludeList, bool recurse, kelOutputStream& output,
+                      bool traceExcludes)
+{
+    return copyLevel(overwriteFolders, overwriteFiles, source, destination, includeList, excludeList, recurse,
+                     output, traceExcludes, nullptr);
 }
 
 bool copyDir(bool overwriteFolders, bool overwriteFiles, const kelString& source,

@@ -16,6 +16,12 @@
 // touched: the copy would delete the files it copies or nest itself without
 // end. A destination that cannot be created is reported and fails the copy.
 //
+// A recursive copy follows folder links except one that leads back into the
+// copy (see FolderWalk: its target is the source, the destination, a folder
+// above them or one the copy is inside): that link is named in one line,
+// "\tSkipped folder link <path> -> <target>: it leads back into the copy",
+// and left out; what could be copied was, so the copy's answer stays.
+//
 // Each file is copied through the checked atomic writer (the earlier copy in
 // the destination stays whole when the disk is full); a file that cannot be
 // copied is reported with the reason and the copy goes on with the next one; copyDir's answer stays true then (the copy_dir tool's exit code

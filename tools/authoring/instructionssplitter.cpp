@@ -1,6 +1,7 @@
 #include "tools/authoring/instructionssplitter.h"
 
 #include "app/core/contentfolders.h"
+#include "tools/authoring/contentnumber.h"
 #include "tools/authoring/textlines.h"
 
 #include "toolkit/data/keldataholder.h"
@@ -83,6 +84,12 @@ QString normaliseVersions(QString line)
     return out;
 }
 
+// Element text as XML needs it: "&", "<" and ">" escaped.
+QString escapedText(QString text)
+{
+    return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+}
+
 kelString utf8(const QString& text)
 {
     return kelString::fromQString(text);
@@ -145,6 +152,16 @@ bool InstructionsSplitter::readSources(const kelString& labDir, const kelString&
             continue;
         }
         ok = readSource(index, lines) && ok;
+    }
+    // A number field that cannot be read would number the sections wrongly
+    // (an offset of 2147483647 wraps them negative): refused before any write.
+    for (const Tag& tag : mTags) {
+        int offset = 0;
+        if (tag.name == "SECTION_OFFSET" && !readContentNumber(tag.value, kSectionOffsetRange, offset)) {
+            logLine(QString("\tERROR: %1: the SECTION_OFFSET value \"%2\" %3\n")
+                        .arg(describe(tag), tag.value, contentNumberRule(kSectionOffsetRange)));
+            ok = false;
+        }
     }
     return ok;
 }
@@ -450,7 +467,8 @@ bool InstructionsSplitter::parseTags()
         const QString& name = tag.name;
         const QString& value = tag.value;
         if (name == "SECTION_OFFSET") {
-            mSectionOffset = int(value.toDouble());
+            // Checked when the sources were read.
+            readContentNumber(value, kSectionOffsetRange, mSectionOffset);
         } else if (name == "PAGE_PREFIX") {
             mPagePrefix = value;
         } else if (name == "SECTION") {
@@ -516,8 +534,9 @@ QString InstructionsSplitter::pageActionsText() const
     for (const QString& entry : mPageActions) {
         const int gap = entry.indexOf(QRegExp("\\s"));
         text += "\t<HtmlPageActions>\n";
-        text += "\t\t<Page>" + entry.left(gap) + "</Page>\n";
-        text += "\t\t<Action>" + (gap < 0 ? QString() : entry.mid(gap + 1)) + "</Action>\n";
+        // An action is a text of its own (a URL's "&", a "<"): written escaped.
+        text += "\t\t<Page>" + escapedText(entry.left(gap)) + "</Page>\n";
+        text += "\t\t<Action>" + escapedText(gap < 0 ? QString() : entry.mid(gap + 1)) + "</Action>\n";
         text += "\t</HtmlPageActions>\n";
     }
     return text + "</PageActions>\n";

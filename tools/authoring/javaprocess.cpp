@@ -7,6 +7,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace nuvelo {
 
 namespace {
@@ -27,6 +32,24 @@ QProcessEnvironment javaEnvironment()
         environment.insert("LC_ALL", "C.UTF-8");
     return environment;
 }
+// A Java child that cannot outlive this process: killed by the kernel when
+// the thread that started it ends, however it ends (SIGKILL included), so a
+// killed run leaves no Saxon writing into the module and racing the next run.
+class ChildProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        // In the child, between fork and exec.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent ended before the line above: nobody would end this one.
+        if (::getppid() != mParent)
+            ::_exit(127);
+    }
+
+private:
+    const pid_t mParent = ::getpid();
+};
 } // namespace
 
 QString JavaProcess::program()
@@ -49,7 +72,7 @@ QString JavaProcess::commandText(const QStringList& arguments)
 
 JavaProcess::Outcome JavaProcess::run(const QStringList& arguments, kelOutputStream& log)
 {
-    QProcess process;
+    ChildProcess process;
     log.connectProcess(&process);
     process.setProcessEnvironment(javaEnvironment());
     process.start(program(), arguments, QIODevice::ReadWrite);

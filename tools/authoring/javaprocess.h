@@ -13,7 +13,9 @@
 // It succeeds only on a normal exit with code 0. The log stream watches the
 // process (kelOutputStream::connectProcess) and reports its start, exit code,
 // output and errors; the reports arrive on the calling thread, which the run
-// blocks. The process object lives for one call and has no parent.
+// blocks. The process object lives for one call and has no parent. The child
+// ends with the thread that started it (PR_SET_PDEATHSIG): a killed tool
+// leaves no Java behind.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "tools/authoring/navinjector.h"
 
+#include "tools/authoring/contentnumber.h"
 #include "tools/authoring/textlines.h"
 
 #include "toolkit/io/keltextfile.h"
@@ -79,12 +80,20 @@ QString NavInjector::run(const QString& modulePath)
         return QString("Unable to open file: %1").arg(listPath);
 
     print("\t... collecting data from splitter files and searching for heading tags\n");
+    int lineNumber = 0;
     for (const QString& line : listLines) {
+        ++lineNumber;
         if (!line.contains("<File>"))
             continue;
         const QString name = between(line, "<File>", "</File>");
         const QString tag = between(line, "<Tag>", "</Tag>");
-        const int index = between(line, "<SectionIndex>", "</SectionIndex>").toInt();
+        const QString indexText = between(line, "<SectionIndex>", "</SectionIndex>");
+        int index = 0;
+        if (!readContentNumber(indexText, kSectionIndexRange, index))
+            return QString("%1 line %2: the SectionIndex \"%3\" %4")
+                .arg(listPath)
+                .arg(lineNumber)
+                .arg(indexText, contentNumberRule(kSectionIndexRange));
         QStringList pageLines;
         if (!readTextLines(pagePath(name), pageLines))
             continue;
@@ -93,6 +102,10 @@ QString NavInjector::run(const QString& modulePath)
         mSections.insert(name, index);
         mHeadings.insert(name, headingOf(pageLines));
     }
+
+    // A list with no page to inject into is no run to call done.
+    if (mPages.isEmpty())
+        return QString("%1 lists no page that can be read").arg(listPath);
 
     print("\t... parsing navigation template...\n");
     const QString failure = parseTemplate();
@@ -129,16 +142,24 @@ QString NavInjector::parseTemplate()
     static const char* const kMarkers[] = {"<!-- INJECT_START -->", "<!-- MENUENTRY_START -->",
                                            "<!-- MENUENTRY_END -->", "<!-- INJECT_END -->"};
     int part = -1; // -1 before the first marker, 3 past the last one
+    bool seen[4] = {false, false, false, false};
     for (const QString& line : lines) {
         bool marker = false;
         for (int i = 0; i < 4 && !marker; ++i) {
             if (line.contains(kMarkers[i])) {
                 part = i;
                 marker = true;
+                seen[i] = true;
             }
         }
         if (!marker && part >= 0 && part <= 2)
             mParts[part] += line;
+    }
+    // Without its markers the template's parts run to its end: its closing
+    // tags would be injected into every page.
+    for (int i = 0; i < 4; ++i) {
+        if (!seen[i])
+            return QString("The navigation template %1 has no %2 line").arg(path, kMarkers[i]);
     }
     return QString();
 }

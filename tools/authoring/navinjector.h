@@ -9,6 +9,10 @@
 // cannot be written stays whole and fails the run with its name and the
 // reason. Blocks are built for the sections that have listed pages only, so
 // a section index mistyped into the millions costs one block, not millions.
+// Before any page is touched the inputs are checked: a section index that is
+// no whole number from -1 to 2147483647 (file and line named), a list with no
+// page that can be read, and a template missing one of its four markers each
+// end the run with a message and exit 1.
 // One object serves one run of the command-line tool.
 #pragma once
 

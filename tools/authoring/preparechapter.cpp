@@ -1,5 +1,6 @@
 #include "tools/authoring/preparechapter.h"
 
+#include "tools/authoring/authorxml.h"
 #include "tools/authoring/instructionssplitter.h"
 #include "tools/authoring/xslttransformer.h"
 
@@ -8,12 +9,18 @@
 #include "toolkit/io/keltextfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace nuvelo {
 
@@ -81,6 +88,39 @@ QStringList jsonParameters()
     return QProcess::splitCommand(QStringLiteral("keep-json-in-elements=\"true\" skip-root=\"true\""));
 }
 
+const char* const kUnfinishedMarkerName = "prepare_content.unfinished";
+
+// The folders a run generates and removes before it writes them anew.
+const char* const kGeneratedFolders[] = {"/instructions", "/References", "/Definitions", "/Hints",
+                                         "/shared",       "/images/shared", "/css/shared", "/js/shared",
+                                         "/js/nuvelo",    "/js/lib"};
+
+// Why the folder cannot be removed whole (a folder of it that refuses the
+// removal of its entries, as an immutable or read-only one does), or empty.
+// A link is removed as a link; the folders below are not followed.
+QString whyNotRemovable(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return QString();
+    QStringList folders = {info.absolutePath()};
+    if (!info.isSymLink() && info.isDir()) {
+        folders << folder;
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString below = it.next();
+            if (!it.fileInfo().isSymLink())
+                folders << below;
+        }
+    }
+    for (const QString& each : folders) {
+        if (::access(QFile::encodeName(each).constData(), W_OK | X_OK) != 0)
+            return QString("%1: %2").arg(each, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return QString();
+}
+
 kelString utf8Preparechapter(const QString& text)
 {
     return kelString::fromQString(text);
@@ -140,6 +180,28 @@ bool PrepareChapter::finish(bool ok, const QString& what)
     return ok;
 }
 
+kelString PrepareChapter::unfinishedMarker(const kelString& modulePath)
+{
+    return modulePath + "/" + kUnfinishedMarkerName;
+}
+
+QString PrepareChapter::unfinishedRunWarning(const kelString& modulePath)
+{
+    const QString marker = unfinishedMarker(modulePath).toQString();
+    if (modulePath.isEmpty() || !QFileInfo::exists(marker))
+        return QString();
+    return QString("The last run of prepare_content on %1 did not end (%2 is there): its generated files may be "
+                   "missing or stale until a run ends.")
+        .arg(modulePath.afterLastChar('/', false).toQString(), marker);
+}
+
+bool PrepareChapter::finishContent(bool ok)
+{
+    // The run got to its end: the module is whole again, failed steps said.
+    QFile::remove(unfinishedMarker(mModulePath).toQString());
+    return finish(ok, "Chapter content processing");
+}
+
 bool PrepareChapter::abort(const QString& message)
 {
     report(message);
@@ -170,6 +232,32 @@ bool PrepareChapter::checkInputs(bool structured, bool sceneBased)
             ok = false;
         }
     }
+    // A generated folder that cannot be removed would ship its stale files.
+    QStringList generated;
+    for (const char* folder : kGeneratedFolders)
+        generated << kelString(m + folder).toQString();
+    if (structured)
+        generated << kelString(m + "/json").toQString();
+    for (const QString& folder : generated) {
+        const QString why = whyNotRemovable(folder);
+        if (!why.isEmpty()) {
+            write("ERROR: Unable to remove generated folder " + folder + " (" + why + ")\n");
+            ok = false;
+        }
+    }
+    if (sceneBased) {
+        // The scene list reads every section's scenes: one that does not
+        // parse would drop that section's scenes from it unsaid.
+        for (const kelString& section : sectionFolders(m + "/")) {
+            const QString scenes = kelString(m + "/" + section + "/scenes.xml").toQString();
+            QDomDocument document;
+            QString error;
+            if (QFileInfo::exists(scenes) && !AuthorXml().parse(scenes, document, error)) {
+                write(error + "\n");
+                ok = false;
+            }
+        }
+    }
     if (structured) {
         for (const char* name : kStructuredSheets)
             ok = requireFile(mXsltFolder + name) && ok;
@@ -179,6 +267,16 @@ bool PrepareChapter::checkInputs(bool structured, bool sceneBased)
             ok = requireFile(mXsltFolder + name) && ok;
     }
     return ok;
+}
+
+bool PrepareChapter::removeGenerated(const kelString& folder)
+{
+    if (kelFileUtils::removeFolder(folder) || !QFileInfo::exists(folder.toQString()))
+        return true;
+    QString why = whyNotRemovable(folder.toQString());
+    write("ERROR: Unable to remove generated folder " + folder.toQString() + " ("
+          + (why.isEmpty() ? QString("some of its files could not be removed") : why) + ")\n");
+    return false;
 }
 
 bool PrepareChapter::requireFile(const kelString& path)
@@ -214,24 +312,19 @@ bool PrepareChapter::processContent()
 
     report("Preparing content for: " + n + "\n" + "\t\tmodule path: " + m + "\n" + "\t\txslt dir: " + x,
            QString(), "\n");
+    const QString unfinished = unfinishedRunWarning(m);
+    if (!unfinished.isEmpty())
+        report("WARNING: " + unfinished, QString(), "\n");
 
     // The chapter description decides what the run does.
     const QString chapterPath = kelString(m + "/instructions_source/chapter.xml").toQString();
-    QFile chapterFile(chapterPath);
-    if (!chapterFile.open(QIODevice::ReadOnly))
+    if (!QFileInfo(chapterPath).isFile())
         return abort("Unable to open " + chapterPath + " for parsing.  Chapter processing aborted.\n");
+    // Read by the encoding it declares, as the question editor reads it.
     QDomDocument chapter;
     QString parseError;
-    int errorLine = 0;
-    int errorColumn = 0;
-    if (!chapter.setContent(&chapterFile, &parseError, &errorLine, &errorColumn)) {
-        return abort(QString("Error: %1 line %2, column %3: %4.  Chapter processing aborted.\n")
-                         .arg(chapterPath)
-                         .arg(errorLine)
-                         .arg(errorColumn)
-                         .arg(parseError));
-    }
-    chapterFile.close();
+    if (!AuthorXml().parse(chapterPath, chapter, parseError))
+        return abort(parseError + "  Chapter processing aborted.\n");
     const QString series = childText(chapter, "series");
     const QString featureText = childText(chapter, "feature_set");
     const QDomElement suiteElement = chapter.documentElement().firstChildElement("image_suite");
@@ -250,13 +343,24 @@ bool PrepareChapter::processContent()
     if (!checkInputs(structured, sceneBased))
         return abort("Inputs of " + n.toQString() + " are missing or malformed.  Chapter processing aborted.\n");
 
+    // From here on the module is half made until the run's end removes this.
+    const kelString marker = unfinishedMarker(m);
+    kelString markerReason;
+    if (!kelTextFile::saveFile(marker,
+                               "A run of prepare_content began here and has not ended. Until one ends, the "
+                               "module's generated files may be missing or stale.\n",
+                               &markerReason))
+        return abort("ERROR: Unable to write file: " + marker.toQString() + " (" + markerReason.toQString()
+                     + ").  Chapter processing aborted.\n");
+
     bool ok = true;
     const kelString chapterXml = utf8Preparechapter(chapterPath);
     InstructionsSplitter instructions(*mOutput, true);
 
-    for (const char* folder : {"/instructions", "/References", "/Definitions", "/Hints", "/shared",
-                               "/images/shared", "/css/shared", "/js/shared", "/js/nuvelo", "/js/lib"})
-        kelFileUtils::removeFolder(m + folder);
+    for (const char* folder : kGeneratedFolders) {
+        if (!removeGenerated(m + folder))
+            return abort("Chapter processing aborted.\n");
+    }
 
     if (structured) {
         ok &= runResolvingTransform(chapterXml, x + "/chapter_to_questiongroup_HTML.xsl",
@@ -344,7 +448,7 @@ bool PrepareChapter::processContent()
     ok &= copyCommon(c + "/js/lib", m + "/js/lib", "*.*", scriptExcludes, true);
 
     if (!structured)
-        return finish(ok, "Chapter content processing");
+        return finishContent(ok);
 
     QStringList parameters = {"modulepath=" + url};
     report("Creating linked content map file in module folder...", "\n", "\n");
@@ -354,7 +458,8 @@ bool PrepareChapter::processContent()
     ok &= transformer.transform(m + "/tag-filename_map.xml", x + "/linked_content_map.xsl",
                                 m + "/linked_content_map.xml", XsltTransformer::kNoJar, parameters, resolver);
 
-    kelFileUtils::removeFolder(m + "/json");
+    if (!removeGenerated(m + "/json"))
+        return finishContent(false);
     kelFileUtils::makePath(m + "/json");
     report("Cleaning module json dir...", "\n", "\n");
 
@@ -375,7 +480,7 @@ bool PrepareChapter::processContent()
     ok &= transformer.transform(chapterXml, x + "/chapter_to_questionsHTML_answer_key.xsl", answerKey, jar, {});
 
     if (!sceneBased)
-        return finish(ok, "Chapter content processing");
+        return finishContent(ok);
 
     report("Creating chapter heading map in module folder...", "\n", "\n");
     parameters << "sectioncount=" + QString::number(instructions.getSectionCount());
@@ -419,7 +524,7 @@ bool PrepareChapter::processContent()
     if (scenes == SceneList::NotWritten)
         write("\tERROR: Unable to write file: " + m.toQString() + "/scene_list.xml (" + reason.toQString() + ")\n");
     ok &= scenes != SceneList::NotWritten;
-    return finish(ok, "Chapter content processing");
+    return finishContent(ok);
 }
 
 } // namespace nuvelo

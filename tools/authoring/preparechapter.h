@@ -8,7 +8,9 @@
 // Before the pipeline removes or writes anything it reads and checks every
 // input it will use: chapter.xml must be well-formed (a parse error names the
 // file, line and column), every source of every split it will make must read
-// cleanly (InstructionsSplitter::readSources), and the sheets and jars of the
+// cleanly (InstructionsSplitter::readSources), every section's scenes.xml
+// of a scene-based chapter must be well-formed (file, line and column named),
+// and the sheets and jars of the
 // feature set must be there. Any failure there ends the run with false and
 // the module untouched. Once under way the pipeline goes on after a failed
 // step, so an author sees every problem of one run, but the run then answers
@@ -55,6 +57,14 @@ public:
     kelString moduleName() const;
     kelString commonFolder() const;
     QString moduleUrl() const;
+
+    // The file a run of processContent leaves in the module from the moment
+    // it starts to remove or write until its end: one that is there says an
+    // earlier run was killed half-way. The next run says so, and so does the
+    // program when it loads the module's lab (installAuthoringTools).
+    static kelString unfinishedMarker(const kelString& modulePath);
+    // What to say of a module that holds the marker, or empty.
+    static QString unfinishedRunWarning(const kelString& modulePath);
 
     // The content file helpers, also reached by the content actions. The two
     // copies answer with what the folder copy did (copyDir's answer is its
@@ -105,8 +115,15 @@ private:
     // Ends a run: what + " finished." or what + " failed.".
     bool finish(bool ok, const QString& what);
     bool abort(const QString& message);
+    // The end of processContent: the marker removed, then finish.
+    bool finishContent(bool ok);
     bool checkInputs(bool structured, bool sceneBased);
     bool requireFile(const kelString& path);
+    // Removes a generated folder; false (said with its name and the reason)
+    // when it is still there.
+    bool removeGenerated(const kelString& folder);
+    // The section folders of the scene list under prefix (a folder and "/").
+    static kelStringVector sectionFolders(const kelString& prefix);
     bool copyCommon(const kelString& source, const kelString& destination, const kelString& include,
                     const kelString& exclude = kelString(), bool recurse = false);
 

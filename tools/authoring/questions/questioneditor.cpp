@@ -4,6 +4,8 @@
 #include "tools/authoring/questions/questionxml.h"
 
 #include "toolkit/base/alert.h"
+#include "toolkit/events/broadcaster.h"
+#include "toolkit/events/listener.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmldocument.h"
 
@@ -63,8 +65,30 @@ kelXMLElementVector childrenNamed(const kelXMLElement* parent, const char* tag)
 
 } // namespace
 
+class QuestionEditor::EndWatch : public Listener
+{
+public:
+    explicit EndWatch(QuestionEditor* editor) : mEditor(editor)
+    {
+        listenTo("AboutToQuit", Broadcaster::kAllModels);
+        listenTo("AboutToLoadExperiment", Broadcaster::kAllModels);
+    }
+
+    void handleEvent(kelEvent, Broadcaster*) override
+    {
+        if (mEditor->mPageName == "picker")
+            return;
+        // As Back: finished, and the picker shown where the page was.
+        mEditor->finishOpenPage();
+        mEditor->showPage("picker", mEditor->isVisible());
+    }
+
+private:
+    QuestionEditor* mEditor;
+};
+
 QuestionEditor::QuestionEditor(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), mEndWatch(std::make_unique<EndWatch>(this))
 {
     setSizeGripEnabled(false);
     auto addPage = [this](const QString& name, auto form) {
@@ -142,29 +166,41 @@ bool QuestionEditor::loadChapter(const kelString& modulePath)
 
 bool QuestionEditor::openChapterFile(const kelString& modulePath)
 {
+    // A chapter that cannot be edited: said, and nothing shown.
+    const auto refuse = [this](const QString& title, const QString& text) {
+        QMessageBox::warning(parentWidget(), title, text);
+        hide();
+        return false;
+    };
+    const QString loadFailure = "Unable to load the chapter.xml file for this chapter.";
     kelString module = modulePath;
     if (module.endsWith('/'))
         module.chop(1);
     mModulePath = module;
     mChapterPath = module + "/instructions_source/chapter.xml";
-    if (!QFileInfo::exists(mChapterPath.toQString())) {
-        QMessageBox::warning(parentWidget(), "Missing chapter.xml file", "The chapter.xml file could not be located for this chapter");
-        hide();
-        return false;
-    }
+    if (!QFileInfo::exists(mChapterPath.toQString()))
+        return refuse("Missing chapter.xml file", "The chapter.xml file could not be located for this chapter");
     const QString name = module.toQString().section('/', -1);
     page("picker")->findChild<QLabel*>("questionGroupsLabel")
         ->setText(QString("Question Groups For Chapter: %1").arg(name));
 
     {
-        QFile file(mChapterPath.toQString());
-        mChapterText = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        kelXMLDocument document;
-        if (!document.load(mChapterPath, false) || !document.getRootElement()) {
-            QMessageBox::warning(parentWidget(), "XML loading failure", "Unable to load the chapter.xml file for this chapter.");
-            hide();
-            return false;
+        // Read by the encoding it declares, as the chapter preparation reads
+        // it; the tree holds the text as UTF-8, as every other element does.
+        QString error;
+        // A file that cannot be opened is a load failure, not an encoding's.
+        if (!QFile(mChapterPath.toQString()).open(QIODevice::ReadOnly))
+            return refuse("XML loading failure", loadFailure);
+        if (!mChapterFile.read(mChapterPath.toQString(), error) || !mChapterFile.writesBack()) {
+            if (error.isEmpty())
+                error = QString("%1 is written in %2, which this editor cannot write back unchanged.")
+                            .arg(mChapterPath.toQString(), mChapterFile.encodingName());
+            return refuse("Unsupported encoding", error + "\nThe chapter is not opened for editing.");
         }
+        mChapterText = mChapterFile.text();
+        kelXMLDocument document;
+        if (!mChapterFile.parseElements(document))
+            return refuse("XML loading failure", loadFailure);
         mRoot.reset(document.getRootElement()->clone());
     }
 
@@ -174,11 +210,8 @@ bool QuestionEditor::openChapterFile(const kelString& modulePath)
     mQuestionGroup.clear();
 
     kelXMLElement* questions = questionsElement(false);
-    if (!questions) {
-        QMessageBox::warning(parentWidget(), "Missing Element", "Missing <Questions> element in chapter.xml.");
-        hide();
-        return false;
-    }
+    if (!questions)
+        return refuse("Missing Element", "Missing <Questions> element in chapter.xml.");
     for (kelXMLElement* segment : childrenNamed(questions, "segment")) {
         for (kelXMLElement* group : childrenNamed(segment, "QuestionGroup")) {
             auto* groupItem = new QTreeWidgetItem(mTree, {childText(group, "Id")});
@@ -302,14 +335,23 @@ bool QuestionEditor::backupAndSave()
 {
     if (!mRoot || !QFileInfo::exists(mChapterPath.toQString()))
         return false;
-    const QByteArray text = chapterText();
+    const QString text = chapterText();
+    // Written in the encoding the chapter declares, or not at all.
+    QByteArray bytes;
+    QString missing;
+    if (!mChapterFile.encode(text, bytes, missing)) {
+        QMessageBox::critical(this, "Save Failed",
+                              QString("Unable to save %1: it is written in %2, which has no \"%3\".")
+                                  .arg(mChapterPath.toQString(), mChapterFile.encodingName(), missing));
+        return false;
+    }
     kelString reason;
-    if (!kelTextFile::saveFileKeepingBackup(mChapterPath, text, ".bak", &reason)) {
+    if (!kelTextFile::saveFileKeepingBackup(mChapterPath, bytes, ".bak", &reason)) {
         QMessageBox::critical(this, "Save Failed",
                               "Unable to save " + mChapterPath.toQString() + ": " + reason.toQString());
         return false;
     }
-    mChapterText = QString::fromUtf8(text);
+    mChapterText = text;
     return true;
 }
 
@@ -318,7 +360,7 @@ bool QuestionEditor::backupAndSave()
 // of texts: so the file's text as read is kept, with only its Questions
 // element written anew in place. When that element cannot be found in the
 // text (a file the stream reader does not take), the root is written whole.
-QByteArray QuestionEditor::chapterText() const
+QString QuestionEditor::chapterText() const
 {
     const kelXMLElement* questions = mRoot->getChild("Questions");
     QXmlStreamReader reader(mChapterText);
@@ -341,8 +383,13 @@ QByteArray QuestionEditor::chapterText() const
     const bool found = questions && !reader.hasError() && start >= 0 && end > start
                        && mChapterText.midRef(int(start)).startsWith(QLatin1String("<Questions"))
                        && mChapterText.midRef(int(end) - 1, 1) == QLatin1String(">");
-    if (!found)
-        return mRoot->toXMLString();
+    if (!found) {
+        // Written whole: a declaration keeps naming the encoding it is written in.
+        const QString root = QString::fromUtf8(mRoot->toXMLString());
+        return mChapterFile.isUtf8()
+                   ? root
+                   : QString("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(mChapterFile.encodingName()) + root;
+    }
     kelStringVector chunks;
     questions->getXMLLines(nullptr, 1, &chunks, false);
     QByteArray written;
@@ -353,7 +400,7 @@ QByteArray QuestionEditor::chapterText() const
         written.remove(0, 1);
     if (written.endsWith('\n'))
         written.chop(1);
-    return mChapterText.left(int(start)).toUtf8() + written + mChapterText.mid(int(end)).toUtf8();
+    return mChapterText.left(int(start)) + QString::fromUtf8(written) + mChapterText.mid(int(end));
 }
 
 // ---------------------------------------------------------------- group commands
@@ -547,7 +594,7 @@ void QuestionEditor::onAddQuestionButton()
         return;
     }
     bool ok = false;
-    const QString type = QInputDialog::getItem(this, "QInputDialog::getItem()", "New Question Type:",
+    const QString type = QInputDialog::getItem(this, "New Question", "New Question Type:",
                                                kQuestionTypes, 0, false, &ok);
     if (!ok || type.isEmpty())
         return;
@@ -555,7 +602,9 @@ void QuestionEditor::onAddQuestionButton()
     std::unique_ptr<kelXMLElement> copy;
     {
         kelXMLDocument document;
-        if (!document.load(templateFile, false) || !document.getRootElement()) {
+        AuthorXml file;
+        QString error;
+        if (!file.read(templateFile.toQString(), error) || !file.parseElements(document)) {
             QMessageBox::critical(this, "Error Loading Template",
                       QString("Unable to load template file %1.  Cannot create question.").arg(templateFile.toQString()));
             return;
@@ -829,6 +878,21 @@ void QuestionEditor::onBackButton()
     showPage("picker");
 }
 
+void QuestionEditor::onSaveQuestionButton()
+{
+    if (!mCurrentQuestion)
+        return;
+    applyPage();
+    // A save that fails has said so; the edit stays, still to be asked about.
+    if (!backupAndSave())
+        return;
+    // Saved: what Discard goes back to from here on.
+    mQuestionBackup.reset(mCurrentQuestion->clone());
+    mChanges = false;
+    if (mCurrentQuestionItem)
+        mCurrentQuestionItem->setText(0, childText(mCurrentQuestion, "Text"));
+}
+
 bool QuestionEditor::askSaveChanges()
 {
     bool saved = false;
@@ -987,6 +1051,8 @@ void QuestionEditor::connectPageSignals()
                  &Self::onEssayCategoryComboHighlighted);
     boxes(essay, {"categoryDescriptionPlainTextEdit"});
     lines(essay, {"categoryPointsLineEdit"});
+    c << connect(essay->findChild<QPushButton*>("saveQuestionButton"), &QPushButton::clicked, this,
+                 &Self::onSaveQuestionButton);
     mSignalsConnected = true;
 }
 

@@ -11,7 +11,14 @@
 // first keeps the previous file as chapter.xml.bak; both go through the
 // checked atomic writer, so a failed write (a full disk included) leaves
 // chapter.xml as it was and says which file failed and why in a critical box.
-// Escape on a question page takes the path of closing: apply, then ask.
+// The chapter is read and written in the encoding it declares (AuthorXml): an
+// ISO-8859-1 chapter stays ISO-8859-1, byte for byte outside the edit; one
+// whose encoding the editor cannot write back unchanged is not opened (a box
+// names the file and the encoding), and an edit holding a character its
+// encoding lacks is not saved (the box names the character).
+// Escape on a question page takes the path of closing: apply, then ask; so
+// do the program's quit (File > Exit, the main window's close: the
+// "AboutToQuit" broadcast) and a lab change ("AboutToLoadExperiment").
 // Opening a question takes a deep copy of it; Discard puts that copy back,
 // which undoes every edit and list command made on the page. The fields of a
 // list's entry (a choice, a rubric category) are written back into the
@@ -27,6 +34,8 @@
 // Main thread only. Made once by the main window and kept; loadChapter
 // re-reads the file on every opening.
 #pragma once
+
+#include "tools/authoring/authorxml.h"
 
 #include "toolkit/text/kelstring.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -97,6 +106,9 @@ public Q_SLOTS:
     void onBrowseStemImageButton();
     void onUserAnswerDataholderCheckboxStateChanged(int state);
     void onBackButton();
+    // The essay page's "Save Question": applies and saves the open question
+    // and stays on its page.
+    void onSaveQuestionButton();
     void onChangesMade();
     void onChangesMade(QString text);
     void onChangesMade(int value);
@@ -136,7 +148,8 @@ private:
     };
 
     bool openChapterFile(const kelString& modulePath);
-    QByteArray chapterText() const;
+    // The whole text to save: the file's text with Questions written anew.
+    QString chapterText() const;
     // Applies the open question page and asks whether to save it, as Back
     // does; closing the dialog and Escape both come here.
     void finishOpenPage();
@@ -206,7 +219,8 @@ private:
 
     kelString mModulePath;
     kelString mChapterPath;
-    QString mChapterText; // the file as last read or saved
+    AuthorXml mChapterFile; // how the chapter is encoded
+    QString mChapterText;   // the file as last read or saved
     std::unique_ptr<kelXMLElement> mRoot;
     std::map<QString, QWidget*> mPages;
     QTreeWidget* mTree = nullptr;
@@ -226,6 +240,10 @@ private:
     kelString mCorrectAnswer;
     kelString mCategoryLabel;
     QVector<QMetaObject::Connection> mPageConnections;
+    // Finishes the open page (apply, then ask) before the program quits or
+    // loads another lab: neither closes this dialog first.
+    class EndWatch;
+    std::unique_ptr<EndWatch> mEndWatch;
 };
 
 } // namespace nuvelo

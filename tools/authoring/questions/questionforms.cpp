@@ -289,7 +289,7 @@ const Form& essayForm()
             {Kind::Plain, "feedbackTextEdit", "predictionFeedbackGroupBox", 30, 40, 571, 31, "Foobar",
              TextBox | Disabled},
             {Kind::Push, "feedbackHelpButton", "predictionFeedbackGroupBox", 610, 40, 21, 21, "?", 0},
-            {Kind::Group, "groupBox", "", 30, 340, 651, 171, "GroupBox", 0},
+            {Kind::Group, "groupBox", "", 30, 340, 651, 171, "Rubric", 0},
             {Kind::Combo, "categoryCombo", "groupBox", 90, 30, 211, 31, "", 0},
             {Kind::Label, "categoryLabel", "groupBox", 20, 30, 71, 31, "Category:", 0},
             {Kind::Plain, "categoryDescriptionPlainTextEdit", "groupBox", 20, 100, 601, 51, "Foo Bar", 0},
@@ -307,7 +307,7 @@ const Form& essayForm()
 
 const Form& statXmlForm()
 {
-    static const Form form{"CorrectAnswerStatXmlDialog", "Dialog", 402, 373, false,
+    static const Form form{"CorrectAnswerStatXmlDialog", "Correct Answer Stat", 402, 373, false,
                            {
                                {Kind::Buttons, "buttonBox", "", 30, 330, 341, 32, "", 0},
                                {Kind::Rich, "textEdit", "", 15, 40, 371, 276, "", 0},

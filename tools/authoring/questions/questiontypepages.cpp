@@ -691,9 +691,13 @@ bool QuestionEditor::addCategory()
 {
     kelXMLElement* essay = mCurrentQuestion ? mCurrentQuestion->getChild("Essay") : nullptr;
     auto* combo = pageWidget<QComboBox>("essay", "categoryCombo");
+    // The proposed label is one the list does not hold yet.
+    QString proposed = "New Category";
+    for (int n = 2; combo && entryIndex(combo, proposed) >= 0; ++n)
+        proposed = QString("New Category %1").arg(n);
     bool ok = false;
     const QString label = QInputDialog::getText(this, "Add New Category", "Category Label:", QLineEdit::Normal,
-                                                "New Choice", &ok);
+                                                proposed, &ok);
     // Categories are known by label, so a second one of the same label is refused.
     if (!essay || !ok || label.isEmpty() || entryIndex(combo, label) >= 0)
         return false;
@@ -757,7 +761,9 @@ bool QuestionEditor::renameCategory()
     const QString label = QInputDialog::getText(
         this, "Rename Category", QString("Please enter the new name for category '%1'?").arg(toUi(mCategoryLabel)),
         QLineEdit::Normal, toUi(mCategoryLabel), &ok);
-    if (!ok)
+    // Categories are known by label: an empty one or one another category has is refused.
+    const int holder = ok ? entryIndex(combo, label) : -1;
+    if (!ok || label.isEmpty() || (holder >= 0 && holder != index))
         return false;
     setPlain(ensureChild(category, "Label"), label);
     combo->setItemText(index, label);
