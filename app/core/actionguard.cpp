@@ -1,6 +1,7 @@
 #include "app/core/actionguard.h"
 
 #include "toolkit/base/kelkindtable.h"
+#include "toolkit/base/refusallog.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/zipfiles.h"
 
@@ -305,22 +306,7 @@ bool ActionGuard::maySetSecurityKey(Action::Origin origin)
 
 void ActionGuard::logRefusal(const kelString& text)
 {
-    // How often each line was asked for. The lines are few (names of the
-    // vocabulary, paths a page tried); past a bound the counts start again
-    // rather than grow without end.
-    static std::map<kelString, long> counts;
-    if (counts.size() > 4096)
-        counts.clear();
-    const long seen = ++counts[text];
-    if (seen <= kFullRefusals) {
-        qWarning("%s", text.constData());
-        return;
-    }
-    long power = 10;
-    while (power < seen)
-        power *= 10;
-    if (seen == power)
-        qWarning("%s (refused %ld times; repeats are counted)", text.constData(), seen);
+    RefusalLog::write(text);
 }
 
 } // namespace nuvelo

@@ -9,11 +9,8 @@
 // refuses() before it hands an action to any performer: a refused action is
 // not performed, gives 1 and logs one line saying so.
 //
-// Refusal lines go to qWarning, the log of the whole program (standard
-// error; standard output carries the command-line tools' answers). The same
-// line is written at most kFullRefusals times in full; after that its
-// repeats are counted and a count is written at each power of ten, so a page
-// asking in a loop cannot flood the log.
+// Refusal lines go to the program's one bounded refusal log
+// (toolkit/base/refusallog.h).
 //
 // The folders a path from content may reach are ContentFolders' rules
 // (app/core/contentfolders.h).
@@ -26,6 +23,7 @@
 #pragma once
 
 #include "app/core/action.h"
+#include "toolkit/base/refusallog.h"
 #include "toolkit/text/kelstring.h"
 
 namespace nuvelo {
@@ -53,7 +51,7 @@ public:
     // Logs one line for a refused action or path through qWarning, the
     // log of the whole program, within the repeat bound above.
     static void logRefusal(const kelString& text);
-    static constexpr int kFullRefusals = 10;
+    static constexpr int kFullRefusals = RefusalLog::kFullLines;
 };
 
 } // namespace nuvelo

@@ -10,6 +10,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/top/experimentloader.h"
 #include "app/web/modulearchive.h"
+#include "tests/support/alert_capture.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
 
@@ -157,6 +158,50 @@ TEST(DownloadedModuleOrigin, EveryActionPlaceOfADownloadedModuleIsRefused)
     // One line for each refused place (the rate bound is not reached here).
     EXPECT_EQ(loggedLines().filter("from a downloaded module").size(), int(places.size()))
         << loggedLines().join("\n").toStdString();
+}
+
+// A module whose experiment list names a folder outside it ("../../x") is
+// not loaded: the list's name is checked as a named experiment is, and the
+// alert names the list. The running lab stays.
+TEST(DownloadedModuleOrigin, AnExperimentListNamingAFolderOutsideTheModuleIsRefused)
+{
+    ModuleBase base;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString module = work.path() + "/src/reacher";
+    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs/demo_lab"), kelString::fromQString(module),
+                                         true));
+    // The folder the name would reach holds a lab of its own.
+    const kelString labs = app->getDownloadDir() + "/labs";
+    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs/demo_lab/Section_0"),
+                                         app->getDownloadDir() + "/x", true));
+    QFile list(module + "/exps.xml");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("<Exps><Exp>../../x</Exp></Exps>");
+    list.close();
+    const QString archive = work.path() + "/reacher.zip";
+    ASSERT_TRUE(JlCompress::compressDir(archive, work.path() + "/src", true));
+    ASSERT_TRUE(QDir().mkpath(labs.toQString()));
+    const auto installed =
+        nuvelo::ModuleArchive::install(kelString::fromQString(archive), labs, "reacher", "version.xml");
+    ASSERT_EQ(installed.result, nuvelo::ModuleArchive::Result::Installed) << installed.message.constData();
+
+    AlertCapture alerts;
+    {
+        nuvelo::ExperimentLoader loader;
+        EXPECT_FALSE(loader.load(labs + "/reacher", kelString(), false));
+    }
+    const kelString listPath = labs + "/reacher/exps.xml";
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].second, "Unable to load lab " + labs + "/reacher: its experiment list " + listPath +
+                                           " names the experiment \"../../x\", which is not a folder of the lab.");
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_NE(app->getCurrentExperiment(), kelString("../../x"));
 }
 
 } // namespace
