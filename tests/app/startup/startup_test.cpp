@@ -3,10 +3,10 @@
 
 #include "app/actions/actionmanager.h"
 #include "tests/support/alert_capture.h"
+#include "tests/toolkit/data/datatestsupport.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
-#include "toolkit/io/keltextfile.h"
 
 #include <QFile>
 #include <QImage>
@@ -141,12 +141,7 @@ TEST(Startup, DISABLED_StartOnce)
         nuvelo::ActionManager::instance()->performAction(
             "action=setapplicationsetting*setting=academic.year*value=x", nullptr, false,
             nuvelo::Action::Origin::Page);
-        ASSERT_TRUE(kelProperty::setApplicationSetting("lab.marker", "PLACE"));
-        kelString stored = kelDataHolder::dataHoldersToXML(kelDataHolder::kAppSettingsGroup, kelString());
-        stored.replace("lab.marker", "academic.year");
-        stored.replace("PLACE", "../../moved");
-        ASSERT_TRUE(kelTextFile::writeTextFile(kelProperty::getAppSettingsPath(), stored, false,
-                                               kelProperty::getAppSettingsKey(), kelString()));
+        ASSERT_TRUE(leaveStoredSetting("academic.year", "../../moved"));
     }
     std::printf("year=%s\ndownload=%s\nsettings=%s\n", kelProperty::getProperty("academic.year").constData(),
                 app.getDownloadDir().constData(), kelProperty::getAppSettingsPath().constData());

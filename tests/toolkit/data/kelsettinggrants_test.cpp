@@ -143,12 +143,7 @@ TEST_F(SettingGrantsTest, AStoredFolderNameThatIsNoPlainNameGivesWayToTheInstall
     // The installation names a year; an earlier run left another value in
     // the user's settings file, as the file's own load takes it.
     kelProperty::setProperty("academic.year", "2024");
-    ASSERT_TRUE(kelProperty::setApplicationSetting("lab.marker", "PLACE"));
-    kelString stored = kelDataHolder::dataHoldersToXML(kelDataHolder::kAppSettingsGroup, kelString());
-    stored.replace("lab.marker", "academic.year");
-    stored.replace("PLACE", "../../moved");
-    ASSERT_TRUE(kelTextFile::writeTextFile(kelProperty::getAppSettingsPath(), stored, false,
-                                           kelProperty::getAppSettingsKey(), kelString()));
+    ASSERT_TRUE(leaveStoredSetting("academic.year", "../../moved"));
     kelDataHolder::deleteGroup(kelDataHolder::kAppSettingsGroup);
     ASSERT_TRUE(kelProperty::loadAppSettings());
     ASSERT_EQ(kelProperty::getProperty("academic.year"), "../../moved");
