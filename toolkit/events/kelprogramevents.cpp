@@ -33,10 +33,17 @@ const std::vector<const char*>& names()
 
 bool isProgramEvent(const kelString& eventText)
 {
+    // Lower-cased once: a model's monitor rule asks on every broadcast.
+    static const std::vector<kelString> lowered = [] {
+        std::vector<kelString> out;
+        for (const char* event : names())
+            out.push_back(kelString(event).toLower());
+        return out;
+    }();
     const int arguments = eventText.indexOf(kelString("::"));
     const kelString name = (arguments < 0 ? eventText : eventText.left(arguments)).trimmed().toLower();
-    for (const char* event : names())
-        if (name == kelString(event).toLower())
+    for (const kelString& event : lowered)
+        if (name == event)
             return true;
     return false;
 }
