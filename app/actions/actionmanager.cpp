@@ -2,7 +2,7 @@
 
 #include "app/core/labsession.h"
 #include "app/core/actionguard.h"
-#include "app/core/boundedlog.h"
+#include "toolkit/base/boundedlog.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
 #include "app/actions/applicationactionperformer.h"

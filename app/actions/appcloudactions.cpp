@@ -6,7 +6,7 @@
 
 #include "app/core/action.h"
 #include "app/core/actionguard.h"
-#include "app/core/boundedlog.h"
+#include "toolkit/base/boundedlog.h"
 #include "app/actions/appactionsupport.h"
 #include "app/core/contentfolders.h"
 #include "app/web/cloudtransfer.h"

@@ -20,6 +20,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/events/kelprogramevents.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/text/numberformat.h"
 #include "toolkit/views/kelprompts.h"
@@ -97,12 +98,6 @@ private:
     float increment_ = 1.0f;
     int figures_ = 0;
 };
-
-// An experiment is one child folder of its module.
-bool isValidExperimentName(const kelString& name)
-{
-    return name.indexOf('/') < 0 && name.indexOf('\\') < 0 && name.indexOf("..") < 0;
-}
 
 } // namespace
 
@@ -394,10 +389,14 @@ int ApplicationActionPerformer::setValue(Action& action)
         ActionGuard::logRefusal("Refused to set \"" + key + "\" to a macro from outside content.");
         return 1;
     }
+    // Outside content sets only the settings granted to it; a folder's name
+    // is a plain name for everyone. The store refuses the rest with a line.
+    if ((setting || property) && kelProperty::refusesWrite(key, value, outside))
+        return 1;
     if (setting) {
         kelProperty::setApplicationSetting(key, value, outside);
     } else if (property) {
-        kelProperty::setProperty(key, value);
+        kelProperty::setProperty(key, value, outside);
         if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, kelDataHolder::kPropertiesGroup))
             holder->setOutsideText(outside);
     } else if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, action.getParam("group"), true)) {
@@ -528,6 +527,15 @@ int ApplicationActionPerformer::killActiveScript(Action& action)
 int ApplicationActionPerformer::broadcastMessage(Action& action)
 {
     const kelString eventId = action.getParam("eventid");
+    // Listeners trust the program's own events (a setting changed, a lab
+    // about to load, the program about to quit): outside content does not
+    // raise them.
+    if (ActionGuard::isOutsideOrigin(action.getOrigin()) && kelProgramEvents::isProgramEvent(eventId)) {
+        ActionGuard::logRefusal("Refused to broadcast \"" + eventId + "\" for " +
+                                (action.getOrigin() == Action::Origin::Page ? "a page" : "a downloaded module") +
+                                ": only the program raises its own events.");
+        return 1;
+    }
     kelEvent::ArgumentMap arguments;
     for (const kelString& key : action.getParamKeys()) {
         if (key != "eventid")

@@ -73,25 +73,17 @@ kelString cleaned(const kelString& path)
     return kelString::fromQString(QDir::cleanPath(path.toQString()));
 }
 
-// A path that content names may only be written inside the running lab or
-// the downloaded content; a page or a downloaded module writes only into its
-// user's files folder (ContentFolders), never into a lab. The cleaned path;
-// "" when it is refused, after the line that says so (`what` names the file).
+// A model or run file is written where the action's origin may save a lab's
+// files (ContentFolders, Use::LabWrite: the running lab or the download
+// folder for installed content, the user's files folder for a page or a
+// downloaded module). The cleaned path; "" when it is refused, after the
+// line that says so (`what` names the file).
 kelString writablePlace(const kelString& path, const Action& action, const char* parameter, const char* what)
 {
-    const kelStringVector folders = ActionGuard::isOutsideOrigin(action.getOrigin())
-                                        ? ContentFolders::rootsFor(Use::Write, action.getOrigin())
-                                        : kelStringVector{NuveloApp::currentModulePath(),
-                                                          ContentFolders::downloadFolder()};
-    const kelString place = ActionGuard::isOutsideOrigin(action.getOrigin())
-                                ? ContentFolders::allowedPath(action, path, Use::Write)
-                                : ContentFolders::confinedPath(path, folders);
-    if (place.isEmpty()) {
-        if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
-            ContentFolders::logRefusedPath(action, "\"" + path + "\"", Use::Write);
-        reportFileFailure(action, parameter, what, Use::Write, cleaned(path), outsideReason(folders, Use::Write),
-                          true);
-    }
+    const kelString place = ContentFolders::allowedPath(action, path, Use::LabWrite);
+    if (place.isEmpty())
+        reportFileFailure(action, parameter, what, Use::Write, cleaned(path),
+                          outsideReason(ContentFolders::rootsFor(Use::LabWrite, action.getOrigin()), Use::Write), true);
     return place;
 }
 
@@ -167,9 +159,7 @@ int ModelActionPerformer::saveSimFile(Action& action)
     if (!savePath.isEmpty()) {
         // Named relative to the lab; a page's or a downloaded module's file
         // goes below its user's files folder instead.
-        const kelString folder = ActionGuard::isOutsideOrigin(action.getOrigin())
-                                     ? ContentFolders::userFilesFolder()
-                                     : NuveloApp::currentModulePath();
+        const kelString folder = ContentFolders::rootsFor(Use::LabWrite, action.getOrigin()).front();
         path = writablePlace(folder + "/" + savePath, action, "savepath", kSimulationDataFile);
         if (path.isEmpty())
             return 1;

@@ -3,10 +3,12 @@
 #include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/ui/access/accessmenucontroller.h"
+#include "app/core/contentfolders.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/floatingwindow.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/graph/kelfunctionrenderer.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/kelviewable.h"
@@ -192,11 +194,21 @@ kelStringVector UIActionPerformer::actionNames() const
     return actionTable().names();
 }
 
+// A listing shows only a folder the action's origin may read; a menu made
+// here keeps the action's origin for what its entries do. A dirpath that
+// names nothing is no listing, but outside content is refused it all the
+// same, so it learns nothing of what exists beyond its folders.
 int UIActionPerformer::accessMenu(Action& action)
 {
+    kelString folder = action.getParam("dirpath");
+    if (!folder.isEmpty() && (kelFileUtils::fileExists(folder) || isOutsideOrigin(action.getOrigin()))) {
+        folder = ContentFolders::allowedFolderToList(action, folder);
+        if (folder.isEmpty())
+            return 1;
+    }
     AccessMenuController::showFromAction(action.getParam("menu"), action.getParam("selecteditem"),
-                                         action.getParam("menudef"), action.getParam("dirpath"),
-                                         action.getParam("dirsonly").toBool());
+                                         action.getParam("menudef"), folder,
+                                         action.getParam("dirsonly").toBool(), action.getOrigin());
     return 0;
 }
 

@@ -94,13 +94,9 @@ kelString downloadFolder()
 
 kelString writablePath(const Action& action, const kelString& path)
 {
-    if (ActionGuard::isOutsideOrigin(action.getOrigin()))
-        return ContentFolders::allowedPath(action, path, ContentFolders::Use::Write);
-    const kelString folder = downloadFolder();
-    const kelString place = ContentFolders::confinedPath(path, kelStringVector{folder}, folder);
-    if (place.isEmpty())
-        ContentFolders::logRefusedPath(action, "\"" + path + "\"", ContentFolders::Use::Write);
-    return place;
+    // A relative name is taken from the folder the origin saves into.
+    const kelStringVector folders = ContentFolders::rootsFor(ContentFolders::Use::Export, action.getOrigin());
+    return ContentFolders::allowedPath(action, path, ContentFolders::Use::Export, folders.front());
 }
 
 int printHtmlView(HtmlView& view, const Action& action, const kelString& pdfPath, const kelString& margins)

@@ -55,11 +55,11 @@ T* viewNamed(const Action& action, const char* key, const char* typeName)
 // The user's download folder, as the application object publishes it.
 kelString downloadFolder();
 
-// The cleaned path where the action may write a file it names: inside the
-// download folder (a relative one taken from there), or for a page's or a
-// downloaded module's action inside its user's files folder
-// (ContentFolders::confinedPath); "" otherwise, and for an empty path or an
-// unset folder.
+// The cleaned path where the action may write a file it names for the user:
+// inside the folder its origin saves into (ContentFolders, Use::Export: the
+// download folder for the program's own content, the user's files folder
+// for a page or a downloaded module), a relative one taken from there; ""
+// otherwise, and for an empty path or an unset folder.
 kelString writablePath(const Action& action, const kelString& path);
 
 // Prints an HTML view: to the PDF file when pdfPath is given (only where the

@@ -359,7 +359,8 @@ int UIActionPerformer::configureChart(Action& action)
 
 int UIActionPerformer::configureTable(Action& action)
 {
-    return Table::configureTableAction(action.getParam("table", true), action.getParam("config", true));
+    return Table::configureTableAction(action.getParam("table", true), action.getParam("config", true),
+                                       action.getOrigin());
 }
 
 int UIActionPerformer::exportData(Action& action)

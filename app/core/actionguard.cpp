@@ -1,7 +1,7 @@
 #include "app/core/actionguard.h"
 
-#include "app/core/boundedlog.h"
 #include "toolkit/base/kelkindtable.h"
+#include "toolkit/base/refusallog.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/zipfiles.h"
 
@@ -302,8 +302,7 @@ bool ActionGuard::maySetSecurityKey(Action::Origin origin)
 
 void ActionGuard::logRefusal(const kelString& text)
 {
-    static BoundedLog refusals("refused");
-    refusals.write(text);
+    RefusalLog::write(text);
 }
 
 } // namespace nuvelo

@@ -11,7 +11,7 @@
 //
 // Refusal lines go to qWarning, the log of the whole program (standard
 // error; standard output carries the command-line tools' answers), through
-// a log of refusals only (app/core/boundedlog.h): the same line is written
+// a log of refusals only (toolkit/base/refusallog.h): the same line is written
 // at most kFullRefusals times in full; after that its repeats are counted
 // and a count is written at each power of ten, so a page asking in a loop
 // cannot flood the log. An action that fails for another reason is no
@@ -28,7 +28,7 @@
 #pragma once
 
 #include "app/core/action.h"
-#include "app/core/boundedlog.h"
+#include "toolkit/base/refusallog.h"
 #include "toolkit/text/kelstring.h"
 
 namespace nuvelo {
@@ -56,7 +56,7 @@ public:
     // Logs one line for a refused action or path through qWarning, the
     // log of the whole program, within the repeat bound above.
     static void logRefusal(const kelString& text);
-    static constexpr int kFullRefusals = int(BoundedLog::kFullLines);
+    static constexpr int kFullRefusals = RefusalLog::kFullLines;
 };
 
 } // namespace nuvelo

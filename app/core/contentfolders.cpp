@@ -36,7 +36,11 @@ kelString cleaned(const kelString& path, const kelString& relativeTo)
     if (text.isEmpty())
         return kelString();
     QString full = text.toQString();
-    if (QDir::isRelativePath(full))
+    // Qt reads a leading ":" as its resources; here it is a file name like
+    // any other, taken from the folder a relative name is taken from.
+    if (full.startsWith(':'))
+        full = (relativeTo.isEmpty() ? QDir::currentPath() : relativeTo.toQString()) + "/" + full;
+    else if (QDir::isRelativePath(full))
         full = relativeTo.isEmpty() ? QFileInfo(full).absoluteFilePath()
                                     : relativeTo.toQString() + "/" + full;
     return kelString::fromQString(QDir::cleanPath(full));
@@ -125,7 +129,7 @@ kelStringVector rootsFor(Use use, Action::Origin origin)
 {
     const Roots given = roots();
     if (ActionGuard::isOutsideOrigin(origin)) {
-        if (use == Use::Write)
+        if (use != Use::Read && use != Use::LabRead)
             return {given.user};
         kelStringVector folders = {given.user, given.module};
         for (const kelString& labs : {given.download.isEmpty() ? kelString() : kelString(given.download + "/labs"),
@@ -136,6 +140,13 @@ kelStringVector rootsFor(Use use, Action::Origin origin)
             folders.push_back(given.base + "/labs/common");
         return folders;
     }
+    const kelString labs = given.base.isEmpty() ? kelString() : kelString(given.base + "/labs");
+    if (use == Use::LabRead)
+        return {given.module, labs};
+    if (use == Use::LabWrite)
+        return {given.module, given.download};
+    if (use == Use::Export)
+        return {given.download};
     kelStringVector folders = {given.download, given.temp};
     if (use == Use::Read) {
         folders.push_back(given.module);
@@ -202,8 +213,9 @@ kelString confinedPath(const kelString& path, Use use, Action::Origin origin, co
 
 void logRefusedPath(const Action& action, const kelString& shown, Use use)
 {
+    const bool writes = use != Use::Read && use != Use::LabRead;
     const kelString reason = "refused the path " + shown + ": it lies outside the folders actions may " +
-                             (use == Use::Write ? "change." : "read.");
+                             (writes ? "change." : "read.");
     ActionGuard::logRefusal(action.getParam("action") + ": " + reason);
     // On the console already; the action log and the command line get it too.
     action.failShown(kelString(), reason);
@@ -215,6 +227,23 @@ kelString allowedPath(const Action& action, const kelString& path, Use use, cons
     if (confined.isEmpty())
         logRefusedPath(action, "\"" + path + "\"", use);
     return confined;
+}
+
+kelString allowedFolderToList(const Action& action, const kelString& folder)
+{
+    // Not trimmed: a folder's name may end in white space.
+    const kelStringVector roots = rootsFor(Use::Read, action.getOrigin());
+    const QString given = folder.toQString();
+    const kelString candidate = kelString::fromQString(
+        QDir::cleanPath(QDir::isAbsolutePath(given) && !given.startsWith(':') ? given
+                                                                              : roots.front().toQString() + "/" + given));
+    if (!kelMacroHook::holdsMacro(folder) && candidate != "/" && !sameFolder(candidate, baseFolder())) {
+        for (const kelString& root : roots)
+            if (!root.isEmpty() && liesIn(candidate, root))
+                return candidate;
+    }
+    logRefusedPath(action, "\"" + folder + "\"", Use::Read);
+    return kelString();
 }
 
 } // namespace ContentFolders

@@ -19,13 +19,19 @@
 //   the user typed) writes and deletes inside the download or the temporary
 //   folder, and reads there, in the current module and in the base folder's
 //   labs.
+// - A lab's own files (Use::LabRead, LabWrite): installed content reads
+//   them in the current module and the labs folders (not the temporary or
+//   the download folder's other files), and saves its model and run files
+//   in the current module or the download folder. What it saves for the
+//   user (Use::Export) goes into the download folder.
 // - A page or a downloaded module writes only into its user's own files
 //   folder ("<download>/<user id>/files", as the page's "/textfile" service
 //   does; nowhere without a user), and reads only that folder, its module and
 //   the shared assets ("sharedassets" of either labs folder, the base
 //   folder's "labs/common"). So it never reaches the labs folder the running
 //   lab lives in, another user's folder, the credentials files, the
-//   installation's settings and proxy files or the temporary folder.
+//   installation's settings and proxy files or the temporary folder. Its
+//   lab files are its Read and Write folders.
 // A path is trimmed, a "file://" prefix dropped, made absolute and cleaned,
 // and links are followed before the test (kelFileUtils::isPathInFolder). An
 // empty path, the file-system root, one of the roots itself and the base
@@ -55,7 +61,10 @@ namespace nuvelo {
 
 namespace ContentFolders {
 
-enum class Use { Read, Write };
+// Read and Write: any file content names. LabRead: a file that is part of
+// a lab (a table's data file); LabWrite: a model or run file a lab saves;
+// Export: a file saved for the user (a view's picture, notes, a printout).
+enum class Use { Read, Write, LabRead, LabWrite, Export };
 
 struct Roots {
     kelString download;
@@ -117,6 +126,11 @@ void logRefusedPath(const Action& action, const kelString& shown, Use use);
 // when it is refused.
 kelString allowedPath(const Action& action, const kelString& path, Use use,
                       const kelString& relativeTo = kelString());
+// A folder to list for the action's origin: cleaned and absolute when it is
+// one of the readable roots of that origin or lies inside one, "" after the
+// line above when it is not (a listing may show a root itself; the
+// file-system root and the base folder never).
+kelString allowedFolderToList(const Action& action, const kelString& folder);
 
 } // namespace ContentFolders
 

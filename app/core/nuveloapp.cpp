@@ -5,6 +5,7 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/data/kelsettinggrants.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
@@ -278,7 +279,8 @@ void NuveloApp::readSettings()
 {
     const bool plinova = kelProperty::getBoolProperty("plinova.build");
     kelString folderName = plinova ? "Plinova" : "Nuvelo";
-    const kelString year = kelProperty::getProperty("academic.year");
+    // A year that is no plain name (a page once wrote "../..") moves nothing.
+    const kelString year = kelSettingGrants::folderName("academic.year");
     if (!year.isEmpty())
         folderName += " " + year;
 
@@ -484,7 +486,7 @@ void NuveloApp::showSplash(const kelString& message)
         if (!startup.isEmpty() && !isStartupLabLoaded())
             path = startup;
         if (path.isEmpty() || !kelFileUtils::fileExists(path))
-            path = baseDir_ + "/labs/" + kelProperty::getProperty("startup.lab") + "/images/splash.jpg";
+            path = baseDir_ + "/labs/" + kelSettingGrants::folderName("startup.lab") + "/images/splash.jpg";
         QPixmap image;
         if (image.load(path.toQString()))
             splash_ = new QSplashScreen(image);

@@ -246,6 +246,14 @@ bool ExperimentLoader::chooseExperiment(Run& run)
             exps.reset(kelXMLDocument::loadRootElement(listPath, &listError));
         if (exps)
             experiment = exps->getChildText("Exp");
+        // The list is the module's text: its name is checked as a named
+        // experiment is, so it cannot lead the load into another folder.
+        if (!isValidExperimentName(experiment)) {
+            kelTools::alert("Alert", "Unable to load lab " + path + ": its experiment list " + listPath +
+                                         " names the experiment \"" + experiment +
+                                         "\", which is not a folder of the lab.");
+            return false;
+        }
         for (const char* section : {"Section_0", "Section_1"}) {
             if (experiment.isEmpty() && kelFileUtils::isFolder(path + "/" + section))
                 experiment = section;

@@ -16,6 +16,7 @@
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/data/kelsettinggrants.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/text/numberformat.h"
@@ -37,9 +38,8 @@ namespace {
 
 kelString startupModuleName()
 {
-    return kelProperty::getStringProperty("startup.lab", kelString()).isEmpty()
-               ? kelString("plinova_startup")
-               : kelProperty::getStringProperty("startup.lab", kelString());
+    const kelString named = kelSettingGrants::folderName("startup.lab");
+    return named.isEmpty() ? kelString("plinova_startup") : named;
 }
 
 // The start-up lab the setting names has no copy in its folder.

@@ -18,15 +18,12 @@ namespace nuvelo {
 
 bool isValidModuleName(const kelString& name)
 {
-    if (name.isEmpty() || name == "." || name == "..")
-        return false;
-    for (char c : name) {
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                             (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
-        if (!allowed)
-            return false;
-    }
-    return true;
+    return kelFileUtils::isPlainName(name);
+}
+
+bool isValidExperimentName(const kelString& name)
+{
+    return name.indexOf('/') < 0 && name.indexOf('\\') < 0 && name.indexOf("..") < 0;
 }
 
 bool findLocalModuleVersion(const kelString& name, kelString* version, bool downloadFolder,

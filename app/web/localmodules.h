@@ -20,6 +20,9 @@
 namespace nuvelo {
 
 bool isValidModuleName(const kelString& name);
+// An experiment is one child folder of its module: no "/", "\\" or "..".
+// "" stands for the module's first experiment.
+bool isValidExperimentName(const kelString& name);
 
 // Looks for the module in the download folder's labs (downloadFolder set) or
 // the base folder's labs; *folder is the folder looked at, *version its

@@ -1,9 +1,9 @@
 #include "app/web/pageaccess.h"
 
-#include "app/core/actionguard.h"
 #include "app/web/student.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
+#include "toolkit/data/kelsettinggrants.h"
 
 namespace nuvelo {
 
@@ -21,7 +21,7 @@ bool reachesSettings(const kelString& group)
 
 bool isWritableSetting(const kelString& key)
 {
-    return !ActionGuard::isSecurityKey(key);
+    return kelSettingGrants::grantsOutside(key);
 }
 
 kelString notWritableText(const kelString& key)

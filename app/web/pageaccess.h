@@ -15,8 +15,8 @@ namespace nuvelo {
 
 namespace PageAccess {
 
-// Whether a page may set (or clear) this application setting: not one of
-// the security keys, which no outside content sets.
+// Whether a page may set (or clear) this application setting: one that
+// kelSettingGrants grants outside content.
 bool isWritableSetting(const kelString& key);
 // The refusal text for a setting a page may not write.
 kelString notWritableText(const kelString& key);

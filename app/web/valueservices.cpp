@@ -165,7 +165,7 @@ void applicationSettings(BridgeRequest& request)
         if (!pairedLists(request, "keys", names, values))
             return;
         for (size_t i = 0; i < names.size(); ++i) {
-            if (!PageAccess::isWritableSetting(names[i])) {
+            if (kelProperty::refusesWrite(names[i], unescapeCommas(values[i]), true)) {
                 request.error(400, PageAccess::notWritableText(names[i]));
                 return;
             }

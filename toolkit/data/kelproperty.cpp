@@ -3,6 +3,7 @@
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldataholderregistry.h"
 #include "toolkit/data/keldataholdersnapshot.h"
+#include "toolkit/data/kelsettinggrants.h"
 #include "toolkit/data/kelserverenvironment.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
@@ -145,16 +146,26 @@ void kelProperty::defineProperty(const kelString& name, const kelString& value)
     holder->setOutsideText(outsideTookPart());
 }
 
-void kelProperty::setProperty(const kelString& name, const kelString& value)
+bool kelProperty::refusesWrite(const kelString& name, const kelString& value, bool outsideText)
 {
+    if ((outsideText || outsideTookPart()) && kelSettingGrants::refusesOutside(name))
+        return true;
+    return kelSettingGrants::refusesFolderValue(name, value, "where it is set");
+}
+
+bool kelProperty::setProperty(const kelString& name, const kelString& value, bool outsideText)
+{
+    if (refusesWrite(name, value, outsideText))
+        return false;
     kelDataHolder* setting = registryKelproperty().find(name, kAppSettingsGroup);
     if (setting && !setting->getData().isEmpty()) {
         if (getBoolProperty("dev.mode"))
             kelTools::alert("Don't Do It!",
                             "You cannot set the value of a property that has a corresponding application setting.");
-        return;
+        return false;
     }
     defineProperty(name, value);
+    return true;
 }
 
 void kelProperty::loadProperties(kelXMLElement* element)
@@ -214,7 +225,7 @@ bool kelProperty::loadAppSettings()
 
 bool kelProperty::setApplicationSetting(const kelString& name, const kelString& value, bool outsideText)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || refusesWrite(name, value, outsideText))
         return false;
     storeSetting(name, value, outsideText);
     const kelString path = getAppSettingsPath();

@@ -47,8 +47,9 @@ public:
     static float getFloatProperty(const kelString& name);
 
     // Sets a module property, unless a non-empty setting of that name
-    // overrides it (refused; with an alert in "dev.mode").
-    static void setProperty(const kelString& name, const kelString& value);
+    // overrides it (refused; with an alert in "dev.mode") or the write is
+    // refused (refusesWrite). False when nothing was set.
+    static bool setProperty(const kelString& name, const kelString& value, bool outsideText = false);
     // A property for every child whose lower-cased tag contains "prop".
     static void loadProperties(kelXMLElement* element);
 
@@ -63,8 +64,16 @@ public:
     // with "Setting" and "Value". False when the name is empty or the file
     // could not be written (the setting is changed and announced anyway).
     // outsideText marks the value as a page's (kelDataHolder: outside text).
+    // A refused write (refusesWrite) changes and announces nothing.
     static bool setApplicationSetting(const kelString& name, const kelString& value,
                                       bool outsideText = false);
+    // True (after one logged line) when a write of the setting or property
+    // is refused: while outside text takes part (outsideText, or
+    // kelDataHolder::outsideTookPart) any setting kelSettingGrants does not
+    // grant outside content, and for a setting that names a folder any value
+    // but a plain name. The two writers above ask it first; a door asks it
+    // too when it answers for the refusal.
+    static bool refusesWrite(const kelString& name, const kelString& value, bool outsideText);
 
     // The settings whose values are secrets (the proxy password, the cloud
     // key, the REST log's pass phrase): outside text never expands them and
@@ -83,4 +92,5 @@ private:
     // Replaces the value of an existing holder in place, or makes one.
     static void defineProperty(const kelString& name, const kelString& value);
     static void storeSetting(const kelString& name, const kelString& value, bool outsideText = false);
+
 };

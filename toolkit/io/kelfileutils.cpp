@@ -272,6 +272,19 @@ bool folderContainsText(const kelString& folder, const kelString& extensions, co
     return false;
 }
 
+bool isPlainName(const kelString& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    for (char c : name) {
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                             (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
 bool isPathInFolder(const kelString& path, const kelString& folder)
 {
     if (path.isEmpty() || folder.isEmpty())

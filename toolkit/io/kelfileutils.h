@@ -87,4 +87,9 @@ bool isPathInFolder(const kelString& path, const kelString& folder);
 // Empty for any other name, or for an empty folder.
 kelString relativePathInFolder(const kelString& folder, const kelString& name);
 
+// Whether the name is one plain folder or file name: only the letters A-Z
+// and a-z, digits, "_", "." and "-", and neither "." nor ".." (so no
+// separator, no drive and no way up). False for "".
+bool isPlainName(const kelString& name);
+
 } // namespace kelFileUtils

@@ -167,6 +167,7 @@ void AccessMenuController::showMenu(AccessMenuItem* menu, const kelString& selec
     selectByText(selectText);
     if (!previous) {
         sessionCloseActions_ = menu->closeActions;
+        sessionCloseOrigin_ = menu->definedBy();
         setHolder(kResultHolder, kelString());
     }
     if (!marker_)
@@ -195,6 +196,7 @@ void AccessMenuController::closeMenu()
     setHold(false);
     stopOwnSpeech();
     sessionCloseActions_.clear();
+    opener_ = ActionOrigin::InstalledContent;
     Broadcaster::broadcastGlobal("AccessMenuClosed", Broadcaster::kAllModels);
 }
 
@@ -221,17 +223,19 @@ void AccessMenuController::performSelected()
     // The actions may show other menus, run prompts or end the session:
     // nothing of the entry is read once they start.
     const kelStringVector actions = entry->actions;
+    const ActionOrigin origin = lessTrusted(entry->definedBy(), opener_);
     setHold(false);
     bool goesOn = false;
     for (const kelString& action : actions) {
-        performThroughManager(action);
+        performThroughManager(action, origin);
         goesOn = goesOn || action.indexOf("action=accessmenu") >= 0;
     }
     if (goesOn)
         return;
     const kelStringVector closeActions = sessionCloseActions_;
+    const ActionOrigin closeOrigin = lessTrusted(sessionCloseOrigin_, opener_);
     for (const kelString& action : closeActions)
-        performThroughManager(action);
+        performThroughManager(action, closeOrigin);
     closeMenu();
 }
 
@@ -246,8 +250,9 @@ void AccessMenuController::enterSelected()
         if (entry->foldersOnly && kelFileUtils::listFiles(entry->path, false, "", true).empty())
             return;
         performThroughManager("action=accessmenu*dirpath=" +
-                              kelTools::escapeForAction(entry->path) +
-                              "*nopause=true*dirsonly=" + flagText(entry->foldersOnly));
+                                  kelTools::escapeForAction(entry->path) +
+                                  "*nopause=true*dirsonly=" + flagText(entry->foldersOnly),
+                              lessTrusted(entry->definedBy(), opener_));
         return;
     }
     if (entry->hasEntries())
@@ -264,8 +269,9 @@ void AccessMenuController::goBack()
         if (parentFolder.isEmpty())
             return;
         performThroughManager("action=accessmenu*dirpath=" +
-                              kelTools::escapeForAction(parentFolder) +
-                              "*nopause=true*dirsonly=" + flagText(shownMenu_->foldersOnly));
+                                  kelTools::escapeForAction(parentFolder) +
+                                  "*nopause=true*dirsonly=" + flagText(shownMenu_->foldersOnly),
+                              lessTrusted(shownMenu_->definedBy(), opener_));
         return;
     }
     AccessMenuItem* menu = shownMenu_;
@@ -320,18 +326,20 @@ void AccessMenuController::setHold(bool on)
     ActionManagerLink::holdQueues(on);
 }
 
-void AccessMenuController::performThroughManager(const kelString& action)
+void AccessMenuController::performThroughManager(const kelString& action, ActionOrigin origin)
 {
-    ActionManagerLink::performAction(action, nullptr);
+    ActionManagerLink::performAction(action, nullptr, origin);
 }
 
 // Folder listings.
 
-AccessMenuItem* AccessMenuController::makeDirectoryMenu(const kelString& folder, bool foldersOnly)
+AccessMenuItem* AccessMenuController::makeDirectoryMenu(const kelString& folder, bool foldersOnly,
+                                                        ActionOrigin origin)
 {
     if (folder.isEmpty() || !kelFileUtils::isFolder(folder))
         return nullptr;
     auto* menu = new AccessMenuItem();
+    menu->origin = origin;
     menu->text = folder;
     menu->listing = true;
     menu->folder = true;
@@ -387,8 +395,11 @@ void AccessMenuController::loadMenus(const std::vector<kelXMLElement*>& roots)
         root->getChildrenWithTags(menus, "AccessMenuItem");
         for (const kelXMLElement* element : menus) {
             const kelString name = element->getChildText("Text");
-            if (!name.isEmpty())
-                addMenu(name, new AccessMenuItem(element, nullptr));
+            if (name.isEmpty())
+                continue;
+            auto* menu = new AccessMenuItem(element, nullptr);
+            menu->origin = LabContentOrigin::get();
+            addMenu(name, menu);
         }
     }
 }
@@ -419,16 +430,20 @@ void AccessMenuController::setPanel(AccessMenuController* controller)
 
 void AccessMenuController::showFromAction(const kelString& menuName, const kelString& selectText,
                                           const kelString& definition, const kelString& folder,
-                                          bool foldersOnly)
+                                          bool foldersOnly, ActionOrigin origin)
 {
     AccessMenuController* controller = panel();
     AccessMenuItem* menu = nullptr;
-    if (!folder.isEmpty() && kelFileUtils::fileExists(folder))
-        menu = controller->adopt(makeDirectoryMenu(folder, foldersOnly));
-    else if (!definition.isEmpty())
+    if (!folder.isEmpty() && kelFileUtils::fileExists(folder)) {
+        menu = controller->adopt(makeDirectoryMenu(folder, foldersOnly, origin));
+    } else if (!definition.isEmpty()) {
         menu = controller->adopt(new AccessMenuItem(definition, nullptr));
-    else
+        menu->origin = origin;
+    } else {
         menu = findMenu(menuName);
+    }
+    // Whoever opens a menu takes part in what its entries do.
+    controller->opener_ = controller->inSession() ? lessTrusted(controller->opener_, origin) : origin;
     controller->showMenu(menu, selectText);
 }
 

@@ -16,6 +16,12 @@
 // that the "accessmenu" action and the prompts use; the panel fills it when
 // it is made, and a controller installed with setPanel takes its place.
 //
+// Origin: an entry's and a close action's texts are performed with the
+// less trusted of the menu's own origin (AccessMenuItem::definedBy) and the
+// origin of whatever opened the session's menus, so a page that defines a
+// menu or opens the lab's menu gets no more than a page's reach when the
+// student presses Enter.
+//
 // Ownership: named menus are owned by the process-wide map; menus made per
 // request (definition texts, folder listings) are owned by the controller
 // and kept until the next session starts, so that no entry whose actions
@@ -90,9 +96,10 @@ public:
     // until the next session starts. Returns it.
     AccessMenuItem* adopt(AccessMenuItem* menu);
 
-    // The listing of a folder (null when nothing, or no folder, is there).
-    // The caller owns the result.
-    static AccessMenuItem* makeDirectoryMenu(const kelString& folder, bool foldersOnly);
+    // The listing of a folder (null when nothing, or no folder, is there),
+    // defined by that origin. The caller owns the result.
+    static AccessMenuItem* makeDirectoryMenu(const kelString& folder, bool foldersOnly,
+                                             ActionOrigin origin = ActionOrigin::InstalledContent);
 
     // Named menus.
     static AccessMenuItem* findMenu(const kelString& name);
@@ -100,7 +107,8 @@ public:
     static void addMenu(const kelString& name, AccessMenuItem* menu);
     static void clearMenus();
     // Empties the named menus, then adds each top-level "AccessMenuItem"
-    // child of the roots whose "Text" is not empty, under that text.
+    // child of the roots whose "Text" is not empty, under that text; they
+    // are the loaded lab's (LabContentOrigin).
     static void loadMenus(const std::vector<kelXMLElement*>& roots);
 
     // The controller the action and the prompts use: the installed one, or
@@ -116,10 +124,12 @@ public:
 
     // The "accessmenu" action: a folder listing when something exists at
     // dirpath, else a menu of the definition text when it is not empty,
-    // else the named menu (none when unknown); shown on the panel.
+    // else the named menu (none when unknown); shown on the panel. A
+    // listing or a definition is the asking action's (origin); the folder
+    // is one the caller let that origin read.
     static void showFromAction(const kelString& menuName, const kelString& selectText,
                                const kelString& definition, const kelString& folder,
-                               bool foldersOnly);
+                               bool foldersOnly, ActionOrigin origin = ActionOrigin::InstalledContent);
 
     // Accessible prompts; each answers the chosen value ("" for Escape) and
     // leaves it in "PROMPT_USER_RESPONSE".
@@ -142,7 +152,7 @@ private:
     // entry's actions had said (a window announcing itself, a spoken text)
     // goes on after the menu closes.
     void stopOwnSpeech();
-    void performThroughManager(const kelString& action);
+    void performThroughManager(const kelString& action, ActionOrigin origin);
     // Shows the menu on the panel and waits for the session to end; the
     // answer of "AccessMenuResult", stored in "PROMPT_USER_RESPONSE".
     kelString waitForAnswer(AccessMenuItem* menu, const kelString& selectText,
@@ -151,6 +161,10 @@ private:
     AccessMenuItem* shownMenu_ = nullptr;
     int selectedIndex_ = 0;
     kelStringVector sessionCloseActions_;
+    ActionOrigin sessionCloseOrigin_ = ActionOrigin::InstalledContent;
+    // The least trusted origin of the actions that opened the session's
+    // menus; installed content again once it closes.
+    ActionOrigin opener_ = ActionOrigin::InstalledContent;
     QPointer<QObject> marker_;
     quint64 ownSpeech_ = 0;
     std::vector<std::unique_ptr<AccessMenuItem>> sessionMenus_;

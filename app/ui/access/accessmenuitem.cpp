@@ -84,6 +84,14 @@ bool AccessMenuItem::isTextField() const
     return text.startsWith('(') && text.endsWith(')');
 }
 
+ActionOrigin AccessMenuItem::definedBy() const
+{
+    const AccessMenuItem* top = this;
+    while (top->parent)
+        top = top->parent;
+    return top->origin;
+}
+
 kelString AccessMenuItem::value() const
 {
     return isTextField() || !path.isEmpty() ? path : text;

@@ -10,10 +10,16 @@
 // An entry whose text is "(" ... ")" is a text field: its value is the text
 // typed into it, kept in its path.
 //
+// A menu keeps the origin of whoever defined it (the lab's content for its
+// interface's menus, the asking action's for a definition text or a
+// listing), held by the top menu: its entries' and close actions are
+// performed with it, whoever presses the key.
+//
 // Ownership: an item owns its entries (deleted with it); the parent pointer
 // is not owned. Main thread only.
 #pragma once
 
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/text/kelstring.h"
 
 #include <memory>
@@ -47,6 +53,8 @@ public:
     bool hasEntries() const { return !entries_.empty(); }
 
     bool isTextField() const;
+    // The origin of the top menu this item belongs to.
+    ActionOrigin definedBy() const;
 
     // The texts of the element's children of that tag, in order (also the
     // action lists of navigation menus).
@@ -63,6 +71,8 @@ public:
     kelStringVector actions;
     kelStringVector closeActions;
     AccessMenuItem* parent = nullptr;
+    // Read at the top menu only (definedBy).
+    ActionOrigin origin = ActionOrigin::InstalledContent;
 
 private:
     std::vector<std::unique_ptr<AccessMenuItem>> entries_;

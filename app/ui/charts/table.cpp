@@ -212,7 +212,7 @@ void Table::configureWithXML(kelXMLElement* element)
         configureTable(configuration->getText());
 }
 
-bool Table::configureTable(const kelString& text)
+bool Table::configureTable(const kelString& text, ActionOrigin origin)
 {
     const std::map<kelString, kelString> blocks = applyWidgetKeys("Table", text, this);
     kelString value;
@@ -229,16 +229,16 @@ bool Table::configureTable(const kelString& text)
     if (has("data"))
         setData(kelDataHolder::expandMacros(value));
     else if (has("filedata"))
-        applyFileData(value);
+        applyFileData(value, lessTrusted(origin, getContentOrigin()));
     return true;
 }
 
-void Table::applyFileData(const kelString& path)
+void Table::applyFileData(const kelString& path, ActionOrigin origin)
 {
-    const kelString module = ContentFolders::moduleFolder();
-    const kelString file = ContentFolders::confinedPath(path, {module, ContentFolders::baseLabsFolder()}, module);
+    const kelString file =
+        ContentFolders::confinedPath(path, ContentFolders::Use::LabRead, origin, ContentFolders::roots().module);
     if (file.isEmpty()) {
-        qWarning("Table setting 'filedata' ignored: %s is not inside the module folder or the labs folder",
+        qWarning("Table setting 'filedata' ignored: %s lies outside the folders the table's lab may read",
                  path.constData());
         return;
     }
@@ -376,12 +376,12 @@ void Table::setHeaderFont(const kelString& name)
     header->setPalette(colours);
 }
 
-int Table::configureTableAction(const kelString& tableId, const kelString& config)
+int Table::configureTableAction(const kelString& tableId, const kelString& config, ActionOrigin origin)
 {
     auto* table = kelViewable::findViewableAs<Table>(tableId, "TableType");
     if (!table)
         return 1;
-    table->configureTable(config);
+    table->configureTable(config, origin);
     return 0;
 }
 

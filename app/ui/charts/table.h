@@ -52,8 +52,10 @@ public:
     kelString getData() override { return getData(kelString()); }
     void setData(const kelString& text) override;
 
-    // Applies the widget keys and the table keys; true.
-    bool configureTable(const kelString& text);
+    // Applies the widget keys and the table keys; true. A "filedata" file is
+    // read only where a lab's files may be read for the less trusted of the
+    // table's own origin and the given one (that of the configuring action).
+    bool configureTable(const kelString& text, ActionOrigin origin = ActionOrigin::InstalledContent);
     // The cells as data text, or as CSV for the format "csv" (any case).
     kelString getData(const kelString& format);
     void setHeaderLabels(const kelStringVector& labels);
@@ -75,14 +77,15 @@ public:
 
     // The "configuretable" action: 0 when the view is a table and took the
     // settings, else 1.
-    static int configureTableAction(const kelString& tableId, const kelString& config);
+    static int configureTableAction(const kelString& tableId, const kelString& config,
+                                    ActionOrigin origin = ActionOrigin::InstalledContent);
 
 public Q_SLOTS:
     void onSelectionChanged();
 
 private:
     void setCellText(int row, int column, const kelString& text);
-    void applyFileData(const kelString& path);
+    void applyFileData(const kelString& path, ActionOrigin origin);
 
     kelStringVector configuredLabels_;
     ChartDataTable data_;

@@ -16,6 +16,7 @@
 #include "engine/rules/population/populationcull.h"
 #include "engine/rules/sitetraitref.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/events/kelprogramevents.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/maths/random.h"
@@ -30,20 +31,6 @@ namespace Vantor {
 namespace {
 
 constexpr float kNoLimitMonitoringrules = 1e37f;
-
-// The events the application raises itself; a model may not fake them.
-const char* const kApplicationEvents[] = {
-    "AboutToQuit",          "AppQuitting",          "ModelStepFinished",
-    "IdleTimeout",          "SimulationStarted",    "SimulationReset",
-    "SimulationLoaded",     "ExperimentLoaded",     "ApplicationSettingChanged",
-    "paramValueChanged",    "IndividualListChanged", "SpatialObjectDeleted",
-    "MouseModeChanged",     "ModelDeleted",         "SpeciesRemoved",
-    "SpeciesNameChanged",   "SpeciesTraitRemoved",  "SiteRemoved",
-    "SiteNameChanged",      "SiteTraitRemoved",     "EnvironmentRemoved",
-    "EnvironmentNameChanged", "ProxySettingsChanged", "PenColorChanged",
-    "HtmlZoomChanged",      "PlaybackStepTimerExpired", "ScriptStarted",
-    "ScriptFinished",       "AccessMenuClosed",
-};
 
 // Hands the event to the model's collector, for delivery after the step.
 void broadcastCollected(Broadcaster& broadcaster, VisibleModel* model, const kelString& event,
@@ -79,13 +66,8 @@ PopulationMonitorPopRule::PopulationMonitorPopRule(kelString name, kelString nic
 
 bool PopulationMonitorPopRule::isApplicationEvent(const kelString& eventText)
 {
-    const int arguments = eventText.indexOf(kelString("::"));
-    const kelString name = arguments < 0 ? eventText : eventText.left(arguments);
-    const kelString lower = name.trimmed().toLower();
-    for (const char* event : kApplicationEvents)
-        if (lower == kelString(event).toLower())
-            return true;
-    return false;
+    // A model may not fake the application's own events.
+    return kelProgramEvents::isProgramEvent(eventText);
 }
 
 bool PopulationMonitorPopRule::loadParameters(const std::vector<kelXMLElement*>& elements,

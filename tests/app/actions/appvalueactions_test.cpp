@@ -63,8 +63,8 @@ TEST_F(ValueActions, SecuritySettingsAreNotForContent)
     EXPECT_EQ(kelProperty::getProperty("rest.server"), before);
     EXPECT_EQ(kelProperty::getProperty("instrumentation.container"), "");
     // An ordinary property is content's to set.
-    EXPECT_EQ(perform("action=setproperty*property=appvi.colour*value=blue", Action::Origin::Page), 0);
-    EXPECT_EQ(kelProperty::getProperty("appvi.colour"), "blue");
+    EXPECT_EQ(perform("action=setproperty*property=lab.colour*value=blue", Action::Origin::Page), 0);
+    EXPECT_EQ(kelProperty::getProperty("lab.colour"), "blue");
 }
 
 TEST_F(ValueActions, DataHolderMathInItsFixedOrder)

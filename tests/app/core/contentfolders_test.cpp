@@ -90,6 +90,30 @@ TEST_F(ContentFolderRules, RelativePathsAreTakenFromTheGivenFolder)
     EXPECT_EQ(nuvelo::ContentFolders::confinedPath(d + "/data.txt", moduleOnly, roots.module), "");
 }
 
+// Qt would read a name beginning with ":" as one of its resources; from
+// content it is a file name like any other, answered as the absolute path
+// inside the folder it is taken from.
+TEST_F(ContentFolderRules, ANameBeginningWithAColonIsAFileInsideTheFolder)
+{
+    const kelString d = roots.download;
+    struct Case
+    {
+        kelString path;
+        kelString confined;
+    };
+    const Case cases[] = {
+        {":notes.txt", d + "/:notes.txt"},
+        {":/etc/passwd", d + "/:/etc/passwd"},
+        {":/../../outside/x.txt", ""},
+        {":", d + "/:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Write, kInstalled, d), c.confined);
+        EXPECT_EQ(nuvelo::ContentFolders::confinedPath(c.path, Use::Read, kInstalled, d), c.confined);
+    }
+}
+
 TEST_F(ContentFolderRules, LinksAreFollowedBeforeTheTest)
 {
     const kelString secret = top + "/outside/secret.txt";
@@ -127,6 +151,13 @@ TEST_F(ContentFolderRules, RootsFollowTheExplicitFoldersAndTheOrigin)
         {Origin::Page, Use::Read, outsideReads},
         {Origin::DownloadedModule, Use::Write, {roots.user}},
         {Origin::DownloadedModule, Use::Read, outsideReads},
+        // A lab's own files, what it saves and what is saved for the user.
+        {Origin::InstalledContent, Use::LabRead, {roots.module, roots.base + "/labs"}},
+        {Origin::InstalledContent, Use::LabWrite, {roots.module, roots.download}},
+        {Origin::InstalledContent, Use::Export, {roots.download}},
+        {Origin::DownloadedModule, Use::LabRead, outsideReads},
+        {Origin::DownloadedModule, Use::LabWrite, {roots.user}},
+        {Origin::Page, Use::Export, {roots.user}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(nuvelo::ContentFolders::rootsFor(c.use, c.origin), c.roots) << int(c.origin) << int(c.use);

@@ -9,15 +9,19 @@
 
 #include "app/actions/actionmanager.h"
 #include "app/top/experimentloader.h"
+#include "app/ui/charts/table.h"
 #include "app/web/modulearchive.h"
+#include "tests/support/alert_capture.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/io/kelfileutils.h"
 
 #include <JlCompress.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 using nuvelo::ActionManager;
@@ -157,6 +161,114 @@ TEST(DownloadedModuleOrigin, EveryActionPlaceOfADownloadedModuleIsRefused)
     // One line for each refused place (the rate bound is not reached here).
     EXPECT_EQ(loggedLines().filter("from a downloaded module").size(), int(places.size()))
         << loggedLines().join("\n").toStdString();
+}
+
+// Installs, as the program's module installer does, a module of that name
+// made from the sample lab and then changed by `change` (given its folder);
+// the folder it was installed in, "" when it was not.
+kelString installSampleModule(const NuveloApp& app, const QString& name,
+                              const std::function<void(const QString&)>& change)
+{
+    QTemporaryDir work;
+    const QString module = work.path() + "/src/" + name;
+    if (!kelFileUtils::copyFolder(startupDataPath("demo_lab/labs/demo_lab"), kelString::fromQString(module), true))
+        return kelString();
+    change(module);
+    const QString archive = work.path() + "/" + name + ".zip";
+    const kelString labs = app.getDownloadDir() + "/labs";
+    if (!JlCompress::compressDir(archive, work.path() + "/src", true) || !QDir().mkpath(labs.toQString()))
+        return kelString();
+    const auto installed = nuvelo::ModuleArchive::install(kelString::fromQString(archive), labs,
+                                                          kelString::fromQString(name), "version.xml");
+    return installed.result == nuvelo::ModuleArchive::Result::Installed ? labs + "/" + kelString::fromQString(name)
+                                                                         : kelString();
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// A module whose experiment list names a folder outside it ("../../x") is
+// not loaded: the list's name is checked as a named experiment is, and the
+// alert names the list. The running lab stays.
+TEST(DownloadedModuleOrigin, AnExperimentListNamingAFolderOutsideTheModuleIsRefused)
+{
+    ModuleBase base;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+
+    // The folder the name would reach holds a lab of its own.
+    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs/demo_lab/Section_0"),
+                                         app->getDownloadDir() + "/x", true));
+    const kelString reacher = installSampleModule(*app, "reacher", [](const QString& module) {
+        writeFile(module + "/exps.xml", "<Exps><Exp>../../x</Exp></Exps>");
+    });
+    ASSERT_FALSE(reacher.isEmpty());
+    const kelString labs = app->getDownloadDir() + "/labs";
+
+    AlertCapture alerts;
+    {
+        nuvelo::ExperimentLoader loader;
+        EXPECT_FALSE(loader.load(labs + "/reacher", kelString(), false));
+    }
+    const kelString listPath = labs + "/reacher/exps.xml";
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].second, "Unable to load lab " + labs + "/reacher: its experiment list " + listPath +
+                                           " names the experiment \"../../x\", which is not a folder of the lab.");
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_NE(app->getCurrentExperiment(), kelString("../../x"));
+}
+
+// A downloaded module's table reads its own files; a "filedata" that names
+// an installed lab's file is refused with its line and the table stays
+// empty.
+TEST(DownloadedModuleOrigin, ADownloadedModulesTableReadsNoInstalledLab)
+{
+    ModuleBase base;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    const QString installedFile = base.root() + "/labs/demo_lab/marks.txt";
+    writeFile(installedFile, "(label=installed)9");
+    const auto table = [](const char* id, const QString& file) {
+        return "<Table><ViewId>" + QString(id) +
+               "</ViewId><ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>80</Width><Height>40</Height></ScreenRect>"
+               "<Configuration>{rows:1}{columns:1}{filedata:" + file + "}</Configuration></Table>";
+    };
+    const kelString reader = installSampleModule(*app, "reader", [&](const QString& module) {
+        writeFile(module + "/own.txt", "(label=own)1");
+        QFile file(module + "/Section_0/interface.xml");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace("</MainPanel>", (table("stolen", installedFile) + table("relative", "../../../../../labs/demo_lab/marks.txt") +
+                                      table("own", "own.txt") + "</MainPanel>").toUtf8());
+        writeFile(module + "/Section_0/interface.xml", text);
+    });
+    ASSERT_FALSE(reader.isEmpty());
+
+    loggedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { loggedLines() << text; });
+    {
+        nuvelo::ExperimentLoader loader;
+        ASSERT_TRUE(loader.load(reader, kelString(), false));
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(app->getCurrentModule(), kelString("reader"));
+    const auto data = [](const char* id) {
+        auto* found = kelViewable::findViewableAs<nuvelo::Table>(id, "TableType");
+        return found ? found->getData(kelString()) : kelString("<no table>");
+    };
+    EXPECT_EQ(data("stolen"), "");
+    EXPECT_EQ(data("relative"), "");
+    EXPECT_EQ(data("own"), "(label=own) 1");
+    EXPECT_EQ(loggedLines().filter("Table setting 'filedata' ignored").size(), 2) << loggedLines().join("\n").toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/actions/actionmanager.h"
 #include "tests/support/alert_capture.h"
+#include "tests/toolkit/data/datatestsupport.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
@@ -10,8 +11,12 @@
 #include <QFile>
 #include <QImage>
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QSplashScreen>
 #include <QSslConfiguration>
+
+#include <cstdio>
+#include <cstring>
 
 using nuvelo::NuveloApp;
 
@@ -113,6 +118,85 @@ TEST(Startup, FoldersFollowTheSettings)
         EXPECT_EQ(holderStartup("DownloadDir"), kelString::fromQString(expected)) << c.name;
         EXPECT_TRUE(QDir(expected).exists()) << c.name;
     }
+}
+
+// One start of the program in a process of its own, on the program path
+// the parent gives; it prints where its folders are. With "leaves" set it
+// is the earlier run: a page asks for another year, and what an earlier
+// program let a page store is left in the user's settings file in the
+// file's own form, its value no plain name.
+const char* const kStartProgram = "NUVELO_TEST_START_PROGRAM";
+const char* const kStartLeaves = "NUVELO_TEST_START_LEAVES";
+
+TEST(Startup, DISABLED_StartOnce)
+{
+    QByteArray program = qgetenv(kStartProgram);
+    ASSERT_FALSE(program.isEmpty());
+    kelTools::setGuiMode(true);
+    int argc = 1;
+    char* argv[] = {program.data(), nullptr};
+    nuvelo::NuveloProgram app(argc, argv);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    if (qEnvironmentVariableIsSet(kStartLeaves)) {
+        nuvelo::ActionManager::instance()->performAction(
+            "action=setapplicationsetting*setting=academic.year*value=x", nullptr, false,
+            nuvelo::Action::Origin::Page);
+        ASSERT_TRUE(leaveStoredSetting("academic.year", "../../moved"));
+    }
+    std::printf("year=%s\ndownload=%s\nsettings=%s\n", kelProperty::getProperty("academic.year").constData(),
+                app.getDownloadDir().constData(), kelProperty::getAppSettingsPath().constData());
+    std::fflush(stdout);
+}
+
+// An installation that names an academic year keeps its folders: a page's
+// "academic.year" is refused, and a value that is no plain name, left in
+// the user's settings file by an earlier run, moves nothing at the next
+// start and is named with its file.
+TEST(Startup, AStoredAcademicYearThatIsNoPlainNameMovesNoFolderAtTheNextStart)
+{
+    BaseFolder base(BaseFolder::property("academic.year", "2024"));
+    struct Run
+    {
+        QString out;
+        QString log;
+        QString line(const char* key) const
+        {
+            for (const QString& each : out.split('\n'))
+                if (each.startsWith(QString(key) + "="))
+                    return each.mid(int(std::strlen(key)) + 1);
+            return QString();
+        }
+    };
+    const auto start = [&](bool leaves) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kStartProgram, base.program());
+        if (leaves)
+            environment.insert(kStartLeaves, "1");
+        process.setProcessEnvironment(environment);
+        process.start(base.program(), {"--gtest_filter=Startup.DISABLED_StartOnce", "--gtest_also_run_disabled_tests"});
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0);
+        return Run{QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    };
+    const QString installed = base.home() + "/Nuvelo 2024";
+    const QString settings = installed + "/plinova.settings";
+
+    const Run first = start(true);
+    EXPECT_EQ(first.line("download"), installed + "/default") << first.out.toStdString();
+    EXPECT_EQ(first.line("settings"), settings);
+    EXPECT_EQ(first.line("year"), "2024") << "the page's year was refused";
+    EXPECT_TRUE(first.log.contains("Refused to set \"academic.year\" for outside content")) << first.log.toStdString();
+
+    const Run second = start(false);
+    EXPECT_EQ(second.line("year"), "../../moved") << "the settings file was read";
+    EXPECT_EQ(second.line("download"), installed + "/default") << second.out.toStdString();
+    EXPECT_EQ(second.line("settings"), settings);
+    EXPECT_TRUE(second.log.contains("Refused the setting \"academic.year\" in the user's settings file " + settings +
+                                    ": it names a folder and takes only a plain name, not \"../../moved\"."))
+        << second.log.toStdString();
+    EXPECT_FALSE(QDir(base.home() + "/moved").exists());
+    EXPECT_FALSE(QDir(base.root() + "/moved").exists());
 }
 
 TEST(Startup, AServerStoredInTheSettingsFileMovesTheDownloadFolder)

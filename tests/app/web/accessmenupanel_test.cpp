@@ -5,11 +5,13 @@
 #include "app/core/nuveloapp.h"
 #include "app/web/accessmenuhtmlpanel.h"
 #include "app/ui/mainframe.h"
+#include "tests/app/web/restsupport.h"
 #include "tests/app/web/websupport.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pictures.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -218,3 +221,91 @@ TEST_F(AccessPanelTest, APromptOnThePanelAnswersTheTypedText)
 }
 
 } // namespace
+
+// A menu keeps the origin of whoever defined or opened it: the student's
+// Enter on a page's entry, or on the lab's own entry in a menu the page
+// opened, is refused what a page is refused, close actions included, and the
+// file system stays as it was; the lab's own menu opened by the lab runs.
+// A page's listing of a folder outside its reach is refused.
+TEST_F(AccessPanelTest, APagesMenuRunsWithThePagesReachWhenTheStudentPressesEnter)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString mark = scratch.path() + "/ran";
+    const QString written = scratch.path() + "/written";
+    std::unique_ptr<kelXMLElement> lab(kelXMLElement::fromText(
+        ("<Lab><AccessMenuItem><Text>Lab menu</Text>"
+         "<AccessMenuItem><Text>Run</Text><Action>action=runprocess*cmd=touch " + mark +
+         "</Action><Action>action=setdh*dh=labentry*value=ran</Action></AccessMenuItem>"
+         "</AccessMenuItem></Lab>").toUtf8(),
+        false, false));
+    ASSERT_NE(lab, nullptr);
+    nuvelo::AccessMenuController::loadMenus({lab.get()});
+
+    resttest::RestPage& attacker = resttest::RestPage::get();
+    int serial = 0;
+    const auto fromPage = [&](const QString& action) {
+        const QString id = "m" + QString::number(++serial);
+        attacker.call("GET", "/performaction", {{"callbackId", id}, {"action", action}});
+        return attacker.answer(id);
+    };
+    struct Attempt
+    {
+        const char* name;
+        QString action;
+        bool byPage;
+        const char* refused; // the action the log names, "" when the entry runs
+    };
+    const std::vector<Attempt> attempts = {
+        {"a page's entry that runs a process",
+         "action=accessmenu*menudef=Lab menu##Next page::action=runprocess++cmd=touch " + mark, true,
+         "Refused action \"runprocess\" from a page"},
+        {"a page's close action that writes a file",
+         "action=accessmenu*menudef=Lab menu##Next page::action=setdh++dh=pageentry++value=x##"
+         "action=textfile++path=" + written + "++writetext=x",
+         true, "Refused action \"textfile\" from a page"},
+        {"the lab's own menu opened by the page", "action=accessmenu*menu=Lab menu", true,
+         "Refused action \"runprocess\" from a page"},
+    };
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        kelDataHolder::setDataHolderValue("labentry", "");
+        fromPage(attempt.action);
+        ASSERT_TRUE(webtest::waitUntil([&] { return panel->inSession(); }));
+        // The student moves from the title to the entry.
+        EXPECT_TRUE(key(Qt::Key_Down));
+        ASSERT_NE(panel->selectedEntry(), nullptr);
+        webtest::LogCapture log;
+        EXPECT_TRUE(key(Qt::Key_Return));
+        EXPECT_TRUE(webtest::waitUntil([&] { return log.contains(attempt.refused); }))
+            << log.lines.join("\n").toStdString();
+        EXPECT_FALSE(QFile::exists(mark));
+        EXPECT_FALSE(QFile::exists(written));
+        if (panel->inSession())
+            panel->closeMenu();
+    }
+
+    // Folders beyond the page's reach are not listed.
+    {
+        webtest::LogCapture log;
+        fromPage("action=accessmenu*dirpath=/etc");
+        EXPECT_TRUE(log.contains("accessmenu: refused the path \"/etc\"")) << log.lines.join("\n").toStdString();
+        EXPECT_FALSE(panel->inSession());
+    }
+
+    // The control: the lab's menu opened by the lab itself runs its entry.
+    kelDataHolder::setDataHolderValue("labentry", "");
+    manager->performAction("action=accessmenu*menu=Lab menu*nopause=true", nullptr, false);
+    ASSERT_TRUE(panel->inSession());
+    EXPECT_TRUE(key(Qt::Key_Down));
+    ASSERT_NE(panel->selectedEntry(), nullptr);
+    {
+        webtest::LogCapture log;
+        EXPECT_TRUE(key(Qt::Key_Return));
+        EXPECT_TRUE(webtest::waitUntil([&] { return kelDataHolder::getDataHolderValue("labentry", "") == "ran"; }));
+        EXPECT_TRUE(webtest::waitUntil([&] { return QFile::exists(mark); })) << "the lab's own process ran";
+        EXPECT_FALSE(log.contains("Refused action"));
+    }
+    nuvelo::AccessMenuController::clearMenus();
+    QFile::remove(mark);
+}

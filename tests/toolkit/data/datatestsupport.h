@@ -7,6 +7,7 @@
 
 #include "toolkit/text/kelmacrohook.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/xml/xmlhooks.h"
@@ -36,4 +37,20 @@ inline kelXMLElement* textElement(const char* tag, const kelString& text)
     auto* element = new kelXMLElement(kelString(tag));
     element->setText(text);
     return element;
+}
+
+// Leaves the setting in the user's settings file in the file's own form, as
+// an earlier program (or another hand) may have left it: the store's checks
+// do not see it; the next load of the file takes it. The settings in the
+// store are written with it.
+inline bool leaveStoredSetting(const kelString& name, const kelString& value)
+{
+    const char* const marker = "lab.stored.marker";
+    if (!kelProperty::setApplicationSetting(marker, "STORED_VALUE"))
+        return false;
+    kelString stored = kelDataHolder::dataHoldersToXML(kelDataHolder::kAppSettingsGroup, kelString());
+    stored.replace(marker, name);
+    stored.replace("STORED_VALUE", value);
+    return kelTextFile::writeTextFile(kelProperty::getAppSettingsPath(), stored, false,
+                                      kelProperty::getAppSettingsKey(), kelString());
 }

@@ -9,7 +9,9 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using nuvelo::AccessMenuController;
@@ -168,6 +170,50 @@ TEST_F(AccessKeysTest, EnterOnAMenuActionKeepsTheSessionAndAPlainLeafClosesIt)
     EXPECT_FALSE(controller.inSession());
     EXPECT_FALSE(controller.getWidget()->isVisible());
     EXPECT_FALSE(manager->queuesPaused);
+}
+
+// A downloaded module's own menus and the listings its actions ask for
+// keep the module's origin: the student's Enter on their entries is refused
+// what the module is refused, and a listing outside its folders is refused.
+// The same menu of an installed lab runs.
+TEST_F(AccessKeysTest, ADownloadedModulesMenusRunWithTheModulesOrigin)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const kelString mark = kelString::fromQString(scratch.path()) + "/ran";
+    std::unique_ptr<kelXMLElement> lab(kelXMLElement::fromText(
+        "<Lab><AccessMenuItem><Text>Lab menu</Text><AccessMenuItem><Text>Run</Text><Action>"
+        "action=runprocess*cmd=touch " + mark + "</Action><Action>action=setdh*dh=entry*value=ran</Action>"
+        "</AccessMenuItem></AccessMenuItem></Lab>",
+        false, false));
+    ASSERT_NE(lab, nullptr);
+    for (nuvelo::ActionOrigin origin : {nuvelo::ActionOrigin::DownloadedModule, nuvelo::ActionOrigin::InstalledContent}) {
+        const bool outside = origin == nuvelo::ActionOrigin::DownloadedModule;
+        SCOPED_TRACE(outside ? "downloaded" : "installed");
+        kelDataHolder::setDataHolderValue("entry", "");
+        nuvelo::LabContentOrigin::set(origin);
+        AccessMenuController::loadMenus({lab.get()});
+        nuvelo::LabContentOrigin::set(nuvelo::ActionOrigin::InstalledContent);
+        manager->performAction("action=accessmenu*menu=Lab menu*selecteditem=Run", nullptr, false);
+        ASSERT_TRUE(controller.inSession());
+        EXPECT_TRUE(pressKey(controller, Qt::Key_Return));
+        runQueues();
+        EXPECT_EQ(holder("entry"), "ran");
+        // The installed lab's process is started; wait for it, within a bound.
+        QElapsedTimer clock;
+        clock.start();
+        while (!outside && !QFileInfo::exists(mark.toQString()) && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(QFileInfo::exists(mark.toQString()), !outside);
+    }
+    QFile::remove(mark.toQString());
+
+    // A listing the module asks for outside its folders.
+    EXPECT_EQ(manager->performAction("action=accessmenu*dirpath=/etc*nopause=true", nullptr, false,
+                                     nuvelo::ActionOrigin::DownloadedModule),
+              1);
+    EXPECT_FALSE(controller.inSession());
+    AccessMenuController::clearMenus();
 }
 
 TEST_F(AccessKeysTest, EscapeClearsTheResultAndEndsTheSession)

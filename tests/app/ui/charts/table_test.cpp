@@ -5,6 +5,7 @@
 #include "app/ui/charts/chart.h"
 #include "app/ui/charts/chartdataexport.h"
 #include "app/ui/charts/table.h"
+#include "app/core/contentfolders.h"
 #include "tests/app/ui/charts/chartsupport.h"
 #include "toolkit/io/keltextfile.h"
 #include "tests/support/file_dialog.h"
@@ -217,6 +218,56 @@ TEST_F(TableTest, FileDataIsReadOnlyInsideTheReadRoots)
 
     nuvelo::NuveloApp::setCurrentModulePath(previousModule);
     kelDataHolder::setProgramValue("BaseDir", "");
+}
+
+// A downloaded module's table reads its own files and the shared assets,
+// never an installed lab, whether its own configuration or a
+// "configuretable" action names the file; the installed lab's table reads
+// the labs folder.
+TEST_F(TableTest, ADownloadedModulesTableReadsNoInstalledLab)
+{
+    QTemporaryDir folders;
+    ASSERT_TRUE(folders.isValid());
+    const kelString root = kelString::fromQString(folders.path());
+    const kelString module = root + "/download/labs/fetched";
+    const kelString installed = root + "/base/labs/pond/data.txt";
+    ASSERT_TRUE(kelTextFile::writeTextFile(module + "/own.txt", "(label=own)1"));
+    ASSERT_TRUE(kelTextFile::writeTextFile(installed, "(label=installed)9"));
+    nuvelo::ContentFolders::Roots roots;
+    roots.download = root + "/download";
+    roots.base = root + "/base";
+    roots.module = module;
+    roots.temp = root + "/temp";
+    nuvelo::ContentFolders::setRoots(&roots);
+
+    struct Case
+    {
+        nuvelo::ActionOrigin builtBy;
+        nuvelo::ActionOrigin configuredBy;
+        kelString file;
+        kelString read; // "" when refused
+    };
+    using O = nuvelo::ActionOrigin;
+    const Case cases[] = {
+        {O::DownloadedModule, O::InstalledContent, installed, ""},
+        {O::DownloadedModule, O::InstalledContent, "../../../base/labs/pond/data.txt", ""},
+        {O::InstalledContent, O::DownloadedModule, installed, ""},
+        {O::DownloadedModule, O::InstalledContent, "own.txt", "(label=own) 1"},
+        {O::InstalledContent, O::InstalledContent, installed, "(label=installed) 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.constData());
+        nuvelo::LabContentOrigin::set(c.builtBy);
+        Table* t = table("{rows:1}{columns:1}");
+        nuvelo::LabContentOrigin::set(O::InstalledContent);
+        ASSERT_TRUE(t);
+        WarningCapture log;
+        EXPECT_EQ(Table::configureTableAction("sheet", "{filedata:" + c.file + "}", c.configuredBy), 0);
+        EXPECT_EQ(t->getData(""), c.read);
+        EXPECT_EQ(log.linesWith("Table setting 'filedata' ignored").size(), c.read.isEmpty() ? 1u : 0u);
+        delete t;
+    }
+    nuvelo::ContentFolders::setRoots(nullptr);
 }
 
 TEST_F(TableTest, ExportDataGoesToTheClipboardOrTheDownloadFolder)

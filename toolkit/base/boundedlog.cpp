@@ -1,4 +1,4 @@
-#include "app/core/boundedlog.h"
+#include "toolkit/base/boundedlog.h"
 
 #include <QtGlobal>
 

@@ -7,9 +7,9 @@
 // lines the counts start again rather than grow without end.
 //
 // One log per kind of line, each with its own counts: the refusals
-// (ActionGuard::logRefusal) and the failures of actions that are not
-// refusals (logActionFailure: a missing log to work on, a combo already
-// running, an unknown mode). Main thread only.
+// (toolkit/base/refusallog.h: what content was refused) and the failures of
+// actions that are not refusals (logActionFailure: a missing log to work on,
+// a combo already running, an unknown mode). Main thread only.
 #pragma once
 
 #include "toolkit/text/kelstring.h"

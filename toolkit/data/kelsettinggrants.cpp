@@ -1,0 +1,93 @@
+#include "toolkit/data/kelsettinggrants.h"
+
+#include "toolkit/base/refusallog.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
+#include "toolkit/io/kelfileutils.h"
+
+namespace kelSettingGrants {
+
+namespace {
+
+bool matches(const char* pattern, const kelString& name)
+{
+    const kelString row(pattern);
+    return row.endsWith(".") ? name.startsWith(row) : name == row;
+}
+
+} // namespace
+
+const std::vector<Grant>& grants()
+{
+    // What a lab's pages need. Every other setting stays shut for outside
+    // content: the ones that steer the program's folders, servers, storage,
+    // logs, queues, time-outs, start-up image, window and callbacks among
+    // them.
+    static const std::vector<Grant> table = {
+        {"lab.", "a lab's own remembered values (a colour, a note): the program reads no setting of that name"},
+        {"sound.off", "a lab's settings page lets the student silence the lab's sounds; it only silences"},
+        {"speech.enabled", "a lab's settings page lets the student turn spoken text on or off; it only speaks or not"},
+        {"accessible.autospeak", "a lab's settings page lets the student hear each page when it is shown; it only speaks"},
+        {"audible.menu", "a lab's settings page lets the student show the audible menu of graphs; it only adds a menu"},
+    };
+    return table;
+}
+
+bool grantsOutside(const kelString& name)
+{
+    const kelString key = name.trimmed().toLower();
+    for (const Grant& grant : grants())
+        if (matches(grant.name, key))
+            return true;
+    return false;
+}
+
+bool refusesOutside(const kelString& name)
+{
+    if (grantsOutside(name))
+        return false;
+    nuvelo::RefusalLog::write("Refused to set \"" + name +
+               "\" for outside content: it is not one of the settings a lab's pages may set.");
+    return true;
+}
+
+bool namesFolder(const kelString& name)
+{
+    const kelString key = name.trimmed().toLower();
+    return key == "academic.year" || key == "startup.lab";
+}
+
+bool isPlainFolderName(const kelString& value)
+{
+    return value.isEmpty() || kelFileUtils::isPlainName(value);
+}
+
+bool refusesFolderValue(const kelString& name, const kelString& value, const kelString& where)
+{
+    if (!namesFolder(name) || isPlainFolderName(value))
+        return false;
+    nuvelo::RefusalLog::write("Refused the setting \"" + name + "\" " + where + ": it names a folder and takes only a plain name, not \"" +
+               value + "\".");
+    return true;
+}
+
+kelString folderName(const kelString& name)
+{
+    const kelString value = kelProperty::getProperty(name);
+    if (isPlainFolderName(value))
+        return value;
+    // A stored setting that is no plain name gives way to the installation's
+    // own value.
+    kelDataHolder* setting = kelDataHolder::getDataHolder(name, kelDataHolder::kAppSettingsGroup);
+    kelDataHolder* property = kelDataHolder::getDataHolder(name, kelDataHolder::kPropertiesGroup);
+    const kelString file = kelProperty::getAppSettingsPath();
+    refusesFolderValue(name, value,
+                       setting ? "in the user's settings file " + (file.isEmpty() ? kelString("(none)") : file)
+                               : kelString("in the installation's properties"));
+    if (!setting || !property)
+        return kelString();
+    const kelString installed = kelDataHolder::expandMacros(property->getData());
+    return isPlainFolderName(installed) ? installed : kelString();
+}
+
+} // namespace kelSettingGrants
