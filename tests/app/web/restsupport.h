@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace nuvelo {
@@ -78,10 +80,28 @@ public:
     void forget();
     // Closes the page (a later get() opens it again).
     static void release();
+    // Loads the page again in the same view: a new document of its bridge.
+    void reload();
 
 private:
     static RestPage& instance();
+    void load();
     std::unique_ptr<nuvelo::HtmlViewWebEngine> view_;
+};
+
+// A test of requests from the lab page: the page is opened for the suite and
+// closed after it, with every user logged out; ask() sends one request with
+// a fresh callback id and gives its settled answer.
+class PageTest : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite();
+    void SetUp() override;
+    QJsonObject ask(const QString& method, const QString& path, QJsonObject args = QJsonObject(),
+                    const QString& body = QString());
+
+    RestPage* page = nullptr;
+    int asked = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens.
