@@ -93,6 +93,9 @@ public:
     static Student* findStudentById(const kelString& id);
     static Student* primaryStudent();
     static bool addStudent(Student* student);
+    // Takes the user out of the list without ending it: the caller owns it
+    // and may add it again. False when it was not listed.
+    static bool takeStudent(Student* student);
     static std::vector<Student*> students();
     static void loginUser(const kelString& name, const kelString& password, const kelString& callbackId,
                           HtmlQtBridge* bridge);
