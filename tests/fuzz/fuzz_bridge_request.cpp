@@ -9,19 +9,41 @@
 // and downloads post are then delivered.
 #include "app/web/bridgeservices.h"
 #include "app/web/htmlqtbridge.h"
+#include "app/web/networkutils.h"
 #include "app/web/student.h"
 
 #include "tests/fuzz/appfuzz.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPasswordDigestor>
 #include <QPointer>
 
 namespace {
 
-// The offline user. Its login checks the password against the credentials
-// file it wrote at its first login, a deliberately slow key derivation, so
-// it logs in once: an input without a user takes it out of the list, and the
-// next input with one puts it back. Only a logout by an input ends it.
+// The offline user's credentials file, written once with a single round of
+// the key derivation the file names: the password check of every login of
+// "fuzzer" (the harness's, and an input's "/login") then costs one hash
+// under the sanitizers instead of a hundred thousand.
+bool writeQuickCredentials()
+{
+    const QByteArray salt(16, 's');
+    const QJsonObject record{
+        {"id", "7"},
+        {"salt", QString::fromLatin1(salt.toBase64())},
+        {"rounds", 1},
+        {"verifier", QString::fromLatin1(
+                         QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "pw", salt, 1, 32).toBase64())}};
+    return appfuzz::writeBytes(nuvelo::Student::credentialsPath("fuzzer"),
+                               QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+// The offline user, logged in once: an input without a user takes it out of
+// the list, and the next input with one puts it back. Only a logout by an
+// input ends it.
 QPointer<nuvelo::Student>& offlineUser()
 {
     static QPointer<nuvelo::Student> user;
@@ -40,9 +62,6 @@ void useOfflineUser()
         delete user;
         return;
     }
-    user->setUserId("7", nullptr);
-    static const bool saved = user->saveLocalCredentials();
-    (void)saved;
     user->checkLocalCredentials(nullptr);
     offlineUser() = user;
 }
@@ -84,31 +103,58 @@ void serve(nuvelo::HtmlQtBridge* bridge, const kelString& text)
     nuvelo::BridgeServices::dispatch(request);
 }
 
+// The REST calls an input sent end before the next input begins (every
+// server is a closed port, so they end at once): none is left connecting
+// while the process ends.
+void awaitReplies()
+{
+    auto running = [] {
+        for (const nuvelo::Student* user : nuvelo::Student::students())
+            for (const QNetworkReply* reply : user->manager()->findChildren<QNetworkReply*>())
+                if (reply->isRunning())
+                    return true;
+        for (const QNetworkReply* reply :
+             nuvelo::HtmlQtBridge::noAuthStudent()->manager()->findChildren<QNetworkReply*>())
+            if (reply->isRunning())
+                return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (running() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     appfuzz::setUp();
     static nuvelo::HtmlQtBridge* bridge = new nuvelo::HtmlQtBridge(nullptr);
-    const kelString text = fuzzText(data, size);
-    const int firstEnd = text.indexOf('\n');
-    if (text.left(firstEnd < 0 ? text.size() : firstEnd).trimmed() == "user")
+    static const bool credentials = writeQuickCredentials();
+    (void)credentials;
+    kelString line;
+    kelString rest;
+    if (!appfuzz::firstLine(data, size, &line, &rest))
+        line = fuzzText(data, size).trimmed();
+    if (line == "user")
         useOfflineUser();
     else
         useNoUser();
     // Every input is a page of its own: what one page set (its context
     // macros) is not there for the next.
     bridge->beginDocument();
-    kelString rest = firstEnd < 0 ? kelString() : kelString(text.mid(firstEnd + 1));
-    static const QByteArray separator = "\n----\n";
     for (;;) {
-        const int at = static_cast<const QByteArray&>(rest).indexOf(separator);
-        serve(bridge, at < 0 ? rest : kelString(rest.left(at)));
-        if (at < 0)
+        kelString after;
+        const kelString request = appfuzz::splitAtLine(rest, "----", &after);
+        if (after == rest) {
+            serve(bridge, rest);
             break;
-        rest = kelString(rest.mid(at + separator.size()));
+        }
+        serve(bridge, request);
+        rest = after;
     }
+    awaitReplies();
     appfuzz::finishInput();
     return 0;
 }
-
