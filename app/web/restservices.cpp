@@ -113,7 +113,7 @@ void resubmitRequest(BridgeRequest& request)
     }
     const kelString id = request.text("restId");
     request.answerLater();
-    if (!primary->resubmitCall(id, request.callbackId, request.args))
+    if (!primary->resubmitCall(id, request.bridge, request.document, request.callbackId, request.args))
         request.error(0, "No REST call with ID: " + id);
 }
 

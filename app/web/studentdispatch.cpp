@@ -138,8 +138,7 @@ void Student::sendRestCall(RestCall* call)
     if (call->sendFlag && !OutboundDoor::isHeaderValue(call->ContentType)) {
         qWarning("Refused to send a REST call to %s: its content type holds a header separator",
                  call->Path.constData());
-        logRestEvent(call, "Error: request withheld");
-        endCall(call, 400, "Content type not sent: it holds a header separator");
+        withholdCall(call, 400, "Content type not sent: it holds a header separator");
         return;
     }
     kelString headers = "Accept=application/json;Type=application/json;X-Plinova=SC";
@@ -173,8 +172,7 @@ void Student::sendRestCall(RestCall* call)
     if (!OutboundDoor::liesWithin(QUrl(address.toQString(), QUrl::TolerantMode),
                                   QUrl(server.toQString(), QUrl::TolerantMode))) {
         qWarning("Refused to send a REST call: its address leaves the REST server %s", server.constData());
-        logRestEvent(call, "Error: request withheld");
-        endCall(call, 403, "Request withheld: its address leaves the REST server");
+        withholdCall(call, 403, "Request withheld: its address leaves the REST server");
         return;
     }
     call->sentToken = token_;
@@ -182,8 +180,7 @@ void Student::sendRestCall(RestCall* call)
     QNetworkReply* reply = manager_->sendRequest(verb->second, address, headers, body);
     if (!reply) {
         // The outbound door refused it (the verb is known).
-        logRestEvent(call, "Error: request withheld");
-        endCall(call, 403, "Request withheld: it holds a secret");
+        withholdCall(call, 403, "Request withheld: it holds a secret");
         return;
     }
     // Forgotten by the pointer kept here: at "destroyed" the reply is only a
@@ -319,6 +316,14 @@ void Student::endCall(RestCall* call, int status, const kelString& error)
     call->Status = status;
     call->error = error;
     finishCall(call);
+}
+
+void Student::withholdCall(RestCall* call, int status, const kelString& error)
+{
+    logRestEvent(call, "Error: request withheld");
+    call->QtError = -1;
+    call->QtErrorString.clear();
+    endCall(call, status, error);
 }
 
 void Student::finishCall(RestCall* call)

@@ -5,6 +5,7 @@
 // must never see a connection, let alone a request or the user's token.
 #include "app/web/contextmacros.h"
 #include "app/web/outbounddoor.h"
+#include "app/web/restcall.h"
 #include "app/web/student.h"
 #include "tests/app/web/restsupport.h"
 #include "tests/app/web/websupport.h"
@@ -143,6 +144,44 @@ TEST_F(CredentialReachTest, NoContextMacroTakesTheCallOrTheTokenToAnotherHost)
     }
     EXPECT_TRUE(seenPaths().contains("/restservices/" + QUrl::toPercentEncoding("@" + other + "/") + "echo"))
         << seenPaths().join(" ").toStdString();
+}
+
+TEST_F(CredentialReachTest, AStoredCallSentAgainGoesOnlyToTheServerAndAnswersThePageThatSendsIt)
+{
+    // Two failed writes, kept to be sent again.
+    ASSERT_TRUE(RestServer::get().script("/restservices/work/save", "POST",
+                                         {QJsonObject{{"status", 500}, {"reason", "Server Trouble"}},
+                                          QJsonObject{{"status", 500}, {"reason", "Server Trouble"}}}));
+    QStringList ids;
+    for (const char* body : {R"({"answer": 1})", R"({"answer": 2})"}) {
+        const QString id = "save" + QString::number(ids.size());
+        page->call("POST", "/restservices/work/save", {{"callbackId", id}}, body);
+        const QJsonObject answer = page->answer(id);
+        ASSERT_EQ(answer.value("state").toString(), "rejected");
+        ids << answer.value("props").toObject().value("restId").toString();
+    }
+
+    // The next page sends the first again and is answered.
+    page->reload();
+    QJsonObject again = ask("PUT", "/resubmitrestrequest", {{"restId", ids[0]}});
+    EXPECT_EQ(again.value("state").toString(), "resolved") << QJsonDocument(again).toJson().constData();
+
+    // The second's stored address was changed on disk to lead elsewhere
+    // (the file's cipher keeps out casual readers only).
+    Witness witness;
+    nuvelo::RestCall* stored = Student::primaryStudent()->findCallById(kelString::fromQString(ids[1]), false);
+    ASSERT_NE(stored, nullptr);
+    stored->Path = kelString::fromQString("@" + witness.hostPort() + "/restservices/work/save");
+    webtest::LogCapture log;
+    again = ask("PUT", "/resubmitrestrequest", {{"restId", ids[1]}});
+    EXPECT_EQ(again.value("state").toString(), "rejected");
+    EXPECT_EQ(QJsonDocument::fromJson(again.value("text").toString().toUtf8()).object(),
+              (QJsonObject{{"code", 403}, {"error", "Request withheld: its address leaves the REST server"}}))
+        << again.value("text").toString().toStdString();
+    EXPECT_TRUE(log.contains("Refused to send a REST call: its address leaves the REST server"))
+        << log.lines.join("\n").toStdString();
+    EXPECT_EQ(witness.connections, 0);
+    EXPECT_TRUE(witness.received.isEmpty());
 }
 
 TEST_F(CredentialReachTest, AMacroServesOnlyTheDocumentThatSetIt)
