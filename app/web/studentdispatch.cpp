@@ -136,8 +136,7 @@ void Student::sendRestCall(RestCall* call)
     // A page's content type is one header value; a ";" or a line break in
     // it would add headers of the page's choosing (another Authorization).
     if (call->sendFlag && !OutboundDoor::isHeaderValue(call->ContentType)) {
-        qWarning("Refused to send a REST call to %s: its content type holds a header separator",
-                 call->Path.constData());
+        qWarning("Refused to send a REST call: its content type holds a header separator");
         withholdCall(call, 400, "Content type not sent: it holds a header separator");
         return;
     }
