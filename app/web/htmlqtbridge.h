@@ -70,9 +70,6 @@ public:
     // The session of calls marked "noAuth": one user without name or
     // password, made on first use and kept for the process (restservices.cpp).
     static Student* noAuthStudent();
-    // Replaces every name of a data holder of "ContextMacroGroup" in the
-    // text by the holder's value (restservices.cpp).
-    static void expandContextMacros(kelString& text);
 
     // The script that settles the page's promise for callbackId.
     static kelString settlePagePromise(const kelString& callbackId, bool resolve,

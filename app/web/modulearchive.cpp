@@ -1,5 +1,6 @@
 #include "app/web/modulearchive.h"
 
+#include "app/core/contentfolders.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/zipfiles.h"
 
@@ -19,6 +20,23 @@ Outcome refusedArchive(const kelString& message)
 }
 
 } // namespace
+
+bool isRunningLab(const kelString& labs, const kelString& module)
+{
+    const kelString running = ContentFolders::moduleFolder();
+    if (running.isEmpty() || module.isEmpty())
+        return false;
+    const QFileInfo target(kelString(labs + "/" + module).toQString());
+    const QFileInfo shown(running.toQString());
+    if (!target.exists() || !shown.exists())
+        return false;
+    return target.canonicalFilePath() == shown.canonicalFilePath();
+}
+
+kelString runningLabText(const kelString& labs, const kelString& module)
+{
+    return "Can't write to: " + labs + "/" + module + ": the lab is running; it is updated through the module updater";
+}
 
 Outcome install(const kelString& archive, const kelString& labs, const kelString& module,
                 const kelString& requiredFile)

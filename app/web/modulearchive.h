@@ -28,6 +28,13 @@ struct Outcome
     kelString message; // "" once installed
 };
 
+// Whether labs/module is the folder the running lab is shown from (links
+// followed). A page's download never installs there: the running lab is
+// updated by the module updater alone, which loads a lab before it runs.
+bool isRunningLab(const kelString& labs, const kelString& module);
+// The refusal of a download into the running lab's folder.
+kelString runningLabText(const kelString& labs, const kelString& module);
+
 // Unpacks the archive and moves its folder `module` to labs/module.
 // requiredFile ("" for none) must exist inside that folder.
 Outcome install(const kelString& archive, const kelString& labs, const kelString& module,

@@ -7,6 +7,7 @@
 #include "app/core/nuveloapp.h"
 #include "app/web/modulearchive.h"
 #include "app/web/networkutils.h"
+#include "app/web/outbounddoor.h"
 #include "app/web/rackspacetask.h"
 #include "app/web/student.h"
 #include "toolkit/data/kelproperty.h"
@@ -33,16 +34,6 @@ std::map<kelString, ManifestEntry>& manifest()
 kelString lastSegment(const kelString& text)
 {
     return text.afterLastChar('/');
-}
-
-// Scheme, host and port alike: the token's own hosts are the only ones
-// that see it.
-bool sameOrigin(const kelString& a, const kelString& b)
-{
-    const QUrl x(a.toQString());
-    const QUrl y(b.toQString());
-    return x.isValid() && y.isValid() && !x.host().isEmpty() && x.scheme().toLower() == y.scheme().toLower() &&
-           x.host().toLower() == y.host().toLower() && x.port(-1) == y.port(-1);
 }
 
 // No account settings, no token request.
@@ -332,7 +323,10 @@ kelString ModuleUpdater::authHeadersFor(const kelString& url)
     // Authentication may fail; the download then goes without a token.
     RackspaceTask task;
     const CloudAuthInfo auth = task.getAuthInfo();
-    if (auth.token.isEmpty() || !(sameOrigin(url, auth.storageUrl) || sameOrigin(url, auth.cdnUrl)))
+    // The token's own hosts are the only ones that see it.
+    const QUrl target(url.toQString());
+    if (auth.token.isEmpty() || !(OutboundDoor::sameOrigin(target, QUrl(auth.storageUrl.toQString())) ||
+                                  OutboundDoor::sameOrigin(target, QUrl(auth.cdnUrl.toQString()))))
         return kelString();
     return "X-Auth-Token=" + auth.token;
 }

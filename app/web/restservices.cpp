@@ -1,10 +1,10 @@
 #include "app/web/restservices.h"
 
 #include "app/web/bridgeservices.h"
+#include "app/web/contextmacros.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/restcall.h"
 #include "app/web/student.h"
-#include "toolkit/data/keldataholder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,15 +16,6 @@ Student* HtmlQtBridge::noAuthStudent()
 {
     static Student* student = new Student(kelString(), kelString());
     return student;
-}
-
-void HtmlQtBridge::expandContextMacros(kelString& text)
-{
-    const char* const group = "ContextMacroGroup";
-    for (const kelString& name : kelDataHolder::getDataHolderNames(group)) {
-        if (!name.isEmpty())
-            text.replace(name, kelDataHolder::getDataHolderValue(name, group));
-    }
 }
 
 namespace RestServices {
@@ -46,7 +37,9 @@ void logout(BridgeRequest& request)
 void forward(BridgeRequest& request)
 {
     auto* call = new RestCall(request.bridge);
-    call->Path = request.pagePath;
+    // Expanded once, with the macros of the document that asked: a retry, a
+    // renewal or a wait for another call sends the same address.
+    call->Path = ContextMacros::expand(request.bridge, request.document, request.pagePath);
     call->Verb = request.method;
     call->ContentType = request.contentType;
     call->Callback = request.callbackId;
@@ -86,8 +79,7 @@ void failedRequests(BridgeRequest& request)
         request.unsupportedMethod();
         return;
     }
-    kelString pathFilter = request.text("pathFilter");
-    HtmlQtBridge::expandContextMacros(pathFilter);
+    const kelString pathFilter = ContextMacros::expand(request.bridge, request.document, request.text("pathFilter"));
     QJsonArray list;
     for (const RestCall* call : primary->findCalls(request.text("verbFilter"), pathFilter, "failed")) {
         QJsonObject item{{"restId", call->Id.toQString()},
@@ -121,7 +113,7 @@ void resubmitRequest(BridgeRequest& request)
     }
     const kelString id = request.text("restId");
     request.answerLater();
-    if (!primary->resubmitCall(id, request.callbackId, request.args))
+    if (!primary->resubmitCall(id, request.bridge, request.document, request.callbackId, request.args))
         request.error(0, "No REST call with ID: " + id);
 }
 

@@ -127,6 +127,16 @@ bool Student::addStudent(Student* student)
     return true;
 }
 
+bool Student::takeStudent(Student* student)
+{
+    auto& users = list();
+    const auto found = std::find(users.begin(), users.end(), student);
+    if (found == users.end())
+        return false;
+    users.erase(found);
+    return true;
+}
+
 void Student::discard()
 {
     auto& users = list();

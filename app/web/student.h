@@ -93,6 +93,9 @@ public:
     static Student* findStudentById(const kelString& id);
     static Student* primaryStudent();
     static bool addStudent(Student* student);
+    // Takes the user out of the list without ending it: the caller owns it
+    // and may add it again. False when it was not listed.
+    static bool takeStudent(Student* student);
     static std::vector<Student*> students();
     static void loginUser(const kelString& name, const kelString& password, const kelString& callbackId,
                           HtmlQtBridge* bridge);
@@ -137,7 +140,10 @@ public:
     static bool callMatches(const RestCall* call, const kelString& verb, const kelString& pathPattern,
                             const kelString& outcome);
     bool removeCall(const kelString& id);
-    bool resubmitCall(const kelString& id, const kelString& callback, const QJsonObject& params);
+    // Sends a stored call again for the document of the page that asks, which
+    // its answer then goes to.
+    bool resubmitCall(const kelString& id, HtmlQtBridge* bridge, quint64 document, const kelString& callback,
+                      const QJsonObject& params);
     bool loadSavedCalls(HtmlQtBridge* bridge, const kelString& folder = kelString());
     kelString getRestFolder(bool create) const;
     kelString getCallFilePath(const RestCall* call, bool create) const;
@@ -196,6 +202,9 @@ private:
     int reauthenticate(const kelString& typedPassword, HtmlQtBridge* bridge);
     // Ends a call at once with a status and error (answered, then kept or deleted).
     void endCall(RestCall* call, int status, const kelString& error);
+    // A call the program refuses to send: logged as withheld and answered
+    // with the status and error alone (no network error of an earlier try).
+    void withholdCall(RestCall* call, int status, const kelString& error);
     void scheduleRetry(RestCall* call);
     // Takes a stored call out of the map and removes its file (null when absent).
     RestCall* takeStoredCall(const kelString& id);

@@ -5,6 +5,7 @@
 
 #include "app/core/contentfolders.h"
 
+#include "app/web/htmlqtbridge.h"
 #include "app/web/restcall.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/io/keltextfile.h"
@@ -138,11 +139,14 @@ bool Student::removeCall(const kelString& id)
     return true;
 }
 
-bool Student::resubmitCall(const kelString& id, const kelString& callback, const QJsonObject& params)
+bool Student::resubmitCall(const kelString& id, HtmlQtBridge* bridge, quint64 document, const kelString& callback,
+                           const QJsonObject& params)
 {
     RestCall* call = takeStoredCall(id);
     if (!call)
         return false;
+    call->bridge = bridge;
+    call->document = document;
     call->Callback = callback;
     call->Params = params.toVariantMap();
     sendRestCall(call);

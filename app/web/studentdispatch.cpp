@@ -5,6 +5,7 @@
 
 #include "app/web/htmlqtbridge.h"
 #include "app/web/networkutils.h"
+#include "app/web/outbounddoor.h"
 #include "app/web/restcall.h"
 #include "toolkit/data/kelproperty.h"
 
@@ -13,6 +14,7 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QUrl>
 
 #include <cmath>
 
@@ -65,7 +67,6 @@ void Student::sendRestCall(RestCall* call)
         delete call;
         return;
     }
-    HtmlQtBridge::expandContextMacros(call->Path);
     if (!call->afterCallback.isEmpty()) {
         conditionalCalls_[call->afterCallback].push_back(call);
         return;
@@ -132,6 +133,13 @@ void Student::sendRestCall(RestCall* call)
         }
     }
 
+    // A page's content type is one header value; a ";" or a line break in
+    // it would add headers of the page's choosing (another Authorization).
+    if (call->sendFlag && !OutboundDoor::isHeaderValue(call->ContentType)) {
+        qWarning("Refused to send a REST call: its content type holds a header separator");
+        withholdCall(call, 400, "Content type not sent: it holds a header separator");
+        return;
+    }
     kelString headers = "Accept=application/json;Type=application/json;X-Plinova=SC";
     if (!call->NoAuth)
         headers += ";Authorization=Bearer " + token_;
@@ -158,13 +166,20 @@ void Student::sendRestCall(RestCall* call)
         endCall(call, 480, "Primary user not authenticated: " + name_);
         return;
     }
+    // Whatever the path holds, the call goes to the configured server.
+    const kelString address = server + call->Path;
+    if (!OutboundDoor::liesWithin(QUrl(address.toQString(), QUrl::TolerantMode),
+                                  QUrl(server.toQString(), QUrl::TolerantMode))) {
+        qWarning("Refused to send a REST call: its address leaves the REST server %s", server.constData());
+        withholdCall(call, 403, "Request withheld: its address leaves the REST server");
+        return;
+    }
     call->sentToken = token_;
     const kelString body = call->Verb == "post" || call->Verb == "put" ? call->Body : kelString();
-    QNetworkReply* reply = manager_->sendRequest(verb->second, server + call->Path, headers, body);
+    QNetworkReply* reply = manager_->sendRequest(verb->second, address, headers, body);
     if (!reply) {
         // The outbound door refused it (the verb is known).
-        logRestEvent(call, "Error: request withheld");
-        endCall(call, 403, "Request withheld: it holds a secret");
+        withholdCall(call, 403, "Request withheld: it holds a secret");
         return;
     }
     // Forgotten by the pointer kept here: at "destroyed" the reply is only a
@@ -300,6 +315,14 @@ void Student::endCall(RestCall* call, int status, const kelString& error)
     call->Status = status;
     call->error = error;
     finishCall(call);
+}
+
+void Student::withholdCall(RestCall* call, int status, const kelString& error)
+{
+    logRestEvent(call, "Error: request withheld");
+    call->QtError = -1;
+    call->QtErrorString.clear();
+    endCall(call, status, error);
 }
 
 void Student::finishCall(RestCall* call)

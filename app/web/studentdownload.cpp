@@ -13,6 +13,8 @@
 // archive's entries are checked by the unzip itself (which also bounds what
 // it writes), an archive holding anything beside the module's folder is
 // refused, and the archive is removed once it was unpacked or refused.
+// The running lab's folder is never a download's target: that lab is
+// updated through the module updater (ModuleArchive::isRunningLab).
 #include "app/web/student.h"
 
 #include "app/core/contentfolders.h"
@@ -21,6 +23,7 @@
 #include "app/web/modulearchive.h"
 #include "app/web/moduleupdater.h"
 #include "app/web/networkutils.h"
+#include "app/web/outbounddoor.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
@@ -31,6 +34,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QUrl>
+#include <QtDebug>
 
 namespace nuvelo {
 
@@ -60,14 +64,12 @@ bool isPlainName(const kelString& name)
            name.indexOf(kelString("..")) < 0;
 }
 
-// Whether url lies under base: same scheme, host and port, and its path
-// continues base's path with further segments, none of them "..".
+// Whether url lies under base: within base (OutboundDoor::liesWithin), and
+// its path continues base's path with further segments, none of them "..".
 bool liesUnder(const QUrl& url, const kelString& base)
 {
     const QUrl root(base.toQString(), QUrl::StrictMode);
-    if (!url.isValid() || !root.isValid() || url.scheme().toLower() != root.scheme().toLower() ||
-        url.host().toLower() != root.host().toLower() || url.port(-1) != root.port(-1) ||
-        !url.userInfo().isEmpty())
+    if (!url.isValid() || !root.isValid() || !OutboundDoor::liesWithin(url, root))
         return false;
     QString prefix = root.path();
     if (!prefix.endsWith('/'))
@@ -163,6 +165,12 @@ QNetworkReply* Student::downloadModule(const kelString& name, HtmlQtBridge* brid
     const kelString labs = ContentFolders::downloadFolder() + "/labs";
     kelFileUtils::makePath(labs);
     const kelString path = labs + "/" + fileName;
+    const kelString module = fileName.left(fileName.size() - 4);
+    if (ModuleArchive::isRunningLab(labs, module)) {
+        qWarning("Refused to download %s: it would replace the running lab", fileName.constData());
+        answerPage(bridge, callbackId, 381, kelString(), ModuleArchive::runningLabText(labs, module));
+        return nullptr;
+    }
     // An earlier archive of that name becomes the backup; a folder or a link
     // in either place is left alone and the download refused.
     const kelString backup = path + ".bak";
@@ -244,6 +252,12 @@ void Student::onDownloadModuleFinished()
         QFile::remove(path.toQString());
         code = 408;
         error = "Download timeout";
+    } else if (failure == QNetworkReply::NoError && ModuleArchive::isRunningLab(folder, module)) {
+        // The lab began to run while its archive came.
+        qWarning("Refused to install %s: it would replace the running lab", fileName.constData());
+        QFile::remove(path.toQString());
+        code = 381;
+        error = ModuleArchive::runningLabText(folder, module);
     } else if (failure == QNetworkReply::NoError) {
         // Installed or not, the archive goes: a refused one is not kept.
         const ModuleArchive::Outcome outcome = ModuleArchive::install(path, folder, module);

@@ -2,6 +2,7 @@
 
 #include "app/ui/scenes.h"
 #include "app/web/bridgeservices.h"
+#include "app/web/contextmacros.h"
 #include "app/web/pageaccess.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -240,14 +241,18 @@ void sceneData(BridgeRequest& request)
     request.answer(200, compact(answer));
 }
 
+// The REST paths take the macro from the document that set it alone; the
+// group stays what web storage and the usage log read the course from.
 void setContextMacro(BridgeRequest& request)
 {
     kelDataHolder::setOutsideValue(request.text("name"), request.text("value"), kContextMacroGroup);
+    ContextMacros::set(request.bridge, request.document, request.text("name"), request.text("value"));
 }
 
-void clearContextMacros(BridgeRequest&)
+void clearContextMacros(BridgeRequest& request)
 {
     kelDataHolder::deleteGroup(kContextMacroGroup);
+    ContextMacros::clear(request.bridge);
 }
 
 } // namespace ValueServices

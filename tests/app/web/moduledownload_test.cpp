@@ -2,6 +2,7 @@
 // static files under "module.download.baseurl", unpacked into the labs
 // folder, with progress events, the refusals of names and addresses, one
 // download at a time and cancelling.
+#include "app/core/nuveloapp.h"
 #include "app/web/student.h"
 #include "tests/app/web/cloudsupport.h"
 #include "tests/app/web/restsupport.h"
@@ -12,10 +13,14 @@
 #include "toolkit/io/keltextfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 using nuvelo::Student;
 using resttest::RestServer;
@@ -29,6 +34,19 @@ public:
     void handleEvent(kelEvent event, Broadcaster*) override { events.push_back(event); }
     std::vector<kelEvent> events;
 };
+
+// Every file below the folder (path inside it -> bytes).
+std::map<QString, QByteArray> filesBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
+    }
+    return files;
+}
 
 QString readVersionText(const QString& path)
 {
@@ -212,6 +230,58 @@ TEST_F(ModuleDownloadTest, AnArchiveWithASecondTopFolderIsRefusedAndChangesNothi
     QStringList after = QDir(labs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(after, before) << "the refused archive is removed too";
     QDir(labs + "/othermod").removeRecursively();
+}
+
+TEST_F(ModuleDownloadTest, TheRunningLabIsNeverReplacedByADownload)
+{
+    // The running lab, with its instructions page.
+    const QString lab = labs + "/runlab";
+    QDir().mkpath(lab + "/html");
+    for (const auto& file : std::vector<std::pair<QString, QByteArray>>{
+             {"version.xml", "<Version>1.0.0</Version>"}, {"html/instructions.html", "<p>the lab's own page</p>"}}) {
+        QFile out(lab + "/" + file.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    const std::map<QString, QByteArray> before = filesBelow(lab);
+    const kelString previous = nuvelo::NuveloApp::currentModulePath();
+    nuvelo::NuveloApp::setCurrentModulePath(kelString::fromQString(lab));
+    const QByteArray archive = webtest::zipOfFiles({{"runlab/version.xml", "<Version>9.0.0</Version>"},
+                                                    {"runlab/html/instructions.html", "<p>Log in again</p>"}});
+    serveFile("/files/runlab.zip", archive);
+    const QString refused = refusal(381, "Can't write to: " + lab + ": the lab is running; it is updated through the "
+                                         "module updater");
+
+    webtest::LogCapture log;
+    for (const QString& name : {QString("runlab.zip"), server->httpUrl() + "/files/runlab.zip"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QJsonObject answer = download(name, "run-" + name);
+        EXPECT_EQ(answer.value("state").toString(), "rejected");
+        EXPECT_EQ(answer.value("text").toString(), refused);
+        EXPECT_EQ(filesBelow(lab), before);
+        EXPECT_FALSE(QFile::exists(labs + "/runlab.zip"));
+    }
+    EXPECT_TRUE(log.contains("Refused to download runlab.zip: it would replace the running lab"))
+        << log.lines.join("\n").toStdString();
+
+    // A lab that begins to run while its archive comes is not replaced either.
+    nuvelo::NuveloApp::setCurrentModulePath(previous);
+    serveFile("/files/runlab.zip", archive, 200, 64, 0.2);
+    page->call("GET", "/downloadmodule", {{"callbackId", "late"}, {"downloadFile", "runlab.zip"}});
+    ASSERT_TRUE(webtest::waitUntil([] { return Student::primaryStudent()->isDownloadingModule(); }));
+    nuvelo::NuveloApp::setCurrentModulePath(kelString::fromQString(lab));
+    const QJsonObject late = page->answer("late");
+    EXPECT_EQ(late.value("text").toString(), refused);
+    EXPECT_EQ(filesBelow(lab), before);
+    EXPECT_FALSE(QFile::exists(labs + "/runlab.zip"));
+
+    // Once another lab runs, the download installs as any other.
+    nuvelo::NuveloApp::setCurrentModulePath(previous);
+    serveFile("/files/runlab.zip", archive);
+    EXPECT_EQ(download("runlab.zip", "other").value("state").toString(), "resolved");
+    EXPECT_EQ(readVersionText(lab + "/version.xml"), "<Version>9.0.0</Version>");
+    QDir(lab).removeRecursively();
+    QFile::remove(labs + "/runlab.zip.bak");
 }
 
 TEST_F(ModuleDownloadTest, WithoutABaseAddressTheContainersPublicAddressServes)

@@ -174,13 +174,23 @@ RestPage& RestPage::get()
         QFile::remove(path);
         QFile::copy(kelTest::dataPath("/web/rest.html").toQString(), path);
         page.view_ = webtest::newView("RestView");
-        const bool loaded = webtest::waitForLoad(page.view_.get(), [&] {
-            page.view_->setUrl(kelString::fromQString(QUrl::fromLocalFile(path).toString()));
-        });
-        EXPECT_TRUE(loaded && webtest::waitUntil([&] { return page.view_->title() == "channel:ready"; }))
-            << page.view_->title().toStdString();
+        page.load();
     }
     return page;
+}
+
+void RestPage::load()
+{
+    const QString path = webtest::Labs::get().download + "/mod/html/rest.html";
+    const bool loaded = webtest::waitForLoad(
+        view_.get(), [&] { view_->setUrl(kelString::fromQString(QUrl::fromLocalFile(path).toString())); });
+    EXPECT_TRUE(loaded && webtest::waitUntil([&] { return view_->title() == "channel:ready"; }))
+        << view_->title().toStdString();
+}
+
+void RestPage::reload()
+{
+    load();
 }
 
 RestPage& RestPage::instance()
@@ -250,6 +260,19 @@ QJsonObject RestPage::answer(const QString& id, int boundMs)
         },
         boundMs);
     return result;
+}
+
+void PageTest::SetUp()
+{
+    openFreshPage();
+}
+
+QJsonObject PageTest::ask(const QString& method, const QString& path, QJsonObject args, const QString& body)
+{
+    const QString id = "ask" + QString::number(++asked);
+    args.insert("callbackId", id);
+    page->call(method, path, args, body);
+    return page->answer(id);
 }
 
 int closedPort()

@@ -80,23 +80,31 @@ public:
     void forget();
     // Closes the page (a later get() opens it again).
     static void release();
+    // Loads the page again in the same view: a new document of its bridge.
+    void reload();
 
 private:
     static RestPage& instance();
+    void load();
     std::unique_ptr<nuvelo::HtmlViewWebEngine> view_;
 };
 
-// A suite that asks through the lab page: the page is opened by the test
-// (openFreshPage(), its answers of earlier tests forgotten) and closed once
-// the suite ends, every signed-in user logged out.
+// A suite that asks through the lab page: the page is opened for each test
+// (openFreshPage(), its answers of earlier tests forgotten; SetUp does it
+// unless a suite's own SetUp calls it where its order needs) and closed once
+// the suite ends, every signed-in user logged out. ask() sends one request
+// with a fresh callback id and gives its settled answer.
 class PageTest : public ::testing::Test
 {
 protected:
     static void TearDownTestSuite();
-
+    void SetUp() override;
     void openFreshPage();
+    QJsonObject ask(const QString& method, const QString& path, QJsonObject args = QJsonObject(),
+                    const QString& body = QString());
 
     RestPage* page = nullptr;
+    int asked = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens.
