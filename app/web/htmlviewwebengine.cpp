@@ -56,6 +56,15 @@ bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type
     return view_->filterNavigation(url, type, isMainFrame);
 }
 
+void WebEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                             int line, const QString& source)
+{
+    if (PageChannelRelay::isAsking(message))
+        view_->settleRelay();
+    else
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
+
 HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
     : QWebEngineView(widgetOf(parent)), HtmlView(parent, this, tool), serial_(LiveWebViews::join(this))
 {
@@ -69,9 +78,6 @@ HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
     connect(this, &QWebEngineView::loadStarted, this, &HtmlViewWebEngine::onLoadStarted);
     connect(this, &QWebEngineView::loadFinished, this, &HtmlViewWebEngine::onLoadFinished);
     connect(this, &QWebEngineView::loadProgress, this, &HtmlViewWebEngine::onLoadProgress);
-    // The document is there once its address shows (or its load ends, for
-    // a document at the address before).
-    connect(this, &QWebEngineView::urlChanged, this, &HtmlViewWebEngine::settleRelay);
 }
 
 HtmlViewWebEngine::~HtmlViewWebEngine()

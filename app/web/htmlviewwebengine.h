@@ -58,6 +58,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
 
 private:
     HtmlViewWebEngine* view_;
@@ -92,6 +94,8 @@ public:
     // the page and the document is a trusted page.
     bool isChannelAttached() const;
     bool showsTrustedPage() const override;
+    // Tells the channel relay whether the document shown is a lab page.
+    void settleRelay();
     QWebChannel* channel() const { return channel_; }
 
     bool isInstructionsView() const;
@@ -127,8 +131,6 @@ private:
     // Decides whether the main-frame navigation to url makes a lab page.
     void decideDocument(const QUrl& url);
     bool showsLabPage() const;
-    // Tells the channel relay whether the document shown is a lab page.
-    void settleRelay();
 
     // A document's address (no fragment) and whether it is a lab page.
     struct Decision {

@@ -19,11 +19,12 @@ const char* const kHandedTextMark = "handedtext";
 const char* const kRelayScript = "nuvelo-channel-relay";
 const char* const kPageEndScript = "nuvelo-channel-page-end";
 const char* const kSettleFunction = "nuveloSettleRelay";
+const char* const kAskLine = "nuvelo-channel-relay: settle";
 
 // In the application world: opens the relay for a document that may be a
 // lab page (qrc:, or a file below one of the labs folders as written), and
 // forwards what the page sends only once the program has said that it is
-// one (settle, below); when the program says it is not, the relay closes
+// one (settle, below, asked for by a console line); when the program says it is not, the relay closes
 // and the page's end goes. The engine may hand this world its transport
 // only after the document's first scripts ran; what the page sends before
 // both waits. @FOLDERS@, @MARK@ and @SETTLE@ are replaced by JSON literals.
@@ -97,6 +98,9 @@ const char* const kRelaySource = R"JS((function () {
     d.dispatchEvent(new CustomEvent('nuvelo-channel-open'));
   });
   d.dispatchEvent(new CustomEvent('nuvelo-channel-open'));
+  // The program answers with settle (anyone may say this line; the answer is
+  // the program's own).
+  console.info(@ASK@);
 })();)JS";
 
 // In the page's world: the transport the page's channel script finds, made
@@ -177,6 +181,7 @@ void PageChannelRelay::refresh()
     source.replace("@FOLDERS@", HtmlQtBridge::scriptLiteral(QJsonArray::fromStringList(folders)).toQString());
     source.replace("@MARK@", HtmlQtBridge::scriptLiteral(QString::fromLatin1(kHandedTextMark)).toQString());
     source.replace("@SETTLE@", HtmlQtBridge::scriptLiteral(QString::fromLatin1(kSettleFunction)).toQString());
+    source.replace("@ASK@", HtmlQtBridge::scriptLiteral(QString::fromLatin1(kAskLine)).toQString());
     scripts.insert(documentScript(kRelayScript, QWebEngineScript::ApplicationWorld, source));
 }
 
@@ -191,6 +196,11 @@ void PageChannelRelay::settle(const QUrl& labPage)
     const QString function = QString::fromLatin1(kSettleFunction);
     page_->runJavaScript(QString("if (typeof %1 === 'function') %1(%2);").arg(function, argument),
                          QWebEngineScript::ApplicationWorld);
+}
+
+bool PageChannelRelay::isAsking(const QString& consoleLine)
+{
+    return consoleLine == QLatin1String(kAskLine);
 }
 
 QUrl PageChannelRelay::handedTextAddress(const QUrl& base)

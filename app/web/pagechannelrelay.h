@@ -22,8 +22,9 @@
 // (PageAccess::isLabPage, with links resolved and the file checked), which
 // the view decides once per document; the relay asks it: nothing the page
 // sends goes on until the view settles the relay with the lab page it shows
-// (settle, once the document is there), and a relay settled with anything
-// else closes and takes the page's end away. The labs folders (as configured
+// (settle: the relay asks for it with a console line as soon as the
+// document is there, and the view settles again when the load ends), and a
+// relay settled with anything else closes and takes the page's end away. The labs folders (as configured
 // and with links resolved) are written into the scripts; refresh() writes
 // them again when they changed.
 //
@@ -31,6 +32,7 @@
 // view. Main thread only.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 #include <QUrl>
 
@@ -51,6 +53,8 @@ public:
     // Tells the document shown whether it is the lab page at this address
     // (an empty address: it is none).
     void settle(const QUrl& labPage);
+    // Whether a console line of the page is the relay asking to be settled.
+    static bool isAsking(const QString& consoleLine);
 
     // The address handed-in text is shown at: the base address, marked so
     // that it never counts as a lab page.
