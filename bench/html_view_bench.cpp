@@ -51,8 +51,8 @@ void writePages()
                 "</body></html>")
                    .toUtf8());
     QFile::copy(KEL_TEST_DATA_DIR "/html/bridge.html", html + "/bridge.html");
-    kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(gFolder->path() + "/dl"));
-    kelDataHolder::setDataHolderValue("CurrentModule", "mod");
+    kelDataHolder::setProgramValue("DownloadDir", kelString::fromQString(gFolder->path() + "/dl"));
+    kelDataHolder::setProgramValue("CurrentModule", "mod");
 }
 
 void spinUntil(const std::function<bool()>& done)

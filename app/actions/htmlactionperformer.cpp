@@ -185,10 +185,17 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
     MainFrame* frame = MainFrame::instance();
     if (!frame)
         return 1;
+    // A page's windows count against the page that opened them.
+    const bool byPage = action.getOrigin() == Action::Origin::Page;
+    const kelString opener = action.getParam("_htmlview", false);
+    if (byPage && !HtmlWindow::admitsPageWindow(opener, viewId))
+        return 1;
     auto* window = new HtmlWindow(frame, viewId, kelPosition(float(w), float(h)),
                                   kelTools::getScreenCenter(),
                                   action.getParam("frameless", true).toBool(BoolReading::LowerStartsWithT),
                                   action.getParam("resizable", true).toBool());
+    if (byPage)
+        window->setPageOpener(opener);
     window->kelViewable::setVisible(visible);
     if (HtmlViewWebEngine* view = window->htmlView())
         view->loadPage(page, lab, folder, true);

@@ -25,7 +25,6 @@
 
 #include <QSplashScreen>
 #include <QThread>
-#include <QWebEngineSettings>
 
 namespace nuvelo {
 
@@ -58,9 +57,6 @@ NuveloProgram::NuveloProgram(int& argc, char** argv) : NuveloApp(argc, argv)
     installWebViews();
     kelViewRendererFactory::setFactory(new RendererFactory);
 
-    QWebEngineSettings* web = QWebEngineSettings::globalSettings();
-    web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 #ifdef Q_OS_WIN
     qputenv("QTWEBENGINEPROCESS_PATH", (appDir_ + "/QtWebEngineProcess.exe").constData());
 #endif

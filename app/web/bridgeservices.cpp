@@ -1,6 +1,5 @@
 #include "app/web/bridgeservices.h"
 
-#include "app/core/actionmanagerlink.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/htmlview.h"
 #include "app/web/moduleservices.h"
@@ -66,8 +65,11 @@ void echo(BridgeRequest& request)
 void performAction(BridgeRequest& request)
 {
     const kelString action = request.text("action");
-    // The page origin lets the manager refuse the actions pages may not run.
-    const int result = ActionManagerLink::performAction(action, nullptr, Action::Origin::Page);
+    // The action comes from the bridge's own view, whatever view its text
+    // names; the page origin lets the manager refuse the actions pages may
+    // not run.
+    HtmlView* view = request.bridge->getView();
+    const int result = view ? view->runPageAction(action, nullptr) : 1;
     request.answer(result == 0 ? 200 : 385, action);
 }
 

@@ -167,10 +167,24 @@ bool HtmlView::getLinkAction(kelString& url)
 
 void HtmlView::runLinkAction(const kelString& action)
 {
+    runPageAction(action, getModel());
+}
+
+int HtmlView::runPageAction(const kelString& action, ActionQueueKey* model)
+{
     if (!ActionManagerLink::isInstalled())
-        return;
-    ActionManagerLink::performAction(action + "*_htmlview=" + kelTools::escapeForAction(getViewId()),
-                                     getModel(), Action::Origin::Page);
+        return 1;
+    const kelString sent = action + "*_htmlview=" + kelTools::escapeForAction(getViewId());
+    // The view named last is the one the manager reads, unless the page's
+    // text swallows it (an open quote): then the page does not say which
+    // view it is.
+    const std::unique_ptr<Action> parsed(Action::fromText(sent, Action::Origin::Page));
+    if (!parsed || parsed->getParam("_htmlview", false) != getViewId()) {
+        qWarning("Refused the page action %s of the view %s: its text hides the view it comes from",
+                 action.constData(), getViewId().constData());
+        return 1;
+    }
+    return ActionManagerLink::performAction(sent, model, Action::Origin::Page);
 }
 
 bool HtmlView::showsTrustedPage() const

@@ -29,6 +29,7 @@ class kelGraphicsTool;
 
 namespace nuvelo {
 
+class ActionQueueKey;
 class HtmlQtBridge;
 
 class HtmlView : public kelViewable, public AbstractInterfacePanel, public InfoViewParent
@@ -72,7 +73,12 @@ public:
     // Action links: true (and url becomes the action text) for an address
     // holding "nuvelo?" or "nuvelo/?".
     static bool getLinkAction(kelString& url);
-    // Performs the action with "*_htmlview=" + ViewId, as a page action.
+    // Performs the action with "*_htmlview=" + ViewId, as a page action:
+    // the view a page's action comes from is always this one, whatever its
+    // text names (a text that would hide the view is refused with a line).
+    // The manager's answer (1 when refused or without a manager).
+    int runPageAction(const kelString& action, ActionQueueKey* model);
+    // The same for an action link, for the view's model.
     void runLinkAction(const kelString& action);
 
     // Whether the page shown may use the bridge and run action links: a

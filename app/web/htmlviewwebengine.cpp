@@ -1,8 +1,8 @@
 #include "app/web/htmlviewwebengine.h"
 
-#include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/outbounddoor.h"
+#include "app/web/pageaccess.h"
 #include "app/web/pagechannelrelay.h"
 #include "app/ui/mainframe.h"
 #include "toolkit/base/kelliveinstances.h"
@@ -41,6 +41,12 @@ QWidget* widgetOf(kelViewable* parent)
 {
     return parent ? parent->getWidget() : nullptr;
 }
+
+// The document's address: a fragment moves within one document.
+QUrl documentAddress(const QUrl& address)
+{
+    return address.adjusted(QUrl::RemoveFragment);
+}
 } // namespace
 
 WebEnginePage::WebEnginePage(HtmlViewWebEngine* view) : QWebEnginePage(view), view_(view) {}
@@ -48,6 +54,15 @@ WebEnginePage::WebEnginePage(HtmlViewWebEngine* view) : QWebEnginePage(view), vi
 bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     return view_->filterNavigation(url, type, isMainFrame);
+}
+
+void WebEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                             int line, const QString& source)
+{
+    if (PageChannelRelay::isAsking(message))
+        view_->settleRelay();
+    else
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
 }
 
 HtmlViewWebEngine::HtmlViewWebEngine(kelViewable* parent, kelGraphicsTool* tool)
@@ -192,11 +207,20 @@ bool HtmlViewWebEngine::filterNavigation(const QUrl& url, QWebEnginePage::Naviga
     kelString text = kelString::fromQString(url.toString());
     const bool accepted = [&] {
         if (getLinkAction(text)) {
-            if (isMainFrame && showsTrustedPage())
+            // The engine lets no web content start a load of a local address,
+            // so an action address of the lab page's own scheme was made by a
+            // local document; one of the web's (a framed page's link aimed at
+            // the top) is no lab page's, whatever frame it aims at.
+            const bool ownScheme = url.scheme() == this->url().scheme() &&
+                                   (url.isLocalFile() || url.scheme() == QLatin1String("qrc"));
+            if (isMainFrame && showsTrustedPage() && ownScheme)
                 runLinkAction(text);
             else
                 qWarning("Refused page link %s from %s %s", url.toString().toUtf8().constData(),
-                         isMainFrame ? "untrusted page" : "a subframe of", currentUrl().constData());
+                         !isMainFrame           ? "a subframe of"
+                         : !showsTrustedPage() ? "untrusted page"
+                                               : "web content framed by",
+                         currentUrl().constData());
             return false;
         }
         // An address holding a secret goes nowhere, whoever built it.
@@ -211,14 +235,40 @@ bool HtmlViewWebEngine::filterNavigation(const QUrl& url, QWebEnginePage::Naviga
         return false;
     }
     relay_->refresh();
+    decideDocument(url);
     if (type != QWebEnginePage::NavigationTypeRedirect) {
         DroppedLoad::Way way = wayOf(type);
         // The history says which way a history navigation went.
         if (way == DroppedLoad::Way::Back && history()->canGoForward() && history()->forwardItem().url() == url)
             way = DroppedLoad::Way::Forward;
-        droppedLoad_.accepted(url, way, ContentFolders::isTrustedPage(url));
+        droppedLoad_.accepted(url, way, coming_.labPage);
     }
     return true;
+}
+
+void HtmlViewWebEngine::decideDocument(const QUrl& url)
+{
+    // The decision for the document shown stays while it is shown (a load
+    // that never replaces it).
+    if (documentAddress(this->url()) == coming_.address)
+        shown_ = coming_;
+    coming_.address = documentAddress(url);
+    coming_.labPage = PageAccess::isLabPage(url);
+}
+
+void HtmlViewWebEngine::settleRelay()
+{
+    relay_->settle(showsTrustedPage() ? url() : QUrl());
+}
+
+bool HtmlViewWebEngine::showsLabPage() const
+{
+    const QUrl now = documentAddress(url());
+    if (now.isEmpty())
+        return false;
+    if (now == coming_.address)
+        return coming_.labPage;
+    return now == shown_.address && shown_.labPage;
 }
 
 void HtmlViewWebEngine::retryDroppedLoad(const DroppedLoad::Retry& retry)
@@ -250,7 +300,7 @@ bool HtmlViewWebEngine::isChannelAttached() const
 
 bool HtmlViewWebEngine::showsTrustedPage() const
 {
-    return !loadFailed_ && !PageChannelRelay::isHandedText(url()) && HtmlView::showsTrustedPage();
+    return !loadFailed_ && showsLabPage();
 }
 
 void HtmlViewWebEngine::onLoadStarted()
@@ -302,6 +352,7 @@ void HtmlViewWebEngine::onLoadFinished(bool ok)
     }
     // An error page is no lab page, whatever address it shows.
     loadFailed_ = !ok;
+    settleRelay();
     applyZoom();
     if (firstLoad_) {
         // The page lays itself out again once it knows its real size.

@@ -4,16 +4,24 @@
 // filters every navigation through the action-link test, and does the
 // engine's part of loading, script, printing, zoom and speakable text.
 //
-// The channel stays on the page for the view's whole life, in a script
-// world page scripts cannot see; PageChannelRelay hands it to the document
-// only when that document is a lab page (a file inside the labs folders, or
-// qrc:), decided from the document's own address as it is created, so a web
-// page, an error page, about:blank or handed-in text holds no transport,
-// however it was reached, and a lab page reached by Back or Forward has its
-// bridge again. The bridge still refuses requests unless a trusted page is
-// shown (not an error page, nor text handed in at a lab page's address).
-// Action links run only from the main frame of a trusted page; others are
-// refused and logged.
+// Whether a document is a lab page (PageAccess::isLabPage) is decided once,
+// as the view accepts the main-frame navigation that makes it; the bridge
+// and the channel relay ask that decision (the bridge for every request,
+// cheaply: the address shown against the one decided). The channel stays on
+// the page for the view's whole life, in a script world page scripts cannot
+// see; PageChannelRelay hands it only to the document the view admitted as a
+// lab page, so a web page, an error page, about:blank or handed-in text
+// holds no transport, however it was reached, and a lab page reached by Back
+// or Forward has its bridge again. The bridge still refuses requests unless
+// a lab page is shown (not an error page, nor text handed in at a lab page's
+// address).
+//
+// Action links run only when the lab page's own document made them: aimed at
+// the main frame while a lab page is shown, at an address of the lab page's
+// own local scheme (the engine lets no web content, framed or not, start a
+// load of a local address). A subframe's own navigation, an address of the
+// web (a framed page's link with target=_top, window.top.location) and any
+// link of an untrusted page are refused with one logged line.
 //
 // Every load starts a new document on the bridge (HtmlQtBridge), so late
 // answers reach only the document that asked. A lab page's load that the
@@ -50,6 +58,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
 
 private:
     HtmlViewWebEngine* view_;
@@ -84,6 +94,8 @@ public:
     // the page and the document is a trusted page.
     bool isChannelAttached() const;
     bool showsTrustedPage() const override;
+    // Tells the channel relay whether the document shown is a lab page.
+    void settleRelay();
     QWebChannel* channel() const { return channel_; }
 
     bool isInstructionsView() const;
@@ -116,6 +128,15 @@ private:
     void applyZoom();
     // Makes a lab page's load again that the engine dropped.
     void retryDroppedLoad(const DroppedLoad::Retry& retry);
+    // Decides whether the main-frame navigation to url makes a lab page.
+    void decideDocument(const QUrl& url);
+    bool showsLabPage() const;
+
+    // A document's address (no fragment) and whether it is a lab page.
+    struct Decision {
+        QUrl address;
+        bool labPage = false;
+    };
 
     quint64 serial_;
     WebEnginePage* page_ = nullptr;
@@ -129,6 +150,8 @@ private:
     kelString speakableText_ = kNotReady;
     bool firstLoad_ = true;
     DroppedLoad droppedLoad_;
+    Decision coming_; // of the last main-frame navigation accepted
+    Decision shown_;  // of the document shown before it
 };
 
 } // namespace nuvelo

@@ -3,7 +3,10 @@
 #include "app/ui/drawtool.h"
 #include "app/web/htmlviewwebengine.h"
 #include "toolkit/base/kelliveinstances.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/views/kelgraphicstool.h"
+
+#include <QtDebug>
 
 #include <vector>
 
@@ -46,6 +49,35 @@ void HtmlWindow::onResize()
     FloatingWindow::onResize();
     if (view_)
         view_->setScreenRect(getBounds());
+}
+
+kelString HtmlWindow::pageOpenerOf(const kelString& viewId)
+{
+    for (HtmlWindow* window : LiveHtmlWindows::all()) {
+        if (!window->pageOpener_.isEmpty() && window->view_ && window->view_->getViewId() == viewId)
+            return window->pageOpener_;
+    }
+    return viewId;
+}
+
+bool HtmlWindow::admitsPageWindow(const kelString& viewId, const kelString& windowId)
+{
+    const kelString opener = pageOpenerOf(viewId);
+    const int configured = kelProperty::getIntProperty(kMostPageWindowsSetting);
+    const int most = configured > 0 ? configured : kDefaultMostPageWindows;
+    int held = 0;
+    for (HtmlWindow* window : LiveHtmlWindows::all())
+        held += window->pageOpener_ == opener ? 1 : 0;
+    if (held < most)
+        return true;
+    qWarning("Refused the window %s of the page in view %s: the page holds %d windows already (%s)",
+             windowId.constData(), opener.constData(), held, kMostPageWindowsSetting);
+    return false;
+}
+
+void HtmlWindow::setPageOpener(const kelString& viewId)
+{
+    pageOpener_ = pageOpenerOf(viewId);
 }
 
 HtmlWindow* HtmlWindow::findHtmlWindow(const kelString& viewId)

@@ -6,10 +6,20 @@
 // another user's web-storage groups.
 //
 // The primary user's own web-storage groups ("<id>__<scope>__WEB_STORAGE")
-// stay readable; every other group of that form is not. Main thread only.
+// stay readable; every other group of that form is not.
+//
+// It also holds the one rule of which documents are lab pages (isLabPage:
+// the content folders' trusted pages, never text handed in at a lab page's
+// address) and the folders a document may read local files from through the
+// web engine (readFolders: the page-read folders of outside content, with the
+// document's own module in place of the running one). The view asks the rule
+// once per document; the web engine's request filter asks the folders for
+// every local file a document loads. Main thread only.
 #pragma once
 
 #include "toolkit/text/kelstring.h"
+
+class QUrl;
 
 namespace nuvelo {
 
@@ -36,6 +46,21 @@ bool revealsSecret(const kelString& text);
 // The secrets as they stand: the non-empty values of the secret settings
 // and the users' bearer tokens.
 kelStringVector secretValues();
+
+// Whether the document at this address is a lab page: it gets the bridge
+// and runs action links.
+bool isLabPage(const QUrl& address);
+// The module folder of a file inside one of the labs folders (the labs
+// folder's child holding it), "" for any other path.
+kelString moduleFolderOf(const kelString& path);
+// The folders a document at this address reads local files from: its
+// module's folder and the page-read folders (the user's own files and the
+// shared assets).
+kelStringVector readFolders(const QUrl& document);
+// Whether that document may load the local file at the address: it lies in
+// one of its read folders, or it is a lab page the document opens in its
+// place (navigation).
+bool mayLoadFile(const QUrl& document, const QUrl& file, bool navigation);
 
 } // namespace PageAccess
 

@@ -9,25 +9,30 @@
 // The transport therefore never moves: it lives in the application world,
 // which page scripts cannot see, in every document. Two scripts run as each
 // main-frame document is created, before any script of its own: the one in
-// the application world asks the document's own address whether it is a lab
-// page (qrc:, or a file inside one of the labs folders; no folder listing,
-// no handed-in text) and only then opens a relay; the one in the page's world
-// then makes "qt.webChannelTransport" the relay's end. Messages cross the
-// worlds as strings in events of the document. A web page, an error page
-// (whose address is the engine's "chrome-error:"), about:blank, handed-in
-// text and every subframe find no "qt" at all, however the view reached them
-// (a link, a redirect, Back or Forward), and every lab page finds its relay.
+// the application world opens a relay when the document's own address may
+// be a lab page (qrc:, or a file below one of the labs folders as written;
+// no folder listing, no handed-in text); the one in the page's world then
+// makes "qt.webChannelTransport" the relay's end. Messages cross the worlds
+// as strings in events of the document. A web page, an error page (whose
+// address is the engine's "chrome-error:"), about:blank, handed-in text and
+// every subframe find no "qt" at all, however the view reached them (a link,
+// a redirect, Back or Forward).
 //
-// The address test is the address part of the program's one trust rule
-// (ContentFolders::isTrustedPage), made where the document is created; the
-// bridge still answers only while the view shows a trusted page. The labs
-// folders (as configured and with links resolved) are written into the
-// scripts; refresh() writes them again when they changed.
+// Whether the document is a lab page is the program's one rule
+// (PageAccess::isLabPage, with links resolved and the file checked), which
+// the view decides once per document; the relay asks it: nothing the page
+// sends goes on until the view settles the relay with the lab page it shows
+// (settle: the relay asks for it with a console line as soon as the
+// document is there, and the view settles again when the load ends), and a
+// relay settled with anything else closes and takes the page's end away. The labs folders (as configured
+// and with links resolved) are written into the scripts; refresh() writes
+// them again when they changed.
 //
 // Ownership: the view owns its relay; the page and channel belong to the
 // view. Main thread only.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 #include <QUrl>
 
@@ -45,6 +50,11 @@ public:
 
     // Writes the scripts again when the labs folders changed since.
     void refresh();
+    // Tells the document shown whether it is the lab page at this address
+    // (an empty address: it is none).
+    void settle(const QUrl& labPage);
+    // Whether a console line of the page is the relay asking to be settled.
+    static bool isAsking(const QString& consoleLine);
 
     // The address handed-in text is shown at: the base address, marked so
     // that it never counts as a lab page.

@@ -6,6 +6,7 @@
 #include "app/web/accessmenuhtmlpanel.h"
 #include "app/web/htmlview.h"
 #include "app/web/infoview.h"
+#include "app/web/pagerequestfilter.h"
 
 namespace nuvelo {
 
@@ -14,6 +15,7 @@ void installWebViews()
     InterfaceLoader::setHtmlViewMaker(&makeHtmlView);
     InfoViewParent::setViewMaker(&InfoView::open);
     AccessMenuController::setPanelMaker([]() -> AccessMenuController* { return AccessMenuHtmlPanel::instance(); });
+    installPageRequests();
 }
 
 } // namespace nuvelo

@@ -12,7 +12,6 @@
 #include "app/web/webinspector.h"
 #include "tests/app/web/websupport.h"
 #include "tests/support/test_pictures.h"
-#include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/kelview.h"
 
@@ -27,6 +26,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -61,28 +62,18 @@ protected:
     void SetUp() override
     {
         Labs::get();
-        wasGui_ = kelTools::isGuiMode();
-        kelTools::setGuiMode(true);
-        // The interface names are registered only by a manager made in the
-        // graphical application: a fresh one.
-        ActionManager::release();
-        manager = ActionManager::instance();
+        actions = std::make_unique<webtest::GuiActionManager>();
+        manager = actions->manager;
     }
-    void TearDown() override
-    {
-        ActionManager::release();
-        kelTools::setGuiMode(wasGui_);
-    }
+    void TearDown() override { actions.reset(); }
     int run(const kelString& text, nuvelo::Action::Origin origin = nuvelo::Action::Origin::InstalledContent)
     {
         return manager->performAction(text, nullptr, false, origin);
     }
     static kelString downloads() { return kelString::fromQString(Labs::get().root + "/dl"); }
 
+    std::unique_ptr<webtest::GuiActionManager> actions;
     ActionManager* manager = nullptr;
-
-private:
-    bool wasGui_ = false;
 };
 
 TEST_F(HtmlActionsTest, LoadHtmlPageIntoAView)

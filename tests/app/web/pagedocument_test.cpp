@@ -133,19 +133,7 @@ protected:
         webtest::evaluate(view->page(), "location.href = " + jsLiteral(address) + "; true");
     }
 
-    // A real click of the button at the global point. xdotool's synchronous
-    // move waits for a motion that never comes when the pointer is there
-    // already, so the pointer is moved only when it is elsewhere.
-    static bool clickAt(const QPoint& at, int button)
-    {
-        QStringList args;
-        if (QCursor::pos() != at)
-            args << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y());
-        args << "click" << QString::number(button);
-        return QProcess::execute("xdotool", args) == 0;
-    }
-
-    bool click(const QPoint& point, int button) { return clickAt(view->mapToGlobal(point), button); }
+    bool click(const QPoint& point, int button) { return webtest::clickAt(view->mapToGlobal(point), button); }
 
     // Opens the view's context menu with the pointer and clicks the item.
     void pickFromContextMenu(QWebEnginePage::WebAction action)
@@ -159,7 +147,7 @@ protected:
         QAction* item = view->page()->action(action);
         ASSERT_TRUE(menu->actions().contains(item));
         ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
-        ASSERT_TRUE(clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()), 1));
+        ASSERT_TRUE(webtest::clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()), 1));
     }
 
     // Whether the screen shows the colour in the view's middle (the picture

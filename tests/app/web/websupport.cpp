@@ -2,13 +2,16 @@
 
 #include "app/actions/actionmanager.h"
 #include "app/web/htmlviewwebengine.h"
+#include "toolkit/base/guimode.h"
 #include "toolkit/xml/kelxmlelement.h"
 #include "toolkit/data/keldataholder.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/io/zipfiles.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -147,6 +150,18 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
     return result;
 }
 
+bool clickAt(const QPoint& at, int button)
+{
+    // xdotool's synchronous move waits for a motion that never comes when
+    // the pointer is there already, so the pointer is moved only when it is
+    // elsewhere.
+    QStringList args;
+    if (QCursor::pos() != at)
+        args << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y());
+    args << "click" << QString::number(button);
+    return QProcess::execute("xdotool", args) == 0;
+}
+
 ActionRecorder::ActionRecorder(const char* name) : name_(name)
 {
     nuvelo::ActionManager* manager = nuvelo::ActionManager::instance();
@@ -165,6 +180,19 @@ int ActionRecorder::perform(nuvelo::Action& action)
     performed.push_back({action.getParam("action", false), action.getParam("_htmlview", false),
                          action.getOrigin()});
     return 0;
+}
+
+GuiActionManager::GuiActionManager() : wasGui_(kelTools::isGuiMode())
+{
+    kelTools::setGuiMode(true);
+    nuvelo::ActionManager::release();
+    manager = nuvelo::ActionManager::instance();
+}
+
+GuiActionManager::~GuiActionManager()
+{
+    nuvelo::ActionManager::release();
+    kelTools::setGuiMode(wasGui_);
 }
 
 LogCapture::LogCapture()

@@ -9,6 +9,7 @@
 #include "app/actions/actionperformer.h"
 #include "toolkit/text/kelstring.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,7 @@ class QWebEnginePage;
 class kelXMLElement;
 
 namespace nuvelo {
+class ActionManager;
 class HtmlView;
 class HtmlViewWebEngine;
 }
@@ -69,6 +71,10 @@ bool waitUntil(const std::function<bool()>& done, int boundMs = 20000);
 // The script's result, waited for (an invalid value when none came).
 QVariant evaluate(QWebEnginePage* page, const QString& script);
 
+// A real click of the pointer button at the global point (xdotool); false
+// when xdotool failed.
+bool clickAt(const QPoint& at, int button = 1);
+
 struct Performed
 {
     kelString name;
@@ -90,6 +96,20 @@ public:
 private:
     kelString name_;
     nuvelo::ActionPerformer* previous_ = nullptr;
+};
+
+// A fresh action manager of the graphical application (the interface
+// actions are registered only there) while it lives; the one before and the
+// mode go back afterwards.
+class GuiActionManager
+{
+public:
+    GuiActionManager();
+    ~GuiActionManager();
+    nuvelo::ActionManager* manager = nullptr;
+
+private:
+    bool wasGui_ = false;
 };
 
 // Log lines (qWarning and friends) written while it lives.
