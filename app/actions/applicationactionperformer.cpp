@@ -389,7 +389,8 @@ int ApplicationActionPerformer::setValue(Action& action)
     // What a page or a downloaded module sets stays outside text: read back,
     // it reaches no secret and no function macro. The settings file keeps no
     // such mark, so a setting of theirs holding a macro is refused.
-    const bool outside = ActionGuard::isOutsideOrigin(action.getOrigin()) || kelDataHolder::outsideTookPart();
+    const Action::Origin origin = lessTrusted(action.getOrigin(), kelDataHolder::readingOrigin());
+    const bool outside = ActionGuard::isOutsideOrigin(origin);
     if (setting && outside && value.indexOf(kelString("$$_")) >= 0) {
         ActionGuard::logRefusal("Refused to set \"" + key + "\" to a macro from outside content.");
         return 1;
@@ -399,14 +400,14 @@ int ApplicationActionPerformer::setValue(Action& action)
     } else if (property) {
         kelProperty::setProperty(key, value);
         if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, kelDataHolder::kPropertiesGroup))
-            holder->setOutsideText(outside);
+            holder->setOrigin(origin);
     } else if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, action.getParam("group"), true)) {
         if (holder->isProgramHolder()) {
             ActionGuard::logRefusal("Refused to set \"" + key + "\": the program sets it.");
             return 1;
         }
         holder->setData(value);
-        holder->setOutsideText(outside);
+        holder->setOrigin(origin);
     }
     return 0;
 }

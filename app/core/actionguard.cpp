@@ -242,12 +242,12 @@ unsigned grantOf(Action::Origin origin)
     return origin == Action::Origin::Page ? kPage : kModule;
 }
 
-const char* originName(Action::Origin origin)
+} // namespace
+
+const char* ActionGuard::originName(Action::Origin origin)
 {
     return origin == Action::Origin::Page ? "a page" : "a downloaded module";
 }
-
-} // namespace
 
 bool ActionGuard::isOutsideOrigin(Action::Origin origin)
 {

@@ -50,6 +50,9 @@ public:
     // Whether an action of this origin may set a security key.
     static bool maySetSecurityKey(Action::Origin origin);
 
+    // "a page" or "a downloaded module", as the refusal lines name them.
+    static const char* originName(Action::Origin origin);
+
     // Logs one line for a refused action or path through qWarning, the
     // log of the whole program, within the repeat bound above.
     static void logRefusal(const kelString& text);
