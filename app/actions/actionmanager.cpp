@@ -353,7 +353,13 @@ int ActionManager::doPerform(Action& action)
 
 bool ActionManager::refusedForOrigin(Action& action)
 {
-    if (!ActionGuard::refuses(action))
+    if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
+        return false;
+    // The grant is its performer's row's; a name no performer takes runs
+    // nothing and is answered below as unknown.
+    const kelString name = action.getParam("action", true);
+    const nuvelo::ActionPerformer* performer = performerFor(name);
+    if (!performer || !ActionGuard::refuses(action, performer->capabilityOf(name)))
         return false;
     action.failShown(kelString(), kelString("refused for ") + ActionGuard::originName(action.getOrigin()) +
                                       ": it is not allowed for outside content");
