@@ -231,6 +231,11 @@ int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultM
             lastFailure_ = "no \"action=\" in the text, so it names no action";
         return kNotAnAction;
     }
+    // Its cause (the action being performed now) takes part in its origin,
+    // and a queue keeps that for later; doPerform narrows it to the values
+    // it reaches when it runs.
+    action->narrowOrigin(PerformingOrigin::current());
+    const PerformingOrigin performing(action->getOrigin());
 
     const int step = action->getTimestep();
     const bool nopause = action->getParam("nopause", true).toBool();
@@ -285,6 +290,7 @@ int ActionManager::queueAction(const kelString& text, ActionQueue* queue, bool r
     Action* action = Action::fromText(working, origin);
     if (!action)
         return kNotAnAction;
+    action->narrowOrigin(PerformingOrigin::current());
     queue->insert(action);
     pending_ = true;
     return kPerformed;
@@ -297,9 +303,24 @@ int ActionManager::doPerform(Action& action)
         if (app->idleTimer().isActive())
             app->idleTimer().start();
     }
-    // A combo's arguments may name the action itself ("action=#what#").
-    if (const kelComboAction* combo = action.getComboAction())
+    // What made the action decides what it may do, before anything reads its
+    // text: every read from here on (its name, its requirements, the combo's
+    // arguments, the handler's parameters) is read with that origin, and
+    // what it writes or raises carries it.
+    action.narrowToWhatMadeIt();
+    const PerformingOrigin performing(action.getOrigin());
+    const kelDataHolder::DerivationScope derived(action.getOrigin());
+    // Pages and downloaded modules use only what their table grants.
+    if (refusedForOrigin(action))
+        return kFailed;
+    // A combo's arguments may name the action itself ("action=#what#"); what
+    // they paste is asked for again.
+    if (const kelComboAction* combo = action.getComboAction()) {
         combo->substituteArguments(action);
+        action.narrowToWhatMadeIt();
+        if (refusedForOrigin(action))
+            return kFailed;
+    }
     const kelString name = action.getParam("action", true);
     if (LabSession::instance().isLoading() && name == "loadexperiment")
         return kHeld;
@@ -322,20 +343,31 @@ int ActionManager::doPerform(Action& action)
                                                : "unknown action name");
         return reportFailure(action, kNoPerformer);
     }
-    // Pages and downloaded modules use only what their table grants.
-    if (ActionGuard::refuses(action)) {
-        action.failShown(kelString(), "refused: it is not allowed for outside content");
-        return reportFailure(action, kFailed);
-    }
     reportUnknownKeys(action, *performer);
-    // What the action raises (a broadcast's values) carries its origin, and
-    // what it writes is outside text when its cause is outside or outside
-    // text took part in it (a capture, an XML value, a copy).
-    const PerformingOrigin performing(action.getOrigin());
-    const kelDataHolder::DerivationScope derived(ActionGuard::isOutsideOrigin(action.getOrigin()));
+    // A value read later that has a narrower origin still narrows what the
+    // action writes and reads (the derivation scope), but the grant was
+    // decided above on everything the parameters reach.
     if (performer->perform(action) == 0)
         return kPerformed;
     return reportFailure(action, kFailed);
+}
+
+bool ActionManager::refusedForOrigin(Action& action)
+{
+    if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
+        return false;
+    // The grant is its performer's row's; a name no performer takes runs
+    // nothing and is answered below as unknown.
+    const kelString name = action.getParam("action", true);
+    const nuvelo::ActionPerformer* performer = performerFor(name);
+    if (!performer || !ActionGuard::refuses(action, performer->capabilityOf(name)))
+        return false;
+    action.failShown(kelString(), kelString("refused for ") + ActionGuard::originName(action.getOrigin()) +
+                                      ": it is not allowed for outside content");
+    ++performDepth_;
+    reportFailure(action, kFailed);
+    --performDepth_;
+    return true;
 }
 
 int ActionManager::reportFailure(const Action& action, int result)
@@ -387,7 +419,8 @@ bool ActionManager::requirementsHold(const Action& action) const
 {
     if (!dataHolderRequirementHolds(action.getParam("reqdataholdervalue", true)))
         return false;
-    const kelString conditions = action.getParam("conditions", true);
+    // Evaluated once, as written: a value that spells a macro stays text.
+    const kelString conditions = action.getParam("conditions", false);
     return conditions.isEmpty() ||
            kelString::parseEvalString("BOOL[" + conditions + "]") == "true";
 }

@@ -34,6 +34,26 @@
 // the reason on the action (Action::fail); the manager writes it, once. The
 // result codes stay what they are.
 //
+// Origin: an action runs with the weakest origin of what made it, decided by
+// the manager before any handler runs, so no handler can widen it by
+// reading a parameter late. Action::narrowToWhatMadeIt takes the less trusted
+// of the text's stored origin, its cause (the action performed on this
+// thread right now: the broadcast that raised a listener, the action that
+// pressed a button or opened a menu) and the origin of every value the
+// parameters' macros reach, nested values included, without running a
+// function macro or reading a secret. performAction and queueAction narrow
+// to the cause when the action is made (a queued action keeps its cause for
+// later), and doPerform narrows to the values when it runs (narrowing never
+// widens). doPerform then opens that origin (the performing
+// origin and the derivation scope of toolkit/data/keldataholder.h) before
+// anything interprets the text, asks the capability table first, pastes a
+// combo's arguments and asks again, and only then reads the requirements
+// ("reqdataholdervalue", then "conditions", evaluated once), writes the log
+// and the usage record and hands the action to its performer. Every read
+// while the origin is outside (a later read by name inside a handler too)
+// answers for a secret, a function macro or a kept group what an absent
+// holder answers, and every value written carries the origin.
+//
 // Main thread only; a model steps on a worker thread, and the manager reads
 // nothing of it but its in-step flag and time step.
 #pragma once
@@ -195,6 +215,9 @@ private:
     // One line for each parameter key the action's handler does not read.
     void reportUnknownKeys(const Action& action, const nuvelo::ActionPerformer& performer);
     int reportFailure(const Action& action, int result);
+    // True, after the refusal's line and failure, when the capability table
+    // refuses the action for its origin.
+    bool refusedForOrigin(Action& action);
 
     std::map<kelString, nuvelo::ActionPerformer*> vocabulary_;
     std::vector<nuvelo::ActionPerformer*> performers_;

@@ -19,6 +19,11 @@ bool ActionPerformer::readsKeys(const Action&, kelStringVector&) const
     return false;
 }
 
+const Capability* ActionPerformer::capabilityOf(const kelString&) const
+{
+    return nullptr;
+}
+
 bool keysFromTable(const ActionKeyTable& table, const kelString& name, kelStringVector& keys)
 {
     const auto found = table.find(name);

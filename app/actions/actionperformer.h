@@ -5,7 +5,10 @@
 // in the order the manager registers the names, and nothing else decides which
 // handler runs. A row without a handler names an action whose handler is not
 // built yet: the name is registered, so the manager routes it here, and the
-// performer answers kNotBuiltYet (1, "not carried out").
+// performer answers kNotBuiltYet (1, "not carried out"). Each row carries the
+// capability of its action beside the handler (who outside the installation
+// may use it, and why: app/core/actionguard.h), which the manager asks before
+// the handler runs.
 //
 // A handler returns 0 when it carried the action out and non-zero when it did
 // not; the manager reduces any non-zero result to 1.
@@ -13,6 +16,7 @@
 // Performers are owned by the action manager and used on the main thread.
 #pragma once
 
+#include "app/core/actionguard.h"
 #include "toolkit/base/kelkindtable.h"
 #include "toolkit/text/kelstring.h"
 
@@ -40,6 +44,10 @@ public:
     virtual Vantor::VisibleModel* modelFor(Action& action, Vantor::VisibleModel* defaultModel);
     // The names this performer registers, in its table's order.
     virtual kelStringVector actionNames() const = 0;
+    // The capability of the row of the name; null for a name it has no row
+    // for (the default: refused for outside content, and named by the test
+    // of the tables).
+    virtual const Capability* capabilityOf(const kelString& name) const;
     // The parameter keys the handler of the action reads, for the handlers
     // that read a fixed set (besides the keys every action may carry): true
     // with the keys, false when the set is not known. The manager names
@@ -60,8 +68,25 @@ bool keysFromTable(const ActionKeyTable& table, const kelString& name, kelString
 template <typename Performer>
 using ActionHandler = int (Performer::*)(Action& action);
 
+// A row: the handler (null: not built yet) and who outside may use it.
 template <typename Performer>
-using ActionTable = kelKindTable<ActionHandler<Performer>>;
+struct ActionRow
+{
+    ActionHandler<Performer> handler;
+    Capability capability;
+    explicit operator bool() const { return handler != nullptr; }
+};
+
+template <typename Performer>
+using ActionTable = kelKindTable<ActionRow<Performer>>;
+
+// capabilityOf from such a table.
+template <typename Performer>
+const Capability* capabilityInTable(const ActionTable<Performer>& table, const kelString& name)
+{
+    const auto* entry = table.find(name);
+    return entry ? &entry->make.capability : nullptr;
+}
 
 // The refusal text every action table carries (no one shows it: an unknown
 // name is answered by a result code).
@@ -78,7 +103,7 @@ int dispatchAction(const ActionTable<Performer>& table, Performer& performer, Ac
         return unknownResult;
     if (!entry->make)
         return ActionPerformer::kNotBuiltYet;
-    return (performer.*(entry->make))(action);
+    return (performer.*(entry->make.handler))(action);
 }
 
 } // namespace nuvelo

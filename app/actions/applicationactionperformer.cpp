@@ -118,59 +118,82 @@ const ActionTable<ApplicationActionPerformer>& ApplicationActionPerformer::actio
 {
     static const ActionTable<ApplicationActionPerformer> table(
         {
-            {"runsimulation", &ApplicationActionPerformer::runSimulation},
-            {"fileexists", &ApplicationActionPerformer::fileExists},
-            {"editwithcodeblocks", &ApplicationActionPerformer::doNothing},
-            {"comboaction", &ApplicationActionPerformer::comboAction},
-            {"setdataholdervalue", &ApplicationActionPerformer::setValue},
-            {"setdataholder", &ApplicationActionPerformer::setValue},
-            {"setdh", &ApplicationActionPerformer::setValue},
-            {"setproperty", &ApplicationActionPerformer::setValue},
-            {"setapplicationsetting", &ApplicationActionPerformer::setValue},
-            {"dataholdermath", &ApplicationActionPerformer::dataHolderMath},
-            {"senddata", &ApplicationActionPerformer::sendData},
-            {"configuretimer", &ApplicationActionPerformer::configureTimer},
-            {"quit", &ApplicationActionPerformer::quit},
-            {"docalc", &ApplicationActionPerformer::doCalc},
-            {"enableoutputlog", &ApplicationActionPerformer::enableOutputLog},
-            {"writeoutputlog", &ApplicationActionPerformer::writeOutputLog},
-            {"addlogmessage", &ApplicationActionPerformer::addLogMessage},
-            {"clearoutputlog", &ApplicationActionPerformer::clearOutputLog},
-            {"deleteoutputlog", &ApplicationActionPerformer::deleteOutputLog},
-            {"deletecomboaction", &ApplicationActionPerformer::deleteComboAction},
-            {"deletefile", &ApplicationActionPerformer::deleteFile},
-            {"createdir", &ApplicationActionPerformer::createDir},
-            {"deletemodule", &ApplicationActionPerformer::deleteModule},
-            {"runscriptfromfile", &ApplicationActionPerformer::runScriptFromFile},
-            {"killactivescript", &ApplicationActionPerformer::killActiveScript},
-            {"broadcastmessage", &ApplicationActionPerformer::broadcastMessage},
-            {"openfile", &ApplicationActionPerformer::openFile},
-            {"gotoscene", &ApplicationActionPerformer::gotoScene},
-            {"sendtoclipboard", &ApplicationActionPerformer::sendToClipboard},
-            {"setcombolifespan", &ApplicationActionPerformer::setComboLifespan},
-            {"setsimvalue", &ApplicationActionPerformer::setSimValue},
-            {"blockmainthread", &ApplicationActionPerformer::blockMainThread},
-            {"test", &ApplicationActionPerformer::answerNotDone},
-            {"xslt", &ApplicationActionPerformer::xslt},
-            {"textfile", &ApplicationActionPerformer::textFile},
-            {"copy", &ApplicationActionPerformer::copy},
-            {"cut", &ApplicationActionPerformer::cut},
-            {"paste", &ApplicationActionPerformer::paste},
-            {"zip", &ApplicationActionPerformer::zip},
-            {"clouddata", &ApplicationActionPerformer::cloudData},
-            {"loadexperiment", &ApplicationActionPerformer::loadExperiment},
-            {"selectdata", &ApplicationActionPerformer::selectData},
-            {"setsplashmessage", &ApplicationActionPerformer::setSplashMessage},
-            {"clearwebstorage", &ApplicationActionPerformer::clearWebStorage},
-            {"downloadrackspacecontainer", &ApplicationActionPerformer::downloadRackspaceContainer},
-            {"regexp", &ApplicationActionPerformer::regularExpression},
-            {"xmlvalue", &ApplicationActionPerformer::xmlValue},
-            {"runprocess", &ApplicationActionPerformer::runProcess},
-            {"loop", &ApplicationActionPerformer::loop},
-            {"reinitializeapplication", &ApplicationActionPerformer::reinitializeApplication},
-            {"clearapplicationsettings", &ApplicationActionPerformer::clearApplicationSettings},
-            {"debugprint", &ApplicationActionPerformer::doNothing},
-            {"networkcheck", &ApplicationActionPerformer::networkCheck},
+            // Holders, values, calculations, combos, timers, logs and the
+            // lab's navigation are the lab's own work, for pages and downloaded
+            // modules alike; what runs programs, writes, moves or deletes files,
+            // reaches the cloud store or resets the installation is for nobody
+            // outside it.
+            {"runsimulation", {&ApplicationActionPerformer::runSimulation, grant::both}},
+            // answers inside the readable folders
+            {"fileexists", {&ApplicationActionPerformer::fileExists, grant::both}},
+            {"editwithcodeblocks", {&ApplicationActionPerformer::doNothing, grant::nobody}}, // an authoring tool
+            // what it causes is narrowed to the origin that asked, and checked again
+            {"comboaction", {&ApplicationActionPerformer::comboAction, grant::both}},
+            {"setdataholdervalue", {&ApplicationActionPerformer::setValue, grant::both}},
+            {"setdataholder", {&ApplicationActionPerformer::setValue, grant::both}},
+            {"setdh", {&ApplicationActionPerformer::setValue, grant::both}},
+            // ordinary properties; the security keys never
+            {"setproperty", {&ApplicationActionPerformer::setValue, {Grant::Both, &ActionGuard::setsSecurityProperty}}},
+            // ordinary settings; the security keys never
+            {"setapplicationsetting",
+             {&ApplicationActionPerformer::setValue, {Grant::Both, &ActionGuard::setsSecuritySetting}}},
+            {"dataholdermath", {&ApplicationActionPerformer::dataHolderMath, grant::both}},
+            // between the lab's own data sources and receivers
+            {"senddata", {&ApplicationActionPerformer::sendData, grant::both}},
+            {"configuretimer", {&ApplicationActionPerformer::configureTimer, grant::both}},
+            {"quit", {&ApplicationActionPerformer::quit, grant::both}},
+            {"docalc", {&ApplicationActionPerformer::doCalc, grant::both}},
+            // writes the lab's configured log files
+            {"enableoutputlog", {&ApplicationActionPerformer::enableOutputLog, grant::both}},
+            {"writeoutputlog", {&ApplicationActionPerformer::writeOutputLog, grant::both}},
+            {"addlogmessage", {&ApplicationActionPerformer::addLogMessage, grant::both}},
+            {"clearoutputlog", {&ApplicationActionPerformer::clearOutputLog, grant::both}},
+            {"deleteoutputlog", {&ApplicationActionPerformer::deleteOutputLog, grant::both}},
+            // the module's own combos; a page does not remove them
+            {"deletecomboaction", {&ApplicationActionPerformer::deleteComboAction, grant::module}},
+            {"deletefile", {&ApplicationActionPerformer::deleteFile, grant::nobody}}, // deletes files
+            {"createdir", {&ApplicationActionPerformer::createDir, grant::nobody}}, // makes folders
+            {"deletemodule", {&ApplicationActionPerformer::deleteModule, grant::nobody}}, // deletes a lab
+            {"runscriptfromfile", {&ApplicationActionPerformer::runScriptFromFile, grant::nobody}}, // runs a script
+            {"killactivescript", {&ApplicationActionPerformer::killActiveScript, grant::both}},
+            // what it raises runs with the origin that asked
+            {"broadcastmessage", {&ApplicationActionPerformer::broadcastMessage, grant::both}},
+            {"openfile", {&ApplicationActionPerformer::openFile, grant::nobody}}, // opens any file with its program
+            {"gotoscene", {&ApplicationActionPerformer::gotoScene, grant::both}},
+            {"sendtoclipboard", {&ApplicationActionPerformer::sendToClipboard, grant::both}},
+            {"setcombolifespan", {&ApplicationActionPerformer::setComboLifespan, grant::module}}, // the same
+            {"setsimvalue", {&ApplicationActionPerformer::setSimValue, grant::both}},
+            {"blockmainthread", {&ApplicationActionPerformer::blockMainThread, grant::nobody}}, // a developer tool
+            {"test", {&ApplicationActionPerformer::answerNotDone, grant::both}},
+            {"xslt", {&ApplicationActionPerformer::xslt, grant::nobody}}, // reads and writes files through a sheet
+            // reads inside the readable folders; writing is the user's own files service's
+            {"textfile", {&ApplicationActionPerformer::textFile, {Grant::Both, &ActionGuard::writesText}}},
+            {"copy", {&ApplicationActionPerformer::copy, grant::both}},
+            {"cut", {&ApplicationActionPerformer::cut, grant::both}},
+            {"paste", {&ApplicationActionPerformer::paste, grant::both}},
+            {"zip", {&ApplicationActionPerformer::zip, grant::nobody}}, // writes archives anywhere
+            // reaches the cloud store with the program's account
+            {"clouddata", {&ApplicationActionPerformer::cloudData, grant::nobody}},
+            // module and experiment names are checked by the loader
+            {"loadexperiment", {&ApplicationActionPerformer::loadExperiment, grant::both}},
+            {"selectdata", {&ApplicationActionPerformer::selectData, grant::both}},
+            {"setsplashmessage", {&ApplicationActionPerformer::setSplashMessage, grant::both}},
+            // clears only the asking user's
+            {"clearwebstorage", {&ApplicationActionPerformer::clearWebStorage, grant::both}},
+            // reaches the cloud store with the program's account
+            {"downloadrackspacecontainer", {&ApplicationActionPerformer::downloadRackspaceContainer, grant::nobody}},
+            {"regexp", {&ApplicationActionPerformer::regularExpression, grant::both}},
+            // its file is read inside the readable folders
+            {"xmlvalue", {&ApplicationActionPerformer::xmlValue, grant::both}},
+            {"runprocess", {&ApplicationActionPerformer::runProcess, grant::nobody}}, // runs a program
+            {"loop", {&ApplicationActionPerformer::loop, grant::both}}, // the same
+            // resets the installation
+            {"reinitializeapplication", {&ApplicationActionPerformer::reinitializeApplication, grant::nobody}},
+            // resets the installation
+            {"clearapplicationsettings", {&ApplicationActionPerformer::clearApplicationSettings, grant::nobody}},
+            {"debugprint", {&ApplicationActionPerformer::doNothing, grant::both}},
+            // checks the configured hosts only
+            {"networkcheck", {&ApplicationActionPerformer::networkCheck, grant::both}},
         },
         kUnknownActionFormat);
     return table;
@@ -215,6 +238,11 @@ Vantor::VisibleModel* ApplicationActionPerformer::modelFor(Action& action,
 kelStringVector ApplicationActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+const Capability* ApplicationActionPerformer::capabilityOf(const kelString& name) const
+{
+    return capabilityInTable(actionTable(), name);
 }
 
 bool ApplicationActionPerformer::readsKeys(const Action& action, kelStringVector& keys) const
@@ -384,7 +412,8 @@ int ApplicationActionPerformer::setValue(Action& action)
     // What a page or a downloaded module sets stays outside text: read back,
     // it reaches no secret and no function macro. The settings file keeps no
     // such mark, so a setting of theirs holding a macro is refused.
-    const bool outside = ActionGuard::isOutsideOrigin(action.getOrigin()) || kelDataHolder::outsideTookPart();
+    const Action::Origin origin = lessTrusted(action.getOrigin(), kelDataHolder::readingOrigin());
+    const bool outside = ActionGuard::isOutsideOrigin(origin);
     if (setting && outside && value.indexOf(kelString("$$_")) >= 0) {
         ActionGuard::logRefusal("Refused to set \"" + key + "\" to a macro from outside content.");
         return 1;
@@ -398,14 +427,14 @@ int ApplicationActionPerformer::setValue(Action& action)
     } else if (property) {
         kelProperty::setProperty(key, value, outside);
         if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, kelDataHolder::kPropertiesGroup))
-            holder->setOutsideText(outside);
+            holder->setOrigin(origin);
     } else if (kelDataHolder* holder = kelDataHolder::getDataHolder(key, action.getParam("group"), true)) {
         if (holder->isProgramHolder()) {
             ActionGuard::logRefusal("Refused to set \"" + key + "\": the program sets it.");
             return 1;
         }
         holder->setData(value);
-        holder->setOutsideText(outside);
+        holder->setOrigin(origin);
     }
     return 0;
 }

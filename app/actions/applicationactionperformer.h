@@ -30,6 +30,7 @@ public:
     int perform(Action& action) override;
     Vantor::VisibleModel* modelFor(Action& action, Vantor::VisibleModel* defaultModel) override;
     kelStringVector actionNames() const override;
+    const Capability* capabilityOf(const kelString& name) const override;
     bool readsKeys(const Action& action, kelStringVector& keys) const override;
 
     static const ActionTable<ApplicationActionPerformer>& actionTable();

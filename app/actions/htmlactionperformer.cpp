@@ -69,17 +69,19 @@ const ActionTable<HtmlActionPerformer>& HtmlActionPerformer::actionTable()
 {
     static const ActionTable<HtmlActionPerformer> table(
         {
-            {"loadhtmlpage", &P::loadHtmlPage},
-            {"loadinstructionpage", &P::loadInstructionPage},
-            {"sethtml", &P::setHtml},
-            {"deletehtmlwindow", &P::deleteHtmlWindow},
-            {"scalehtmltext", &P::scaleHtml},
-            {"scalehtml", &P::scaleHtml},
-            {"calljavascript", &P::callJavaScript},
-            {"printhtmlfile", &P::printHtmlFile},
-            {"printhtml", &P::printHtml},
+            // Pages: the handlers keep a page to its own view.
+            {"loadhtmlpage", {&P::loadHtmlPage, grant::both}},
+            {"loadinstructionpage", {&P::loadInstructionPage, grant::both}},
+            {"sethtml", {&P::setHtml, grant::both}},
+            {"deletehtmlwindow", {&P::deleteHtmlWindow, grant::both}},
+            {"scalehtmltext", {&P::scaleHtml, grant::both}},
+            {"scalehtml", {&P::scaleHtml, grant::both}},
+            {"calljavascript", {&P::callJavaScript, grant::both}},
+            // printing paths are confined to the origin's folders
+            {"printhtmlfile", {&P::printHtmlFile, grant::both}},
+            {"printhtml", {&P::printHtml, grant::both}},
             // Registered, and answered as a name no handler takes.
-            {"kelhtmlobject", nullptr},
+            {"kelhtmlobject", {nullptr, grant::nobody}},
         },
         kUnknownActionFormat);
     return table;
@@ -95,6 +97,11 @@ int HtmlActionPerformer::perform(Action& action)
 kelStringVector HtmlActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+const Capability* HtmlActionPerformer::capabilityOf(const kelString& name) const
+{
+    return capabilityInTable(actionTable(), name);
 }
 
 kelString HtmlActionPerformer::externalPageUrl(const kelString& page, const kelString& folder)

@@ -22,6 +22,7 @@ class HtmlActionPerformer : public ActionPerformer
 public:
     int perform(Action& action) override;
     kelStringVector actionNames() const override;
+    const Capability* capabilityOf(const kelString& name) const override;
 
     static const ActionTable<HtmlActionPerformer>& actionTable();
 

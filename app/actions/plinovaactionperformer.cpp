@@ -107,18 +107,25 @@ const ActionTable<PlinovaActionPerformer>& PlinovaActionPerformer::actionTable()
     // main window; their rows are not carried out by this performer yet.
     static const ActionTable<PlinovaActionPerformer> table(
         {
-            {"splitcontent", &PlinovaActionPerformer::splitContent},
-            {"sendinstrumentationdata", &PlinovaActionPerformer::sendInstrumentationData},
-            {"clearinstrumentationdata", &PlinovaActionPerformer::clearInstrumentationData},
-            {"decompressinstrumentationdata", &PlinovaActionPerformer::decompressInstrumentationData},
-            {"preparechapter", &PlinovaActionPerformer::prepareChapter},
-            {"copydir", &PlinovaActionPerformer::copyDir},
-            {"copyfile", &PlinovaActionPerformer::copyFile},
-            {"mergetagfilenamemaps", &PlinovaActionPerformer::mergeTagFilenameMaps},
-            {"buildscenelist", &PlinovaActionPerformer::buildSceneList},
-            {"editquestions", &PlinovaActionPerformer::editQuestions},
-            {"deletelocaluserdata", &PlinovaActionPerformer::deleteLocalUserData},
-            {"restlogs", &PlinovaActionPerformer::restLogs},
+            // Authoring tools and the users' data: for nobody outside the
+            // installation, but the user's own usage records.
+            {"splitcontent", {&PlinovaActionPerformer::splitContent, grant::nobody}}, // an authoring tool
+            // the user's own usage records, to the configured store
+            {"sendinstrumentationdata", {&PlinovaActionPerformer::sendInstrumentationData, grant::both}},
+            // deletes the usage records
+            {"clearinstrumentationdata", {&PlinovaActionPerformer::clearInstrumentationData, grant::nobody}},
+            // decrypts the usage records
+            {"decompressinstrumentationdata", {&PlinovaActionPerformer::decompressInstrumentationData, grant::nobody}},
+            {"preparechapter", {&PlinovaActionPerformer::prepareChapter, grant::nobody}}, // an authoring tool
+            {"copydir", {&PlinovaActionPerformer::copyDir, grant::nobody}}, // copies folders anywhere
+            {"copyfile", {&PlinovaActionPerformer::copyFile, grant::nobody}}, // copies files anywhere
+            // an authoring tool
+            {"mergetagfilenamemaps", {&PlinovaActionPerformer::mergeTagFilenameMaps, grant::nobody}},
+            {"buildscenelist", {&PlinovaActionPerformer::buildSceneList, grant::nobody}}, // an authoring tool
+            {"editquestions", {&PlinovaActionPerformer::editQuestions, grant::nobody}}, // an authoring tool
+            // deletes the users' data
+            {"deletelocaluserdata", {&PlinovaActionPerformer::deleteLocalUserData, grant::nobody}},
+            {"restlogs", {&PlinovaActionPerformer::restLogs, grant::nobody}}, // decrypts logs
         },
         kUnknownActionFormat);
     return table;
@@ -132,6 +139,11 @@ int PlinovaActionPerformer::perform(Action& action)
 kelStringVector PlinovaActionPerformer::actionNames() const
 {
     return actionTable().names();
+}
+
+const Capability* PlinovaActionPerformer::capabilityOf(const kelString& name) const
+{
+    return capabilityInTable(actionTable(), name);
 }
 
 bool PlinovaActionPerformer::readsKeys(const Action& action, kelStringVector& keys) const

@@ -32,6 +32,7 @@ class PlinovaActionPerformer : public QObject, public ActionPerformer
 public:
     int perform(Action& action) override;
     kelStringVector actionNames() const override;
+    const Capability* capabilityOf(const kelString& name) const override;
     bool readsKeys(const Action& action, kelStringVector& keys) const override;
 
     static const ActionTable<PlinovaActionPerformer>& actionTable();

@@ -39,6 +39,7 @@ public:
     int perform(Action& action) override;
     Vantor::VisibleModel* modelFor(Action& action, Vantor::VisibleModel* defaultModel) override;
     kelStringVector actionNames() const override;
+    const Capability* capabilityOf(const kelString& name) const override;
     void handleEvent(kelEvent event, Broadcaster* sender) override;
 
     static const ActionTable<UIActionPerformer>& actionTable();

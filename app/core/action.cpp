@@ -62,7 +62,8 @@ Action::Action() : creationTime_(now())
     ++sLiveCount;
 }
 
-Action::Action(const kelXMLElement* element, Origin origin) : creationTime_(now()), origin_(origin)
+Action::Action(const kelXMLElement* element, Origin origin)
+    : creationTime_(now()), origin_(origin), textOrigin_(origin)
 {
     ++sLiveCount;
     if (!element)
@@ -106,7 +107,7 @@ Action* Action::fromText(const kelString& text, Origin origin)
     action->name_ = named->second;
     action->parameters_ = std::move(parameters);
     action->sourceText_ = working;
-    action->origin_ = origin;
+    action->origin_ = action->textOrigin_ = origin;
     return action;
 }
 
@@ -115,6 +116,14 @@ void Action::narrowOrigin(Origin cause)
     origin_ = lessTrusted(origin_, cause);
     for (Action* sub : subActions_)
         sub->narrowOrigin(cause);
+}
+
+void Action::narrowToWhatMadeIt()
+{
+    Origin origin = lessTrusted(origin_, PerformingOrigin::current());
+    for (const auto& parameter : parameters_)
+        origin = kelDataHolder::originOfText(parameter.second, origin);
+    narrowOrigin(origin);
 }
 
 Action* Action::clone(const Action& action)
@@ -127,6 +136,7 @@ Action* Action::clone(const Action& action)
     copy->name_ = action.name_;
     copy->sourceText_ = action.sourceText_;
     copy->origin_ = action.origin_;
+    copy->textOrigin_ = action.textOrigin_;
     for (const Action* sub : action.subActions_)
         copy->addSubAction(clone(*sub));
     return copy;
@@ -172,7 +182,7 @@ kelString Action::getParam(const kelString& key, bool evaluate) const
         // function macro when it is evaluated.
         std::optional<kelDataHolder::OutsideTextScope> outside;
         if (isOutsideOrigin(origin_))
-            outside.emplace();
+            outside.emplace(origin_);
         value = kelString::parseEvalString(value);
     }
     for (const auto& word : kPlaceholders)
@@ -262,7 +272,8 @@ int Action::getTimestep() const
         if (parentTimestep_ >= 0)
             base = parentTimestep_;
     }
-    const int value = kelWholeRange::anyInt().otherwise(0).of(kelDataHolder::expandMacros(step));
+    // Expanded once, as every parameter is: a value that spells a macro stays text.
+    const int value = kelWholeRange::anyInt().otherwise(0).of(step);
     return int(qBound<int64_t>(INT_MIN, int64_t(base) + value, INT_MAX));
 }
 

@@ -16,6 +16,9 @@
 // The origin says where the text came from (installed content, a downloaded
 // module, a page, the command line or what a user typed); clones keep it, so
 // that the handlers of dangerous names can refuse what outside input asks.
+// Before it is performed or filed, the manager narrows it to what made it
+// (narrowToWhatMadeIt): an installed action that pastes a page's value runs
+// as the page's.
 // An action that another one causes (a combo's or a script's actions, a
 // loop's rounds) is narrowed to its cause's origin when that is the less
 // trusted one, so outside input keeps its limits however it travels.
@@ -116,11 +119,19 @@ public:
     const kelString& getLoopDataHolder() const { return loopDataHolder_; }
     int64_t getCreationTime() const { return creationTime_; }
     Origin getOrigin() const { return origin_; }
-    void setOrigin(Origin origin) { origin_ = origin; }
+    void setOrigin(Origin origin) { origin_ = textOrigin_ = origin; }
+    // The origin the text was stored with, before any narrowing.
+    Origin getTextOrigin() const { return textOrigin_; }
     // Takes the origin of the action that caused this one when that is less
     // trusted (a page below a downloaded module below everything else), on
     // the sub-actions too.
     void narrowOrigin(Origin cause);
+    // Narrows the origin to the weakest of what made the action: its cause
+    // (the action being performed on this thread, which raised, pressed or
+    // opened what holds this one) and every value its parameters' macros
+    // reach, nested values included. Reads nothing but holders' values: no
+    // function macro runs and no secret is read.
+    void narrowToWhatMadeIt();
 
     // Why the action was not carried out, when it is something the author of
     // a lab or script can mend: the parameter at fault (empty for the action
@@ -166,6 +177,7 @@ private:
     kelString name_;
     kelString sourceText_;
     Origin origin_ = Origin::InstalledContent;
+    Origin textOrigin_ = Origin::InstalledContent;
     mutable Failure failure_;
 };
 

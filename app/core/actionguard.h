@@ -1,13 +1,16 @@
 // ActionGuard: what outside input may ask of the action system.
 //
 // Pages and downloaded modules get what a lab's pages and content need, not
-// everything but a list: one capability table names each action they may
-// use, and for whom (a page, a downloaded module or both), with the reason
-// written beside the row. A name the table does not grant is refused for
-// them, whatever it is and however the text travelled (origin travels with
-// every stored text: toolkit/base/actionorigin.h). The action manager asks
-// refuses() before it hands an action to any performer: a refused action is
-// not performed, gives 1 and logs one line saying so.
+// everything but a list: each performer's row (app/actions/actionperformer.h)
+// carries the capability of its action, who outside the installation may use
+// it (a page, a downloaded module, both or nobody), with the reason written
+// beside the row, so adding an action means deciding its grant in the same
+// place. A row whose grant is not decided, or a name no row holds, is refused
+// for them, whatever it is and however the text travelled (origin travels
+// with every stored text and value: toolkit/base/actionorigin.h). The action
+// manager asks refuses() with the row before it hands an action to its
+// performer: a refused action is not performed, gives 1 and logs one line
+// saying so.
 //
 // Refusal lines go to qWarning, the log of the whole program (standard
 // error; standard output carries the command-line tools' answers), through
@@ -33,17 +36,43 @@
 
 namespace nuvelo {
 
+// Who outside the installation may use an action. Undecided is what a row
+// that names no grant gets: refused, and named by the test of the tables.
+enum class Grant : unsigned char { Undecided, Nobody, Page, Module, Both };
+
+struct Capability
+{
+    Grant grant = Grant::Undecided;
+    // Narrows a granted name: these parameters are refused all the same.
+    bool (*refusedWhen)(const Action& action) = nullptr;
+};
+
+// The rows' plain grants.
+namespace grant {
+constexpr Capability both{Grant::Both};
+constexpr Capability page{Grant::Page};
+constexpr Capability module{Grant::Module};
+constexpr Capability nobody{Grant::Nobody};
+} // namespace grant
+
 class ActionGuard
 {
 public:
     // True (after logging one line) when the action must not run for its
-    // origin.
-    static bool refuses(const Action& action);
+    // origin under its row's capability (null: no row holds the name).
+    static bool refuses(const Action& action, const Capability* capability);
     // True for a page or a downloaded module.
     static bool isOutsideOrigin(Action::Origin origin);
-    // True when the capability table lets an action of this origin, with
-    // these parameters, run; always true for the other origins.
-    static bool allows(const Action& action);
+    // True when the capability lets an action of this origin, with these
+    // parameters, run; always true for the other origins.
+    static bool allows(const Action& action, const Capability* capability);
+
+    // The narrowing conditions of the rows.
+    // A text file action that writes or appends.
+    static bool writesText(const Action& action);
+    // A setting or property action whose key is a security key.
+    static bool setsSecuritySetting(const Action& action);
+    static bool setsSecurityProperty(const Action& action);
 
     // The settings that steer servers, the cloud account, updates, the proxy,
     // usage records and the user modes: pages never write them, a module's
@@ -52,6 +81,9 @@ public:
     static bool isSecurityKey(const kelString& key);
     // Whether an action of this origin may set a security key.
     static bool maySetSecurityKey(Action::Origin origin);
+
+    // "a page" or "a downloaded module", as the refusal lines name them.
+    static const char* originName(Action::Origin origin);
 
     // Logs one line for a refused action or path through qWarning, the
     // log of the whole program, within the repeat bound above.

@@ -6,6 +6,7 @@
 
 #include "app/ui/access/accessmenucontroller.h"
 #include "app/ui/access/audiograph.h"
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/views/kelviewable.h"
@@ -229,6 +230,9 @@ void MainFrame::createDevMenu()
 
 bool MainFrame::loadCustomMenus(const kelXMLElementVector& roots)
 {
+    // The menus are the lab's content: their conditions read with its
+    // origin, so a downloaded module's reach no secret.
+    const PerformingOrigin reading(LabContentOrigin::get());
     newMenus_ = false;
     auto tree = std::unique_ptr<kelXMLElement>(accessEntry("Main Menu"));
     const bool updates = kelProperty::getBoolProperty("enable.updates");

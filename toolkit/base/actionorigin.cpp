@@ -25,6 +25,37 @@ bool isOutsideOrigin(ActionOrigin origin)
     return outsideRank(origin) > 0;
 }
 
+namespace {
+
+struct StoredName
+{
+    ActionOrigin origin;
+    const char* word;
+};
+const StoredName kStoredNames[] = {
+    {ActionOrigin::InstalledContent, "installed"}, {ActionOrigin::DownloadedModule, "module"},
+    {ActionOrigin::Page, "page"},                  {ActionOrigin::CommandLine, "commandline"},
+    {ActionOrigin::UserInput, "user"},
+};
+
+} // namespace
+
+const char* storedOriginName(ActionOrigin origin)
+{
+    for (const StoredName& name : kStoredNames)
+        if (name.origin == origin)
+            return name.word;
+    return "installed";
+}
+
+ActionOrigin storedOrigin(const kelString& word, ActionOrigin fallback)
+{
+    for (const StoredName& name : kStoredNames)
+        if (word == name.word)
+            return name.origin;
+    return fallback;
+}
+
 ActionOrigin LabContentOrigin::get()
 {
     return sLabContentOrigin;

@@ -33,6 +33,12 @@ ActionOrigin lessTrusted(ActionOrigin a, ActionOrigin b);
 // True for a page or a downloaded module.
 bool isOutsideOrigin(ActionOrigin origin);
 
+// The word by which a stored file keeps an origin: "installed", "module",
+// "page", "commandline", "user".
+const char* storedOriginName(ActionOrigin origin);
+// The origin a stored word names; fallback for an empty or unknown word.
+ActionOrigin storedOrigin(const kelString& word, ActionOrigin fallback);
+
 // An action text as it is stored, with where it came from.
 struct OriginText
 {

@@ -31,19 +31,29 @@ bool isFunctionCall(const kelString& name)
     return kelDataHolder::sFunctionEvaluator && name.indexOf('{') >= 0 && name.endsWith('}');
 }
 
-// How deep the expansion of outside text goes on this thread: while it is
-// above zero, every value reached is expanded as outside text too.
-thread_local int tOutsideDepth = 0;
-// How many macros outside text was refused on this thread.
+using nuvelo::ActionOrigin;
+
+// The weakest origin of the outside text being expanded on this thread:
+// every value reached meanwhile is read with it at most.
+thread_local ActionOrigin tOutsideOrigin = ActionOrigin::InstalledContent;
+// How many macros outside reads were refused on this thread.
 thread_local int tOutsideRefusals = 0;
 // The innermost derivation scope of this thread.
 thread_local kelDataHolder::DerivationScope* tDerivation = nullptr;
+// Whether originOfText is looking at a text: nothing is run or read but
+// holders' values.
+thread_local bool tProbing = false;
 // What outside text may not read (set once by the application).
 kelDataHolder::GroupFilter sOutsideGroupFilter = nullptr;
 
+bool readsAsOutside()
+{
+    return nuvelo::isOutsideOrigin(kelDataHolder::readingOrigin());
+}
+
 bool keptFromOutside(const kelString& group)
 {
-    return tOutsideDepth > 0 && sOutsideGroupFilter && !group.isEmpty() && !sOutsideGroupFilter(group);
+    return sOutsideGroupFilter && !group.isEmpty() && !sOutsideGroupFilter(group);
 }
 
 bool reachesSettings(const kelString& group)
@@ -51,15 +61,23 @@ bool reachesSettings(const kelString& group)
     return group.isEmpty() || kelDataHolder::isReservedGroup(group);
 }
 
+// What a reader of the reading origin may not have: it is answered as an
+// absent holder is, whatever the value. A probe (originOfText) runs no
+// function macro and reads no secret for anyone.
+bool refusedRead(const kelString& group, const kelString& name)
+{
+    if (!tProbing && !readsAsOutside())
+        return false;
+    const bool refused = (group.isEmpty() && isFunctionCall(name)) ||
+                         (reachesSettings(group) && kelProperty::isSecretSetting(name)) ||
+                         (!tProbing && keptFromOutside(group));
+    if (refused && !tProbing)
+        ++tOutsideRefusals;
+    return refused;
+}
+
 kelString resolveMacro(const kelString& group, const kelString& name)
 {
-    // Outside text reaches neither secrets nor function macros.
-    if (keptFromOutside(group) ||
-        (tOutsideDepth > 0 && ((group.isEmpty() && isFunctionCall(name)) ||
-                               (reachesSettings(group) && kelProperty::isSecretSetting(name))))) {
-        ++tOutsideRefusals;
-        return kelString();
-    }
     // The built-in names count in any group.
     const kelString lower = name.toLower();
     if (lower == "timestamp")
@@ -73,8 +91,10 @@ kelString resolveMacro(const kelString& group, const kelString& name)
 // leaving out the configuration store: the empty group's fallback.
 kelDataHolder* holderFromAnyGroup(const kelString& name)
 {
+    const bool outside = readsAsOutside();
     for (const auto& group : registry().groups()) {
-        if (group.first.isEmpty() || kelDataHolder::isReservedGroup(group.first) || keptFromOutside(group.first))
+        if (group.first.isEmpty() || kelDataHolder::isReservedGroup(group.first) ||
+            (outside && keptFromOutside(group.first)))
             continue;
         const auto it = group.second.find(name);
         if (it != group.second.end())
@@ -95,13 +115,16 @@ Read readHolder(kelDataHolder* holder)
     return {holder, holder ? holder->getData() : kelString()};
 }
 
-// The value expanded as its holder's mark says.
+// The value expanded with its holder's origin at most, which takes part in
+// what is derived from it.
 kelString expanded(const Read& read)
 {
-    if (!read.holder || !read.holder->holdsOutsideText())
+    if (!read.holder)
+        return kelString();
+    kelDataHolder::noteOrigin(read.holder->getOrigin());
+    if (!read.holder->holdsOutsideText())
         return kelDataHolder::expandMacros(read.value);
-    kelDataHolder::noteOutsidePart();
-    return kelDataHolder::expandOutsideText(read.value);
+    return kelDataHolder::expandOutsideText(read.value, read.holder->getOrigin());
 }
 
 // A path from content is taken only as a plain path inside its folder: no
@@ -135,14 +158,10 @@ kelDataHolder* programHolder(const kelString& name)
     return holder && holder->isProgramHolder() ? holder : nullptr;
 }
 
-void setGenerically(const kelString& group, const kelString& name, const kelString& value)
+// A snapshot's value keeps the origin it was stored with.
+void setWithOrigin(const kelString& group, const kelString& name, const kelString& value, ActionOrigin origin)
 {
-    kelDataHolder::setDataHolderValue(name, value, group);
-}
-
-void setAsOutsideText(const kelString& group, const kelString& name, const kelString& value)
-{
-    kelDataHolder::setOutsideValue(name, value, group);
+    kelDataHolder::setOutsideValue(name, value, group, origin);
 }
 
 } // namespace
@@ -241,6 +260,8 @@ kelDataHolder* kelDataHolder::getDataHolder(const kelString& name, const kelStri
 
 kelString kelDataHolder::getDataHolderValue(const kelString& name, const kelString& group)
 {
+    if (refusedRead(group, name))
+        return kelString();
     // Properties and settings come back expanded already.
     if (group == kPropertiesGroup)
         return kelProperty::getProperty(name);
@@ -250,12 +271,15 @@ kelString kelDataHolder::getDataHolderValue(const kelString& name, const kelStri
         sFunctionEvaluator->setData(name);
         return expandMacros(sFunctionEvaluator->getData());
     }
-    if (kelDataHolder* own = programHolder(name))
-        return expanded(readHolder(own));
+    // One lookup of the empty group serves both the program's holder and
+    // the plain one, which a setting or a property of the name overrides.
+    kelDataHolder* plain = registry().find(name, kelString());
+    if (plain && plain->isProgramHolder())
+        return expanded(readHolder(plain));
     const kelString property = kelProperty::getProperty(name);
     if (!property.isEmpty())
         return property;
-    Read read = readHolder(registry().find(name, kelString()));
+    Read read = readHolder(plain);
     if (read.value.isEmpty())
         read = readHolder(holderFromAnyGroup(name));
     return expanded(read);
@@ -273,7 +297,7 @@ bool kelDataHolder::setDataHolderValue(const kelString& name, const kelString& v
         return false;
     }
     holder->setData(value);
-    holder->setOutsideText(outsideTookPart());
+    holder->setOrigin(readingOrigin());
     return true;
 }
 
@@ -285,7 +309,7 @@ void kelDataHolder::setProgramValue(const kelString& name, const kelString& valu
     if (!holder)
         holder = new ProgramHolder(name);
     holder->setByProgram(value);
-    holder->setOutsideText(false);
+    holder->setOrigin(ActionOrigin::InstalledContent);
 }
 
 kelString kelDataHolder::getProgramValue(const kelString& name)
@@ -294,11 +318,13 @@ kelString kelDataHolder::getProgramValue(const kelString& name)
     return holder ? holder->getData() : kelString();
 }
 
-bool kelDataHolder::setOutsideValue(const kelString& name, const kelString& value, const kelString& group)
+bool kelDataHolder::setOutsideValue(const kelString& name, const kelString& value, const kelString& group,
+                                    ActionOrigin origin)
 {
     if (!setDataHolderValue(name, value, group))
         return false;
-    getDataHolder(name, group)->setOutsideText(true);
+    kelDataHolder* holder = getDataHolder(name, group);
+    holder->setOrigin(nuvelo::lessTrusted(holder->getOrigin(), origin));
     return true;
 }
 
@@ -307,40 +333,53 @@ kelString kelDataHolder::expandMacros(const kelString& text)
     return kelMacroExpander::expand(text, resolveMacro);
 }
 
-kelDataHolder::OutsideTextScope::OutsideTextScope() : refusalsAtStart_(tOutsideRefusals)
+kelDataHolder::OutsideTextScope::OutsideTextScope(ActionOrigin origin)
+    : refusalsAtStart_(tOutsideRefusals), previous_(tOutsideOrigin)
 {
-    ++tOutsideDepth;
-    noteOutsidePart();
+    tOutsideOrigin = nuvelo::lessTrusted(tOutsideOrigin, origin);
+    noteOrigin(origin);
 }
 
-kelDataHolder::OutsideTextScope::~OutsideTextScope() { --tOutsideDepth; }
+kelDataHolder::OutsideTextScope::~OutsideTextScope() { tOutsideOrigin = previous_; }
 
 bool kelDataHolder::OutsideTextScope::refusedAny() const { return tOutsideRefusals != refusalsAtStart_; }
 
-kelDataHolder::DerivationScope::DerivationScope(bool outsideCause)
-    : outer_(tDerivation), tookOutsidePart_(outsideCause)
+kelDataHolder::DerivationScope::DerivationScope(ActionOrigin cause) : outer_(tDerivation), origin_(cause)
 {
     tDerivation = this;
 }
 
 kelDataHolder::DerivationScope::~DerivationScope() { tDerivation = outer_; }
 
-void kelDataHolder::noteOutsidePart()
+void kelDataHolder::noteOrigin(ActionOrigin origin)
 {
     if (tDerivation)
-        tDerivation->tookOutsidePart_ = true;
+        tDerivation->origin_ = nuvelo::lessTrusted(tDerivation->origin_, origin);
 }
 
-bool kelDataHolder::outsideTookPart()
+ActionOrigin kelDataHolder::readingOrigin()
 {
-    return tOutsideDepth > 0 || (tDerivation && tDerivation->tookOutsidePart_);
+    ActionOrigin origin = nuvelo::lessTrusted(nuvelo::PerformingOrigin::current(), tOutsideOrigin);
+    return tDerivation ? nuvelo::lessTrusted(origin, tDerivation->origin_) : origin;
+}
+
+ActionOrigin kelDataHolder::originOfText(const kelString& text, ActionOrigin start)
+{
+    if (!kelMacroHook::holdsMacro(text))
+        return start;
+    const DerivationScope scope(start);
+    const bool wasProbing = tProbing;
+    tProbing = true;
+    kelMacroExpander::expand(text, resolveMacro);
+    tProbing = wasProbing;
+    return scope.origin();
 }
 
 void kelDataHolder::setOutsideGroupFilter(GroupFilter readable) { sOutsideGroupFilter = readable; }
 
-kelString kelDataHolder::expandOutsideText(const kelString& text)
+kelString kelDataHolder::expandOutsideText(const kelString& text, ActionOrigin origin)
 {
-    OutsideTextScope scope;
+    OutsideTextScope scope(origin);
     return kelMacroExpander::expand(text, resolveMacro);
 }
 
@@ -383,7 +422,8 @@ kelString kelDataHolder::dataHoldersToXML(const kelString& groups, const kelStri
 
 bool kelDataHolder::loadDataHoldersXML(kelXMLElement* element, bool onlyExisting, bool outsideText)
 {
-    return kelDataHolderSnapshot::apply(element, onlyExisting, outsideText ? setAsOutsideText : setGenerically);
+    return kelDataHolderSnapshot::apply(element, onlyExisting, setWithOrigin,
+                                        outsideText ? ActionOrigin::Page : ActionOrigin::InstalledContent);
 }
 
 bool kelDataHolder::saveDataHoldersToFile(const kelString& groups, const kelString& path, const kelString& key,
@@ -403,10 +443,10 @@ bool kelDataHolder::loadDataHoldersFromFile(const kelString& path, const kelStri
                                             const kelString& allowedFolder)
 {
     if (allowedFolder.isEmpty())
-        return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setGenerically);
+        return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setWithOrigin);
     if (!isConfined(path, allowedFolder))
         return false;
-    return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setAsOutsideText);
+    return kelDataHolderSnapshot::applyFile(path, key, onlyExisting, setWithOrigin, ActionOrigin::Page);
 }
 
 void kelDataHolder::escapeSnapshotText(kelString& text) { kelDataHolderSnapshot::escapeGroupName(text); }

@@ -15,18 +15,28 @@
 // only kelProperty's operations change them. The generic setters here refuse
 // them, and only configuration holders can be entered there.
 //
-// Outside text: a value that a page, a server answer or a file that content
-// named put into a holder is marked as such. Read back, it expands only plain
-// references to other holders: a secret setting (kelProperty::isSecretSetting)
-// or a function macro (f{args}: files, the environment, processes) in it, or
-// in any holder it reaches, gives "", and so does a holder of a group the
-// application's filter keeps from outside text (another user's web storage).
-// The mark travels: a value written while outside text took part in what
-// was read (a marked holder read, outside text expanded, or a caller's note
-// that it read outside text from a file or a server) is marked too, so a
-// capture, an XML value, an expression or a copy derived from outside text
-// stays outside text. What took part is counted per derivation scope (one
-// per performed action); a write with no outside part clears the mark.
+// Origin: every value keeps the origin of whoever wrote it (ActionOrigin:
+// installed content, a downloaded module, a page, the command line, the
+// user). A write takes the weakest origin of what made it: the performing
+// origin of the action that writes, and every value that took part in what
+// was read meanwhile (a holder read, outside text expanded, or a caller's
+// note that it read outside text from a file, a process or a server), as
+// counted by the innermost derivation scope (one per performed action). So a
+// capture, an XML value, an expression or a copy derived from a page's value
+// stays the page's.
+//
+// Outside reads: while the reading origin is outside (the performing origin,
+// an outside value being expanded, or a value of outside origin read in the
+// current derivation), a secret setting (kelProperty::isSecretSetting), a
+// function macro (f{args}: files, the environment, processes) and a holder of
+// a group the application's filter keeps from outside text (another user's
+// web storage) answer exactly what an absent holder answers: "". The rule is
+// in the registry's read (getDataHolderValue and every macro), so it holds
+// for every path that reads by name or by macro.
+//
+// originOfText tells, without running a function macro or reading a secret,
+// the weakest origin of the values a text's macros reach: the action manager
+// asks it for an action's parameters before any handler runs.
 //
 // Program holders: the values the program publishes about itself (its
 // folders, the module and experiment shown, its versions). Only
@@ -42,6 +52,7 @@
 // being changed.
 #pragma once
 
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/data/keldatapacketsource.h"
 #include "toolkit/text/kelstring.h"
 
@@ -104,14 +115,15 @@ public:
     // Replaces the macros of text that came from outside: plain references
     // to holders only, never a secret setting or a function macro (those give
     // ""), in the text or in any value it reaches.
-    static kelString expandOutsideText(const kelString& text);
-    // While one lives, every expansion on this thread treats its text as
-    // outside text (for text a page or a downloaded module handed in, such
+    static kelString expandOutsideText(const kelString& text,
+                                       nuvelo::ActionOrigin origin = nuvelo::ActionOrigin::Page);
+    // While one lives, every expansion on this thread reads with the given
+    // origin at most (for text a page or a downloaded module handed in, such
     // as an action's parameters, before it is evaluated).
     class OutsideTextScope
     {
     public:
-        OutsideTextScope();
+        explicit OutsideTextScope(nuvelo::ActionOrigin origin = nuvelo::ActionOrigin::Page);
         ~OutsideTextScope();
         OutsideTextScope(const OutsideTextScope&) = delete;
         OutsideTextScope& operator=(const OutsideTextScope&) = delete;
@@ -120,37 +132,53 @@ public:
 
     private:
         int refusalsAtStart_;
+        nuvelo::ActionOrigin previous_;
     };
     // While one lives (the innermost one of the thread counts), a value
-    // written is marked as outside text when outside text took part since it
-    // began, or from the start when its cause is outside (a page's action).
+    // written takes the weakest origin of its cause and of every value read
+    // since it began.
     class DerivationScope
     {
     public:
-        explicit DerivationScope(bool outsideCause);
+        explicit DerivationScope(nuvelo::ActionOrigin cause);
         ~DerivationScope();
         DerivationScope(const DerivationScope&) = delete;
         DerivationScope& operator=(const DerivationScope&) = delete;
+        nuvelo::ActionOrigin origin() const { return origin_; }
 
     private:
         friend class kelDataHolder;
         DerivationScope* outer_;
-        bool tookOutsidePart_;
+        nuvelo::ActionOrigin origin_;
     };
-    // Notes that outside text took part in the innermost derivation scope
-    // (a caller that read it from a file, a process or a server).
-    static void noteOutsidePart();
+    // Notes that a value of this origin took part in the innermost
+    // derivation scope.
+    static void noteOrigin(nuvelo::ActionOrigin origin);
+    // Notes that outside text took part (a caller that read it from a file,
+    // a process or a server): counted as a page's.
+    static void noteOutsidePart() { noteOrigin(nuvelo::ActionOrigin::Page); }
+    // The origin reads and writes on this thread have right now: the weakest
+    // of the performing origin, the outside text being expanded and what
+    // took part in the innermost derivation scope.
+    static nuvelo::ActionOrigin readingOrigin();
     // Whether outside text took part in the innermost scope, or is being
-    // expanded right now.
-    static bool outsideTookPart();
+    // expanded right now, or the performing origin is outside.
+    static bool outsideTookPart() { return nuvelo::isOutsideOrigin(readingOrigin()); }
+    // The weakest of start and the origins of the values the macros of text
+    // reach, nested values included; runs no function macro, reads no secret
+    // and changes nothing.
+    static nuvelo::ActionOrigin originOfText(const kelString& text, nuvelo::ActionOrigin start);
     // Installed by the application: whether outside text may read the
     // holders of a group. Without a filter every group may be read.
     using GroupFilter = bool (*)(const kelString& group);
     static void setOutsideGroupFilter(GroupFilter readable);
 
-    // setDataHolderValue for a value that came from outside (see above).
+    // setDataHolderValue for a value that came from outside (see above): a
+    // page's, or a file's, a process's or a server's text (counted as a
+    // page's).
     static bool setOutsideValue(const kelString& name, const kelString& value,
-                                const kelString& group = kelString());
+                                const kelString& group = kelString(),
+                                nuvelo::ActionOrigin origin = nuvelo::ActionOrigin::Page);
 
     // Sets a program holder of the empty group (see above), making it one
     // when the name has none yet. For the program object alone.
@@ -160,11 +188,13 @@ public:
     static kelString getProgramValue(const kelString& name);
     bool isProgramHolder() const { return mProgramHolder; }
 
-    // Whether the value came from outside; set by setOutsideValue, the loads
-    // of outside snapshots and writes derived from outside text, cleared by
-    // every other setDataHolderValue.
-    bool holdsOutsideText() const { return mOutsideText; }
-    void setOutsideText(bool outside) { mOutsideText = outside; }
+    // The origin of whoever wrote the value (see above): setOutsideValue and
+    // the loads of outside snapshots give theirs, every other setter the
+    // reading origin of the moment.
+    nuvelo::ActionOrigin getOrigin() const { return mOrigin; }
+    void setOrigin(nuvelo::ActionOrigin origin) { mOrigin = origin; }
+    // Whether the value came from outside (a page or a downloaded module).
+    bool holdsOutsideText() const { return nuvelo::isOutsideOrigin(mOrigin); }
 
     static kelStringVector getGroupNames(const kelString& prefix = kelString());
     static kelStringVector getDataHolderNames(const kelString& group);
@@ -212,5 +242,5 @@ private:
     bool mOwnedByRegistry = false;
     bool mConfigHolder = false;
     bool mProgramHolder = false;
-    bool mOutsideText = false;
+    nuvelo::ActionOrigin mOrigin = nuvelo::ActionOrigin::InstalledContent;
 };

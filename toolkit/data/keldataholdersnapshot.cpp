@@ -67,6 +67,8 @@ kelString toXML(const kelString& groups, const kelString& namePrefix)
             if (!entry.first.startsWith(namePrefix))
                 continue;
             auto* holderElement = new kelXMLElement(kelString("DataHolder"));
+            if (entry.second->holdsOutsideText())
+                holderElement->setAttribute("origin", nuvelo::storedOriginName(entry.second->getOrigin()));
             holderElement->addChild(cdataChild("Key", entry.first));
             holderElement->addChild(cdataChild("Value", entry.second->getData()));
             groupElement->addChild(holderElement);
@@ -76,7 +78,7 @@ kelString toXML(const kelString& groups, const kelString& namePrefix)
     return root->toXMLString();
 }
 
-bool apply(kelXMLElement* element, bool onlyExisting, const Setter& set)
+bool apply(kelXMLElement* element, bool onlyExisting, const Setter& set, nuvelo::ActionOrigin implied)
 {
     if (!element)
         return false;
@@ -94,13 +96,15 @@ bool apply(kelXMLElement* element, bool onlyExisting, const Setter& set)
                 || (group == kelDataHolder::kAppSettingsGroup
                     && registry.find(name, kelDataHolder::kPropertiesGroup));
             if (take)
-                set(group, name, value->getText(false));
+                set(group, name, value->getText(false),
+                    nuvelo::lessTrusted(implied, nuvelo::storedOrigin(holderElement->getAttribute("origin"), implied)));
         }
     }
     return true;
 }
 
-bool applyFile(const kelString& path, const kelString& key, bool onlyExisting, const Setter& set)
+bool applyFile(const kelString& path, const kelString& key, bool onlyExisting, const Setter& set,
+               nuvelo::ActionOrigin implied)
 {
     kelString text;
     if (!kelTextFile::readTextFile(path, text, key))
@@ -108,7 +112,7 @@ bool applyFile(const kelString& path, const kelString& key, bool onlyExisting, c
     std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText(text, false, false));
     if (!element)
         return false;
-    return apply(element.get(), onlyExisting, set);
+    return apply(element.get(), onlyExisting, set, implied);
 }
 
 } // namespace kelDataHolderSnapshot

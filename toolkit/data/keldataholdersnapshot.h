@@ -4,6 +4,14 @@
 //   <DataHolders>
 //     <Group name="escaped group name">
 //       <DataHolder><Key><![CDATA[name]]></Key><Value><![CDATA[value]]></Value></DataHolder>
+//       <DataHolder origin="page">...</DataHolder>
+//
+// A value that a page or a downloaded module wrote keeps its origin in the
+// "origin" attribute ("page", "module"; readers before it ignore it), so that
+// read back it is expanded and performed with those limits again. An entry
+// without it takes the origin the reader gives for the file's place (what a
+// file in the user's own folder holds is the program's; a file that content
+// chose is outside text), and a stored origin only ever narrows that.
 //
 // Groups and holders go in ascending order. In the "name" attribute "+", ","
 // and ":" are written as _PLUS_CHAR_, _COMMA_CHAR_ and _COLON_CHAR_ (so a
@@ -14,6 +22,7 @@
 // own rules.
 #pragma once
 
+#include "toolkit/base/actionorigin.h"
 #include "toolkit/text/kelstring.h"
 
 #include <functional>
@@ -22,7 +31,8 @@ class kelXMLElement;
 
 namespace kelDataHolderSnapshot {
 
-using Setter = std::function<void(const kelString& group, const kelString& name, const kelString& value)>;
+using Setter = std::function<void(const kelString& group, const kelString& name, const kelString& value,
+                                  nuvelo::ActionOrigin origin)>;
 
 void escapeGroupName(kelString& text);
 void unescapeGroupName(kelString& text);
@@ -34,11 +44,14 @@ kelString toXML(const kelString& groups, const kelString& namePrefix);
 // Applies every "Group" > "DataHolder" entry of the element. With onlyExisting
 // an entry is taken only when its holder exists, or, for "appsettings", when
 // a property of that name exists. False for a null element.
-bool apply(kelXMLElement* element, bool onlyExisting, const Setter& set);
+// Each value's origin is the less trusted of its stored one and implied.
+bool apply(kelXMLElement* element, bool onlyExisting, const Setter& set,
+           nuvelo::ActionOrigin implied = nuvelo::ActionOrigin::InstalledContent);
 
 // Reads the file through the text-file layer (the key opens an enciphered
 // envelope), parses it and applies it. False, changing nothing, when the file
 // cannot be read or parsed.
-bool applyFile(const kelString& path, const kelString& key, bool onlyExisting, const Setter& set);
+bool applyFile(const kelString& path, const kelString& key, bool onlyExisting, const Setter& set,
+               nuvelo::ActionOrigin implied = nuvelo::ActionOrigin::InstalledContent);
 
 } // namespace kelDataHolderSnapshot

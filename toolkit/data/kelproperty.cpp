@@ -9,7 +9,9 @@
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #ifndef KEL_SETTINGS_KEY
@@ -83,18 +85,25 @@ kelString kelProperty::getProperty(const kelString& name, bool* found)
         *found = holder != nullptr;
     if (!holder)
         return kelString();
+    noteOrigin(holder->getOrigin());
     if (!holder->holdsOutsideText())
         return expandMacros(holder->getData());
-    noteOutsidePart();
-    return expandOutsideText(holder->getData());
+    return expandOutsideText(holder->getData(), holder->getOrigin());
 }
 
 bool kelProperty::isSecretSetting(const kelString& name)
 {
+    // Asked on every read by outside content: no copy of the name is made.
     static const char* const secrets[] = {"proxy.password", "restservice.log.passphrase", "cloud.apikey"};
-    const kelString lower = name.toLower().trimmed();
+    int begin = 0;
+    int end = name.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(name.at(begin))))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(name.at(end - 1))))
+        --end;
+    const int length = end - begin;
     for (const char* secret : secrets)
-        if (lower == secret)
+        if (int(std::strlen(secret)) == length && qstrnicmp(name.constData() + begin, secret, uint(length)) == 0)
             return true;
     return false;
 }
@@ -143,7 +152,7 @@ void kelProperty::defineProperty(const kelString& name, const kelString& value)
         holder->assign(value);
     else
         holder = new kelProperty(name, value);
-    holder->setOutsideText(outsideTookPart());
+    holder->setOrigin(readingOrigin());
 }
 
 bool kelProperty::refusesWrite(const kelString& name, const kelString& value, bool outsideText)
@@ -197,13 +206,13 @@ kelString kelProperty::getAppSettingsPath()
 
 kelString kelProperty::getAppSettingsKey() { return kelString(KEL_SETTINGS_KEY); }
 
-void kelProperty::storeSetting(const kelString& name, const kelString& value, bool outsideText)
+void kelProperty::storeSetting(const kelString& name, const kelString& value, nuvelo::ActionOrigin origin)
 {
     kelConfigHolder* holder = configHolder(name, kAppSettingsGroup);
     if (!holder)
         holder = new kelConfigHolder(name, kAppSettingsGroup);
     holder->assign(value);
-    holder->setOutsideText(outsideText || outsideTookPart());
+    holder->setOrigin(nuvelo::lessTrusted(readingOrigin(), origin));
 }
 
 bool kelProperty::loadAppSettings()
@@ -214,11 +223,12 @@ bool kelProperty::loadAppSettings()
     if (path.isEmpty())
         return true;
     kelDataHolderSnapshot::applyFile(path, getAppSettingsKey(), true,
-                                     [](const kelString& group, const kelString& name, const kelString& value) {
+                                     [](const kelString& group, const kelString& name, const kelString& value,
+                                        nuvelo::ActionOrigin origin) {
                                          if (group == kAppSettingsGroup)
-                                             storeSetting(name, value);
+                                             storeSetting(name, value, origin);
                                          else
-                                             setDataHolderValue(name, value, group);
+                                             setOutsideValue(name, value, group, origin);
                                      });
     return true;
 }
@@ -227,7 +237,7 @@ bool kelProperty::setApplicationSetting(const kelString& name, const kelString& 
 {
     if (name.isEmpty() || refusesWrite(name, value, outsideText))
         return false;
-    storeSetting(name, value, outsideText);
+    storeSetting(name, value, outsideText ? nuvelo::ActionOrigin::Page : nuvelo::ActionOrigin::InstalledContent);
     const kelString path = getAppSettingsPath();
     const bool saved = !path.isEmpty() && saveDataHoldersToFile(kAppSettingsGroup, path, getAppSettingsKey());
     if (!saved)

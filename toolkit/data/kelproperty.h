@@ -91,6 +91,7 @@ private:
     static Definition readDefinition(kelXMLElement* element);
     // Replaces the value of an existing holder in place, or makes one.
     static void defineProperty(const kelString& name, const kelString& value);
-    static void storeSetting(const kelString& name, const kelString& value, bool outsideText = false);
-
+    // The value takes the less trusted of origin and the reading origin.
+    static void storeSetting(const kelString& name, const kelString& value,
+                             nuvelo::ActionOrigin origin = nuvelo::ActionOrigin::InstalledContent);
 };

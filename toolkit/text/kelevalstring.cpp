@@ -20,6 +20,7 @@
 #include "toolkit/text/macrospans.h"
 #include "toolkit/text/numberformat.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -66,9 +67,11 @@ kelString evaluateLevel(const kelString& head, const kelString& text)
     return kelString();
 }
 
+// Asked at every character of every evaluated text: no copy is made.
 bool startsWithAt(const kelString& text, int at, const char* marker)
 {
-    return text.mid(at, int(qstrlen(marker))) == marker;
+    const int length = int(qstrlen(marker));
+    return at >= 0 && at + length <= text.size() && std::memcmp(text.constData() + at, marker, size_t(length)) == 0;
 }
 
 // An operand of a comparison (escapes already decoded): its macros expanded,

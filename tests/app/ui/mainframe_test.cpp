@@ -5,6 +5,8 @@
 #include "app/ui/loupe.h"
 #include "app/ui/timesteplabel.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "toolkit/base/actionorigin.h"
+#include "toolkit/xml/kelxmlelement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -209,6 +211,32 @@ TEST_F(MainFrameTest, EnablingItemsAndConditionsAndClearing)
     sink.actions.clear();
     frame().onCustomMenuItem("Reset");
     EXPECT_TRUE(sink.actions.empty());
+}
+
+TEST_F(MainFrameTest, ADownloadedModulesMenuConditionsTellNoGuessOfASecret)
+{
+    kelProperty::setProperty("proxy.password", "s3cret-pw");
+    // Whether the menu whose condition guesses the secret is shown.
+    auto shown = [this](nuvelo::ActionOrigin lab, const char* guess) {
+        frame().clearCustomMenus();
+        const std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(
+            kelString("<Lab><CustomMenu conditions=\"$$_proxy.password_$$~") + guess +
+                "\"><Name>Guess</Name><MenuItem><Name>Item</Name><Action>action=test</Action></MenuItem>"
+                "</CustomMenu></Lab>",
+            false, false));
+        const nuvelo::ActionOrigin before = nuvelo::LabContentOrigin::get();
+        nuvelo::LabContentOrigin::set(lab);
+        frame().loadCustomMenus({root.get()});
+        nuvelo::LabContentOrigin::set(before);
+        return frame().findMenu("Guess") != nullptr;
+    };
+    EXPECT_EQ(shown(nuvelo::ActionOrigin::DownloadedModule, "s3cret"),
+              shown(nuvelo::ActionOrigin::DownloadedModule, "wr0ng"));
+    // The lab's own menus read it, so the condition can tell them apart.
+    EXPECT_NE(shown(nuvelo::ActionOrigin::InstalledContent, "s3cret"),
+              shown(nuvelo::ActionOrigin::InstalledContent, "wr0ng"));
+    frame().clearCustomMenus();
+    kelProperty::setProperty("proxy.password", "");
 }
 
 TEST_F(MainFrameTest, ClosingAsksToQuitAndACancelKeepsTheWindowOpen)

@@ -8,6 +8,7 @@
 // same routes with installed text still work, and so does the page's own allowed work.
 #include "app/actions/actionmanager.h"
 #include "app/ui/drawtool.h"
+#include "tests/app/web/pageagainstinterface.h"
 #include "tests/app/web/restsupport.h"
 #include "tests/app/web/websupport.h"
 #include "tests/toolkit/views/xpointer.h"
@@ -19,39 +20,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-using resttest::RestPage;
 
 namespace {
 
-// A listener of the installed interface: its action runs what the event's
-// "cmd" value says, as a lab's listener that hands a value on would.
-class InstalledListener : public Listener
-{
-public:
-    explicit InstalledListener(kelXMLElement* element) : Listener(element) {}
-    void handleEvent(kelEvent, Broadcaster*) override {}
-};
-
-class OutsideOriginTest : public ::testing::Test
+class OutsideOriginTest : public webtest::PageAgainstInterfaceTest
 {
 protected:
-    static void TearDownTestSuite() { RestPage::release(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        page = &RestPage::get();
-        page->forget();
-        // The interface's action names exist in the graphical program.
-        nuvelo::ActionManager::release();
-        kelTools::setGuiMode(true);
+        PageAgainstInterfaceTest::SetUp();
         nuvelo::ActionManager::instance();
         const auto element = webtest::element(
             "<Button><ViewId>installedButton</ViewId>"
@@ -85,7 +68,9 @@ protected:
             "<ListenerEvent><EventName>PlainEvent</EventName>"
             "<Action>action=setdh*dh=oo_plain*value=ran</Action></ListenerEvent></Listener>");
         ASSERT_NE(configuration, nullptr);
-        listener = std::make_unique<InstalledListener>(configuration.get());
+        // Its action runs what the event's "cmd" value says, as a lab's
+        // listener that hands a value on would.
+        listener = std::make_unique<webtest::InstalledListener>(configuration.get());
         kelDataHolder::setDataHolderValue("oo_installedclick", "");
         kelDataHolder::setDataHolderValue("oo_plain", "");
     }
@@ -95,15 +80,7 @@ protected:
         listener.reset();
         shelf.reset();
         button.reset();
-        nuvelo::ActionManager::release();
-        kelTools::setGuiMode(false);
-    }
-
-    QJsonObject perform(const QString& action)
-    {
-        const QString id = "o" + QString::number(++counter);
-        page->call("GET", "/performaction", {{"callbackId", id}, {"action", action}});
-        return page->answer(id);
+        PageAgainstInterfaceTest::TearDown();
     }
 
     QString path(const QString& name) const { return folder.path() + "/" + name; }
@@ -117,12 +94,9 @@ protected:
         return xpointer::click(item, QPoint(item->width() / 2, item->height() / 2));
     }
 
-    QTemporaryDir folder;
-    RestPage* page = nullptr;
     std::unique_ptr<nuvelo::Button> button;
     std::unique_ptr<kelShelf> shelf;
-    std::unique_ptr<InstalledListener> listener;
-    int counter = 0;
+    std::unique_ptr<webtest::InstalledListener> listener;
 };
 
 TEST_F(OutsideOriginTest, EveryRouteOfAPagesTextIntoInstalledContentIsRefused)

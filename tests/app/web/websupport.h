@@ -82,7 +82,8 @@ struct Performed
     nuvelo::Action::Origin origin;
 };
 
-// A performer for one action name on the real action manager.
+// A performer for one action name on the real action manager, in place of
+// the one that performs it (whose grant it keeps).
 class ActionRecorder : public nuvelo::ActionPerformer
 {
 public:
@@ -90,6 +91,10 @@ public:
     ~ActionRecorder() override;
     int perform(nuvelo::Action& action) override;
     kelStringVector actionNames() const override { return {name_}; }
+    const nuvelo::Capability* capabilityOf(const kelString& name) const override
+    {
+        return previous_ ? previous_->capabilityOf(name) : nullptr;
+    }
 
     std::vector<Performed> performed;
 

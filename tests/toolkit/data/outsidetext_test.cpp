@@ -131,4 +131,71 @@ TEST_F(OutsideTextTest, SettingsAndSnapshotsCarryTheMark)
     EXPECT_EQ(kelDataHolder::getDataHolderValue("snap", "saved"), "");
 }
 
+TEST_F(OutsideTextTest, AValueKeepsItsOriginThroughTheUsersSettingsFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    kelProperty::setUserDataFolder(kelString::fromQString(folder.path()));
+    const struct
+    {
+        const char* name;
+        nuvelo::ActionOrigin writer;
+        const char* read;
+    } cases[] = {
+        {"a page's", nuvelo::ActionOrigin::Page, ""},
+        {"a downloaded module's", nuvelo::ActionOrigin::DownloadedModule, ""},
+        {"the program's own", nuvelo::ActionOrigin::InstalledContent, "s3cret"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const nuvelo::PerformingOrigin writing(c.writer);
+            ASSERT_TRUE(kelProperty::setApplicationSetting("lab.note", "$$_proxy.password_$$"));
+        }
+        // The next start reads the file back.
+        kelDataHolder::deleteGroup(kelDataHolder::kAppSettingsGroup);
+        kelProperty::setProperty("lab.note", "");
+        ASSERT_TRUE(kelProperty::loadAppSettings());
+        kelDataHolder* setting = kelDataHolder::getDataHolder("lab.note", kelDataHolder::kAppSettingsGroup);
+        ASSERT_NE(setting, nullptr);
+        EXPECT_EQ(setting->getOrigin(), c.writer);
+        EXPECT_EQ(kelProperty::getProperty("lab.note"), kelString(c.read));
+    }
+    // The program's own values are stored as before origins were kept, and
+    // such a file takes the origin of its place: the user's settings file is
+    // the program's.
+    kelString text;
+    ASSERT_TRUE(kelTextFile::readTextFile(kelProperty::getAppSettingsPath(), text, kelProperty::getAppSettingsKey()));
+    EXPECT_EQ(text.indexOf("origin="), -1);
+    kelProperty::clearApplicationSettings();
+    kelProperty::setUserDataFolder(kelString());
+}
+
+TEST_F(OutsideTextTest, AWriteTakesTheWeakestOriginOfWhatItRead)
+{
+    kelDataHolder::setOutsideValue("pagevalue", "7", "g", nuvelo::ActionOrigin::Page);
+    kelDataHolder::setOutsideValue("modulevalue", "8", "g", nuvelo::ActionOrigin::DownloadedModule);
+    const struct
+    {
+        const char* read;
+        nuvelo::ActionOrigin written;
+    } cases[] = {
+        {"$$_g::plain_$$", nuvelo::ActionOrigin::InstalledContent},
+        {"$$_g::modulevalue_$$", nuvelo::ActionOrigin::DownloadedModule},
+        {"$$_g::plain_$$ $$_g::pagevalue_$$", nuvelo::ActionOrigin::Page},
+        {"$$_g::pagevalue_$$ $$_g::modulevalue_$$", nuvelo::ActionOrigin::Page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        EXPECT_EQ(kelDataHolder::originOfText(c.read, nuvelo::ActionOrigin::InstalledContent), c.written);
+        const kelDataHolder::DerivationScope derived(nuvelo::ActionOrigin::InstalledContent);
+        kelDataHolder::setDataHolderValue("copy", kelDataHolder::expandMacros(c.read), "g");
+        EXPECT_EQ(kelDataHolder::getDataHolder("copy", "g")->getOrigin(), c.written);
+    }
+    // Looking reads no secret and runs no function.
+    EXPECT_EQ(kelDataHolder::originOfText("$$_proxy.password_$$ $$_Run{x}_$$", nuvelo::ActionOrigin::UserInput),
+              nuvelo::ActionOrigin::UserInput);
+    EXPECT_EQ(evaluator.calls, 0);
+}
+
 } // namespace
