@@ -102,7 +102,8 @@ TEST_F(SettingGrantsTest, OutsideTextSetsNoOtherSettingAndEachRefusalIsOneLine)
 
     // Outside text that took part in an installed action counts the same.
     {
-        const kelDataHolder::DerivationScope derivation(true);
+        const kelDataHolder::DerivationScope derivation(nuvelo::ActionOrigin::InstalledContent);
+        kelDataHolder::noteOutsidePart();
         EXPECT_FALSE(kelProperty::setApplicationSetting("timeout.minutes", "1"));
     }
     EXPECT_EQ(kelProperty::getProperty("timeout.minutes"), "2024");
