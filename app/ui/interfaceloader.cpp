@@ -115,7 +115,8 @@ kelString unknownViewMessage(const kelXMLElement* element)
 
 // Elements that are read where they stand, not built by the loader: a
 // panel's own labels and notes (each view makes them from its element, an
-// id or ViewId and all) and the crossing tool's templates. Known, so never
+// id or ViewId and all) and the templates views keep to build from later
+// (the crossing tool's, an info view's, a tab page's). Known, so never
 // taken for a misspelt view kind.
 kelViewable* builtElsewhere(const InterfaceLoader&, kelXMLElement*)
 {
@@ -183,6 +184,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"DefaultNote", builtElsewhere},
             {"FlexLabel", builtElsewhere},
             {"ZuveREroroTemplate", builtElsewhere},
+            {"InfoViewTemplate", builtElsewhere},
+            {"ViewTemplate", builtElsewhere},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,

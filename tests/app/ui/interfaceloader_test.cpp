@@ -36,11 +36,12 @@ protected:
 TEST_F(InterfaceLoaderTest, TableHoldsTheFortyFourViewsInOrderThenWhatOthersRead)
 {
     const kelStringVector names = InterfaceLoader::kindTable().names();
-    ASSERT_EQ(names.size(), 48u);
+    ASSERT_EQ(names.size(), 50u);
     EXPECT_EQ(names.front(), "InterfacePanel");
     EXPECT_EQ(names[43], "NavigationMenuWindow");
     EXPECT_EQ(kelStringVector(names.begin() + 44, names.end()),
-              (kelStringVector{"Note", "DefaultNote", "FlexLabel", "ZuveREroroTemplate"}));
+              (kelStringVector{"Note", "DefaultNote", "FlexLabel", "ZuveREroroTemplate", "InfoViewTemplate",
+                               "ViewTemplate"}));
     // Names match exactly: another case builds nothing.
     auto parent = parseXml("<InterfacePanel><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
                            "<Width>50</Width><Height>50</Height></ScreenRect></InterfacePanel>");
@@ -129,6 +130,9 @@ TEST_F(InterfaceLoaderTest, OnlyElementsNoViewReadsAreCalledNoViewKind)
         {"<FlexLabel><ViewId>label</ViewId><Text>Rabbits</Text>%1</FlexLabel>", 0},
         {"<DefaultNote><ViewId>fallback</ViewId>%1</DefaultNote>", 0},
         {"<ZuveREroroTemplate><ViewId>template</ViewId>%1</ZuveREroroTemplate>", 0},
+        {"<InfoViewTemplate><ViewId>info</ViewId>%1<Graph><ViewId>infoGraph</ViewId></Graph></InfoViewTemplate>",
+         0},
+        {"<ViewTemplate id=\"page\"><ViewId>page</ViewId>%1</ViewTemplate>", 0},
         {"<Grap><ViewId>populations</ViewId>%1</Grap>", 1},
     };
     kelTools::setGuiMode(true);
