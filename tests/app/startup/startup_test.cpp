@@ -69,7 +69,15 @@ TEST(Startup, NoBaseFolderStopsWithAWarning)
     EXPECT_FALSE(NuveloApp::initSucceeded());
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].first, kelString("Warning"));
-    EXPECT_EQ(alerts.alerts[0].second, kelString("Unable to locate KEL base directory."));
+    // It names the folders it looked in, the program's own first, up to the
+    // top of the file system.
+    const kelString message = alerts.alerts[0].second;
+    EXPECT_TRUE(message.startsWith("No lab content found: none of these folders holds labs/kelProps.xml:"))
+        << message.constData();
+    const kelString programFolder = kelString::fromQString(QDir::cleanPath(base.programFolder()));
+    const QStringList looked = message.toQString().split('\n');
+    EXPECT_TRUE(looked.contains(programFolder.toQString())) << message.constData();
+    EXPECT_TRUE(looked.contains(QDir::cleanPath(base.root()))) << message.constData();
 }
 
 // The REST server ("rest.server") is the "url" of the environment that
