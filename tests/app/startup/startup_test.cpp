@@ -80,6 +80,24 @@ TEST(Startup, NoBaseFolderStopsWithAWarning)
     EXPECT_TRUE(looked.contains(QDir::cleanPath(base.root()))) << message.constData();
 }
 
+// Started from its own folder below the base folder (as from a build folder
+// below the checkout: "cd build/app/core && ./nuvelo"), the program finds the
+// base folder above the working folder.
+TEST(Startup, AProgramStartedFromItsOwnFolderFindsTheBaseFolderAbove)
+{
+    BaseFolder base;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(base.programFolder()));
+    AlertCapture alerts;
+    {
+        StartedApp app(base, "./app");
+        EXPECT_TRUE(NuveloApp::initSucceeded());
+        EXPECT_EQ(app->getBaseDir(), kelString::fromQString(QDir(base.root()).canonicalPath()));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(alerts.alerts.empty()) << alerts.alerts[0].second.constData();
+}
+
 // The REST server ("rest.server") is the "url" of the environment that
 // "server.id" picks from this list.
 const char* const kList = "server.environment.list";
