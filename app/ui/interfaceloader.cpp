@@ -330,24 +330,20 @@ InterfaceLoader::Words::Words() : outer_(activeWords())
 InterfaceLoader::Words::~Words()
 {
     activeWords() = outer_;
-    if (said_.empty())
-        return;
-    kelString text;
-    for (const kelString& word : said_)
-        text += (text.isEmpty() ? kelString() : kelString("\n")) + word;
-    kelTools::alert("Interface Error", text);
 }
 
 void InterfaceLoader::say(const kelString& text)
 {
+    // Said as it is found, while the window is still being built (as the
+    // views' own words are), and never twice in one load.
     Words* words = activeWords();
     const kelString word = words && !words->file_.isEmpty() ? words->file_ + ": " + text : text;
-    if (!words) {
-        kelTools::alert("Interface Error", word);
-        return;
-    }
-    if (!kelString::contains(words->said_, word))
+    if (words) {
+        if (kelString::contains(words->said_, word))
+            return;
         words->said_.push_back(word);
+    }
+    kelTools::alert("Interface Error", word);
 }
 
 kelViewable* InterfaceLoader::wrapInFixedAspectView(kelXMLElement* element) const

@@ -12,8 +12,8 @@
 // ScreenRect) that names no kind, and a view's child that misspells one of
 // the keys every view reads ("ScreenRcet"), are each named once, with the
 // interface file, the element and the nearest name the loader knows. While
-// a Words object lives (one lab's interface being built) they are gathered
-// and shown in one alert when it goes; without one each is shown at once.
+// a Words object lives (one lab's interface being built) each word is said
+// once however often its element is built, and names the file.
 //
 // A loader is a small object made on the stack; it owns nothing (views
 // belong to their parent widgets). One with a null parent or graphics tool
@@ -61,8 +61,8 @@ public:
     // The keys the view framework reads from every view element.
     static const kelStringVector& commonViewKeys();
 
-    // Gathers the words of one load; the file is the interface file whose
-    // elements are being built (empty when not known).
+    // The words of one load; the file is the interface file whose elements
+    // are being built (empty when not known).
     class Words
     {
     public:

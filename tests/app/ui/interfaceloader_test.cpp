@@ -153,9 +153,8 @@ TEST_F(InterfaceLoaderTest, OnlyElementsNoViewReadsAreCalledNoViewKind)
     kelTools::setGuiMode(false);
 }
 
-// One word for each mistake in a lab's interface file, all in one alert for
-// the load, each naming the file, the element and the nearest name known;
-// none for what the loader reads.
+// One word for each mistake in a lab's interface file, each naming the file,
+// the element and the nearest name known; none for what the loader reads.
 TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)
 {
     const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
@@ -188,7 +187,7 @@ TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)
                  "number: 1001 is used.",
           file + ": The element 'InitialValue' in 'ActionSlider' (ViewId 's') holds '0,12', which is not a "
                  "number: 0.5 is used."}},
-        {"two mistakes, one alert",
+        {"two mistakes, two words",
          "<Graph><ViewId>g</ViewId>" + rect + "<Visibel>true</Visibel><ModelId>Pnod</ModelId></Graph>",
          {file + ": The graph 'g' names the model 'Pnod', which this lab does not have: it draws nothing.",
           file + ": The element 'Visibel' in 'Graph' (ViewId 'g') is not read (the nearest is 'Visible'): "
@@ -206,15 +205,7 @@ TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)
         for (const auto& alert : alerts.alerts)
             if (alert.first == "Interface Error")
                 said.push_back(alert.second);
-        if (c.words.empty()) {
-            EXPECT_TRUE(said.empty()) << said[0].constData();
-            continue;
-        }
-        ASSERT_EQ(said.size(), 1u);
-        kelString expected;
-        for (const kelString& word : c.words)
-            expected += (expected.isEmpty() ? kelString() : kelString("\n")) + word;
-        EXPECT_EQ(said[0], expected) << said[0].constData();
+        EXPECT_EQ(said, c.words);
     }
     kelTools::setGuiMode(false);
 }
