@@ -70,6 +70,13 @@ void ActionTextEdit::saveOwnXML(kelXMLElement* element, const kelString&)
         }
     }
     element->addChild(new kelXMLElement("Text", getText()));
+    // An editor fills its own background, so the viewable's reading of its
+    // widget would call every edit transparent: the edit keeps what it was
+    // configured with, its frame included.
+    if (kelXMLElement* transparent = element->getChild("Transparent"))
+        transparent->setText(configuration_ && configuration_->getChild("Transparent")
+                                 ? configuration_->getChildText("Transparent")
+                                 : kelString("false"));
 }
 
 kelString ActionTextEdit::bindValue(const kelString& action, const kelString& text)

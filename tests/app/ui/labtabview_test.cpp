@@ -111,6 +111,8 @@ TEST_F(LabTabViewTest, NotesKeepTheTextTypedIntoAPage)
     auto* back = kelViewable::findViewableAs<nuvelo::ActionTextEdit>("answer", "kelTextEdit");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->getText(), kelString("Frogs jump\nfar"));
+    // The edit keeps its frame: it was not made transparent.
+    EXPECT_NE(back->frameShape(), QFrame::NoFrame);
     EXPECT_TRUE(back->getWidget()->isVisibleTo(tabs));
 }
 
