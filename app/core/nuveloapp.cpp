@@ -112,10 +112,8 @@ bool NuveloApp::init(char** argv)
     anotherInstance_ = !checkSingleInstance();
     if (anotherInstance_)
         return false;
-    if (!findBaseDir(executablePath_)) {
-        kelTools::alert("Warning", "Unable to locate KEL base directory.");
+    if (!findBaseDir(executablePath_))
         return false;
-    }
     loadProperties();
     setFixedProperties();
     readSettings();
@@ -177,7 +175,7 @@ bool NuveloApp::checkSingleInstance()
     return true;
 }
 
-kelString NuveloApp::locateBaseDir(const kelString& executablePath, kelString* appDir)
+kelString NuveloApp::locateBaseDir(const kelString& executablePath, kelString* appDir, kelStringVector* looked)
 {
     kelString path = executablePath;
     path.replace("\\", "/");
@@ -187,7 +185,9 @@ kelString NuveloApp::locateBaseDir(const kelString& executablePath, kelString* a
     // The folders are made absolute once, here: every file address built
     // from them (pages, access menus, images handed to pages) is then the
     // same whether the program was started by an absolute path, a relative
-    // one or from its own folder.
+    // one or from its own folder, and a program started from a folder below
+    // its base folder (its own build folder) finds it above the working
+    // folder.
     const auto absoluteFolder = [](const kelString& folder) {
         return folder.isEmpty()
                    ? folder
@@ -195,18 +195,34 @@ kelString NuveloApp::locateBaseDir(const kelString& executablePath, kelString* a
     };
     if (appDir)
         *appDir = absoluteFolder(path.beforeLastChar('/', true));
-    for (kelString candidate = path; !candidate.isEmpty(); candidate = candidate.beforeLastChar('/', true)) {
+    const kelString whole = path.isEmpty() ? path : absoluteFolder(path);
+    for (kelString candidate = whole; !candidate.isEmpty(); candidate = candidate.beforeLastChar('/', true)) {
         if (kelFileUtils::fileExists(candidate + "/labs/kelProps.xml"))
-            return absoluteFolder(candidate);
+            return candidate;
+        if (looked && candidate != whole)
+            looked->push_back(candidate);
     }
     return kelString();
 }
 
+kelString NuveloApp::baseDirMissing(const kelStringVector& looked)
+{
+    kelString message = "No lab content found: none of these folders holds labs/kelProps.xml:";
+    for (const kelString& folder : looked)
+        message += "\n" + folder;
+    if (looked.empty())
+        message += " the program's path names no folder.";
+    return message;
+}
+
 bool NuveloApp::findBaseDir(const kelString& executablePath)
 {
-    const kelString found = locateBaseDir(executablePath, &appDir_);
-    if (found.isEmpty())
+    kelStringVector looked;
+    const kelString found = locateBaseDir(executablePath, &appDir_, &looked);
+    if (found.isEmpty()) {
+        kelTools::alert("Warning", baseDirMissing(looked));
         return false;
+    }
     baseDir_ = found;
     setHolder("BaseDir", baseDir_);
     // Schools keep the installation read-only: no file dialog opens in it.

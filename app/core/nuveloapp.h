@@ -87,10 +87,14 @@ public:
     void setCurrentExperiment(const kelString& name);
     kelString getCurrentExperiment() const { return currentExperiment_; }
 
-    // The nearest folder above the program path (the path itself first)
-    // that holds "labs/kelProps.xml"; "" when none does. *appDir gets the
-    // program's folder.
-    static kelString locateBaseDir(const kelString& executablePath, kelString* appDir = nullptr);
+    // The nearest folder above the program path (the path itself first,
+    // taken from the working folder when relative) that holds
+    // "labs/kelProps.xml"; "" when none does. *appDir gets the program's
+    // folder, *looked the folders tested, nearest first.
+    static kelString locateBaseDir(const kelString& executablePath, kelString* appDir = nullptr,
+                                   kelStringVector* looked = nullptr);
+    // What a start without a base folder tells: the folders it looked in.
+    static kelString baseDirMissing(const kelStringVector& looked);
     // What the single-instance guard is keyed on for a program path: the
     // canonical base folder (or program path) and the user.
     static kelString instanceKey(const kelString& executablePath);

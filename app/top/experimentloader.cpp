@@ -474,7 +474,7 @@ void ExperimentLoader::loadInterface(const Run& run)
             keys->loadKeystrokeActions(element);
     }
     run.announce("\nLoading Interface Objects");
-    run.window->loadInterface(interfaceElements_);
+    run.window->loadInterface(interfaceElements_, interfaceFilePaths());
     AudioGraph::createAudibleMenu();
     ActionManager::performActionStatic("action=statusmessage*message=");
 }

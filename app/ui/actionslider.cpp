@@ -1,5 +1,6 @@
 #include "app/ui/actionslider.h"
 
+#include "app/ui/interfaceloader.h"
 #include "toolkit/text/numberformat.h"
 #include "toolkit/xml/kelxmlelement.h"
 
@@ -57,12 +58,11 @@ void ActionSlider::configureWithXML(kelXMLElement* element)
     if (!css.isEmpty())
         setStyleSheet(kelDataHolder::expandMacros(css).toQString());
 
-    if (const kelXMLElement* figures = element->getChild("SigFigs"))
-        sigFigs_ = figures->getIntValue();
-    if (const kelXMLElement* low = element->getChild("MinValue"))
-        min_ = float(low->getFloatValue());
-    if (const kelXMLElement* high = element->getChild("MaxValue"))
-        max_ = float(high->getFloatValue());
+    // A figure that is no number is named and its default kept, so that
+    // the slider and the value its actions give the model agree.
+    sigFigs_ = int(InterfaceLoader::numberIn(element, element->getChild("SigFigs"), sigFigs_));
+    min_ = float(InterfaceLoader::numberIn(element, element->getChild("MinValue"), min_));
+    max_ = float(InterfaceLoader::numberIn(element, element->getChild("MaxValue"), max_));
     if (min_ > max_) {
         setInvertedAppearance(true);
         std::swap(min_, max_);
@@ -83,14 +83,14 @@ void ActionSlider::configureWithXML(kelXMLElement* element)
         releasedActions_.push_back(action->getText());
 
     if (const kelXMLElement* count = element->getChild("NumberOfValues"))
-        highest_ = std::max(0, count->getIntValue() - 1);
+        highest_ = std::max(0, int(InterfaceLoader::numberIn(element, count, highest_ + 1)) - 1);
     // Equal ends leave nothing to choose between: one position.
     if (max_ == min_)
         highest_ = 0;
     setRange(0, highest_);
 
-    const kelXMLElement* initial = element->getChild("InitialValue");
-    const float start = initial ? float(initial->getFloatValue()) : (min_ + max_) / 2.f;
+    const float start = float(InterfaceLoader::numberIn(element, element->getChild("InitialValue"),
+                                                        (min_ + max_) / 2.f));
     setValue(positionOfValue(start));
     onSliderMoved();
     onSliderReleased();

@@ -6,6 +6,9 @@
 #include "toolkit/values/kelvalue.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace nuvelo {
 
 namespace {
@@ -48,6 +51,32 @@ void ActionTextEdit::configureWithXML(kelXMLElement* element)
     appendTexts(element, "LoseFocusAction", loseFocusActions_);
     appendTexts(element, "DoneEditingAction", doneEditingActions_);
     appendTexts(element, "GainFocusAction", gainFocusActions_);
+    configuration_.reset(element->clone());
+}
+
+void ActionTextEdit::saveOwnXML(kelXMLElement* element, const kelString&)
+{
+    // The viewable's own keys are written by the viewable; the text written
+    // is the one shown now, not the one the lab started it with.
+    static const char* const written[] = {"ViewId", "EditId", "ScreenRect", "Font", "Visible",
+                                          "Transparent", "Text", "StartValue"};
+    if (configuration_) {
+        kelXMLElementVector children;
+        configuration_->getAllChildren(children);
+        for (const kelXMLElement* child : children) {
+            const kelString name = child->getName();
+            if (std::none_of(std::begin(written), std::end(written), [&](const char* w) { return name == w; }))
+                element->addChild(child->clone());
+        }
+    }
+    element->addChild(new kelXMLElement("Text", getText()));
+    // An editor fills its own background, so the viewable's reading of its
+    // widget would call every edit transparent: the edit keeps what it was
+    // configured with, its frame included.
+    if (kelXMLElement* transparent = element->getChild("Transparent"))
+        transparent->setText(configuration_ && configuration_->getChild("Transparent")
+                                 ? configuration_->getChildText("Transparent")
+                                 : kelString("false"));
 }
 
 kelString ActionTextEdit::bindValue(const kelString& action, const kelString& text)

@@ -23,6 +23,8 @@
 
 #include "toolkit/views/keltextedit.h"
 
+#include <memory>
+
 class kelValue;
 
 namespace Vantor {
@@ -43,6 +45,11 @@ public:
     void configureWithXML(kelXMLElement* element) override;
     void runActions(const kelStringVector& list);
 
+    // Saved under its own kind with the keys it was configured with and the
+    // text it holds now, so that a notes page keeps what the student typed.
+    kelString getTypeName() override { return "ActionTextEdit"; }
+    void saveOwnXML(kelXMLElement* element, const kelString& folder) override;
+
     // The action string with every "CUR_TEDIT_VALUE" replaced by the text,
     // bound so that the action reads it back unchanged as one value.
     static kelString bindValue(const kelString& action, const kelString& text);
@@ -61,6 +68,10 @@ public:
 
 protected:
     kelStringVector enterActions_, loseFocusActions_, gainFocusActions_, doneEditingActions_;
+
+private:
+    // The element it was last configured with, its own keys written back.
+    std::unique_ptr<kelXMLElement> configuration_;
 };
 
 class ParameterTextEdit : public ActionTextEdit
@@ -70,6 +81,9 @@ public:
     ParameterTextEdit(kelViewable* parent, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    // Shows its model's value, which the model keeps: not saved with a page.
+    kelString getTypeName() override { return "View"; }
+    void saveOwnXML(kelXMLElement*, const kelString&) override {}
     // Shows the value to the significant figures; without one, "Bad param ID"
     // (false).
     bool showParameterValue(kelValue* value);
@@ -87,6 +101,10 @@ public:
     TraitTextEdit(kelViewable* parent, const kelString& traitName,
                   Vantor::TraitValueOwner* individual, Vantor::SimulationSite* site,
                   Vantor::VisibleModel* model, int precision, kelXMLElement* element);
+
+    // Shows an individual's trait, which the individual keeps: not saved.
+    kelString getTypeName() override { return "View"; }
+    void saveOwnXML(kelXMLElement*, const kelString&) override {}
 
     const kelString& getTraitName() const { return traitName_; }
     Vantor::TraitValueOwner* getIndividual() const { return individual_; }

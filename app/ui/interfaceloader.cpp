@@ -36,7 +36,9 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace nuvelo {
 
@@ -102,20 +104,73 @@ kelViewable* makeScrollableShelf(const InterfaceLoader& loader, kelXMLElement* e
     return area;
 }
 
-// "Interface element 'Grap' (ViewId 'populations') is not a view kind:
-// nothing is built for it."
+// The distance between two names in single edits (a letter added, taken
+// away, changed, or two neighbours swapped), case ignored.
+int editDistance(const kelString& a, const kelString& b)
+{
+    const QByteArray x = a.toLower(), y = b.toLower();
+    const int n = x.size(), m = y.size();
+    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+    for (int i = 0; i <= n; ++i)
+        d[size_t(i)][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][size_t(j)] = j;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j) {
+            int& here = d[size_t(i)][size_t(j)];
+            here = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                             d[size_t(i - 1)][size_t(j - 1)] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                here = std::min(here, d[size_t(i - 2)][size_t(j - 2)] + 1);
+        }
+    return d[size_t(n)][size_t(m)];
+}
+
+// The known name nearest to the name, or "" when none is within `most` edits.
+kelString nearestName(const kelString& name, const kelStringVector& known, int most)
+{
+    kelString best;
+    int bestDistance = most + 1;
+    for (const kelString& candidate : known) {
+        const int distance = editDistance(name, candidate);
+        if (distance < bestDistance)
+            best = candidate, bestDistance = distance;
+    }
+    return best;
+}
+
+// How an element is named to the author: its name, with its ViewId.
+kelString elementWords(const kelXMLElement* element)
+{
+    const kelString id = element->getChildText("ViewId");
+    return "'" + element->getName() + "'" + (id.isEmpty() ? kelString() : " (ViewId '" + id + "')");
+}
+
+// "Interface element 'Grap' (ViewId 'populations') is not a view kind (the
+// nearest is 'Graph'): nothing is built for it."
 kelString unknownViewMessage(const kelXMLElement* element)
 {
     kelString message = InterfaceLoader::kindTable().refusal(element->getName());
-    const kelString id = element->getChildText("ViewId");
-    if (!id.isEmpty())
-        message.replace("'" + element->getName() + "'", "'" + element->getName() + "' (ViewId '" + id + "')");
+    kelString named = elementWords(element);
+    const kelString nearest = nearestName(element->getName(), InterfaceLoader::kindTable().names(), 2);
+    if (!nearest.isEmpty())
+        named += " is not a view kind (the nearest is '" + nearest + "')";
+    else
+        named += " is not a view kind";
+    message.replace("'" + element->getName() + "' is not a view kind", named);
     return message;
+}
+
+InterfaceLoader::Words*& activeWords()
+{
+    static InterfaceLoader::Words* words = nullptr;
+    return words;
 }
 
 // Elements that are read where they stand, not built by the loader: a
 // panel's own labels and notes (each view makes them from its element, an
-// id or ViewId and all) and the crossing tool's templates. Known, so never
+// id or ViewId and all) and the templates views keep to build from later
+// (the crossing tool's, an info view's, a tab page's). Known, so never
 // taken for a misspelt view kind.
 kelViewable* builtElsewhere(const InterfaceLoader&, kelXMLElement*)
 {
@@ -183,6 +238,8 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
             {"DefaultNote", builtElsewhere},
             {"FlexLabel", builtElsewhere},
             {"ZuveREroroTemplate", builtElsewhere},
+            {"InfoViewTemplate", builtElsewhere},
+            {"ViewTemplate", builtElsewhere},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,
@@ -211,10 +268,82 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
         if (kindTable().contains(name))
             qWarning("%s", kindTable().refusal(name).constData());
         else if (element->getChild("ViewId") && element->getChild("ScreenRect"))
-            kelTools::alert("Interface Error", unknownViewMessage(element));
+            say(unknownViewMessage(element));
         return nullptr;
     }
-    return (*make)(*this, element);
+    kelViewable* view = (*make)(*this, element);
+    if (view)
+        checkCommonKeys(element);
+    return view;
+}
+
+const kelStringVector& InterfaceLoader::commonViewKeys()
+{
+    static const kelStringVector keys = {"ViewId",  "ParentView", "ScreenRect", "Transparent", "Visible",
+                                         "Layout",  "Font",       "ModelId",    "AddToViewMap", "Cursor"};
+    return keys;
+}
+
+void InterfaceLoader::checkCommonKeys(const kelXMLElement* element)
+{
+    // Only names a single edit away from a key every view reads are taken
+    // for misspellings of it: a view kind's own keys are never that near.
+    kelXMLElementVector children;
+    element->getAllChildren(children);
+    const kelStringVector& keys = commonViewKeys();
+    for (const kelXMLElement* child : children) {
+        const kelString name = child->getName();
+        if (name != "ScreenRect" && (name.size() < 5 || kelString::contains(keys, name) || kindTable().contains(name)))
+            continue;
+        if (name == "ScreenRect") {
+            // Its figures are numbers; a missing one counts as 0.
+            kelXMLElementVector figures;
+            child->getAllChildren(figures);
+            for (const kelXMLElement* figure : figures)
+                numberIn(element, figure, 0.0);
+            continue;
+        }
+        const kelString nearest = nearestName(name, keys, 1);
+        if (!nearest.isEmpty())
+            say("The element '" + name + "' in " + elementWords(element) + " is not read (the nearest is '" +
+                nearest + "'): the view goes without it.");
+    }
+}
+
+double InterfaceLoader::numberIn(const kelXMLElement* view, const kelXMLElement* field, double fallback)
+{
+    if (!field)
+        return fallback;
+    const kelString text = field->getText().trimmed();
+    if (text.isNumber())
+        return text.toDouble();
+    say("The element '" + field->getName() + "' in " + elementWords(view) + " holds '" + text +
+        "', which is not a number: " + kelString::fromQString(QString::number(fallback)) + " is used.");
+    return fallback;
+}
+
+InterfaceLoader::Words::Words() : outer_(activeWords())
+{
+    activeWords() = this;
+}
+
+InterfaceLoader::Words::~Words()
+{
+    activeWords() = outer_;
+}
+
+void InterfaceLoader::say(const kelString& text)
+{
+    // Said as it is found, while the window is still being built (as the
+    // views' own words are), and never twice in one load.
+    Words* words = activeWords();
+    const kelString word = words && !words->file_.isEmpty() ? words->file_ + ": " + text : text;
+    if (words) {
+        if (kelString::contains(words->said_, word))
+            return;
+        words->said_.push_back(word);
+    }
+    kelTools::alert("Interface Error", word);
 }
 
 kelViewable* InterfaceLoader::wrapInFixedAspectView(kelXMLElement* element) const

@@ -8,6 +8,13 @@
 // lands. An element whose "Layout:SizePolicy" is "expandaspect" (any case)
 // is first wrapped in a "FixedAspectView" element, whatever its name.
 //
+// Words to the lab's author: an element dressed as a view (ViewId and
+// ScreenRect) that names no kind, and a view's child that misspells one of
+// the keys every view reads ("ScreenRcet"), are each named once, with the
+// interface file, the element and the nearest name the loader knows. While
+// a Words object lives (one lab's interface being built) each word is said
+// once however often its element is built, and names the file.
+//
 // A loader is a small object made on the stack; it owns nothing (views
 // belong to their parent widgets). One with a null parent or graphics tool
 // builds nothing. Main thread only.
@@ -51,8 +58,36 @@ public:
         std::function<kelViewable*(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)>;
     static void setHtmlViewMaker(HtmlViewMaker maker);
 
+    // The keys the view framework reads from every view element.
+    static const kelStringVector& commonViewKeys();
+
+    // The words of one load; the file is the interface file whose elements
+    // are being built (empty when not known).
+    class Words
+    {
+    public:
+        Words();
+        ~Words();
+        Words(const Words&) = delete;
+        Words& operator=(const Words&) = delete;
+        void setFile(const kelString& file) { file_ = file; }
+
+    private:
+        friend class InterfaceLoader;
+        kelString file_;
+        kelStringVector said_;
+        Words* outer_;
+    };
+    // Says one word about the lab's interface, once per load.
+    static void say(const kelString& text);
+    // The number a field of the view's element holds; a text that is no
+    // number ("1OO", "1x20", "0,12") is named and `fallback` is given.
+    static double numberIn(const kelXMLElement* view, const kelXMLElement* field, double fallback);
+
 private:
     kelViewable* wrapInFixedAspectView(kelXMLElement* element) const;
+    // Names the children of a built view's element that misspell a common key.
+    static void checkCommonKeys(const kelXMLElement* element);
 
     kelViewable* parent_;
     kelGraphicsTool* tool_;

@@ -71,7 +71,9 @@ public:
     static void setAuthoringDialogs(AuthoringDialogs dialogs);
 
     // Interface (mainframeinterface.cpp).
-    MainInterfacePanel* loadInterface(const kelXMLElementVector& roots);
+    // files: the interface file of each root (the same order), named in the
+    // words about the lab's mistakes.
+    MainInterfacePanel* loadInterface(const kelXMLElementVector& roots, const kelStringVector& files = {});
     static kelXMLElement* findMainPanel(const kelXMLElementVector& roots,
                                         kelXMLElementVector& others);
     MainInterfacePanel* createMainPanel(kelXMLElement* element);

@@ -21,23 +21,40 @@
 
 namespace nuvelo {
 
-MainInterfacePanel* MainFrame::loadInterface(const kelXMLElementVector& roots)
+MainInterfacePanel* MainFrame::loadInterface(const kelXMLElementVector& roots, const kelStringVector& files)
 {
     // Views below the panels (buttons) build their own children through the
     // same loader.
     kelViewServices::instance().loadLayoutAndChildren = [](kelView* owner, kelXMLElement* element) {
         AbstractInterfacePanel::layOutChildren(owner, element);
     };
+    // What the author got wrong is said once for the whole interface, each
+    // word with the file its element stands in.
+    InterfaceLoader::Words words;
+    const auto fileOf = [&](const kelXMLElement* element) {
+        for (size_t i = 0; i < roots.size() && i < files.size(); ++i) {
+            kelXMLElementVector children;
+            if (roots[i])
+                roots[i]->getAllChildren(children);
+            if (std::find(children.begin(), children.end(), element) != children.end())
+                return files[i];
+        }
+        return kelString();
+    };
     kelXMLElementVector others;
-    MainInterfacePanel* panel = createMainPanel(findMainPanel(roots, others));
+    kelXMLElement* main = findMainPanel(roots, others);
+    words.setFile(fileOf(main));
+    MainInterfacePanel* panel = createMainPanel(main);
     if (!panel) {
         if (kelTools::isGuiMode())
             kelTools::alert(kelString(), "No MainPanel found.");
         return nullptr;
     }
     const InterfaceLoader loader(panel, DrawTool::instance());
-    for (kelXMLElement* element : others)
+    for (kelXMLElement* element : others) {
+        words.setFile(fileOf(element));
         loader.createView(element);
+    }
     enableWindowItems();
     return panel;
 }

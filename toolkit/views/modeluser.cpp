@@ -31,16 +31,21 @@ ModelUser::ModelUser(ActionQueueKey* model)
 {
     ModelDirectory* directory = ModelDirectory::instance();
     if (model) {
-        model_ = model;
+        model_ = ActionQueueKey::Handle(model);
         if (directory)
             modelName_ = directory->modelName(model);
         return;
     }
     if (directory)
-        model_ = directory->findModel(kelString());
+        model_ = ActionQueueKey::Handle(directory->findModel(kelString()));
 }
 
 ModelUser::~ModelUser() = default;
+
+ActionQueueKey* ModelUser::getModel() const
+{
+    return model_.get();
+}
 
 void ModelUser::configure(const kelXMLElement* element)
 {
@@ -57,8 +62,9 @@ void ModelUser::configure(const kelXMLElement* element)
 void ModelUser::bindModel(const kelString& id)
 {
     ModelDirectory* directory = ModelDirectory::instance();
-    model_ = directory ? directory->findModel(id) : nullptr;
-    modelName_ = model_ ? directory->modelName(model_) : kelString(kNullModel);
+    ActionQueueKey* model = directory ? directory->findModel(id) : nullptr;
+    model_ = ActionQueueKey::Handle(model);
+    modelName_ = model ? directory->modelName(model) : kelString(kNullModel);
 }
 
 } // namespace nuvelo

@@ -12,13 +12,12 @@
 // All of it runs on the main thread.
 #pragma once
 
+#include "toolkit/base/actionqueuekey.h"
 #include "toolkit/text/kelstring.h"
 
 class kelXMLElement;
 
 namespace nuvelo {
-
-class ActionQueueKey;
 
 class ModelDirectory
 {
@@ -49,14 +48,17 @@ public:
     // model's id, or "NULL_MODEL" when no model was found.
     void configure(const kelXMLElement* element);
 
-    ActionQueueKey* getModel() const { return model_; }
+    // The bound model while it lives: null once the lab deleted it, so a
+    // view that outlives its lab's models (a panel deleted later) never
+    // reaches a freed one.
+    ActionQueueKey* getModel() const;
     const kelString& getModelName() const { return modelName_; }
 
 protected:
     void bindModel(const kelString& id);
 
 private:
-    ActionQueueKey* model_ = nullptr;
+    ActionQueueKey::Handle model_;
     kelString modelName_;
 };
 

@@ -106,9 +106,11 @@ ToolResult runPrepareContentCombo(ToolCall& call, const kelString& module, const
 {
     // The combo lives in the base folder's shared lab files, found from the
     // program path as the application finds it.
-    const kelString base = NuveloApp::locateBaseDir(call.argc > 0 ? kelString(call.argv[0]) : kelString());
+    kelStringVector looked;
+    const kelString base =
+        NuveloApp::locateBaseDir(call.argc > 0 ? kelString(call.argv[0]) : kelString(), nullptr, &looked);
     if (base.isEmpty())
-        return ToolResult::withMessage("Unable to locate KEL base directory.");
+        return ToolResult::withMessage(NuveloApp::baseDirMissing(looked));
     const kelString comboFile = base + "/labs/common/PccCombo.xml";
     chooseHeadlessPlatformWhenNoDisplay();
     kelString failure;

@@ -1,6 +1,8 @@
 #include "app/ui/graphs/graph.h"
 
+#include "app/core/modelmanager.h"
 #include "app/ui/graphs/rendererfactory.h"
+#include "app/ui/interfaceloader.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/actionqueuekey.h"
@@ -37,6 +39,14 @@ void Graph::configureWithXML(kelXMLElement* element)
     loadLayoutAndChildren(element);
     DoStepper::configure(getViewId(), element);
     loadInfoViewTemplates(element);
+    // A model named that the lab does not have (a misspelt "ModelId") is the
+    // author's to mend; one whose file failed was reported with the file.
+    const kelString named = element->getChild("ModelId") ? element->getChildText("ModelId")
+                                                          : element->getChildText("Model");
+    const ModelManager* manager = ModelManager::instance();
+    if (!named.isEmpty() && !getModel() && !(manager && manager->anyModelFailedToLoad()))
+        InterfaceLoader::say("The graph '" + getViewId() + "' names the model '" + named +
+                             "', which this lab does not have: it draws nothing.");
     const kelString model = ModelUser::getModelName();
     for (const char* event :
          {"IndividualEvent", "ModelEvent", "SimulationLoaded", "SimulationReset", "SimulationStarted",

@@ -118,7 +118,9 @@ Vantor::VisibleModel* Landscape::getVisibleModel() const
 
 Vantor::SimulationSite* Landscape::getSimulationSite() const
 {
-    if (!current_ || !current_->modelSite)
+    // The site records point into the model: once the lab deleted it (a view
+    // deleted later than its models) they name nothing.
+    if (!current_ || !current_->modelSite || !getModel())
         return nullptr;
     return current_->modelSite->getSimulationSite();
 }

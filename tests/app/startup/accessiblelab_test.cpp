@@ -434,8 +434,10 @@ TEST(AccessibleRelativeStartOnNullSink, AlertsWhileTheWindowIsHiddenAndTheMenusW
 
     const kelString iconAlert =
         kelString::fromQString("Unable to locate icon file: " + base.programFolder() + "/windowtitlebar_icon32.png");
-    const kelString kindAlert =
-        "Interface element 'Grap' (ViewId 'populations') is not a view kind: nothing is built for it.";
+    // Named with its file and the nearest kind.
+    const kelString kindAlert = kelString::fromQString(root) +
+                                "/labs/meadow/Meadow/interface.xml: Interface element 'Grap' (ViewId 'populations') "
+                                "is not a view kind (the nearest is 'Graph'): nothing is built for it.";
     const auto shownText = [] {
         AccessMenuController* panel = AccessMenuController::installed();
         return panel && panel->inSession() && panel->shownMenu() ? panel->shownMenu()->text : kelString();

@@ -28,6 +28,18 @@
 namespace demo {
 
 
+// Polls the condition every tenth of a second until it holds, at most
+// limitMs; its last answer.
+template <typename Condition>
+bool waitUntil(Condition condition, int limitMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < limitMs)
+        QThread::msleep(100);
+    return condition();
+}
+
 // Runs a helper program to its end and gives what it printed (empty when it
 // failed).
 inline QString run(const QString& program, const QStringList& arguments)

@@ -14,18 +14,6 @@
 namespace demo {
 namespace {
 
-// Polls the condition every tenth of a second until it holds, at most
-// limitMs; its last answer.
-template <typename Condition>
-bool waitUntil(Condition condition, int limitMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < limitMs)
-        QThread::msleep(100);
-    return condition();
-}
-
 // Gives the window the keyboard focus and, once it has it, sends the keys
 // (xdotool "type" for text, "key" for key names).
 bool typeInto(const QString& window, const QString& how, const QStringList& what)

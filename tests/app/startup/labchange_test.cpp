@@ -33,8 +33,7 @@ void settle()
 TEST(LabChange, NothingOfTheFirstLabRunsSpawnsOrDrawsInTheNext)
 {
     BaseFolder base;
-    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
-                                         kelString::fromQString(base.root() + "/labs"), true));
+    base.copyLabs("demo_lab/labs");
     base.replaceIn("labs/demo_lab/Section_0/interface.xml", "<Text>Run</Text>",
                    "<Text>Run</Text><Listener><ListenerEvent><EventName>ExperimentLoaded</EventName>"
                    "<Action>action=setdh*dh=HeardLoad*value=lab A</Action></ListenerEvent></Listener>");
@@ -71,8 +70,7 @@ TEST(LabChange, NothingOfTheFirstLabRunsSpawnsOrDrawsInTheNext)
 TEST(LabChange, ALabThatIsNotThereIsNamedOnceAndTheRunningLabStays)
 {
     BaseFolder base;
-    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
-                                         kelString::fromQString(base.root() + "/labs"), true));
+    base.copyLabs("demo_lab/labs");
     AlertCapture alerts;
     StartedApp app(base);
     ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());

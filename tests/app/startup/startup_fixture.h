@@ -6,6 +6,7 @@
 #include "app/top/nuveloprogram.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/io/kelfileutils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,11 @@ public:
         file.close();
         ASSERT_TRUE(text.contains(from));
         write(relative, text.replace(from, to));
+    }
+    // Puts the labs of the test data folder (under tests/data/app) in place.
+    void copyLabs(const char* folder) const
+    {
+        ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath(folder), kelString::fromQString(root() + "/labs"), true));
     }
     void copyIn(const kelString& source, const QString& relative) const
     {

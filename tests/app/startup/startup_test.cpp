@@ -74,7 +74,33 @@ TEST(Startup, NoBaseFolderStopsWithAWarning)
     EXPECT_FALSE(NuveloApp::initSucceeded());
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].first, kelString("Warning"));
-    EXPECT_EQ(alerts.alerts[0].second, kelString("Unable to locate KEL base directory."));
+    // It names the folders it looked in, the program's own first, up to the
+    // top of the file system.
+    const kelString message = alerts.alerts[0].second;
+    EXPECT_TRUE(message.startsWith("No lab content found: none of these folders holds labs/kelProps.xml:"))
+        << message.constData();
+    const kelString programFolder = kelString::fromQString(QDir::cleanPath(base.programFolder()));
+    const QStringList looked = message.toQString().split('\n');
+    EXPECT_TRUE(looked.contains(programFolder.toQString())) << message.constData();
+    EXPECT_TRUE(looked.contains(QDir::cleanPath(base.root()))) << message.constData();
+}
+
+// Started from its own folder below the base folder (as from a build folder
+// below the checkout: "cd build/app/core && ./nuvelo"), the program finds the
+// base folder above the working folder.
+TEST(Startup, AProgramStartedFromItsOwnFolderFindsTheBaseFolderAbove)
+{
+    BaseFolder base;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(base.programFolder()));
+    AlertCapture alerts;
+    {
+        StartedApp app(base, "./app");
+        EXPECT_TRUE(NuveloApp::initSucceeded());
+        EXPECT_EQ(app->getBaseDir(), kelString::fromQString(QDir(base.root()).canonicalPath()));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(alerts.alerts.empty()) << alerts.alerts[0].second.constData();
 }
 
 // The REST server ("rest.server") is the "url" of the environment that

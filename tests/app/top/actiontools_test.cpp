@@ -307,7 +307,9 @@ TEST(PrepareContentTool, UsesTheChapterCombo)
     ToolFolder lone;
     run = lone.runProgram(lone.linkProgram("bin/nuvelo"), arguments);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Unable to locate KEL base directory.\n");
+    EXPECT_TRUE(run.out.startsWith("No lab content found: none of these folders holds labs/kelProps.xml:\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("/bin\n")) << run.out.toStdString();
 }
 
 // The logs action goes to the content performer; its failure is the tool's

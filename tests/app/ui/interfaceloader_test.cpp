@@ -37,11 +37,12 @@ protected:
 TEST_F(InterfaceLoaderTest, TableHoldsTheFortyFourViewsInOrderThenWhatOthersRead)
 {
     const kelStringVector names = InterfaceLoader::kindTable().names();
-    ASSERT_EQ(names.size(), 48u);
+    ASSERT_EQ(names.size(), 50u);
     EXPECT_EQ(names.front(), "InterfacePanel");
     EXPECT_EQ(names[43], "NavigationMenuWindow");
     EXPECT_EQ(kelStringVector(names.begin() + 44, names.end()),
-              (kelStringVector{"Note", "DefaultNote", "FlexLabel", "ZuveREroroTemplate"}));
+              (kelStringVector{"Note", "DefaultNote", "FlexLabel", "ZuveREroroTemplate", "InfoViewTemplate",
+                               "ViewTemplate"}));
     // Names match exactly: another case builds nothing.
     auto parent = parseXml("<InterfacePanel><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
                            "<Width>50</Width><Height>50</Height></ScreenRect></InterfacePanel>");
@@ -130,6 +131,9 @@ TEST_F(InterfaceLoaderTest, OnlyElementsNoViewReadsAreCalledNoViewKind)
         {"<FlexLabel><ViewId>label</ViewId><Text>Rabbits</Text>%1</FlexLabel>", 0},
         {"<DefaultNote><ViewId>fallback</ViewId>%1</DefaultNote>", 0},
         {"<ZuveREroroTemplate><ViewId>template</ViewId>%1</ZuveREroroTemplate>", 0},
+        {"<InfoViewTemplate><ViewId>info</ViewId>%1<Graph><ViewId>infoGraph</ViewId></Graph></InfoViewTemplate>",
+         0},
+        {"<ViewTemplate id=\"page\"><ViewId>page</ViewId>%1</ViewTemplate>", 0},
         {"<Grap><ViewId>populations</ViewId>%1</Grap>", 1},
     };
     kelTools::setGuiMode(true);
@@ -142,9 +146,67 @@ TEST_F(InterfaceLoaderTest, OnlyElementsNoViewReadsAreCalledNoViewKind)
         ASSERT_EQ(alerts.alerts.size(), c.alerts);
         if (c.alerts) {
             EXPECT_EQ(alerts.alerts[0].second,
-                      "Interface element 'Grap' (ViewId 'populations') is not a view kind: nothing is built for it.");
+                      "Interface element 'Grap' (ViewId 'populations') is not a view kind (the nearest is 'Graph'): "
+                      "nothing is built for it.");
         }
         delete kelViewable::findViewable("host");
+    }
+    kelTools::setGuiMode(false);
+}
+
+// One word for each mistake in a lab's interface file, each naming the file,
+// the element and the nearest name known; none for what the loader reads.
+TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)
+{
+    const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
+    const kelString file = "/labs/pond/Section_0/interface.xml";
+    struct Case {
+        const char* name;
+        kelString views;
+        kelStringVector words;
+    };
+    const Case cases[] = {
+        {"every common key", "<Graph><ViewId>g</ViewId>" + rect +
+                                 "<Transparent>false</Transparent><Visible>true</Visible><Font>normal</Font>"
+                                 "<Layout><SizePolicy>fixed</SizePolicy></Layout><ModelId></ModelId></Graph>",
+         {}},
+        {"misspelt key", "<Graph><ViewId>g</ViewId>" + rect + "<ScreenRcet><MinX>0</MinX></ScreenRcet></Graph>",
+         {file + ": The element 'ScreenRcet' in 'Graph' (ViewId 'g') is not read (the nearest is 'ScreenRect'): "
+                 "the view goes without it."}},
+        {"misspelt element", "<Grap><ViewId>populations</ViewId>" + rect + "</Grap>",
+         {file + ": Interface element 'Grap' (ViewId 'populations') is not a view kind (the nearest is 'Graph'): "
+                 "nothing is built for it."}},
+        {"missing model", "<Graph><ViewId>g</ViewId>" + rect + "<ModelId>Pnod</ModelId></Graph>",
+         {file + ": The graph 'g' names the model 'Pnod', which this lab does not have: it draws nothing."}},
+        {"a figure of the rectangle", "<Graph><ViewId>g</ViewId><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+                                      "<Width>1x20</Width><Height>20</Height></ScreenRect></Graph>",
+         {file + ": The element 'Width' in 'Graph' (ViewId 'g') holds '1x20', which is not a number: 0 is used."}},
+        {"a slider's figures", "<ActionSlider><ViewId>s</ViewId>" + rect +
+                                   "<MinValue>0</MinValue><MaxValue>1</MaxValue><NumberOfValues>1OO</NumberOfValues>"
+                                   "<InitialValue>0,12</InitialValue></ActionSlider>",
+         {file + ": The element 'NumberOfValues' in 'ActionSlider' (ViewId 's') holds '1OO', which is not a "
+                 "number: 1001 is used.",
+          file + ": The element 'InitialValue' in 'ActionSlider' (ViewId 's') holds '0,12', which is not a "
+                 "number: 0.5 is used."}},
+        {"two mistakes, two words",
+         "<Graph><ViewId>g</ViewId>" + rect + "<Visibel>true</Visibel><ModelId>Pnod</ModelId></Graph>",
+         {file + ": The graph 'g' names the model 'Pnod', which this lab does not have: it draws nothing.",
+          file + ": The element 'Visibel' in 'Graph' (ViewId 'g') is not read (the nearest is 'Visible'): "
+                 "the view goes without it."}},
+    };
+    kelTools::setGuiMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.alerts.clear();
+        roots_.push_back(parseXml("<Interface><MainPanel>" + rect + c.views + "</MainPanel></Interface>"));
+        ASSERT_TRUE(frame().loadInterface({roots_.back().get()}, {file}));
+        // The words about the file (the window of the case before still
+        // holds its view ids: their warnings are not this file's).
+        std::vector<kelString> said;
+        for (const auto& alert : alerts.alerts)
+            if (alert.first == "Interface Error")
+                said.push_back(alert.second);
+        EXPECT_EQ(said, c.words);
     }
     kelTools::setGuiMode(false);
 }

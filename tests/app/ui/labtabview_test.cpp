@@ -3,7 +3,11 @@
 #include "app/ui/drawtool.h"
 #include "app/ui/interfaceloader.h"
 #include "app/ui/labtabview.h"
+#include "app/ui/actiontextedit.h"
 #include "tests/app/ui/hostedtest.h"
+
+#include <QTemporaryDir>
+#include <QtTest/QTest>
 
 using nuvelo::TabView;
 
@@ -68,6 +72,48 @@ TEST_F(LabTabViewTest, ActiveTabByIndexAndByLabel)
     EXPECT_EQ(saved->getChildText("ActiveTab"), "0");
     auto active = parseXml("<ActiveTab>2</ActiveTab>");
     EXPECT_EQ(byLabel->createPageView(active.get()), nullptr);
+}
+
+// A student types into a notes page's text edit; the archive keeps the text
+// and its edit's own keys, and loading it gives the page back with the text.
+// A page saved before (no text edit on it) loads as it did.
+TEST_F(LabTabViewTest, NotesKeepTheTextTypedIntoAPage)
+{
+    auto element = parseXml(
+        "<TabView><TabHeight>20</TabHeight>"
+        "<ViewTemplate id=\"page\"><InterfacePanel><ScreenRect><MinX>0</MinX><MinY>0</MinY>"
+        "<Width>300</Width><Height>200</Height></ScreenRect>"
+        "<ActionTextEdit><ViewId>answer</ViewId><MultiLine>true</MultiLine>"
+        "<ScreenRect><MinX>10</MinX><MinY>10</MinY><Width>200</Width><Height>80</Height></ScreenRect>"
+        "</ActionTextEdit></InterfacePanel></ViewTemplate>"
+        "<Tab><TemplateId>page</TemplateId><Label>Notes &amp; more</Label></Tab>"
+        "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>400</Width><Height>300</Height></ScreenRect>"
+        "</TabView>");
+    auto* tabs = dynamic_cast<TabView*>(
+        nuvelo::InterfaceLoader(host.get(), nuvelo::DrawTool::instance()).createView(element.get()));
+    ASSERT_TRUE(tabs);
+    auto* edit = kelViewable::findViewableAs<nuvelo::ActionTextEdit>("answer", "kelTextEdit");
+    ASSERT_TRUE(edit);
+    host->getWidget()->show();
+    edit->setFocus();
+    QTest::keyClicks(edit, "Frogs jump");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "far");
+    ASSERT_EQ(edit->getText(), kelString("Frogs jump\nfar"));
+
+    QTemporaryDir dir;
+    const kelString archive = kelString::fromQString(dir.path() + "/mine.kelnote");
+    ASSERT_TRUE(tabs->saveNotesArchive(archive));
+    edit->setText("");
+    ASSERT_TRUE(tabs->loadNotesArchive(archive));
+    ASSERT_EQ(tabs->pageCount(), 1);
+    EXPECT_EQ(tabs->getTabLabel(0), "Notes & more");
+    auto* back = kelViewable::findViewableAs<nuvelo::ActionTextEdit>("answer", "kelTextEdit");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getText(), kelString("Frogs jump\nfar"));
+    // The edit keeps its frame: it was not made transparent.
+    EXPECT_NE(back->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(back->getWidget()->isVisibleTo(tabs));
 }
 
 } // namespace

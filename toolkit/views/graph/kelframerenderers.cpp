@@ -48,6 +48,21 @@ int lastPlaceFor(float value, int figures, float tolerance)
     return int(kelTools::floorFloat(kelTools::log10Float(std::fabs(value)))) - f + 1;
 }
 
+// The value with the fewest significant figures, up to `most`, that write
+// it within a ten-thousandth of itself: 10000 and 0.01 read so, 31.62 reads
+// 32 with two.
+kelString fewestFigures(float value, int most)
+{
+    if (value == 0.f || !std::isfinite(value))
+        return kelTools::formatSignificant(value, 1);
+    int f = 1;
+    while (f < most &&
+           std::fabs(kelTools::formatSignificant(value, f).toFloat() - value) > std::fabs(value) * 1e-4f)
+        ++f;
+    const int place = int(kelTools::floorFloat(kelTools::log10Float(std::fabs(value)))) - f + 1;
+    return kelTools::formatSignificant(value, std::min(0, place));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- axes
@@ -259,16 +274,28 @@ void kelTickMarkRenderer::writeLabels(const std::vector<size_t>& ticks, const st
     const float scale = xAxis_ ? g->getDisplayScaleX() : g->getDisplayScaleY();
     const float factor = scale > 0.f ? scale : 1.f;
     // Figures of a count of 0 or below (whole numbers, fixed decimals) are
-    // written as asked; otherwise they reach down to a hundredth of the
-    // spacing where the values need it, one decimal place for all (a count
-    // of -n writes n decimals, 0 the whole number).
+    // written as asked. On a linear axis the labels reach down to a
+    // hundredth of the spacing where the values need it, one decimal place
+    // for all, but never below the place the spacing itself takes with the
+    // asked figures: a bound a rounding away from 0 still reads 0.
     std::vector<float> shown(values.size());
     std::transform(values.begin(), values.end(), shown.begin(), [&](float v) { return v * factor; });
+    const float logBase = xAxis_ ? g->getLogBaseX() : g->getLogBaseY();
+    if (logBase > 0.f && sigFigs_ > 0) {
+        // A log axis spans decades: each label takes the figures it needs
+        // itself, up to the asked ones (10000, not 10000.0).
+        for (size_t i = 0; i < ticks.size(); ++i)
+            ticks_[ticks[i]].label = fewestFigures(shown[i], sigFigs_);
+        return;
+    }
     int place = INT_MAX;
-    const float tolerance = std::fabs(spacing * factor) / 100.f;
+    const float step = std::fabs(spacing * factor);
+    const float tolerance = step / 100.f;
     for (float v : shown)
         if (sigFigs_ > 0 && v != 0.f && std::isfinite(v))
             place = std::min(place, lastPlaceFor(v, sigFigs_, tolerance));
+    if (place != INT_MAX && step > 0.f && std::isfinite(step))
+        place = std::max(place, int(std::floor(std::log10(double(step)))) - sigFigs_ + 1);
     for (size_t i = 0; i < ticks.size(); ++i) {
         kelString& label = ticks_[ticks[i]].label;
         if (place == INT_MAX)
@@ -298,6 +325,48 @@ void kelTickMarkRenderer::keepLabelsInView()
         dy = std::max(dy, -y);
         t.labelPosition = kelPosition(at.x + dx, at.y + dy);
         t.labelRect = kelRect(x + dx, x + dx + size.x, y + dy, y + dy + size.y, false);
+    }
+}
+
+void kelTickMarkRenderer::spreadLabels(float axisLine)
+{
+    // Along the axis (x for x-axis ticks; y, upwards, for y-axis ticks)
+    // labels that would cover their neighbour are pushed apart, towards the
+    // start of the axis first, where a label pinned at the view's edge
+    // leaves room; one that still covers the label before it, or that the
+    // view pushed across the axis line, is not drawn. Its text stays the
+    // value of its tick.
+    constexpr float gap = 2.f;
+    const float height = float(getGraph()->height());
+    for (bool major : {true, false}) {
+        std::vector<kelTickMark*> row;
+        for (kelTickMark& t : ticks_)
+            if (t.major == major && !t.label.isEmpty())
+                row.push_back(&t);
+        // Each label's extent along the axis, in the order the ticks go.
+        auto low = [&](const kelTickMark* t) { return xAxis_ ? t->labelRect.min.x : -t->labelRect.max.y; };
+        auto high = [&](const kelTickMark* t) { return xAxis_ ? t->labelRect.max.x : -t->labelRect.min.y; };
+        auto shift = [&](kelTickMark* t, float by) {
+            if (xAxis_) {
+                t->labelRect.min.x += by, t->labelRect.max.x += by, t->labelPosition.x += by;
+            } else {
+                t->labelRect.min.y -= by, t->labelRect.max.y -= by, t->labelPosition.y -= by;
+            }
+        };
+        const float start = xAxis_ ? 0.f : -height;
+        for (size_t i = row.size(); i-- > 1;) {
+            const float over = high(row[i - 1]) + gap - low(row[i]);
+            if (over > 0.f)
+                shift(row[i - 1], -std::min(over, std::max(0.f, low(row[i - 1]) - start)));
+        }
+        const kelTickMark* before = nullptr;
+        for (kelTickMark* t : row) {
+            const kelRect& r = t->labelRect;
+            const bool crossesAxis = xAxis_ ? r.min.y < axisLine : r.max.x > axisLine;
+            t->drawn = !crossesAxis && !(before && high(before) + gap > low(t));
+            if (t->drawn)
+                before = t;
+        }
     }
 }
 
@@ -376,6 +445,7 @@ void kelTickMarkRenderer::layout()
     writeLabels(majors, majorValues, d);
     writeLabels(minors, minorValues, minorD);
     keepLabelsInView();
+    spreadLabels(base);
 }
 
 void kelTickMarkRenderer::render()
@@ -387,7 +457,7 @@ void kelTickMarkRenderer::render()
     for (const kelTickMark& t : ticks_) {
         tool->setColor(getColor());
         tool->drawLine(t.start, t.end);
-        if (!t.label.isEmpty())
+        if (!t.label.isEmpty() && t.drawn)
             tool->drawText(t.label, getFontName(), t.hAlign, t.vAlign, false, nullptr, t.labelPosition);
     }
 }

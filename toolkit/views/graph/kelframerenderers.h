@@ -98,6 +98,8 @@ struct kelTickMark {
     int hAlign = 0;
     int vAlign = 0;
     bool major = false;
+    // False for a label that would cross the axis line or another label.
+    bool drawn = true;
 };
 
 class kelTickMarkRenderer : public kelGraphRenderer
@@ -119,6 +121,10 @@ private:
     void writeLabels(const std::vector<size_t>& ticks, const std::vector<float>& values, float spacing);
     // Moves each label's rectangle (and position) into the view.
     void keepLabelsInView();
+    // Pushes the labels of a kind apart along the axis; marks undrawn those
+    // that cross the axis line (at `axisLine`, a pixel y for x-axis ticks, x
+    // for y-axis ticks) or still cover the label before them.
+    void spreadLabels(float axisLine);
 
     bool xAxis_ = true;
     std::optional<float> location_;

@@ -5,7 +5,10 @@
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 
 using namespace kelGraphXML;
@@ -59,24 +62,59 @@ void kelRescaleRenderer::render()
 
 namespace {
 
-// The first of the candidates rnd(base + direction * (stretch + 0.01 * i) * span),
-// i = 0, 1, 2..., that the test accepts, written to `found`; false when none
-// can be. Each test compares a bound moved linearly by the candidate with a
-// data extreme, and the candidates move one way, so once a candidate is
-// accepted every later one is too: the index is doubled until one is
-// accepted, then the first accepted index is found by halving the gap. The
-// stretch is worked out from the index each time, so no error adds up over a
-// long search. A search ends where the candidates leave the finite floats:
-// there no later candidate can be accepted.
-template <typename Round, typename Test>
-bool firstAccepted(double base, double direction, double stretch, double span, Round rnd, Test accepts,
-                   float& found)
+// A float setting or bound as the decimal it was written as (0.2f reads 0.2,
+// not 0.200000003): the candidates are worked out from whole figures, so a
+// bound that should land on 0 lands on 0.
+double asWritten(float value)
 {
-    auto candidate = [&](double i) {
-        const double raw = base + direction * (stretch + 0.01 * i) * span;
-        return std::abs(raw) <= double(std::numeric_limits<float>::max()) ? rnd(float(raw))
+    if (!std::isfinite(value))
+        return double(value);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    *written.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
+
+// The candidate rnd(base + direction * (stretch + 0.01 * i) * span), worked
+// out in double and first snapped to a millionth of the span's power of ten:
+// what is left below that is rounding noise of the sum, not a figure.
+class Candidates
+{
+public:
+    template <typename Round>
+    Candidates(float base, double direction, float stretch, float span, Round rnd)
+        : base_(asWritten(base)), direction_(direction), stretch_(asWritten(stretch)), span_(asWritten(span)),
+          grain_(std::pow(10.0, std::floor(std::log10(std::fabs(span_))) - 6.0)), rnd_(rnd)
+    {
+    }
+
+    float at(double i) const
+    {
+        double raw = base_ + direction_ * (stretch_ + 0.01 * i) * span_;
+        if (std::isfinite(grain_) && grain_ > 0.0)
+            raw = std::round(raw / grain_) * grain_;
+        return std::abs(raw) <= double(std::numeric_limits<float>::max()) ? rnd_(float(raw))
                                                                            : std::numeric_limits<float>::infinity();
-    };
+    }
+
+private:
+    double base_, direction_, stretch_, span_, grain_;
+    std::function<float(float)> rnd_;
+};
+
+// The first of the candidates, i = 0, 1, 2..., that the test accepts,
+// written to `found`; false when none can be. Each test compares a bound
+// moved linearly by the candidate with a data extreme, and the candidates
+// move one way, so once a candidate is accepted every later one is too: the
+// index is doubled until one is accepted, then the first accepted index is
+// found by halving the gap. The stretch is worked out from the index each
+// time, so no error adds up over a long search. A search ends where the
+// candidates leave the finite floats: there no later candidate can be
+// accepted.
+template <typename Test>
+bool firstAccepted(const Candidates& candidates, Test accepts, float& found)
+{
+    auto candidate = [&](double i) { return candidates.at(i); };
     if (accepts(candidate(0.0))) {
         found = candidate(0.0);
         return true;
@@ -136,12 +174,12 @@ bool kelRescaleRenderer::rescale(int axis)
                 changed = true;
             } else {
                 changed = firstAccepted(
-                    vMax, 1.0, s.stretchMax, span, rnd,
+                    Candidates(vMax, 1.0, s.stretchMax, span, rnd),
                     [&](float c) { return start + (c - start) * s.growMax >= dMax; }, vMax);
             }
         } else if (dMax < start + s.shrinkMax * span && s.shrinkMax > s.shrinkMin) {
             changed = firstAccepted(
-                vMax, -1.0, s.stretchMax, span, rnd,
+                Candidates(vMax, -1.0, s.stretchMax, span, rnd),
                 [&](float c) { return dMax >= start + (c - start) * s.shrinkMax; }, vMax);
         }
         if (changed && s.fixedSize > 0.f)
@@ -156,13 +194,13 @@ bool kelRescaleRenderer::rescale(int axis)
                 moved = true;
             } else {
                 moved = firstAccepted(
-                            vMin, -1.0, s.stretchMin, span, rnd,
+                            Candidates(vMin, -1.0, s.stretchMin, span, rnd),
                             [&](float c) { return c + (vMax - c) * s.growMin <= dMin; }, vMin) ||
                         moved;
             }
         } else if (dMin > start + s.shrinkMin * span && s.shrinkMax > s.shrinkMin) {
             moved = firstAccepted(
-                        vMin, 1.0, s.stretchMin, span, rnd,
+                        Candidates(vMin, 1.0, s.stretchMin, span, rnd),
                         [&](float c) { return c + (vMax - c) * s.shrinkMin >= dMin; }, vMin) ||
                     moved;
         }

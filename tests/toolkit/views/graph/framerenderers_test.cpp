@@ -67,6 +67,24 @@ int inkIn(const QImage& picture, const QRect& area)
     return ink;
 }
 
+// The ink of the text drawn on its own.
+int inkOfText(kelGraphicsTool& tool, const kelString& text)
+{
+    QImage alone(200, 60, QImage::Format_ARGB32);
+    alone.fill(Qt::white);
+    if (!tool.beginPainting(&alone))
+        return 0;
+    tool.drawText(text, "normal", 1, 3, false, nullptr, kelPosition(10.f, 10.f));
+    tool.endPainting();
+    return inkIn(alone, alone.rect());
+}
+
+// A label's rectangle with a pixel of slack around it.
+QRect around(const kelRect& r)
+{
+    return QRect(int(r.min.x) - 1, int(r.min.y) - 1, int(r.max.x - r.min.x) + 3, int(r.max.y - r.min.y) + 3);
+}
+
 // Labels of a rescaled axis carry the figures its values need, one decimal
 // place for the axis, and each one, the last included, is drawn whole inside
 // the view: its rectangle holds as much ink as its text drawn on its own.
@@ -106,16 +124,70 @@ TEST_F(FrameRendererTest, TickLabelsShowTheValuesOfTheirAxisInsideTheView)
             EXPECT_LE(r.max.x, 420.f) << i;
             EXPECT_GE(r.min.y, 0.f) << i;
             EXPECT_LE(r.max.y, 320.f) << i;
-            QImage alone(200, 60, QImage::Format_ARGB32);
-            alone.fill(Qt::white);
-            ASSERT_TRUE(tool.beginPainting(&alone));
-            tool.drawText(t[i].label, "normal", 1, 3, false, nullptr, kelPosition(10.f, 10.f));
-            tool.endPainting();
-            const int whole = inkIn(alone, alone.rect());
+            const int whole = inkOfText(tool, t[i].label);
             ASSERT_GT(whole, 0) << i;
-            const QRect drawn(int(r.min.x) - 1, int(r.min.y) - 1, int(r.max.x - r.min.x) + 3,
-                              int(r.max.y - r.min.y) + 3);
-            EXPECT_GE(inkIn(picture, drawn), whole * 9 / 10) << i << ": the label is cut";
+            EXPECT_GE(inkIn(picture, around(r)), whole * 9 / 10) << i << ": the label is cut";
+        }
+    }
+}
+
+// Two graphs as students meet them: plot bounds that leave out 0 over data
+// from step 0 (the rescale must land on 0 itself), and a log axis over four
+// decades beside a narrow border. Every label is short, drawn whole, apart
+// from its neighbours and off the axis line.
+TEST_F(FrameRendererTest, TickLabelsReadOnARescaledAndALogAxis)
+{
+    struct Case {
+        const char* name;
+        kelString keys;
+        bool x;
+        float expectedMin;
+        std::vector<kelString> labels;
+    };
+    const Case cases[] = {
+        {"rescaled down to 0", bounds(100, 200, 0, 10) + "<RRenderer><Type>rescale</Type></RRenderer>", true, 0.f,
+         {"0", "50", "100", "150", "200"}},
+        {"log axis", bounds(0, 1, 1, 10000) + "<LogScaleBase><Y>10</Y></LogScaleBase>", false, 1.f,
+         {"1", "10", "100", "1000", "10000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto graph = makeGraph(&tool, "<BackgroundColor><R>1</R><G>1</G><B>1</B></BackgroundColor>"
+                                      "<PlotBorders><Left>70</Left><Right>20</Right><Top>10</Top>"
+                                      "<Bottom>40</Bottom></PlotBorders>" +
+                                          c.keys +
+                                          "<ARenderer><Type>axes</Type></ARenderer>"
+                                          "<TRenderer><Type>tickmarks</Type><RendererId>t</RendererId>"
+                                          "<Ticks.Axis>" + kelString(c.x ? "x" : "y") + "</Ticks.Axis>"
+                                          "<Ticks.MajorNumber>5</Ticks.MajorNumber></TRenderer>"
+                                          "<SRenderer><Type>scatter</Type><RendererId>s</RendererId></SRenderer>",
+                               300, 240);
+        rendererOf<kelScatterGraphRenderer>(*graph, "s")
+            ->setDataValues({{0.f, 50.f, 150.f}, {2.f, 5.f, 8.f}}, {}, false);
+        const kelRect shown = graph->getVisibleBounds();
+        EXPECT_EQ(c.x ? shown.min.x : shown.min.y, c.expectedMin);
+        const auto& t = ticks(*graph)->getTicks();
+        ASSERT_EQ(t.size(), 5u);
+        const QImage picture = pictureOf(*graph);
+        const kelRect plot = graph->getPlotRect();
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i].label, c.labels[i]) << i;
+            EXPECT_TRUE(t[i].drawn) << i;
+            const kelRect& r = t[i].labelRect;
+            if (c.x)
+                EXPECT_GT(r.min.y, plot.max.y) << i << ": the label crosses the axis line";
+            else
+                EXPECT_LT(r.max.x, plot.min.x) << i << ": the label crosses the axis line";
+            if (i > 0) {
+                const kelRect& before = t[i - 1].labelRect;
+                EXPECT_TRUE(c.x ? before.max.x < r.min.x : r.max.y < before.min.y) << i << ": labels overlap";
+            }
+            const int whole = inkOfText(tool, t[i].label);
+            ASSERT_GT(whole, 0) << i;
+            EXPECT_GE(inkIn(picture, around(r)), whole * 9 / 10) << i << ": the label is cut";
+            const QRect exact(int(r.min.x), int(r.min.y), int(r.max.x - r.min.x), int(r.max.y - r.min.y));
+            // Text drawn at another fraction of a pixel inks a few more.
+            EXPECT_LE(inkIn(picture, exact), whole * 5 / 4 + 2) << i << ": something else is drawn over the label";
         }
     }
 }
