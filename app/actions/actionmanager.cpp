@@ -11,6 +11,7 @@
 #include "app/actions/plinovaactionperformer.h"
 #include "app/actions/uiactionperformer.h"
 #include "app/core/nuveloapp.h"
+#include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/alert.h"
@@ -68,6 +69,8 @@ namespace {
 
 ActionManager* sManager = nullptr;
 bool sComboRunning = false;
+// The title of the alert that names a mistake in a lab's action.
+const char* const kActionErrorTitle = "Action Error";
 bool sExperimentLoading = false;
 kelStringVector sLogFolders;
 
@@ -227,8 +230,7 @@ int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultM
     if (performDepth_ == 0)
         lastFailure_.clear();
     if (!action) {
-        if (performDepth_ == 0)
-            lastFailure_ = "no \"action=\" in the text, so it names no action";
+        reportNotAnAction(text, origin);
         return kNotAnAction;
     }
 
@@ -282,8 +284,10 @@ int ActionManager::queueAction(const kelString& text, ActionQueue* queue, bool r
     if (replaceChars && working.indexOf("*replacechars=true") < 0)
         working.append("*replacechars=true");
     Action* action = Action::fromText(working, origin);
-    if (!action)
+    if (!action) {
+        reportNotAnAction(text, origin);
         return kNotAnAction;
+    }
     queue->insert(action);
     pending_ = true;
     return kPerformed;
@@ -344,17 +348,45 @@ int ActionManager::reportFailure(const Action& action, int result)
     const kelString line = action.describeFailure();
     if (performDepth_ == 1)
         lastFailure_ = line;
-    reportProblem(line, action.getFailure().shown);
+    const Action::Failure& failure = action.getFailure();
+    const bool told = !failure.alerted && tellInWindow(line, action.getOrigin());
+    reportProblem(line, failure.shown || told);
     return result;
+}
+
+void ActionManager::reportNotAnAction(const kelString& text, Action::Origin origin)
+{
+    const kelString reason = "no \"action=\" in the text, so it names no action";
+    if (performDepth_ == 0)
+        lastFailure_ = reason;
+    const kelString line = "Action text \"" + text + "\": " + reason;
+    reportProblem(line, tellInWindow(line, origin));
+}
+
+bool ActionManager::tellInWindow(const kelString& line, Action::Origin origin)
+{
+    // A mistake in the lab's own content is its author's to mend, and the
+    // window is where a lab is tried; outside content (a page, a downloaded
+    // module) is answered on the console only, so it cannot raise boxes. A
+    // line repeated (an action of every step) is shown once a session.
+    if (ActionGuard::isOutsideOrigin(origin) || !kelTools::isGuiMode() || !MainFrame::instance())
+        return false;
+    if (toldInWindow_.insert(line).second)
+        kelTools::alert(kActionErrorTitle, line);
+    return true;
 }
 
 bool ActionManager::isGeneralKey(const kelString& key)
 {
     // Read by the manager, the queues and the action string itself; the
-    // empty key is what a trailing "*" leaves.
+    // empty key is what a trailing "*" leaves. The program adds some keys
+    // itself to actions it passes on: a listener names the event that
+    // started the action ("listenerevent"), and a loop passes its own
+    // settings on into every round.
     static const char* const general[] = {"action", "model", "timestep", "queue", "nopause",
                                           "reqdataholdervalue", "conditions", "requiredmousemode",
-                                          "record", "replacechars", "usequotes", "quotestring", ""};
+                                          "record", "replacechars", "usequotes", "quotestring",
+                                          "listenerevent", "loopsigfigs", "loopdelim", "loopvalmacro", ""};
     for (const char* name : general) {
         if (key == name)
             return true;

@@ -49,6 +49,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Vantor {
@@ -198,6 +199,12 @@ private:
     // One line for each parameter key the action's handler does not read.
     void reportUnknownKeys(const Action& action, const nuvelo::ActionPerformer& performer);
     int reportFailure(const Action& action, int result);
+    // A text performed or queued that names no action.
+    void reportNotAnAction(const kelString& text, Action::Origin origin);
+    // Shows the line about a mistake in the program's window when the
+    // action came from the lab's own content: true when it went there (or
+    // went there before: each line once).
+    bool tellInWindow(const kelString& line, Action::Origin origin);
 
     std::map<kelString, nuvelo::ActionPerformer*> vocabulary_;
     std::vector<nuvelo::ActionPerformer*> performers_;
@@ -211,6 +218,7 @@ private:
     // doPerform calls under way (an action may perform others).
     int performDepth_ = 0;
     kelString lastFailure_;
+    std::set<kelString> toldInWindow_;
     // The combos runScript is working off, outermost first.
     std::vector<const kelComboAction*> playing_;
     Listener::ActionPerformer previousListenerPerformer_;

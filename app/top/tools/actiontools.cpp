@@ -58,6 +58,25 @@ kelString reasonOfFailure(ActionManager& manager, const kelString& text)
            ", and no model is loaded: perform_actions starts no lab, so model actions have no model here)";
 }
 
+// What the manager's answers that are no failure of the action itself mean
+// here: the tool performs each action once and ends, so one put aside for
+// later never runs.
+kelString reasonOfAnswer(int result)
+{
+    switch (result) {
+    case ActionManager::kQueued:
+        return " (queued by \"queue=true\", not performed: perform_actions ends before any queue is worked off)";
+    case ActionManager::kQueuedOnModel:
+        return " (queued for a model's time step, not performed: perform_actions runs no model)";
+    case ActionManager::kHeld:
+        return " (held while a lab loads, not performed)";
+    case ActionManager::kRequirementFailed:
+        return " (not performed: its reqdataholdervalue or conditions do not hold)";
+    default:
+        return kelString();
+    }
+}
+
 void addLine(kelString& lines, const kelString& line)
 {
     if (!lines.isEmpty())
@@ -165,6 +184,8 @@ ToolResult runPerformActions(ToolCall& call)
             kelString reason = reasonOfFailure(*manager, text);
             if (reason.isEmpty() && !manager->lastFailure().isEmpty())
                 reason = " (" + manager->lastFailure() + ")";
+            if (reason.isEmpty())
+                reason = reasonOfAnswer(result);
             addLine(failures, "Action failed with result " + kelString::fromInt(result) + ": " + text + reason);
         }
         ActionManager::release();

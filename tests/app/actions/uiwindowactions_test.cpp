@@ -105,8 +105,9 @@ TEST_F(UiWindowActionsTest, NotesThatCannotBeWrittenNameTheFileAndWhy)
     blocker.close();
     EXPECT_EQ(run("action=savetabs*tabview=notes*filename=blocker/report"), 1);
     ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Save Error");
     const kelString said = alerts.alerts[0].second;
-    EXPECT_TRUE(said.startsWith("Save Error: the notes could not be written to " + downloads() +
+    EXPECT_TRUE(said.startsWith("The notes could not be written to " + downloads() +
                                 "/blocker/report.kelnote ("))
         << said.constData();
     EXPECT_FALSE(said.endsWith("()")) << "the reason is given: " << said.constData();

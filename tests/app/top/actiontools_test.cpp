@@ -20,13 +20,13 @@ TEST(PerformActionsTool, NamesEveryFailingAction)
 {
     const std::vector<PerformCase> cases = {
         {{"-actions", "action=debugprint;action=test"}, 1,
-         "Action failed with result 1: action=test\n"},
+         "Action failed with result 1: action=test (Action \"test\": a probe that is never carried out: it always answers 1)\n"},
         {{"-action", "action=debugprint; ;action=debugprint;"}, 0, ""},
         {{"-actions", "action=test*label=a;action=test*label=b"}, 1,
-         "Action failed with result 1: action=test*label=a\n"
-         "Action failed with result 1: action=test*label=b\n"},
+         "Action failed with result 1: action=test*label=a (Action \"test\": a probe that is never carried out: it always answers 1)\n"
+         "Action failed with result 1: action=test*label=b (Action \"test\": a probe that is never carried out: it always answers 1)\n"},
         {{"-actions", "action=debugprint|action=test", "-actiondelimiter", "|"}, 1,
-         "Action failed with result 1: action=test\n"},
+         "Action failed with result 1: action=test (Action \"test\": a probe that is never carried out: it always answers 1)\n"},
         // without the delimiter option the bar is part of one action's name
         {{"-actions", "action=debugprint|action=test"}, 1,
          "Action failed with result 8: action=debugprint|action=test"
@@ -208,7 +208,7 @@ TEST(PerformActionsTool, CombosFromFiles)
     ToolRun run = folder.run({"perform_actions", "-actions", "action=comboaction*id=c*v=bad/x;action=comboaction*id=d",
                               "-combos", "a.xml;b.xml"});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
-    EXPECT_EQ(run.out, ": Cannot locate lab: bad/x\n");
+    EXPECT_EQ(run.out, "Lab Not Found: Cannot locate lab: bad/x\n");
 
     run = folder.run({"perform_actions", "-actions", "action=comboaction*id=c"});
     EXPECT_EQ(run.exitCode, 1);
@@ -296,7 +296,7 @@ TEST(PrepareContentTool, UsesTheChapterCombo)
     folder.write("base/labs/common/PccCombo.xml", labCombo("pcc", "module"));
     run = folder.runProgram(program, arguments);
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
-    EXPECT_EQ(run.out, ": Cannot locate lab: ../m\n");
+    EXPECT_EQ(run.out, "Lab Not Found: Cannot locate lab: ../m\n");
 
     folder.write("base/labs/common/PccCombo.xml", labCombo("other", "module"));
     run = folder.runProgram(program, {"prepare_chapter", "-module", "m", "-xslt", "x", "-usecombo", "True"});
