@@ -468,9 +468,12 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
     if (action.getOrigin() == Action::Origin::Page)
         return 1;
     kelString file = action.getParam("file");
-    // One dialog: a user who cancels it has answered.
+    // One dialog: a user who cancels it has answered. It opens in the
+    // running lab's folder, where a script may be chosen, not in the last
+    // folder used (which may be one scripts are refused from).
     if (file.isEmpty() && kelTools::isGuiMode())
-        file = kelTools::promptFile(false, "Open Script File", kelString(), kelString(), false, false);
+        file = kelTools::promptFile(false, "Open Script File", NuveloApp::currentModulePath(), kelString(), false,
+                                    false);
     if (file.isEmpty())
         return 1;
     // Scripts come from the lab that runs or from the downloaded labs.
