@@ -1,6 +1,7 @@
 #include "app/actions/actionmanager.h"
 
 #include "app/core/labsession.h"
+#include "app/core/modelmanager.h"
 #include "app/core/actionguard.h"
 #include "app/actions/actionperformer.h"
 #include "app/actions/actionqueue.h"
@@ -349,8 +350,11 @@ int ActionManager::reportFailure(const Action& action, int result)
     if (performDepth_ == 1)
         lastFailure_ = line;
     const Action::Failure& failure = action.getFailure();
-    const bool told = !failure.alerted && tellInWindow(line, action.getOrigin());
-    reportProblem(line, failure.shown || told);
+    // The line is on record before a box holds the window.
+    const bool inWindow = !failure.alerted && showsInWindow(action.getOrigin());
+    reportProblem(line, failure.shown || inWindow);
+    if (inWindow)
+        tellInWindow(line);
     return result;
 }
 
@@ -359,21 +363,34 @@ void ActionManager::reportNotAnAction(const kelString& text, Action::Origin orig
     const kelString reason = "no \"action=\" in the text, so it names no action";
     if (performDepth_ == 0)
         lastFailure_ = reason;
+    // An empty text (an element left blank) is no mistake to show.
+    if (text.trimmed().isEmpty())
+        return;
     const kelString line = "Action text \"" + text + "\": " + reason;
-    reportProblem(line, tellInWindow(line, origin));
+    const bool inWindow = showsInWindow(origin);
+    reportProblem(line, inWindow);
+    if (inWindow)
+        tellInWindow(line);
 }
 
-bool ActionManager::tellInWindow(const kelString& line, Action::Origin origin)
+bool ActionManager::showsInWindow(Action::Origin origin)
 {
     // A mistake in the lab's own content is its author's to mend, and the
     // window is where a lab is tried; outside content (a page, a downloaded
-    // module) is answered on the console only, so it cannot raise boxes. A
-    // line repeated (an action of every step) is shown once a session.
-    if (ActionGuard::isOutsideOrigin(origin) || !kelTools::isGuiMode() || !MainFrame::instance())
-        return false;
+    // module) is answered on the console only, so it cannot raise boxes.
+    // When a model of the lab failed to load, that was said as the lab
+    // opened; what fails for want of it (its views, its actions) is not
+    // said again in the window, only on the console and in the log.
+    const ModelManager* models = ModelManager::instance();
+    return !ActionGuard::isOutsideOrigin(origin) && kelTools::isGuiMode() && MainFrame::instance() &&
+           !(models && models->anyModelFailedToLoad());
+}
+
+void ActionManager::tellInWindow(const kelString& line)
+{
+    // A line repeated (an action of every step) is shown once a session.
     if (toldInWindow_.insert(line).second)
         kelTools::alert(kActionErrorTitle, line);
-    return true;
 }
 
 bool ActionManager::isGeneralKey(const kelString& key)

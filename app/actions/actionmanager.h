@@ -201,10 +201,11 @@ private:
     int reportFailure(const Action& action, int result);
     // A text performed or queued that names no action.
     void reportNotAnAction(const kelString& text, Action::Origin origin);
-    // Shows the line about a mistake in the program's window when the
-    // action came from the lab's own content: true when it went there (or
-    // went there before: each line once).
-    bool tellInWindow(const kelString& line, Action::Origin origin);
+    // Whether a mistake of an action of this origin is shown in the
+    // program's window (the lab's own content, in the graphical program);
+    // tellInWindow shows the line there, each line once.
+    static bool showsInWindow(Action::Origin origin);
+    void tellInWindow(const kelString& line);
 
     std::map<kelString, nuvelo::ActionPerformer*> vocabulary_;
     std::vector<nuvelo::ActionPerformer*> performers_;

@@ -279,7 +279,7 @@ int ApplicationActionPerformer::runSimulation(Action& action)
     if (!app)
         return action.fail(kelString(), "no lab is loaded, so there is no simulation to run");
     if (!model)
-        return action.fail("model", "no such model is loaded");
+        return failNoModel(action, "model");
     if (mode == "run") {
         Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
         const int t = data ? int(data->getGlobalTimestep()) : 0;

@@ -87,7 +87,7 @@ int ModelActionPerformer::perform(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model", true));
     if (!model)
-        return action.fail("model", "no such model is loaded");
+        return failNoModel(action, "model");
     if (model->isProcessingStep())
         return kModelBusy;
     // An engine error ends the action, never the program.

@@ -184,6 +184,8 @@ bool kelTextFile::saveFile(const kelString& path, const QByteArray& bytes, kelSt
     // The target itself when it is a link, so that the link stays.
     const QFileInfo given(path.toQString());
     const QFileInfo target(given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath());
+    if (target.isDir())
+        return fail("Filename refers to a directory");
     QTemporaryFile file(target.absolutePath() + "/." + target.fileName() + kTemporaryInfix + "XXXXXX");
     if (!file.open())
         return fail(file.errorString());

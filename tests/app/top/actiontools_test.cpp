@@ -217,7 +217,13 @@ TEST(PerformActionsTool, CombosFromFiles)
 
     run = folder.run({"perform_actions", "-actions", "action=comboaction*id=d", "-combos", "b.xml;missing.xml"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Unable to load combo file: missing.xml\n");
+    EXPECT_EQ(run.out, "Unable to load combo file: missing.xml (it does not exist)\n");
+
+    // A file that does not parse is named with the reader's reason and where.
+    folder.write("bad.xml", "<Lab><ComboAction><Id>x</Id>");
+    run = folder.run({"perform_actions", "-actions", "action=debugprint", "-combos", "bad.xml"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Unable to load combo file: bad.xml (Malformed XML structure at the end of the file (line 1))\n");
 }
 
 // Content that would run without end: a combo that plays itself, and a loop
@@ -291,7 +297,8 @@ TEST(PrepareContentTool, UsesTheChapterCombo)
 
     ToolRun run = folder.runProgram(program, arguments);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Unable to load combo file: " + folder.file("base/labs/common/PccCombo.xml") + "\n");
+    EXPECT_EQ(run.out,
+              "Unable to load combo file: " + folder.file("base/labs/common/PccCombo.xml") + " (it does not exist)\n");
 
     folder.write("base/labs/common/PccCombo.xml", labCombo("pcc", "module"));
     run = folder.runProgram(program, arguments);
