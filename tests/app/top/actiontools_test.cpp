@@ -74,6 +74,20 @@ TEST(PerformActionsTool, EachFailureSaysWhyBesideItsCode)
         {"action=copydir*src=nothing*dest=copy",
          "Action failed with result 1: action=copydir*src=nothing*dest=copy"
          " (Action \"copydir\": Source directory does not exist: nothing)"},
+        // The codes that came without a word.
+        {"action=debugprint*queue=true",
+         "Action failed with result 128: action=debugprint*queue=true (queued by \"queue=true\", not performed:"
+         " perform_actions ends before any queue is worked off)"},
+        {"action=test", "Action failed with result 1: action=test"
+                        " (Action \"test\": a probe that is never carried out: it always answers 1)"},
+        {"action=loadexperiment*lab=nosuchlab*experiment=x",
+         "Action failed with result 1: action=loadexperiment*lab=nosuchlab*experiment=x"
+         " (Action \"loadexperiment\": labs are opened by the program's window only; this run has none)"},
+        {"action=loop*loopaction=setdh*dh=x*value=LOOP_VAL*loopmin=0*loopmax=3*loopincr=-1",
+         "Action failed with result 1: action=loop*loopaction=setdh*dh=x*value=LOOP_VAL*loopmin=0*loopmax=3*loopincr=-1"
+         " (Action \"loop\": loopincr \"-1\": not above 0, so the values would never reach loopmax)"},
+        {"action=gotoscene*scene=nosuchscene", "Action failed with result 1: action=gotoscene*scene=nosuchscene"
+                                               " (Action \"gotoscene\": scene \"nosuchscene\": the lab has no scenes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
@@ -82,6 +96,19 @@ TEST(PerformActionsTool, EachFailureSaysWhyBesideItsCode)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, QString(c.line) + "\n");
     }
+}
+
+// A program that cannot be started is named with the system's reason,
+// after the command the action prints as it starts.
+TEST(PerformActionsTool, AProgramThatDoesNotStartIsNamed)
+{
+    ToolFolder folder;
+    const ToolRun run = folder.run({"perform_actions", "-actions", "action=runprocess*cmd=nosuchprogram_xyz -v"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.endsWith("Action failed with result 1: action=runprocess*cmd=nosuchprogram_xyz -v"
+                                 " (Action \"runprocess\": cmd \"nosuchprogram_xyz -v\": the program"
+                                 " \"nosuchprogram_xyz\" could not be started (execvp: No such file or directory))\n"))
+        << run.out.toStdString();
 }
 
 // copyfile copies a file into a folder, keeping its name: into one that
