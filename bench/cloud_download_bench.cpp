@@ -102,22 +102,19 @@ struct Store
             return r;
         };
         std::unique_ptr<QNetworkReply> made(manager.put(request(storage), QByteArray()));
-        QEventLoop loop;
-        QObject::connect(made.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
+        waitUntil([&] { return made->isFinished(); }, "the object store to make the container");
         int pending = kObjects;
         int failed = 0;
         const QByteArray body(kObjectBytes, 'x');
         for (int i = 0; i < kObjects; ++i) {
             QNetworkReply* reply = manager.put(request(storage + QString("/obj_%1.txt").arg(i, 4, 10, QChar('0'))), body);
-            QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
                 failed += reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201 ? 0 : 1;
                 reply->deleteLater();
-                if (--pending == 0)
-                    loop.quit();
+                --pending;
             });
         }
-        loop.exec();
+        waitUntil([&] { return pending == 0; }, "the object store to take the objects");
         return failed == 0;
     }
 };
@@ -148,10 +145,7 @@ void BM_DownloadContainer(benchmark::State& state)
         auto* worker = new nuvelo::RackspaceWorker();
         worker->setupDownloadObjects(kContainer, "", kPage, "", kelString::fromQString(folder.path()), "", "", nullptr);
         worker->start();
-        while (activeWorkers() > 0) {
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
+        waitUntil([] { return activeWorkers() == 0; }, "the cloud transfer workers to finish", 300);
         state.PauseTiming();
         const int files = int(QDir(folder.path() + "/" + kContainer).entryList(QDir::Files).size());
         if (files != kObjects)

@@ -5,6 +5,7 @@
 //  - LaterView: each further view showing the same page.
 //  - EchoRoundTrip: a page's "/echo" request until its promise settles.
 #include "app/web/htmlviewwebengine.h"
+#include "bench/qtbenchmain.h"
 #include "toolkit/data/keldataholder.h"
 
 #include <QApplication>
@@ -51,17 +52,10 @@ void writePages()
                 "</body></html>")
                    .toUtf8());
     QFile::copy(KEL_TEST_DATA_DIR "/html/bridge.html", html + "/bridge.html");
+    // The folders the pages are looked up in, published as the program
+    // publishes its own (an ordinary holder cannot set them).
     kelDataHolder::setProgramValue("DownloadDir", kelString::fromQString(gFolder->path() + "/dl"));
     kelDataHolder::setProgramValue("CurrentModule", "mod");
-}
-
-void spinUntil(const std::function<bool()>& done)
-{
-    while (!done()) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 }
 
 void showPage(nuvelo::HtmlViewWebEngine& view, const kelString& page)
@@ -69,7 +63,7 @@ void showPage(nuvelo::HtmlViewWebEngine& view, const kelString& page)
     bool loaded = false;
     QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
     view.loadPage(page, "mod", "html", true);
-    spinUntil([&] { return loaded; });
+    waitUntil([&] { return loaded; }, "the page to load");
 }
 
 // The first run includes the engine's start; later runs reuse it.
@@ -91,14 +85,14 @@ void BM_EchoRoundTrip(benchmark::State& state)
     view.resize(400, 300);
     view.show();
     showPage(view, "bridge.html");
-    spinUntil([&] { return view.title() == "channel:ready"; });
+    waitUntil([&] { return view.title() == "channel:ready"; }, "the page bridge to be ready");
     int id = 0;
     for (auto _ : state) {
         const QString callback = QString::number(++id);
         view.page()->runJavaScript(
             QString("call('GET','/echo','{\"callbackId\":\"%1\",\"string\":\"ping\"}')").arg(callback));
         const QString wanted = "{\"id\":\"" + callback + "\"";
-        spinUntil([&] { return view.title().startsWith(wanted); });
+        waitUntil([&] { return view.title().startsWith(wanted); }, "the \"/echo\" answer");
     }
 }
 BENCHMARK(BM_EchoRoundTrip)->Unit(benchmark::kMillisecond)->ComputeStatistics("median", [](const std::vector<double>& v) {

@@ -30,7 +30,7 @@ const QTemporaryDir& storedCalls()
     static bool written = false;
     if (!written) {
         written = true;
-        kelDataHolder::setDataHolderValue("DownloadDir", kelString::fromQString(folder.path()), "");
+        kelDataHolder::setProgramValue("DownloadDir", kelString::fromQString(folder.path()));
         const kelString rest = kelString::fromQString(folder.path()) + "/" + kUserId + "/rest/";
         const kelString key = nuvelo::makeUserKey(kUserId);
         for (int i = 0; i < kCalls; ++i) {

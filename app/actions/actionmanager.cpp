@@ -1,6 +1,7 @@
 #include "app/actions/actionmanager.h"
 
 #include "app/core/labsession.h"
+#include "app/core/modelmanager.h"
 #include "app/core/actionguard.h"
 #include "toolkit/base/boundedlog.h"
 #include "app/actions/actionperformer.h"
@@ -12,6 +13,7 @@
 #include "app/actions/plinovaactionperformer.h"
 #include "app/actions/uiactionperformer.h"
 #include "app/core/nuveloapp.h"
+#include "app/ui/mainframe.h"
 #include "engine/core/visiblemodel.h"
 #include "engine/core/visiblesimulationdata.h"
 #include "toolkit/base/alert.h"
@@ -69,6 +71,8 @@ namespace {
 
 ActionManager* sManager = nullptr;
 bool sComboRunning = false;
+// The title of the alert that names a mistake in a lab's action.
+const char* const kActionErrorTitle = "Action Error";
 kelStringVector sLogFolders;
 
 // A queue re-run for actions that arrived during its run ends after this
@@ -227,8 +231,7 @@ int ActionManager::performAction(const kelString& text, ActionQueueKey* defaultM
     if (performDepth_ == 0)
         lastFailure_.clear();
     if (!action) {
-        if (performDepth_ == 0)
-            lastFailure_ = "no \"action=\" in the text, so it names no action";
+        reportNotAnAction(text, origin);
         return kNotAnAction;
     }
     // Its cause (the action being performed now) takes part in its origin,
@@ -288,8 +291,10 @@ int ActionManager::queueAction(const kelString& text, ActionQueue* queue, bool r
     if (replaceChars && working.indexOf("*replacechars=true") < 0)
         working.append("*replacechars=true");
     Action* action = Action::fromText(working, origin);
-    if (!action)
+    if (!action) {
+        reportNotAnAction(text, origin);
         return kNotAnAction;
+    }
     action->narrowOrigin(PerformingOrigin::current());
     queue->insert(action);
     pending_ = true;
@@ -377,17 +382,61 @@ int ActionManager::reportFailure(const Action& action, int result)
     const kelString line = action.describeFailure();
     if (performDepth_ == 1)
         lastFailure_ = line;
-    reportProblem(line, action.getFailure().shown);
+    const Action::Failure& failure = action.getFailure();
+    // The line is on record before a box holds the window.
+    const bool inWindow = !failure.alerted && showsInWindow(action.getOrigin());
+    reportProblem(line, failure.shown || inWindow);
+    if (inWindow)
+        tellInWindow(line);
     return result;
+}
+
+void ActionManager::reportNotAnAction(const kelString& text, Action::Origin origin)
+{
+    const kelString reason = "no \"action=\" in the text, so it names no action";
+    if (performDepth_ == 0)
+        lastFailure_ = reason;
+    // An empty text (an element left blank) is no mistake to show.
+    if (text.trimmed().isEmpty())
+        return;
+    const kelString line = "Action text \"" + text + "\": " + reason;
+    const bool inWindow = showsInWindow(origin);
+    reportProblem(line, inWindow);
+    if (inWindow)
+        tellInWindow(line);
+}
+
+bool ActionManager::showsInWindow(Action::Origin origin)
+{
+    // A mistake in the lab's own content is its author's to mend, and the
+    // window is where a lab is tried; outside content (a page, a downloaded
+    // module) is answered on the console only, so it cannot raise boxes.
+    // When a model of the lab failed to load, that was said as the lab
+    // opened; what fails for want of it (its views, its actions) is not
+    // said again in the window, only on the console and in the log.
+    const ModelManager* models = ModelManager::instance();
+    return !ActionGuard::isOutsideOrigin(origin) && kelTools::isGuiMode() && MainFrame::instance() &&
+           !(models && models->anyModelFailedToLoad());
+}
+
+void ActionManager::tellInWindow(const kelString& line)
+{
+    // A line repeated (an action of every step) is shown once a session.
+    if (toldInWindow_.insert(line).second)
+        kelTools::alert(kActionErrorTitle, line);
 }
 
 bool ActionManager::isGeneralKey(const kelString& key)
 {
     // Read by the manager, the queues and the action string itself; the
-    // empty key is what a trailing "*" leaves.
+    // empty key is what a trailing "*" leaves. The program adds some keys
+    // itself to actions it passes on: a listener names the event that
+    // started the action ("listenerevent"), and a loop passes its own
+    // settings on into every round.
     static const char* const general[] = {"action", "model", "timestep", "queue", "nopause",
                                           "reqdataholdervalue", "conditions", "requiredmousemode",
-                                          "record", "replacechars", "usequotes", "quotestring", ""};
+                                          "record", "replacechars", "usequotes", "quotestring",
+                                          "listenerevent", "loopsigfigs", "loopdelim", "loopvalmacro", ""};
     for (const char* name : general) {
         if (key == name)
             return true;

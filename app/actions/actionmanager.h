@@ -69,6 +69,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Vantor {
@@ -218,6 +219,13 @@ private:
     // True, after the refusal's line and failure, when the capability table
     // refuses the action for its origin.
     bool refusedForOrigin(Action& action);
+    // A text performed or queued that names no action.
+    void reportNotAnAction(const kelString& text, Action::Origin origin);
+    // Whether a mistake of an action of this origin is shown in the
+    // program's window (the lab's own content, in the graphical program);
+    // tellInWindow shows the line there, each line once.
+    static bool showsInWindow(Action::Origin origin);
+    void tellInWindow(const kelString& line);
 
     std::map<kelString, nuvelo::ActionPerformer*> vocabulary_;
     std::vector<nuvelo::ActionPerformer*> performers_;
@@ -231,6 +239,7 @@ private:
     // doPerform calls under way (an action may perform others).
     int performDepth_ = 0;
     kelString lastFailure_;
+    std::set<kelString> toldInWindow_;
     // The combos runScript is working off, outermost first.
     std::vector<const kelComboAction*> playing_;
     Listener::ActionPerformer previousListenerPerformer_;

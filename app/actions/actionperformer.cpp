@@ -1,5 +1,7 @@
 #include "app/actions/actionperformer.h"
 
+#include "app/core/action.h"
+#include "app/core/modelmanager.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/views/modeluser.h"
 
@@ -31,6 +33,14 @@ bool keysFromTable(const ActionKeyTable& table, const kelString& name, kelString
         return false;
     keys = found->second;
     return true;
+}
+
+int ActionPerformer::failNoModel(const Action& action, const char* parameter)
+{
+    const ModelManager* models = ModelManager::instance();
+    if (models && models->anyModelFailedToLoad())
+        return action.fail(parameter, "no such model is loaded (the lab's model failed to load)");
+    return action.fail(parameter, "no such model is loaded");
 }
 
 Vantor::VisibleModel* ActionPerformer::findModel(const kelString& id)

@@ -58,6 +58,9 @@ public:
     // exact id first, then, for an empty id or one beginning "default" (any
     // case), the default model. Null without a directory or model.
     static Vantor::VisibleModel* findModel(const kelString& id);
+    // The failure of an action whose model is not loaded, saying so when
+    // one of the lab's models failed to load (the cause).
+    static int failNoModel(const Action& action, const char* parameter);
 };
 
 // The keys that the handlers reading a fixed set read, by action name.

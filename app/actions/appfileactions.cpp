@@ -225,12 +225,15 @@ int ApplicationActionPerformer::runProcess(Action& action)
         process.start(program, arguments, QIODevice::ReadWrite);
         if (!process.waitForStarted(kStartWaitMs)) {
             stream.write("\t...ERROR: Unable to start process.\n ");
-            result = 1;
+            result = action.fail("cmd", "the program \"" + kelString::fromQString(program) +
+                                            "\" could not be started (" +
+                                            kelString::fromQString(process.errorString()) + ")");
         } else if (!process.waitForFinished(kFinishWaitMs)) {
             stream.write("\t...ERROR: Error or timeout for process.\n");
             process.kill();
             process.waitForFinished(1000);
-            result = 1;
+            result = action.fail("cmd", "the program did not finish within " +
+                                            kelString::fromInt(kFinishWaitMs / 1000) + " seconds and was stopped");
         } else {
             stream.write("\t...finished\n");
         }

@@ -282,9 +282,9 @@ int ApplicationActionPerformer::doNothing(Action&)
 }
 
 // "test" is a probe that always reports "not carried out".
-int ApplicationActionPerformer::answerNotDone(Action&)
+int ApplicationActionPerformer::answerNotDone(Action& action)
 {
-    return 1;
+    return action.fail(kelString(), "a probe that is never carried out: it always answers 1");
 }
 
 int ApplicationActionPerformer::runSimulation(Action& action)
@@ -302,7 +302,7 @@ int ApplicationActionPerformer::runSimulation(Action& action)
     if (!app)
         return action.fail(kelString(), "no lab is loaded, so there is no simulation to run");
     if (!model)
-        return action.fail("model", "no such model is loaded");
+        return failNoModel(action, "model");
     if (mode == "run") {
         Vantor::VisibleSimulationData* data = model->getVisibleSimulationData();
         const int t = data ? int(data->getGlobalTimestep()) : 0;
@@ -443,7 +443,7 @@ int ApplicationActionPerformer::loop(Action& action)
 {
     LoopValues values(action);
     if (values.refused())
-        return 1;
+        return action.fail("loopincr", "not above 0, so the values would never reach loopmax");
 
     kelString text;
     for (const kelString& key : action.getParamKeys()) {
@@ -496,9 +496,12 @@ int ApplicationActionPerformer::runScriptFromFile(Action& action)
     if (action.getOrigin() == Action::Origin::Page)
         return 1;
     kelString file = action.getParam("file");
-    // One dialog: a user who cancels it has answered.
+    // One dialog: a user who cancels it has answered. It opens in the
+    // running lab's folder, where a script may be chosen, not in the last
+    // folder used (which may be one scripts are refused from).
     if (file.isEmpty() && kelTools::isGuiMode())
-        file = kelTools::promptFile(false, "Open Script File", kelString(), kelString(), false, false);
+        file = kelTools::promptFile(false, "Open Script File", NuveloApp::currentModulePath(), kelString(), false,
+                                    false);
     if (file.isEmpty())
         return 1;
     // Scripts come from the lab that runs or from the downloaded labs.
@@ -579,7 +582,11 @@ int ApplicationActionPerformer::broadcastMessage(Action& action)
 
 int ApplicationActionPerformer::gotoScene(Action& action)
 {
-    nuvelo::gotoScene(action.getParam("scene"));
+    // A word that moves past the first or last scene goes nowhere, as it
+    // always has; an id that names no scene is a mistake.
+    const kelString scene = action.getParam("scene");
+    if (!nuvelo::gotoScene(scene) && !isSceneTargetWord(scene) && findSceneEntry(scene).position == -1)
+        return action.fail("scene", hasScenes() ? "no scene has this id" : "the lab has no scenes");
     return 0;
 }
 
@@ -611,11 +618,13 @@ int ApplicationActionPerformer::loadExperiment(Action& action)
     const kelString experiment = action.getParam("experiment");
     NuveloApp* app = NuveloApp::instance();
     if (!isValidModuleName(lab) || !isValidExperimentName(experiment)) {
-        kelTools::alert(kelString(), "Cannot locate lab: " + (isValidModuleName(lab) ? experiment : lab));
-        return 1;
+        const bool labNamed = isValidModuleName(lab);
+        kelTools::alert("Lab Not Found", "Cannot locate lab: " + (labNamed ? experiment : lab));
+        return action.failAlerted(labNamed ? "experiment" : "lab",
+                                  "not the name of one folder (it holds \"/\", \"\\\" or \"..\")");
     }
     if (!app)
-        return 1;
+        return action.fail(kelString(), "labs are opened by the program's window only; this run has none");
     app->loadModule(lab, experiment, action.getParam("scene"), action.getParam("reloadwarning").toBool());
     return 0;
 }

@@ -92,7 +92,7 @@ int ModelActionPerformer::perform(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model", true));
     if (!model)
-        return action.fail("model", "no such model is loaded");
+        return failNoModel(action, "model");
     if (model->isProcessingStep())
         return kModelBusy;
     // An engine error ends the action, never the program.
@@ -137,6 +137,41 @@ bool ModelActionPerformer::readsKeys(const Action& action, kelStringVector& keys
 Vantor::ConstructableModel* ModelActionPerformer::editableModel(Action& action)
 {
     return dynamic_cast<Vantor::ConstructableModel*>(findModel(action.getParam("model")));
+}
+
+namespace {
+// The part a look-up found; null after recording on the action that the
+// model has no part of that kind by the name the key gives.
+template <typename Part>
+Part* foundOrRecorded(Part* part, const Action& action, const char* key, const char* kind)
+{
+    if (!part)
+        action.fail(key, kelString("the model has no ") + kind + " of this name");
+    return part;
+}
+} // namespace
+
+Vantor::Species* ModelActionPerformer::namedSpecies(Vantor::VisibleModel& model, const Action& action,
+                                                   const char* key)
+{
+    return foundOrRecorded(model.getSpecies(action.getParam(key)), action, key, "species");
+}
+
+Vantor::ModelSite* ModelActionPerformer::namedSite(Vantor::VisibleModel& model, const Action& action,
+                                                   const char* key)
+{
+    return foundOrRecorded(model.getModelSite(action.getParam(key)), action, key, "site");
+}
+
+kelString ModelActionPerformer::newName(const Action& action, const char* key, const kelString& refusal)
+{
+    const kelString name = action.getParam(key);
+    if (name.trimmed().isEmpty()) {
+        kelTools::alert(kErrorTitle, refusal + name);
+        action.failAlerted(key, "no name given");
+        return kelString();
+    }
+    return name;
 }
 
 void ModelActionPerformer::refreshUnlessSuppressed(Action& action, Vantor::VisibleModel* model)

@@ -48,10 +48,18 @@ public:
 
     static const ActionTable<ModelActionPerformer>& actionTable();
 
+    // The species or site the parameter key names; null after recording on
+    // the action that the model has none of that name.
+    static Vantor::Species* namedSpecies(Vantor::VisibleModel& model, const Action& action, const char* key);
+    static Vantor::ModelSite* namedSite(Vantor::VisibleModel& model, const Action& action, const char* key);
+
 private:
     // The model the action names, as the editing interface (null when the
     // model does not offer it).
     static Vantor::ConstructableModel* editableModel(Action& action);
+    // The new name a structure edit gives; empty after recording on the
+    // action that it gave none and telling the user in the refusal's alert.
+    static kelString newName(const Action& action, const char* key, const kelString& refusal);
     // Refreshes the model's steppers unless "noupdate" is true-text.
     static void refreshUnlessSuppressed(Action& action, Vantor::VisibleModel* model);
 

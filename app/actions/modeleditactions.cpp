@@ -57,11 +57,20 @@ struct Renaming
 // Announces a refusal to all models as "<event>::Message=<message>"; a
 // "UserAlert" refusal is meant for the user and is also told through alert,
 // the one way to tell the user.
-void announceRefusal(Broadcaster& sender, const char* event, const kelString& message)
+// True when it told the user through alert.
+bool announceRefusal(Broadcaster& sender, const char* event, const kelString& message)
 {
-    if (kelString(event) == "UserAlert")
+    const bool told = kelString(event) == "UserAlert";
+    if (told)
         kelTools::alert(kErrorTitleModeleditactions, message);
     sender.broadcast(kelString(event) + "::Message=" + message, kAllModels);
+    return told;
+}
+
+// The failure of a refused edit, recorded as told when an alert said it.
+int refused(const Action& action, bool alerted, const kelString& parameter, const kelString& reason)
+{
+    return alerted ? action.failAlerted(parameter, reason) : action.fail(parameter, reason);
 }
 
 template <typename Exists, typename Change>
@@ -69,10 +78,17 @@ int rename(Broadcaster& sender, Action& action, const Renaming& kind, Exists exi
 {
     const kelString oldName = action.getParam(kind.oldKey);
     const kelString newName = action.getParam(kind.newKey);
-    if (!exists(oldName) || !change(oldName, newName)) {
-        announceRefusal(sender, kind.errorEvent,
-                        "Error changing " + kelString(kind.what) + " name from " + oldName + " to " + newName);
-        return 1;
+    const bool known = exists(oldName);
+    const bool named = !newName.trimmed().isEmpty();
+    if (!known || !named || !change(oldName, newName)) {
+        const bool alerted = announceRefusal(
+            sender, kind.errorEvent,
+            "Error changing " + kelString(kind.what) + " name from " + oldName + " to " + newName);
+        if (!known)
+            return refused(action, alerted, kind.oldKey, "the model has no " + kelString(kind.what) + " of this name");
+        return refused(action, alerted, kind.newKey,
+                       named ? kelString("the model refused the name (another of its parts has it)")
+                             : kelString("no name given"));
     }
     sender.broadcast(kind.changedEvent, action.getParam("model"), 0,
                      {{kind.oldArgument, oldName}, {kind.newArgument, newName}});
@@ -86,14 +102,16 @@ int rename(Broadcaster& sender, Action& action, const Renaming& kind, Exists exi
 int ModelActionPerformer::addSite(Action& action)
 {
     Vantor::ConstructableModel* model = editableModel(action);
-    const kelString name = action.getParam("newsitename");
+    const kelString name = newName(action, "newsitename", "Error adding site ");
+    if (name.isEmpty())
+        return 1;
     kelRect bounds(float(modelaction::number(action.getParam("xmin"))), float(modelaction::number(action.getParam("xmax"))),
                    float(modelaction::number(action.getParam("ymin"))), float(modelaction::number(action.getParam("ymax"))),
                    true);
     const bool flag = insertionIndex(action.getParam("insertionindex")) != 0;
     if (!model || !model->addSite(name, bounds, flag, -1)) {
         kelTools::alert(kErrorTitleModeleditactions, "Error adding site " + name);
-        return 1;
+        return action.failAlerted("newsitename", "the model refused the site (one of that name exists)");
     }
     return 0;
 }
@@ -107,7 +125,9 @@ int ModelActionPerformer::removeSite(Action& action)
     const bool wasSelected = selected && selected->getName() == name;
     if (!model || !model->getModelSite(name) || !model->removeSite(name, true)) {
         kelTools::alert(kErrorTitleModeleditactions, "Error removing site " + name);
-        return 1;
+        return action.failAlerted("sitename", model && !model->getModelSite(name)
+                                                  ? kelString("the model has no site of this name")
+                                                  : kelString("the model refused to remove it"));
     }
     broadcast("SiteRemoved::Site=" + name, id, 0, {{"Site", name}});
     Vantor::ModelSite* now = model->getSelectedModelSite();
@@ -132,7 +152,7 @@ int ModelActionPerformer::changeSiteIndex(Action& action)
 {
     Vantor::ConstructableModel* model = editableModel(action);
     const kelString name = action.getParam("sitename");
-    if (!model || (!name.isEmpty() && !model->getModelSite(name)))
+    if (!model || (!name.isEmpty() && !namedSite(*model, action, "sitename")))
         return 1;
     const int to = index(action.getParam("newsiteindex"));
     byNameOrIndex(
@@ -144,10 +164,12 @@ int ModelActionPerformer::changeSiteIndex(Action& action)
 int ModelActionPerformer::addSpecies(Action& action)
 {
     Vantor::ConstructableModel* model = editableModel(action);
-    const kelString name = action.getParam("newspeciesname");
+    const kelString name = newName(action, "newspeciesname", "Error adding species ");
+    if (name.isEmpty())
+        return 1;
     if (!model || !model->addSpecies(name, insertionIndex(action.getParam("insertionindex")))) {
         kelTools::alert(kErrorTitleModeleditactions, "Error adding species " + name);
-        return 1;
+        return action.failAlerted("newspeciesname", "the model refused the species (one of that name exists)");
     }
     return 0;
 }
@@ -158,7 +180,9 @@ int ModelActionPerformer::removeSpecies(Action& action)
     const kelString name = action.getParam("speciesname");
     if (!model || !model->getSpecies(name) || !model->removeSpecies(name)) {
         announceRefusal(*this, "Error", "Error removing species  " + name);
-        return 1;
+        return action.fail("speciesname", model && !model->getSpecies(name)
+                                              ? kelString("the model has no species of this name")
+                                              : kelString("the model refused to remove it"));
     }
     const kelString id = action.getParam("model");
     broadcast("SpeciesRemoved", id, 0, {{"Species", name}});
@@ -184,7 +208,7 @@ int ModelActionPerformer::changeSpeciesIndex(Action& action)
 {
     Vantor::ConstructableModel* model = editableModel(action);
     const kelString name = action.getParam("speciesname");
-    if (!model || (!name.isEmpty() && !model->getSpecies(name)))
+    if (!model || (!name.isEmpty() && !namedSpecies(*model, action, "speciesname")))
         return 1;
     const int to = index(action.getParam("newspeciesindex"));
     return answer(byNameOrIndex(
@@ -198,6 +222,8 @@ int ModelActionPerformer::removeEnvironment(Action& action)
     const kelString name = action.getParam("environmentname");
     if (!model || !model->getEnvironment(name) || !model->removeEnvironment(name)) {
         announceRefusal(*this, "UserAlert", "Error removing environment " + name);
+        if (model && !model->getEnvironment(name))
+            return action.failAlerted("environmentname", "the model has no environment of this name");
         return 1;
     }
     broadcast("EnvironmentRemoved", action.getParam("model"), 0, {{"Environment", name}});
@@ -255,7 +281,8 @@ int ModelActionPerformer::addModelRule(Action& action)
     }
     if (!added) {
         kelTools::alert("Load error", "Error adding model rule " + rule);
-        return 1;
+        return action.failAlerted("rulename", rule.trimmed().isEmpty() ? kelString("no name given")
+                                                                       : kelString("the model has no rule of this name"));
     }
     return 0;
 }
@@ -286,7 +313,7 @@ int ModelActionPerformer::addSiteRule(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
     const kelString siteName = action.getParam("sitename");
-    Vantor::ModelSite* site = model->getModelSite(siteName);
+    Vantor::ModelSite* site = namedSite(*model, action, "sitename");
     if (!site)
         return 1;
     const kelString rule = action.getParam("rulename");
@@ -299,7 +326,8 @@ int ModelActionPerformer::addSiteRule(Action& action)
     }
     if (!added) {
         kelTools::alert(kErrorTitleModeleditactions, "Error adding site rule " + rule + " for site " + siteName);
-        return 1;
+        return action.failAlerted("rulename", rule.trimmed().isEmpty() ? kelString("no name given")
+                                                                       : kelString("the site has no rule of this name"));
     }
     return 0;
 }
@@ -307,7 +335,7 @@ int ModelActionPerformer::addSiteRule(Action& action)
 int ModelActionPerformer::removeSiteRule(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    Vantor::ModelSite* site = model->getModelSite(action.getParam("sitename"));
+    Vantor::ModelSite* site = namedSite(*model, action, "sitename");
     if (!site)
         return 1;
     const kelString name = action.getParam("rulename");
@@ -322,7 +350,7 @@ int ModelActionPerformer::removeSiteRule(Action& action)
 int ModelActionPerformer::changeSiteRuleIndex(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    Vantor::ModelSite* site = model->getModelSite(action.getParam("sitename"));
+    Vantor::ModelSite* site = namedSite(*model, action, "sitename");
     return answer(site && site->changeSiteRuleIndex(index(action.getParam("oldruleindex")),
                                                     index(action.getParam("newruleindex"))));
 }
@@ -340,13 +368,17 @@ struct SpeciesOnSites
 bool lookUpSpeciesOnSites(Vantor::VisibleModel& model, Action& action, bool everySite,
                           SpeciesOnSites& out)
 {
-    out.species = model.getSpecies(action.getParam("speciesname"));
+    out.species = ModelActionPerformer::namedSpecies(model, action, "speciesname");
     if (!out.species)
         return false;
-    if (Vantor::ModelSite* site = model.getModelSite(action.getParam("sitename")))
+    if (everySite) {
+        if (Vantor::ModelSite* site = model.getModelSite(action.getParam("sitename")))
+            out.sites = {site};
+        else
+            out.sites = model.getAllModelSites();
+    } else if (Vantor::ModelSite* site = ModelActionPerformer::namedSite(model, action, "sitename")) {
         out.sites = {site};
-    else if (everySite)
-        out.sites = model.getAllModelSites();
+    }
     return !out.sites.empty();
 }
 
@@ -392,7 +424,8 @@ int ModelActionPerformer::addPopulationRule(Action& action)
     if (!allAdded) {
         kelTools::alert(kErrorTitleModeleditactions, "Error adding population rule " + rule + " to species " +
                                          target.species->getName());
-        return 1;
+        return action.failAlerted("rulename", rule.trimmed().isEmpty() ? kelString("no name given")
+                                                                       : kelString("the model has no rule of this name"));
     }
     return 0;
 }
@@ -471,7 +504,7 @@ int ModelActionPerformer::changeImmigrationRuleIndex(Action& action)
 int ModelActionPerformer::removeBehaviorRule(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    Vantor::Species* species = model->getSpecies(action.getParam("speciesname"));
+    Vantor::Species* species = namedSpecies(*model, action, "speciesname");
     if (!species)
         return 1;
     species->removeBehaviorRule(modelaction::firstLowerLetter(action.getParam("gender")) != 'm');
@@ -540,14 +573,14 @@ int ModelActionPerformer::removeModelTrait(Action& action)
 int ModelActionPerformer::removeSiteTrait(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    Vantor::ModelSite* site = model->getModelSite(action.getParam("sitename"));
+    Vantor::ModelSite* site = namedSite(*model, action, "sitename");
     return removeOwnedTrait(*this, action, site, "SiteTraitRemoved", "Site");
 }
 
 int ModelActionPerformer::removeSpeciesTrait(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    Vantor::Species* species = model->getSpecies(action.getParam("speciesname"));
+    Vantor::Species* species = namedSpecies(*model, action, "speciesname");
     return removeOwnedTrait(*this, action, species, "SpeciesTraitRemoved", "Species");
 }
 
@@ -560,14 +593,14 @@ int ModelActionPerformer::changeModelTraitIndex(Action& action)
 int ModelActionPerformer::changeSiteTraitIndex(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    Vantor::ModelSite* site = model->getModelSite(action.getParam("sitename"));
+    Vantor::ModelSite* site = namedSite(*model, action, "sitename");
     return answer(site && changeTraitIndexOf(*site, action));
 }
 
 int ModelActionPerformer::changeSpeciesTraitIndex(Action& action)
 {
     Vantor::VisibleModel* model = findModel(action.getParam("model"));
-    Vantor::Species* species = model->getSpecies(action.getParam("speciesname"));
+    Vantor::Species* species = namedSpecies(*model, action, "speciesname");
     return answer(species && changeTraitIndexOf(*species, action));
 }
 

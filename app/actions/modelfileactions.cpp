@@ -51,7 +51,7 @@ int reportFileFailure(const Action& action, const char* parameter, const char* w
     const kelString line = kelString(what) + (use == Use::Write ? " could not be written: " : " could not be read: ") +
                            path + " (" + reason + ")";
     kelTools::alert(kErrorTitleModelfileactions, line);
-    return refusalLogged ? action.failShown(parameter, line) : action.fail(parameter, line);
+    return action.failAlerted(parameter, line, refusalLogged);
 }
 
 // Why a path outside the folders was refused, naming the folders the action
@@ -145,7 +145,7 @@ int ModelActionPerformer::loadSimFile(Action& action)
         const kelString message = "Error(s) loading simulation data from " + file + ":\n" +
                                   kelString::joinWithCommaSpace(messages) + "\nThe run was left as it was.";
         kelTools::alert(kErrorTitleModelfileactions, message);
-        return action.fail("simfile", message);
+        return action.failAlerted("simfile", message);
     }
     ActionManager::performActionStatic(kUpdateSteppers);
     return 0;
@@ -243,7 +243,7 @@ int ModelActionPerformer::loadModelXml(Action& action)
             messages.push_back("Error loading model file");
         const kelString message = modelLoadMessage(path, messages);
         kelTools::alert(kErrorTitleModelfileactions, message);
-        return action.fail("path", message);
+        return action.failAlerted("path", message);
     }
     // The old model is retired by the manager, not deleted here: views,
     // queues and steppers may still hold it during this event.

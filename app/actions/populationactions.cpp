@@ -44,9 +44,12 @@ struct SiteAndSpecies
 SiteAndSpecies lookUpSiteAndSpecies(Vantor::VisibleModel& model, Action& action)
 {
     SiteAndSpecies found;
-    found.site = model.getModelSite(action.getParam("site"));
+    found.site = ModelActionPerformer::namedSite(model, action, "site");
     found.running = found.site ? found.site->getSimulationSite() : nullptr;
-    found.species = model.getSpecies(action.getParam("species"));
+    if (found.site && !found.running)
+        action.fail("site", "the site has no simulation to hold individuals");
+    if (found.running)
+        found.species = ModelActionPerformer::namedSpecies(model, action, "species");
     return found;
 }
 
@@ -132,7 +135,7 @@ int ModelActionPerformer::populateRegion(Action& action)
     const float spacing = float(modelaction::number(action.getParam("spacing")));
     // A grid without a step would never end.
     if (count.isEmpty() && spacing <= 0.0f)
-        return 1;
+        return action.fail("spacing", "not above 0, and no count is given: the grid would never end");
 
     const kelRect bounds = target.site->getLandscapeBounds();
     kelRect region = regionOf(action, *target.site);

@@ -17,18 +17,14 @@ namespace UiReadings {
 
 int truncated(const kelString& text) { return modelaction::index(text); }
 
-kelViewable* viewNamed(const Action& action, const char* key, const char* typeName)
+kelString viewIdOf(const Action& action, const char* key)
 {
-    kelViewable* found = kelViewable::findViewable(action.getParam(key, true));
-    if (!found) {
-        action.fail(key, "no view has this id");
-        return nullptr;
-    }
-    if (typeName && !found->isType(typeName)) {
-        action.fail(key, kelString("the view with this id is no ") + typeName);
-        return nullptr;
-    }
-    return found;
+    return action.getParam(key, true);
+}
+
+void recordViewFailure(const Action& action, const char* key, const kelString& why)
+{
+    action.fail(key, why);
 }
 
 char firstLower(const kelString& text)

@@ -41,15 +41,20 @@ bool namedColor(const Action& action, kelColor& out);
 // "renderer" when it is a background renderer. view gets the view, if any.
 kelBackgroundRenderer* backgroundTarget(const Action& action, kelView** view);
 
-// The view whose id the parameter key holds, through the view registry;
-// null after recording on the action why (no view has the id, or the one
-// that has it is not of the kind typeName), which the manager reports when
-// the handler then fails.
-kelViewable* viewNamed(const Action& action, const char* key, const char* typeName = nullptr);
-template <typename T>
-T* viewNamed(const Action& action, const char* key, const char* typeName)
+// The view whose id the parameter key holds, as a T of the kind typeName
+// (kelViewable::findViewableAs); null after recording on the action why (no
+// view has the id, or the one that has it is of another kind), which the
+// manager reports when the handler then fails.
+void recordViewFailure(const Action& action, const char* key, const kelString& why);
+kelString viewIdOf(const Action& action, const char* key);
+template <typename T = kelViewable>
+T* viewNamed(const Action& action, const char* key, const char* typeName = nullptr)
 {
-    return dynamic_cast<T*>(viewNamed(action, key, typeName));
+    kelString why;
+    T* found = kelViewable::findViewableAs<T>(viewIdOf(action, key), typeName, &why);
+    if (!found)
+        recordViewFailure(action, key, why);
+    return found;
 }
 
 // The user's download folder, as the application object publishes it.

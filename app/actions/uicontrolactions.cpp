@@ -183,8 +183,10 @@ int UIActionPerformer::configureChoiceButtonItems(Action& action)
 
 int UIActionPerformer::setSliderValue(Action& action)
 {
-    if (auto* slider = UiReadings::viewNamed<ActionSlider>(action, "slider", "ActionSlider"))
-        slider->setSliderValue(number(action.getParam("value", true)));
+    auto* slider = UiReadings::viewNamed<ActionSlider>(action, "slider", "ActionSlider");
+    if (!slider)
+        return 1;
+    slider->setSliderValue(number(action.getParam("value", true)));
     return 0;
 }
 
@@ -248,8 +250,10 @@ int UIActionPerformer::updateParameterEdit(Action& action)
     } else if (type == "string") {
         value->getValue(&text, "string", 6);
     }
-    if (auto* edit = UiReadings::viewNamed<kelTextEdit>(action, "editid", "kelTextEdit"))
-        edit->setText(text);
+    auto* edit = UiReadings::viewNamed<kelTextEdit>(action, "editid", "kelTextEdit");
+    if (!edit)
+        return 1;
+    edit->setText(text);
     return 0;
 }
 

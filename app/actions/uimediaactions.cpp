@@ -187,8 +187,10 @@ int UIActionPerformer::playSound(Action& action)
 int UIActionPerformer::videoPlayback(Action& action)
 {
     kelViewable* found = UiReadings::viewNamed(action, "view");
-    if (!found || (!found->isType("VideoView") && !found->isType("VlcView")))
+    if (!found)
         return 1;
+    if (!found->isType("VideoView") && !found->isType("VlcView"))
+        return action.fail("view", kelViewable::lookupFailure(found, "VideoView"));
     // A view played by an outside player accepts the action and does nothing.
     auto* view = dynamic_cast<kelVideoView*>(found);
     if (!view)

@@ -75,8 +75,10 @@ int UIActionPerformer::showView(Action& action)
 
 int UIActionPerformer::raiseView(Action& action)
 {
-    if (kelViewable* view = UiReadings::viewNamed(action, "view"))
-        view->raise();
+    kelViewable* view = UiReadings::viewNamed(action, "view");
+    if (!view)
+        return 1;
+    view->raise();
     return 0;
 }
 

@@ -79,9 +79,10 @@ bool saveNotes(const Action& action, kelTabView& tabs)
     kelString why;
     if (!tabs.saveNotesArchive(path, &why)) {
         // The file and the reason, so the notes can be saved elsewhere.
-        const kelString line = "the notes could not be written to " + path + " (" + why + ")";
-        kelTools::alert("", "Save Error: " + line);
-        action.fail("filename", line);
+        const kelString where = path + " (" + why + ")";
+        kelTools::alert("Save Error", "The notes could not be written to " + where);
+        const kelString line = "the notes could not be written to " + where;
+        action.failAlerted("filename", line);
         return false;
     }
     return true;

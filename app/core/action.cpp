@@ -211,13 +211,19 @@ kelString Action::toMaskedText() const
 
 int Action::fail(const kelString& parameter, const kelString& reason) const
 {
-    failure_ = {parameter, reason, false};
+    failure_ = {parameter, reason, false, false};
     return kFailed;
 }
 
 int Action::failShown(const kelString& parameter, const kelString& reason) const
 {
-    failure_ = {parameter, reason, true};
+    failure_ = {parameter, reason, true, false};
+    return kFailed;
+}
+
+int Action::failAlerted(const kelString& parameter, const kelString& reason, bool shown) const
+{
+    failure_ = {parameter, reason, shown, true};
     return kFailed;
 }
 

@@ -141,16 +141,19 @@ public:
     // already (a refusal) is recorded as shown, so it is not written twice.
     // The record is no part of the action's value: clones start without one,
     // and a const action takes it (the path and capability checks see only
-    // const actions).
+    // const actions). A handler that has told the user in an alert of its
+    // own records it with failAlerted, so the window does not say it twice.
     struct Failure
     {
         kelString parameter;
         kelString reason;
         bool shown = false;
+        bool alerted = false;
     };
     static constexpr int kFailed = 1;
     int fail(const kelString& parameter, const kelString& reason) const;
     int failShown(const kelString& parameter, const kelString& reason) const;
+    int failAlerted(const kelString& parameter, const kelString& reason, bool shown = false) const;
     bool hasFailure() const { return !failure_.reason.isEmpty(); }
     const Failure& getFailure() const { return failure_; }
     // «Action "name": parameter "value": reason», the value as written

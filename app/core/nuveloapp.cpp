@@ -313,6 +313,9 @@ void NuveloApp::readSettings()
     kelFileUtils::makePath(downloadDir_);
     setHolder("DownloadDir", downloadDir_);
     kelProperty::setUserDataFolder(userDataDir());
+    // What a save cut short (the program killed while writing) left of its
+    // temporary files in the user's folders, where the program writes.
+    kelTextFile::removeTemporaries(userDataDir());
 }
 
 // Only the proxy settings are taken from the proxy file, so that it cannot

@@ -10,9 +10,72 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 namespace nuvelo {
+
+namespace {
+
+// A display that is there but refuses the program (no X authority for it)
+// shows itself only when Qt connects, and Qt ends such a start with an
+// abort. While the application object is made, Qt's platform lines are held
+// back; its fatal line is answered with the program's own one line and exit
+// code instead, and the held lines go on when the start succeeds.
+struct RefusedDisplayWatch
+{
+    static QtMessageHandler previous;
+    static std::vector<std::tuple<QtMsgType, QMessageLogContext*, QString>>* held;
+
+    RefusedDisplayWatch()
+    {
+        held = new std::vector<std::tuple<QtMsgType, QMessageLogContext*, QString>>();
+        previous = qInstallMessageHandler(&RefusedDisplayWatch::handle);
+    }
+    ~RefusedDisplayWatch()
+    {
+        qInstallMessageHandler(previous);
+        for (auto& line : *held) {
+            previous(std::get<0>(line), *std::get<1>(line), std::get<2>(line));
+            delete std::get<1>(line);
+        }
+        delete held;
+        held = nullptr;
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtFatalMsg) {
+            const kelString line = "Nuvelo needs a display to open its window, and the display \"" +
+                                   kelString::fromQString(qEnvironmentVariable("DISPLAY")) +
+                                   "\" refused it (the X server did not accept this user: no X authority "
+                                   "for it, see XAUTHORITY).";
+            std::fprintf(stderr, "%s\n", line.constData());
+            std::fflush(stderr);
+            std::_Exit(AppLauncher::kNoDisplayExitCode);
+        }
+        if (held && context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+            held->emplace_back(type, new QMessageLogContext(context.file, context.line, context.function,
+                                                            context.category),
+                               text);
+            return;
+        }
+        previous(type, context, text);
+    }
+};
+QtMessageHandler RefusedDisplayWatch::previous = nullptr;
+std::vector<std::tuple<QtMsgType, QMessageLogContext*, QString>>* RefusedDisplayWatch::held = nullptr;
+
+std::unique_ptr<GuiApplication> createWatched(int& argc, char** argv)
+{
+    RefusedDisplayWatch watch;
+    return GuiApplication::create(argc, argv);
+}
+
+} // namespace
 
 bool AppLauncher::hasArg(const kelString& name, int& argc, char** argv)
 {
@@ -86,7 +149,7 @@ int AppLauncher::startGui(int& argc, char** argv)
 
     int exitCode = 0;
     {
-        std::unique_ptr<GuiApplication> app = GuiApplication::create(argc, argv);
+        std::unique_ptr<GuiApplication> app = createWatched(argc, argv);
         if (app->isInitialised()) {
             app->startStartupModules();
             exitCode = app->exec();

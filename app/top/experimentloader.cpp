@@ -228,7 +228,7 @@ bool ExperimentLoader::locateModule(Run& run)
             findLocalModuleVersion(run.moduleName, nullptr, false, &run.path);
     }
     if (run.path.isEmpty()) {
-        kelTools::alert(kelString(), "Cannot locate lab: " + run.path);
+        kelTools::alert("Lab Not Found", "Cannot locate lab: " + run.path);
         return false;
     }
     return true;

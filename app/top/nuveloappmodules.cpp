@@ -36,6 +36,13 @@ namespace nuvelo {
 
 namespace {
 
+// The titles of the alerts about the labs the program opens.
+const char* const kLabNotFoundTitle = "Lab Not Found";
+const char* const kLabErrorTitle = "Lab Error";
+const char* const kModuleUpdateErrorTitle = "Module Update Error";
+const char* const kModuleUpdateWarningTitle = "Module Update Warning";
+
+
 kelString startupModuleName()
 {
     const kelString named = kelSettingGrants::folderName("startup.lab");
@@ -85,7 +92,7 @@ void NuveloProgram::onSharedAssetsUpdated(const kelString& modulePath, const kel
         }
         // Nothing was to be updated: the lab the setting names is not there.
         hideSplash();
-        kelTools::alert(kelString(), missingStartupLabMessage(startup, folder));
+        kelTools::alert(kLabNotFoundTitle, missingStartupLabMessage(startup, folder));
         endWithoutLab();
         return;
     }
@@ -94,12 +101,12 @@ void NuveloProgram::onSharedAssetsUpdated(const kelString& modulePath, const kel
         kelTools::pauseBriefly();
         kelString local;
         if (!findLocalModuleVersion("sharedassets", nullptr, false, &local)) {
-            kelTools::alert(kelString(), "Unable to update sharedassets module. No fallback found.  Quitting." +
+            kelTools::alert(kModuleUpdateErrorTitle, "Unable to update sharedassets module. No fallback found.  Quitting." +
                                              kelString(" Error: ") + error);
             quitApplication();
             return;
         }
-        kelTools::alert(kelString(), "Unable to update sharedassets module. Using sharedassets fallback." +
+        kelTools::alert(kModuleUpdateWarningTitle, "Unable to update sharedassets module. Using sharedassets fallback." +
                                          kelString(" Error: ") + error);
         // The updater's folder is refreshed from the shipped copy, never the
         // shipped copy itself.
@@ -139,7 +146,7 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
         kelTools::pauseBriefly();
         // Without updates the copy's own problem (a version out of range) is
         // still said; a missing folder is said below.
-        kelTools::alert(kelString(), updating ? "Module Update Error: " + err + "  Module=" + name
+        kelTools::alert(updating ? kModuleUpdateErrorTitle : kLabErrorTitle, updating ? "Module Update Error: " + err + "  Module=" + name
                                               : "The lab " + name + " (" + modulePath + "): " + err);
     }
     if (!kelFileUtils::isFolder(modulePath)) {
@@ -147,9 +154,9 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
         kelString local;
         if (!findLocalModuleVersion(name, nullptr, false, &local)) {
             if (updating)
-                kelTools::alert(kelString(), "Unable to update  module.  No fallback found - aborting module load...");
+                kelTools::alert(kModuleUpdateErrorTitle, "Unable to update  module.  No fallback found - aborting module load...");
             else
-                kelTools::alert(kelString(), name == startupModuleName()
+                kelTools::alert(kLabNotFoundTitle, name == startupModuleName()
                                                  ? missingStartupLabMessage(name, local)
                                                  : "The lab " + name + " cannot be opened: " +
                                                        missingModuleReason(local) + ".");
@@ -157,7 +164,7 @@ void NuveloProgram::onLoadModuleUpdated(const kelString& modulePath, const kelSt
                 endWithoutLab();
             return;
         }
-        kelTools::alert(kelString(), "Unable to update module - using fallback.");
+        kelTools::alert(kModuleUpdateWarningTitle, "Unable to update module - using fallback.");
         if (!modulePath.isEmpty() && modulePath != local) {
             kelFileUtils::removeFolder(modulePath);
             kelFileUtils::copyFolder(local, modulePath, true);
@@ -197,7 +204,7 @@ bool NuveloProgram::findStartupModule()
 {
     if (findLocalModuleVersion(startupModuleName(), nullptr, false, &startupModuleFolder_))
         return true;
-    kelTools::alert(kelString(), "Startup module not available: " + startupModuleFolder_);
+    kelTools::alert(kLabNotFoundTitle, "Startup module not available: " + startupModuleFolder_);
     return false;
 }
 

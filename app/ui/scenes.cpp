@@ -181,6 +181,13 @@ int flatIndexOf(const SceneListEntry& entry)
     return -1;
 }
 
+// The words entryForTarget answers in place of a scene id.
+const char* const kTargetWords[] = {
+    "PREVIOUS_SCENE", "NEXT_SCENE", "FIRST_SCENE_IN_MODULE", "FIRST_SECTION_IN_MODULE", "LAST_SCENE_IN_MODULE",
+    "FIRST_SCENE", "FIRST_SCENE_IN_SECTION", "LAST_SCENE", "LAST_SCENE_IN_SECTION", "PREVIOUS_SECTION",
+    "FIRST_SCENE_IN_PREVIOUS_SECTION", "LAST_SCENE_IN_PREVIOUS_SECTION", "NEXT_SECTION",
+    "FIRST_SCENE_IN_NEXT_SECTION", "LAST_SCENE_IN_NEXT_SECTION", "LAST_SECTION_IN_MODULE"};
+
 SceneListEntry entryForTarget(const kelString& target, const kelString& oldId, int s)
 {
     const int n = int(sections().size());
@@ -382,6 +389,20 @@ ActorConfig* parseActorConfig(const kelXMLElement* element)
     config->visible = visible ? visible->getBoolValue() : true;
     config->visibleSet = visible != nullptr;
     return config;
+}
+
+bool isSceneTargetWord(const kelString& target)
+{
+    for (const char* word : kTargetWords) {
+        if (target == word)
+            return true;
+    }
+    return false;
+}
+
+bool hasScenes()
+{
+    return !sections().empty();
 }
 
 bool gotoScene(const kelString& target)

@@ -70,6 +70,11 @@ ActorConfig* parseActorConfig(const kelXMLElement* element);
 // is no such scene or it cannot be entered.
 bool gotoScene(const kelString& target);
 
+// True for the words gotoScene takes in place of a scene id.
+bool isSceneTargetWord(const kelString& target);
+// True when the lab has a scene list with at least one section.
+bool hasScenes();
+
 SceneListEntry findSceneEntry(const kelString& sceneId);
 // The n-th kept entry over all sections; the empty entry when out of range.
 SceneListEntry sceneEntryAt(int n);

@@ -153,12 +153,14 @@ bool Model::loadModel(kelString path, kelStringVector* errors)
     document.setTreeBudget(std::min(kModelMemoryBudget, kelXMLDocument::kDefaultTreeBudget));
     if (!document.load(path, false)) {
         if (errors) {
-            // The file's own problem follows: missing, unreadable, where its
-            // XML breaks, or (on a line of its own) that it is too large.
-            errors->push_back(document.exceededTreeBudget()
-                                  ? kelString("Could not find or open model xml file")
-                                  : "Could not find or open model xml file: " + document.getReason());
-            if (document.exceededTreeBudget())
+            // A file that is missing or cannot be opened is told apart from
+            // one that was read and is not well-formed (where its XML
+            // breaks) or too large.
+            if (!document.exceededTreeBudget())
+                errors->push_back((document.failedToOpen() ? "Could not find or open model xml file: "
+                                                                 : "Model xml file is malformed: ") +
+                                  document.getReason());
+            else
                 errors->push_back("Model xml file too large: its elements need more than "
                                   + kelString::fromInt(int(std::min(kModelMemoryBudget,
                                                    kelXMLDocument::kDefaultTreeBudget) >> 20))

@@ -38,6 +38,16 @@ void printAlert(const kelString& title, const kelString& message)
     std::fflush(stdout);
 }
 
+AlertKind alertKindOf(const kelString& title)
+{
+    const kelString lower = title.toLower();
+    if (lower.indexOf("error") >= 0)
+        return AlertKind::Critical;
+    if (lower.indexOf("warning") >= 0)
+        return AlertKind::Warning;
+    return AlertKind::Information;
+}
+
 AlertHandler setAlertHandler(AlertHandler handler)
 {
     QMutexLocker lock(&sAlertMutex);

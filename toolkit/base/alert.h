@@ -24,6 +24,12 @@ void alert(const kelString& title, const kelString& message);
 // empty message the title is printed as the message under an empty title.
 void printAlert(const kelString& title, const kelString& message);
 
+// What an alert is about, which its box shows by its icon: a title that
+// speaks of an error (any case) is Critical, one of a warning is Warning,
+// every other one informs.
+enum class AlertKind { Information, Warning, Critical };
+AlertKind alertKindOf(const kelString& title);
+
 // Installs a handler and returns the one it replaces (empty for the console form).
 AlertHandler setAlertHandler(AlertHandler handler);
 

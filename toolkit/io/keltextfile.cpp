@@ -7,7 +7,15 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -173,22 +181,67 @@ bool kelTextFile::saveFile(const kelString& path, const QByteArray& bytes, kelSt
     if (slash > 0 && !kelFileUtils::makePath(path.left(slash)))
         return fail("cannot create the folder " + path.left(slash).toQString());
 
-    QSaveFile file(path.toQString());
-    if (!file.open(QIODevice::WriteOnly))
+    // The target itself when it is a link, so that the link stays.
+    const QFileInfo given(path.toQString());
+    const QFileInfo target(given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath());
+    if (target.isDir())
+        return fail("Filename refers to a directory");
+    QTemporaryFile file(target.absolutePath() + "/." + target.fileName() + kTemporaryInfix + "XXXXXX");
+    if (!file.open())
         return fail(file.errorString());
     // A short write (a full disk, a size limit) can leave Qt's device without
-    // an error flag, and commit() would then put a truncated file in place:
-    // check the count, the flush and the size before committing.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+    // an error flag, and the rename would then put a truncated file in
+    // place: check the count, the flush, the size and the sync first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size() ||
+        ::fsync(file.handle()) != 0) {
         const QString why = file.error() != QFileDevice::NoError
                                 ? file.errorString()
-                                : QString("only %1 of %2 bytes were written").arg(file.size()).arg(bytes.size());
-        file.cancelWriting();
+                                : file.size() != bytes.size()
+                                      ? QString("only %1 of %2 bytes were written").arg(file.size()).arg(bytes.size())
+                                      : QString::fromLocal8Bit(std::strerror(errno));
         return fail(why);
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    // The file keeps the permissions it had; a new one gets the usual
+    // owner-writable, all-readable ones rather than the temporary file's.
+    const QFileDevice::Permissions permissions =
+        target.exists() ? target.permissions()
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setPermissions(permissions);
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
     return true;
+}
+
+bool kelTextFile::isTemporaryName(const kelString& fileName)
+{
+    const QString name = fileName.toQString();
+    const int infix = name.lastIndexOf(QLatin1String(kTemporaryInfix));
+    if (!name.startsWith('.') || infix <= 1 || name.size() != infix + int(std::strlen(kTemporaryInfix)) + 6)
+        return false;
+    for (const QChar c : name.mid(infix + int(std::strlen(kTemporaryInfix)))) {
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
+int kelTextFile::removeTemporaries(const kelString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    int removed = 0;
+    QDirIterator it(folder.toQString(), {QString(".*") + kTemporaryInfix + "*"},
+                    QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (isTemporaryName(kelString::fromQString(it.fileName())) && QFile::remove(path))
+            ++removed;
+    }
+    return removed;
 }
 
 bool kelTextFile::saveFileKeepingBackup(const kelString& path, const QByteArray& bytes,

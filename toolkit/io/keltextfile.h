@@ -94,6 +94,17 @@ public:
     // previous file is untouched.
     static bool saveFile(const kelString& path, const QByteArray& bytes, kelString* reason = nullptr);
 
+    // The temporary file saveFile writes beside its target is hidden (its
+    // name begins with ".", so no file dialog lists it) and named
+    // "." + target name + kTemporaryInfix + six characters. A write cut short
+    // (the program killed mid-save) can leave one behind: the program
+    // removes them at its next start from the folders it writes to, and
+    // only names of this pattern.
+    static constexpr const char* kTemporaryInfix = ".saving-";
+    static bool isTemporaryName(const kelString& fileName);
+    // Removes every such file below the folder (all depths); how many.
+    static int removeTemporaries(const kelString& folder);
+
     // saveFile, after keeping the previous file (when there is one) as path
     // + backupSuffix through saveFile too. A failed backup writes nothing
     // more; a failed save leaves the previous file and the new backup.

@@ -31,7 +31,9 @@ void showAlertBox(const kelString& title, const kelString& message)
     takeSplashDown();
     const bool swap = message.isEmpty();
     // Centred on the primary screen once laid out for its text.
-    kelOnScreen<QMessageBox> box(QMessageBox::Information, swap ? QString() : title.toQString(),
+    const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical};
+    const QMessageBox::Icon icon = swap ? QMessageBox::Information : icons[int(alertKindOf(title))];
+    kelOnScreen<QMessageBox> box(icon, swap ? QString() : title.toQString(),
                                  (swap ? title : message).toQString(), QMessageBox::Ok, nullptr,
                                  Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.exec();

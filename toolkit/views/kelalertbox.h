@@ -1,4 +1,4 @@
-// The graphical form of kelTools::alert: a modal information box with one OK
+// The graphical form of kelTools::alert: a modal box with one OK
 // button, centred on the primary screen and wholly inside its available
 // geometry however long the message (kelonscreen.h).
 //

@@ -671,6 +671,18 @@ void kelViewable::adoptPopup(QObject* popup)
     popup_ = popup;
 }
 
+kelString kelViewable::lookupFailure(kelViewable* found, const char* typeName)
+{
+    if (!found)
+        return "no view has this id";
+    const auto withArticle = [](const kelString& kind) {
+        const bool vowel = !kind.isEmpty() && kelString("AEIOUaeiou").indexOf(kind.charAt(0)) >= 0;
+        return (vowel ? "an " : "a ") + kind;
+    };
+    const kelString wanted = typeName ? kelString(typeName) : kelString("view of the kind the action works on");
+    return "the view with this id is " + withArticle(found->getTypeName()) + ", not " + withArticle(wanted);
+}
+
 kelViewable* kelViewable::findViewable(const kelString& id)
 {
     if (id.isEmpty())

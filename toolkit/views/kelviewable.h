@@ -136,16 +136,22 @@ public:
     // The viewable under id as a T: null when there is none, when it is no
     // T, or, given a type name, when it does not hold that type (the name a
     // lab's interface gives, which some views take on without a class of
-    // their own).
+    // their own). The one typed look-up of a view: given why, a null answer
+    // leaves there the reason in an author's words ("no view has this id",
+    // "the view with this id is a <kind>, not a <typeName>").
     template <typename T = kelViewable>
-    static T* findViewableAs(const kelString& id, const char* typeName = nullptr)
+    static T* findViewableAs(const kelString& id, const char* typeName = nullptr, kelString* why = nullptr)
     {
         kelViewable* found = findViewable(id);
-        if (!found || (typeName && !found->isType(typeName)))
-            return nullptr;
-        return dynamic_cast<T*>(found);
+        T* typed = found && (!typeName || found->isType(typeName)) ? dynamic_cast<T*>(found) : nullptr;
+        if (!typed && why)
+            *why = lookupFailure(found, typeName);
+        return typed;
     }
     static void addToViewMap(const kelString& id, kelViewable* viewable, bool warn);
+    // Why findViewableAs found nothing of the kind: found is what the id
+    // names (null for nothing).
+    static kelString lookupFailure(kelViewable* found, const char* typeName);
     // Empties the ViewId map (a new lab is being loaded).
     static void clearViewMap();
     static std::map<kelString, kelString> setPropertyByName(const kelString& text, QWidget* widget);

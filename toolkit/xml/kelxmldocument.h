@@ -81,6 +81,9 @@ public:
     // column 5", "... at the end of the file (line 9)"). Empty after a good
     // parse.
     kelString getReason() const;
+    // True when the last load failed before parsing: the file is missing,
+    // cannot be opened or its envelope cannot be read.
+    bool failedToOpen() const { return !mFileProblem.isEmpty(); }
     // Deletes every document in the registry and empties it.
     static void clearLoadedDocuments();
 

@@ -12,7 +12,7 @@
 #include "app/actions/plinovaactionperformer.h"
 #include "app/actions/script.h"
 #include "app/core/nuveloapp.h"
-#include "toolkit/io/keltextfile.h"
+#include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QApplication>
@@ -29,15 +29,15 @@ const char* const kPerformActionsUsage =
     "Usage: path_to_Quorridge perform_actions -actions <action1;action2;...> [-combos "
     "<combopath1;combopath2;...>] [-actiondelimiter <delim>]";
 // Registers the combo actions and scripts of one file; false when it does not
-// read as XML.
-bool loadComboFile(const kelString& path)
+// read as XML, with the line that names the file and the reader's reason.
+bool loadComboFile(const kelString& path, kelString& failure)
 {
-    kelString text;
-    if (!kelTextFile::readTextFile(path, text))
+    kelString why;
+    std::unique_ptr<kelXMLElement> root(kelXMLDocument::loadRootElement(path, &why));
+    if (!root) {
+        failure = "Unable to load combo file: " + path + " (" + why + ")";
         return false;
-    std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(text, false, false));
-    if (!root)
-        return false;
+    }
     kelComboAction::loadAll(root.get());
     Script::loadAll(root.get());
     return true;
@@ -56,6 +56,25 @@ kelString reasonOfFailure(ActionManager& manager, const kelString& text)
     const kelString wanted = id.isEmpty() ? kelString("the default model") : "the model '" + id + "'";
     return " (it works on " + wanted +
            ", and no model is loaded: perform_actions starts no lab, so model actions have no model here)";
+}
+
+// What the manager's answers that are no failure of the action itself mean
+// here: the tool performs each action once and ends, so one put aside for
+// later never runs.
+kelString reasonOfAnswer(int result)
+{
+    switch (result) {
+    case ActionManager::kQueued:
+        return " (queued by \"queue=true\", not performed: perform_actions ends before any queue is worked off)";
+    case ActionManager::kQueuedOnModel:
+        return " (queued for a model's time step, not performed: perform_actions runs no model)";
+    case ActionManager::kHeld:
+        return " (held while a lab loads, not performed)";
+    case ActionManager::kRequirementFailed:
+        return " (not performed: its reqdataholdervalue or conditions do not hold)";
+    default:
+        return kelString();
+    }
 }
 
 void addLine(kelString& lines, const kelString& line)
@@ -116,9 +135,7 @@ ToolResult runPrepareContentCombo(ToolCall& call, const kelString& module, const
     kelString failure;
     {
         QApplication app(call.argc, call.argv);
-        if (!loadComboFile(comboFile)) {
-            failure = "Unable to load combo file: " + comboFile;
-        } else {
+        if (loadComboFile(comboFile, failure)) {
             const kelString text =
                 "action=comboaction*id=pcc*module=" + kelTools::escapeForAction(module) +
                 "*xslt=" + kelTools::escapeForAction(xslt) +
@@ -146,8 +163,9 @@ ToolResult runPerformActions(ToolCall& call)
     kelString combos;
     if (call.get("-combos", combos)) {
         for (const kelString& path : kelString::splitAt(combos, ";")) {
-            if (!path.trimmed().isEmpty() && !loadComboFile(path.trimmed()))
-                addLine(failures, "Unable to load combo file: " + path.trimmed());
+            kelString failure;
+            if (!path.trimmed().isEmpty() && !loadComboFile(path.trimmed(), failure))
+                addLine(failures, failure);
         }
     }
 
@@ -167,6 +185,8 @@ ToolResult runPerformActions(ToolCall& call)
             kelString reason = reasonOfFailure(*manager, text);
             if (reason.isEmpty() && !manager->lastFailure().isEmpty())
                 reason = " (" + manager->lastFailure() + ")";
+            if (reason.isEmpty())
+                reason = reasonOfAnswer(result);
             addLine(failures, "Action failed with result " + kelString::fromInt(result) + ": " + text + reason);
         }
         ActionManager::release();

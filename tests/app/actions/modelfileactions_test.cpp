@@ -256,7 +256,7 @@ TEST_F(ModelFileActions, AFailedLoadKeepsTheModelAndNamesTheFileAndWhy)
         {"models/missing.xml", module + "/models/missing.xml",
          "Could not find or open model xml file: it does not exist"},
         {"models/broken.xml", module + "/models/broken.xml",
-         "Could not find or open model xml file: Mismatched XML tags 'Site' and 'FenwoldModel' at line 3, "
+         "Model xml file is malformed: Mismatched XML tags 'Site' and 'FenwoldModel' at line 3, "
          "column 8"},
         {modelFixturePath("not_a_model.xml"), modelFixturePath("not_a_model.xml"),
          "The file holds no FenwoldModel element"},

@@ -113,7 +113,8 @@ TEST_F(UiControlActionsTest, ChoicesSlidersAndTextEdits)
     EXPECT_EQ(pick->getItems()[0].text, "Blue");
     EXPECT_EQ(pick->getItems()[1].text, "Red");
 
-    EXPECT_EQ(run("action=setslidervalue*slider=nosuchslider*value=3"), 0);
+    // A slider id that names nothing is a mistake the lab's author hears of.
+    EXPECT_EQ(run("action=setslidervalue*slider=nosuchslider*value=3"), 1);
 
     auto* entry = view<kelTextEdit>("entry");
     ASSERT_TRUE(entry);

@@ -66,6 +66,13 @@ TEST_F(UiMediaActionsTest, SoundVideoAndPrompts)
     EXPECT_EQ(run("action=playsound*sound=beep"), 0);
     EXPECT_EQ(run("action=videoplayback*view=box*mode=play"), 1);
     EXPECT_EQ(run("action=videoplayback*view=gone*mode=play"), 1);
+    // The lab's own actions say in the window why they did nothing.
+    ASSERT_EQ(alerts.alerts.size(), 2u);
+    EXPECT_EQ(alerts.alerts[0].first, "Action Error");
+    EXPECT_EQ(alerts.alerts[0].second.toStdString(),
+              "Action \"videoplayback\": view \"box\": the view with this id is an InterfacePanel, not a VideoView");
+    EXPECT_EQ(alerts.alerts[1].second.toStdString(), "Action \"videoplayback\": view \"gone\": no view has this id");
+    alerts.alerts.clear();
 
     EXPECT_EQ(run("action=promptuser*mode=alert*text=Look out"), 0);
     ASSERT_EQ(alerts.alerts.size(), 1u);

@@ -6,11 +6,14 @@
 #include "tests/app/actions/uiactions_fixture.h"
 #include "tests/toolkit/views/modaldialog.h"
 #include "toolkit/views/keltabview.h"
+#include "app/core/nuveloapp.h"
+#include "toolkit/views/keldialogfolder.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -105,8 +108,9 @@ TEST_F(UiWindowActionsTest, NotesThatCannotBeWrittenNameTheFileAndWhy)
     blocker.close();
     EXPECT_EQ(run("action=savetabs*tabview=notes*filename=blocker/report"), 1);
     ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Save Error");
     const kelString said = alerts.alerts[0].second;
-    EXPECT_TRUE(said.startsWith("Save Error: the notes could not be written to " + downloads() +
+    EXPECT_TRUE(said.startsWith("The notes could not be written to " + downloads() +
                                 "/blocker/report.kelnote ("))
         << said.constData();
     EXPECT_FALSE(said.endsWith("()")) << "the reason is given: " << said.constData();
@@ -165,6 +169,32 @@ TEST_F(UiWindowActionsTest, MissingWindowsAreReported)
     EXPECT_EQ(run("action=openchisquare"), 1);
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].second, "Unable to find window with ID: ChiSquareCalc");
+}
+
+} // namespace
+
+namespace {
+
+// Tools > Run Script from File opens where a script may be chosen: the
+// running lab's folder, whatever folder a dialog was answered in last.
+TEST_F(UiWindowActionsTest, RunScriptFromFileOpensInTheRunningLabsFolder)
+{
+    QTemporaryDir lab;
+    ASSERT_TRUE(lab.isValid());
+    const kelString previous = nuvelo::NuveloApp::currentModulePath();
+    nuvelo::NuveloApp::setCurrentModulePath(kelString::fromQString(lab.path()));
+    kelTools::rememberDialogAnswer(downloads() + "/elsewhere.txt", false);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QString opened;
+    answerNextDialog([&opened](QWidget* dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_TRUE(chooser);
+        opened = chooser->directory().absolutePath();
+        chooser->reject();
+    });
+    EXPECT_EQ(run("action=runscriptfromfile"), 1);
+    EXPECT_EQ(opened, QDir(lab.path()).absolutePath());
+    nuvelo::NuveloApp::setCurrentModulePath(previous);
 }
 
 } // namespace

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"/labs/meadow/Meadow/model.xml", "Model element 'Meadow'", "does not exist"}, true, true},
         DamagedCopy{"malformedModel", {{"labs/meadow/Meadow/model.xml", "</Species>", ""}},
                     {"/labs/meadow/Meadow/model.xml:\n",
-                     "Could not find or open model xml file: Mismatched XML tags 'Species' and 'FenwoldModel' "
+                     "Model xml file is malformed: Mismatched XML tags 'Species' and 'FenwoldModel' "
                      "at line "}, true, true},
         DamagedCopy{"missingImage", {{"labs/meadow/images/Rabbit_0.png", nullptr, nullptr}},
                     {"/labs/meadow/images/Rabbit_0.png of the lab image 'Rabbit_0' does not exist",

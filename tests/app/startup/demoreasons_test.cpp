@@ -1,7 +1,7 @@
 // A lab whose author mistyped a button's action, as a student meets it: the
 // real program in developer mode, the button clicked. The run does not start
-// (the meadow and the clock stay as they were) and the action log says why,
-// naming the action, the parameter and the reason.
+// (the meadow and the clock stay as they were) and the window and the action
+// log say why, naming the action, the parameter and the reason.
 #include "demoprogram.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,12 @@ TEST(DemoWindow, AMistypedButtonActionSaysWhyInTheActionLog)
     }
     EXPECT_EQ(text.count(reason), 1) << text.toStdString();
     EXPECT_EQ(text.count("] action=runsimulation*mode=rn\n"), 1) << text.toStdString();
+    // The window says it too, in an alert of its own title; answered, the
+    // lab takes the pointer again.
+    const QString alert = demo.findAlert(20000);
+    ASSERT_FALSE(alert.isEmpty()) << "the window did not say why";
+    EXPECT_EQ(run("xdotool", {"getwindowname", alert}), "Action Error");
+    ASSERT_TRUE(demo.close(alert));
 
     // Nothing ran: a run would move the animals and the clock.
     const QImage after = settledShot(demo, lab.id, "after.png", meadow.united(clock));

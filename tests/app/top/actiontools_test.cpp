@@ -20,13 +20,13 @@ TEST(PerformActionsTool, NamesEveryFailingAction)
 {
     const std::vector<PerformCase> cases = {
         {{"-actions", "action=debugprint;action=test"}, 1,
-         "Action failed with result 1: action=test\n"},
+         "Action failed with result 1: action=test (Action \"test\": a probe that is never carried out: it always answers 1)\n"},
         {{"-action", "action=debugprint; ;action=debugprint;"}, 0, ""},
         {{"-actions", "action=test*label=a;action=test*label=b"}, 1,
-         "Action failed with result 1: action=test*label=a\n"
-         "Action failed with result 1: action=test*label=b\n"},
+         "Action failed with result 1: action=test*label=a (Action \"test\": a probe that is never carried out: it always answers 1)\n"
+         "Action failed with result 1: action=test*label=b (Action \"test\": a probe that is never carried out: it always answers 1)\n"},
         {{"-actions", "action=debugprint|action=test", "-actiondelimiter", "|"}, 1,
-         "Action failed with result 1: action=test\n"},
+         "Action failed with result 1: action=test (Action \"test\": a probe that is never carried out: it always answers 1)\n"},
         // without the delimiter option the bar is part of one action's name
         {{"-actions", "action=debugprint|action=test"}, 1,
          "Action failed with result 8: action=debugprint|action=test"
@@ -74,6 +74,20 @@ TEST(PerformActionsTool, EachFailureSaysWhyBesideItsCode)
         {"action=copydir*src=nothing*dest=copy",
          "Action failed with result 1: action=copydir*src=nothing*dest=copy"
          " (Action \"copydir\": Source directory does not exist: nothing)"},
+        // The codes that came without a word.
+        {"action=debugprint*queue=true",
+         "Action failed with result 128: action=debugprint*queue=true (queued by \"queue=true\", not performed:"
+         " perform_actions ends before any queue is worked off)"},
+        {"action=test", "Action failed with result 1: action=test"
+                        " (Action \"test\": a probe that is never carried out: it always answers 1)"},
+        {"action=loadexperiment*lab=nosuchlab*experiment=x",
+         "Action failed with result 1: action=loadexperiment*lab=nosuchlab*experiment=x"
+         " (Action \"loadexperiment\": labs are opened by the program's window only; this run has none)"},
+        {"action=loop*loopaction=setdh*dh=x*value=LOOP_VAL*loopmin=0*loopmax=3*loopincr=-1",
+         "Action failed with result 1: action=loop*loopaction=setdh*dh=x*value=LOOP_VAL*loopmin=0*loopmax=3*loopincr=-1"
+         " (Action \"loop\": loopincr \"-1\": not above 0, so the values would never reach loopmax)"},
+        {"action=gotoscene*scene=nosuchscene", "Action failed with result 1: action=gotoscene*scene=nosuchscene"
+                                               " (Action \"gotoscene\": scene \"nosuchscene\": the lab has no scenes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
@@ -82,6 +96,19 @@ TEST(PerformActionsTool, EachFailureSaysWhyBesideItsCode)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, QString(c.line) + "\n");
     }
+}
+
+// A program that cannot be started is named with the system's reason,
+// after the command the action prints as it starts.
+TEST(PerformActionsTool, AProgramThatDoesNotStartIsNamed)
+{
+    ToolFolder folder;
+    const ToolRun run = folder.run({"perform_actions", "-actions", "action=runprocess*cmd=nosuchprogram_xyz -v"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.endsWith("Action failed with result 1: action=runprocess*cmd=nosuchprogram_xyz -v"
+                                 " (Action \"runprocess\": cmd \"nosuchprogram_xyz -v\": the program"
+                                 " \"nosuchprogram_xyz\" could not be started (execvp: No such file or directory))\n"))
+        << run.out.toStdString();
 }
 
 // copyfile copies a file into a folder, keeping its name: into one that
@@ -208,7 +235,7 @@ TEST(PerformActionsTool, CombosFromFiles)
     ToolRun run = folder.run({"perform_actions", "-actions", "action=comboaction*id=c*v=bad/x;action=comboaction*id=d",
                               "-combos", "a.xml;b.xml"});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
-    EXPECT_EQ(run.out, ": Cannot locate lab: bad/x\n");
+    EXPECT_EQ(run.out, "Lab Not Found: Cannot locate lab: bad/x\n");
 
     run = folder.run({"perform_actions", "-actions", "action=comboaction*id=c"});
     EXPECT_EQ(run.exitCode, 1);
@@ -217,7 +244,13 @@ TEST(PerformActionsTool, CombosFromFiles)
 
     run = folder.run({"perform_actions", "-actions", "action=comboaction*id=d", "-combos", "b.xml;missing.xml"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Unable to load combo file: missing.xml\n");
+    EXPECT_EQ(run.out, "Unable to load combo file: missing.xml (it does not exist)\n");
+
+    // A file that does not parse is named with the reader's reason and where.
+    folder.write("bad.xml", "<Lab><ComboAction><Id>x</Id>");
+    run = folder.run({"perform_actions", "-actions", "action=debugprint", "-combos", "bad.xml"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Unable to load combo file: bad.xml (Malformed XML structure at the end of the file (line 1))\n");
 }
 
 // Content that would run without end: a combo that plays itself, and a loop
@@ -291,12 +324,13 @@ TEST(PrepareContentTool, UsesTheChapterCombo)
 
     ToolRun run = folder.runProgram(program, arguments);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Unable to load combo file: " + folder.file("base/labs/common/PccCombo.xml") + "\n");
+    EXPECT_EQ(run.out,
+              "Unable to load combo file: " + folder.file("base/labs/common/PccCombo.xml") + " (it does not exist)\n");
 
     folder.write("base/labs/common/PccCombo.xml", labCombo("pcc", "module"));
     run = folder.runProgram(program, arguments);
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
-    EXPECT_EQ(run.out, ": Cannot locate lab: ../m\n");
+    EXPECT_EQ(run.out, "Lab Not Found: Cannot locate lab: ../m\n");
 
     folder.write("base/labs/common/PccCombo.xml", labCombo("other", "module"));
     run = folder.runProgram(program, {"prepare_chapter", "-module", "m", "-xslt", "x", "-usecombo", "True"});

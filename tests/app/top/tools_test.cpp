@@ -3,7 +3,10 @@
 #include "tests/app/core/toolrun.h"
 #include "tests/support/test_paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -278,6 +281,42 @@ TEST(CommandLineTools, WithoutADisplayEachAnswersInItsOwnWords)
             EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         }
     }
+}
+
+// A display that is there but does not let the user in (no X authority for
+// it) is answered as a missing one is: one line of the program's own and the
+// no-display code, not Qt's abort.
+TEST(CommandLineTools, ADisplayThatRefusesTheProgramGetsTheOneLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString auth = dir.path() + "/auth";
+    ASSERT_EQ(QProcess::execute("xauth", {"-q", "-f", auth, "add", ":65535", "MIT-MAGIC-COOKIE-1",
+                                          "0123456789abcdef0123456789abcdef"}),
+              0);
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-auth", auth, "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QString number;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000 && !number.endsWith('\n') && server.state() == QProcess::Running) {
+        server.waitForReadyRead(200);
+        number += QString::fromLatin1(server.readAllStandardOutput());
+    }
+    ASSERT_TRUE(number.endsWith('\n')) << "the server gave no display number";
+
+    ToolFolder folder;
+    const ToolRun run = folder.run({}, {"DISPLAY=:" + number.trimmed(), "XAUTHORITY=" + dir.path() + "/none",
+                                        "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="});
+    server.terminate();
+    server.waitForFinished(5000);
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_EQ(run.err.count("Nuvelo needs a display to open its window, and the display \":" + number.trimmed() +
+                            "\" refused it"),
+              1)
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("qt.qpa")) << run.err.toStdString();
 }
 
 // Without its key an enciphered file is refused, not written out as cipher

@@ -189,8 +189,7 @@ TEST(ModelSiteLimits, ACompressedFileUnfoldingIntoMillionsOfElementsIsRefused)
     Model model;
     kelStringVector errors;
     EXPECT_FALSE(model.loadModel(path, &errors));
-    EXPECT_EQ(errors, (kelStringVector{"Could not find or open model xml file",
-                                       "Model xml file too large: its elements need more than "
+    EXPECT_EQ(errors, (kelStringVector{"Model xml file too large: its elements need more than "
                                        "128 MB"}));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,45 @@ TEST_F(KelTextFileTest, FailedWritesLeaveTheOldFile)
     // The parent "folder" is a file.
     EXPECT_FALSE(kelTextFile::writeTextFile(path("model.xml/inner.txt"), "x"));
     EXPECT_EQ(bytesOf(path("model.xml")), "<old/>");
+}
+
+// The writer's temporary file is hidden and of the one pattern; a save
+// leaves only its target, keeping an existing file's permissions.
+TEST_F(KelTextFileTest, SavesLeaveOnlyTheTargetAndKeepItsPermissions)
+{
+    put(path("run1.xml"), "<old/>");
+    QFile::setPermissions(path("run1.xml").toQString(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(kelTextFile::saveFile(path("run1.xml"), "<new/>"));
+    EXPECT_EQ(bytesOf(path("run1.xml")), "<new/>");
+    EXPECT_EQ(QFile::permissions(path("run1.xml").toQString()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    ASSERT_TRUE(kelTextFile::saveFile(path("notes.kelnote"), "n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"notes.kelnote", "run1.xml"}));
+}
+
+// What a save cut short leaves is removed at the next start: only names of
+// the writer's pattern, at any depth.
+TEST_F(KelTextFileTest, LeftoverTemporariesAreRemovedByTheirPatternOnly)
+{
+    const struct
+    {
+        const char* name;
+        bool writers;
+    } names[] = {
+        {".run1.xml.saving-Ab12Cd", true},   {"deep/er/.notes.kelnote.saving-000000", true},
+        {"run1.xml.saving-Ab12Cd", false},   {".run1.xml.saving-Ab12C", false},
+        {".run1.xml.saving-Ab12Cd7", false}, {".run1.xml.saving-Ab-2Cd", false},
+        {"run1.xml.Ab12Cd", false},          {".saving-Ab12Cd", false},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(kelTextFile::isTemporaryName(kelString(n.name).afterLastChar('/', false)), n.writers);
+        QDir(dir.path()).mkpath(QFileInfo(path(n.name).toQString()).path());
+        put(path(n.name), "x");
+    }
+    EXPECT_EQ(kelTextFile::removeTemporaries(kelString::fromQString(dir.path())), 2);
+    for (const auto& n : names)
+        EXPECT_EQ(QFile::exists(path(n.name).toQString()), !n.writers) << n.name;
 }
 
 TEST_F(KelTextFileTest, EmptyTextWritesEmptyFile)

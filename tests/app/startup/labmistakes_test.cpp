@@ -1,0 +1,118 @@
+// A lab author's mistyped actions, as the author meets them: the real
+// program on the demo lab, one button whose actions hold every kind of slip,
+// clicked once. Each slip is named once, in an alert of its own title and of
+// the icon of its kind, with its console copy and its line in the action
+// log; the actions the program extends itself (a listener's, a loop's
+// rounds) run without a word.
+#include "demoprogram.h"
+
+#include <gtest/gtest.h>
+
+namespace demo {
+namespace {
+
+struct Slip
+{
+    const char* pushAction; // the button's action as the author wrote it
+    const char* title;      // the alert's title
+    const char* message;    // the alert's text, as its console copy prints it
+    const char* logged;     // the line in the action log
+};
+
+// How many pixels of the alert are of the critical icon's red.
+int redPixels(const QImage& shot)
+{
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (qRed(pixel) > 180 && qGreen(pixel) < 100 && qBlue(pixel) < 100)
+                ++red;
+        }
+    return red;
+}
+
+QString actionLog(DemoProgram& demo)
+{
+    QFile log(demo.root() + "/actions.log");
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(log.readAll());
+}
+
+TEST(DemoWindow, EveryMistypedActionIsNamedOnceInTheWindow)
+{
+    const Slip slips[] = {
+        {"action=populateregion*site=Meadow*species=Rabit*count=5", "Action Error",
+         "Action \"populateregion\": species \"Rabit\": the model has no species of this name", nullptr},
+        {"action=removespecies*speciesname=Rabit", "Action Error",
+         "Action \"removespecies\": speciesname \"Rabit\": the model has no species of this name", nullptr},
+        {"action=removebehaviorrule*speciesname=Rabit", "Action Error",
+         "Action \"removebehaviorrule\": speciesname \"Rabit\": the model has no species of this name", nullptr},
+        {"action=setslidervalue*slider=birthChanse*value=0.2", "Action Error",
+         "Action \"setslidervalue\": slider \"birthChanse\": no view has this id", nullptr},
+        {"action=setslidervalue*slider=runButton*value=0.2", "Action Error",
+         "Action \"setslidervalue\": slider \"runButton\": the view with this id is a View, not an ActionSlider",
+         nullptr},
+        {"action=gotoscene*scene=nosuchscene", "Action Error",
+         "Action \"gotoscene\": scene \"nosuchscene\": no scene has this id", nullptr},
+        {"acton=setdh*dh=x*value=1", "Action Error",
+         "Action text \"acton=setdh*dh=x*value=1\": no \"action=\" in the text, so it names no action", nullptr},
+        {"action=loop*loopaction=setdh*dh=x*value=LOOP_VAL*loopmin=0*loopmax=3*loopincr=0", "Action Error",
+         "Action \"loop\": loopincr \"0\": not above 0, so the values would never reach loopmax", nullptr},
+        {"action=loop*loopaction=setdh*dh=x*value=LOOP_VAL*loopmin=0*loopmax=3*loopincr=-1", "Action Error",
+         "Action \"loop\": loopincr \"-1\": not above 0, so the values would never reach loopmax", nullptr},
+        // A structure edit given another action's key: the edit's own alert.
+        {"action=addspecies*speciesname=Hare", "Error", "Error adding species ",
+         "Action \"addspecies\": newspeciesname: no name given"},
+    };
+
+    DemoProgram demo;
+    // The run button's actions: first two that the program extends with keys
+    // of its own (a listener's event, a loop's settings), then the slips.
+    QString actions = "<PushAction>action=broadcastmessage*eventid=Ping</PushAction>"
+                      "<PushAction>action=loop*loopaction=setdh*dh=lap*value=LOOP_VAL*loopvals=a;b"
+                      "*loopdelim=;*loopsigfigs=2*loopvalmacro=LOOP_VAL</PushAction>";
+    for (const Slip& slip : slips)
+        actions += QString("<PushAction>%1</PushAction>").arg(slip.pushAction);
+    actions += "<Listener><ListenerEvent><EventName>Ping</EventName>"
+               "<Action>action=setdh*dh=heard*value=yes</Action></ListenerEvent></Listener>";
+    ASSERT_TRUE(demo.replaceIn("labs/meadow/Meadow/interface.xml",
+                               "<PushAction>action=runsimulation*mode=run</PushAction>", actions));
+    ASSERT_TRUE(demo.replaceIn("labs/kelProps.xml", "</Properties>",
+                               " <Property><Name>dev.mode</Name><Value>true</Value></Property>\n</Properties>"));
+    LabWindow lab;
+    ASSERT_TRUE(openLab(demo, lab));
+    ASSERT_TRUE(demo.click(lab.id, lab.buttons[0]));
+
+    for (const Slip& slip : slips) {
+        SCOPED_TRACE(slip.pushAction);
+        const QString alert = demo.findAlert(20000);
+        ASSERT_FALSE(alert.isEmpty()) << "no alert for the slip";
+        EXPECT_EQ(run("xdotool", {"getwindowname", alert}), slip.title);
+        // An error shows the critical icon, not the information one.
+        const QImage shot = demo.screenshotOnce(alert, "alert.png", 10000,
+                                                [](const QImage& s) { return redPixels(s) > 40; });
+        EXPECT_GT(redPixels(shot), 40) << "the alert shows the critical icon";
+        const QString printed = QString("%1: %2\n").arg(slip.title, slip.message);
+        EXPECT_EQ(demo.output().count(printed), 1) << demo.output().toStdString();
+        ASSERT_TRUE(demo.close(alert));
+    }
+    // Nothing more is said: the last slip is followed by no alert.
+    EXPECT_TRUE(demo.findAlert(1500).isEmpty());
+
+    const QString log = actionLog(demo);
+    for (const Slip& slip : slips) {
+        SCOPED_TRACE(slip.pushAction);
+        const QString line = QString("] %1\n").arg(slip.logged ? slip.logged : slip.message);
+        EXPECT_EQ(log.count(line), 1) << log.toStdString();
+    }
+    // The listener's action and both rounds of the loop ran, and no key the
+    // program added was called unknown.
+    EXPECT_EQ(log.count("] action=setdh*dh=heard*listenerevent=ping*value=yes\n"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("] action=setdh*dh=lap*"), 2) << log.toStdString();
+    EXPECT_EQ(log.count("unknown parameter"), 0) << log.toStdString();
+}
+
+} // namespace
+} // namespace demo
