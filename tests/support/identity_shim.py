@@ -28,14 +28,24 @@ Control (never logged):
                                     "relay": the catalog's storage URL is the
                                     shim's own relay; "bad_etag": a list of
                                     "container/object" the relay answers with a
-                                    wrong ETag; "object_delay_ms": the relay
-                                    waits that long before each object GET
+                                    wrong ETag
   GET  /_control/log                the requests seen, oldest first: {"source":
                                     "identity"|"cdn"|"relay"|"store", "method",
                                     "path" (with the query, as sent), "status"}
 
 Requests that reach the store itself are logged from the store's access log,
-which its proxy sends to --log-port over UDP.
+which its proxy sends to --log-port over UDP once it has answered, so a line
+may arrive after the client has read the answer. Reset and log therefore
+settle first: the shim sends the store a marker request of its own and waits
+(at most 30 s, else 504) until the marker's line has come in. Every line of a
+request answered before the control call is then in the log, and none of them
+is left to land in the log after a reset.
+
+  "hold_objects": N                 the relay holds every object GET's answer
+                                    until N of them are held at once, then lets
+                                    them all go (later ones pass at once), so a
+                                    test sees N downloads in flight together
+                                    without waiting for a time
 """
 import argparse
 import http.client
@@ -47,7 +57,6 @@ import socket
 import socketserver
 import ssl
 import threading
-import time
 import urllib.parse
 
 # The test CA and server certificate are made as for the REST tests' server.
@@ -58,6 +67,14 @@ lock = threading.Lock()
 log = []
 config = {}
 args = None
+# Markers of the access log: the last one sent and the last one seen.
+marks = threading.Condition()
+mark_sent = 0
+mark_seen = 0
+MARK_PATH = "/info?nuvelo_log_mark="
+# Object GETs held by "hold_objects" and whether the hold has let go.
+held = threading.Condition()
+held_count = 0
 
 
 def record(source, method, path, status):
@@ -75,6 +92,29 @@ def store_request(method, path, headers=None, body=None, base=None):
         return response.status, response.getheaders(), response.read()
     finally:
         connection.close()
+
+
+def settle():
+    """Waits until the store's access log has caught up with every request it
+    answered so far; False when the marker's line did not come in 30 s."""
+    global mark_sent
+    with marks:
+        mark_sent += 1
+        mine = mark_sent
+    store_request("GET", MARK_PATH + str(mine))
+    with marks:
+        return marks.wait_for(lambda: mark_seen >= mine, timeout=30)
+
+
+def hold_object(wanted):
+    """Blocks until `wanted` object GETs are held together (once per reset)."""
+    global held_count
+    with held:
+        if held_count >= wanted:
+            return
+        held_count += 1
+        held.notify_all()
+        held.wait_for(lambda: held_count >= wanted)
 
 
 def tempauth_token(short=False):
@@ -180,11 +220,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def relay(self, body):
         headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
         with lock:
-            delay = config.get("object_delay_ms", 0)
+            hold = config.get("hold_objects", 0)
         # /v1/<account>/<container>/<object>: an object request.
-        if delay and self.command == "GET" and len(self.path.split("?")[0].split("/")) > 4:
-            time.sleep(delay / 1000.0)
+        is_object_get = self.command == "GET" and len(self.path.split("?")[0].split("/")) > 4
         status, response_headers, response = store_request(self.command, self.path, headers, body or None)
+        if hold and is_object_get:
+            hold_object(hold)
         with lock:
             bad = config.get("bad_etag", [])
         name = urllib.parse.unquote(self.path.split("?")[0]).split("/", 3)[-1]
@@ -194,17 +235,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(status, response, headers=response_headers)
 
     def control(self, path, body):
-        global config
+        global config, held_count
         if path == "/_control/reset":
+            if not settle():
+                return self.reply(504, "{}")
             with lock:
                 log.clear()
                 config = {}
+            with held:
+                held_count = 0
             return self.reply(200, "{}")
         if path == "/_control/config":
             with lock:
                 config.update(json.loads(body or b"{}"))
             return self.reply(200, "{}")
         if path == "/_control/log":
+            if not settle():
+                return self.reply(504, "[]")
             with lock:
                 return self.reply(200, json.dumps(log))
         self.reply(404, "")
@@ -216,6 +263,7 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 def read_access_log(port):
     """Records the store's access log lines (syslog over UDP)."""
+    global mark_seen
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind(("127.0.0.1", port))
     while True:
@@ -232,6 +280,11 @@ def read_access_log(port):
         except ValueError:
             continue
         path = urllib.parse.unquote(fields[4])
+        if path.startswith(MARK_PATH):
+            with marks:
+                mark_seen = max(mark_seen, int(path[len(MARK_PATH):] or 0))
+                marks.notify_all()
+            continue
         if path.startswith("/auth/"):
             continue  # the shim's own token requests
         # The store's listing stage appends its own parameters to the query.

@@ -43,13 +43,16 @@ public:
     // dropped and the shim's switches and log are reset.
     void useClient();
 
-    // The shim: switches ({"omit_cdn", "short_tokens", "relay", "bad_etag"}),
-    // reset, and the requests seen ({"source", "method", "path", "status"}).
+    // The shim: switches ({"omit_cdn", "short_tokens", "relay", "bad_etag",
+    // "hold_objects"}), reset, and the requests seen ({"source", "method",
+    // "path", "status"}). Reset and log wait until the store's access log
+    // (UDP lines sent just after its answers) holds every request answered
+    // so far: no earlier test's line lands in the log after a reset.
     bool configure(const QJsonObject& config);
     bool resetShim();
     QJsonArray requestLog();
-    // The log once it holds an entry that matches (the store's lines arrive
-    // by UDP just after its answers); the log as it is after 3 s otherwise.
+    // The log once it holds an entry that matches; the log as it is after
+    // 3 s otherwise.
     QJsonArray waitForLog(const std::function<bool(const QJsonObject&)>& match);
     static int count(const QJsonArray& log, const QString& source, const QString& method,
                      const QString& path = QString());

@@ -125,13 +125,15 @@ TEST_F(CloudTransferTest, AtMostFourWorkersRunAtOnce)
     for (int i = 0; i < 9; ++i)
         names << QString("n%1").arg(i);
     fill("pool", names);
-    // Slow downloads and quick listings: every page asks for a worker at once.
-    ASSERT_TRUE(ObjectStore::get().configure({{"relay", true}, {"object_delay_ms", 400}}));
+    // Ten pages, each starting the next before it downloads its own. The
+    // relay holds the downloads until four are in flight together, so the
+    // pool fills whatever the machine's speed; a fifth running worker would
+    // show in the peak, a pool of three would never free the downloads.
+    ASSERT_TRUE(ObjectStore::get().configure({{"relay", true}, {"hold_objects", RackspaceWorker::kMaxRunning}}));
     download("pool", 1)->start();
     ASSERT_TRUE(waitForWorkers());
     for (const QString& name : names)
         EXPECT_TRUE(QFile::exists(folder_.path() + "/pool/" + name)) << name.toStdString();
-    // Ten pages, each starting the next before it downloads its own.
     EXPECT_EQ(RackspaceWorker::peakRunning(), RackspaceWorker::kMaxRunning);
     EXPECT_FALSE(QFile::exists(folder_.path() + "/pool_errors.txt"));
 }
