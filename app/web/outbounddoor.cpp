@@ -241,9 +241,10 @@ void noteSecrets()
     // A user's token belongs to the REST server the user logged in at.
     std::vector<Credential> credentials;
     const kelString server = originOf(kelProperty::getProperty("rest.server"));
-    if (!server.isEmpty())
+    if (!server.isEmpty()) {
         for (const kelString& token : SecretRecord::tokens())
             credentials.push_back({token, server});
+    }
     QMutexLocker lock(&noted().mutex);
     noted().secrets = current;
     noted().credentials = std::move(credentials);
