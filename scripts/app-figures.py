@@ -41,12 +41,13 @@ NOT_VARIABLES = re.compile(
 LOCAL_STATIC = re.compile(r"^\s+static\s+(?!const\b|constexpr\b|inline\b|void\b)(.*)$")
 
 
-def sources(folder):
-    for base, _, files in os.walk(os.path.join(ROOT, folder)):
+def sources(folder, root=None):
+    root = root or ROOT
+    for base, _, files in os.walk(os.path.join(root, folder)):
         for name in sorted(files):
             if name.endswith((".cpp", ".h")):
                 path = os.path.join(base, name)
-                yield os.path.relpath(path, ROOT), open(path, errors="replace").read()
+                yield os.path.relpath(path, root), open(path, errors="replace").read()
 
 
 def strip_comments(text):
@@ -125,10 +126,33 @@ def strongly_connected(edges):
     return groups
 
 
+def module_edge(path, included):
+    """The edge (folder, module, used module) an include of one module's file
+    gives inside its folder, or None."""
+    folder = os.path.dirname(path)
+    if os.path.dirname(included) != folder or not included.endswith(".h"):
+        return None
+    module = os.path.splitext(os.path.basename(path))[0]
+    used = os.path.splitext(os.path.basename(included))[0]
+    return None if used == module else (folder, module, used)
+
+
+def module_knots(root=None):
+    """The include knots inside each folder of app/ as (folder, modules),
+    largest first."""
+    module_edges = collections.defaultdict(lambda: collections.defaultdict(set))
+    for path, text in sources("app", root):
+        for included in INCLUDE.findall(text):
+            edge = module_edge(path, included)
+            if edge:
+                module_edges[edge[0]][edge[1]].add(edge[2])
+    return sorted(((folder, knot) for folder, edges in module_edges.items()
+                   for knot in strongly_connected(edges)), key=lambda fk: (-len(fk[1]), fk[0]))
+
+
 def main():
     upward = collections.Counter()
     folder_edges = collections.defaultdict(set)
-    module_edges = collections.defaultdict(lambda: collections.defaultdict(set))
     unpublished = []
     published, reached = door()
     file_variables, local_statics = [], []
@@ -143,11 +167,6 @@ def main():
                 target = os.path.dirname(included)
                 if target != folder:
                     folder_edges[folder].add(target)
-                elif included.endswith(".h"):
-                    module = os.path.splitext(os.path.basename(path))[0]
-                    used = os.path.splitext(os.path.basename(included))[0]
-                    if used != module:
-                        module_edges[folder][module].add(used)
             elif included not in published:
                 unpublished.append((path, included, (path, included) in reached))
         for number, line in enumerate(strip_comments(text).split("\n"), 1):
@@ -157,8 +176,7 @@ def main():
                 local_statics.append("%s:%d: %s" % (path, number, line.strip()))
 
     groups = strongly_connected(folder_edges)
-    knots = sorted(((folder, knot) for folder, edges in module_edges.items()
-                    for knot in strongly_connected(edges)), key=lambda fk: (-len(fk[1]), fk[0]))
+    knots = module_knots()
 
     cmake = open(os.path.join(ROOT, "app", "CMakeLists.txt")).read()
     libraries = re.findall(r"^\s*kel_add_layer\((\w+)", cmake, re.M)

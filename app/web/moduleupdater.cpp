@@ -9,7 +9,6 @@
 #include "app/web/networkutils.h"
 #include "app/web/outbounddoor.h"
 #include "app/web/rackspacetask.h"
-#include "app/web/student.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/events/broadcaster.h"
 #include "toolkit/io/kelfileutils.h"
@@ -65,7 +64,7 @@ bool ModuleUpdater::loadUpdateManifest()
     if (address.isEmpty())
         return false;
     manifest().clear();
-    if (!Student::allowsCredentials(address)) {
+    if (!OutboundDoor::allowsCredentials(address)) {
         qWarning("Refused update manifest over plain http: %s", address.constData());
         return false;
     }
@@ -218,7 +217,7 @@ void ModuleUpdater::updateModule(bool copyFallbackWhenMissing)
 
     // The archive lands beside the module folder under its own plain name.
     const kelString name = kelString::fromQString(QUrl(remote.url.toQString()).fileName());
-    if (!Student::allowsCredentials(remote.url) || name.isEmpty() || name == "..") {
+    if (!OutboundDoor::allowsCredentials(remote.url) || name.isEmpty() || name == "..") {
         onDownloadFailed("Update location not allowed: " + remote.url);
         return;
     }

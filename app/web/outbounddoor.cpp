@@ -1,10 +1,10 @@
 #include "app/web/outbounddoor.h"
 
-#include "app/web/pageaccess.h"
-#include "app/web/student.h"
+#include "app/web/secretrecord.h"
 #include "toolkit/data/kelproperty.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -237,18 +237,28 @@ void noteSecrets()
 {
     if (!onMainThread())
         return;
-    const kelStringVector current = PageAccess::secretValues();
+    const kelStringVector current = SecretRecord::values();
     // A user's token belongs to the REST server the user logged in at.
     std::vector<Credential> credentials;
     const kelString server = originOf(kelProperty::getProperty("rest.server"));
-    for (const Student* user : Student::students()) {
-        const kelString& token = user->getToken();
-        if (!token.isEmpty() && !user->isOffline() && !server.isEmpty())
+    if (!server.isEmpty()) {
+        for (const kelString& token : SecretRecord::tokens())
             credentials.push_back({token, server});
     }
     QMutexLocker lock(&noted().mutex);
     noted().secrets = current;
     noted().credentials = std::move(credentials);
+}
+
+bool allowsCredentials(const kelString& server)
+{
+    const QUrl url(server.toQString(), QUrl::TolerantMode);
+    if (url.scheme() == "https")
+        return true;
+    if (url.scheme() != "http")
+        return false;
+    const QString host = url.host();
+    return host == "localhost" || QHostAddress(host).isLoopback();
 }
 
 bool isHeaderValue(const kelString& value)

@@ -3,7 +3,7 @@
 // pages. Every request's address, headers and body (REST calls, the cloud
 // store, downloads, update checks: kelNetworkUtils::sendRequest) and every
 // address a web view navigates to (HtmlViewWebEngine's navigation filter)
-// are checked here, and a part that carries a secret (PageAccess: a secret
+// are checked here, and a part that carries a secret (SecretRecord: a secret
 // setting's value, a user's bearer token) is refused, with one logged line
 // that names what was refused but never the text. A secret is found as it
 // is, in any case, percent-encoded, JSON-escaped or base64-encoded.
@@ -46,6 +46,10 @@ bool admitsAddress(const char* what, const kelString& address);
 // Takes the secrets as they stand for checks on other threads (main thread).
 void noteSecrets();
 
+// Whether Basic credentials and tokens may go to this server address, and
+// what the program fetches for itself may come from it: https, or plain http
+// to a loopback host.
+bool allowsCredentials(const kelString& server);
 // Whether outside text may be one value of the header list: no ";", line
 // break or other control character.
 bool isHeaderValue(const kelString& value);

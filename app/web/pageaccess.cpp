@@ -2,6 +2,7 @@
 
 #include "app/core/contentfolders.h"
 #include "app/web/pagechannelrelay.h"
+#include "app/web/secretrecord.h"
 #include "app/web/student.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
@@ -58,24 +59,7 @@ bool isReadable(const kelString& name, const kelString& group)
 
 kelStringVector secretValues()
 {
-    kelStringVector values;
-    for (const char* group : {kelDataHolder::kAppSettingsGroup, kelDataHolder::kPropertiesGroup}) {
-        for (const kelString& name : kelDataHolder::getDataHolderNames(group)) {
-            if (!kelProperty::isSecretSetting(name))
-                continue;
-            const kelString value = kelProperty::getProperty(name);
-            if (!value.isEmpty())
-                values.push_back(value);
-        }
-    }
-    // The users' bearer tokens are secrets too (an offline session's marker
-    // is none).
-    for (const Student* user : Student::students()) {
-        const kelString& token = user->getToken();
-        if (!token.isEmpty() && !user->isOffline())
-            values.push_back(token);
-    }
-    return values;
+    return SecretRecord::values();
 }
 
 bool revealsSecret(const kelString& text)

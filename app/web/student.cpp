@@ -3,15 +3,16 @@
 #include "app/core/contentfolders.h"
 #include "app/web/htmlqtbridge.h"
 #include "app/web/networkutils.h"
+#include "app/web/outbounddoor.h"
 #include "app/web/restcall.h"
 #include "app/web/restlogger.h"
+#include "app/web/secretrecord.h"
 #include "app/web/webstorage.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/text/kelwholenumber.h"
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -75,6 +76,7 @@ Student::~Student()
     for (auto& pair : storedCalls_)
         delete pair.second;
     clearConditionalCalls();
+    setToken(kelString());
 }
 
 // ---- The list of users ----
@@ -141,6 +143,8 @@ void Student::discard()
 {
     auto& users = list();
     users.erase(std::remove(users.begin(), users.end(), this), users.end());
+    // A user logged out holds no token, even while a wait keeps it alive.
+    setToken(kelString());
     if (busy_ > 0)
         doomed_ = true; // deleted once the wait on its stack has returned
     else
@@ -189,7 +193,7 @@ void Student::loginUser(const kelString& name, const kelString& password, const 
             user = new Student("default", kelString());
             addStudent(user);
         }
-        user->token_ = offlineMarker();
+        user->setToken(offlineMarker());
         answerPage(200, loginAnswer("default", "0", "default"), kelString(), "default");
         return;
     }
@@ -227,15 +231,10 @@ kelString Student::offlineMarker()
     return "<offline local session> ";
 }
 
-bool Student::allowsCredentials(const kelString& server)
+void Student::setToken(const kelString& token)
 {
-    const QUrl url(server.toQString(), QUrl::TolerantMode);
-    if (url.scheme() == "https")
-        return true;
-    if (url.scheme() != "http")
-        return false;
-    const QString host = url.host();
-    return host == "localhost" || QHostAddress(host).isLoopback();
+    token_ = token;
+    SecretRecord::holdToken(this, isOffline() ? kelString() : token_);
 }
 
 bool Student::hasValidToken() const
@@ -259,7 +258,7 @@ Student::TokenAnswer Student::requestToken(const kelString& password)
         answer.status = 481;
         return answer;
     }
-    if (!allowsCredentials(server)) {
+    if (!OutboundDoor::allowsCredentials(server)) {
         qWarning("Refused to send credentials of %s to %s: the REST server must use https",
                  name_.constData(), server.constData());
         answer.status = 480;
@@ -317,9 +316,9 @@ int Student::authorize()
     const bool success = answer.status >= 200 && answer.status <= 299;
     const bool renewing = !renewalMark_.isEmpty();
     if (!success) {
-        token_.clear();
+        setToken(kelString());
     } else if (answer.parsed) {
-        token_ = answer.token;
+        setToken(answer.token);
         tokenExpiry_ = answer.expiry;
         renewalMark_.clear();
         renewalRefused_.clear();
@@ -367,7 +366,7 @@ int Student::authenticate(HtmlQtBridge* bridge)
     // Only an unreachable server lets the user in from the local credentials.
     if ((status == 0 || status == 503) && checkLocalCredentials(bridge))
         return 200;
-    token_.clear();
+    setToken(kelString());
     return status;
 }
 
@@ -382,7 +381,7 @@ int Student::reauthenticate(const kelString& typedPassword, HtmlQtBridge* bridge
     }
     if (answer.status >= 200 && answer.status <= 299 && answer.parsed) {
         password_ = typedPassword;
-        token_ = answer.token;
+        setToken(answer.token);
         tokenExpiry_ = answer.expiry;
         renewalMark_.clear();
         renewalRefused_.clear();
@@ -392,7 +391,7 @@ int Student::reauthenticate(const kelString& typedPassword, HtmlQtBridge* bridge
     if ((answer.status == 0 || answer.status == 503) && verifyLocalPassword(typedPassword, &id)) {
         password_ = typedPassword;
         setUserId(id, bridge);
-        token_ = offlineMarker();
+        setToken(offlineMarker());
         return 200;
     }
     return answer.status >= 200 && answer.status <= 299 ? 502 : answer.status;

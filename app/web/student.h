@@ -28,6 +28,11 @@
 // the module container's CDN address) or by a full URL under one of those,
 // and is answered once the archive is unpacked into the labs folder.
 //
+// Every write of the bearer token passes setToken, which registers it with
+// the SecretRecord (the outbound door refuses it anywhere but in this user's
+// own calls to the REST server); a logout drops it, and so does the end of
+// the user. The offline marker is no secret and is not registered.
+//
 // For the cloud and download services: getToken()/hasValidToken() give the
 // bearer token, authenticate() renews it, manager() is the user's own
 // network access manager, makeUserKey() the key of the user's files.
@@ -120,8 +125,6 @@ public:
     bool isDoomed() const { return doomed_; }
 
     static kelString offlineMarker();
-    // Whether Basic credentials and tokens may go to this server address.
-    static bool allowsCredentials(const kelString& server);
 
     // ---- Credentials, offline and default users ----
     bool saveLocalCredentials();
@@ -196,6 +199,8 @@ public:
     static TokenAnswer parseTokenAnswer(const QByteArray& body);
 
 private:
+    // The one writer of token_: keeps the SecretRecord in step with it.
+    void setToken(const kelString& token);
     TokenAnswer requestToken(const kelString& password);
     bool verifyLocalPassword(const kelString& password, kelString* id) const;
     // Login of a listed user whose typed password differs from the stored one.

@@ -161,7 +161,7 @@ void Student::sendRestCall(RestCall* call)
         delete call;
         return;
     }
-    if (!call->NoAuth && !allowsCredentials(server)) {
+    if (!call->NoAuth && !OutboundDoor::allowsCredentials(server)) {
         qWarning("Refused to send a bearer token to %s: the REST server must use https", server.constData());
         endCall(call, 480, "Primary user not authenticated: " + name_);
         return;
@@ -240,7 +240,7 @@ void Student::onRestReply(QNetworkReply* reply)
             waitingQueue_.push_back(call);
             renewalMark_ = call->sentToken.isEmpty() ? kelString("-") : call->sentToken;
             renewalReason_ = reason;
-            token_.clear();
+            setToken(kelString());
             authorize();
             return;
         }

@@ -152,7 +152,7 @@ QNetworkReply* Student::downloadModule(const kelString& name, HtmlQtBridge* brid
         url = name;
         fileName = liesUnder(asked, location) ? name.afterLastChar('/') : kelString();
     }
-    if (!isPlainName(fileName) || !allowsCredentials(location)) {
+    if (!isPlainName(fileName) || !OutboundDoor::allowsCredentials(location)) {
         answerPage(bridge, callbackId, 405, kelString(), "Download location not allowed: " + name);
         return nullptr;
     }

@@ -103,7 +103,7 @@ bool Student::checkLocalCredentials(HtmlQtBridge* bridge)
     if (!verifyLocalPassword(password_, &id))
         return false;
     setUserId(id, bridge);
-    token_ = offlineMarker();
+    setToken(offlineMarker());
     return true;
 }
 

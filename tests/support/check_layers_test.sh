@@ -32,12 +32,7 @@ app/web/planted_fine.cpp|engine/core/visiblemodel.h|
 EOF
 )"
 
-expected=0
-while IFS='|' read -r file included text; do
-  mkdir -p "$copy/$(dirname "$file")"
-  printf '#include "%s"\n' "$included" >> "$copy/$file"
-  [ -n "$text" ] && expected=$((expected + 1))
-done <<< "$cases"
+plant_includes "$cases"
 
 planted_output="$(bash "$script" "$copy" 2>&1)"
 planted_status=$?

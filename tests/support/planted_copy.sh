@@ -21,6 +21,18 @@ expect_clean() {
 copy="$(mktemp -d)"
 trap 'rm -rf "$copy"' EXIT
 
+# Plants includes in the copy: each line of the cases, "<file>|<included
+# path>|<what the report must name>", adds the include to the file; $expected
+# becomes the number of cases the report must name (a non-empty third field).
+plant_includes() {
+  expected=0
+  while IFS='|' read -r file included named; do
+    mkdir -p "$copy/$(dirname "$file")"
+    printf '#include "%s"\n' "$included" >> "$copy/$file"
+    [ -n "$named" ] && expected=$((expected + 1))
+  done <<< "$1"
+}
+
 # Ends the test: with the report on the copy when anything failed.
 report_planted() {
   if [ "$failures" -ne 0 ]; then
