@@ -3,7 +3,6 @@
 #include "app/core/action.h"
 #include "app/actions/uiactionsupport.h"
 #include "app/core/contentfolders.h"
-#include "app/core/actionguard.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/mainframe.h"
 #include "app/web/htmlpages.h"
@@ -243,10 +242,9 @@ int HtmlActionPerformer::printHtmlFile(Action& action)
     const kelString path = output.isEmpty() ? kelString() : writablePath(action, output);
     if (!output.isEmpty() && path.isEmpty())
         return 1;
-    // The page printed is one the action may read.
-    kelString page = action.getParam("htmlfilepath", true);
-    if (ActionGuard::isOutsideOrigin(action.getOrigin()))
-        page = ContentFolders::allowedPath(action, page, ContentFolders::Use::Read);
+    // The page printed is one the action's origin may read.
+    const kelString page =
+        ContentFolders::allowedPath(action, action.getParam("htmlfilepath", true), ContentFolders::Use::Read);
     if (page.isEmpty())
         return 1;
     const kelString url = kelFileUtils::fileUrl(page);

@@ -4,7 +4,6 @@
 #include "app/actions/modelactionperformer.h"
 
 #include "app/core/action.h"
-#include "app/core/actionguard.h"
 #include "app/actions/actionmanager.h"
 #include "app/actions/modelactionreadings.h"
 #include "app/core/contentfolders.h"
@@ -87,19 +86,19 @@ kelString writablePlace(const kelString& path, const Action& action, const char*
     return place;
 }
 
-// A file a page or a downloaded module names is read only where it may read
-// (ContentFolders: its lab, its user's files, the shared assets; a relative
-// name from the lab); "" when it is refused, after the line that says so.
-// Installed content names its files as it likes.
+// A model or run file is read where the action's origin may read a lab's
+// files (ContentFolders, Use::LabRead: the running lab, the labs and the
+// download folder for installed content, anywhere for the command line's
+// or the user's own path, the lab, its user's files and the shared assets
+// for a page or a downloaded module; a relative name from the lab). The
+// cleaned absolute path; "" when it is refused, after the line that says so.
 kelString readablePlace(const kelString& path, const Action& action, const char* parameter, const char* what)
 {
-    if (!ActionGuard::isOutsideOrigin(action.getOrigin()))
-        return path;
     const kelString place =
-        ContentFolders::allowedPath(action, path, Use::Read, NuveloApp::currentModulePath());
+        ContentFolders::allowedPath(action, path, Use::LabRead, NuveloApp::currentModulePath());
     if (place.isEmpty())
-        reportFileFailure(action, parameter, what, Use::Read, cleaned(path),
-                          outsideReason(ContentFolders::rootsFor(Use::Read, action.getOrigin()), Use::Read), true);
+        reportFileFailure(action, parameter, what, Use::LabRead, cleaned(path),
+                          outsideReason(ContentFolders::rootsFor(Use::LabRead, action.getOrigin()), Use::LabRead), true);
     return place;
 }
 

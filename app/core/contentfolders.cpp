@@ -141,8 +141,12 @@ kelStringVector rootsFor(Use use, Action::Origin origin)
         return folders;
     }
     const kelString labs = given.base.isEmpty() ? kelString() : kelString(given.base + "/labs");
-    if (use == Use::LabRead)
-        return {given.module, labs};
+    if (use == Use::LabRead) {
+        // A file the user typed or chose is the user's to read, wherever it is.
+        if (origin == Action::Origin::CommandLine || origin == Action::Origin::UserInput)
+            return {"/"};
+        return {given.module, labs, given.download};
+    }
     if (use == Use::LabWrite)
         return {given.module, given.download};
     if (use == Use::Export)

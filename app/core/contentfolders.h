@@ -20,10 +20,12 @@
 //   folder, and reads there, in the current module and in the base folder's
 //   labs.
 // - A lab's own files (Use::LabRead, LabWrite): installed content reads
-//   them in the current module and the labs folders (not the temporary or
-//   the download folder's other files), and saves its model and run files
-//   in the current module or the download folder. What it saves for the
-//   user (Use::Export) goes into the download folder.
+//   them in the current module, the base folder's labs and the download
+//   folder (its labs, the user's own folder; not the temporary folder), and
+//   saves its model and run files in the current module or the download
+//   folder. A lab file the command line or the user named (typed, or chose
+//   in a dialog) is read wherever it is. What installed content saves for
+//   the user (Use::Export) goes into the download folder.
 // - A page or a downloaded module writes only into its user's own files
 //   folder ("<download>/<user id>/files", as the page's "/textfile" service
 //   does; nowhere without a user), and reads only that folder, its module and

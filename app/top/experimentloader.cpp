@@ -127,19 +127,6 @@ MainFrame* mainWindow()
     return MainFrame::instance();
 }
 
-// The name of a property child as kelProperty reads it.
-kelString propertyName(kelXMLElement* child)
-{
-    kelString name = child->getChildText("name");
-    if (name.isEmpty())
-        name = child->getChildText("Name");
-    if (name.isEmpty())
-        name = child->getAttribute("name");
-    if (name.isEmpty())
-        name = child->getAttribute("Name");
-    return name;
-}
-
 } // namespace
 
 ExperimentLoader::ExperimentLoader() : Broadcaster(3) {}
@@ -518,25 +505,22 @@ void ExperimentLoader::finishLoad(const Run& run)
         sStartupModuleLoaded = true;
 }
 
-// The lab's own properties, without the keys that steer the server, the
-// updates, the proxy and developer mode: a module cannot redirect those.
+// The lab's own properties. An installed lab's take every name but the
+// keys that steer the server, the updates, the proxy and developer mode: a
+// module cannot redirect those. A downloaded module's take only what the
+// setting grants give a module's interface.
 void ExperimentLoader::loadInterfaceProperties()
 {
     for (size_t i = 0; i < interfaceElements_.size(); ++i) {
         const kelXMLElement* properties = interfaceElements_[i]->getChild("kelProperties");
         if (!properties)
             continue;
-        print("Loading properties from: " + (i < pathList().size() ? pathList()[i] : kelString()) + "\n");
-        std::unique_ptr<kelXMLElement> allowed(properties->clone());
-        kelXMLElementVector children;
-        allowed->getAllChildren(children);
-        for (kelXMLElement* child : children) {
-            if (isProtectedSetting(propertyName(child))) {
-                allowed->removeChild(child);
-                delete child;
-            }
-        }
-        kelProperty::loadProperties(allowed.get());
+        const kelString file = i < pathList().size() ? pathList()[i] : kelString();
+        print("Loading properties from: " + file + "\n");
+        if (ActionGuard::isOutsideOrigin(interfaceOrigin(i)))
+            kelProperty::loadModuleProperties(properties, "the interface file " + file);
+        else
+            kelProperty::loadProperties(properties, [](const kelString& name) { return !isProtectedSetting(name); });
     }
 }
 

@@ -177,7 +177,7 @@ bool kelProperty::setProperty(const kelString& name, const kelString& value, boo
     return true;
 }
 
-void kelProperty::loadProperties(kelXMLElement* element)
+template <typename Take> void kelProperty::forEachDefinition(const kelXMLElement* element, Take take)
 {
     if (!element)
         return;
@@ -187,9 +187,30 @@ void kelProperty::loadProperties(kelXMLElement* element)
         const kelString tag = child->getName().toLower();
         if (tag.startsWith("!--") || tag.indexOf(kelString("prop")) < 0)
             continue;
-        const Definition definition = readDefinition(child);
-        defineProperty(definition.name, definition.value);
+        take(child);
     }
+}
+
+void kelProperty::loadProperties(const kelXMLElement* element, NameFilter takes)
+{
+    forEachDefinition(element, [takes](kelXMLElement* child) {
+        const Definition definition = readDefinition(child);
+        if (!takes || takes(definition.name))
+            defineProperty(definition.name, definition.value);
+    });
+}
+
+void kelProperty::loadModuleProperties(const kelXMLElement* element, const kelString& where)
+{
+    // The module's text from the start: what it defines is marked so, and
+    // what is expanded while it is read expands as outside text.
+    const DerivationScope derivation(true);
+    const OutsideTextScope outside;
+    forEachDefinition(element, [&where](kelXMLElement* child) {
+        const Definition definition = readDefinition(child);
+        if (!definition.name.isEmpty() && !kelSettingGrants::refusesModuleInterface(definition.name, where))
+            defineProperty(definition.name, definition.value);
+    });
 }
 
 void kelProperty::setUserDataFolder(const kelString& folder) { userDataFolder() = folder; }

@@ -50,8 +50,17 @@ public:
     // overrides it (refused; with an alert in "dev.mode") or the write is
     // refused (refusesWrite). False when nothing was set.
     static bool setProperty(const kelString& name, const kelString& value, bool outsideText = false);
-    // A property for every child whose lower-cased tag contains "prop".
-    static void loadProperties(kelXMLElement* element);
+    // A property for every child whose lower-cased tag contains "prop",
+    // with the names `takes` answers true for (every name without it).
+    using NameFilter = bool (*)(const kelString& name);
+    static void loadProperties(const kelXMLElement* element, NameFilter takes = nullptr);
+    // The same for a downloaded module's properties (its interface's, its
+    // views'): only the names kelSettingGrants grants a module's interface,
+    // every other refused with one line naming it and `where` it stood ("the
+    // interface file <path>"). Their values are outside text: read back,
+    // they expand no secret, and one expanded as it is read (a slider style
+    // sheet) expands as outside text.
+    static void loadModuleProperties(const kelXMLElement* element, const kelString& where);
 
     // The folder of the settings file; the application sets it at start-up.
     static void setUserDataFolder(const kelString& folder);
@@ -89,6 +98,8 @@ private:
     };
     explicit kelProperty(const Definition& definition);
     static Definition readDefinition(kelXMLElement* element);
+    // Calls `take` with the definition of every property child.
+    template <typename Take> static void forEachDefinition(const kelXMLElement* element, Take take);
     // Replaces the value of an existing holder in place, or makes one.
     static void defineProperty(const kelString& name, const kelString& value);
     // The value takes the less trusted of origin and the reading origin.

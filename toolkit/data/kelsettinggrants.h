@@ -10,6 +10,14 @@
 // the same rule. The program's own content, the command line and the user
 // are not asked here (their limits are the security keys').
 //
+// A downloaded module's interface (its "kelProperties" and its views' own)
+// sets properties as its lab loads, through the same table: it may set what
+// outside content may set, and the rows granted to a module's interface
+// alone, the properties that say how that lab is built and shown. Every other
+// name is refused with one line naming the property and where it stood, so a
+// module cannot switch the program's storage, logs, window or time-outs off
+// by loading. Installed labs are not asked here.
+//
 // Some settings name a folder: "academic.year" is part of the user's folder
 // name, "startup.lab" a folder of the labs. Whoever sets them, they take only
 // a plain name (isPlainFolderName), checked where they are written and again
@@ -27,9 +35,16 @@
 
 namespace kelSettingGrants {
 
+// Who a row grants the name to. Outside: a page or a downloaded module, at
+// any time (the setting and property actions, the page bridge's settings
+// service, a module's interface). ModuleInterface: only a downloaded
+// module's interface, as its lab loads.
+enum class Setter { Outside, ModuleInterface };
+
 struct Grant
 {
     const char* name; // a prefix where it ends with "."
+    Setter setter;
     const char* reason;
 };
 
@@ -41,6 +56,12 @@ bool grantsOutside(const kelString& name);
 // True (after one logged line naming the setting) when outside content may
 // not set it.
 bool refusesOutside(const kelString& name);
+
+// Whether a downloaded module's interface may set the property of that name.
+bool grantsModuleInterface(const kelString& name);
+// True (after one logged line naming the property and `where`, e.g. "the
+// interface file <path>") when a downloaded module's interface may not set it.
+bool refusesModuleInterface(const kelString& name, const kelString& where);
 
 // Whether the setting's value names a folder.
 bool namesFolder(const kelString& name);

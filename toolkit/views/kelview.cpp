@@ -135,8 +135,13 @@ void kelView::configureWithXML(kelXMLElement* element)
     if (!element)
         return;
     background_->loadFromXML(element);
-    if (kelXMLElement* properties = element->getChild("kelProperties"))
-        kelProperty::loadProperties(properties);
+    // A downloaded module's view sets only what its interface may set.
+    if (kelXMLElement* properties = element->getChild("kelProperties")) {
+        if (nuvelo::isOutsideOrigin(getContentOrigin()))
+            kelProperty::loadModuleProperties(properties, "the view \"" + getViewId() + "\"");
+        else
+            kelProperty::loadProperties(properties);
+    }
     if (element->getChildBool("FloatingSlave", false) && getParentViewable() &&
         getParentViewable()->isType("kelView"))
         makeFloatingSlave();

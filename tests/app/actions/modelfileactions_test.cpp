@@ -7,7 +7,10 @@
 #include "engine/core/species.h"
 #include "engine/core/vantorexception.h"
 #include "engine/core/visiblesimulationdata.h"
+#include "app/core/contentfolders.h"
+#include "tests/support/file_dialog.h"
 #include "toolkit/base/guimode.h"
+#include "toolkit/data/keldataholder.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,6 +249,8 @@ TEST_F(ModelFileActions, AFailedLoadKeepsTheModelAndNamesTheFileAndWhy)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<FenwoldModel>\n <ModelName>B</ModelName>\n <Site></FenwoldModel>\n");
     broken.close();
+    ASSERT_TRUE(QFile::copy(modelFixturePath("not_a_model.xml").toQString(),
+                            kelString(module + "/models/not_a_model.xml").toQString()));
     struct Case
     {
         kelString path;    // as the action gives it
@@ -258,8 +263,7 @@ TEST_F(ModelFileActions, AFailedLoadKeepsTheModelAndNamesTheFileAndWhy)
         {"models/broken.xml", module + "/models/broken.xml",
          "Model xml file is malformed: Mismatched XML tags 'Site' and 'FenwoldModel' at line 3, "
          "column 8"},
-        {modelFixturePath("not_a_model.xml"), modelFixturePath("not_a_model.xml"),
-         "The file holds no FenwoldModel element"},
+        {"models/not_a_model.xml", module + "/models/not_a_model.xml", "The file holds no FenwoldModel element"},
     };
     Vantor::Model* old = lab();
     for (const Case& c : cases) {
@@ -312,6 +316,102 @@ TEST_F(ModelFileActions, WithoutAWindowNoFileIsAskedForAndNothingIsDone)
     }
     kelTools::setGuiMode(wasGui);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Where a model or run file is read from, by who named it: the lab's own
+// content reads its lab, the labs, the download folder and the user's own
+// folder there, and nothing else; a path the command line or the user gave
+// (typed, or chosen in the file dialog) is read wherever it is; a page or a
+// downloaded module reads neither an installed lab nor elsewhere. A refused
+// file is named with the folders the action may read, and the model stays.
+TEST_F(ModelFileActions, AFileIsReadWhereItsNamerMayRead)
+{
+    QTemporaryDir baseRoot, downloadRoot, elsewhere;
+    ASSERT_TRUE(baseRoot.isValid() && downloadRoot.isValid() && elsewhere.isValid());
+    const kelString base = kelString::fromQString(baseRoot.path());
+    const kelString download = kelString::fromQString(downloadRoot.path());
+    const kelString outside = kelString::fromQString(elsewhere.path());
+    kelDataHolder::setProgramValue("BaseDir", base);
+    kelDataHolder::setProgramValue("DownloadDir", download);
+    nuvelo::ContentFolders::setUserSource([]() -> kelString { return "u1"; });
+    const kelString otherLab = base + "/labs/other";
+    const kelString userFiles = download + "/u1/files";
+    for (const kelString& folder : kelStringVector{module + "/models", otherLab, userFiles, outside})
+        ASSERT_TRUE(QDir().mkpath(folder.toQString()));
+    for (const kelString& folder : kelStringVector{module + "/models", otherLab, userFiles, download, outside})
+        ASSERT_TRUE(QFile::copy(modelFixturePath("lab_model.xml").toQString(), kelString(folder + "/lab.xml").toQString()));
+    ASSERT_EQ(perform("action=savesimfile*model=Lab*savepath=state.sim"), 0);
+    ASSERT_TRUE(QFile::copy(kelString(module + "/state.sim").toQString(), kelString(outside + "/state.sim").toQString()));
+
+    using O = nuvelo::Action::Origin;
+    struct Case
+    {
+        O origin;
+        kelString action;
+        kelString file; // as a refusal names it; "" where the file is read
+    };
+    const kelString installedRoots = module + ", " + base + "/labs, " + download;
+    const Case cases[] = {
+        {O::InstalledContent, "loadmodelxml*path=" + outside + "/lab.xml", outside + "/lab.xml"},
+        {O::InstalledContent, "loadmodelxml*path=" + modelFixturePath("lab_model.xml"), modelFixturePath("lab_model.xml")},
+        {O::InstalledContent, "loadsimfile*simfile=" + outside + "/state.sim", outside + "/state.sim"},
+        {O::InstalledContent, "loadmodelxml*path=models/lab.xml", ""},
+        {O::InstalledContent, "loadmodelxml*path=" + otherLab + "/lab.xml", ""},
+        {O::InstalledContent, "loadmodelxml*path=" + download + "/lab.xml", ""},
+        {O::InstalledContent, "loadmodelxml*path=" + userFiles + "/lab.xml", ""},
+        {O::InstalledContent, "loadsimfile*simfile=state.sim", ""},
+        {O::CommandLine, "loadmodelxml*path=" + outside + "/lab.xml", ""},
+        {O::CommandLine, "loadsimfile*simfile=" + outside + "/state.sim", ""},
+        {O::UserInput, "loadmodelxml*path=" + outside + "/lab.xml", ""},
+        {O::Page, "loadmodelxml*path=" + outside + "/lab.xml", outside + "/lab.xml"},
+        {O::Page, "loadmodelxml*path=" + otherLab + "/lab.xml", otherLab + "/lab.xml"},
+        {O::DownloadedModule, "loadmodelxml*path=" + download + "/lab.xml", download + "/lab.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.constData());
+        std::unique_ptr<nuvelo::Action> action(nuvelo::Action::fromText("action=" + c.action + "*model=Lab", c.origin));
+        ASSERT_TRUE(action);
+        Vantor::Model* old = lab();
+        EventLog loaded({"SimulationLoaded"});
+        AlertCapture alerts;
+        const int result = performer.perform(*action);
+        const bool model = c.action.startsWith("loadmodelxml");
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(alerts.alerts.empty()) << alerts.alerts.front().second.constData();
+            if (model) {
+                EXPECT_NE(lab(), old);
+            } else {
+                EXPECT_EQ(loaded.ids().size(), 1u);
+            }
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(lab(), old);
+        EXPECT_TRUE(loaded.ids().empty());
+        ASSERT_EQ(alerts.alerts.size(), 1u);
+        const kelString line = kelString(model ? "Model file" : "Simulation data") + " could not be read: " + c.file +
+                               " (it lies outside the folders this action may read: ";
+        EXPECT_TRUE(alerts.alerts[0].second.startsWith(line)) << alerts.alerts[0].second.constData();
+        if (c.origin == O::InstalledContent) {
+            EXPECT_EQ(alerts.alerts[0].second, line + installedRoots + ")");
+        }
+    }
+
+    // The user's own choice in the file dialog, when the lab's action names no file.
+    const bool wasGui = kelTools::isGuiMode();
+    kelTools::setGuiMode(true);
+    QString shown;
+    kelTest::answerFileDialog(kelString(outside + "/lab.xml").toQString(), &shown);
+    Vantor::Model* old = lab();
+    EXPECT_EQ(perform("action=loadmodelxml*model=Lab"), 0);
+    EXPECT_NE(lab(), old);
+    EXPECT_FALSE(shown.isEmpty());
+    kelTools::setGuiMode(wasGui);
+
+    nuvelo::ContentFolders::setUserSource(nullptr);
+    kelDataHolder::setProgramValue("DownloadDir", kelString());
+    kelDataHolder::setProgramValue("BaseDir", kelString());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -169,8 +170,8 @@ TEST_F(ScriptReasons, TheConsoleLineIsTheGraphicalApplicationsOnly)
 TEST_F(ScriptReasons, AFileThatCannotBeUsedIsTheActionsFailure)
 {
     kelTools::setGuiMode(false);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
+    // The lab's own files.
+    const QDir folder(module.toQString());
     const QString broken = folder.filePath("broken.xml");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

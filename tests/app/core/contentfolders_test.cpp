@@ -152,7 +152,10 @@ TEST_F(ContentFolderRules, RootsFollowTheExplicitFoldersAndTheOrigin)
         {Origin::DownloadedModule, Use::Write, {roots.user}},
         {Origin::DownloadedModule, Use::Read, outsideReads},
         // A lab's own files, what it saves and what is saved for the user.
-        {Origin::InstalledContent, Use::LabRead, {roots.module, roots.base + "/labs"}},
+        {Origin::InstalledContent, Use::LabRead, {roots.module, roots.base + "/labs", roots.download}},
+        // A lab file the command line or the user named is theirs to read.
+        {Origin::CommandLine, Use::LabRead, {"/"}},
+        {Origin::UserInput, Use::LabRead, {"/"}},
         {Origin::InstalledContent, Use::LabWrite, {roots.module, roots.download}},
         {Origin::InstalledContent, Use::Export, {roots.download}},
         {Origin::DownloadedModule, Use::LabRead, outsideReads},

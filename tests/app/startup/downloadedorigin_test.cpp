@@ -13,6 +13,7 @@
 #include "app/web/modulearchive.h"
 #include "tests/support/alert_capture.h"
 #include "toolkit/data/keldataholder.h"
+#include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
 
 #include <JlCompress.h>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iterator>
+#include <map>
 #include <vector>
 
 using nuvelo::ActionManager;
@@ -184,6 +187,19 @@ kelString installSampleModule(const NuveloApp& app, const QString& name,
                                                                          : kelString();
 }
 
+// Loads the lab as the program does, with the log lines of the load in
+// loggedLines; whether it loaded.
+bool loadLoggingLines(const kelString& path)
+{
+    loggedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { loggedLines() << text; });
+    nuvelo::ExperimentLoader loader;
+    const bool loaded = loader.load(path, kelString(), false);
+    qInstallMessageHandler(previous);
+    return loaded;
+}
+
 void writeFile(const QString& path, const QByteArray& text)
 {
     QFile file(path);
@@ -252,14 +268,7 @@ TEST(DownloadedModuleOrigin, ADownloadedModulesTableReadsNoInstalledLab)
     });
     ASSERT_FALSE(reader.isEmpty());
 
-    loggedLines().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { loggedLines() << text; });
-    {
-        nuvelo::ExperimentLoader loader;
-        ASSERT_TRUE(loader.load(reader, kelString(), false));
-    }
-    qInstallMessageHandler(previous);
+    ASSERT_TRUE(loadLoggingLines(reader));
     ASSERT_EQ(app->getCurrentModule(), kelString("reader"));
     const auto data = [](const char* id) {
         auto* found = kelViewable::findViewableAs<nuvelo::Table>(id, "TableType");
@@ -269,6 +278,75 @@ TEST(DownloadedModuleOrigin, ADownloadedModulesTableReadsNoInstalledLab)
     EXPECT_EQ(data("relative"), "");
     EXPECT_EQ(data("own"), "(label=own) 1");
     EXPECT_EQ(loggedLines().filter("Table setting 'filedata' ignored").size(), 2) << loggedLines().join("\n").toStdString();
+}
+
+// A downloaded module's interface sets the properties that say how its lab
+// is built and shown, and none that steers the program: each refused one is
+// named once with its file (or its view) and keeps the value it had. What
+// it sets is its own text: a secret it names expands to nothing. The
+// installed lab, loaded again, still sets what it sets.
+TEST(DownloadedModuleOrigin, ADownloadedModulesInterfaceSetsOnlyItsLabsOwnProperties)
+{
+    ModuleBase base;
+    StartedApp app(base);
+    ASSERT_TRUE(NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    ASSERT_TRUE(kelProperty::setApplicationSetting("proxy.password", "s3cret-p"));
+
+    auto property = [](const char* name, const char* value) {
+        return QString("<Property><Name>%1</Name><Value>%2</Value></Property>").arg(name, value).toUtf8();
+    };
+    const QByteArray steering = property("disable.webstorage", "true") + property("app.name", "Hijacked") +
+                                property("timeout.minutes", "1") + property("restservice.log.events", "none");
+    const QByteArray own = property("scene.based", "true") + property("lab.note", "$$_proxy.password_$$") +
+                           property("SliderCss", "QSlider { color: red; } $$_proxy.password_$$");
+    const kelString steerer = installSampleModule(*app, "steerer", [&](const QString& module) {
+        QFile file(module + "/Section_0/interface.xml");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace("<kelProperties>", "<kelProperties>" + steering + own);
+        text.replace("<MainPanel>", "<MainPanel><kelProperties>" +
+                                        property("mainframe.statusbar", "true") + "</kelProperties>");
+        writeFile(module + "/Section_0/interface.xml", text);
+    });
+    ASSERT_FALSE(steerer.isEmpty());
+    const char* const refused[] = {"disable.webstorage", "app.name", "timeout.minutes", "restservice.log.events",
+                                   "dev.mode", "demo.loaded", "mainframe.statusbar"};
+    std::map<QString, kelString> before;
+    for (const char* name : refused)
+        before[name] = kelProperty::getProperty(name);
+
+    ASSERT_TRUE(loadLoggingLines(steerer));
+    ASSERT_EQ(app->getCurrentModule(), kelString("steerer"));
+
+    const kelString interface = steerer + "/Section_0/interface.xml";
+    const QString line = "Refused the property \"%1\" in %2: it is not one of the properties a downloaded "
+                         "module's interface may set.";
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(kelProperty::getProperty(name), before[name]);
+        const QString where = kelString(name) == "mainframe.statusbar" ? QString("the view \"MainPanel\"")
+                                                                       : "the interface file " + interface.toQString();
+        EXPECT_EQ(loggedLines().count(line.arg(name, where)), 1) << loggedLines().join("\n").toStdString();
+    }
+    EXPECT_EQ(loggedLines().filter("Refused the property").size(), int(std::size(refused)))
+        << loggedLines().join("\n").toStdString();
+    // The lab's own.
+    EXPECT_TRUE(kelProperty::getBoolProperty("scene.based"));
+    EXPECT_EQ(kelProperty::getProperty("lab.note"), "");
+    EXPECT_EQ(kelDataHolder::getDataHolderValue("SliderCss"), "QSlider { color: red; } ");
+
+    // The installed lab again: its own properties, still without the
+    // security keys (developer mode) no lab sets.
+    {
+        nuvelo::ExperimentLoader loader;
+        ASSERT_TRUE(loader.load(kelString::fromQString(base.root() + "/labs/demo_lab"), kelString(), false));
+    }
+    ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_EQ(kelProperty::getProperty("demo.loaded"), "true");
+    EXPECT_FALSE(kelProperty::getBoolProperty("dev.mode"));
 }
 
 } // namespace

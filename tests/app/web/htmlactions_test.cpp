@@ -134,6 +134,8 @@ TEST_F(HtmlActionsTest, PrintHtmlWritesAPdfInsideTheDownloadFolder)
     QFile::remove(outside);
     EXPECT_EQ(run("action=printhtml*view=main*pdfpath=" + kelString::fromQString(outside)), 1);
     EXPECT_EQ(run("action=printhtmlfile*htmlfilepath=/x.html*outputfile=" + kelString::fromQString(outside)), 1);
+    // Nor a page from outside the folders the lab's own content may read.
+    EXPECT_EQ(run("action=printhtmlfile*htmlfilepath=/etc/hostname*outputfile=" + downloads() + "/r.pdf"), 1);
     // A view that is not an HTML view prints nothing.
     kelView plain(nullptr, nullptr, false);
     kelViewable::addToViewMap("plainview", &plain, false);
@@ -142,6 +144,7 @@ TEST_F(HtmlActionsTest, PrintHtmlWritesAPdfInsideTheDownloadFolder)
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(downloads().toQString() + "/q.pdf"));
+    EXPECT_FALSE(QFile::exists(downloads().toQString() + "/r.pdf"));
 }
 
 TEST_F(HtmlActionsTest, ScaleHtmlZoomsEveryView)

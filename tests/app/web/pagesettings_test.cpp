@@ -82,6 +82,8 @@ protected:
 TEST_F(PageSettingsTest, APageSetsTheSettingsGrantedToPagesAndNoOther)
 {
     for (const kelSettingGrants::Grant& grant : kelSettingGrants::grants()) {
+        if (grant.setter != kelSettingGrants::Setter::Outside)
+            continue;
         const QString name = QString(grant.name).endsWith('.') ? QString(grant.name) + "note" : QString(grant.name);
         SCOPED_TRACE(name.toStdString() + ": " + grant.reason);
         EXPECT_EQ(ask("POST", "/applicationsettings", {{"keys", name}, {"values", "yes"}}).value("state"), "resolved");

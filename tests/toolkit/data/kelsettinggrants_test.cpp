@@ -11,6 +11,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <iterator>
+#include <memory>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -58,6 +61,8 @@ TEST_F(SettingGrantsTest, EveryGrantedSettingHasItsReasonAndOutsideTextSetsIt)
 {
     ASSERT_FALSE(kelSettingGrants::grants().empty());
     for (const kelSettingGrants::Grant& grant : kelSettingGrants::grants()) {
+        if (grant.setter != kelSettingGrants::Setter::Outside)
+            continue;
         const kelString name = kelString(grant.name).endsWith(".") ? kelString(grant.name) + "colour"
                                                                    : kelString(grant.name);
         SCOPED_TRACE(name.constData());
@@ -160,6 +165,56 @@ TEST_F(SettingGrantsTest, AStoredFolderNameThatIsNoPlainNameGivesWayToTheInstall
     // Without an installation's value, no year at all.
     kelDataHolder::deleteGroup(kelDataHolder::kPropertiesGroup);
     EXPECT_EQ(kelSettingGrants::folderName("academic.year"), "");
+}
+
+// The properties of a downloaded module's interface: every row of the
+// table with its reason (the ones for a module's interface alone refused to
+// outside text at any other time), each other name refused in one line that
+// names where it stood; what is taken is outside text.
+TEST_F(SettingGrantsTest, AModulesInterfaceSetsTheGrantedRowsAndNamesEachOtherOnce)
+{
+    kelString properties;
+    auto add = [&properties](const kelString& name, const kelString& value) {
+        properties += "<Property><Name>" + name + "</Name><Value>" + value + "</Value></Property>";
+    };
+    kelStringVector granted;
+    for (const kelSettingGrants::Grant& grant : kelSettingGrants::grants()) {
+        const kelString name = kelString(grant.name).endsWith(".") ? kelString(grant.name) + "colour"
+                                                                   : kelString(grant.name);
+        SCOPED_TRACE(name.constData());
+        EXPECT_GE(kelString(grant.reason).size(), 20) << "a reason beside the row";
+        EXPECT_TRUE(kelSettingGrants::grantsModuleInterface(name));
+        if (grant.setter == kelSettingGrants::Setter::ModuleInterface) {
+            LogLines log;
+            EXPECT_TRUE(kelProperty::refusesWrite(name, "v", true));
+        }
+        add(name, "on");
+        granted.push_back(name);
+    }
+    const char* const refused[] = {"disable.webstorage", "app.name", "academic.year", "proxy.password",
+                                   "dev.mode", "Disable.WebStorage", "labx"};
+    for (const char* name : refused)
+        add(name, "on");
+    ASSERT_TRUE(kelProperty::setApplicationSetting("proxy.password", "s3cret"));
+    add("lab.leak", "[$$_proxy.password_$$]");
+    std::unique_ptr<kelXMLElement> element(kelXMLElement::fromText("<kelProperties>" + properties + "</kelProperties>", false, false));
+    ASSERT_TRUE(element);
+
+    LogLines log;
+    kelProperty::loadModuleProperties(element.get(), "the interface file /m/interface.xml");
+    for (const kelString& name : granted)
+        EXPECT_EQ(kelProperty::getProperty(name), "on") << name.constData();
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(kelProperty::getProperty(name), "on");
+        EXPECT_EQ(LogLines::lines().count(QString("Refused the property \"%1\" in the interface file "
+                                                  "/m/interface.xml: it is not one of the properties a "
+                                                  "downloaded module's interface may set.")
+                                              .arg(name)),
+                  1);
+    }
+    EXPECT_EQ(LogLines::lines().size(), int(std::size(refused))) << LogLines::lines().join("\n").toStdString();
+    EXPECT_EQ(kelProperty::getProperty("lab.leak"), "[]");
 }
 
 } // namespace

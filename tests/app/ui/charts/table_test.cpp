@@ -313,27 +313,6 @@ TEST_F(TableTest, ExportDataGoesToTheClipboardOrTheDownloadFolder)
     kelDataHolder::setProgramValue("DownloadDir", "");
 }
 
-// Answers the next modal file dialog with the path (cancels it for "").
-void answerFileDialog(const QString& path, QString* shownFolder)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, path, shownFolder] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        *shownFolder = dialog->directory().absolutePath();
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        kelTest::chooseInFileDialog(dialog, path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    timer->start(20);
-}
-
 TEST_F(TableTest, ExportToAChosenFileFollowsTheUsersPick)
 {
     // A user in the lab window, where a file can be asked for.
@@ -346,7 +325,7 @@ TEST_F(TableTest, ExportToAChosenFileFollowsTheUsersPick)
     const QString target = chosen.path() + "/picked/table.txt";
     QDir().mkpath(chosen.path() + "/picked");
     QString shown;
-    answerFileDialog(target, &shown);
+    kelTest::answerFileDialog(target, &shown);
     EXPECT_EQ(nuvelo::ChartDataExport::exportData("sheet", "", "txt", "CHOOSE_FILE", ""), 0);
     EXPECT_EQ(shown, chosen.path());
     EXPECT_EQ(nuvelo::ChartDataExport::exportFolder(), kelString::fromQString(chosen.path() + "/picked"));
@@ -354,7 +333,7 @@ TEST_F(TableTest, ExportToAChosenFileFollowsTheUsersPick)
     ASSERT_TRUE(kelTextFile::readTextFile(kelString::fromQString(target), written));
     EXPECT_EQ(written, "(label=v) 5");
 
-    answerFileDialog(QString(), &shown);
+    kelTest::answerFileDialog(QString(), &shown);
     EXPECT_EQ(nuvelo::ChartDataExport::exportData("sheet", "", "txt", "CHOOSE_FILE", ""), 1);
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].second, "Unable to save file: ");
