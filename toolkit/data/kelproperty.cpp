@@ -204,8 +204,8 @@ void kelProperty::loadModuleProperties(const kelXMLElement* element, const kelSt
 {
     // The module's text from the start: what it defines is marked so, and
     // what is expanded while it is read expands as outside text.
-    const DerivationScope derivation(true);
-    const OutsideTextScope outside;
+    const DerivationScope derivation(nuvelo::ActionOrigin::DownloadedModule);
+    const OutsideTextScope outside(nuvelo::ActionOrigin::DownloadedModule);
     forEachDefinition(element, [&where](kelXMLElement* child) {
         const Definition definition = readDefinition(child);
         if (!definition.name.isEmpty() && !kelSettingGrants::refusesModuleInterface(definition.name, where))
