@@ -162,6 +162,11 @@ ActionManager::ActionManager()
     // later lab change would find them still there.
     LabSession::instance().add(this, [this] {
         removeTimestepActions();
+        // What the lab held and never saw run does not run in the next one; a
+        // queue being worked off (the lab change is one of its actions)
+        // finishes its pass.
+        if (ActionQueue* own = ownQueue(); own && !own->running)
+            own->clear();
         removeDeadQueues();
         deleteDeadQueues();
     }, LabSession::Stage::Actions);

@@ -7,6 +7,7 @@
 #include "startup_fixture.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/actions/actionqueue.h"
 #include "app/core/labsession.h"
 #include "app/core/tabledataformatter.h"
 #include "app/top/experimentloader.h"
@@ -139,11 +140,13 @@ TEST(LabChange, ManyLoadsLeaveTheQueuesAndListenersOfOne)
     };
     load();
     const size_t queues = ActionManager::existing()->queueCount();
+    const size_t actions = ActionManager::existing()->ownQueue()->size();
     const size_t listeners = registeredListeners();
     for (int again = 0; again < 20; ++again)
         load();
     EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
     EXPECT_EQ(ActionManager::existing()->queueCount(), queues);
+    EXPECT_EQ(ActionManager::existing()->ownQueue()->size(), actions);
     EXPECT_EQ(registeredListeners(), listeners);
 }
 
