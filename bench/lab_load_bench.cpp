@@ -52,6 +52,10 @@ void BM_LoadSampleLab(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// The process keeps one application, so each run follows all earlier loads:
+// what a lab leaves behind shows as a later run's slower loads.
+BENCHMARK(BM_LoadSampleLab)->Name("BM_LoadSampleLab/first100")->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSampleLab)->Name("BM_LoadSampleLab/next1000")->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSampleLab)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -161,10 +161,18 @@ ActionManager::ActionManager()
     deleteDeadQueues_ = !kelProperty::getBoolProperty("disable.queue.deletion");
     fileQueue(new ActionQueue(nullptr, this));
     openActionLog();
-    // What the lab queued for its time steps and its models goes with it.
+    // What the lab queued for its time steps and its models goes with it, and
+    // so do the queues of its retired models: left for an idle pass, every
+    // later lab change would find them still there.
     LabSession::instance().add(this, [this] {
         removeTimestepActions();
+        // What the lab held and never saw run does not run in the next one; a
+        // queue being worked off (the lab change is one of its actions)
+        // finishes its pass.
+        if (ActionQueue* own = ownQueue(); own && !own->running)
+            own->clear();
         removeDeadQueues();
+        deleteDeadQueues();
     }, LabSession::Stage::Actions);
     listenTo("comboactionstarted", "ALL_MODELS");
     listenTo("comboactionfinished", "ALL_MODELS");
@@ -769,6 +777,8 @@ void ActionManager::removeDeadQueues()
         }
         if (activeScriptQueue == at->second)
             activeScriptQueue = nullptr;
+        // A dead queue hears no more broadcasts while it waits to be deleted.
+        at->second->stopListening(kelString());
         deadQueues_.push_back(at->second);
         at = queues_.erase(at);
     }
@@ -778,9 +788,13 @@ void ActionManager::deleteDeadQueues()
 {
     if (!deleteDeadQueues_ || passDepth_ > 0)
         return;
-    for (ActionQueue* queue : deadQueues_)
-        delete queue;
-    deadQueues_.clear();
+    // A queue still being worked off (a combo one of whose actions changed
+    // the lab) is deleted once its run is over.
+    const auto kept = std::stable_partition(deadQueues_.begin(), deadQueues_.end(),
+                                            [](const ActionQueue* queue) { return queue->running; });
+    for (auto at = kept; at != deadQueues_.end(); ++at)
+        delete *at;
+    deadQueues_.erase(kept, deadQueues_.end());
 }
 
 void ActionManager::setActionLogFolders(const kelStringVector& folders)

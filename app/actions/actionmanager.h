@@ -13,8 +13,9 @@
 // Ownership: the manager owns its performers and every queue filed in its
 // map; a queue owns its actions, and an action leaves its queue when it is
 // performed and is then deleted here. Dead queues leave the map at once and
-// are deleted at the next idle pass, never during one, unless the setting
-// "disable.queue.deletion" is true.
+// are deleted at the next idle pass or lab change, never during a pass nor
+// while one is worked off, unless the setting "disable.queue.deletion" is
+// true.
 //
 // Lifetime: one process-wide manager, made by instance() and deleted by
 // release(). While it lives it is the toolkit's action sink and performs the
@@ -174,6 +175,8 @@ public:
     void releaseQueue(ActionQueue* queue);
     void removeDeadQueues();
     void deleteDeadQueues();
+    // The queues the manager holds, filed or dead and not yet deleted.
+    size_t queueCount() const { return queues_.size() + deadQueues_.size(); }
 
     // The folders the action log may go in, first existing one wins; the
     // temporary folder comes last. Set by the application at start-up; a

@@ -70,12 +70,25 @@ kelStringVector& pathList()
     return *paths;
 }
 
-// The origin of the i-th interface file's content: a file under the
-// download folder's labs is a downloaded module's.
+// The origin of each interface file's content, beside pathList(): a file
+// under the download folder's labs is a downloaded module's. Decided once
+// when the file is read, since deciding it resolves the file's whole path
+// and every start-up action, combo and script of the file asks.
+std::vector<Action::Origin>& originList()
+{
+    static auto* origins = new std::vector<Action::Origin>();
+    return *origins;
+}
+
+Action::Origin fileOrigin(const kelString& file)
+{
+    return ContentFolders::isDownloadedContent(file) ? Action::Origin::DownloadedModule
+                                                     : Action::Origin::InstalledContent;
+}
+
 Action::Origin interfaceOrigin(size_t i)
 {
-    const bool downloaded = i < pathList().size() && ContentFolders::isDownloadedContent(pathList()[i]);
-    return downloaded ? Action::Origin::DownloadedModule : Action::Origin::InstalledContent;
+    return i < originList().size() ? originList()[i] : Action::Origin::InstalledContent;
 }
 
 bool sStartupModuleLoaded = false;
@@ -562,6 +575,7 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
                                                                 const kelString& experiment)
 {
     pathList().clear();
+    originList().clear();
     std::vector<kelXMLElement*> result;
     interfaceErrors_.clear();
     kelStringVector tried;
@@ -578,6 +592,7 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
         }
         result.push_back(root->clone());
         pathList().push_back(file);
+        originList().push_back(fileOrigin(file));
     };
 
     kelString listPath;

@@ -7,8 +7,10 @@
 #include "startup_fixture.h"
 
 #include "app/actions/actionmanager.h"
+#include "app/actions/actionqueue.h"
 #include "app/core/labsession.h"
 #include "app/core/tabledataformatter.h"
+#include "app/top/experimentloader.h"
 #include "app/ui/population/zuveerorotemplates.h"
 #include "tests/support/alert_capture.h"
 #include "toolkit/data/keldataholder.h"
@@ -104,6 +106,46 @@ TEST(LabChange, ANewKindOfLabStateRegistersInItsOwnFile)
     labNumbers().push_back(4);
     LabSession::instance().forget();
     EXPECT_TRUE(labNumbers().empty()) << "a registration stays for every later lab";
+}
+
+// Loaded again and again in one process with no idle pass between (as a lab
+// that changes lab from its own start-up does, and as the load benchmark
+// does): each change forgets what the lab before left, so after many loads
+// the manager holds the queues, and the broadcasters' registry the
+// listeners, of one.
+size_t registeredListeners()
+{
+    size_t count = 0;
+    for (const auto& event : Listener::sListenerMap)
+        count += event.second.size();
+    return count;
+}
+
+TEST(LabChange, ManyLoadsLeaveTheQueuesAndListenersOfOne)
+{
+    BaseFolder base;
+    ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
+                                         kelString::fromQString(base.root() + "/labs"), true));
+    StartedApp app(base);
+    ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
+    app->updateStartupModules(true);
+    settle();
+    const kelString lab = app->getBaseDir() + "/labs/demo_lab";
+    auto load = [&] {
+        nuvelo::ExperimentLoader loader;
+        EXPECT_TRUE(loader.load(lab, "Section_0", false));
+        app->deleteRetiredModels();
+    };
+    load();
+    const size_t queues = ActionManager::existing()->queueCount();
+    const size_t actions = ActionManager::existing()->ownQueue()->size();
+    const size_t listeners = registeredListeners();
+    for (int again = 0; again < 20; ++again)
+        load();
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_EQ(ActionManager::existing()->queueCount(), queues);
+    EXPECT_EQ(ActionManager::existing()->ownQueue()->size(), actions);
+    EXPECT_EQ(registeredListeners(), listeners);
 }
 
 } // namespace
