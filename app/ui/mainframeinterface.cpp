@@ -15,7 +15,9 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -106,12 +108,14 @@ MainInterfacePanel* MainFrame::createMainPanel(kelXMLElement* element)
     const bool hadPanel = !centralPanel_.isNull();
     if (hadPanel) {
         MainInterfacePanel* old = centralPanel_;
-        takeCentralWidget();
+        // The old panel may sit in a scroll area of its own, which goes with it.
+        QWidget* oldCentral = takeCentralWidget();
         old->setParent(nullptr);
         old->deleteLater();
+        if (oldCentral && oldCentral != old)
+            oldCentral->deleteLater();
     }
     auto* panel = new MainInterfacePanel(this, DrawTool::instance(), element);
-    setCentralWidget(panel);
     connect(panel, &QObject::destroyed, this, &MainFrame::onCentralWidgetDestroyed);
     centralPanel_ = panel;
 
@@ -130,17 +134,40 @@ MainInterfacePanel* MainFrame::createMainPanel(kelXMLElement* element)
     const QSize least = panel->minimumSizeHint();
     const int w = std::max(panel->width(), least.width());
     const int h = std::max(panel->height(), least.height());
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, w, h + m);
+    // A panel larger than the screen's free area is shown in a scroll area
+    // that fits it, so every control is on screen or reached by scrolling; a
+    // panel that fits is the window's centre itself, as it always was.
+    QSize whole(w, h + m);
+    QSize window = whole;
+    if (w > room.width() || h + m > room.height()) {
+        auto* scroller = new QScrollArea();
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(panel);
+        setCentralWidget(scroller);
+        // A scroll bar in one direction takes its room beside the panel in
+        // the other, where the screen has it.
+        const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+        if (h + m > room.height())
+            whole.rwidth() += bar;
+        if (w > room.width())
+            whole.rheight() += bar;
+        window = whole.boundedTo(room.size());
+    } else {
+        setCentralWidget(panel);
+    }
     const kelPosition centre = kelTools::getScreenCenter();
-    int x = hadPanel ? geometry().left() : int(centre.x) - w / 2;
-    int y = hadPanel ? geometry().top() : int(centre.y) - (h + m) / 2;
+    int x = hadPanel ? geometry().left() : int(centre.x) - window.width() / 2;
+    int y = hadPanel ? geometry().top() : int(centre.y) - window.height() / 2;
     // The window stays on the screen: a panel as large as the screen starts
     // at its top left, with the menu bar in view.
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        x = std::max(area.left(), std::min(x, area.right() + 1 - w));
-        y = std::max(area.top(), std::min(y, area.bottom() + 1 - (h + m)));
+    if (screen) {
+        x = std::max(room.left(), std::min(x, room.right() + 1 - window.width()));
+        y = std::max(room.top(), std::min(y, room.bottom() + 1 - window.height()));
     }
-    setMinimumSize(w, h + m);
+    setMinimumSize(window);
     if (hadPanel && hasChildLayout) {
         setMaximumSize(9999, 9999);
         static_cast<kelViewable*>(panel)->setScreenRect(
@@ -149,8 +176,8 @@ MainInterfacePanel* MainFrame::createMainPanel(kelXMLElement* element)
         if (hasChildLayout)
             setMaximumSize(9999, 9999);
         else
-            setMaximumSize(w, h + m);
-        setGeometry(x, y, w, h + m);
+            setMaximumSize(whole);
+        setGeometry(x, y, window.width(), window.height());
     }
     return panel;
 }

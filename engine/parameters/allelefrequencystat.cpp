@@ -32,7 +32,7 @@ char AlleleFrequencyStat::getAlleleValue()
 void AlleleFrequencyStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors);
+    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, element, errors);
     if (!species)
         return;
     const kelString allele = element->getChildText("AlleleValue");

@@ -33,7 +33,7 @@ Sequence* BaseProportionsStat::getSequence()
 void BaseProportionsStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors);
+    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, element, errors);
     if (!species)
         return;
     GeneticStatParts::readSequenceName(species, element, mSequence);

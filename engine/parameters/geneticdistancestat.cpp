@@ -47,7 +47,7 @@ void GeneticDistanceStat::reset()
 void GeneticDistanceStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    if (SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors))
+    if (SpeciesImp* species = GeneticStatParts::legacySpecies(*this, element, errors))
         GeneticStatParts::readSequenceName(species, element, mSequence);
 }
 

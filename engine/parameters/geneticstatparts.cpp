@@ -44,10 +44,10 @@ bool genotypeMatches(const kelString& genotype, const kelString& wanted)
     return genotype == wanted || VantorGlobals::switchAlleles(genotype) == wanted;
 }
 
-SpeciesImp* legacySpecies(ModelStat& stat, kelStringVector& errors)
+SpeciesImp* legacySpecies(ModelStat& stat, kelXMLElement* element, kelStringVector& errors)
 {
     SpeciesImp* owner = species(stat);
-    if (!owner)
+    if (!owner && stat.missingSpeciesName(element).isEmpty())
         errors.push_back(stat.notFoundMessage("Species"));
     return owner;
 }

@@ -32,8 +32,9 @@ bool genotypeAt(Individual* individual, Locus* locus, kelString& out);
 // (case-sensitive): Aa and aA match each other, AA matches only AA.
 bool genotypeMatches(const kelString& genotype, const kelString& wanted);
 // The species for a legacy element; without one the statistic's not-found
-// message is appended and null returned.
-SpeciesImp* legacySpecies(ModelStat& stat, kelStringVector& errors);
+// message is appended (unless the element named a species the model lacks,
+// which the statistic's own reader has named) and null returned.
+SpeciesImp* legacySpecies(ModelStat& stat, kelXMLElement* element, kelStringVector& errors);
 // Sets the name of the species' sequence that the element's "SequenceName"
 // names (the empty text when it names none) into target.
 void readSequenceName(SpeciesImp* species, kelXMLElement* element, StringParameter* target);

@@ -21,7 +21,7 @@ Locus* GenotypeFrequenciesStat::getLocus()
 void GenotypeFrequenciesStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    if (SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors))
+    if (SpeciesImp* species = GeneticStatParts::legacySpecies(*this, element, errors))
         GeneticStatParts::readLocusName(species, element, mLocus);
 }
 

@@ -23,7 +23,7 @@ Locus* GenotypeFrequencyStat::getLocus()
 void GenotypeFrequencyStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     ModelStat::loadLegacyParameters(element, errors);
-    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, errors);
+    SpeciesImp* species = GeneticStatParts::legacySpecies(*this, element, errors);
     if (!species)
         return;
     const kelString genotype = element->getChildText("GenotypeValue");

@@ -321,13 +321,24 @@ void ModelStat::loadParameters(kelXMLElement* element, LoadContext& context)
         addTraitFilter(filter);
 }
 
-void ModelStat::loadLegacyParameters(kelXMLElement* element, kelStringVector&)
+void ModelStat::loadLegacyParameters(kelXMLElement* element, kelStringVector& errors)
 {
     VisibleModel* owner = model();
     kelXMLElement* siteName = element ? element->getChild("SiteName") : nullptr;
     setSite(siteName && owner ? owner->getModelSite(siteName->getText(false)) : nullptr);
     kelXMLElement* speciesName = element ? element->getChild("SpeciesName") : nullptr;
     setSpecies(speciesName && owner ? owner->getSpecies(speciesName->getText(false)) : nullptr);
+    const kelString missing = missingSpeciesName(element);
+    if (!missing.isEmpty())
+        errors.push_back(notFoundMessage("The species '" + missing + "'"));
+}
+
+kelString ModelStat::missingSpeciesName(kelXMLElement* element)
+{
+    VisibleModel* owner = model();
+    kelXMLElement* speciesName = element ? element->getChild("SpeciesName") : nullptr;
+    const kelString name = speciesName ? speciesName->getText(false) : kelString();
+    return !owner || name.isEmpty() || owner->getSpecies(name) ? kelString() : name;
 }
 
 kelString ModelStat::notFoundMessage(const kelString& what)

@@ -150,6 +150,10 @@ public:
     uint32_t getLastTimestep() const { return mLastTimestep; }
     // what + " was not found when trying to make the '" + id + "' statistic."
     kelString notFoundMessage(const kelString& what);
+    // The name the element's "SpeciesName" gives when the model has no such
+    // species (a misspelt name), empty otherwise. The base reader names it;
+    // a subclass then adds no word of its own for what that species lacks.
+    kelString missingSpeciesName(kelXMLElement* element);
     const std::vector<std::pair<uint32_t, float>>& getStoredData() const { return mStoredData; }
 
 protected:

@@ -72,7 +72,8 @@ void SpeciesTraitSummaryStat::loadLegacyParameters(kelXMLElement* element, kelSt
     Species* species = getSpecies();
     Trait* trait = species ? species->getTrait(element->getChildText("TraitName")) : nullptr;
     if (!trait) {
-        errors.push_back(notFoundMessage("Trait"));
+        if (missingSpeciesName(element).isEmpty())
+            errors.push_back(notFoundMessage("Trait"));
         return;
     }
     setTrait(trait);

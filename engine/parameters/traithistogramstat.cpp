@@ -62,7 +62,8 @@ void TraitHistogramStat::loadLegacyParameters(kelXMLElement* element, kelStringV
     setSpecies(species);
     Trait* trait = species ? species->getTrait(element->getChildText("TraitName")) : nullptr;
     if (!trait) {
-        errors.push_back(notFoundMessage("Trait"));
+        if (missingSpeciesName(element).isEmpty())
+            errors.push_back(notFoundMessage("Trait"));
         return;
     }
     setTrait(trait);

@@ -1,16 +1,22 @@
 #!/bin/bash
-# Runs a command on a virtual X display of its own (1280 x 1024, 24 bits),
-# open only to clients holding its cookie, and ends the display afterwards.
+# Runs a command on a virtual X display of its own (1280 x 1024, 24 bits,
+# unless KEL_SCREEN_SIZE gives another size as WIDTHxHEIGHT), open only to
+# clients holding its cookie, and ends the display afterwards.
 # Tests run in parallel, each on its own display. "xvfb-run -a" chooses the
 # number by looking for lock files before its server starts, so launches at
 # the same moment race for the same numbers; it tries again after a lost
 # race, but after ten it runs the command anyway, with no display of its own.
 # Here the server takes the first free number itself (-displayfd) and says
 # which.
-# Usage: with-display.sh COMMAND [ARGUMENTS...]
+# Usage: [KEL_SCREEN_SIZE=WIDTHxHEIGHT] with-display.sh COMMAND [ARGUMENTS...]
 set -u
 if [ $# -eq 0 ]; then
   echo "usage: $0 COMMAND [ARGUMENTS...]" >&2
+  exit 2
+fi
+size=${KEL_SCREEN_SIZE:-1280x1024}
+if ! [[ $size =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]]; then
+  echo "with-display: KEL_SCREEN_SIZE is \"$size\", not WIDTHxHEIGHT (such as 1024x600)" >&2
   exit 2
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/kel-display.XXXXXX") || exit 125
@@ -31,7 +37,7 @@ cookie=$(mcookie)
 # names; a client looks up the entry of its own display, added below once the
 # number is known.
 xauth -q -f "$work/auth" add :65535 MIT-MAGIC-COOKIE-1 "$cookie"
-Xvfb -displayfd 3 -auth "$work/auth" -nolisten tcp -screen 0 1280x1024x24 \
+Xvfb -displayfd 3 -auth "$work/auth" -nolisten tcp -screen 0 "${size}x24" \
   3>"$work/display" 2>"$work/server.log" &
 server=$!
 # The number is written once the server accepts connections.

@@ -104,6 +104,42 @@ TEST(GeneticStats, GeneticDistanceListsTheDifferingPositions)
     EXPECT_TRUE(valuesOf(*stat).getInts().empty());
 }
 
+// A species named that the model lacks (a misspelt "SpeciesName") is named
+// once, with the statistic, whatever the statistic reads of that species;
+// the species spelt right raises no word.
+TEST(GeneticStats, AMisspeltSpeciesIsNamedOnce)
+{
+    GeneWorld g;
+    const char* const stats[] = {
+        "<StatisticID>POP_SIZE</StatisticID>",
+        "<StatisticID>MEAN_TRAIT</StatisticID><TraitName>Size</TraitName>",
+        "<StatisticID>TRAIT_HISTOGRAM</StatisticID><TraitName>Size</TraitName>",
+        "<StatisticID>ALLELE_FREQUENCY</StatisticID><AlleleValue>b</AlleleValue><LocusName>Coat</LocusName>",
+        "<StatisticID>GENOTYPE_FREQUENCY</StatisticID><LocusName>Coat</LocusName>",
+        "<StatisticID>GENOTYPE_FREQUENCIES</StatisticID><LocusName>Coat</LocusName>",
+        "<StatisticID>BASE_PROPORTION</StatisticID><SequenceName>Gene</SequenceName>",
+        "<StatisticID>GENETIC_DISTANCE</StatisticID><SequenceName>Gene</SequenceName>",
+    };
+    for (const char* children : stats) {
+        kelStringVector errors;
+        auto right = loadStat(kelString("<Stat>") + children + "<SpeciesName>Vole</SpeciesName></Stat>",
+                              &g.world.model, errors);
+        ASSERT_TRUE(right) << children;
+        const bool readsTrait = kelString(children).indexOf("TraitName") >= 0;
+        // The vole has no trait "Size": a trait statistic says so, the others
+        // say nothing.
+        EXPECT_EQ(errors.size(), readsTrait ? 1u : 0u) << children;
+
+        errors.clear();
+        auto misspelt = loadStat(kelString("<Stat>") + children + "<SpeciesName>Volle</SpeciesName></Stat>",
+                                 &g.world.model, errors);
+        ASSERT_TRUE(misspelt) << children;
+        EXPECT_EQ(errors, kelStringVector{"The species 'Volle' was not found when trying to make the '" +
+                                          misspelt->getStatIDString() + "' statistic."})
+            << children;
+    }
+}
+
 TEST(GeneticStats, LegacyChildrenNeedTheSpecies)
 {
     GeneWorld g;
