@@ -172,10 +172,28 @@ setsid $PY "$here/identity_shim.py" --dir "$dir/shim" --port "$P_SHIM" --log-por
   --short-store "http://127.0.0.1:$P_SHORT" --short-user test:short --short-key shortlived </dev/null >"$dir/log/shim.log" 2>&1 &
 echo $! > "$dir/run/shim.pid"
 
-# Bounded wait (60 s) for a tempauth token and the shim's ready file.
+# A token alone does not say the account and container servers answer: the
+# first container a test makes would then fail. The store is ready when a
+# probe container can be made and removed again.
+takes_a_container() {
+  local token
+  token=$(curl -fsS -m 2 -D - -o /dev/null -H 'X-Auth-User: test:tester' -H 'X-Auth-Key: testing' \
+    "$url/auth/v1.0" 2>/dev/null | tr -d '\r' | sed -n 's/^[Xx]-[Aa]uth-[Tt]oken: //p')
+  [ -n "$token" ] || return 1
+  local made
+  made=$(curl -sS -m 5 -o /dev/null -w '%{http_code}' -X PUT -H "X-Auth-Token: $token" \
+    "$url/v1/AUTH_test/ready-probe" 2>/dev/null)
+  [ "$made" = 201 ] || [ "$made" = 202 ] || return 1
+  curl -sS -m 5 -o /dev/null -X DELETE -H "X-Auth-Token: $token" "$url/v1/AUTH_test/ready-probe" 2>/dev/null
+  return 0
+}
+
+# Bounded wait (60 s) for a tempauth token, a container the store takes and
+# the shim's ready file.
 for _ in $(seq 600); do
   if [ -e "$dir/shim/ready" ] && curl -fsS -m 2 -o /dev/null -H 'X-Auth-User: test:tester' -H 'X-Auth-Key: testing' "$url/auth/v1.0" 2>/dev/null \
-     && curl -fsS -m 2 -o /dev/null -H 'X-Auth-User: test:short' -H 'X-Auth-Key: shortlived' "http://127.0.0.1:$P_SHORT/auth/v1.0" 2>/dev/null; then
+     && curl -fsS -m 2 -o /dev/null -H 'X-Auth-User: test:short' -H 'X-Auth-Key: shortlived' "http://127.0.0.1:$P_SHORT/auth/v1.0" 2>/dev/null \
+     && takes_a_container; then
     cat > "$dir/env" <<ENVEOF
 SWIFT_URL=$url
 SWIFT_STORAGE_URL=$url/v1/AUTH_test
