@@ -16,11 +16,53 @@
 #include "toolkit/io/keltextfile.h"
 #include "toolkit/maths/random.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Vantor {
 
 namespace {
+
+// The reasons a run file is refused, in the words of the one who chose it.
+const char* const kCutShort = "The file is cut short: it ends before the run's data does.";
+
+// The names, sorted and joined, that the lab has where the file held another.
+template <typename Named>
+kelString namesOf(const std::vector<Named*>& items)
+{
+    kelStringVector names;
+    for (Named* item : items)
+        names.push_back(item->getName());
+    std::sort(names.begin(), names.end());
+    return kelString::joinWithCommaSpace(names);
+}
+
+kelString notOfThisLab(const kelString& holds, const kelString& kind, const kelString& labHas)
+{
+    return "It is not a run of this lab: " + holds + ", which this lab does not have (this lab's " + kind +
+           ": " + labHas + ").";
+}
+
+// Why the site's part of the file was refused.
+kelString siteFault(const kelString& site, const SimulationSiteImp::LoadFault& fault, VisibleModel* model,
+                    const kelStreamable& in, const kelString& part)
+{
+    if (in.ranOut())
+        return kCutShort;
+    const kelString holds = "its site \"" + site + "\" holds the ";
+    switch (fault.kind) {
+    case SimulationSiteImp::LoadFault::CutShort:
+        return kCutShort;
+    case SimulationSiteImp::LoadFault::UnknownSpecies:
+        return notOfThisLab(holds + "species \"" + fault.found + "\"", "species", namesOf(model->getAllSpecies()));
+    case SimulationSiteImp::LoadFault::UnknownEnvironment:
+        return notOfThisLab(holds + "environment \"" + fault.found + "\"", "environments",
+                            namesOf(model->getAllEnvironments()));
+    case SimulationSiteImp::LoadFault::Unreadable:
+        break;
+    }
+    return "Error loading simulation data " + part + site;
+}
 
 const char kTreeTag = 'r';
 const char kSiteTag = 's';
@@ -529,7 +571,7 @@ bool SimulationData::loadSimData(kelStreamable* in, VisibleModel* model, kelStri
             return true;
         return loadExtras(in, model, errors);
     } catch (const kelException&) {
-        errors->push_back("Error loading simulation data: the data end too early");
+        errors->push_back(kCutShort);
         return false;
     }
 }
@@ -562,7 +604,8 @@ bool SimulationData::loadMainBody(kelStreamable* in, VisibleModel* model, kelStr
         case kSiteTag: {
             const kelString name = in->readString();
             if (!model->getModelSite(name)) {
-                errors->push_back("Error reading simulation data model site " + name);
+                errors->push_back(notOfThisLab("it holds the site \"" + name + "\"", "sites",
+                                               namesOf(model->getAllModelSites())));
                 return false;
             }
             SimulationSiteImp* site = getSimulationSite(name);
@@ -570,8 +613,9 @@ bool SimulationData::loadMainBody(kelStreamable* in, VisibleModel* model, kelStr
                 errors->push_back("Error reading simulation data simulation site " + name);
                 return false;
             }
-            if (!site->loadSiteData(in, model)) {
-                errors->push_back("Error loading simulation data simulation site " + name);
+            SimulationSiteImp::LoadFault fault;
+            if (!site->loadSiteData(in, model, &fault)) {
+                errors->push_back(siteFault(name, fault, model, *in, "simulation site "));
                 return false;
             }
             break;
@@ -616,9 +660,9 @@ bool SimulationData::loadExtras(kelStreamable* in, VisibleModel* model, kelStrin
         if (tag == kSiteExtrasTag) {
             const kelString name = in->readString();
             SimulationSiteImp* site = getSimulationSite(name);
-            if (!site || !site->loadSiteExtras(in, model)) {
-                errors->push_back("Error loading simulation data environment layers of site " +
-                                  name);
+            SimulationSiteImp::LoadFault fault;
+            if (!site || !site->loadSiteExtras(in, model, &fault)) {
+                errors->push_back(siteFault(name, fault, model, *in, "environment layers of site "));
                 return false;
             }
         } else if (tag == kTimersTag) {

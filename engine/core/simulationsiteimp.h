@@ -209,11 +209,18 @@ public:
     // part of a simulation-data file; storeSiteExtras writes what that part
     // leaves out (quantitative grids, the objects of object layers), for the
     // simulation data to place after the file's end tag. The loaders answer
-    // false for malformed, truncated or mismatched data.
+    // false for malformed, truncated or mismatched data, and say which of
+    // these it was through the fault when one is given (a read past the end
+    // the stream itself records, see kelStreamable::ranOut).
+    struct LoadFault {
+        enum Kind { Unreadable, CutShort, UnknownSpecies, UnknownEnvironment };
+        Kind kind = Unreadable;
+        kelString found; // the species or environment the data hold and the model lacks
+    };
     void storeSiteData(kelStreamable* out);
-    bool loadSiteData(kelStreamable* in, VisibleModel* model);
+    bool loadSiteData(kelStreamable* in, VisibleModel* model, LoadFault* fault = nullptr);
     void storeSiteExtras(kelStreamable* out);
-    bool loadSiteExtras(kelStreamable* in, VisibleModel* model);
+    bool loadSiteExtras(kelStreamable* in, VisibleModel* model, LoadFault* fault = nullptr);
     // After the whole file is read: individual-valued traits re-linked to the
     // loaded individuals, then the table emptied.
     void finishLoading();

@@ -144,8 +144,11 @@ bool SimulationSiteImp::readGridRecord(kelStreamable* in, VisibleModel* model, b
     return true;
 }
 
-bool SimulationSiteImp::loadSiteData(kelStreamable* in, VisibleModel* model)
+bool SimulationSiteImp::loadSiteData(kelStreamable* in, VisibleModel* model, LoadFault* fault)
 {
+    LoadFault ignored;
+    LoadFault& why = fault ? *fault : ignored;
+    why = LoadFault();
     try {
         for (;;) {
             switch (in->readChar()) {
@@ -155,13 +158,20 @@ bool SimulationSiteImp::loadSiteData(kelStreamable* in, VisibleModel* model)
                 mTimestep = uint32_t(in->readInt());
                 break;
             case kIndividualsTag: {
-                auto* species = dynamic_cast<SpeciesImp*>(model->getSpecies(in->readString()));
-                if (!species)
+                const kelString name = in->readString();
+                auto* species = dynamic_cast<SpeciesImp*>(model->getSpecies(name));
+                if (!species) {
+                    why = {LoadFault::UnknownSpecies, name};
                     return false;
+                }
                 const int32_t count = in->readInt();
                 const int32_t left = in->getBufferSize() - in->getReadPosition();
-                if (count < 0 || count > left / kMinIndividualBytes)
+                if (count < 0)
                     return false;
+                if (count > left / kMinIndividualBytes) {
+                    why.kind = LoadFault::CutShort; // more individuals than bytes left
+                    return false;
+                }
                 for (int32_t i = 0; i < count; ++i) {
                     const float x = in->readFloat();
                     const float y = in->readFloat();
@@ -195,10 +205,14 @@ bool SimulationSiteImp::loadSiteData(kelStreamable* in, VisibleModel* model)
                 if (!readGridRecord(in, model, true))
                     return false;
                 break;
-            case kObjectLayerTag:
-                if (!model->getEnvironment(in->readString()))
+            case kObjectLayerTag: {
+                const kelString name = in->readString();
+                if (!model->getEnvironment(name)) {
+                    why = {LoadFault::UnknownEnvironment, name};
                     return false;
+                }
                 break;
+            }
             case kTraitValueTag:
                 if (!loadTraitValues(in))
                     return false;
@@ -208,7 +222,7 @@ bool SimulationSiteImp::loadSiteData(kelStreamable* in, VisibleModel* model)
             }
         }
     } catch (const kelException&) {
-        return false; // the data ended before the end tag
+        return false; // the data ended before the end tag: the stream knows it ran out
     } catch (const VantorException&) {
         return false;
     }
@@ -236,8 +250,11 @@ void SimulationSiteImp::storeSiteExtras(kelStreamable* out)
     out->writeChar(kEndTagSimulationsitestorage);
 }
 
-bool SimulationSiteImp::loadSiteExtras(kelStreamable* in, VisibleModel* model)
+bool SimulationSiteImp::loadSiteExtras(kelStreamable* in, VisibleModel* model, LoadFault* fault)
 {
+    LoadFault ignored;
+    LoadFault& why = fault ? *fault : ignored;
+    why = LoadFault();
     try {
         for (;;) {
             const char tag = in->readChar();
@@ -245,9 +262,12 @@ bool SimulationSiteImp::loadSiteExtras(kelStreamable* in, VisibleModel* model)
                 return true;
             if (tag != kQuantGridTag && tag != kObjectLayerTag)
                 return false; // extra records cannot be skipped
-            Environment* environment = model->getEnvironment(in->readString());
-            if (!environment)
+            const kelString name = in->readString();
+            Environment* environment = model->getEnvironment(name);
+            if (!environment) {
+                why = {LoadFault::UnknownEnvironment, name};
                 return false;
+            }
             if (tag == kQuantGridTag) {
                 QuantGridEnvLayer* layer = getQuantGridLayer(environment);
                 if (!layer)

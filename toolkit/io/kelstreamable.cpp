@@ -130,10 +130,12 @@ void kelStreamable::writeArray(const T* values, int count, const char* what)
         throw kelException(refused);
 }
 
-void kelStreamable::requireBytes(int count, const char* what) const
+void kelStreamable::requireBytes(int count, const char* what)
 {
-    if (mReadPosition < 0 || mBuffer.size() - mReadPosition < count)
+    if (mReadPosition < 0 || mBuffer.size() - mReadPosition < count) {
+        mRanOut = true;
         throw kelException(kelString("Unable to read ") + what + " from buffer");
+    }
 }
 
 template <typename T>
@@ -172,8 +174,10 @@ kelString kelStreamable::readString()
     requireBytes(1, "char");
     const int end = mBuffer.indexOf('\0', mReadPosition);
     // A string without its terminator would run past the end of the buffer.
-    if (end < 0)
+    if (end < 0) {
+        mRanOut = true;
         throw kelException("Unable to read char from buffer");
+    }
     kelString text(mBuffer.mid(mReadPosition, end - mReadPosition));
     mReadPosition = end + 1;
     return text;
@@ -183,10 +187,12 @@ void kelStreamable::clearBuffer()
 {
     mBuffer = QByteArray();
     mReadPosition = -1;
+    mRanOut = false;
 }
 
 void kelStreamable::setBuffer(const QByteArray& bytes)
 {
     mBuffer = bytes;
     mReadPosition = 0;
+    mRanOut = false;
 }

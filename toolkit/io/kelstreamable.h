@@ -55,6 +55,10 @@ public:
     void clearBuffer();
     int32_t getReadPosition() const { return mReadPosition; }
     int32_t getBufferSize() const { return mBuffer.size(); }
+    // Whether a read since the buffer was filled asked for more than it held:
+    // the data end before the reader did, even where the reader took the
+    // failure as a refusal of its own.
+    bool ranOut() const { return mRanOut; }
 
     bool isLittleEndian() const { return mLittleEndian; }
     void setLittleEndian(bool little) { mLittleEndian = little; }
@@ -70,7 +74,7 @@ protected:
     void setBuffer(const QByteArray& bytes);
 
 private:
-    void requireBytes(int count, const char* what) const;
+    void requireBytes(int count, const char* what);
     template <typename T>
     void writeArray(const T* values, int count, const char* what);
     template <typename T>
@@ -80,4 +84,5 @@ private:
     QByteArray mBuffer;
     // -1 while there is no buffer.
     int32_t mReadPosition = -1;
+    bool mRanOut = false;
 };

@@ -8,7 +8,10 @@
 #include "toolkit/xml/kelxmldocument.h"
 #include "toolkit/xml/kelxmlelement.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <map>
@@ -27,17 +30,33 @@ kelString workPath(const QTemporaryDir& dir)
     return kelString::fromQString(dir.path());
 }
 
+// Whether the disk that holds the path has no byte left. The pages are built
+// in a temporary folder before they go into the archive: a full disk under
+// either is said as such, not as the temporary file that could not be made.
+bool diskFull(const QString& path)
+{
+    QFileInfo place(path);
+    while (!place.exists() && !place.isRoot() && place.absolutePath() != place.absoluteFilePath())
+        place = QFileInfo(place.absolutePath());
+    const QStorageInfo disk(place.absoluteFilePath());
+    return disk.isValid() && disk.isReady() && disk.bytesAvailable() <= 0;
+}
+
 } // namespace
 
 bool save(kelTabView& view, const kelString& fileName, kelString* reason)
 {
-    const auto fail = [reason](const kelString& why) {
+    const auto fail = [reason, &fileName](const kelString& why) {
         if (reason)
-            *reason = why;
+            *reason = diskFull(fileName.toQString()) || diskFull(QDir::tempPath()) ? kelString("the disk is full")
+                                                                                   : why;
         return false;
     };
-    if (view.pageCount() == 0)
-        return fail("there are no notes to save");
+    if (view.pageCount() == 0) {
+        if (reason)
+            *reason = "there are no notes to save";
+        return false;
+    }
     QTemporaryDir work;
     if (!work.isValid())
         return fail("no temporary folder could be made: " + kelString::fromQString(work.errorString()));

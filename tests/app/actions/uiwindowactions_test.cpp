@@ -4,6 +4,7 @@
 #include "app/ui/drawer.h"
 #include "app/ui/loupe.h"
 #include "tests/app/actions/uiactions_fixture.h"
+#include "tests/support/smalldisk.h"
 #include "tests/toolkit/views/modaldialog.h"
 #include "toolkit/views/keltabview.h"
 #include "app/core/nuveloapp.h"
@@ -117,6 +118,25 @@ TEST_F(UiWindowActionsTest, NotesThatCannotBeWrittenNameTheFileAndWhy)
     EXPECT_EQ(labels(), before);
     EXPECT_EQ(run("action=savetabs*tabview=notes*filename=elsewhere/report"), 0);
     EXPECT_TRUE(QFileInfo::exists(downloads().toQString() + "/elsewhere/report.kelnote"));
+}
+
+// Notes saved to a full disk say that the disk is full, of the file the
+// student chose; nothing of the work folder the pages are built in.
+TEST_F(UiWindowActionsTest, NotesOnAFullDiskSayTheDiskIsFull)
+{
+    ASSERT_TRUE(view<kelTabView>("notes"));
+    const kelStringVector before = labels();
+    const SmallDisk disk(downloads().toQString() + "/full", 64);
+    ASSERT_TRUE(disk.mounted());
+    ASSERT_TRUE(disk.fill());
+    EXPECT_EQ(run("action=savetabs*tabview=notes*filename=full/report"), 1);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].first, "Save Error");
+    EXPECT_EQ(alerts.alerts[0].second.toStdString(),
+              ("The notes could not be written to " + downloads() + "/full/report.kelnote (the disk is full)")
+                  .toStdString());
+    EXPECT_EQ(labels(), before);
+    EXPECT_FALSE(QFileInfo::exists(downloads().toQString() + "/full/report.kelnote"));
 }
 
 TEST_F(UiWindowActionsTest, DrawerReadings)

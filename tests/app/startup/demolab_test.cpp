@@ -534,6 +534,86 @@ TEST(DemoLab, TheSliderSetsTheBirthChanceAndASavedRunComesBack)
     ASSERT_TRUE(stepTo(25));
 }
 
+
+// A run file the meadow cannot take is refused with the file and what is
+// wrong with it in the user's words, and the running lab keeps its run: a run
+// saved by another lab whose meadow holds hares, and the meadow's own run cut
+// at half its length.
+TEST(DemoLab, ARunOfAnotherLabOrACutRunIsRefusedInTheUsersWords)
+{
+    DemoBase base;
+    ASSERT_TRUE(kelFileUtils::copyFolder(kelString::fromQString(base.root() + "/labs/meadow"),
+                                         kelString::fromQString(base.root() + "/labs/hares"), true));
+    for (const char* file : {"labs/hares/Meadow/model.xml", "labs/hares/Meadow/interface.xml"})
+        base.replaceIn(file, "Rabbit", "Hare");
+    RunningDemo demo(base);
+    auto settle = [] { return runUntil([&] { return ActionManager::existing()->ownQueue()->empty(); }); };
+    auto loadLab = [&](const char* lab) {
+        const size_t loads = demo.loaded.events.size();
+        EXPECT_EQ(ActionManager::performActionStatic(kelString("action=loadexperiment*lab=") + lab), 0);
+        return runUntil([&] { return demo.loaded.events.size() > loads; }) && settle();
+    };
+    auto stepBy = [&](int steps) {
+        Vantor::VisibleModel* model = demo.app->getModel("Meadow");
+        const int until = timestep(model) + steps;
+        EXPECT_EQ(ActionManager::performActionStatic("action=runsimulation*mode=step*stepcount=" +
+                                                     kelString::fromInt(steps)),
+                  0);
+        return runUntil([&] { return timestep(model) >= until && !demo.app->getRunState(model)->running; });
+    };
+    ASSERT_TRUE(settle());
+
+    // The hares' run, saved by that lab.
+    ASSERT_TRUE(loadLab("hares"));
+    ASSERT_NE(demo.app->getModel("Meadow")->getSpecies("Hare"), nullptr);
+    ASSERT_TRUE(stepBy(5));
+    EXPECT_EQ(ActionManager::performActionStatic("action=savesimfile*model=Meadow*savepath=hares.sim"), 0);
+    const QString haresRun = demo.app->getCurrentModulePath().toQString() + "/hares.sim";
+    ASSERT_TRUE(QFile::exists(haresRun));
+
+    // The meadow's own run, cut at half its length.
+    ASSERT_TRUE(loadLab("meadow"));
+    ASSERT_TRUE(stepBy(10));
+    EXPECT_EQ(ActionManager::performActionStatic("action=savesimfile*model=Meadow*savepath=whole.sim"), 0);
+    const QString module = demo.app->getCurrentModulePath().toQString();
+    QFile whole(module + "/whole.sim");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_GT(bytes.size(), 100);
+    const QString cutRun = module + "/cut.sim";
+    base.write(QDir(base.root()).relativeFilePath(cutRun), bytes.left(bytes.size() / 2));
+    ASSERT_TRUE(stepBy(5));
+
+    const struct {
+        QString file;
+        const char* reason;
+    } cases[] = {
+        {haresRun, "It is not a run of this lab: its site \"Meadow\" holds the species \"Hare\", "
+                   "which this lab does not have (this lab's species: Fox, Rabbit)."},
+        {cutRun, "The file is cut short: it ends before the run's data does."},
+    };
+    Vantor::VisibleModel* model = demo.app->getModel("Meadow");
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.file.toStdString());
+        const QByteArray before = animalsDigest(model);
+        const int step = timestep(model);
+        demo.alerts.alerts.clear();
+        EXPECT_EQ(ActionManager::performActionStatic("action=loadsimfile*model=Meadow*simfile=" +
+                                                     kelString::fromQString(refused.file)),
+                  1);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(demo.alerts.alerts.size(), 1u);
+        EXPECT_EQ(demo.alerts.alerts[0].second.toQString().toStdString(),
+                  ("Error(s) loading simulation data from " + refused.file + ":\n" + refused.reason +
+                   "\nThe run was left as it was.")
+                      .toStdString());
+        EXPECT_EQ(demo.app->getModel("Meadow"), model);
+        EXPECT_EQ(timestep(model), step);
+        EXPECT_EQ(animalsDigest(model).toStdString(), before.toStdString());
+    }
+    ASSERT_TRUE(stepBy(5));
+}
+
 } // namespace
 
 namespace {
