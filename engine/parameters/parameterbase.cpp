@@ -123,6 +123,19 @@ bool ParameterBase::setText(const kelString& text)
     return asValue().setValue(&text, "string");
 }
 
+void ParameterBase::noteUnreadFigure(const kelString& element, const kelString& text, const kelString& used)
+{
+    mUnreadFigures.push_back("The parameter '" + parameterName() + "' holds the text '" + text + "' in its " +
+                             element + ", which is not a number: " + used + " is used.");
+}
+
+kelStringVector ParameterBase::takeUnreadFigures()
+{
+    kelStringVector taken;
+    taken.swap(mUnreadFigures);
+    return taken;
+}
+
 kelString ParameterBase::parameterName() const
 {
     return asValue().getName();

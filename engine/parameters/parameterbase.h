@@ -114,6 +114,10 @@ public:
     // the kind has no text form or refuses the text.
     bool setText(const kelString& text);
 
+    // What the last read from a model file could not take as a number, one
+    // message per field (element, text, the value used instead); emptied.
+    kelStringVector takeUnreadFigures();
+
     // The value part of the parameter, its name and its kind's type name.
     virtual kelValue& asValue() = 0;
     const kelValue& asValue() const { return const_cast<ParameterBase*>(this)->asValue(); }
@@ -121,6 +125,9 @@ public:
     kelString parameterTypeName() const;
 
 protected:
+    // A field whose text is no number: `used` is taken in its place.
+    void noteUnreadFigure(const kelString& element, const kelString& text, const kelString& used);
+
     // The C++ type of the kind's value.
     virtual const std::type_info& valueType() const = 0;
 
@@ -140,6 +147,7 @@ private:
     VisibleModel* mModel = nullptr;
     std::unique_ptr<kelDataHolder> mIdHolder;
     std::unique_ptr<StepRelay> mRelay;
+    kelStringVector mUnreadFigures;
 
     template <typename T>
     const TypedParameterAccess<T>& access() const;

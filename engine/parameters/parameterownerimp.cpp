@@ -145,6 +145,9 @@ bool ParameterOwnerImp::loadParameterValue(kelXMLElement* parameterElement, kelV
     if (!ParameterXML::hasValueElement(parameterElement))
         errors.push_back("No value found for parameter '" + parameter->getName() + "'");
     parameter->setValueFromXMLText(parameterElement, model);
+    if (ParameterBase* base = ParameterBase::of(parameter))
+        for (const kelString& figure : base->takeUnreadFigures())
+            errors.push_back(figure);
     return result;
 }
 

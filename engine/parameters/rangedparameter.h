@@ -45,12 +45,12 @@ public:
         T value = this->value_;
         T defaultValue = mDefault;
         if (kelXMLElement* valueElement = element->getChild(ParameterXML::kValue)) {
-            value = read(valueElement);
+            value = readOr(valueElement, mDefault);
             this->setTypedValue(value);
             defaultValue = value;
         }
         if (kelXMLElement* defaultElement = element->getChild(ParameterXML::kDefault))
-            defaultValue = read(defaultElement);
+            defaultValue = readOr(defaultElement, defaultValue);
         mDefault = kClampDefault ? clamped(defaultValue) : defaultValue;
     }
 
@@ -60,7 +60,7 @@ public:
         kelXMLElement* maxElement = element ? element->getChild(ParameterXML::kMax) : nullptr;
         if (!minElement || !maxElement)
             return;
-        setRange(read(minElement), read(maxElement));
+        setRange(readOr(minElement, mMin), readOr(maxElement, mMax));
     }
 
     void writeXMLChildren(kelXMLElement* element) override
@@ -112,6 +112,19 @@ protected:
     virtual kelString text(T value) const = 0;
 
 private:
+    // The element's number, or fallback when its text is no number ("1OO",
+    // "1x20", "0,12", nothing): the text is kept for the loader to name.
+    T readOr(const kelXMLElement* element, T fallback)
+    {
+        const kelString figure = element->getText(false).trimmed();
+        bool ok = false;
+        figure.toDouble(&ok);
+        if (ok)
+            return read(element);
+        this->noteUnreadFigure(element->getName(), element->getText(false), text(fallback));
+        return fallback;
+    }
+
     T clamped(T value) const
     {
         if (!hasRange())

@@ -848,3 +848,46 @@ TEST(ModelFile, RuleSpeciesNamesAreBoundAfterReadingAndToldOnce)
     model.setPtrParameterValues(&again);
     EXPECT_TRUE(again.empty()) << joined(again);
 }
+
+namespace {
+
+// An author's figure that is no number ("1OO" immigrants) is named once, with
+// the parameter, the element and the text, and the rule keeps its default; a
+// good figure is read in silence.
+TEST(ModelFile, AFigureThatIsNoNumberIsNamedAndTheDefaultKept)
+{
+    struct Case {
+        const char* text;
+        int immigrants;
+    };
+    for (const Case& c : {Case{"100", 100}, Case{"1OO", 0}, Case{"1x20", 0}, Case{"0,12", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(c.text);
+        const kelString xml = "<FenwoldModel><ModelName>Figures</ModelName>"
+                              "<ModelRule><RuleName>Settle Random Site</RuleName>"
+                              "<Parameter><ParameterName>Number of immigrants</ParameterName>"
+                              "<ParameterValue>" +
+                              kelString(c.text) +
+                              "</ParameterValue></Parameter></ModelRule>"
+                              "</FenwoldModel>";
+        FileModel model;
+        kelStringVector errors;
+        loadText(model, xml, errors);
+        ASSERT_EQ(model.getNumberOfSimModelRules(), 1);
+        auto* immigrants = dynamic_cast<IntParameter*>(
+            model.getAllSimulationModelRules()[0]->getParameter("Number of immigrants"));
+        ASSERT_NE(immigrants, nullptr);
+        EXPECT_EQ(immigrants->getInt(), c.immigrants);
+        if (c.immigrants) {
+            EXPECT_TRUE(errors.empty()) << joined(errors);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << joined(errors);
+        const std::string word = errors.front().toStdString();
+        EXPECT_EQ(word.find("The parameter 'Number of immigrants' holds the text '" + std::string(c.text) +
+                            "' in its ParameterValue, which is not a number: 0 is used."),
+                  0u)
+            << word;
+    }
+}
+
+} // namespace

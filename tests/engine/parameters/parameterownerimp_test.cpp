@@ -325,3 +325,71 @@ TEST(ParameterOwner, AnnouncementsDuringAStepWaitForTheReplay)
     EXPECT_EQ(counter.count(), 3);
     EXPECT_EQ(count->getInt(), 6);
 }
+
+namespace {
+// What loading the one parameter element told.
+kelStringVector toldLoading(TestOwner& owner, kelXMLElement* element)
+{
+    std::vector<TempLinkedParamValue> links;
+    kelStringVector errors;
+    Elements elements;
+    elements.add(element);
+    LoadContext context(owner.getModel(), links, errors);
+    owner.loadParameters(elements.list, context);
+    return errors;
+}
+} // namespace
+
+TEST(ParameterOwner, AFigureThatIsNoNumberIsNamedOnceAndItsDefaultUsed)
+{
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* word; // empty: a good figure, no word
+        int value;
+        int defaultValue;
+    };
+    const Case cases[] = {
+        {"ParameterValue", "100", "", 100, 100},
+        {"ParameterValue", " 12 ", "", 12, 12},
+        {"ParameterValue", "1OO",
+         "The parameter 'Immigrants' holds the text '1OO' in its ParameterValue, which is not a number: 5 is used.", 5,
+         5},
+        {"ParameterValue", "1x20",
+         "The parameter 'Immigrants' holds the text '1x20' in its ParameterValue, which is not a number: 5 is used.", 5,
+         5},
+        {"ParameterValue", "0,12",
+         "The parameter 'Immigrants' holds the text '0,12' in its ParameterValue, which is not a number: 5 is used.", 5,
+         5},
+        {"ParameterValue", "",
+         "The parameter 'Immigrants' holds the text '' in its ParameterValue, which is not a number: 5 is used.", 5, 5},
+        {"DefaultValue", "7", "", 3, 7},
+        {"DefaultValue", "1OO",
+         "The parameter 'Immigrants' holds the text '1OO' in its DefaultValue, which is not a number: 3 is used.", 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        TestOwner owner;
+        IntParameter* count = owner.addIntParameter("Immigrants", false, 0, 0, 5);
+        // A default is read after a value of its own; the value's figure
+        // becomes the default until then.
+        const bool isDefault = kelString(c.field) == "DefaultValue";
+        kelXMLElement* element =
+            isDefault ? parameterElement({{"ParameterName", "Immigrants"}, {"ParameterValue", "3"}, {c.field, c.text}})
+                      : parameterElement({{"ParameterName", "Immigrants"}, {c.field, c.text}});
+        EXPECT_EQ(toldLoading(owner, element), *c.word ? kelStringVector({c.word}) : kelStringVector());
+        EXPECT_EQ(count->getInt(), c.value);
+        EXPECT_EQ(count->getDefault(), c.defaultValue);
+    }
+}
+
+TEST(ParameterOwner, AFloatFigureThatIsNoNumberKeepsTheDeclaredValueAndRange)
+{
+    TestOwner owner;
+    FloatParameter* rate = owner.addFloatParameter("Rate", true, 0.0f, 1.0f, 0.12f);
+    EXPECT_EQ(toldLoading(owner, parameterElement({{"ParameterName", "Rate"}, {"ParameterValue", "0,5"}})),
+              kelStringVector({"The parameter 'Rate' holds the text '0,5' in its ParameterValue, which is "
+                                       "not a number: 0.12 is used."}));
+    EXPECT_FLOAT_EQ(rate->getFloat(), 0.12f);
+    EXPECT_TRUE(rate->hasRange());
+}
