@@ -295,6 +295,9 @@ const kelStringVector* InterfaceLoader::keysOf(const kelString& kind)
         {"TextChoiceButton", &TextChoiceButton::readKeys},
         {"ActionSlider", &ActionSlider::readKeys},
         {"Slider", &ActionSlider::readKeys},
+        {"ActionTextEdit", &ActionTextEdit::readKeys},
+        {"TextEdit", &ActionTextEdit::readKeys},
+        {"Table", &Table::readKeys},
     };
     for (const auto& row : declared)
         if (kind == row.first)

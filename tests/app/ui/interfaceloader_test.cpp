@@ -224,7 +224,7 @@ TEST_F(InterfaceLoaderTest, EveryKeyAKindReadsIsSilentAndAMisspeltOneIsNamedOnce
 {
     const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
     const kelString file = "/labs/pond/Section_0/interface.xml";
-    for (const char* kind : {"Button", "ActionSlider", "TextChoiceButton"})
+    for (const char* kind : {"Button", "ActionSlider", "TextChoiceButton", "ActionTextEdit", "Table"})
         EXPECT_TRUE(InterfaceLoader::keysOf(kind)) << kind << " declares its keys";
     kelTools::setGuiMode(true);
     for (const kelString& kind : InterfaceLoader::kindTable().names()) {
