@@ -280,7 +280,8 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
 const kelStringVector& InterfaceLoader::commonViewKeys()
 {
     static const kelStringVector keys = {"ViewId",  "ParentView", "ScreenRect", "Transparent", "Visible",
-                                         "Layout",  "Font",       "ModelId",    "AddToViewMap", "Cursor"};
+                                         "Layout",  "Font",       "ModelId",    "AddToViewMap", "Cursor",
+                                         "no_duplicate_id_warning", "Listener"};
     return keys;
 }
 
