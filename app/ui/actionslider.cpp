@@ -38,6 +38,14 @@ int ActionSlider::measureHandleHalfLength() const
     return (orientation() == Qt::Horizontal ? handle.width() : handle.height()) / 2;
 }
 
+const kelStringVector& ActionSlider::readKeys()
+{
+    static const kelStringVector keys = {
+        "Orientation", "Axis", "Css", "SigFigs", "MinValue", "MaxValue", "SliderAction", "SliderMovedAction",
+        "SliderPressedAction", "SliderReleasedAction", "NumberOfValues", "InitialValue"};
+    return keys;
+}
+
 void ActionSlider::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -51,6 +51,8 @@ public:
     ActionSlider(kelViewable* parent, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
 
     // Moves to the position of the value, then runs the moved and released
     // lists as a user's move would.

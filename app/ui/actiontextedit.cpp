@@ -41,6 +41,17 @@ ActionTextEdit::ActionTextEdit(kelViewable* parent, kelXMLElement* element)
     ActionTextEdit::configureWithXML(element);
 }
 
+const kelStringVector& ActionTextEdit::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelTextEdit::readKeys();
+        all.insert(all.end(), {"TabEnterAction", "EnterReturnAction", "LoseFocusAction", "DoneEditingAction",
+                               "GainFocusAction"});
+        return all;
+    }();
+    return keys;
+}
+
 void ActionTextEdit::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -43,6 +43,8 @@ public:
     ActionTextEdit(kelViewable* parent, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
     void runActions(const kelStringVector& list);
 
     // Saved under its own kind with the keys it was configured with and the

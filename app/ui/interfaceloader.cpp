@@ -273,28 +273,47 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
     }
     kelViewable* view = (*make)(*this, element);
     if (view)
-        checkCommonKeys(element);
+        checkKeys(element);
     return view;
 }
 
 const kelStringVector& InterfaceLoader::commonViewKeys()
 {
     static const kelStringVector keys = {"ViewId",  "ParentView", "ScreenRect", "Transparent", "Visible",
-                                         "Layout",  "Font",       "ModelId",    "AddToViewMap", "Cursor"};
+                                         "Layout",  "Font",       "ModelId",    "AddToViewMap", "Cursor",
+                                         "no_duplicate_id_warning", "Listener"};
     return keys;
 }
 
-void InterfaceLoader::checkCommonKeys(const kelXMLElement* element)
+const kelStringVector* InterfaceLoader::keysOf(const kelString& kind)
 {
-    // Only names a single edit away from a key every view reads are taken
-    // for misspellings of it: a view kind's own keys are never that near.
+    using Keys = const kelStringVector& (*)();
+    static const std::vector<std::pair<const char*, Keys>> declared = {
+        {"ActionButton", &Button::readKeys},
+        {"Button", &Button::readKeys},
+        {"ActionChoiceButton", &TextChoiceButton::readKeys},
+        {"ChoiceButton", &TextChoiceButton::readKeys},
+        {"TextChoiceButton", &TextChoiceButton::readKeys},
+        {"ActionSlider", &ActionSlider::readKeys},
+        {"Slider", &ActionSlider::readKeys},
+        {"ActionTextEdit", &ActionTextEdit::readKeys},
+        {"TextEdit", &ActionTextEdit::readKeys},
+        {"Table", &Table::readKeys},
+    };
+    for (const auto& row : declared)
+        if (kind == row.first)
+            return &row.second();
+    return nullptr;
+}
+
+void InterfaceLoader::checkKeys(const kelXMLElement* element)
+{
+    const kelStringVector& common = commonViewKeys();
+    const kelStringVector* own = keysOf(element->getName());
     kelXMLElementVector children;
     element->getAllChildren(children);
-    const kelStringVector& keys = commonViewKeys();
     for (const kelXMLElement* child : children) {
         const kelString name = child->getName();
-        if (name != "ScreenRect" && (name.size() < 5 || kelString::contains(keys, name) || kindTable().contains(name)))
-            continue;
         if (name == "ScreenRect") {
             // Its figures are numbers; a missing one counts as 0.
             kelXMLElementVector figures;
@@ -303,10 +322,26 @@ void InterfaceLoader::checkCommonKeys(const kelXMLElement* element)
                 numberIn(element, figure, 0.0);
             continue;
         }
-        const kelString nearest = nearestName(name, keys, 1);
-        if (!nearest.isEmpty())
-            say("The element '" + name + "' in " + elementWords(element) + " is not read (the nearest is '" +
-                nearest + "'): the view goes without it.");
+        if (kelString::contains(common, name) || kindTable().contains(name) ||
+            (own && kelString::contains(*own, name)))
+            continue;
+        kelString nearest;
+        if (own) {
+            kelStringVector known = common;
+            known.insert(known.end(), own->begin(), own->end());
+            nearest = nearestName(name, known, 2);
+        } else {
+            // Without the kind's own keys only names a single edit away from
+            // a key every view reads are taken for misspellings of it: a view
+            // kind's own keys are never that near.
+            if (name.size() < 5)
+                continue;
+            nearest = nearestName(name, common, 1);
+            if (nearest.isEmpty())
+                continue;
+        }
+        say("The element '" + name + "' in " + elementWords(element) + " is not read" +
+            (nearest.isEmpty() ? kelString() : " (the nearest is '" + nearest + "')") + ": the view goes without it.");
     }
 }
 

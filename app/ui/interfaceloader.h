@@ -9,9 +9,11 @@
 // is first wrapped in a "FixedAspectView" element, whatever its name.
 //
 // Words to the lab's author: an element dressed as a view (ViewId and
-// ScreenRect) that names no kind, and a view's child that misspells one of
-// the keys every view reads ("ScreenRcet"), are each named once, with the
-// interface file, the element and the nearest name the loader knows. While
+// ScreenRect) that names no kind, and a view's child that its kind does not
+// read ("ConectPoints"; for a kind that has not declared its keys yet, one
+// that misspells a key every view reads, "ScreenRcet"), are each named once,
+// with the interface file, the element and the nearest name the loader knows.
+// A child that is itself a view kind or a template is read by its view. While
 // a Words object lives (one lab's interface being built) each word is said
 // once however often its element is built, and names the file.
 //
@@ -60,6 +62,10 @@ public:
 
     // The keys the view framework reads from every view element.
     static const kelStringVector& commonViewKeys();
+    // The keys a view kind reads beyond the common ones, declared beside its
+    // reader; null for a kind that has not declared them (only misspellings
+    // of a common key are named in its elements).
+    static const kelStringVector* keysOf(const kelString& kind);
 
     // The words of one load; the file is the interface file whose elements
     // are being built (empty when not known).
@@ -86,8 +92,10 @@ public:
 
 private:
     kelViewable* wrapInFixedAspectView(kelXMLElement* element) const;
-    // Names the children of a built view's element that misspell a common key.
-    static void checkCommonKeys(const kelXMLElement* element);
+    // Names the children of a built view's element that it does not read:
+    // for a kind with declared keys every such child, for the others those
+    // that misspell a common key.
+    static void checkKeys(const kelXMLElement* element);
 
     kelViewable* parent_;
     kelGraphicsTool* tool_;

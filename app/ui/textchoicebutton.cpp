@@ -33,6 +33,16 @@ TextChoiceButton::TextChoiceButton(kelViewable* parent, kelXMLElement* element)
     configureWithXML(element);
 }
 
+const kelStringVector& TextChoiceButton::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelChoiceButton::readKeys();
+        all.insert(all.end(), {"Css", "Enabled", "CanToggleChoices"});
+        return all;
+    }();
+    return keys;
+}
+
 void TextChoiceButton::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -26,6 +26,8 @@ public:
     TextChoiceButton(kelViewable* parent, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
     void addChoice(const kelChoiceItem& item);
     void setFontName(const kelString& name) override;
     bool canToggleChoices() const { return canToggle_; }

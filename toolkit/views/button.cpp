@@ -37,6 +37,20 @@ void Button::init()
     setFocusPolicy(Qt::StrongFocus);
 }
 
+const kelStringVector& Button::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelView::readKeys();
+        all.insert(all.end(),
+                   {"RadioGroup", "ButtonType", "RadioNeighbor", "IsUp", "Enabled", "CanBeHot", "DisabledImage",
+                    "DisabledUpImage", "UpImage", "DownImage", "DisabledDownImage", "HotImage", "Text", "Justify",
+                    "UpBackgroundColor", "DownBackgroundColor", "DisabledBackgroundColor", "HotBackgroundColor",
+                    "PushAction", "ToggleOnAction", "ToggleOffAction", "RadioSelectedAction"});
+        return all;
+    }();
+    return keys;
+}
+
 void Button::configureWithXML(kelXMLElement* element)
 {
     kelView::configureWithXML(element);

@@ -41,6 +41,8 @@ public:
     Button(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads, the view's own included.
+    static const kelStringVector& readKeys();
 
     virtual void setUp(bool up);
     bool isUp() const { return up_; }

@@ -54,6 +54,13 @@ void kelChoiceButton::setItems(const std::vector<kelChoiceItem>& list, const kel
         setCurrentIndex(index);
 }
 
+const kelStringVector& kelChoiceButton::readKeys()
+{
+    static const kelStringVector keys = {"MenuDisplayItem", "InitialChoiceIndex", "InitialChoice", "ChoiceItem",
+                                         "ItemSelectedAction", "AlwaysAction"};
+    return keys;
+}
+
 void kelChoiceButton::loadFromXML(const kelXMLElement* element)
 {
     if (!element)

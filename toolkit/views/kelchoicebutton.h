@@ -73,6 +73,8 @@ public:
     virtual void setItems(const std::vector<kelChoiceItem>& list, const kelString& selectId);
 
     void loadFromXML(const kelXMLElement* element);
+    // The children loadFromXML reads from the button's element.
+    static const kelStringVector& readKeys();
     // The first item whose text, up image or value is the id; -1 for "".
     int findItem(const kelString& id) const;
     kelString getItemId(int index) const;

@@ -45,6 +45,13 @@ kelTextEdit::kelTextEdit(kelViewable* parent, kelXMLElement* element)
     configureTextEdit(element);
 }
 
+const kelStringVector& kelTextEdit::readKeys()
+{
+    static const kelStringVector keys = {"MultiLine", "Editable", "SigFigs",   "NumOnly", "EditId",
+                                         "StartValue", "Text",    "HAlign",    "VAlign"};
+    return keys;
+}
+
 void kelTextEdit::configureTextEdit(kelXMLElement* element)
 {
     if (!element)

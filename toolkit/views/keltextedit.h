@@ -48,6 +48,8 @@ public:
 
     // The edit's own keys, then the viewable's (which it calls itself).
     void configureTextEdit(kelXMLElement* element);
+    // The children configureTextEdit reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
 
     void setMultiLine(bool multiLine);
     void setEditable(bool editable);

@@ -129,6 +129,16 @@ kelPosition kelView::mapToView(const kelPosition& p, kelView* view) const
     return view ? view->mapFromGlobal(global) : global;
 }
 
+const kelStringVector& kelView::readKeys()
+{
+    static const kelStringVector keys = {
+        "kelProperties", "FloatingSlave", "Border", "NoBorder", "TextTip", "CanEnlarge", "Region",
+        "AllowAutoSelectMode", "CanSelectSmartImages", "Antialias", "SmoothPixmapTransforms", "SmartImage",
+        "StatConfiguredSmartImage", "SmartImageTemplate", "Renderer", "LabelFont", "DefaultLabelFont",
+        "TextLabelsOnTop", "FlexLabel", "DefaultNote", "Note"};
+    return keys;
+}
+
 void kelView::configureWithXML(kelXMLElement* element)
 {
     kelViewable::configureWithXML(element);

@@ -112,6 +112,8 @@ public:
 
     // kelViewable.
     void configureWithXML(kelXMLElement* element) override;
+    // The children configureWithXML reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
     void setScreenRect(const kelRect& rect) override;
     bool print() override;
     void saveOwnXML(kelXMLElement* element, const kelString& folder) override;

@@ -201,6 +201,12 @@ bool Table::getAccessibleText(kelString& text)
     return !text.isEmpty();
 }
 
+const kelStringVector& Table::readKeys()
+{
+    static const kelStringVector keys = {"Configuration", "DataHolderId", "Id", "DataHolderGroup"};
+    return keys;
+}
+
 void Table::configureWithXML(kelXMLElement* element)
 {
     if (!element)

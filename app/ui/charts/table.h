@@ -36,6 +36,9 @@ public:
     ~Table() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads
+    // (the table's own keys stand in the settings text, not as children).
+    static const kelStringVector& readKeys();
     kelString getTypeName() override { return "Table"; }
     bool getAccessibleText(kelString& text) override;
     void saveOwnXML(kelXMLElement*, const kelString&) override {}

@@ -4,6 +4,7 @@
 #include "app/ui/fixedaspectview.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/app/ui/uitestsupport.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_pictures.h"
 #include "toolkit/views/button.h"
 
@@ -30,6 +31,20 @@ protected:
     {
         roots_.push_back(loadLab(file));
         return frame().loadInterface({roots_.back().get()});
+    }
+    // The words said about the file while its interface text loads (the
+    // window of a case before still holds its view ids: their warnings are
+    // not this file's).
+    kelStringVector wordsOn(const kelString& text, const kelString& file)
+    {
+        alerts.alerts.clear();
+        roots_.push_back(parseXml(text));
+        EXPECT_TRUE(frame().loadInterface({roots_.back().get()}, {file}));
+        kelStringVector said;
+        for (const auto& alert : alerts.alerts)
+            if (alert.first == "Interface Error")
+                said.push_back(alert.second);
+        return said;
     }
     std::vector<std::unique_ptr<kelXMLElement>> roots_;
 };
@@ -197,16 +212,78 @@ TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)
     kelTools::setGuiMode(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOn("<Interface><MainPanel>" + rect + c.views + "</MainPanel></Interface>", file), c.words);
+    }
+    kelTools::setGuiMode(false);
+}
+
+// For every kind that declares what it reads: an element carrying every key
+// it declares draws no word, and one misspelt key draws exactly one, naming
+// the file, the element and the key meant.
+TEST_F(InterfaceLoaderTest, EveryKeyAKindReadsIsSilentAndAMisspeltOneIsNamedOnce)
+{
+    const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
+    const kelString file = "/labs/pond/Section_0/interface.xml";
+    for (const char* kind : {"Button", "ActionSlider", "TextChoiceButton", "ActionTextEdit", "Table"})
+        EXPECT_TRUE(InterfaceLoader::keysOf(kind)) << kind << " declares its keys";
+    kelTools::setGuiMode(true);
+    for (const kelString& kind : InterfaceLoader::kindTable().names()) {
+        const kelStringVector* keys = InterfaceLoader::keysOf(kind);
+        if (!keys)
+            continue;
+        ASSERT_FALSE(keys->empty()) << kind.constData();
+        kelString every;
+        for (const kelString& key : *keys)
+            every += "<" + key + ">1</" + key + ">";
+        const kelString meant = keys->back();
+        const kelString wrong = meant.left(1) + "q" + meant.mid(1);
+        const kelString id = "k" + kind;
+        struct Case {
+            const char* name;
+            kelString extra;
+            kelStringVector words;
+        } cases[] = {
+            {"every key", "", {}},
+            {"a misspelt key", "<" + wrong + ">1</" + wrong + ">",
+             {file + ": The element '" + wrong + "' in '" + kind + "' (ViewId '" + id +
+              "') is not read (the nearest is '" + meant + "'): the view goes without it."}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE((kind + ": " + c.name).constData());
+            EXPECT_EQ(wordsOn("<Interface><MainPanel>" + rect + "<" + kind + "><ViewId>" + id + "</ViewId>" + rect +
+                                  every + c.extra + "</" + kind + "></MainPanel></Interface>",
+                              file),
+                      c.words);
+        }
+    }
+    kelTools::setGuiMode(false);
+}
+
+// The interface files of the demo and of the tests, which load today, carry
+// nothing their views do not read.
+TEST_F(InterfaceLoaderTest, TheShippedInterfaceFilesHoldOnlyWhatIsRead)
+{
+    const kelString files[] = {
+        kelTest::demoPath("/labs/meadow/Meadow/interface.xml"),
+        kelTest::dataPath("/app/uiactions/lab.xml"),
+        kelTest::dataPath("/app/uiactions/displays.xml"),
+        kelTest::dataPath("/app/ui/bad_elements.xml"),
+        kelTest::dataPath("/app/ui/two_bands.xml"),
+        kelTest::dataPath("/app/ui/buttons.xml"),
+        kelTest::dataPath("/app/ui/two_bands_expanding.xml"),
+        kelTest::dataPath("/app/demo_lab/labs/two_sections/Section_0/interface.xml"),
+        kelTest::dataPath("/app/demo_lab/labs/two_sections/Section_1/interface.xml"),
+        kelTest::dataPath("/app/demo_lab/labs/demo_lab/Section_0/interface.xml"),
+    };
+    kelTools::setGuiMode(true);
+    for (const kelString& file : files) {
+        SCOPED_TRACE(file.constData());
         alerts.alerts.clear();
-        roots_.push_back(parseXml("<Interface><MainPanel>" + rect + c.views + "</MainPanel></Interface>"));
-        ASSERT_TRUE(frame().loadInterface({roots_.back().get()}, {file}));
-        // The words about the file (the window of the case before still
-        // holds its view ids: their warnings are not this file's).
-        std::vector<kelString> said;
+        roots_.emplace_back(kelXMLElement::fromFile(file));
+        ASSERT_TRUE(roots_.back()) << file.constData();
+        frame().loadInterface({roots_.back().get()}, {file});
         for (const auto& alert : alerts.alerts)
-            if (alert.first == "Interface Error")
-                said.push_back(alert.second);
-        EXPECT_EQ(said, c.words);
+            EXPECT_EQ(alert.second.toQString().indexOf(" is not read"), -1) << alert.second.constData();
     }
     kelTools::setGuiMode(false);
 }
