@@ -100,7 +100,7 @@ int ApplicationActionPerformer::deleteFile(Action& action)
             kelTools::alert(kelString(), kelFileUtils::fileExists(path) ? "Delete failed for: " + given
                                                                        : given + " deleted");
     } else if (feedback) {
-        kelTools::alert(kelString(), given + " does not exist.");
+        kelTools::alert(kelString(), given + " does not exist" + kelFileUtils::absenceNote(path) + ".");
     }
     return 0;
 }

@@ -256,7 +256,7 @@ bool ModelManager::loadModelEntry(kelXMLElement* container, const kelString& exp
             continue;
         if (!kelFileUtils::fileExists(path)) {
             kelTools::alert("Error", "The model file " + path + " named by the Model element '" + id +
-                                         "' does not exist.");
+                                         "' does not exist" + kelFileUtils::absenceNote(path) + ".");
             failedIds_.insert(id);
             continue;
         }

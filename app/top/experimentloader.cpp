@@ -238,6 +238,13 @@ bool ExperimentLoader::chooseExperiment(Run& run)
 {
     const kelString& path = run.path;
     kelString& experiment = run.experiment;
+    if (!kelFileUtils::isFolder(path)) {
+        // A mistyped lab or folder name: said as such, not as a lab that
+        // lacks its files.
+        kelTools::alert("Lab Not Found", "Unable to load lab " + path + ": " +
+                                               kelFileUtils::absenceReason(path, true) + ".");
+        return false;
+    }
     if (experiment.isEmpty()) {
         const kelString listPath = path + "/exps.xml";
         kelString listError;
@@ -302,6 +309,11 @@ bool ExperimentLoader::readInterfaceFiles(Run& run)
     if (!interfaceErrors_.empty()) {
         message = "Unable to load experiment " + run.experimentPath + ":\n" + joinLines(interfaceErrors_);
     } else {
+        // A mistyped experiment name is the likeliest cause: its folder is
+        // named first.
+        const kelString absent = kelFileUtils::absenceReason(run.experimentPath, true);
+        if (!absent.isEmpty())
+            message += "\nThe experiment " + run.experiment + ": " + absent + ".";
         message += "\nLooked for interface_files.xml in " + run.experimentPath + " and " + run.path +
                    ", and for " + kelString::joinWithCommaSpace(interfaceFallbacks(run.path, run.experiment)) + ".";
     }
@@ -617,7 +629,7 @@ std::vector<kelXMLElement*> ExperimentLoader::loadInterfaceFiles(const kelString
                     continue;
                 if (!kelFileUtils::fileExists(filePath))
                     interfaceErrors_.push_back("The interface file " + filePath + " listed in " + listPath +
-                                               " does not exist.");
+                                               " does not exist" + kelFileUtils::absenceNote(filePath) + ".");
                 add(filePath);
             }
         }
@@ -704,7 +716,8 @@ void ExperimentLoader::loadImages(const kelXMLElement* labImages)
         const kelString found = tool->findImageFile(file);
         kelString error = found.isEmpty()
                               ? "The image file " + NuveloApp::currentModulePath() + "/images/" + file +
-                                    " of the lab image '" + name + "' does not exist"
+                                    " of the lab image '" + name + "' does not exist" +
+                                    kelFileUtils::absenceNote(NuveloApp::currentModulePath() + "/images/" + file)
                               : "The image file " + found + " of the lab image '" + name +
                                     "' cannot be read as a picture";
         const kelString species = speciesPicturedBy(name);

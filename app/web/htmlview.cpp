@@ -117,7 +117,7 @@ void HtmlView::loadPage(const kelString& page, const kelString& module, const ke
         // symbolic tag the table lacks has had its own alert.
         if (!page.startsWith('$') && !resolved.lookedFor.isEmpty())
             kelTools::alert("Error", "The page " + resolved.lookedFor + " for the view '" + getViewId() +
-                                         "' does not exist.");
+                                         "' does not exist" + kelFileUtils::absenceNote(resolved.lookedFor) + ".");
         return;
     } else if (reloadPage || currentUrl().afterLastChar('/', false) !=
                                  resolved.address.afterLastChar('/', false)) {

@@ -188,6 +188,33 @@ bool copyFolder(const kelString& source, const kelString& target, bool overwrite
 
 bool fileExists(const kelString& path) { return QFileInfo::exists(qs(path)); }
 
+kelString absenceReason(const kelString& path, bool pathIsFolder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(qs(path)).absoluteFilePath());
+    const QFileInfo target(absolute);
+    if (path.isEmpty() || (target.exists() && (!pathIsFolder || target.isDir())))
+        return kelString();
+    // Walk down from the root: the first folder on the way that is not there
+    // is the mistake.
+    const QString folders = pathIsFolder ? absolute : target.path();
+    QString reached = absolute.startsWith('/') ? QStringLiteral("/") : QString();
+    for (const QString& part : folders.split('/', Qt::SkipEmptyParts)) {
+        reached = joined(reached, part);
+        const QFileInfo step(reached);
+        if (step.isDir())
+            continue;
+        return step.exists() ? ks(reached) + " is a file, not a folder"
+                             : "the folder " + ks(reached) + " does not exist";
+    }
+    return "it does not exist";
+}
+
+kelString absenceNote(const kelString& path)
+{
+    const kelString reason = absenceReason(path);
+    return reason.isEmpty() || reason == "it does not exist" ? kelString() : " (" + reason + ")";
+}
+
 bool removeFolder(const kelString& folder)
 {
     const QFileInfo info(qs(folder));

@@ -39,6 +39,16 @@ bool copyFolder(const kelString& source, const kelString& target, bool overwrite
 // True when a file or folder exists at the path.
 bool fileExists(const kelString& path);
 
+// Why nothing exists at the path, in a user's words: "the folder F does not
+// exist" for the first folder on the way that is missing (the path itself
+// counts as one when it names a folder), so a mistyped lab or folder name is
+// named as such; "F is a file, not a folder" where a file stands in the way;
+// else "it does not exist". Empty when something is there.
+kelString absenceReason(const kelString& path, bool pathIsFolder = false);
+// For a message that already says the file does not exist: " (the folder F
+// does not exist)" when a folder on the way is what is missing, else "".
+kelString absenceNote(const kelString& path);
+
 // Removes the folder and everything below it.
 bool removeFolder(const kelString& folder);
 

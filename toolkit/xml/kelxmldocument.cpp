@@ -283,7 +283,7 @@ bool kelXMLDocument::load(const kelString& path, bool verbose, const kelString& 
         if (!file.open(QIODevice::ReadOnly))
             mFileProblem = kelFileUtils::fileExists(path)
                                ? "it cannot be opened (" + kelString::fromQString(file.errorString()) + ")"
-                               : kelString("it does not exist");
+                               : kelFileUtils::absenceReason(path);
         parsed = parse(&file, verbose);
     }
     if (parsed) {

@@ -6,6 +6,7 @@
 #include "app/actions/actionmanager.h"
 #include "app/actions/actionqueue.h"
 #include "app/actions/kelcomboaction.h"
+#include "app/top/experimentloader.h"
 #include "app/ui/scenes.h"
 #include "app/ui/floatingwindow.h"
 #include "app/ui/mainframe.h"
@@ -350,6 +351,38 @@ TEST(LabLoad, ABadLabNameChangesNothing)
     EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
     EXPECT_EQ(app->getModel("Default"), model);
     EXPECT_TRUE(kelFileUtils::fileExists(kelString::fromQString(base.root() + "/labs/demo_lab/version.xml")));
+}
+
+// The loader given a lab folder that is not there (a mistyped folder on the
+// way, or a file where a folder should be) names that folder, and the lab
+// that runs stays.
+TEST(LabLoad, ALabFolderThatIsNotThereIsNamed)
+{
+    SampleBase base;
+    AlertCapture alerts;
+    StartedApp app(base);
+    app->updateStartupModules(true);
+    Vantor::VisibleModel* model = app->getModel("Default");
+    const kelString labs = kelString::fromQString(base.root()) + "/labs";
+    const struct {
+        kelString lab;
+        kelString reason;
+    } cases[] = {
+        {labs + "/demo_lb", "the folder " + labs + "/demo_lb does not exist"},
+        {labs + "/nowhere/demo_lab", "the folder " + labs + "/nowhere does not exist"},
+        {labs + "/demo_lab/version.xml/inner", labs + "/demo_lab/version.xml is a file, not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lab.constData());
+        alerts.alerts.clear();
+        nuvelo::ExperimentLoader loader;
+        EXPECT_FALSE(loader.load(c.lab, "", false));
+        ASSERT_EQ(alerts.alerts.size(), 1u);
+        EXPECT_EQ(alerts.alerts[0].first, kelString("Lab Not Found"));
+        EXPECT_EQ(alerts.alerts[0].second, "Unable to load lab " + c.lab + ": " + c.reason + ".");
+    }
+    EXPECT_EQ(app->getCurrentModule(), kelString("demo_lab"));
+    EXPECT_EQ(app->getModel("Default"), model);
 }
 
 // A combo lives through the load of one further lab by default, through two

@@ -114,5 +114,50 @@ TEST(DemoWindow, EveryMistypedActionIsNamedOnceInTheWindow)
     EXPECT_EQ(log.count("unknown parameter"), 0) << log.toStdString();
 }
 
+// A load that names a folder the lab does not have (a mistyped experiment,
+// page folder or model folder) says which folder is missing, not only that
+// a file was not found; the lab that runs stays.
+TEST(DemoWindow, ALoadFromAMissingFolderNamesTheFolder)
+{
+    DemoProgram demo;
+    const QString lab = demo.root() + "/labs/meadow";
+    // One load on each of the first three buttons, so that each alert is the
+    // only one open when it is read.
+    struct Load {
+        const char* button; // the button's action in the demo
+        const char* pushAction;
+        const char* title;
+        QString words; // said once, in the alert and its console copy
+    } const loads[] = {
+        {"run", "action=loadexperiment*lab=meadow*experiment=Meadw", "Alert",
+         "The experiment Meadw: the folder " + lab + "/Meadw does not exist."},
+        {"stop", "action=loadhtmlpage*viewid=instructions*page=meadow.html*folder=instructons", "Error",
+         "The page " + lab + "/instructons/meadow.html for the view 'instructions' does not exist (the folder " +
+             lab + "/instructons does not exist)."},
+        {"step", "action=loadmodelxml*path=Meadw/model.xml", "Error",
+         "Could not find or open model xml file: the folder " + lab + "/Meadw does not exist"},
+    };
+    for (const Load& load : loads) {
+        ASSERT_TRUE(demo.replaceIn("labs/meadow/Meadow/interface.xml",
+                                   QString("<PushAction>action=runsimulation*mode=%1</PushAction>").arg(load.button),
+                                   QString("<PushAction>%1</PushAction>").arg(load.pushAction)));
+    }
+    LabWindow window;
+    ASSERT_TRUE(openLab(demo, window));
+    for (size_t i = 0; i < std::size(loads); ++i) {
+        const Load& load = loads[i];
+        SCOPED_TRACE(load.pushAction);
+        ASSERT_TRUE(demo.click(window.id, window.buttons[i]));
+        const QString alert = demo.findAlert(20000);
+        ASSERT_FALSE(alert.isEmpty()) << "no alert for the load\n" << demo.output().toStdString();
+        EXPECT_EQ(run("xdotool", {"getwindowname", alert}), load.title);
+        EXPECT_EQ(demo.output().count(load.words), 1) << demo.output().toStdString();
+        ASSERT_TRUE(demo.close(alert));
+    }
+    EXPECT_TRUE(demo.findAlert(1500).isEmpty());
+    // The meadow stays: its window is the one that was opened.
+    EXPECT_EQ(demo.findWindow("Meadow"), window.id);
+}
+
 } // namespace
 } // namespace demo

@@ -325,7 +325,8 @@ TEST(PrepareContentTool, UsesTheChapterCombo)
     ToolRun run = folder.runProgram(program, arguments);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out,
-              "Unable to load combo file: " + folder.file("base/labs/common/PccCombo.xml") + " (it does not exist)\n");
+              "Unable to load combo file: " + folder.file("base/labs/common/PccCombo.xml") + " (the folder " +
+                  folder.file("base/labs/common") + " does not exist)\n");
 
     folder.write("base/labs/common/PccCombo.xml", labCombo("pcc", "module"));
     run = folder.runProgram(program, arguments);

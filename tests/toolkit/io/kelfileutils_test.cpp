@@ -211,6 +211,38 @@ TEST_F(KelFileUtilsTest, SmallQueries)
     EXPECT_EQ(kelFileUtils::homePath(), kelString::fromQString(QDir::homePath()));
 }
 
+// What is missing on the way to a path, said as the user would look for it:
+// the first folder that is not there, a file where a folder should be, or
+// the file itself.
+TEST_F(KelFileUtilsTest, AbsenceReasonNamesTheFirstMissingFolder)
+{
+    put("lab/html/page.html");
+    put("lab/notes");
+    struct Case {
+        const char* rel;
+        bool isFolder;
+        kelString reason;
+    } const cases[] = {
+        {"lab/html/page.html", false, ""},
+        {"lab/html", true, ""},
+        {"lab/html/other.html", false, "it does not exist"},
+        {"lab/htmll/page.html", false, "the folder " + at("lab/htmll") + " does not exist"},
+        {"labs/x/y/page.html", false, "the folder " + at("labs") + " does not exist"},
+        {"lab/Section_9", true, "the folder " + at("lab/Section_9") + " does not exist"},
+        {"lab/notes/page.html", false, at("lab/notes") + " is a file, not a folder"},
+        {"lab/notes", true, at("lab/notes") + " is a file, not a folder"},
+        {"lab/html/../htmll/./page.html", false, "the folder " + at("lab/htmll") + " does not exist"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelFileUtils::absenceReason(at(c.rel), c.isFolder), c.reason) << c.rel;
+    EXPECT_EQ(kelFileUtils::absenceReason(""), kelString());
+    // The note beside a message that already says "does not exist".
+    EXPECT_EQ(kelFileUtils::absenceNote(at("lab/html/other.html")), kelString());
+    EXPECT_EQ(kelFileUtils::absenceNote(at("lab/html/page.html")), kelString());
+    EXPECT_EQ(kelFileUtils::absenceNote(at("lab/htmll/page.html")),
+              " (the folder " + at("lab/htmll") + " does not exist)");
+}
+
 TEST_F(KelFileUtilsTest, IsPathInFolder)
 {
     put("base/data/file.txt");
