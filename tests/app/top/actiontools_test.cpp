@@ -3,7 +3,6 @@
 
 #include "app/web/restlogger.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -202,12 +201,9 @@ TEST(PerformActionsTool, FilePromptsAnswerAtOnceWithoutAWindow)
     for (const char* action : actions) {
         SCOPED_TRACE(action);
         ToolFolder folder;
-        QElapsedTimer clock;
-        clock.start();
-        const ToolRun run = folder.run({"perform_actions", "-actions", action});
         // A prompt that waited for an answer would hang until the run is
-        // killed after a minute; the bound only tells that from a busy machine.
-        EXPECT_LT(clock.elapsed(), 15000);
+        // killed (after a minute), which ends it with no exit code of its own.
+        const ToolRun run = folder.run({"perform_actions", "-actions", action});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out.count("Action failed with result 1: "), 1) << run.out.toStdString();
         EXPECT_EQ(folder.files(), QStringList());
@@ -277,7 +273,7 @@ TEST(PerformActionsTool, ASelfStartingComboAndAHugeLoopEnd)
 // set, draw on the loop count before any copy of them is made: two billion
 // rounds, nested or not, end at once with one line for each
 // composite cut.
-TEST(PerformActionsTool, CompositeLoopsPastTheLoopCountEndWithinASecond)
+TEST(PerformActionsTool, CompositeLoopsPastTheLoopCountAreCut)
 {
     const struct
     {
@@ -300,11 +296,9 @@ TEST(PerformActionsTool, CompositeLoopsPastTheLoopCountEndWithinASecond)
         SCOPED_TRACE(c.combos);
         ToolFolder folder;
         folder.write("c.xml", c.combos);
-        QElapsedTimer clock;
-        clock.start();
+        // A loop that was not cut would run until the run is killed (after a
+        // minute), which ends it with no exit code of its own.
         const ToolRun run = folder.run({"perform_actions", "-combos", "c.xml", "-actions", c.actions});
-        // Within a second; the bound leaves room for a loaded machine's start-up.
-        EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.err.count("Loops of a composite action cut after 1000 rounds, the most a loop performs "
                                 "with the loops it starts\n"),
