@@ -7,13 +7,16 @@
 // button, by the lab raising its own event later, by a real click and by a
 // real key press. Every row is refused with one line in the action log and
 // leaves no file; the same places and triggers with the lab's own holder
-// still run. A page's access menu is the same: the student moves to the
+// still run. A text edit whose own Enter action takes in its text is the
+// same: a text the page wrote is refused when the student presses Enter on
+// it, the student's own typed text runs. A page's access menu is the same: the student moves to the
 // page's entry and presses Enter with real keys, and the entry, the close
 // action after it and the lab's own entry in a menu the page opened run with
 // the page's origin; the lab's own menu opened by the lab runs.
 #include "app/actions/actionmanager.h"
 #include "app/core/nuveloapp.h"
 #include "app/ui/access/accessmenucontroller.h"
+#include "app/ui/actiontextedit.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/mainframe.h"
 #include "app/web/accessmenuhtmlpanel.h"
@@ -338,6 +341,60 @@ TEST_F(ValueOriginOnXvfb, APagesAccessMenuRunsWithThePagesOriginWhenTheStudentPr
         EXPECT_EQ(logged(line), before + (row.refusedName ? 1 : 0)) << line.toStdString();
         QFile::remove(*row.file);
     }
+}
+
+TEST_F(ValueOriginOnXvfb, AnEditsTextAPageWroteRunsWithThePagesOriginWhenTheStudentPressesEnter)
+{
+    const auto element = webtest::element(
+        "<ActionTextEdit><ViewId>VoEdit</ViewId>"
+        "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>400</Width><Height>30</Height></ScreenRect>"
+        "<EnterReturnAction>action=runprocess*cmd=CUR_TEDIT_VALUE</EnterReturnAction></ActionTextEdit>");
+    ASSERT_NE(element, nullptr);
+    nuvelo::ActionTextEdit edit(nullptr, element.get());
+    ASSERT_TRUE(xpointer::showAt(&edit, QPoint(200, 300)));
+
+    enum class Writer { PageHolder, PageTextEdit, StudentTypes };
+    struct Row
+    {
+        const char* name;
+        Writer writer;
+    };
+    const Row rows[] = {
+        {"the page sets the edit's holder", Writer::PageHolder},
+        {"the page sets the edit's text", Writer::PageTextEdit},
+        {"the student types the text", Writer::StudentTypes},
+    };
+    const QString line = "Action \"runprocess\": refused for a page: it is not allowed for outside content";
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString mark = folder.path() + "/edit" + QString::number(index++);
+        const QString cmd = "touch " + mark;
+        // The lab empties the edit: its text is the lab's again.
+        ASSERT_TRUE(kelDataHolder::setDataHolderValue("VoEdit", ""));
+        ASSERT_TRUE(xpointer::click(&edit, QPoint(200, 15)));
+        ASSERT_TRUE(webtest::waitUntil([&] { return edit.hasFocus(); }));
+        switch (row.writer) {
+        case Writer::PageHolder:
+            ASSERT_EQ(perform("action=setdh*dh=VoEdit*value=" + cmd).value("state").toString(), "resolved");
+            break;
+        case Writer::PageTextEdit:
+            ASSERT_EQ(perform("action=settextedit*textedit=VoEdit*value=" + cmd).value("state").toString(),
+                      "resolved");
+            break;
+        case Writer::StudentTypes:
+            ASSERT_TRUE(xpointer::run({"type", "--delay", "20", cmd}));
+            break;
+        }
+        ASSERT_TRUE(webtest::waitUntil([&] { return edit.getText() == kelString::fromQString(cmd); }));
+        const int before = logged(line);
+        const bool runs = row.writer == Writer::StudentTypes;
+        ASSERT_TRUE(xpointer::run({"key", "Return"}));
+        ASSERT_TRUE(webtest::waitUntil([&] { return logged(line) > before || QFile::exists(mark); }));
+        EXPECT_EQ(QFile::exists(mark), runs);
+        EXPECT_EQ(logged(line), before + (runs ? 0 : 1)) << line.toStdString();
+    }
+    kelDataHolder::setDataHolderValue("VoEdit", "");
 }
 
 } // namespace
