@@ -2,11 +2,12 @@
 // notes page: the lab's page writes a command into it through its bridge in
 // each way a page can (a holder's value, a text edit's text, a note it makes,
 // the lab's default note that the student's new note copies), the student
-// types one into an edit of the page, and the student saves the notes. The program is closed and started again (the page now writes
-// nothing), the student loads the notes and presses the lab's buttons that
-// run each text as a process: the student's own runs; each of the page's is
-// refused with its one line in the action log and makes no file, before the
-// save as after the load.
+// types one into an edit of the page, and the student saves the notes. The
+// program is closed and started again (the page now writes nothing), the
+// student loads the notes and presses the lab's buttons that run each text as
+// a process: the student's own runs; each of the page's is refused with its
+// one line in the action log and makes no file, before the save as after the
+// load.
 #include "demoprogram.h"
 
 #include <gtest/gtest.h>
