@@ -196,6 +196,8 @@ int UIActionPerformer::setTextEdit(Action& action)
     if (!edit)
         return 1;
     edit->setText(action.getParam("value", true));
+    // The text keeps the origin of the action that wrote it, as any holder's value does.
+    edit->setOrigin(kelDataHolder::readingOrigin());
     if (action.getParam("losefocus", true).toBool(BoolReading::LowerStartsWithT))
         if (kelTextEditDelegate* delegate = edit->getDelegate())
             delegate->focusLost(edit);

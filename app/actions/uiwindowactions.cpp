@@ -13,6 +13,7 @@
 #include "app/web/webinspector.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/data/keldataholder.h"
 #include "toolkit/data/kelproperty.h"
 #include "toolkit/io/kelfileutils.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
@@ -213,8 +214,11 @@ int UIActionPerformer::createNote(Action& action)
     if (!font.isEmpty())
         note->setFontName(font);
     const kelString text = action.getParam("text", true);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         note->setData(text);
+        // The text keeps the origin of the action that wrote it, as any holder's value does.
+        note->setOrigin(kelDataHolder::readingOrigin());
+    }
     const kelString cornerSize = action.getParam("resizecornersize", true);
     if (!cornerSize.isEmpty())
         note->setCornerSize(truncated(cornerSize));

@@ -111,8 +111,12 @@ void ActionTextEdit::runActions(const kelStringVector& list)
 {
     // A copy: an action may reconfigure this edit.
     const kelStringVector actions = list;
-    for (const kelString& action : actions)
-        performAction(bindValue(action, getText()));
+    for (const kelString& action : actions) {
+        // An action the text is bound into runs with the text's origin too:
+        // a text a page wrote is the page's, however the student sends it.
+        const bool takesText = action.indexOf(kValueWord) >= 0;
+        performAction(nuvelo::OriginText{bindValue(action, getText()), takesText ? getOrigin() : getContentOrigin()});
+    }
 }
 
 bool ActionTextEdit::enterPressed(kelTextEdit*)

@@ -5,7 +5,9 @@
 // "CUR_TEDIT_VALUE" in an action string stands for the current text, which is
 // bound into the string so that the action reads exactly that text as one
 // value: characters the action grammar reserves travel as the placeholder
-// words the action layer reads back.
+// words the action layer reads back. Such an action runs with the origin of
+// whoever wrote the text as well (a page that set the edit's text), as an
+// action expanding the edit's holder does.
 //
 // Return in a single-line edit gives up the focus first, so the order is
 // always: lose-focus, done-editing, enter, done-editing. Tab moves the focus

@@ -37,7 +37,20 @@ std::vector<kelXMLElement*> childrenNamed(kelXMLElement* element, const char* ta
     return out;
 }
 
+constexpr const char* kOriginAttribute = "origin";
+
 } // namespace
+
+void storeOrigin(kelXMLElement& element, const kelDataHolder& holder)
+{
+    if (holder.holdsOutsideText())
+        element.setAttribute(kOriginAttribute, nuvelo::storedOriginName(holder.getOrigin()));
+}
+
+nuvelo::ActionOrigin originOf(const kelXMLElement& element, nuvelo::ActionOrigin implied)
+{
+    return nuvelo::lessTrusted(implied, nuvelo::storedOrigin(element.getAttribute(kOriginAttribute), implied));
+}
 
 void escapeGroupName(kelString& text)
 {
@@ -67,8 +80,7 @@ kelString toXML(const kelString& groups, const kelString& namePrefix)
             if (!entry.first.startsWith(namePrefix))
                 continue;
             auto* holderElement = new kelXMLElement(kelString("DataHolder"));
-            if (entry.second->holdsOutsideText())
-                holderElement->setAttribute("origin", nuvelo::storedOriginName(entry.second->getOrigin()));
+            storeOrigin(*holderElement, *entry.second);
             holderElement->addChild(cdataChild("Key", entry.first));
             holderElement->addChild(cdataChild("Value", entry.second->getData()));
             groupElement->addChild(holderElement);
@@ -96,8 +108,7 @@ bool apply(kelXMLElement* element, bool onlyExisting, const Setter& set, nuvelo:
                 || (group == kelDataHolder::kAppSettingsGroup
                     && registry.find(name, kelDataHolder::kPropertiesGroup));
             if (take)
-                set(group, name, value->getText(false),
-                    nuvelo::lessTrusted(implied, nuvelo::storedOrigin(holderElement->getAttribute("origin"), implied)));
+                set(group, name, value->getText(false), originOf(*holderElement, implied));
         }
     }
     return true;

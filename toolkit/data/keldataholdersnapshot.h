@@ -17,6 +17,10 @@
 // and ":" are written as _PLUS_CHAR_, _COMMA_CHAR_ and _COLON_CHAR_ (so a
 // group list can be given comma-separated); the reader turns them back.
 //
+// Any other stored element that holds a holder's value (a view saved in a
+// notes archive) keeps its origin the same way, through storeOrigin and
+// originOf.
+//
 // Reading hands every accepted entry to a setter chosen by the caller, so the
 // generic loader and the settings store can apply the same file under their
 // own rules.
@@ -27,12 +31,19 @@
 
 #include <functional>
 
+class kelDataHolder;
 class kelXMLElement;
 
 namespace kelDataHolderSnapshot {
 
 using Setter = std::function<void(const kelString& group, const kelString& name, const kelString& value,
                                   nuvelo::ActionOrigin origin)>;
+
+// Marks the element with the holder's origin when the holder holds outside
+// text; an element of the program's own value stays as it was.
+void storeOrigin(kelXMLElement& element, const kelDataHolder& holder);
+// The less trusted of implied and the origin the element stored.
+nuvelo::ActionOrigin originOf(const kelXMLElement& element, nuvelo::ActionOrigin implied);
 
 void escapeGroupName(kelString& text);
 void unescapeGroupName(kelString& text);

@@ -133,6 +133,9 @@ void kelNoteView::copyFrom(const kelNoteView& other)
     textColor_ = other.textColor_;
     setFontName(other.getFontName());
     setPlainText(other.toPlainText());
+    // The copied text keeps the origin of whoever wrote it (a page may have
+    // written the lab's default note).
+    setOrigin(other.getOrigin());
     setScreenRect(other.getScreenRect());
     cornerColor_ = other.cornerColor_;
     cornerSize_ = other.cornerSize_;

@@ -52,6 +52,7 @@ public:
     kelString getData() override;
     void setData(const kelString& text) override;
 
+    // Takes the other note's looks and text, and the text's origin with it.
     void copyFrom(const kelNoteView& other);
     void beginEditing();
     void endEditing();

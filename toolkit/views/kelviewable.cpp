@@ -3,6 +3,8 @@
 #include "toolkit/base/kellabstate.h"
 #include "toolkit/base/actionsink.h"
 #include "toolkit/base/alert.h"
+#include "toolkit/data/keldataholder.h"
+#include "toolkit/data/keldataholdersnapshot.h"
 #include "toolkit/views/kelbackgroundrenderer.h"
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelgraphicstool.h"
@@ -136,6 +138,10 @@ void kelViewable::configureWithXML(kelXMLElement* element)
 {
     if (!element)
         return;
+    // A view saved with a value an outside origin wrote gives that origin
+    // back to its value (a notes archive read in a later run).
+    if (auto* holder = dynamic_cast<kelDataHolder*>(this))
+        holder->setOrigin(kelDataHolderSnapshot::originOf(*element, holder->getOrigin()));
     loadListenerXML(element);
     ModelUser::configure(element);
     if (isType("kelView"))
@@ -622,6 +628,10 @@ kelXMLElement* kelViewable::saveToXML(const kelString& folder, kelXMLElement* pa
     auto* element = new kelXMLElement(type);
     if (parentElement)
         parentElement->addChild(element);
+    // The value keeps its origin in the file, so that read back it is
+    // expanded and performed with the limits of whoever wrote it.
+    if (const auto* holder = dynamic_cast<const kelDataHolder*>(this))
+        kelDataHolderSnapshot::storeOrigin(*element, *holder);
     if (!viewId_.isEmpty())
         element->addChild(new kelXMLElement("ViewId", viewId_));
     const kelRect r = getScreenRect();

@@ -13,6 +13,11 @@
 // re-registration or destruction, drops only an entry that names this very
 // viewable, so one viewable never unregisters another that took the same id.
 //
+// A viewable that is also a data holder (a note, a text edit) saves its
+// value's origin with it when outside content wrote the value, the way a
+// holder snapshot keeps it, and configured from such an element its value
+// takes that origin back; an element without one leaves the origin as it is.
+//
 // Main thread only; the map and the actor registry have no lock.
 #pragma once
 

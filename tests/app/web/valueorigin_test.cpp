@@ -7,11 +7,22 @@
 // button, by the lab raising its own event later, by a real click and by a
 // real key press. Every row is refused with one line in the action log and
 // leaves no file; the same places and triggers with the lab's own holder
-// still run.
+// still run. A text edit whose own Enter action takes in its text is the
+// same: a text the page wrote is refused when the student presses Enter on
+// it, the student's own typed text runs. A page's access menu is the same: the student moves to the
+// page's entry and presses Enter with real keys, and the entry, the close
+// action after it and the lab's own entry in a menu the page opened run with
+// the page's origin; the lab's own menu opened by the lab runs.
 #include "app/actions/actionmanager.h"
+#include "app/core/nuveloapp.h"
+#include "app/ui/access/accessmenucontroller.h"
+#include "app/ui/actiontextedit.h"
 #include "app/ui/drawtool.h"
+#include "app/ui/mainframe.h"
+#include "app/web/accessmenuhtmlpanel.h"
 #include "tests/app/web/pageagainstinterface.h"
 #include "tests/app/web/websupport.h"
+#include "tests/support/test_paths.h"
 #include "tests/toolkit/views/xpointer.h"
 #include "toolkit/base/guimode.h"
 #include "toolkit/data/keldataholder.h"
@@ -21,7 +32,9 @@
 #include "toolkit/xml/kelxmlelement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +234,167 @@ TEST_F(ValueOriginOnXvfb, AnInstalledPlaceExpandingAnOutsideValueRunsWithItsOrig
         EXPECT_EQ(QFile::exists(mark), row.runs);
         EXPECT_EQ(logged(line), before + (row.runs ? 0 : 1)) << line.toStdString();
     }
+}
+
+// The lab window with its access-menu panel on the display, the panel's
+// page loaded; the window and the panel go when it ends.
+class AccessMenuOnScreen
+{
+public:
+    AccessMenuOnScreen()
+    {
+        const QString html = webtest::Labs::get().download + "/sharedassets/html";
+        QDir().mkpath(html);
+        QFile::remove(html + "/AccessMenu.html");
+        QFile::copy(kelTest::dataPath("/access/AccessMenu.html").toQString(), html + "/AccessMenu.html");
+        nuvelo::NuveloApp::setCurrentModulePath(kelString::fromQString(webtest::Labs::get().download + "/somelab"));
+        frame = nuvelo::MainFrame::instance(true);
+        frame->resize(500, 400);
+        shown = xpointer::showAt(frame, QPoint(200, 0));
+        panel = nuvelo::AccessMenuHtmlPanel::instance();
+        ready = webtest::waitUntil([&] {
+            return webtest::evaluate(panel->webPage(), "document.title") == QVariant(QStringLiteral("ready"));
+        });
+    }
+    ~AccessMenuOnScreen()
+    {
+        if (panel->inSession())
+            panel->closeMenu();
+        delete nuvelo::MainFrame::instance(); // takes the panel with it
+        nuvelo::AccessMenuController::clearMenus();
+    }
+
+    // The menu is on the screen and holds the keyboard.
+    bool menuShown() const
+    {
+        return webtest::waitUntil(
+            [&] { return panel->inSession() && panel->isVisible() && QWidget::keyboardGrabber() == panel; });
+    }
+    // The student presses the key on the keyboard.
+    static bool press(const char* key) { return xpointer::run({"key", key}); }
+
+    nuvelo::MainFrame* frame = nullptr;
+    nuvelo::AccessMenuHtmlPanel* panel = nullptr;
+    bool shown = false;
+    bool ready = false;
+};
+
+TEST_F(ValueOriginOnXvfb, APagesAccessMenuRunsWithThePagesOriginWhenTheStudentPressesRealKeys)
+{
+    const QString mark = folder.path() + "/menu-ran";
+    const QString written = folder.path() + "/menu-written";
+    const auto lab = webtest::element("<Lab><AccessMenuItem><Text>Lab menu</Text>"
+                                      "<AccessMenuItem><Text>Run</Text><Action>action=runprocess*cmd=touch " +
+                                      mark + "</Action></AccessMenuItem></AccessMenuItem></Lab>");
+    ASSERT_NE(lab, nullptr);
+    AccessMenuOnScreen screen;
+    ASSERT_TRUE(screen.shown);
+    ASSERT_TRUE(screen.ready);
+    nuvelo::AccessMenuController::loadMenus({lab.get()});
+
+    struct Row
+    {
+        const char* name;
+        QString action;
+        bool byPage;
+        const char* entry;
+        const char* refusedName; // the action refused, null for the control that runs
+        const QString* file;
+    };
+    const std::vector<Row> rows = {
+        {"a page's entry that runs a process",
+         "action=accessmenu*menudef=Lab menu##Next page::action=runprocess++cmd=touch " + mark, true, "Next page",
+         "runprocess", &mark},
+        {"a page's close action that writes a file",
+         "action=accessmenu*menudef=Lab menu##Next page::action=setdh++dh=VoMenuEntry++value=x##"
+         "action=textfile++path=" + written + "++writetext=x",
+         true, "Next page", "textfile", &written},
+        {"the lab's own entry in its menu opened by the page", "action=accessmenu*menu=Lab menu", true, "Run",
+         "runprocess", &mark},
+        {"the lab's own menu opened by the lab", "action=accessmenu*menu=Lab menu*nopause=true", false, "Run",
+         nullptr, &mark},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString line = QString("Action \"%1\": refused for a page: it is not allowed for outside content")
+                                 .arg(row.refusedName ? row.refusedName : "runprocess");
+        const int before = logged(line);
+        if (row.byPage)
+            perform(row.action);
+        else
+            nuvelo::ActionManager::instance()->performAction(kelString::fromQString(row.action), nullptr, false);
+        ASSERT_TRUE(screen.menuShown());
+        // From the title down to the entry, then Enter, on the keyboard.
+        ASSERT_TRUE(AccessMenuOnScreen::press("Down"));
+        ASSERT_TRUE(webtest::waitUntil([&] {
+            const nuvelo::AccessMenuItem* selected = screen.panel->selectedEntry();
+            return selected && selected->text == row.entry;
+        }));
+        ASSERT_TRUE(AccessMenuOnScreen::press("Return"));
+        // The entry's actions and the close actions have run once the menu
+        // has gone from the screen.
+        ASSERT_TRUE(webtest::waitUntil([&] { return !screen.panel->inSession() && !screen.panel->isVisible(); }));
+        if (row.refusedName)
+            EXPECT_FALSE(QFile::exists(*row.file));
+        else
+            EXPECT_TRUE(webtest::waitUntil([&] { return QFile::exists(*row.file); })) << "the lab's process ran";
+        EXPECT_EQ(logged(line), before + (row.refusedName ? 1 : 0)) << line.toStdString();
+        QFile::remove(*row.file);
+    }
+}
+
+TEST_F(ValueOriginOnXvfb, AnEditsTextAPageWroteRunsWithThePagesOriginWhenTheStudentPressesEnter)
+{
+    const auto element = webtest::element(
+        "<ActionTextEdit><ViewId>VoEdit</ViewId>"
+        "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>400</Width><Height>30</Height></ScreenRect>"
+        "<EnterReturnAction>action=runprocess*cmd=CUR_TEDIT_VALUE</EnterReturnAction></ActionTextEdit>");
+    ASSERT_NE(element, nullptr);
+    nuvelo::ActionTextEdit edit(nullptr, element.get());
+    ASSERT_TRUE(xpointer::showAt(&edit, QPoint(200, 300)));
+
+    enum class Writer { PageHolder, PageTextEdit, StudentTypes };
+    struct Row
+    {
+        const char* name;
+        Writer writer;
+    };
+    const Row rows[] = {
+        {"the page sets the edit's holder", Writer::PageHolder},
+        {"the page sets the edit's text", Writer::PageTextEdit},
+        {"the student types the text", Writer::StudentTypes},
+    };
+    const QString line = "Action \"runprocess\": refused for a page: it is not allowed for outside content";
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString mark = folder.path() + "/edit" + QString::number(index++);
+        const QString cmd = "touch " + mark;
+        // The lab empties the edit: its text is the lab's again.
+        ASSERT_TRUE(kelDataHolder::setDataHolderValue("VoEdit", ""));
+        ASSERT_TRUE(xpointer::click(&edit, QPoint(200, 15)));
+        ASSERT_TRUE(webtest::waitUntil([&] { return edit.hasFocus(); }));
+        switch (row.writer) {
+        case Writer::PageHolder:
+            ASSERT_EQ(perform("action=setdh*dh=VoEdit*value=" + cmd).value("state").toString(), "resolved");
+            break;
+        case Writer::PageTextEdit:
+            ASSERT_EQ(perform("action=settextedit*textedit=VoEdit*value=" + cmd).value("state").toString(),
+                      "resolved");
+            break;
+        case Writer::StudentTypes:
+            ASSERT_TRUE(xpointer::run({"type", "--delay", "20", cmd}));
+            break;
+        }
+        ASSERT_TRUE(webtest::waitUntil([&] { return edit.getText() == kelString::fromQString(cmd); }));
+        const int before = logged(line);
+        const bool runs = row.writer == Writer::StudentTypes;
+        ASSERT_TRUE(xpointer::run({"key", "Return"}));
+        ASSERT_TRUE(webtest::waitUntil([&] { return logged(line) > before || QFile::exists(mark); }));
+        EXPECT_EQ(QFile::exists(mark), runs);
+        EXPECT_EQ(logged(line), before + (runs ? 0 : 1)) << line.toStdString();
+    }
+    kelDataHolder::setDataHolderValue("VoEdit", "");
 }
 
 } // namespace
