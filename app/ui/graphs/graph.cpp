@@ -19,7 +19,8 @@
 namespace nuvelo {
 
 Graph::Graph(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)
-    : kelGraph(parent, tool), AbstractInterfacePanel(this, nullptr), DoStepper(this)
+    : kelGraph(parent, tool), AbstractInterfacePanel(this, nullptr), DoStepper(this),
+      statLoader_(*this, [this] { return "The graph '" + getViewId() + "'"; })
 {
     addType("Graph");
     addType("InfoViewParent");
@@ -80,7 +81,7 @@ kelInfoPanel* Graph::createInfoPanel(kelXMLElement* element)
     return panel;
 }
 
-kelStatLoader* Graph::getStatLoader() { return dynamic_cast<kelStatLoader*>(getModel()); }
+kelStatLoader* Graph::getStatLoader() { return statLoader_.modelLoader() ? &statLoader_ : nullptr; }
 
 kelValueManager* Graph::getValueManager() { return dynamic_cast<kelValueManager*>(getModel()); }
 

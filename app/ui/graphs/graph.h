@@ -17,6 +17,7 @@
 
 #include "app/core/dostepper.h"
 #include "app/ui/abstractinterfacepanel.h"
+#include "app/ui/graphs/viewstatloader.h"
 #include "app/ui/infoviewparent.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/graph/kelgraphrenderer.h"
@@ -52,6 +53,11 @@ public:
     // fits removed, step 0 shown when the filter accepts it. Skipped while
     // the model is in a step.
     void resetGraph();
+
+private:
+    // What its renderers load their statistics through (null while the
+    // graph has no model).
+    ViewStatLoader statLoader_;
 };
 
 class ActionRenderer : public kelGraphRenderer

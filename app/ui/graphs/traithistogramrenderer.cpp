@@ -1,6 +1,7 @@
 #include "app/ui/graphs/traithistogramrenderer.h"
 
 #include "engine/core/visiblemodel.h"
+#include "toolkit/data/kelstatloader.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/modeluser.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -21,9 +22,10 @@ void TraitHistogramRenderer::configureWithXML(kelXMLElement* element)
     clearStatistics();
     auto* user = dynamic_cast<ModelUser*>(getGraph());
     auto* model = user ? dynamic_cast<Vantor::VisibleModel*>(user->getModel()) : nullptr;
-    if (!model)
+    kelStatLoader* loader = getGraph()->getStatLoader();
+    if (!model || !loader)
         return;
-    for (kelStat* stat : model->loadStatChildren(element))
+    for (kelStat* stat : loader->loadStatChildren(element))
         addStatistic(stat);
     listenTo("SiteSelected", model->getModelName());
 }
