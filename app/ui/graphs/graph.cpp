@@ -32,6 +32,18 @@ Graph::~Graph()
     deleteInfoViewTemplates();
 }
 
+const kelStringVector& Graph::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelGraph::readKeys();
+        const kelStringVector tags = RendererFactory::tagTable().names();
+        all.insert(all.end(), tags.begin(), tags.end());
+        all.insert(all.end(), DoStepper::readKeys().begin(), DoStepper::readKeys().end());
+        return all;
+    }();
+    return keys;
+}
+
 void Graph::configureWithXML(kelXMLElement* element)
 {
     if (!element)
@@ -152,6 +164,12 @@ ActionRenderer::ActionRenderer(kelGraph* graph, kelXMLElement* element) : kelGra
 {
     addKind(kActionRenderer);
     ActionRenderer::configureWithXML(element);
+}
+
+const kelStringVector& ActionRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"StepAction"});
+    return keys;
 }
 
 void ActionRenderer::configureWithXML(kelXMLElement* element)

@@ -34,6 +34,9 @@ public:
     ~Graph() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    // The children of a lab graph's element that it reads: the toolkit
+    // graph's, its model's and stepper's, and the renderer elements by tag.
+    static const kelStringVector& readKeys();
     kelGraphRenderer* createRenderer(const kelString& typeName, kelXMLElement* element) override;
     kelInfoPanel* createInfoPanel(kelXMLElement* element) override;
     kelStatLoader* getStatLoader() override;
@@ -66,6 +69,7 @@ public:
     ActionRenderer(kelGraph* graph, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override {}
     void layout() override {}
     void updateForTimestep(int t) override;

@@ -14,6 +14,12 @@ TraitHistogramRenderer::TraitHistogramRenderer(kelGraph* graph, kelXMLElement* e
     TraitHistogramRenderer::configureWithXML(element);
 }
 
+const kelStringVector& TraitHistogramRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelBarRenderer::readKeys()}, {"Stat", "KelStat"});
+    return keys;
+}
+
 void TraitHistogramRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)
