@@ -325,6 +325,13 @@ TEST_F(InterfaceLoaderTest, EveryKeyARendererReadsIsSilentAndAMisspeltOneIsNamed
                        "' (ViewId 'g') is not read (the nearest is '" + meant + "'): the view goes without it.";
             });
     }
+    // A misspelt renderer tag is no renderer: the graph names it.
+    const kelString file = "/labs/pond/Section_0/interface.xml";
+    EXPECT_EQ(wordsOn("<Interface><MainPanel>" + rect + "<Graph><ViewId>g</ViewId>" + rect +
+                          "<TickMarkRendrer><Ticks.Axis>x</Ticks.Axis></TickMarkRendrer></Graph></MainPanel></Interface>",
+                      file),
+              (kelStringVector{file + ": The element 'TickMarkRendrer' in 'Graph' (ViewId 'g') is not read (the nearest "
+                                      "is 'TickMarkRenderer'): the view goes without it."}));
     kelTools::setGuiMode(false);
 }
 
