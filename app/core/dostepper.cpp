@@ -69,6 +69,16 @@ void DoStepper::registerStepper(const kelString& name)
     registry().emplace(name, this);
 }
 
+const kelStringVector& DoStepper::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = TimestepFilter::readKeys();
+        all.insert(all.end(), {"Stat", "ValidSteps"});
+        return all;
+    }();
+    return keys;
+}
+
 void DoStepper::configure(const kelString& name, kelXMLElement* element)
 {
     registerStepper(name);

@@ -47,6 +47,9 @@ public:
     // Registers under name, loads the element's statistics and filter rules
     // and its "ValidSteps"/"Step" list (each step one one-step range).
     void configure(const kelString& name, kelXMLElement* element);
+    // The children of the element configure reads (its statistics and its
+    // timestep filter's rules).
+    static const kelStringVector& readKeys();
     // True when the model is idle and the filter (and changedOnly) accept its
     // current time step, which is handed out in either case.
     bool shouldStep(int32_t& timestep);

@@ -27,6 +27,12 @@ void addRule(std::vector<int32_t>& firsts, std::vector<int32_t>& seconds, int32_
 
 } // namespace
 
+const kelStringVector& TimestepFilter::readKeys()
+{
+    static const kelStringVector keys = {"TimestepFilterFrequency", "TimestepFilterRange", "Timestep"};
+    return keys;
+}
+
 void TimestepFilter::configure(const kelXMLElement* element)
 {
     if (!element)

@@ -9,6 +9,8 @@
 // Plain data, no virtual operations; copied freely.
 #pragma once
 
+#include "toolkit/text/kelstring.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
     // "Frequency"), "TimestepFilterRange" ("MinStep", "MaxStep") and
     // "Timestep" children, in that order. Nothing for null.
     void configure(const kelXMLElement* element);
+    // The children of the element configure reads.
+    static const kelStringVector& readKeys();
     // Each adds its rule unless the same rule is there already.
     void addRange(int32_t min, int32_t max);
     void addFrequency(int32_t frequency, int32_t baseStep);

@@ -12,6 +12,7 @@
 #include "app/ui/floatingwindow.h"
 #include "app/ui/graphs/graph.h"
 #include "app/ui/graphs/interactivegraph.h"
+#include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/graphs/stattable.h"
 #include "app/ui/imagechoicebutton.h"
 #include "app/ui/interfacepanel.h"
@@ -161,6 +162,14 @@ kelString unknownViewMessage(const kelXMLElement* element)
     return message;
 }
 
+// "The element 'Visibel' in 'Graph' (ViewId 'g') is not read (the nearest
+// is 'Visible'): the view goes without it."
+kelString notReadMessage(const kelString& name, const kelString& where, const kelString& nearest)
+{
+    return "The element '" + name + "' in " + where + " is not read" +
+           (nearest.isEmpty() ? kelString() : " (the nearest is '" + nearest + "')") + ": the view goes without it.";
+}
+
 InterfaceLoader::Words*& activeWords()
 {
     static InterfaceLoader::Words* words = nullptr;
@@ -280,15 +289,40 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
 const kelStringVector& InterfaceLoader::commonViewKeys()
 {
     static const kelStringVector keys = {"ViewId",  "ParentView", "ScreenRect", "Transparent", "Visible",
-                                         "Layout",  "Font",       "ModelId",    "AddToViewMap", "Cursor",
-                                         "no_duplicate_id_warning", "Listener"};
+                                         "Layout",  "Font",       "ModelId",    "Model",        "AddToViewMap",
+                                         "Cursor",  "no_duplicate_id_warning", "Listener"};
     return keys;
 }
 
-const kelStringVector* InterfaceLoader::keysOf(const kelString& kind)
+namespace {
+
+// A graph reads every child whose name ends in "Renderer" as a renderer
+// element, with the keys its renderer declares (none known for a kind no
+// table makes: that kind is said where the graph makes its renderers).
+const kelStringVector* rendererKeys(const kelXMLElement* child)
 {
-    using Keys = const kelStringVector& (*)();
-    static const std::vector<std::pair<const char*, Keys>> declared = {
+    static const kelStringVector undeclared;
+    if (!child->getName().endsWith("Renderer"))
+        return nullptr;
+    const kelStringVector* keys = RendererFactory::keysOf(child);
+    return keys ? keys : &undeclared;
+}
+
+const kelStringVector* interactiveRendererKeys(const kelXMLElement* child)
+{
+    const kelStringVector* keys = InteractiveGraph::dataSetKeysOf(child);
+    return keys ? keys : rendererKeys(child);
+}
+
+struct DeclaredKind {
+    const char* kind;
+    const kelStringVector& (*keys)();
+    InterfaceLoader::PartKeys parts = nullptr;
+};
+
+const DeclaredKind* declaredKind(const kelString& kind)
+{
+    static const std::vector<DeclaredKind> declared = {
         {"ActionButton", &Button::readKeys},
         {"Button", &Button::readKeys},
         {"ActionChoiceButton", &TextChoiceButton::readKeys},
@@ -299,21 +333,43 @@ const kelStringVector* InterfaceLoader::keysOf(const kelString& kind)
         {"ActionTextEdit", &ActionTextEdit::readKeys},
         {"TextEdit", &ActionTextEdit::readKeys},
         {"Table", &Table::readKeys},
+        {"Graph", &Graph::readKeys, &rendererKeys},
+        {"AudioGraph", &Graph::readKeys, &rendererKeys},
+        {"InteractiveGraph", &InteractiveGraph::readKeys, &interactiveRendererKeys},
     };
-    for (const auto& row : declared)
-        if (kind == row.first)
-            return &row.second();
+    for (const DeclaredKind& row : declared)
+        if (kind == row.kind)
+            return &row;
     return nullptr;
+}
+
+} // namespace
+
+const kelStringVector* InterfaceLoader::keysOf(const kelString& kind)
+{
+    const DeclaredKind* row = declaredKind(kind);
+    return row ? &row->keys() : nullptr;
+}
+
+InterfaceLoader::PartKeys InterfaceLoader::partsOf(const kelString& kind)
+{
+    const DeclaredKind* row = declaredKind(kind);
+    return row ? row->parts : nullptr;
 }
 
 void InterfaceLoader::checkKeys(const kelXMLElement* element)
 {
     const kelStringVector& common = commonViewKeys();
     const kelStringVector* own = keysOf(element->getName());
+    const PartKeys parts = partsOf(element->getName());
     kelXMLElementVector children;
     element->getAllChildren(children);
     for (const kelXMLElement* child : children) {
         const kelString name = child->getName();
+        if (const kelStringVector* keys = parts ? parts(child) : nullptr) {
+            checkPartKeys(element, child, *keys);
+            continue;
+        }
         if (name == "ScreenRect") {
             // Its figures are numbers; a missing one counts as 0.
             kelXMLElementVector figures;
@@ -340,8 +396,22 @@ void InterfaceLoader::checkKeys(const kelXMLElement* element)
             if (nearest.isEmpty())
                 continue;
         }
-        say("The element '" + name + "' in " + elementWords(element) + " is not read" +
-            (nearest.isEmpty() ? kelString() : " (the nearest is '" + nearest + "')") + ": the view goes without it.");
+        say(notReadMessage(name, elementWords(element), nearest));
+    }
+}
+
+void InterfaceLoader::checkPartKeys(const kelXMLElement* view, const kelXMLElement* part, const kelStringVector& keys)
+{
+    if (keys.empty())
+        return;
+    kelXMLElementVector children;
+    part->getAllChildren(children);
+    for (const kelXMLElement* child : children) {
+        const kelString name = child->getName();
+        if (kelString::contains(keys, name))
+            continue;
+        const kelString nearest = nearestName(name, keys, 2);
+        say(notReadMessage(name, "'" + part->getName() + "' of " + elementWords(view), nearest));
     }
 }
 

@@ -13,6 +13,8 @@
 // read ("ConectPoints"; for a kind that has not declared its keys yet, one
 // that misspells a key every view reads, "ScreenRcet"), are each named once,
 // with the interface file, the element and the nearest name the loader knows.
+// A graph's renderer elements are read with their renderer's own keys, and a
+// child one of them does not read is named with the renderer and its graph.
 // A child that is itself a view kind or a template is read by its view. While
 // a Words object lives (one lab's interface being built) each word is said
 // once however often its element is built, and names the file.
@@ -66,6 +68,11 @@ public:
     // reader; null for a kind that has not declared them (only misspellings
     // of a common key are named in its elements).
     static const kelStringVector* keysOf(const kelString& kind);
+    // For a kind whose element holds parts with keys of their own (a
+    // graph's renderer elements): the keys of a child that is such a part
+    // (empty when its kind declares none), null for any other child.
+    using PartKeys = const kelStringVector* (*)(const kelXMLElement* child);
+    static PartKeys partsOf(const kelString& kind);
 
     // The words of one load; the file is the interface file whose elements
     // are being built (empty when not known).
@@ -96,6 +103,9 @@ private:
     // for a kind with declared keys every such child, for the others those
     // that misspell a common key.
     static void checkKeys(const kelXMLElement* element);
+    // Names the children of a view's part (a renderer element) that its
+    // keys do not hold.
+    static void checkPartKeys(const kelXMLElement* view, const kelXMLElement* part, const kelStringVector& keys);
 
     kelViewable* parent_;
     kelGraphicsTool* tool_;

@@ -34,6 +34,13 @@ void kelBackgroundRenderer::deleteBlocks()
     blocks_.clear();
 }
 
+const kelStringVector& kelBackgroundRenderer::readKeys()
+{
+    static const kelStringVector keys = {"BackgroundColor", "TransparentBackground", "Transparent",
+                                         "BackgroundGradient", "Image", "Label", "Text"};
+    return keys;
+}
+
 void kelBackgroundRenderer::loadFromXML(kelXMLElement* element)
 {
     if (!element)

@@ -32,6 +32,8 @@ public:
     ~kelBackgroundRenderer() override;
 
     void loadFromXML(kelXMLElement* element);
+    // The children of the view's element that loadFromXML reads.
+    static const kelStringVector& readKeys();
     void render() override;
     // The image and text blocks alone, without the fill (a button fills
     // with its own state's colour first).

@@ -131,11 +131,17 @@ kelPosition kelView::mapToView(const kelPosition& p, kelView* view) const
 
 const kelStringVector& kelView::readKeys()
 {
-    static const kelStringVector keys = {
-        "kelProperties", "FloatingSlave", "Border", "NoBorder", "TextTip", "CanEnlarge", "Region",
-        "AllowAutoSelectMode", "CanSelectSmartImages", "Antialias", "SmoothPixmapTransforms", "SmartImage",
-        "StatConfiguredSmartImage", "SmartImageTemplate", "Renderer", "LabelFont", "DefaultLabelFont",
-        "TextLabelsOnTop", "FlexLabel", "DefaultNote", "Note"};
+    static const kelStringVector keys = [] {
+        kelStringVector all = {
+            "kelProperties", "FloatingSlave", "Border", "NoBorder", "TextTip", "CanEnlarge", "Region",
+            "AllowAutoSelectMode", "CanSelectSmartImages", "Antialias", "SmoothPixmapTransforms", "SmartImage",
+            "StatConfiguredSmartImage", "SmartImageTemplate", "Renderer", "LabelFont", "DefaultLabelFont",
+            "TextLabelsOnTop", "FlexLabel", "DefaultNote", "Note"};
+        all.insert(all.end(), std::begin(kActionTags), std::end(kActionTags));
+        const kelStringVector& background = kelBackgroundRenderer::readKeys();
+        all.insert(all.end(), background.begin(), background.end());
+        return all;
+    }();
     return keys;
 }
 

@@ -38,6 +38,12 @@ kelViewRenderer::~kelViewRenderer()
         eraseOwnEntry(rendererId_, this);
 }
 
+const kelStringVector& kelViewRenderer::readKeys()
+{
+    static const kelStringVector keys = {"RendererId", "Id", "Enabled"};
+    return keys;
+}
+
 void kelViewRenderer::loadFromXML(const kelXMLElement* element)
 {
     if (!element)

@@ -39,6 +39,8 @@ public:
     // "RendererId" (else "Id") when not empty, and "Enabled" (false exactly
     // when its text starts with f or F). A null element changes nothing.
     void loadFromXML(const kelXMLElement* element);
+    // The children loadFromXML reads.
+    static const kelStringVector& readKeys();
 
     void setRendererId(const kelString& id);
     kelString getRendererId() const { return rendererId_; }

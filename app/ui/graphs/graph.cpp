@@ -19,7 +19,8 @@
 namespace nuvelo {
 
 Graph::Graph(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)
-    : kelGraph(parent, tool), AbstractInterfacePanel(this, nullptr), DoStepper(this)
+    : kelGraph(parent, tool), AbstractInterfacePanel(this, nullptr), DoStepper(this),
+      statLoader_(*this, [this] { return "The graph '" + getViewId() + "'"; })
 {
     addType("Graph");
     addType("InfoViewParent");
@@ -29,6 +30,18 @@ Graph::Graph(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)
 Graph::~Graph()
 {
     deleteInfoViewTemplates();
+}
+
+const kelStringVector& Graph::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelGraph::readKeys();
+        const kelStringVector tags = RendererFactory::tagTable().names();
+        all.insert(all.end(), tags.begin(), tags.end());
+        all.insert(all.end(), DoStepper::readKeys().begin(), DoStepper::readKeys().end());
+        return all;
+    }();
+    return keys;
 }
 
 void Graph::configureWithXML(kelXMLElement* element)
@@ -80,7 +93,7 @@ kelInfoPanel* Graph::createInfoPanel(kelXMLElement* element)
     return panel;
 }
 
-kelStatLoader* Graph::getStatLoader() { return dynamic_cast<kelStatLoader*>(getModel()); }
+kelStatLoader* Graph::getStatLoader() { return statLoader_.modelLoader() ? &statLoader_ : nullptr; }
 
 kelValueManager* Graph::getValueManager() { return dynamic_cast<kelValueManager*>(getModel()); }
 
@@ -151,6 +164,12 @@ ActionRenderer::ActionRenderer(kelGraph* graph, kelXMLElement* element) : kelGra
 {
     addKind(kActionRenderer);
     ActionRenderer::configureWithXML(element);
+}
+
+const kelStringVector& ActionRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"StepAction"});
+    return keys;
 }
 
 void ActionRenderer::configureWithXML(kelXMLElement* element)

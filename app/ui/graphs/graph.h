@@ -17,6 +17,7 @@
 
 #include "app/core/dostepper.h"
 #include "app/ui/abstractinterfacepanel.h"
+#include "app/ui/graphs/viewstatloader.h"
 #include "app/ui/infoviewparent.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/graph/kelgraphrenderer.h"
@@ -33,6 +34,9 @@ public:
     ~Graph() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    // The children of a lab graph's element that it reads: the toolkit
+    // graph's, its model's and stepper's, and the renderer elements by tag.
+    static const kelStringVector& readKeys();
     kelGraphRenderer* createRenderer(const kelString& typeName, kelXMLElement* element) override;
     kelInfoPanel* createInfoPanel(kelXMLElement* element) override;
     kelStatLoader* getStatLoader() override;
@@ -52,6 +56,11 @@ public:
     // fits removed, step 0 shown when the filter accepts it. Skipped while
     // the model is in a step.
     void resetGraph();
+
+private:
+    // What its renderers load their statistics through (null while the
+    // graph has no model).
+    ViewStatLoader statLoader_;
 };
 
 class ActionRenderer : public kelGraphRenderer
@@ -60,6 +69,7 @@ public:
     ActionRenderer(kelGraph* graph, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override {}
     void layout() override {}
     void updateForTimestep(int t) override;

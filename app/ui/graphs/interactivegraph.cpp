@@ -139,6 +139,26 @@ InteractiveGraph::InteractiveGraph(kelViewable* parent, kelGraphicsTool* tool, k
     makeDataSets(element);
 }
 
+const kelStringVector& InteractiveGraph::readKeys()
+{
+    static const kelStringVector keys =
+        kelGraphXML::keysWith({&Graph::readKeys()}, {"DefaultRendererType", "MaxPoints", "ActivePointColor", "SnapX",
+                                                     "SnapY", "ShowWarnings", "InteractiveClickRadius"});
+    return keys;
+}
+
+const kelStringVector* InteractiveGraph::dataSetKeysOf(const kelXMLElement* child)
+{
+    static const kelStringVector scatter =
+        kelGraphXML::keysWith({&kelScatterGraphRenderer::readKeys()}, {"MaxPoints"});
+    static const kelStringVector bars = kelGraphXML::keysWith({&kelBarRenderer::readKeys()}, {"MaxPoints"});
+    if (!child)
+        return nullptr;
+    if (child->getName() == "InteractiveScatterGraphRenderer")
+        return &scatter;
+    return child->getName() == "InteractiveBarGraphRenderer" ? &bars : nullptr;
+}
+
 InteractiveGraph::~InteractiveGraph()
 {
     active_ = nullptr;

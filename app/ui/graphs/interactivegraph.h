@@ -64,6 +64,11 @@ public:
     ~InteractiveGraph() override;
 
     kelString getTypeName() override { return "InteractiveGraph"; }
+    // The children of its element it reads beyond a graph's.
+    static const kelStringVector& readKeys();
+    // The keys of a renderer element it makes itself (by tag); null for
+    // any other child.
+    static const kelStringVector* dataSetKeysOf(const kelXMLElement* child);
     void setVisibleBounds(const kelRect& bounds) override;
     void setData(const kelString& text) override;
     void onMouseDown(const kelPosition& p, bool shift, bool control, kelView* view) override;

@@ -22,9 +22,8 @@ using GraphMaker = RendererFactory::GraphMaker;
 template <typename Renderer>
 GraphMaker make()
 {
-    return [](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
-        return new Renderer(graph, element);
-    };
+    return {[](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* { return new Renderer(graph, element); },
+            &Renderer::readKeys};
 }
 
 // The content's rescale renderer is drawn with the others (so it rescales on
@@ -49,16 +48,16 @@ const kelKindTable<GraphMaker>& RendererFactory::tagTable()
     static const kelKindTable<GraphMaker> table(
         {
             {"ActionRenderer", make<ActionRenderer>()},
-            {"RescaleRenderer", &makeDrawnRescale},
+            {"RescaleRenderer", {&makeDrawnRescale, &kelRescaleRenderer::readKeys}},
             {"AxisRenderer", make<kelAxisRenderer>()},
             {"AxisLabelRenderer", make<kelAxisLabelRenderer>()},
-            {"LineRenderer", &kelLineRenderer::create},
+            {"LineRenderer", {&kelLineRenderer::create, &kelLineRenderer::readKeys}},
             {"TitleRenderer", make<kelTitleRenderer>()},
             {"TickMarkRenderer", make<kelTickMarkRenderer>()},
             {"BarGraphRenderer", make<kelBarRenderer>()},
             {"TraitHistogramRenderer", make<TraitHistogramRenderer>()},
             {"ScatterGraphRenderer", make<kelScatterGraphRenderer>()},
-            {"ScatterStatGraphRenderer", &makeStatScatter},
+            {"ScatterStatGraphRenderer", {&makeStatScatter, &kelStatScatterGraphRenderer::readKeys}},
             {"FunctionGraphRenderer", make<kelFunctionRenderer>()},
             {"VectorFieldRenderer", make<kelVectorFieldRenderer>()},
             // The interactive graph makes these itself, after the graph's
@@ -77,12 +76,24 @@ const kelKindTable<GraphMaker>& RendererFactory::typeTable()
         {
             {"histogram-trait", make<TraitHistogramRenderer>()},
             {"scatter", make<kelScatterGraphRenderer>()},
-            {"scatter-stat", &makeStatScatter},
+            {"scatter-stat", {&makeStatScatter, &kelStatScatterGraphRenderer::readKeys}},
             {"action", make<ActionRenderer>()},
         },
         "Graph renderer type '%1' is not a renderer kind.", kelKindMatch::Exact,
         "Graph renderer type '%1' builds nothing yet: its kind is still to come.");
     return table;
+}
+
+const kelStringVector* RendererFactory::keysOf(const kelXMLElement* element)
+{
+    if (!element)
+        return nullptr;
+    if (const kelStringVector* keys = kelGraph::ownRendererKeys(element))
+        return keys;
+    const kelKindTable<GraphMaker>::Entry* row = tagTable().find(element->getName());
+    if (!row)
+        row = typeTable().find(element->getChildText("Type").toLower());
+    return row && row->make.keys ? &row->make.keys() : nullptr;
 }
 
 kelGraphRenderer* RendererFactory::createGraphRenderer(kelGraph* graph, const kelString& typeName,

@@ -9,19 +9,16 @@
 #pragma once
 
 #include "toolkit/base/kelkindtable.h"
+#include "toolkit/views/graph/kelgraphrenderer.h"
 #include "toolkit/views/kelviewrenderer.h"
-
-#include <functional>
-
-class kelGraph;
-class kelGraphRenderer;
 
 namespace nuvelo {
 
 class RendererFactory : public kelViewRendererFactory
 {
 public:
-    using GraphMaker = std::function<kelGraphRenderer*(kelGraph*, kelXMLElement*)>;
+    // A renderer's maker and the keys its reader declares.
+    using GraphMaker = kelGraphRendererKind;
 
     // While it lives the factory also makes the views' statistic-driven
     // smart images ("StatConfiguredSmartImage").
@@ -35,6 +32,11 @@ public:
     // is reported (the type when one is given, else the tag).
     static kelGraphRenderer* createGraphRenderer(kelGraph* graph, const kelString& typeName,
                                                  kelXMLElement* element);
+    // The keys of a lab graph's renderer element, found as the graph finds
+    // its renderer (the toolkit's types, then the tag, then the type); null
+    // for an element no table makes (its unknown kind is said instead, and
+    // the interactive graph's own are its to declare).
+    static const kelStringVector* keysOf(const kelXMLElement* element);
     static const kelKindTable<GraphMaker>& tagTable();
     static const kelKindTable<GraphMaker>& typeTable();
 };

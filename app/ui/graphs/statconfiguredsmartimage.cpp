@@ -1,5 +1,6 @@
 #include "app/ui/graphs/statconfiguredsmartimage.h"
 
+#include "app/ui/interfaceloader.h"
 #include "engine/core/visiblemodel.h"
 #include "toolkit/base/alert.h"
 #include "toolkit/data/keldatapacket.h"
@@ -43,14 +44,15 @@ kelString valueText(const kelDataPacket& packet)
 
 } // namespace
 
-StatConfiguredSmartImageInfo::StatConfiguredSmartImageInfo(kelXMLElement* element, kelStatLoader* loader)
+StatConfiguredSmartImageInfo::StatConfiguredSmartImageInfo(kelXMLElement* element, kelStatLoader* loader,
+                                                           const kelString& imageWords)
 {
     kelXMLElement* stat = element->getChild("Stat");
-    kelStringVector errors;
     if (stat && loader)
-        stat_.reset(loader->loadStatistic(stat, &errors));
-    if (!stat_)
-        kelTools::alert(kelString(), "Stat not found:" + (stat ? stat->getChildText("StatisticID") : kelString()));
+        stat_.reset(loader->loadStatistic(stat, nullptr));
+    else if (!stat)
+        nuvelo::InterfaceLoader::say(imageWords + " has no 'Stat' in its '" + element->getName() +
+                                     "': it does not follow the run.");
     kelXMLElementVector entries;
     element->getChildrenWithTags(entries, "DiscretePosition");
     for (const kelXMLElement* e : entries) {
@@ -152,7 +154,8 @@ int StatConfiguredSmartImageInfo::evaluate(bool alongX, float* position, kelStri
 }
 
 StatConfiguredSmartImage::StatConfiguredSmartImage(kelView* owner, kelXMLElement* element)
-    : kelSmartImage(owner, element, false), ModelUser(nullptr), DoStepper(this)
+    : kelSmartImage(owner, element, false), ModelUser(nullptr), DoStepper(this),
+      statLoader_(*this, [this] { return words(); })
 {
     if (element && !element->getChild("ModelId"))
         element->addChild(new kelXMLElement("ModelId", kelString()));
@@ -167,14 +170,23 @@ void StatConfiguredSmartImage::configureWithXML(kelXMLElement* element)
         return;
     ModelUser::configure(element);
     DoStepper::configure(getId(), element);
-    auto* loader = dynamic_cast<kelStatLoader*>(getModel());
+    // Without a model there is nothing to say of the statistics: the view's
+    // missing model is said where it is named.
+    kelStatLoader* loader = statLoader_.modelLoader() ? &statLoader_ : nullptr;
     auto infoOf = [&](const char* tag) -> std::unique_ptr<StatConfiguredSmartImageInfo> {
         kelXMLElement* child = element->getChild(tag);
-        return child ? std::make_unique<StatConfiguredSmartImageInfo>(child, loader) : nullptr;
+        return child ? std::make_unique<StatConfiguredSmartImageInfo>(child, loader, words()) : nullptr;
     };
     x_ = infoOf("XPositionInfo");
     y_ = infoOf("YPositionInfo");
     image_ = infoOf("ImageInfo");
+}
+
+kelString StatConfiguredSmartImage::words() const
+{
+    const kelView* view = getView();
+    return "The statistic image '" + getId() + "'" +
+           (view && !view->getViewId().isEmpty() ? " of the view '" + view->getViewId() + "'" : kelString());
 }
 
 void StatConfiguredSmartImage::doStep()

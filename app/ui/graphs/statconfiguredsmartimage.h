@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/core/dostepper.h"
+#include "app/ui/graphs/viewstatloader.h"
 #include "toolkit/views/kelsmartimage.h"
 #include "toolkit/views/modeluser.h"
 
@@ -28,7 +29,9 @@ class StatConfiguredSmartImageInfo
 public:
     enum Flags { kPosition = 1, kImage = 2, kHide = 4 };
 
-    StatConfiguredSmartImageInfo(kelXMLElement* element, kelStatLoader* loader);
+    // `loader` says what it cannot make of the element's statistic; the
+    // missing "Stat" itself is said in `imageWords`' terms.
+    StatConfiguredSmartImageInfo(kelXMLElement* element, kelStatLoader* loader, const kelString& imageWords);
     ~StatConfiguredSmartImageInfo();
 
     // The flags of the statistic's current value; position and image are
@@ -60,6 +63,10 @@ public:
     void afterStep() override {}
 
 private:
+    // How the lab's author knows the image: its id and its view's.
+    kelString words() const;
+
+    ViewStatLoader statLoader_;
     std::unique_ptr<StatConfiguredSmartImageInfo> x_, y_, image_;
 };
 

@@ -33,14 +33,12 @@ StatTableEntry::StatTableEntry(kelXMLElement* element, int defaultSigFigs, kelSt
     if (!element)
         return;
     sigFigs_ = element->getChildInt("SigFigs", sigFigs_);
-    kelStringVector errors;
     kelXMLElement* statElement = element->getChild("Stat");
     if (!statElement)
         statElement = element->getChild("KelStat");
-    if (!statElement)
-        errors.push_back("No 'Stat' tag found while trying to load a statistic");
-    else if (loader)
-        stat_.reset(loader->loadStatistic(statElement, &errors));
+    // What the loader cannot make of the statistic it has said itself.
+    if (statElement && loader)
+        stat_.reset(loader->loadStatistic(statElement, nullptr));
     textColor_.loadFromChild(element, "TextColor");
     label_ = element->getChildText("Label");
     kelString id = element->getChildText("DataHolderId");
@@ -50,8 +48,9 @@ StatTableEntry::StatTableEntry(kelXMLElement* element, int defaultSigFigs, kelSt
         id = element->getChildText("ViewId");
     if (!id.isEmpty())
         setNameAndGroup(id, element->getChildText("DataHolderGroup"));
-    if (!errors.empty())
-        kelTools::alert("Error", "Error(s) loading stat table entry:\n" + kelString::joinWithCommaSpace(errors));
+    if (!statElement)
+        kelTools::alert("Error", "Error(s) loading stat table entry:\nNo 'Stat' tag found while trying to load a "
+                                 "statistic");
 }
 
 StatTableEntry::~StatTableEntry() = default;
@@ -63,7 +62,8 @@ void StatTableEntry::refresh()
 }
 
 StatTable::StatTable(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)
-    : kelView(parent, tool, true), DoStepper(this)
+    : kelView(parent, tool, true), DoStepper(this),
+      statLoader_(*this, [this] { return "The stat table '" + getViewId() + "'"; })
 {
     addType("StatTable");
     addContextMenuItem("Copy View", this);
@@ -95,7 +95,7 @@ void StatTable::configureWithXML(kelXMLElement* element)
     labelAlign_ = alignOf(element, "LabelAlign", "LabelHAlign");
     valueAlign_ = alignOf(element, "ValueAlign", "ValueHAlign");
 
-    kelStatLoader* loader = dynamic_cast<kelStatLoader*>(getModel());
+    kelStatLoader* loader = statLoader_.modelLoader() ? &statLoader_ : nullptr;
     kelXMLElementVector children;
     element->getChildrenWithTags(children, "StatTableEntry");
     if (children.empty())

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/core/dostepper.h"
+#include "app/ui/graphs/viewstatloader.h"
 #include "toolkit/data/keldataholder.h"
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelview.h"
@@ -73,6 +74,7 @@ public:
     int rowHeight() const;
 
 private:
+    ViewStatLoader statLoader_;
     std::vector<std::unique_ptr<StatTableEntry>> entries_;
     int defaultSigFigs_ = 3;
     int labelWidth_ = 0;

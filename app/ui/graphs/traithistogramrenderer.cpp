@@ -1,6 +1,7 @@
 #include "app/ui/graphs/traithistogramrenderer.h"
 
 #include "engine/core/visiblemodel.h"
+#include "toolkit/data/kelstatloader.h"
 #include "toolkit/views/graph/kelgraph.h"
 #include "toolkit/views/modeluser.h"
 #include "toolkit/xml/kelxmlelement.h"
@@ -13,6 +14,12 @@ TraitHistogramRenderer::TraitHistogramRenderer(kelGraph* graph, kelXMLElement* e
     TraitHistogramRenderer::configureWithXML(element);
 }
 
+const kelStringVector& TraitHistogramRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelBarRenderer::readKeys()}, {"Stat", "KelStat"});
+    return keys;
+}
+
 void TraitHistogramRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)
@@ -21,9 +28,10 @@ void TraitHistogramRenderer::configureWithXML(kelXMLElement* element)
     clearStatistics();
     auto* user = dynamic_cast<ModelUser*>(getGraph());
     auto* model = user ? dynamic_cast<Vantor::VisibleModel*>(user->getModel()) : nullptr;
-    if (!model)
+    kelStatLoader* loader = getGraph()->getStatLoader();
+    if (!model || !loader)
         return;
-    for (kelStat* stat : model->loadStatChildren(element))
+    for (kelStat* stat : loader->loadStatChildren(element))
         addStatistic(stat);
     listenTo("SiteSelected", model->getModelName());
 }

@@ -16,6 +16,7 @@ public:
     TraitHistogramRenderer(kelGraph* graph, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void handleEvent(kelEvent event, Broadcaster* sender) override;
 };
 

@@ -2,6 +2,7 @@
 // central panel and the window's size, layouts, placement and wrapping.
 #include "app/ui/drawtool.h"
 #include "app/ui/fixedaspectview.h"
+#include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/interfaceloader.h"
 #include "tests/app/ui/uitestsupport.h"
 #include "tests/support/test_paths.h"
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+
+#include <functional>
 
 using nuvelo::DrawTool;
 using nuvelo::InterfaceLoader;
@@ -45,6 +48,35 @@ protected:
             if (alert.first == "Interface Error")
                 said.push_back(alert.second);
         return said;
+    }
+    // An element read with `keys` (its own children `given` besides) draws
+    // no word carrying every key, and exactly `word(wrong, meant)` carrying
+    // one misspelt key besides. `window` writes the interface text that
+    // holds the element with the children given.
+    void expectEveryKeySilentAndAMisspeltOneNamed(
+        const kelString& what, const kelStringVector& keys, const kelString& given,
+        const std::function<kelString(const kelString& children)>& window,
+        const std::function<kelString(const kelString& wrong, const kelString& meant)>& word)
+    {
+        const kelString file = "/labs/pond/Section_0/interface.xml";
+        kelString every = given;
+        for (const kelString& key : keys)
+            if (given.toQString().indexOf("<" + key.toQString() + ">") < 0)
+                every += "<" + key + ">1</" + key + ">";
+        const kelString meant = keys.back();
+        const kelString wrong = meant.left(1) + "q" + meant.mid(1);
+        struct Case {
+            const char* name;
+            kelString extra;
+            kelStringVector words;
+        } cases[] = {
+            {"every key", "", {}},
+            {"a misspelt key", "<" + wrong + ">1</" + wrong + ">", {file + ": " + word(wrong, meant)}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE((what + ": " + c.name).constData());
+            EXPECT_EQ(wordsOn(window(every + c.extra), file), c.words);
+        }
     }
     std::vector<std::unique_ptr<kelXMLElement>> roots_;
 };
@@ -185,6 +217,10 @@ TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)
                                  "<Transparent>false</Transparent><Visible>true</Visible><Font>normal</Font>"
                                  "<Layout><SizePolicy>fixed</SizePolicy></Layout><ModelId></ModelId></Graph>",
          {}},
+        {"what every view reads beside its kind", "<Button><ViewId>b</ViewId>" + rect +
+                                                      "<BackgroundColor><R>1</R><G>0</G><B>0</B></BackgroundColor>"
+                                                      "<MouseEnterAction>action=none</MouseEnterAction></Button>",
+         {}},
         {"misspelt key", "<Graph><ViewId>g</ViewId>" + rect + "<ScreenRcet><MinX>0</MinX></ScreenRcet></Graph>",
          {file + ": The element 'ScreenRcet' in 'Graph' (ViewId 'g') is not read (the nearest is 'ScreenRect'): "
                  "the view goes without it."}},
@@ -223,8 +259,9 @@ TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)
 TEST_F(InterfaceLoaderTest, EveryKeyAKindReadsIsSilentAndAMisspeltOneIsNamedOnce)
 {
     const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
-    const kelString file = "/labs/pond/Section_0/interface.xml";
-    for (const char* kind : {"Button", "ActionSlider", "TextChoiceButton", "ActionTextEdit", "Table"})
+    for (const char* kind :
+         {"Button", "ActionSlider", "TextChoiceButton", "ActionTextEdit", "Table", "Graph", "AudioGraph",
+          "InteractiveGraph"})
         EXPECT_TRUE(InterfaceLoader::keysOf(kind)) << kind << " declares its keys";
     kelTools::setGuiMode(true);
     for (const kelString& kind : InterfaceLoader::kindTable().names()) {
@@ -232,30 +269,69 @@ TEST_F(InterfaceLoaderTest, EveryKeyAKindReadsIsSilentAndAMisspeltOneIsNamedOnce
         if (!keys)
             continue;
         ASSERT_FALSE(keys->empty()) << kind.constData();
-        kelString every;
-        for (const kelString& key : *keys)
-            every += "<" + key + ">1</" + key + ">";
-        const kelString meant = keys->back();
-        const kelString wrong = meant.left(1) + "q" + meant.mid(1);
         const kelString id = "k" + kind;
-        struct Case {
-            const char* name;
-            kelString extra;
-            kelStringVector words;
-        } cases[] = {
-            {"every key", "", {}},
-            {"a misspelt key", "<" + wrong + ">1</" + wrong + ">",
-             {file + ": The element '" + wrong + "' in '" + kind + "' (ViewId '" + id +
-              "') is not read (the nearest is '" + meant + "'): the view goes without it."}},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE((kind + ": " + c.name).constData());
-            EXPECT_EQ(wordsOn("<Interface><MainPanel>" + rect + "<" + kind + "><ViewId>" + id + "</ViewId>" + rect +
-                                  every + c.extra + "</" + kind + "></MainPanel></Interface>",
-                              file),
-                      c.words);
-        }
+        expectEveryKeySilentAndAMisspeltOneNamed(
+            kind, *keys, "",
+            [&](const kelString& children) {
+                return "<Interface><MainPanel>" + rect + "<" + kind + "><ViewId>" + id + "</ViewId>" + rect +
+                       children + "</" + kind + "></MainPanel></Interface>";
+            },
+            [&](const kelString& wrong, const kelString& meant) {
+                return "The element '" + wrong + "' in '" + kind + "' (ViewId '" + id +
+                       "') is not read (the nearest is '" + meant + "'): the view goes without it.";
+            });
     }
+    kelTools::setGuiMode(false);
+}
+
+// Inside a graph, every renderer element is read with its renderer's keys:
+// one carrying every key its renderer declares draws no word, and one
+// misspelt key draws exactly one, naming the file, the renderer element, its
+// graph and the key meant. Renderers are found by tag or by "Type", in the
+// toolkit's types and the application's; the interactive graph's own data
+// sets in an interactive graph.
+TEST_F(InterfaceLoaderTest, EveryKeyARendererReadsIsSilentAndAMisspeltOneIsNamedOnce)
+{
+    const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
+    struct Renderer {
+        kelString tag, type;
+    };
+    std::vector<Renderer> renderers;
+    for (const kelString& tag : nuvelo::RendererFactory::tagTable().names())
+        renderers.push_back({tag, ""});
+    for (const char* type : {"axes", "title", "axislabel", "tickmarks", "function", "line", "vectorfield", "bar",
+                             "bar-stat", "rescale"})
+        renderers.push_back({"Renderer", type});
+    for (const kelString& type : nuvelo::RendererFactory::typeTable().names())
+        renderers.push_back({"Renderer", type});
+    kelTools::setGuiMode(true);
+    for (const Renderer& r : renderers) {
+        const kelString typed = r.type.isEmpty() ? kelString() : "<Type>" + r.type + "</Type>";
+        const auto element = parseXml("<" + r.tag + ">" + typed + "</" + r.tag + ">");
+        const kelString host = r.tag.startsWith("Interactive") ? "InteractiveGraph" : "Graph";
+        const InterfaceLoader::PartKeys parts = InterfaceLoader::partsOf(host);
+        ASSERT_TRUE(parts) << host.constData() << " reads its renderers' keys";
+        const kelStringVector* keys = parts(element.get());
+        const kelString kind = r.tag + (r.type.isEmpty() ? kelString() : " " + r.type);
+        ASSERT_TRUE(keys && !keys->empty()) << kind.constData() << " declares its keys";
+        expectEveryKeySilentAndAMisspeltOneNamed(
+            kind, *keys, typed,
+            [&](const kelString& children) {
+                return "<Interface><MainPanel>" + rect + "<" + host + "><ViewId>g</ViewId>" + rect + "<" + r.tag +
+                       ">" + children + "</" + r.tag + "></" + host + "></MainPanel></Interface>";
+            },
+            [&](const kelString& wrong, const kelString& meant) {
+                return "The element '" + wrong + "' in '" + r.tag + "' of '" + host +
+                       "' (ViewId 'g') is not read (the nearest is '" + meant + "'): the view goes without it.";
+            });
+    }
+    // A misspelt renderer tag is no renderer: the graph names it.
+    const kelString file = "/labs/pond/Section_0/interface.xml";
+    EXPECT_EQ(wordsOn("<Interface><MainPanel>" + rect + "<Graph><ViewId>g</ViewId>" + rect +
+                          "<TickMarkRendrer><Ticks.Axis>x</Ticks.Axis></TickMarkRendrer></Graph></MainPanel></Interface>",
+                      file),
+              (kelStringVector{file + ": The element 'TickMarkRendrer' in 'Graph' (ViewId 'g') is not read (the nearest "
+                                      "is 'TickMarkRenderer'): the view goes without it."}));
     kelTools::setGuiMode(false);
 }
 
@@ -274,6 +350,10 @@ TEST_F(InterfaceLoaderTest, TheShippedInterfaceFilesHoldOnlyWhatIsRead)
         kelTest::dataPath("/app/demo_lab/labs/two_sections/Section_0/interface.xml"),
         kelTest::dataPath("/app/demo_lab/labs/two_sections/Section_1/interface.xml"),
         kelTest::dataPath("/app/demo_lab/labs/demo_lab/Section_0/interface.xml"),
+        // Graph files the tests load as views, each in a window of its own.
+        kelTest::dataPath("/graphs/bars_graph.xml"),
+        kelTest::dataPath("/graphs/pop_graph.xml"),
+        kelTest::dataPath("/app/appvi_graph.xml"),
     };
     kelTools::setGuiMode(true);
     for (const kelString& file : files) {
@@ -281,6 +361,11 @@ TEST_F(InterfaceLoaderTest, TheShippedInterfaceFilesHoldOnlyWhatIsRead)
         alerts.alerts.clear();
         roots_.emplace_back(kelXMLElement::fromFile(file));
         ASSERT_TRUE(roots_.back()) << file.constData();
+        if (roots_.back()->getName() != "Interface") {
+            auto window = parseXml("<Interface><MainPanel/></Interface>");
+            window->getChild("MainPanel")->addChild(roots_.back()->clone());
+            roots_.push_back(std::move(window));
+        }
         frame().loadInterface({roots_.back().get()}, {file});
         for (const auto& alert : alerts.alerts)
             EXPECT_EQ(alert.second.toQString().indexOf(" is not read"), -1) << alert.second.constData();

@@ -86,6 +86,12 @@ kelBarRenderer::kelBarRenderer(kelGraph* graph, kelXMLElement* element) : kelDat
     ensureDataSetGroup();
 }
 
+const kelStringVector& kelBarRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelDataSetRenderer::readKeys(), &kelInfoBoxRenderer::infoBoxKeys()}, {"BarOrientation", "BarSpacing", "BarSet"});
+    return keys;
+}
+
 void kelBarRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -81,6 +81,7 @@ public:
     kelBarRenderer(kelGraph* graph, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void renderOverlay() override;
     void layout() override;

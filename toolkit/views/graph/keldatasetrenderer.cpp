@@ -26,6 +26,12 @@ kelDataSetRenderer::~kelDataSetRenderer()
     clearGroups();
 }
 
+const kelStringVector& kelDataSetRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"ClearOnReset", "XOutputLabel", "YOutputLabel", "XOutputSigFigs", "YOutputSigFigs", "SequenceComparatorDataReceiver", "DataReceiver", "ArchivedDataSetLimit"});
+    return keys;
+}
+
 void kelDataSetRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -51,6 +51,7 @@ public:
     ~kelDataSetRenderer() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void updateForTimestep(int t) override;
     void resetData() override;
 

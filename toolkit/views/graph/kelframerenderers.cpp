@@ -73,6 +73,12 @@ kelAxisRenderer::kelAxisRenderer(kelGraph* graph, kelXMLElement* element)
     kelAxisRenderer::configureWithXML(element);
 }
 
+const kelStringVector& kelAxisRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"Axes.XLocation", "Axes.YLocation"});
+    return keys;
+}
+
 void kelAxisRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)
@@ -122,6 +128,12 @@ kelLineRenderer::kelLineRenderer(kelGraph* graph, kelXMLElement* element)
 {
     addKind(kLineRenderer);
     kelLineRenderer::configureWithXML(element);
+}
+
+const kelStringVector& kelLineRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"Orientation", "Value"});
+    return keys;
 }
 
 void kelLineRenderer::configureWithXML(kelXMLElement* element)
@@ -181,6 +193,12 @@ kelAxisLabelRenderer::kelAxisLabelRenderer(kelGraph* graph, kelXMLElement* eleme
     kelAxisLabelRenderer::configureWithXML(element);
 }
 
+const kelStringVector& kelAxisLabelRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"AxisLabel.Text", "AxisLabel.Axis", "AxisLabel.Position", "AxisLabel.RelativePosition", "AxisLabel.XLocation", "AxisLabel.YLocation", "AxisLabel.Location"});
+    return keys;
+}
+
 void kelAxisLabelRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)
@@ -221,6 +239,12 @@ kelTitleRenderer::kelTitleRenderer(kelGraph* graph, kelXMLElement* element)
     kelTitleRenderer::configureWithXML(element);
 }
 
+const kelStringVector& kelTitleRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"Title"});
+    return keys;
+}
+
 void kelTitleRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)
@@ -247,6 +271,12 @@ kelTickMarkRenderer::kelTickMarkRenderer(kelGraph* graph, kelXMLElement* element
     : kelGraphRenderer(graph, element)
 {
     kelTickMarkRenderer::configureWithXML(element);
+}
+
+const kelStringVector& kelTickMarkRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"Ticks.Axis", "Ticks.XLocation", "Ticks.YLocation", "Ticks.MajorNumber", "Ticks.MinorNumber", "Ticks.MajorLength", "Ticks.MinorLength", "Ticks.ShowMajorValues", "Ticks.ShowMinorValues", "Ticks.ShowMajorGridLines", "Ticks.ShowMinorGridLines", "Ticks.SigFigs"});
+    return keys;
 }
 
 void kelTickMarkRenderer::configureWithXML(kelXMLElement* element)

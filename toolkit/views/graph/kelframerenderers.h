@@ -16,6 +16,7 @@ class kelAxisRenderer : public kelGraphRenderer
 public:
     kelAxisRenderer(kelGraph* graph, kelXMLElement* element);
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void layout() override;
     void updateForTimestep(int) override {}
@@ -35,6 +36,7 @@ public:
     static kelLineRenderer* create(kelGraph* graph, kelXMLElement* element);
     kelLineRenderer(kelGraph* graph, kelXMLElement* element);
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void layout() override;
     void updateForTimestep(int) override {}
@@ -55,6 +57,7 @@ class kelAxisLabelRenderer : public kelGraphRenderer
 public:
     kelAxisLabelRenderer(kelGraph* graph, kelXMLElement* element);
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void layout() override;
     void updateForTimestep(int) override {}
@@ -76,6 +79,7 @@ class kelTitleRenderer : public kelGraphRenderer
 public:
     kelTitleRenderer(kelGraph* graph, kelXMLElement* element);
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void layout() override;
     void updateForTimestep(int) override {}
@@ -107,6 +111,7 @@ class kelTickMarkRenderer : public kelGraphRenderer
 public:
     kelTickMarkRenderer(kelGraph* graph, kelXMLElement* element);
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void layout() override;
     void updateForTimestep(int) override {}

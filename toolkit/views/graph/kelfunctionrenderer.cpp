@@ -52,6 +52,12 @@ kelFunctionRenderer::~kelFunctionRenderer()
         function_->removeResponder(this);
 }
 
+const kelStringVector& kelFunctionRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelScatterGraphRenderer::readKeys()}, {"Function.ConnectPoints", "Function.PointImage", "Function.PointRadius", "Function", "Function.Interval.Min", "Function.Interval.Max"});
+    return keys;
+}
+
 void kelFunctionRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)

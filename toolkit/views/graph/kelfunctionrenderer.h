@@ -22,6 +22,7 @@ public:
     ~kelFunctionRenderer() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void layout() override;
     // Its points are the function's samples, not the run's.
     bool followsRun() const override { return false; }

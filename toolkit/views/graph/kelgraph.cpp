@@ -24,14 +24,13 @@ namespace {
 constexpr float kNoDistance = 1e7f;
 constexpr const char* kPlaybackEvent = "PlaybackStepTimerExpired";
 
-using TypeMaker = std::function<kelGraphRenderer*(kelGraph*, kelXMLElement*)>;
+using TypeMaker = kelGraphRendererKind;
 
 template <typename Renderer>
 TypeMaker maker()
 {
-    return [](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
-        return new Renderer(graph, element);
-    };
+    return {[](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* { return new Renderer(graph, element); },
+            &Renderer::readKeys};
 }
 
 // The types the toolkit graph builds itself; "rescale" is kept apart and
@@ -47,14 +46,13 @@ const kelKindTable<TypeMaker>& typeTable()
             {"axislabel", maker<kelAxisLabelRenderer>()},
             {"tickmarks", maker<kelTickMarkRenderer>()},
             {"function", maker<kelFunctionRenderer>()},
-            {"line", [](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
-                 return kelLineRenderer::create(graph, element);
-             }},
+            {"line", {&kelLineRenderer::create, &kelLineRenderer::readKeys}},
             {"vectorfield", maker<kelVectorFieldRenderer>()},
             {"bar", maker<kelBarRenderer>()},
-            {"bar-stat", [](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
-                 return new kelStatBarGraphRenderer(graph, element, graph->getStatLoader());
-             }},
+            {"bar-stat", {[](kelGraph* graph, kelXMLElement* element) -> kelGraphRenderer* {
+                              return new kelStatBarGraphRenderer(graph, element, graph->getStatLoader());
+                          },
+                          &kelStatBarGraphRenderer::readKeys}},
             {"action", {}},
         },
         "Graph renderer type '%1' is not a toolkit type.");
@@ -116,6 +114,33 @@ kelGraph::~kelGraph()
     renderers_.clear();
     claimant_ = nullptr;
     deleteRenderers();
+}
+
+const kelStringVector& kelGraph::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith(
+        {&kelView::readKeys(), &kelViewRenderer::readKeys()},
+        {"PlotBorders", "ShowXScroller", "ShowYScroller", "PlotBounds", "DisplayScale", "LogScaleBase",
+         "PlaybackStepsPerSecond", "XScrollerRelativeOffset", "XScrollerPixelOffset", "YScrollerRelativeOffset",
+         "YScrollerPixelOffset"});
+    return keys;
+}
+
+const kelStringVector& kelGraph::rendererElementKeys()
+{
+    static const kelStringVector keys = {"Type", "InfoPanel"};
+    return keys;
+}
+
+const kelStringVector* kelGraph::ownRendererKeys(const kelXMLElement* element)
+{
+    if (!element)
+        return nullptr;
+    const kelString type = element->getChildText("Type").toLower();
+    if (type == "rescale")
+        return &kelRescaleRenderer::readKeys();
+    const kelKindTable<TypeMaker>::Entry* row = typeTable().find(type);
+    return row && row->make && row->make.keys ? &row->make.keys() : nullptr;
 }
 
 void kelGraph::configureWithXML(kelXMLElement* element)

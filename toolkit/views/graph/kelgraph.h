@@ -100,6 +100,14 @@ public:
     virtual kelInfoPanel* createInfoPanel(kelXMLElement* element) = 0;
 
     void configureWithXML(kelXMLElement* element) override;
+    // The children of a graph's element that its reader reads (a view's,
+    // its own and, beside those, every child whose name ends in "Renderer").
+    static const kelStringVector& readKeys();
+    // The children the graph itself reads from each renderer's element.
+    static const kelStringVector& rendererElementKeys();
+    // The keys of a renderer element the graph makes itself (by its "Type");
+    // null for one it leaves to createRenderer.
+    static const kelStringVector* ownRendererKeys(const kelXMLElement* element);
     void render() override;
     void onResize() override;
     void onMouseDrag(const kelPosition& p, bool shift, bool control, kelView* view) override;

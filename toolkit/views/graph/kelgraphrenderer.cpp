@@ -33,12 +33,30 @@ bool readColor(const kelXMLElement* element, const char* tag, kelColor& color)
     return color.loadFromChild(element, tag);
 }
 
+kelStringVector keysWith(std::initializer_list<const kelStringVector*> bases, std::initializer_list<const char*> own)
+{
+    kelStringVector keys;
+    for (const kelStringVector* base : bases)
+        keys.insert(keys.end(), base->begin(), base->end());
+    keys.insert(keys.end(), own.begin(), own.end());
+    return keys;
+}
+
 } // namespace kelGraphXML
 
 kelGraphRenderer::kelGraphRenderer(kelGraph* graph, kelXMLElement* element)
     : kelViewRenderer(graph), graph_(graph)
 {
     kelGraphRenderer::configureWithXML(element);
+}
+
+const kelStringVector& kelGraphRenderer::readKeys()
+{
+    static const kelStringVector keys =
+        kelGraphXML::keysWith({&kelViewRenderer::readKeys(), &kelGraph::rendererElementKeys()},
+                              {"Color", "Thickness", "Font", "XMin", "XMax", "YMin", "YMax", "ExcludeFromRescale",
+                               "IgnoreGraphReset"});
+    return keys;
 }
 
 void kelGraphRenderer::configureWithXML(kelXMLElement* element)

@@ -17,6 +17,8 @@
 #include "toolkit/views/kelcolor.h"
 #include "toolkit/views/kelviewrenderer.h"
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 
 class kelGraph;
@@ -41,6 +43,10 @@ public:
     kelGraphRenderer(kelGraph* graph, kelXMLElement* element);
 
     virtual void configureWithXML(kelXMLElement* element);
+    // The children of a renderer's element that every renderer reads (the
+    // graph's own reads of it included). Each renderer class declares its
+    // own keys beside its reader in the same way, its bases' keys first.
+    static const kelStringVector& readKeys();
     virtual void renderOverlay() {}
     virtual void layout() = 0;
     virtual void updateForTimestep(int t) = 0;
@@ -94,6 +100,16 @@ private:
     kelInfoPanel* infoPanel_ = nullptr;
 };
 
+// One row of a graph's renderer tables: how the renderer is made from its
+// element, and the keys of that element its reader declares. A row without
+// a maker names a kind that is made elsewhere.
+struct kelGraphRendererKind {
+    std::function<kelGraphRenderer*(kelGraph*, kelXMLElement*)> make;
+    const kelStringVector& (*keys)() = nullptr;
+    explicit operator bool() const { return bool(make); }
+    kelGraphRenderer* operator()(kelGraph* graph, kelXMLElement* element) const { return make(graph, element); }
+};
+
 // The graph's readers of a child's value: kelXMLElement's own, which also
 // take a null element (the renderers' optional sub-elements).
 namespace kelGraphXML {
@@ -104,4 +120,7 @@ int intOr(const kelXMLElement* element, const char* tag, int fallback);
 bool boolOr(const kelXMLElement* element, const char* tag, bool fallback);
 // The child's colour when present.
 bool readColor(const kelXMLElement* element, const char* tag, kelColor& color);
+// The keys of the bases, in order, then the class's own: how each renderer
+// class declares what its reader reads.
+kelStringVector keysWith(std::initializer_list<const kelStringVector*> bases, std::initializer_list<const char*> own);
 } // namespace kelGraphXML

@@ -7,6 +7,12 @@
 
 using namespace kelGraphXML;
 
+const kelStringVector& kelInfoBoxRenderer::infoBoxKeys()
+{
+    static const kelStringVector keys = {"Font", "InfoBox.Font", "ShowInfoBox", "InfoBox.Show", "InfoBox"};
+    return keys;
+}
+
 void kelInfoBoxRenderer::configureInfoBox(const kelXMLElement* element)
 {
     if (!element)

@@ -16,6 +16,8 @@ class kelInfoBoxRenderer
 {
 public:
     void configureInfoBox(const kelXMLElement* element);
+    // The children of the renderer's element that configureInfoBox reads.
+    static const kelStringVector& infoBoxKeys();
     // The box's rectangle for a point of the graph (pixels), text size given.
     static kelRect placeBox(const kelGraph* graph, float px, float py, float w, float h, int lineLength);
     void drawInfoBox(kelGraph* graph, kelGraphicsTool* tool, float px, float py, const kelString& text) const;

@@ -19,6 +19,12 @@ kelRescaleRenderer::kelRescaleRenderer(kelGraph* graph, kelXMLElement* element)
     kelRescaleRenderer::configureWithXML(element);
 }
 
+const kelStringVector& kelRescaleRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelGraphRenderer::readKeys()}, {"Rescale.GrowThresholds", "Rescale.ShrinkThresholds", "Rescale.StretchValues", "Rescale.FixedSizes", "Rescale.SigFigs", "Rescale.PrettyTickValues", "Rescale.RescaleMin", "Rescale.RescaleMax"});
+    return keys;
+}
+
 void kelRescaleRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -23,6 +23,7 @@ public:
 
     kelRescaleRenderer(kelGraph* graph, kelXMLElement* element);
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     // Drawing rescales both axes (a renderer drawn with the others).
     void render() override;
     void layout() override {}

@@ -63,6 +63,12 @@ kelScatterGraphRenderer::kelScatterGraphRenderer(kelGraph* graph, kelXMLElement*
 
 kelScatterGraphRenderer::~kelScatterGraphRenderer() = default;
 
+const kelStringVector& kelScatterGraphRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelDataSetRenderer::readKeys(), &kelInfoBoxRenderer::infoBoxKeys()}, {"Scatter.ConnectPoints", "Scatter.PointImage", "Scatter.PointRadius", "Scatter.LastPointColor", "LinearFit.Color", "LinearFit.Thickness", "LinearFit.MinX", "LinearFit.MaxX", "GreaterThanColor", "LessThanColor", "MidiChannel", "MidiNote", "PlaybackColor", "MidiInstrument"});
+    return keys;
+}
+
 void kelScatterGraphRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)
@@ -610,6 +616,12 @@ kelStatScatterGraphRenderer::kelStatScatterGraphRenderer(kelGraph* graph, kelXML
 }
 
 kelStatScatterGraphRenderer::~kelStatScatterGraphRenderer() = default;
+
+const kelStringVector& kelStatScatterGraphRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelScatterGraphRenderer::readKeys()}, {"Stat", "KelStat"});
+    return keys;
+}
 
 void kelStatScatterGraphRenderer::configureWithXML(kelXMLElement* element)
 {

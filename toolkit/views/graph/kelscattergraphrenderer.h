@@ -46,6 +46,7 @@ public:
     ~kelScatterGraphRenderer() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void setEnabled(bool enabled) override;
     void renderOverlay() override;
@@ -127,6 +128,7 @@ public:
     ~kelStatScatterGraphRenderer() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void updateData(int t) override;
     void updateForTimestep(int t) override;
 

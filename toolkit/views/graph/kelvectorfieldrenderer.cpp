@@ -30,6 +30,12 @@ kelVectorFieldRenderer::~kelVectorFieldRenderer()
         f2_->removeResponder(this);
 }
 
+const kelStringVector& kelVectorFieldRenderer::readKeys()
+{
+    static const kelStringVector keys = kelGraphXML::keysWith({&kelDataSetRenderer::readKeys()}, {"Function1", "Function2", "ArrowAmplitude", "GridXPoints", "GridYPoints", "IncludeRegion", "ExcludeRegion"});
+    return keys;
+}
+
 void kelVectorFieldRenderer::configureWithXML(kelXMLElement* element)
 {
     if (!element)

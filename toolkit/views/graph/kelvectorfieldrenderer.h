@@ -23,6 +23,7 @@ public:
     ~kelVectorFieldRenderer() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    static const kelStringVector& readKeys();
     void render() override;
     void layout() override;
     void updateForTimestep(int) override {}

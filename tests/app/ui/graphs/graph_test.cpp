@@ -8,6 +8,7 @@
 #include "app/core/modelmanager.h"
 #include "app/ui/drawtool.h"
 #include "app/ui/graphs/graph.h"
+#include "app/ui/graphs/rendererfactory.h"
 #include "app/ui/interfaceloader.h"
 #include "engine/core/model.h"
 #include "engine/core/visiblesimulationdata.h"
@@ -19,6 +20,8 @@
 #include "app/ui/graphs/traithistogramrenderer.h"
 #include "toolkit/views/graph/kelbarrenderer.h"
 #include "toolkit/views/graph/kelscattergraphrenderer.h"
+
+#include <functional>
 
 using nuvelo::DrawTool;
 using nuvelo::Graph;
@@ -223,6 +226,95 @@ TEST_F(GraphOnModelTest, StatisticBarsAndTheTraitHistogramFollowTheModel)
     step(1);
     EXPECT_EQ(colours->getGroupCount(), 1);
     EXPECT_EQ(column(graph, "colours", 0)->getValues(), (std::vector<float>{42.f, 0.f}));
+}
+
+// Every view that shows a statistic hands it to the lab's model through one
+// loader: a statistic naming a species the lab does not have is told once
+// per load, in the author's terms (the file, the view, the name and what is
+// missing), however many of the view's statistics name it; a species the
+// lab has draws no word.
+TEST_F(GraphOnModelTest, AStatisticNamingASpeciesTheLabLacksIsToldOncePerView)
+{
+    const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>200</Width><Height>100</Height></ScreenRect>";
+    const kelString file = "/labs/pond/Section_0/interface.xml";
+    const auto pop = [](const char* species) {
+        return "<Stat><StatisticID>POP_SIZE</StatisticID><SpeciesName>" + kelString(species) + "</SpeciesName></Stat>";
+    };
+    const auto histogram = [](const char* species) {
+        return "<Stat><StatisticID>TRAIT_HISTOGRAM</StatisticID><SpeciesName>" + kelString(species) +
+               "</SpeciesName><TraitName>Colour</TraitName></Stat>";
+    };
+    const auto graph = [&](const kelString& renderer) {
+        return "<Graph><ViewId>g</ViewId><ModelId>Pond</ModelId>" + rect + renderer + "</Graph>";
+    };
+    const kelString lacksNwet = " names a statistic that this lab cannot make as given: The species 'Nwet' was not "
+                                "found when trying to make the 'POP_SIZE' statistic.";
+    struct Case {
+        const char* kind;
+        std::function<kelString(const char* species)> view;
+        kelString said; // with a species the lab lacks
+    };
+    const Case cases[] = {
+        {"bar-stat",
+         [&](const char* s) {
+             return graph("<Renderer><Type>bar-stat</Type><BarSet><Bar><Label>A</Label>" + pop(s) +
+                          "</Bar><Bar><Label>B</Label>" + pop(s) + "</Bar></BarSet></Renderer>");
+         },
+         "The graph 'g'" + lacksNwet},
+        {"ScatterStatGraphRenderer",
+         [&](const char* s) {
+             return graph("<ScatterStatGraphRenderer><Stat><StatisticID>CURRENT_TIME</StatisticID></Stat>" + pop(s) +
+                          "</ScatterStatGraphRenderer>");
+         },
+         "The graph 'g'" + lacksNwet},
+        {"scatter-stat",
+         [&](const char* s) {
+             return graph("<Renderer><Type>scatter-stat</Type>" + pop(s) + pop(s) + "</Renderer>");
+         },
+         "The graph 'g'" + lacksNwet},
+        {"TraitHistogramRenderer",
+         [&](const char* s) { return graph("<TraitHistogramRenderer>" + histogram(s) + "</TraitHistogramRenderer>"); },
+         "The graph 'g' names a statistic that this lab cannot make as given: The species 'Nwet' was not found when "
+         "trying to make the 'TRAIT_HISTOGRAM' statistic."},
+        {"StatTable",
+         [&](const char* s) {
+             return "<StatTable><ViewId>t</ViewId><ModelId>Pond</ModelId>" + rect +
+                    "<LabelWidth>100</LabelWidth><StatTableEntry><Label>Newts</Label>" + pop(s) +
+                    "</StatTableEntry></StatTable>";
+         },
+         "The stat table 't'" + lacksNwet},
+        {"StatConfiguredSmartImage",
+         [&](const char* s) {
+             return "<InterfacePanel><ViewId>p</ViewId>" + rect +
+                    "<StatConfiguredSmartImage><Id>gauge</Id><XPositionInfo>" + pop(s) +
+                    "<NumericalPosition><MinStatValue>0</MinStatValue><MaxStatValue>10</MaxStatValue>"
+                    "<MinPosition>0</MinPosition><MaxPosition>100</MaxPosition></NumericalPosition>"
+                    "</XPositionInfo></StatConfiguredSmartImage></InterfacePanel>";
+         },
+         "The statistic image 'gauge' of the view 'p'" + lacksNwet},
+    };
+    // The application's factory makes the statistic images, as in the program.
+    kelViewRendererFactory::setFactory(new nuvelo::RendererFactory);
+    std::vector<std::unique_ptr<kelXMLElement>> roots;
+    // The words about the lab's interface while the view loads (the last
+    // case's views still hold their ids: those warnings are not this one's).
+    const auto wordsOn = [&](const kelString& view) {
+        alerts.alerts.clear();
+        roots.push_back(parseXml("<Interface><MainPanel>" + rect + view + "</MainPanel></Interface>"));
+        EXPECT_TRUE(frame().loadInterface({roots.back().get()}, {file}));
+        std::vector<std::string> said;
+        for (const auto& alert : alerts.alerts)
+            if (!alert.first.toQString().startsWith("Warning: duplicate ViewId"))
+                said.push_back(std::string(alert.first.constData()) + " | " + alert.second.constData());
+        return said;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(wordsOn(c.view("Newt")), std::vector<std::string>{});
+        EXPECT_EQ(wordsOn(c.view("Nwet")),
+                  std::vector<std::string>{"Interface Error | " + std::string((file + ": " + c.said).constData())});
+    }
+    kelViewRendererFactory::setFactory(nullptr);
 }
 
 } // namespace

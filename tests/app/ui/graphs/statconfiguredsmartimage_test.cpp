@@ -125,7 +125,9 @@ TEST_F(StatSmartImageTest, AMissingStatisticIsToldAndChangesNothing)
                   "<MinPosition>0</MinPosition></NumericalPosition></XPositionInfo>");
     ASSERT_TRUE(image);
     ASSERT_EQ(alerts.alerts.size(), 2u);
-    EXPECT_EQ(alerts.alerts[0].second, kelString("Stat not found:NO_SUCH_STAT"));
+    EXPECT_EQ(alerts.alerts[0].second,
+              kelString("The statistic image 'marker' names a statistic that this lab cannot make as given: "
+                        "'NO_SUCH_STAT' is not a known statistic."));
     EXPECT_EQ(alerts.alerts[1].second,
               kelString("StatConfiguredSmartImage: 'NumericalPosition' needs MinStatValue, MaxStatValue, "
                         "MinPosition and MaxPosition; it is skipped."));

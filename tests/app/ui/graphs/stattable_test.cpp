@@ -67,9 +67,10 @@ TEST_F(StatTableTest, EntriesShowTheirStatisticsAndAnswerAsDataHolders)
     EXPECT_EQ(table->getEntries()[2]->getLabel(), "Odd");
     EXPECT_FALSE(table->getEntries()[2]->hasStatistic());
     ASSERT_EQ(alerts.alerts.size(), 1u) << "the unknown statistic";
-    EXPECT_EQ(alerts.alerts[0].first, kelString("Error"));
+    EXPECT_EQ(alerts.alerts[0].first, kelString("Interface Error"));
     EXPECT_EQ(alerts.alerts[0].second,
-              kelString("Error(s) loading stat table entry:\n'NO_SUCH_STAT' is not a known statistic."));
+              kelString("The stat table 'table' names a statistic that this lab cannot make as given: "
+                        "'NO_SUCH_STAT' is not a known statistic."));
     EXPECT_EQ(table->getLabelAlign(), StatTable::Left) << "LabelHAlign only without LabelAlign";
 
     EXPECT_EQ(kelDataHolder::getDataHolderValue("newts"), "") << "nothing before the first refresh";
