@@ -82,8 +82,7 @@ TEST(DemoNotes, TextTypedIntoANotesPageIsBackAfterTheProgramStartsAgain)
     const QRect edit = editIn(shot);
     ASSERT_EQ(inkInEdit(shot, edit), 0) << "the new page's edit is not empty";
 
-    ASSERT_TRUE(demo.click(window, edit.center()));
-    ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "60", "Frogs jump far"}), 0);
+    ASSERT_TRUE(demo.typeIntoField(window, edit.center(), edit.adjusted(4, 4, -4, -4), "Frogs jump far", "notes"));
     shot = demo.screenshotOnce(window, "notes-typed.png", 20000,
                                [&](const QImage& s) { return inkInEdit(s, editIn(s)) > 100; });
     ASSERT_GT(inkInEdit(shot, edit), 100) << "the typed text is not shown";
