@@ -37,7 +37,10 @@ cookie=$(mcookie)
 # names; a client looks up the entry of its own display, added below once the
 # number is known.
 xauth -q -f "$work/auth" add :65535 MIT-MAGIC-COOKIE-1 "$cookie"
-Xvfb -displayfd 3 -auth "$work/auth" -nolisten tcp -screen 0 "${size}x24" \
+# Without auto-repeat (-r): the tests' keys are pressed and released by
+# xdotool, and a loaded machine may pause it between the two for longer than
+# the server's repeat delay, which would type the letter again and again.
+Xvfb -displayfd 3 -auth "$work/auth" -nolisten tcp -r -screen 0 "${size}x24" \
   3>"$work/display" 2>"$work/server.log" &
 server=$!
 # The number is written once the server accepts connections.

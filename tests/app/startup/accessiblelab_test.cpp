@@ -7,6 +7,7 @@
 // state can be read directly. A prompt waits in its own event loop on the
 // main thread, so the student's side (keys, listening, reading state) runs
 // on a thread of its own and reads the application through the main thread.
+#include "demoprogram.h"
 #include "startup_fixture.h"
 
 #include "tests/support/sink_recorder.h"
@@ -170,10 +171,7 @@ bool focusLabWindow()
         window = QString::fromUtf8(search.readAllStandardOutput()).trimmed().split('\n').first();
         return !window.isEmpty();
     });
-    if (!found || QProcess::execute("xdotool", {"windowfocus", window}) != 0)
-        return false;
-    QThread::msleep(500);
-    return true;
+    return found && demo::focusWindow(window);
 }
 
 // The screen's pixels near the colour.

@@ -76,10 +76,8 @@ TEST(DemoWindow, ALoadedRunShowsAsItWasSaved)
     ASSERT_TRUE(chooseFileItem(demo, window, menus[0], 1, "Select sim data file", demo.root() + "/damaged.sim"));
     const QString alert = demo.findWindow("^Error$", 10000, true);
     ASSERT_FALSE(alert.isEmpty()) << "the damaged file was not refused";
-    QThread::msleep(500);
     ASSERT_TRUE(demo.close(alert));
-    QThread::msleep(1500);
-    const QImage kept = demo.screenshot(window, "kept.png");
+    const QImage kept = settledShot(demo, window, "kept.png", meadow.united(clock));
     EXPECT_LT(changedPixels(saved, kept, meadow), 20) << "the refused file changed the meadow";
     EXPECT_LT(changedPixels(saved, kept, clock), 20);
     EXPECT_TRUE(demo.output().contains("Error(s) loading simulation data from " + demo.root() + "/damaged.sim"))

@@ -83,22 +83,33 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     const QRect clock(buttons[3].x() + 60, menuBar, 1000 - buttons[3].x() - 61, 60);
     const QRect page(520, menuBar + 400, 470, 290);
 
-    // Tab walks to Run, then on along the row, one button at a time.
+    // The picture once the focus mark is on the button of that index (-1:
+    // on none), or the last one taken after 10 s.
+    const auto markOn = [&](int index, const QString& name) {
+        return demo.screenshotOnce(window, name, 10000,
+                                   [&](const QImage& shot) { return keyboardFocusedButton(shot, buttons) == index; });
+    };
+
+    // Tab walks to Run, then on along the row, one button at a time. Each Tab
+    // is followed by the picture that shows it: the mark moved, or reached
+    // Run; only a Tab from one widget without a mark to another shows
+    // nothing, and that one waits out the bound.
     int focused = -1;
     QImage shot;
     for (int tab = 0; tab < 12 && focused != 0; ++tab) {
         ASSERT_TRUE(demo.keys(window, {"Tab"}));
-        QThread::msleep(250);
-        shot = demo.screenshot(window, "tab.png");
+        const int before = focused;
+        shot = demo.screenshotOnce(window, "tab.png", 5000, [&](const QImage& s) {
+            const int now = keyboardFocusedButton(s, buttons);
+            return now == 0 || now != before;
+        });
         focused = keyboardFocusedButton(shot, buttons);
     }
     ASSERT_EQ(focused, 0) << "Tab never reached Run, or its focus shows no mark";
     ASSERT_TRUE(demo.keys(window, {"Tab"}));
-    QThread::msleep(250);
-    EXPECT_EQ(keyboardFocusedButton(demo.screenshot(window, "stop.png"), buttons), 1);
+    EXPECT_EQ(keyboardFocusedButton(markOn(1, "stop.png"), buttons), 1);
     ASSERT_TRUE(demo.keys(window, {"Tab"}));
-    QThread::msleep(250);
-    QImage atStep = demo.screenshot(window, "step.png");
+    QImage atStep = markOn(2, "step.png");
     EXPECT_EQ(keyboardFocusedButton(atStep, buttons), 2);
 
     // Space and Return on Step each run one step: the clock and the page's
@@ -115,8 +126,7 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     }
     // Enter (keypad) on Reset resets the run.
     ASSERT_TRUE(demo.keys(window, {"Tab"}));
-    QThread::msleep(250);
-    const QImage atReset = demo.screenshot(window, "reset.png");
+    const QImage atReset = markOn(3, "reset.png");
     EXPECT_EQ(keyboardFocusedButton(atReset, buttons), 3);
     ASSERT_TRUE(demo.keys(window, {"KP_Enter"}));
     const QImage wasReset = demo.screenshotOnce(window, "wasreset.png", 10000, [&](const QImage& shot) {
@@ -130,15 +140,13 @@ TEST(DemoWindow, KeyboardOnlyRunAtHighBirthChanceAndTheGraphFollows)
     // The slider comes next: eighteen steps right take the birth chance from
     // 0.12 to its maximum, 0.30; then back along the row to Run.
     ASSERT_TRUE(demo.keys(window, {"Tab"}));
-    QThread::msleep(250);
-    EXPECT_EQ(keyboardFocusedButton(demo.screenshot(window, "slider.png"), buttons), -1);
+    EXPECT_EQ(keyboardFocusedButton(markOn(-1, "slider.png"), buttons), -1);
     QStringList right;
     for (int i = 0; i < 18; ++i)
         right << "Right";
     ASSERT_TRUE(demo.keys(window, right));
     ASSERT_TRUE(demo.keys(window, {"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"}));
-    QThread::msleep(250);
-    const QImage atRun = demo.screenshot(window, "run.png");
+    const QImage atRun = markOn(0, "run.png");
     EXPECT_EQ(keyboardFocusedButton(atRun, buttons), 0);
     ASSERT_TRUE(demo.keys(window, {"space"}));
 

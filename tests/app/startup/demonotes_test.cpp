@@ -82,8 +82,7 @@ TEST(DemoNotes, TextTypedIntoANotesPageIsBackAfterTheProgramStartsAgain)
     const QRect edit = editIn(shot);
     ASSERT_EQ(inkInEdit(shot, edit), 0) << "the new page's edit is not empty";
 
-    ASSERT_TRUE(demo.click(window, edit.center()));
-    ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "60", "Frogs jump far"}), 0);
+    ASSERT_TRUE(demo.typeIntoField(window, edit.center(), edit.adjusted(4, 4, -4, -4), "Frogs jump far", "notes"));
     shot = demo.screenshotOnce(window, "notes-typed.png", 20000,
                                [&](const QImage& s) { return inkInEdit(s, editIn(s)) > 100; });
     ASSERT_GT(inkInEdit(shot, edit), 100) << "the typed text is not shown";
@@ -109,10 +108,15 @@ TEST(DemoNotes, TextTypedIntoANotesPageIsBackAfterTheProgramStartsAgain)
     // "Save Tabs?" asks first: No, as a student who only wants them back.
     const QString question = demo.findAlert(20000);
     ASSERT_FALSE(question.isEmpty()) << "no question before loading";
-    // Its No button is the right one of the two, at the bottom right.
-    const QImage box = demo.screenshotOnce(question, "notes-question.png", 10000,
-                                           [](const QImage& s) { return qGray(s.pixel(5, 5)) > 100; });
+    // Its No button is the right one of the two, at the bottom right: it is
+    // clicked once the box shows the button's label there, not only its
+    // background.
+    const auto noLabel = [](const QImage& s) { return QRect(s.width() - 90, s.height() - 40, 80, 32); };
+    const QImage box = demo.screenshotOnce(question, "notes-question.png", 10000, [&](const QImage& s) {
+        return !s.isNull() && qGray(s.pixel(5, 5)) > 100 && inkColumns(s, noLabel(s)) >= 3;
+    });
     ASSERT_FALSE(box.isNull());
+    ASSERT_GE(inkColumns(box, noLabel(box)), 3) << "the question shows no No button";
     ASSERT_TRUE(demo.click(question, QPoint(box.width() - 50, box.height() - 24)));
     shot = demo.screenshotOnce(window, "notes-loaded.png", 20000,
                                [&](const QImage& s) { return inkInEdit(s, editIn(s)) > 100; });

@@ -51,6 +51,24 @@ inline QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Gives the window the keyboard focus, as a window manager does when it is
+// clicked, and waits (up to 10 s) until the X server names it as the focus:
+// a key sent before that goes wherever the focus still was. Once the server
+// has moved the focus, the window hears of it before any key sent after.
+// False, with what was awaited said, when the focus did not come.
+inline bool focusWindow(const QString& window)
+{
+    if (QProcess::execute("xdotool", {"windowfocus", window}) != 0) {
+        ADD_FAILURE() << "xdotool could not give window " << window.toStdString() << " the focus";
+        return false;
+    }
+    if (!waitUntil([&] { return run("xdotool", {"getwindowfocus"}) == window; }, 10000)) {
+        ADD_FAILURE() << "window " << window.toStdString() << " did not get the keyboard focus within 10 s";
+        return false;
+    }
+    return true;
+}
+
 // One digest over every file below the folder, names and bytes.
 inline QByteArray folderDigest(const QString& folder)
 {
@@ -68,6 +86,21 @@ inline QByteArray folderDigest(const QString& folder)
         hash.addData(file.readAll());
     }
     return hash.result().toHex();
+}
+
+inline bool isText(QRgb pixel) { return qGray(pixel) < 96; }
+
+// How many columns of the rectangle hold dark text.
+inline int inkColumns(const QImage& shot, const QRect& area)
+{
+    int columns = 0;
+    for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
+        bool ink = false;
+        for (int y = area.top(); y <= area.bottom() && y < shot.height() && !ink; ++y)
+            ink = isText(shot.pixel(x, y));
+        columns += ink;
+    }
+    return columns;
 }
 
 // The lab window's program: a link to the built program inside a copy of the
@@ -204,13 +237,44 @@ public:
     }
 
     // Gives the window the keyboard focus, as clicking it would with a window
-    // manager, and types the keys (xdotool key names) there.
+    // manager, and once it has it types the keys (xdotool key names) there.
     bool keys(const QString& window, const QStringList& names)
     {
-        if (QProcess::execute("xdotool", {"windowfocus", window}) != 0)
+        return focusWindow(window) && QProcess::execute("xdotool", QStringList{"key", "--delay", "80"} + names) == 0;
+    }
+
+    // Types the text into the text field at the point of the window, as a
+    // student does: the window takes the keyboard focus, a click puts it in
+    // the field, and the first letter must show as ink in the field's
+    // rectangle (up to 20 s) before the rest follow, so that no letter goes
+    // to a window or a widget that is not ready for it yet. The field's
+    // pictures are named after `name`. False, with what was awaited said,
+    // when a step did not happen.
+    bool typeIntoField(const QString& window, QPoint at, const QRect& field, const QString& text,
+                       const QString& name)
+    {
+        const QImage before = screenshot(window, name + "-before.png");
+        if (before.isNull()) {
+            ADD_FAILURE() << "no picture of window " << window.toStdString() << " before typing";
             return false;
-        QThread::msleep(200);
-        return QProcess::execute("xdotool", QStringList{"key", "--delay", "80"} + names) == 0;
+        }
+        const int inkBefore = inkColumns(before, field);
+        if (!focusWindow(window) || !click(window, at))
+            return false;
+        if (text.isEmpty())
+            return true;
+        if (QProcess::execute("xdotool", {"type", text.left(1)}) != 0)
+            return false;
+        // A letter is wider than the text cursor, which may blink there.
+        const QImage first = screenshotOnce(window, name + "-first.png", 20000, [&](const QImage& shot) {
+            return inkColumns(shot, field) >= inkBefore + 3;
+        });
+        if (inkColumns(first, field) < inkBefore + 3) {
+            ADD_FAILURE() << "the first letter typed, \"" << text.left(1).toStdString()
+                          << "\", did not show in the field at (" << at.x() << ", " << at.y() << ") within 20 s";
+            return false;
+        }
+        return text.size() == 1 || QProcess::execute("xdotool", {"type", "--delay", "60", text.mid(1)}) == 0;
     }
 
     // No picture when the window is gone: import may then wait for ever, so
@@ -326,8 +390,6 @@ private:
     QProcess process_;
     QString output_;
 };
-
-inline bool isText(QRgb pixel) { return qGray(pixel) < 96; }
 
 // The rows of the picture that hold dark text, grouped into bands.
 inline std::vector<std::pair<int, int>> textBands(const QImage& shot, int fromY, int toY)
@@ -469,14 +531,28 @@ inline QImage settledShot(DemoProgram& demo, const QString& window, const QStrin
     });
 }
 
-// Chooses File > the item-th entry with the keyboard and answers the file
-// dialog that follows with the path.
+// Chooses File > the item-th entry with the pointer and the keyboard and
+// answers the file dialog that follows with the path and Return, each step
+// once the window it goes to is there: the menu's popup (a window of its own,
+// without a name) once it shows, the dialog once it shows and has the
+// keyboard focus. False, with the step said, when one did not happen.
 inline bool chooseFileItem(DemoProgram& demo, const QString& window, QPoint fileMenu, int item,
                            const QString& dialogTitle, const QString& path)
 {
-    if (!demo.click(window, fileMenu))
+    const auto visible = [] { return run("xdotool", {"search", "--onlyvisible", "--name", ""}).split('\n'); };
+    const QStringList before = visible();
+    if (!focusWindow(window) || !demo.click(window, fileMenu))
         return false;
-    QThread::msleep(500);
+    const bool opened = waitUntil([&] {
+        for (const QString& id : visible())
+            if (!before.contains(id))
+                return true;
+        return false;
+    }, 10000);
+    if (!opened) {
+        ADD_FAILURE() << "the File menu did not open";
+        return false;
+    }
     QStringList keys;
     for (int i = 0; i < item; ++i)
         keys << "Down";
@@ -484,15 +560,16 @@ inline bool chooseFileItem(DemoProgram& demo, const QString& window, QPoint file
     if (QProcess::execute("xdotool", QStringList{"key", "--delay", "120"} + keys) != 0)
         return false;
     const QString dialog = demo.findWindow(dialogTitle, 10000, true);
-    if (dialog.isEmpty())
+    if (dialog.isEmpty()) {
+        ADD_FAILURE() << "no dialog titled \"" << dialogTitle.toStdString() << "\" opened";
         return false;
-    QThread::msleep(500);
-    if (QProcess::execute("xdotool", {"windowfocus", dialog}) != 0)
+    }
+    if (!focusWindow(dialog) || QProcess::execute("xdotool", {"type", "--delay", "20", path}) != 0
+        || !demo.keys(dialog, {"Return"})) {
+        ADD_FAILURE() << "the dialog \"" << dialogTitle.toStdString() << "\" took no keys";
         return false;
-    QThread::msleep(200);
-    if (QProcess::execute("xdotool", {"type", "--delay", "20", path}) != 0)
-        return false;
-    return QProcess::execute("xdotool", {"key", "Return"}) == 0;
+    }
+    return true;
 }
 
 // The colours of the demo lab's population curves on its graph.

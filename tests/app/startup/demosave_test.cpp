@@ -14,58 +14,19 @@
 namespace demo {
 namespace {
 
-// Gives the window the keyboard focus and, once it has it, sends the keys
-// (xdotool "type" for text, "key" for key names).
-bool typeInto(const QString& window, const QString& how, const QStringList& what)
-{
-    if (QProcess::execute("xdotool", {"windowfocus", window}) != 0)
-        return false;
-    if (!waitUntil([&] { return run("xdotool", {"getwindowfocus"}) == window; }, 5000))
-        return false;
-    return QProcess::execute("xdotool", QStringList{how, "--delay", "40"} + what) == 0;
-}
-
 // Answers the box with Return, as a user does, and waits until it is gone.
-bool answer(const QString& box)
+bool answer(DemoProgram& demo, const QString& box)
 {
-    return typeInto(box, "key", {"Return"}) && waitUntil([&] {
+    return demo.keys(box, {"Return"}) && waitUntil([&] {
                return !run("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n').contains(box);
            });
 }
 
 // Opens File > Save Simulation Data with the pointer and the keyboard and
-// answers its dialog with the text and Return; false, with the step said,
-// when one did not happen.
+// answers its dialog with the text and Return.
 bool saveThroughTheMenu(DemoProgram& demo, const LabWindow& lab, const QString& answer)
 {
-    const auto visible = [] { return run("xdotool", {"search", "--onlyvisible", "--name", ""}).split('\n'); };
-    const QStringList before = visible();
-    if (!demo.click(lab.id, lab.menus[0]))
-        return false;
-    // The menu's popup is a window of its own (without a name); the keys go
-    // to it once it shows.
-    const bool opened = waitUntil([&] {
-        for (const QString& id : visible())
-            if (!before.contains(id))
-                return true;
-        return false;
-    }, 10000);
-    if (!opened) {
-        ADD_FAILURE() << "the File menu did not open";
-        return false;
-    }
-    if (QProcess::execute("xdotool", {"key", "--delay", "80", "Down", "Down", "Return"}) != 0)
-        return false;
-    const QString dialog = demo.findWindow("^Specify save file$", 10000, true);
-    if (dialog.isEmpty()) {
-        ADD_FAILURE() << "no save dialog opened";
-        return false;
-    }
-    if (!typeInto(dialog, "type", {answer}) || !typeInto(dialog, "key", {"Return"})) {
-        ADD_FAILURE() << "the dialog took no keys";
-        return false;
-    }
-    return true;
+    return chooseFileItem(demo, lab.id, lab.menus[0], 2, "^Specify save file$", answer);
 }
 
 QByteArray bytesOf(const QString& path)
@@ -128,7 +89,7 @@ TEST(DemoSave, ARefusedSaveIsNamedAndTheRunCanBeSavedElsewhere)
     EXPECT_FALSE(QFile::exists(target));
 
     // Answered as a user answers it, the run is still the one saved before.
-    ASSERT_TRUE(answer(alert));
+    ASSERT_TRUE(answer(demo, alert));
     const QImage after = settledShot(demo, lab.id, kelTest::picturePath("after-alert.png"), meadow.united(clock));
     EXPECT_EQ(changedPixels(kept, after, clock), 0) << "the clock changed after the refused save";
     EXPECT_EQ(changedPixels(kept, after, meadow), 0) << "the meadow changed after the refused save";
@@ -160,7 +121,7 @@ TEST(DemoSave, TheWindowLeftAfterAMissingModelSaysWhyItSavesNothing)
     while (lab.id.isEmpty() && clock.elapsed() < 60000 && demo.isRunning()) {
         const QString box = demo.findWindow("^(Error|Alert|Site not defined)$", 300, true);
         if (!box.isEmpty()) {
-            ASSERT_TRUE(answer(box));
+            ASSERT_TRUE(answer(demo, box));
             continue;
         }
         lab.id = demo.findWindow("Meadow", 300, true);
@@ -183,7 +144,7 @@ TEST(DemoSave, TheWindowLeftAfterAMissingModelSaysWhyItSavesNothing)
     EXPECT_TRUE(waitUntil([&] { return demo.output().contains(line); }, 5000)) << demo.output().toStdString();
     const QImage box = demo.screenshot(alert, kelTest::picturePath("missing-model-alert.png"));
     EXPECT_FALSE(box.isNull() || textBands(box, 0, box.height()).empty()) << "the alert shows no text";
-    ASSERT_TRUE(answer(alert));
+    ASSERT_TRUE(answer(demo, alert));
     ASSERT_TRUE(demo.close(lab.id));
     EXPECT_EQ(demo.waitForExit(), 0);
 }
