@@ -20,17 +20,24 @@ struct Slip
     const char* logged;     // the line in the action log
 };
 
-// How many pixels of the alert are of the critical icon's red.
-int redPixels(const QImage& shot)
+// The pixels of each icon's colour in an alert: the critical icon's red, the
+// warning icon's yellow, the information icon's blue.
+struct IconPixels
 {
-    int red = 0;
+    int red = 0, yellow = 0, blue = 0;
+};
+
+IconPixels iconPixels(const QImage& shot)
+{
+    IconPixels seen;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
-            const QRgb pixel = shot.pixel(x, y);
-            if (qRed(pixel) > 180 && qGreen(pixel) < 100 && qBlue(pixel) < 100)
-                ++red;
+            const QRgb p = shot.pixel(x, y);
+            seen.red += qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100;
+            seen.yellow += qRed(p) > 200 && qGreen(p) > 180 && qBlue(p) < 100;
+            seen.blue += qRed(p) < 100 && qGreen(p) < 120 && qBlue(p) > 180;
         }
-    return red;
+    return seen;
 }
 
 // Puts the action in place of the demo's own action of the button ("run",
@@ -102,8 +109,8 @@ TEST(DemoWindow, EveryMistypedActionIsNamedOnceInTheWindow)
         EXPECT_EQ(run("xdotool", {"getwindowname", alert}), slip.title);
         // An error shows the critical icon, not the information one.
         const QImage shot = demo.screenshotOnce(alert, "alert.png", 10000,
-                                                [](const QImage& s) { return redPixels(s) > 40; });
-        EXPECT_GT(redPixels(shot), 40) << "the alert shows the critical icon";
+                                                [](const QImage& s) { return iconPixels(s).red > 40; });
+        EXPECT_GT(iconPixels(shot).red, 40) << "the alert shows the critical icon";
         const QString printed = QString("%1: %2\n").arg(slip.title, slip.message);
         EXPECT_EQ(demo.output().count(printed), 1) << demo.output().toStdString();
         ASSERT_TRUE(demo.close(alert));
@@ -164,26 +171,6 @@ TEST(DemoWindow, ALoadFromAMissingFolderNamesTheFolder)
     EXPECT_TRUE(demo.findAlert(1500).isEmpty());
     // The meadow stays: its window is the one that was opened.
     EXPECT_EQ(demo.findWindow("Meadow"), window.id);
-}
-
-// The pixels of each icon's colour in an alert: the critical icon's red, the
-// warning icon's yellow, the information icon's blue.
-struct IconPixels
-{
-    int red = 0, yellow = 0, blue = 0;
-};
-
-IconPixels iconPixels(const QImage& shot)
-{
-    IconPixels seen;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            seen.red += qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100;
-            seen.yellow += qRed(p) > 200 && qGreen(p) > 180 && qBlue(p) < 100;
-            seen.blue += qRed(p) < 100 && qGreen(p) < 120 && qBlue(p) > 180;
-        }
-    return seen;
 }
 
 // Alerts the program raised with no title (a file the lab asked to delete
