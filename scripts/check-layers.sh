@@ -13,6 +13,11 @@
 # and tests/app/ include only the engine headers that engine-door.txt (beside
 # this script) lists, each published one from anywhere and each of the few
 # others from the one file named beside it.
+# Also, across every layer's sources, that no alert is raised with an empty
+# literal title, nor with its one text as the title and an empty literal
+# message: either box would have no title and the information icon whatever
+# it says. Only the files untitled-alerts.txt (beside this script)
+# lists may still do so, and a listed file that no longer does is named too.
 # Fails with the offending lines listed.
 #
 # Usage: check-layers.sh [root folder]   (default: the checkout holding it)
@@ -116,8 +121,54 @@ if [ -n "$door_hits" ]; then
   status=1
 fi
 
+# Alerts with an empty literal title, as "<file>:<line>: <the line>", in every
+# layer's sources (a call may run over lines: it is found from its start).
+untitled_file="$here/untitled-alerts.txt"
+if [ ! -f "$untitled_file" ]; then
+  echo "check-layers: the list of files whose alerts may still lack a title is missing: $untitled_file"
+  exit 1
+fi
+untitled_alerts() {
+  local existing=()
+  for f in toolkit engine app tools; do [ -d "$f" ] && existing+=("$f"); done
+  [ ${#existing[@]} -eq 0 ] && return 0
+  find "${existing[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z \
+    | xargs -0 -r perl -0777 -ne '
+        my $empty = qr/\s*(?:""|kelString\s*\(\s*\)|QString\s*\(\s*\))\s*/;
+        # A call and its arguments, strings and nested calls included.
+        while (/\balert\s*\(((?:[^()"]++|"(?:[^"\\]|\\.)*+"|\((?1)\))*+)\)/g) {
+          my ($start, $arguments) = ($-[0], $1);
+          next unless $arguments =~ /^$empty,/ || $arguments =~ /,$empty$/;
+          my $line = 1 + (substr($_, 0, $start) =~ tr/\n//);
+          my $from = rindex($_, "\n", $start) + 1;
+          my $end = index($_, "\n", $start);
+          (my $text = substr($_, $from, ($end < 0 ? length($_) : $end) - $from)) =~ s/^\s+//;
+          print "$ARGV:$line: $text\n";
+        }'
+}
+listed_untitled="$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^[[:space:]]*$/d' "$untitled_file")"
+all_untitled="$(untitled_alerts)"
+untitled_hits="$(awk -F: 'NR == FNR { listed[$0] = 1; next } !($1 in listed)' \
+                   <(printf '%s\n' "$listed_untitled") <(printf '%s\n' "$all_untitled") | sed '/^$/d')"
+if [ -n "$untitled_hits" ]; then
+  echo "check-layers: an alert is raised with an empty title (give it one of its kind: a title" \
+       "holding \"Error\" shows the critical icon, one holding \"Warning\" the warning icon):"
+  echo "$untitled_hits"
+  status=1
+fi
+stale_untitled="$(while IFS= read -r listed; do
+                    [ -n "$listed" ] || continue
+                    grep -qF "$listed:" <<< "$all_untitled" \
+                      || echo "$listed: listed in untitled-alerts.txt, but it raises no alert without a title"
+                  done <<< "$listed_untitled")"
+if [ -n "$stale_untitled" ]; then
+  echo "check-layers: files listed as raising alerts without a title that no longer do:"
+  echo "$stale_untitled"
+  status=1
+fi
+
 if [ "$status" -eq 0 ]; then
-  echo "check-layers: every layer and floor includes only those below it, and the application" \
-       "reaches the engine through its published headers"
+  echo "check-layers: every layer and floor includes only those below it, the application" \
+       "reaches the engine through its published headers, and every alert has a title"
 fi
 exit "$status"

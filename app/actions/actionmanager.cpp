@@ -613,7 +613,7 @@ void ActionManager::runScript(kelComboAction* combo, const Action& arguments)
     // Refusals come before the arguments are taken, so that a combo or script
     // that goes on running keeps its own.
     if (combo->isScript() && activeScriptQueue) {
-        kelTools::alert(kelString(), "Script already running - script aborted");
+        kelTools::alert("Script in Progress", "Script already running - script aborted");
         return;
     }
     if (std::find(playing_.begin(), playing_.end(), combo) != playing_.end()) {

@@ -96,11 +96,13 @@ int ApplicationActionPerformer::deleteFile(Action& action)
         return 1;
     if (kelFileUtils::fileExists(path)) {
         kelFileUtils::removePath(path);
-        if (feedback)
-            kelTools::alert(kelString(), kelFileUtils::fileExists(path) ? "Delete failed for: " + given
-                                                                       : given + " deleted");
+        if (feedback && kelFileUtils::fileExists(path))
+            kelTools::alert("Delete Error", "Delete failed for: " + given);
+        else if (feedback)
+            kelTools::alert("File Deleted", given + " deleted");
     } else if (feedback) {
-        kelTools::alert(kelString(), given + " does not exist" + kelFileUtils::absenceNote(path) + ".");
+        // Nothing is lost, but what the lab meant to delete was not there.
+        kelTools::alert("Delete Warning", given + " does not exist" + kelFileUtils::absenceNote(path) + ".");
     }
     return 0;
 }

@@ -47,7 +47,7 @@ int ApplicationActionPerformer::networkCheck(Action& action)
 {
     kelNetworkUtils::instance()->isNetworkAvailable();
     if (action.getParam("showalert").toBool())
-        kelTools::alert(kelString(), kelDataHolder::getDataHolderValue("LastNetworkCheck"));
+        kelTools::alert("Network Check", kelDataHolder::getDataHolderValue("LastNetworkCheck"));
     return 0;
 }
 

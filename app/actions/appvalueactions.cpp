@@ -180,7 +180,7 @@ int ApplicationActionPerformer::sendData(Action& action)
         return 1;
     }
     if (!kelFileUtils::fileExists(path)) {
-        kelTools::alert(kelString(), "senddata: Unable to locate file: " + file);
+        kelTools::alert("Error", "senddata: Unable to locate file: " + file);
         return 0;
     }
     kelString tags = firstParam(action, {"datatags", "filedatatags"});
@@ -192,14 +192,14 @@ int ApplicationActionPerformer::sendData(Action& action)
     if (!kelTextFile::readTextFile(path, text)) {
         // An empty file reads as a failure too; tell the two apart.
         if (QFileInfo(path.toQString()).size() == 0) {
-            kelTools::alert(kelString(), "senddata: No data found in file: " + file);
+            kelTools::alert("Error", "senddata: No data found in file: " + file);
             return 1;
         }
-        kelTools::alert(kelString(), "senddata: Unable to read data from file: " + file);
+        kelTools::alert("Error", "senddata: Unable to read data from file: " + file);
         return 0;
     }
     if (text.isEmpty()) {
-        kelTools::alert(kelString(), "senddata: No data found in file: " + file);
+        kelTools::alert("Error", "senddata: No data found in file: " + file);
         return 1;
     }
     text.replace("\r", "\n");

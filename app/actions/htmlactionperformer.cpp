@@ -145,7 +145,7 @@ int HtmlActionPerformer::loadHtmlPage(Action& action)
         const auto& tags = HtmlPages::tagTable();
         const auto found = tags.find(tag);
         if (found == tags.end()) {
-            kelTools::alert("Alert", "Unable to find html file for symbolic tag: " + tag);
+            kelTools::alert("Error", "Unable to find html file for symbolic tag: " + tag);
             return 1;
         }
         page = found->second;

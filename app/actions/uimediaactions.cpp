@@ -216,8 +216,8 @@ int UIActionPerformer::videoPlayback(Action& action)
             ContentFolders::confinedPath(name, ContentFolders::Use::Read, action.getOrigin(),
                                          ContentFolders::roots().module);
         if (path.isEmpty()) {
-            kelTools::alert(kelString(), "Video view '" + view->getViewId() + "': the video '" + name +
-                                             "' is not inside the lab's folders.");
+            kelTools::alert("Video Error", "Video view '" + view->getViewId() + "': the video '" + name +
+                                               "' is not inside the lab's folders.");
             return 1;
         }
         return view->setVideo(path) ? 0 : 1;
@@ -249,7 +249,7 @@ int UIActionPerformer::promptUser(Action& action)
                              action.getParam("dirsonly", true).toBool(),
                              action.getParam("multisel", true).toBool());
     } else if (mode == "alert") {
-        kelTools::alert("", text);
+        kelTools::alert(title.isEmpty() ? kelString("Alert") : title, text);
     }
     return 0;
 }

@@ -170,7 +170,7 @@ int UIActionPerformer::findOverlappingViews(Action& action)
     else if (MainFrame* frame = MainFrame::instance())
         panel = frame->getMainPanel();
     if (!panel) {
-        kelTools::alert("", "Unable to find interface panel with ID: " + id);
+        kelTools::alert("Error", "Unable to find interface panel with ID: " + id);
         return 1;
     }
     kelDataHolder::setDataHolderValue("OverlapViews", kelString(), kelString());
@@ -280,7 +280,7 @@ int UIActionPerformer::showMessage(Action& action)
     if (action.getParam("console", true).toBool())
         std::printf("show message: %s\n", message.constData());
     else
-        kelTools::alert("", message);
+        kelTools::alert("Alert", message);
     return 0;
 }
 

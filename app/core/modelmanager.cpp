@@ -72,7 +72,7 @@ void ModelManager::addModel(const kelString& id, Vantor::ConstructableModel* mod
     if (!model)
         return;
     if (!model->setModelName(id))
-        kelTools::alert(kelString(), "Invalid model name: " + id);
+        kelTools::alert("Error", "Invalid model name: " + id);
     removeModel(id);
     // The same object under another id would be registered twice, and
     // retired twice: it moves instead.

@@ -360,7 +360,7 @@ void NuveloApp::loadSslCertificates()
             continue;
         const QSslCertificate certificate(QByteArray(text), QSsl::Pem);
         if (certificate.isNull()) {
-            kelTools::alert(kelString(), "Error adding SSL certificate from " + path + "\n");
+            kelTools::alert("Certificate Error", "Error adding SSL certificate from " + path + "\n");
             continue;
         }
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

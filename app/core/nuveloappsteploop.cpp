@@ -238,7 +238,7 @@ void NuveloApp::onModelStepFinished(Vantor::VisibleModel* model)
 void NuveloApp::stepFailed(Vantor::VisibleModel* model, const kelString& message)
 {
     stopSimulation(model);
-    kelTools::alert(kelString(), message);
+    kelTools::alert("Simulation Error", message);
 }
 
 } // namespace nuvelo

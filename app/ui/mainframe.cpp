@@ -117,7 +117,7 @@ void MainFrame::loadWindowIcon()
     if (QFileInfo::exists(path.toQString()))
         setWindowIcon(QIcon(path.toQString()));
     else
-        kelTools::alert(kelString(), "Unable to locate icon file: " + path);
+        kelTools::alert("Warning", "Unable to locate icon file: " + path);
 }
 
 void MainFrame::setScreenRect(const kelRect& r)

@@ -49,7 +49,7 @@ MainInterfacePanel* MainFrame::loadInterface(const kelXMLElementVector& roots, c
     MainInterfacePanel* panel = createMainPanel(main);
     if (!panel) {
         if (kelTools::isGuiMode())
-            kelTools::alert(kelString(), "No MainPanel found.");
+            kelTools::alert("Interface Error", "No MainPanel found.");
         return nullptr;
     }
     const InterfaceLoader loader(panel, DrawTool::instance());

@@ -339,12 +339,11 @@ void parseScenes(const kelXMLElement* root)
     for (const kelXMLElement* element : elements) {
         const kelString id = element->getChildText("Id");
         if (id.isEmpty()) {
-            kelTools::alert(kelString(), "Error: scene with undefined ID - scene not loaded");
+            kelTools::alert("Error", "scene with undefined ID - scene not loaded");
             continue;
         }
         if (sceneStore().count(id)) {
-            kelTools::alert(kelString(), "Error: multiple scenes with same ID:" + id +
-                                             ".  Duplicate scenes not loaded:");
+            kelTools::alert("Error", "multiple scenes with same ID:" + id + ".  Duplicate scenes not loaded:");
             continue;
         }
         auto scene = std::make_unique<SceneDefinition>();
@@ -356,13 +355,12 @@ void parseScenes(const kelXMLElement* root)
         for (const kelXMLElement* actor : actors) {
             const kelString actorId = actor->getChildText("Id");
             if (actorId.isEmpty()) {
-                kelTools::alert(kelString(), "Error: undefined actor ID for scene: " + id +
-                                                 ".  Actor config not loaded.");
+                kelTools::alert("Error", "undefined actor ID for scene: " + id + ".  Actor config not loaded.");
                 continue;
             }
             if (scene->actorConfigs.count(actorId)) {
-                kelTools::alert(kelString(), "Error: multiple definitions for actor ID: " + actorId +
-                                                 " for scene: " + id + ".  Actor config not loaded.");
+                kelTools::alert("Error", "multiple definitions for actor ID: " + actorId + " for scene: " + id +
+                                             ".  Actor config not loaded.");
                 continue;
             }
             scene->actorConfigs[actorId].reset(parseActorConfig(actor));

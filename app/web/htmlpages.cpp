@@ -36,7 +36,7 @@ kelString expandTag(const kelString& page)
     const kelString tag = page.mid(first + 1, last - first - 1);
     const auto found = tags().find(tag);
     if (found == tags().end()) {
-        kelTools::alert("", "Unable to find html file for symbolic tag: " + tag);
+        kelTools::alert("Error", "Unable to find html file for symbolic tag: " + tag);
         return page;
     }
     return page.left(first) + found->second;

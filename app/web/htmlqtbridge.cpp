@@ -127,7 +127,7 @@ void HtmlQtBridge::handleCallback(quint64 document, int respCode, const kelStrin
     if (!view_)
         return;
     if (kelString::fromQString(props.value("showResponseInAlert").toString()).toBool())
-        kelTools::alert("", "Sending to html view:\n\n" + script);
+        kelTools::alert("Html View", "Sending to html view:\n\n" + script);
     view_->runJavaScript(script);
 }
 

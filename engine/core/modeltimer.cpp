@@ -34,7 +34,7 @@ ModelTimer* ModelTimer::makeTimer(kelString name, kelString nickname, VisibleMod
 {
     if (const Maker* make = kinds().makerFor(name))
         return (*make)(std::move(nickname), model);
-    kelTools::alert("", kinds().refusal(name));
+    kelTools::alert("MODEL ERROR", kinds().refusal(name));
     return nullptr;
 }
 

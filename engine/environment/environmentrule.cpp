@@ -84,7 +84,7 @@ EnvironmentRule* EnvironmentRule::makeEnvironmentRule(kelString name, kelString 
         return (*make)(table.find(name)->name, nickname, model, environment);
     kelString message = table.refusal(name);
     message.replace("%2", environment ? environment->getName() : kelString());
-    kelTools::alert("", message);
+    kelTools::alert("MODEL ERROR", message);
     return nullptr;
 }
 

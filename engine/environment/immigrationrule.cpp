@@ -234,7 +234,7 @@ ImmigrationRule* ImmigrationRule::makeImmigrationRule(kelString name, kelString 
     }
     kelString message = immigrationRuleKinds().unknownMessage(name);
     message.replace("%2", nameOfImmigrationrule(species));
-    kelTools::alert("", message);
+    kelTools::alert("MODEL ERROR", message);
     return nullptr;
 }
 

@@ -78,7 +78,7 @@ ImmRuleNumber* ImmRuleNumber::makeNumber(kelString name, kelString nickname, Vis
 {
     if (const Maker* maker = numberKinds().makerFor(name))
         return (*maker)(name, nickname, model);
-    kelTools::alert("", numberKinds().unknownMessage(name));
+    kelTools::alert("MODEL ERROR", numberKinds().unknownMessage(name));
     return nullptr;
 }
 

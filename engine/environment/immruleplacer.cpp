@@ -92,7 +92,7 @@ ImmRulePlacer* ImmRulePlacer::makePlacer(kelString name, kelString nickname, Vis
 {
     if (const Maker* maker = placerKinds().makerFor(name))
         return (*maker)(name, nickname, model);
-    kelTools::alert("", placerKinds().unknownMessage(name));
+    kelTools::alert("MODEL ERROR", placerKinds().unknownMessage(name));
     return nullptr;
 }
 

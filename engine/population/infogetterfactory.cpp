@@ -80,7 +80,7 @@ InfoGetter* InfoGetterFactory::make(const kelString& name, const kelString& nick
 {
     if (const Maker* maker = chain().makerFor(name))
         return (*maker)(name, nickname, model);
-    kelTools::alert(chain().refusal(name), "");
+    kelTools::alert("MODEL ERROR", chain().refusal(name));
     return nullptr;
 }
 

@@ -276,7 +276,7 @@ Trait* TraitOwnerImp::addTrait(TraitCreationInfo* info, int index)
     if (!info)
         return nullptr;
     if (info->name == "MODEL ERROR" || getTrait(info->name)) {
-        kelTools::alert("", joinedTraitownerimp({"The trait '", info->name,
+        kelTools::alert("MODEL ERROR", joinedTraitownerimp({"The trait '", info->name,
                                     "' was declared twice in one of the model objects."}));
         return nullptr;
     }

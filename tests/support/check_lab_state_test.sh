@@ -45,11 +45,7 @@ planted_status=$?
 [ "$planted_status" -ne 0 ] || fail "the planted statics pass"
 
 while IFS='|' read -r file text name; do
-  if [ -n "$name" ]; then
-    grep -qF "$file:1: $name:" <<< "$planted_output" || fail "not reported: $file ($name)"
-  else
-    ! grep -qF "$file:" <<< "$planted_output" || fail "reported although forgotten or not a static: $file"
-  fi
+  expect_named "$planted_output" "$file" "${name:+$file:1: $name:}" "$file ($name)"
 done <<< "$cases"
 grep -qF "app/top/tools/tooltable.cpp tools: listed, but no such static container is declared there" \
   <<< "$planted_output" || fail "the listed static of a removed file is not reported"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The layer check on a copy of the application and its tests: it passes on the
-# checkout as it is, and with includes planted in the copy it fails and names
-# each planted include, and only those.
+# The layer check on a copy of the sources and the application's tests: it
+# passes on the checkout as it is, and with includes and untitled alerts
+# planted in the copy it fails and names each planted one, and only those.
 #
 # Usage: check_layers_test.sh <checkout>
 set -uo pipefail
@@ -11,7 +11,7 @@ script="$root/scripts/check-layers.sh"
 
 expect_clean bash "$script" "$root"
 mkdir -p "$copy/tests"
-cp -r "$root/app" "$copy/app"
+for layer in toolkit engine app tools; do cp -r "$root/$layer" "$copy/$layer"; done
 cp -r "$root/tests/app" "$copy/tests/app"
 
 # <planted file> | <included path> | <text the report must hold>
@@ -34,21 +34,47 @@ EOF
 
 plant_includes "$cases"
 
+# <planted file> | <its text, \n for a new line> | <line the report must name>
+# (an empty line: the alert has a title and must not be reported)
+alerts="$(cat <<'EOF'
+engine/core/planted_alert.cpp|void f() { kelTools::alert("", "no title"); }|1
+toolkit/views/planted_alert.cpp|void f()\n{\n    kelTools::alert(\n        kelString(), "a title on the next line");\n}|3
+tools/planted_alert.cpp|void f() { kelTools::alert( QString() , "none either"); }|1
+app/core/planted_alert.cpp|void f()\n{\n    kelTools::alert("one text (as the title)," + name,\n                    "");\n}|3
+app/ui/planted_titled.cpp|void f() { kelTools::alert("Error", "titled, \\"quoted\\" (and kelString())"); kelTools::alert(title, text + ""); }|
+EOF
+)"
+while IFS='|' read -r file text line; do
+  mkdir -p "$copy/$(dirname "$file")"
+  printf "$text\n" > "$copy/$file"
+  [ -n "$line" ] && expected=$((expected + 1))
+done <<< "$alerts"
+# A listed file whose alerts all have their titles now: the list must say
+# what the tree holds.
+stale="$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$root/scripts/untitled-alerts.txt" | head -n 1)"
+if [ -n "$stale" ]; then
+  printf 'void f() { kelTools::alert("Error", "titled"); }\n' > "$copy/$stale"
+  expected=$((expected + 1))
+fi
+
 planted_output="$(bash "$script" "$copy" 2>&1)"
 planted_status=$?
 [ "$planted_status" -ne 0 ] || fail "the planted includes pass"
 
 while IFS='|' read -r file included text; do
-  if [ -n "$text" ]; then
-    grep -qF "$file: $text" <<< "$planted_output" || fail "not reported: $file ($included)"
-  else
-    ! grep -qF "$file:" <<< "$planted_output" || fail "reported although allowed: $file ($included)"
-  fi
+  expect_named "$planted_output" "$file" "${text:+$file: $text}" "$file ($included)"
 done <<< "$cases"
+while IFS='|' read -r file text line; do
+  expect_named "$planted_output" "$file" "${line:+$file:$line: }" "the alert in $file"
+done <<< "$alerts"
+if [ -n "$stale" ]; then
+  grep -qF "$stale: listed in untitled-alerts.txt, but it raises no alert without a title" \
+    <<< "$planted_output" || fail "the listed file without untitled alerts is not reported: $stale"
+fi
 
 # Every reported line is one of the planted ones: the copy is otherwise clean.
 reported="$(grep -c '^[^ ].*: .*' <<< "$planted_output" | tr -d ' ')"
 reported=$((reported - $(grep -c '^check-layers:' <<< "$planted_output")))
-[ "$reported" -eq "$expected" ] || fail "$reported lines reported for $expected planted includes"
+[ "$reported" -eq "$expected" ] || fail "$reported lines reported for $expected planted faults"
 
-report_planted "$planted_output" "check-layers: the checkout passes; each of the $expected planted includes is named"
+report_planted "$planted_output" "check-layers: the checkout passes; each of the $expected planted faults is named"

@@ -1,7 +1,8 @@
 # What the tests of the tree's checks share (sourced): a check passes on the
 # checkout, then fails on a copy with faults planted in it and names each.
 # Gives fail(), expect_clean <command...>, $copy (an empty folder, removed
-# when the test ends) and report_planted <report> <summary line>.
+# when the test ends), expect_named <report> <file> <needle> <what> and
+# report_planted <report> <summary line>.
 failures=0
 
 fail() {
@@ -31,6 +32,18 @@ plant_includes() {
     printf '#include "%s"\n' "$included" >> "$copy/$file"
     [ -n "$named" ] && expected=$((expected + 1))
   done <<< "$1"
+}
+
+# One planted case against the report: with a needle, the report must hold
+# it; with an empty one the case is allowed, and the report must name
+# nothing in its file. What is said on failure names the case as given.
+expect_named() {
+  local report="$1" file="$2" needle="$3" what="$4"
+  if [ -n "$needle" ]; then
+    grep -qF "$needle" <<< "$report" || fail "not reported: $what"
+  else
+    ! grep -qF "$file:" <<< "$report" || fail "reported although allowed: $what"
+  fi
 }
 
 # Ends the test: with the report on the copy when anything failed.

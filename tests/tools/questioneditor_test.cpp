@@ -135,7 +135,7 @@ TEST_F(QuestionEditorTest, MovingTheFirstGroupOfASegmentUpJoinsThePreviousSegmen
     AlertCapture alerts;
     clickPicker("moveQuestionGroupUpButton");
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Question Group Moved");
     EXPECT_EQ(alerts.alerts[0].second, "QuestionGroup moved to previous segment");
     EXPECT_EQ(groupNames(), QStringList({"g1", "g2", "g3", "g4"}));
     std::unique_ptr<kelXMLElement> root(kelXMLElement::fromText(bytes(mChapter), false, false));

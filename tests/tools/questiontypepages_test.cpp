@@ -390,7 +390,7 @@ TEST_F(QuestionTypePages, StatisticXmlMustBeACorrectAnswerStat)
     configure->click();
     EXPECT_EQ(shown, "<CorrectAnswerStat>\n\t<Stat>count</Stat>\n</CorrectAnswerStat>");
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].first, "XML Error");
     EXPECT_EQ(alerts.alerts[0].second, "Top level element must be <CorrectAnswerStat>.  Changes discarded.");
     EXPECT_EQ(editedQuestion("q4")->toXMLString(), before);
 

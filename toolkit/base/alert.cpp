@@ -34,7 +34,12 @@ void printAlert(const kelString& title, const kelString& message)
     const bool swap = message.isEmpty();
     const kelString& shownTitle = swap ? kelString() : title;
     const kelString& shownMessage = swap ? title : message;
-    std::fprintf(stdout, "%s: %s\n", shownTitle.constData(), shownMessage.constData());
+    // Without a title the line is the message alone: a leading ": " would
+    // read as a title that went missing.
+    if (shownTitle.isEmpty())
+        std::fprintf(stdout, "%s\n", shownMessage.constData());
+    else
+        std::fprintf(stdout, "%s: %s\n", shownTitle.constData(), shownMessage.constData());
     std::fflush(stdout);
 }
 

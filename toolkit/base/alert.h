@@ -20,8 +20,9 @@ using AlertHandler = std::function<void(const kelString& title, const kelString&
 void alert(const kelString& title, const kelString& message);
 
 // The console form: prints "title: message\n" on standard output, the texts
-// unexpanded. A caller with one text may pass it as either argument: with an
-// empty message the title is printed as the message under an empty title.
+// unexpanded, or "message\n" alone when there is no title. A caller with one
+// text may pass it as either argument: with an empty message the title is
+// printed as the message, alone.
 void printAlert(const kelString& title, const kelString& message);
 
 // What an alert is about, which its box shows by its icon: a title that

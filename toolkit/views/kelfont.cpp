@@ -17,12 +17,12 @@ kelString kelFont::loadFromXML(const kelXMLElement* element, kelFont& font)
     };
     const kelXMLElement* family = child("Family");
     if (!family) {
-        kelTools::alert("", "You must provide a Family for all fonts");
+        kelTools::alert("Font Error", "You must provide a Family for all fonts");
         return kelString();
     }
     const kelXMLElement* point = child("Point");
     if (!point) {
-        kelTools::alert("", "You must provide a Point for all fonts");
+        kelTools::alert("Font Error", "You must provide a Point for all fonts");
         return kelString();
     }
     font.family = family->getText();

@@ -115,7 +115,7 @@ void kelGraphicsTool::loadFontFromXML(const kelXMLElement* element)
             continue;
         fonts_[name] = f;
         if (kelProperty::getBoolProperty("font.warnings") && !QFontInfo(f.toQFont()).exactMatch())
-            kelTools::alert("", "No exact match found for font: " + f.describe());
+            kelTools::alert("Font Warning", "No exact match found for font: " + f.describe());
     }
 }
 

@@ -67,7 +67,7 @@ kelShelfItem* kelShelfItem::createFromTemplate(const kelString& label, kelShelfI
 {
     const kelShelfItemTemplate* t = shelf->findTemplate(templateId);
     if (!t) {
-        kelTools::alert("", "No shelf item template found for ID: " + templateId);
+        kelTools::alert("Error", "No shelf item template found for ID: " + templateId);
         return nullptr;
     }
     kelRect slot;

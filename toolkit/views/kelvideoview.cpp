@@ -33,7 +33,7 @@ kelVideoView::~kelVideoView()
 bool kelVideoView::setVideo(const kelString& path)
 {
     if (path.isEmpty() || !kelFileUtils::fileExists(path)) {
-        kelTools::alert(kelString(), "Video view '" + getViewId() + "': there is no video file '" + path + "'.");
+        kelTools::alert("Video Error", "Video view '" + getViewId() + "': there is no video file '" + path + "'.");
         return false;
     }
     video_ = path;
@@ -86,6 +86,6 @@ void kelVideoView::reportError()
     if (reported_)
         return;
     reported_ = true;
-    kelTools::alert(kelString(), "Video view '" + getViewId() + "' cannot play '" + video_ +
-                                     "': " + kelString::fromQString(player_->errorString()) + ".");
+    kelTools::alert("Video Error", "Video view '" + getViewId() + "' cannot play '" + video_ +
+                                       "': " + kelString::fromQString(player_->errorString()) + ".");
 }

@@ -164,9 +164,8 @@ void kelViewable::configureWithXML(kelXMLElement* element)
             if (found != parent_ && found != this)
                 setParentViewable(found);
         } else {
-            kelTools::alert("Unable to find <ParentView> with ID: '" + parentId +
-                                "' for viewable object with ID: '" + viewId_ + "'",
-                            "");
+            kelTools::alert("Interface Error", "Unable to find <ParentView> with ID: '" + parentId +
+                                                   "' for viewable object with ID: '" + viewId_ + "'");
         }
     }
 
@@ -712,7 +711,7 @@ void kelViewable::addToViewMap(const kelString& id, kelViewable* viewable, bool 
     if (id.isEmpty())
         return;
     if (warn && viewMap().count(id))
-        kelTools::alert("Warning: duplicate ViewId: " + id, "");
+        kelTools::alert("Warning", "duplicate ViewId: " + id);
     viewable->viewId_ = id;
     viewable->registerActor(id);
     viewMap()[id] = viewable;

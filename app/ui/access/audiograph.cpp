@@ -170,7 +170,7 @@ AudibleMenuHandler* AudibleMenuHandler::instance()
 
 void AudibleMenuHandler::onAudibleToggled(bool on)
 {
-    kelTools::alert(kelString("Graph audio is ") + (on ? "on." : "off."), kelString());
+    kelTools::alert("Graph Audio", kelString("Graph audio is ") + (on ? "on." : "off."));
 }
 
 void AudibleMenuHandler::onSelectActiveGraph(bool)

@@ -125,7 +125,7 @@ PopulationRule* PopulationRule::makePopulationRule(kelString name, kelString nic
         return rule;
     kelString message = populationRuleKinds().refusal(name);
     message.replace("%2", species ? species->getName() : kelString());
-    kelTools::alert("", message);
+    kelTools::alert("MODEL ERROR", message);
     return nullptr;
 }
 

@@ -75,9 +75,9 @@ SiteFunction* SiteFunction::makeSiteFunction(kelString name, kelString nickname,
 {
     if (const Maker* maker = siteFunctionKinds().makerFor(name))
         return (*maker)(name, nickname, model, site);
-    kelString title = siteFunctionKinds().refusal(name);
-    title.replace("%2", site ? site->getName() : kelString());
-    kelTools::alert(title, "");
+    kelString message = siteFunctionKinds().refusal(name);
+    message.replace("%2", site ? site->getName() : kelString());
+    kelTools::alert("MODEL ERROR", message);
     return nullptr;
 }
 

@@ -77,7 +77,7 @@ SiteRule* SiteRule::makeSiteRule(kelString name, kelString nickname, VisibleMode
         return rule;
     kelString message = siteRuleKinds().refusal(name);
     message.replace("%2", site ? site->getName() : kelString());
-    kelTools::alert("", message);
+    kelTools::alert("MODEL ERROR", message);
     return nullptr;
 }
 

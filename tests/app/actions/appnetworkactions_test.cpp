@@ -40,7 +40,7 @@ TEST_F(NetworkActions, NetworkCheckShowsTheLastCheckOnlyWhenAsked)
     probe.close();
     EXPECT_EQ(perform("action=networkcheck*showalert=yes"), 0);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Network Check");
     EXPECT_TRUE(alerts.alerts[0].second.startsWith("Network check method: tcp, result: false, time(ms): "))
         << alerts.alerts[0].second.constData();
     EXPECT_EQ(alerts.alerts[0].second, holder("LastNetworkCheck"));

@@ -141,7 +141,7 @@ TEST(Scripts, ASecondScriptIsRefusedAndTheFirstRunsOn)
     ComboEventLog finished("scriptfinished");
     EXPECT_EQ(perform("action=comboaction*id=outer"), 0);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, kelString());
+    EXPECT_EQ(alerts.alerts[0].first, kelString("Script in Progress"));
     EXPECT_EQ(alerts.alerts[0].second, kelString("Script already running - script aborted"));
     EXPECT_EQ(holder("inner"), kelString());
     EXPECT_EQ(holder("steps"), kelString("12"));

@@ -139,7 +139,7 @@ TEST_F(UiViewActionsTest, StatusAndAlertMessages)
 
     EXPECT_EQ(run("action=showmessage*message=Hello there"), 0);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Alert");
     EXPECT_EQ(alerts.alerts[0].second, "Hello there");
     EXPECT_EQ(run("action=showversioninfo"), 0);
     ASSERT_EQ(alerts.alerts.size(), 2u);

@@ -157,7 +157,7 @@ TEST(ModelManager, AnInvalidNameIsAlertedAndTheModelStillRegisters)
     auto* model = new Vantor::Model();
     manager.addModel("", model, false);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, kelString());
+    EXPECT_EQ(alerts.alerts[0].first, kelString("Error"));
     EXPECT_EQ(alerts.alerts[0].second, kelString("Invalid model name: "));
     EXPECT_EQ(manager.getModel(""), model);
 }

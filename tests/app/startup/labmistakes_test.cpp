@@ -3,7 +3,8 @@
 // clicked once. Each slip is named once, in an alert of its own title and of
 // the icon of its kind, with its console copy and its line in the action
 // log; the actions the program extends itself (a listener's, a loop's
-// rounds) run without a word.
+// rounds) run without a word. And every alert, a notice's too, carries a
+// title of its kind.
 #include "demoprogram.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,33 @@ struct Slip
     const char* logged;     // the line in the action log
 };
 
-// How many pixels of the alert are of the critical icon's red.
-int redPixels(const QImage& shot)
+// The pixels of each icon's colour in an alert: the critical icon's red, the
+// warning icon's yellow, the information icon's blue.
+struct IconPixels
 {
-    int red = 0;
+    int red = 0, yellow = 0, blue = 0;
+};
+
+IconPixels iconPixels(const QImage& shot)
+{
+    IconPixels seen;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
-            const QRgb pixel = shot.pixel(x, y);
-            if (qRed(pixel) > 180 && qGreen(pixel) < 100 && qBlue(pixel) < 100)
-                ++red;
+            const QRgb p = shot.pixel(x, y);
+            seen.red += qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100;
+            seen.yellow += qRed(p) > 200 && qGreen(p) > 180 && qBlue(p) < 100;
+            seen.blue += qRed(p) < 100 && qGreen(p) < 120 && qBlue(p) > 180;
         }
-    return red;
+    return seen;
+}
+
+// Puts the action in place of the demo's own action of the button ("run",
+// "stop", "step" or "reset").
+bool putOnButton(DemoProgram& demo, const char* button, const QString& pushAction)
+{
+    return demo.replaceIn("labs/meadow/Meadow/interface.xml",
+                          QString("<PushAction>action=runsimulation*mode=%1</PushAction>").arg(button),
+                          QString("<PushAction>%1</PushAction>").arg(pushAction));
 }
 
 QString actionLog(DemoProgram& demo)
@@ -92,8 +109,8 @@ TEST(DemoWindow, EveryMistypedActionIsNamedOnceInTheWindow)
         EXPECT_EQ(run("xdotool", {"getwindowname", alert}), slip.title);
         // An error shows the critical icon, not the information one.
         const QImage shot = demo.screenshotOnce(alert, "alert.png", 10000,
-                                                [](const QImage& s) { return redPixels(s) > 40; });
-        EXPECT_GT(redPixels(shot), 40) << "the alert shows the critical icon";
+                                                [](const QImage& s) { return iconPixels(s).red > 40; });
+        EXPECT_GT(iconPixels(shot).red, 40) << "the alert shows the critical icon";
         const QString printed = QString("%1: %2\n").arg(slip.title, slip.message);
         EXPECT_EQ(demo.output().count(printed), 1) << demo.output().toStdString();
         ASSERT_TRUE(demo.close(alert));
@@ -137,11 +154,8 @@ TEST(DemoWindow, ALoadFromAMissingFolderNamesTheFolder)
         {"step", "action=loadmodelxml*path=Meadw/model.xml", "Error",
          "Could not find or open model xml file: the folder " + lab + "/Meadw does not exist"},
     };
-    for (const Load& load : loads) {
-        ASSERT_TRUE(demo.replaceIn("labs/meadow/Meadow/interface.xml",
-                                   QString("<PushAction>action=runsimulation*mode=%1</PushAction>").arg(load.button),
-                                   QString("<PushAction>%1</PushAction>").arg(load.pushAction)));
-    }
+    for (const Load& load : loads)
+        ASSERT_TRUE(putOnButton(demo, load.button, load.pushAction));
     LabWindow window;
     ASSERT_TRUE(openLab(demo, window));
     for (size_t i = 0; i < std::size(loads); ++i) {
@@ -157,6 +171,60 @@ TEST(DemoWindow, ALoadFromAMissingFolderNamesTheFolder)
     EXPECT_TRUE(demo.findAlert(1500).isEmpty());
     // The meadow stays: its window is the one that was opened.
     EXPECT_EQ(demo.findWindow("Meadow"), window.id);
+}
+
+// Alerts the program raised with no title (a file the lab asked to delete
+// with feedback that was not there, an author's own message, a scenes file's
+// actor without an id) now carry a title of their kind: in the box's title
+// bar, as the box's icon, and in the console copy "Title: message".
+TEST(DemoWindow, EveryAlertHasATitleOfItsKind)
+{
+    enum class Kind { Information, Warning, Critical };
+    DemoProgram demo;
+    // The user's download folder, where the lab may delete files.
+    const QString gone = demo.root() + "/home/Nuvelo/default/oldnotes.txt";
+    struct Told {
+        const char* button; // the button's action in the demo
+        QString pushAction;
+        const char* title;
+        QString message;
+        Kind kind;
+    } const told[] = {
+        {"run", "action=deletefile*feedback=true*file=" + gone, "Delete Warning", gone + " does not exist.",
+         Kind::Warning},
+        {"stop", "action=showmessage*message=The meadow is ready.", "Alert", "The meadow is ready.",
+         Kind::Information},
+        // The lab read again once its scenes file gained an actor without an id.
+        {"step", "action=loadexperiment*lab=meadow*experiment=Meadow", "Error",
+         "undefined actor ID for scene: meadow.  Actor config not loaded.", Kind::Critical},
+    };
+    for (const Told& t : told)
+        ASSERT_TRUE(putOnButton(demo, t.button, t.pushAction));
+    LabWindow window;
+    ASSERT_TRUE(openLab(demo, window));
+    ASSERT_TRUE(demo.replaceIn("labs/meadow/scenes.xml", "<Actor><Id>instructions</Id>",
+                               "<Actor><Page>meadow.html</Page></Actor><Actor><Id>instructions</Id>"));
+    for (size_t i = 0; i < std::size(told); ++i) {
+        const Told& t = told[i];
+        SCOPED_TRACE(t.pushAction.toStdString());
+        ASSERT_TRUE(demo.click(window.id, window.buttons[i]));
+        const QString alert = demo.findAlert(20000);
+        ASSERT_FALSE(alert.isEmpty()) << "no alert\n" << demo.output().toStdString();
+        EXPECT_EQ(run("xdotool", {"getwindowname", alert}), t.title);
+        // The box once its icon is drawn: the icon is the one of its kind.
+        const auto drawn = [](const QImage& s) {
+            const IconPixels seen = iconPixels(s);
+            return seen.red > 40 || seen.yellow > 40 || seen.blue > 40;
+        };
+        const IconPixels seen = iconPixels(demo.screenshotOnce(alert, "alert.png", 10000, drawn));
+        EXPECT_EQ(seen.red > 40, t.kind == Kind::Critical) << "red pixels: " << seen.red;
+        EXPECT_EQ(seen.yellow > 40, t.kind == Kind::Warning) << "yellow pixels: " << seen.yellow;
+        EXPECT_EQ(seen.blue > 40, t.kind == Kind::Information) << "blue pixels: " << seen.blue;
+        const QString printed = QString("%1: %2\n").arg(t.title, t.message);
+        EXPECT_EQ(demo.output().count(printed), 1) << demo.output().toStdString();
+        ASSERT_TRUE(demo.close(alert));
+    }
+    EXPECT_TRUE(demo.findAlert(1500).isEmpty());
 }
 
 } // namespace

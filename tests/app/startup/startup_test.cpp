@@ -282,7 +282,7 @@ TEST(Startup, CertificatesBesideTheProgram)
     EXPECT_NE(out.find("\tSHA-256 fingerprint: "), std::string::npos) << out;
     EXPECT_EQ(out.find("broken.crt\n"), std::string::npos) << out;
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, kelString());
+    EXPECT_EQ(alerts.alerts[0].first, "Certificate Error");
     EXPECT_EQ(alerts.alerts[0].second, kelString::fromQString("Error adding SSL certificate from " + bad + "\n"));
     EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates().size(), before + 1);
 }

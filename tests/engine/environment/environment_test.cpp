@@ -257,7 +257,7 @@ TEST(EnvironmentRules, FactoryMatchesExactlyAndNamesTheRuleByItsKey)
     }
     Alerts alerts;
     EXPECT_EQ(EnvironmentRule::makeEnvironmentRule("clear objects", "n", nullptr, &env), nullptr);
-    EXPECT_EQ(alerts.said, (kelStringVector{"Environment Rule 'clear objects' for environment "
+    EXPECT_EQ(alerts.said, (kelStringVector{"MODEL ERROR: Environment Rule 'clear objects' for environment "
                                             "'Ground' is not a known rule."}));
 }
 

@@ -62,7 +62,7 @@ TEST(ImmigrationRuleFactory, NamesDifferingInCaseOrBlankAreNotKnown)
         ASSERT_EQ(alerts.alerts.size(), 1u) << name;
         EXPECT_EQ(alerts.alerts[0].second,
                   "Immigration Rule '" + kelString(name) + "' for species '' is not a known rule.");
-        EXPECT_TRUE(alerts.alerts[0].first.isEmpty());
+        EXPECT_EQ(alerts.alerts[0].first, "MODEL ERROR");
     }
     const kelStringVector names = ImmigrationRule::immigrationRuleKinds().names();
     ASSERT_EQ(names.size(), 19u);

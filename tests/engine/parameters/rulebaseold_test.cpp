@@ -82,7 +82,8 @@ TEST(RuleBaseOld, FunctionsByIdTheLaterWinsAndUnbuildableOnesAreReported)
     EXPECT_EQ(errors, kelStringVector{"Could not make function rbf2 for rule Test Rule"});
     // The getter nobody knows is shown to the user and not kept.
     ASSERT_EQ(capture.alerts.size(), 1u);
-    EXPECT_EQ(capture.alerts[0].first, "Information Getter 'Unknown Getter' is not a known rule.");
+    EXPECT_EQ(capture.alerts[0].first, "MODEL ERROR");
+    EXPECT_EQ(capture.alerts[0].second, "Information Getter 'Unknown Getter' is not a known rule.");
     EXPECT_TRUE(rule.getInfoGetters().empty());
     EXPECT_TRUE(rule.getChildOwners().empty());
 }

@@ -87,7 +87,8 @@ TEST(InfoGetterFactory, EveryDisplayNameMakesItsClassInTableOrder)
         if (!table[i].make) {
             EXPECT_EQ(getter, nullptr);
             ASSERT_EQ(capture.alerts.size(), 1u) << names[i].name;
-            EXPECT_EQ(capture.alerts[0].first,
+            EXPECT_EQ(capture.alerts[0].first, "MODEL ERROR");
+            EXPECT_EQ(capture.alerts[0].second,
                       "Information Getter '" + kelString(names[i].name) + "' cannot be made yet.");
             continue;
         }
@@ -117,8 +118,8 @@ TEST(InfoGetterFactory, NamesMatchExactlyOrAreUnknown)
         AlertCapture capture;
         EXPECT_EQ(InfoGetter::makeInfoGetter(c.name, "nick", nullptr), nullptr);
         ASSERT_EQ(capture.alerts.size(), 1u) << c.name;
-        EXPECT_EQ(capture.alerts[0].first, kelString(c.message));
-        EXPECT_EQ(capture.alerts[0].second, kelString());
+        EXPECT_EQ(capture.alerts[0].first, "MODEL ERROR");
+        EXPECT_EQ(capture.alerts[0].second, kelString(c.message));
     }
 }
 
@@ -151,7 +152,8 @@ TEST(InfoGetterLoad, ElementsThatMakeNoGetter)
         EXPECT_EQ(InfoGetter::loadGetter(element.get(), context), nullptr);
         EXPECT_TRUE(errors.empty());
         ASSERT_EQ(capture.alerts.size(), 1u);
-        EXPECT_EQ(capture.alerts[0].first, "Information Getter 'self position' is not a known rule.");
+        EXPECT_EQ(capture.alerts[0].first, "MODEL ERROR");
+        EXPECT_EQ(capture.alerts[0].second, "Information Getter 'self position' is not a known rule.");
     }
 }
 

@@ -127,7 +127,7 @@ TEST(TraitOwner, DuplicateAndUnnamedTraitsAlert)
     EXPECT_FALSE(owner.addTrait(&second, -1));
     EXPECT_FALSE(owner.addTrait(&unnamed, -1));
     ASSERT_EQ(alerts.alerts.size(), 2u);
-    EXPECT_EQ(alerts.alerts[0].first, kelString(""));
+    EXPECT_EQ(alerts.alerts[0].first, kelString("MODEL ERROR"));
     EXPECT_EQ(alerts.alerts[0].second,
               kelString("The trait 'Size' was declared twice in one of the model objects."));
 }

@@ -55,7 +55,7 @@ TEST(PopulationRuleFactory, NamesMatchExactlyInTheTablesOrder)
         alerts.alerts.clear();
         EXPECT_EQ(PopulationRule::makePopulationRule(name, name, &m.model, m.fish()), nullptr);
         ASSERT_EQ(alerts.alerts.size(), 1u) << name;
-        EXPECT_EQ(alerts.alerts[0].first, "");
+        EXPECT_EQ(alerts.alerts[0].first, "MODEL ERROR");
         EXPECT_EQ(alerts.alerts[0].second, kelString("Population Rule '") + name +
                                                "' for species 'Fish' is not a known rule.");
     }

@@ -50,9 +50,8 @@ TEST(SiteFunctionFactory, NamesMatchExactly)
     EXPECT_EQ(pool->getNumVariables(), 1);
     EXPECT_EQ(SiteFunction::makeSiteFunction("Nutrient pool", "p", &m.model, m.site()), nullptr);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first,
-              "Function 'Nutrient pool' for site 'A' is not a known rule.");
-    EXPECT_EQ(alerts.alerts[0].second, "");
+    EXPECT_EQ(alerts.alerts[0].first, "MODEL ERROR");
+    EXPECT_EQ(alerts.alerts[0].second, "Function 'Nutrient pool' for site 'A' is not a known rule.");
     EXPECT_EQ(SiteFunction::siteFunctionKinds().names().size(), 26u);
     EXPECT_EQ(SiteFunction::siteFunctionKinds().names()[18], "Global Carbon Cycle");
 }

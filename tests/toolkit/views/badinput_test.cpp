@@ -15,9 +15,9 @@ TEST_F(BadInputTest, UnknownParentViewAlertsAndConfigurationGoesOn)
                       "<ScreenRect><MinX>3</MinX><MinY>4</MinY><Width>30</Width><Height>40</Height></ScreenRect></View>",
                       &tool);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first,
+    EXPECT_EQ(alerts.alerts[0].first, "Interface Error");
+    EXPECT_EQ(alerts.alerts[0].second,
               "Unable to find <ParentView> with ID: 'nowhere' for viewable object with ID: 'orphan'");
-    EXPECT_EQ(alerts.alerts[0].second, "");
     EXPECT_EQ(v->getParentViewable(), nullptr);
     EXPECT_EQ(v->getFontName(), "large");
     EXPECT_EQ(v->geometry(), QRect(3, 4, 30, 40));

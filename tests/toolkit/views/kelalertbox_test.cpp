@@ -27,8 +27,9 @@ TEST(ConsoleAlert, PrintsOneLineOnStandardOutput)
     kelDataHolder::setDataHolderValue("lab", "Moths");
     const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
         {"MODEL ERROR", "Duplicate value ID size", "MODEL ERROR: Duplicate value ID size\n"},
-        {"Only a title", "", ": Only a title\n"},
-        {"", "", ": \n"},
+        {"Only a title", "", "Only a title\n"},
+        {"", "Only a message", "Only a message\n"},
+        {"", "", "\n"},
         {"$$_lab_$$", "in $$_lab_$$", "$$_lab_$$: in $$_lab_$$\n"},
     };
     for (const auto& [title, message, line] : cases) {

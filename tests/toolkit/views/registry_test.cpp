@@ -21,8 +21,8 @@ TEST_F(RegistryTest, DuplicateIdWarnsOnceAndTheSecondIsFound)
     auto second = viewWithId("panel");
     auto third = viewWithId("panel", "<no_duplicate_id_warning/>");
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "Warning: duplicate ViewId: panel");
-    EXPECT_EQ(alerts.alerts[0].second, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Warning");
+    EXPECT_EQ(alerts.alerts[0].second, "duplicate ViewId: panel");
     EXPECT_EQ(kelViewable::findViewable("panel"), third.get());
     // The actor registry keeps the first actor of an id.
     EXPECT_EQ(nuvelo::Actor::findActor("panel"), first.get());

@@ -203,7 +203,7 @@ TEST_F(ShelfTest, BadInputShelvesNothing)
 
     EXPECT_EQ(shelve("nope"), nullptr);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Error");
     EXPECT_EQ(alerts.alerts[0].second, "No shelf item template found for ID: nope");
 
     EXPECT_EQ(shelve("ghost"), nullptr) << "its up image does not exist";

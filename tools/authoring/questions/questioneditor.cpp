@@ -515,14 +515,14 @@ bool QuestionEditor::moveQuestionGroup(int direction)
     if (direction < 0 && index > 0) {
         segment->removeChild(group);
         all[index - 1]->addChild(group);
-        kelTools::alert("", "QuestionGroup moved to previous segment");
+        kelTools::alert("Question Group Moved", "QuestionGroup moved to previous segment");
         backupAndSave();
         return true;
     }
     if (direction > 0 && index < int(all.size()) - 1) {
         segment->removeChild(group);
         all[index + 1]->insertChild(group, nullptr, true);
-        kelTools::alert("", "QuestionGroup moved to next segment");
+        kelTools::alert("Question Group Moved", "QuestionGroup moved to next segment");
         backupAndSave();
         return true;
     }

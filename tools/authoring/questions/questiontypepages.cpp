@@ -545,7 +545,7 @@ void QuestionEditor::onNumConfigureStatButton()
     const QString edited = edit->toPlainText();
     std::unique_ptr<kelXMLElement> parsed(kelXMLElement::fromText(fromUi(edited + "\n"), false, false));
     if (!parsed || parsed->getName() != "CorrectAnswerStat") {
-        kelTools::alert("", "Top level element must be <CorrectAnswerStat>.  Changes discarded.");
+        kelTools::alert("XML Error", "Top level element must be <CorrectAnswerStat>.  Changes discarded.");
         return;
     }
     configure->setProperty("statXml", edited.trimmed());

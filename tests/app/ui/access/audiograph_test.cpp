@@ -142,7 +142,7 @@ TEST_F(AudibleTest, SelectActiveGraphFillsTheLabsWindowInBuildOrder)
     entry("Audio Enabled")->trigger();
     entry("Audio Enabled")->trigger();
     EXPECT_EQ(alerts.alerts, (std::vector<std::pair<kelString, kelString>>{
-                                 {"Graph audio is on.", ""}, {"Graph audio is off.", ""}}));
+                                 {"Graph Audio", "Graph audio is on."}, {"Graph Audio", "Graph audio is off."}}));
 }
 
 } // namespace
