@@ -178,15 +178,18 @@ int UIActionPerformer::loadTabs(Action& action)
         return 1;
     const kelString name = action.getParam("filename", true);
     kelString path;
-    if (!name.isEmpty() && !name.startsWith("CHOOSE_"))
+    if (!name.isEmpty() && !name.startsWith("CHOOSE_")) {
         path = notesPath(action, false);
-    else
+        // The name a save was given finds the archive it wrote.
+        if (!path.isEmpty() && path.right(8).toLower() != kNotesExtension)
+            path.append(kNotesExtension);
+    } else
         path = kelTools::promptFile(false, "Open", kelTools::dialogStartFolder(),
                                     kelString("*") + kNotesExtension, false, false);
     if (path.isEmpty())
         return 1;
     if (!tabs->loadNotesArchive(path)) {
-        kelTools::alert("", "Unable to load: " + path);
+        kelTools::alert("Load Error", "Unable to load: " + path);
         return 1;
     }
     return 0;
@@ -333,7 +336,7 @@ int UIActionPerformer::openWindowAtCenter(Action& action)
     const kelString id = firstGiven(action, {"winid", "window"});
     kelViewable* window = kelViewable::findViewableAs(id, "kelWindow");
     if (!window || !window->getWidget()) {
-        kelTools::alert("", "Unable to find window with ID: " + id);
+        kelTools::alert("Error", "Unable to find window with ID: " + id);
         return 1;
     }
     window->centerOn(MainFrame::instance(true)->getScreenRect().getIntegerCenter(), false);

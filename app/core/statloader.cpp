@@ -21,7 +21,7 @@ void StatLoader::loadStats(StatOwner* owner, kelXMLElement* element)
         if (!model) {
             // A model whose file failed has been named already.
             if (!manager || !manager->modelFailedToLoad(id))
-                kelTools::alert(kelString(), "StatLoader::loadStats: No model with ID '" + id + "'");
+                kelTools::alert("Error", "StatLoader::loadStats: No model with ID '" + id + "'");
             continue;
         }
         owner->addStat(new Stat(model, statElement));

@@ -13,7 +13,7 @@ Stat::Stat(kelStatLoader* loader, kelXMLElement* element)
     kelStringVector messages;
     stat_ = loader->loadStatistic(element, &messages);
     if (!messages.empty())
-        kelTools::alert(kelString(), kelString::joinWithCommaSpace(messages));
+        kelTools::alert("Error", kelString::joinWithCommaSpace(messages));
 }
 
 Stat::~Stat()

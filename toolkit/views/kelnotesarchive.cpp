@@ -99,7 +99,7 @@ bool load(kelTabView& view, const kelString& fileName)
     kelXMLDocument document;
     if (!kelFileUtils::fileExists(xmlPath) || !document.load(xmlPath, false) ||
         !document.getRootElement()) {
-        kelTools::alert("", "Error loading XML from: " + xmlPath);
+        kelTools::alert("Load Error", "Error loading XML from: " + xmlPath);
         return false;
     }
     const kelString imagesPath = folder + "/images";
@@ -109,7 +109,7 @@ bool load(kelTabView& view, const kelString& fileName)
     if (!imagesRead) {
         for (auto& entry : images)
             delete entry.second;
-        kelTools::alert("", "Error loading images from: " + imagesPath);
+        kelTools::alert("Load Error", "Error loading images from: " + imagesPath);
         return false;
     }
     kelXMLElement* root = document.getRootElement();

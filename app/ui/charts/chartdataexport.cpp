@@ -66,7 +66,7 @@ int exportData(const kelString& tableId, const kelString& chartId, const kelStri
     kelString why;
     if (path.isEmpty() || !kelTextFile::writeTextFile(path, text, false, kelString(), kelString(), &why)) {
         // The file and the system's reason, so the user can choose another.
-        kelTools::alert("", "Unable to save file: " + path + (why.isEmpty() ? kelString() : " (" + why + ")"));
+        kelTools::alert("Save Error", "Unable to save file: " + path + (why.isEmpty() ? kelString() : " (" + why + ")"));
         return 1;
     }
     setExportFolder(path.beforeLastChar('/', false));

@@ -110,7 +110,7 @@ kelGraphRenderer* RendererFactory::createGraphRenderer(kelGraph* graph, const ke
     if (!typeTable().contains(type)) {
         // A misspelt kind is the lab author's to mend: say which, and let
         // the rest of the graph load.
-        kelTools::alert(kelString(), type.isEmpty() ? tagTable().unknownMessage(tag)
+        kelTools::alert("Graph Error", type.isEmpty() ? tagTable().unknownMessage(tag)
                                                     : typeTable().unknownMessage(typeName));
         return nullptr;
     }

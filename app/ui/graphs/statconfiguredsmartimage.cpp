@@ -24,7 +24,7 @@ bool hasAll(const kelXMLElement* element, std::initializer_list<const char*> tag
 
 void tellMalformed(const kelXMLElement* element, const char* needs)
 {
-    kelTools::alert(kelString(), "StatConfiguredSmartImage: '" + element->getName() + "' needs " +
+    kelTools::alert("Image Error", "StatConfiguredSmartImage: '" + element->getName() + "' needs " +
                                      kelString(needs) + "; it is skipped.");
 }
 

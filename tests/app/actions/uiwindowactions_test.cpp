@@ -83,6 +83,11 @@ TEST_F(UiWindowActionsTest, NotesArchiveRoundTripStaysInTheDownloadFolder)
     answerYesNo(false);
     EXPECT_EQ(run("action=loadtabs*tabview=notes*filename=" + kelString::fromQString(saved)), 0);
     EXPECT_EQ(labels(), before);
+    // The name the save was given, without the extension the save added.
+    EXPECT_EQ(run("action=addtab*tabview=notes*template=page*label=extra"), 0);
+    answerYesNo(false);
+    EXPECT_EQ(run("action=loadtabs*tabview=notes*filename=a/b/report"), 0);
+    EXPECT_EQ(labels(), before);
 
     // Yes to saving first, then the save dialog cancelled: nothing loads.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

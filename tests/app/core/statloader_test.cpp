@@ -53,7 +53,7 @@ TEST_F(StatsOnTwoModels, AnUnknownModelIsAlertedAndTheNextStillLoads)
                                           "<SpeciesName>Newt</SpeciesName></Stat></View>")
                                       .get());
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, kelString());
+    EXPECT_EQ(alerts.alerts[0].first, kelString("Error"));
     EXPECT_EQ(alerts.alerts[0].second, kelString("StatLoader::loadStats: No model with ID 'Sea'"));
     ASSERT_EQ(owner.getStats().size(), 1u);
     EXPECT_NE(owner.getStats()[0]->getStat(), nullptr);

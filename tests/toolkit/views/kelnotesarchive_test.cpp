@@ -182,7 +182,7 @@ TEST_F(NotesArchiveTest, UnreadableTabsFileIsReported)
     EXPECT_FALSE(view->loadNotesArchive(kelString::fromQString(file)));
     EXPECT_EQ(labels(), (kelStringVector{"kept", "also kept"}));
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Load Error");
     EXPECT_TRUE(alerts.alerts[0].second.startsWith("Error loading XML from: "));
     EXPECT_TRUE(alerts.alerts[0].second.endsWith("/tabs.xml"));
 }

@@ -346,7 +346,7 @@ float kelStatBarSource::numberOf(kelStat* stat)
         return float(packet.getInt());
     default:
         if (!alerted_)
-            kelTools::alert(kelString(), "stat bar graphs must uses stats of type: SRT_FLOAT or SRT_INT");
+            kelTools::alert("Graph Error", "stat bar graphs must uses stats of type: SRT_FLOAT or SRT_INT");
         alerted_ = true;
         return 0.f;
     }
@@ -356,7 +356,7 @@ bool kelStatBarSource::vectorOf(kelStat* stat, std::vector<float>& values)
 {
     if (stat->getStatResultType() != SRT_FLOAT_VECTOR) {
         if (!alerted_)
-            kelTools::alert(kelString(), "stat histograms must uses stats of type: SRT_FLOAT_VECTOR");
+            kelTools::alert("Graph Error", "stat histograms must uses stats of type: SRT_FLOAT_VECTOR");
         alerted_ = true;
         return false;
     }

@@ -116,7 +116,7 @@ kelLineRenderer* kelLineRenderer::create(kelGraph* graph, kelXMLElement* element
 {
     if (!element || !element->getChild("Orientation") || !element->getChild("Value")) {
         kelString id = element ? element->getChildText("RendererId") : kelString();
-        kelTools::alert(kelString(), "Line renderer '" + id +
+        kelTools::alert("Graph Error", "Line renderer '" + id +
                                          "' needs both Orientation and Value: it is not drawn.");
         return nullptr;
     }

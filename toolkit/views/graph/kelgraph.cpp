@@ -201,7 +201,7 @@ void kelGraph::readPlotBorders(kelXMLElement* element)
             missing.push_back(names[i]);
     }
     if (!missing.empty())
-        kelTools::alert(kelString(),
+        kelTools::alert("Interface Warning",
                         "Graph '" + getViewId() + "': PlotBorders lacks " +
                             kelString::joinWithCommaSpace(missing) + "; 10 pixels are used instead.");
     setPlotBorders(values[0], values[1], values[2], values[3]);

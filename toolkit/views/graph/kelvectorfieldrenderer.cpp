@@ -45,7 +45,7 @@ void kelVectorFieldRenderer::configureWithXML(kelXMLElement* element)
         kelXMLElement* e = element->getChild(tag);
         kelFunction* f = e ? kelFunction::makeFunction(e, getGraph()->getValueManager()) : nullptr;
         if (!e)
-            kelTools::alert(kelString(), missing);
+            kelTools::alert("Graph Error", missing);
         if (f)
             f->addResponder(this);
         return std::unique_ptr<kelFunction>(f);

@@ -305,7 +305,7 @@ TEST_F(TableTest, ExportDataGoesToTheClipboardOrTheDownloadFolder)
     EXPECT_EQ(nuvelo::ChartDataExport::exportData("sheet", "", "csv", folder + "/out", ""), 1)
         << "a folder cannot be written as a file";
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Save Error");
     // The file and the system's reason.
     EXPECT_TRUE(alerts.alerts[0].second.startsWith("Unable to save file: " + folder + "/out ("))
         << alerts.alerts[0].second.constData();

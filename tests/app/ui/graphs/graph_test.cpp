@@ -304,7 +304,7 @@ TEST_F(GraphOnModelTest, AStatisticNamingASpeciesTheLabLacksIsToldOncePerView)
         EXPECT_TRUE(frame().loadInterface({roots.back().get()}, {file}));
         std::vector<std::string> said;
         for (const auto& alert : alerts.alerts)
-            if (!alert.first.toQString().startsWith("Warning: duplicate ViewId"))
+            if (!alert.second.toQString().startsWith("duplicate ViewId"))
                 said.push_back(std::string(alert.first.constData()) + " | " + alert.second.constData());
         return said;
     };
