@@ -249,8 +249,8 @@ TEST_F(InterfaceLoaderTest, LandscapesChartsChoiceButtonsAndParameterEditsNameWh
         {"a button's own mouse action and background", "Button",
          "<MouseDownAction>action=run</MouseDownAction><BackgroundColor><R>1</R><G>0</G><B>0</B></BackgroundColor>",
          nullptr, nullptr},
-        // A key one letter from a common one, read by a kind that declares
-        // nothing yet, is no misspelling of it.
+        // A window's own key one letter from one every view reads ("Model")
+        // is no misspelling of it.
         {"a floating window's modal flag", "FloatingWindow", "<Modal>true</Modal>", nullptr, nullptr},
     };
     kelTools::setGuiMode(true);
