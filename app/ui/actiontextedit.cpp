@@ -161,6 +161,16 @@ ParameterTextEdit::ParameterTextEdit(kelViewable* parent, kelXMLElement* element
     ParameterTextEdit::configureWithXML(element);
 }
 
+const kelStringVector& ParameterTextEdit::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = ActionTextEdit::readKeys();
+        all.emplace_back("ParameterId");
+        return all;
+    }();
+    return keys;
+}
+
 void ParameterTextEdit::configureWithXML(kelXMLElement* element)
 {
     if (!element)

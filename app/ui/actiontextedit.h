@@ -85,6 +85,8 @@ public:
     ParameterTextEdit(kelViewable* parent, kelXMLElement* element);
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
     // Shows its model's value, which the model keeps: not saved with a page.
     kelString getTypeName() override { return "View"; }
     void saveOwnXML(kelXMLElement*, const kelString&) override {}

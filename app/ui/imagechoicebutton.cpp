@@ -52,6 +52,18 @@ ImageChoiceButton::~ImageChoiceButton()
         delete entry.second.data();
 }
 
+const kelStringVector& ImageChoiceButton::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = Button::readKeys();
+        const kelStringVector& choices = kelChoiceButton::readKeys();
+        all.insert(all.end(), choices.begin(), choices.end());
+        all.insert(all.end(), {"PopupDirection", "ShowSelectionInPopups"});
+        return all;
+    }();
+    return keys;
+}
+
 void ImageChoiceButton::configureWithXML(kelXMLElement* element)
 {
     if (!element)

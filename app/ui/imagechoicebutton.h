@@ -38,6 +38,8 @@ public:
     ~ImageChoiceButton() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
     bool getAccessibleText(kelString& text) override;
     kelString getTypeName() override { return "ImageChoiceButton"; }
     void handleEvent(kelEvent event, Broadcaster* sender) override;

@@ -77,16 +77,31 @@ Maker controlMaker()
     };
 }
 
-InterfaceLoader::HtmlViewMaker& htmlViewMaker()
+// The HTML views' maker and keys, as the web floor installed them.
+struct HtmlViews
 {
-    static auto* maker = new InterfaceLoader::HtmlViewMaker();
-    return *maker;
+    InterfaceLoader::HtmlViewMaker make;
+    InterfaceLoader::Keys keys = nullptr;
+};
+
+HtmlViews& htmlViews()
+{
+    static auto* views = new HtmlViews();
+    return *views;
 }
 
 kelViewable* makeHtml(const InterfaceLoader& loader, kelXMLElement* element)
 {
-    const InterfaceLoader::HtmlViewMaker& maker = htmlViewMaker();
+    const InterfaceLoader::HtmlViewMaker& maker = htmlViews().make;
     return maker ? maker(loader.getParent(), loader.getGraphicsTool(), element) : nullptr;
+}
+
+// Empty while no web floor is installed.
+const kelStringVector& htmlViewKeys()
+{
+    static const kelStringVector none;
+    const InterfaceLoader::Keys keys = htmlViews().keys;
+    return keys ? keys() : none;
 }
 
 // The scroll area takes a copy of the element under the ViewId with
@@ -256,9 +271,9 @@ const kelKindTable<Maker>& InterfaceLoader::kindTable()
     return table;
 }
 
-void InterfaceLoader::setHtmlViewMaker(HtmlViewMaker maker)
+void InterfaceLoader::setHtmlViewMaker(HtmlViewMaker maker, Keys keys)
 {
-    htmlViewMaker() = std::move(maker);
+    htmlViews() = {std::move(maker), keys};
 }
 
 kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
@@ -336,6 +351,16 @@ const DeclaredKind* declaredKind(const kelString& kind)
         {"Graph", &Graph::readKeys, &rendererKeys},
         {"AudioGraph", &Graph::readKeys, &rendererKeys},
         {"InteractiveGraph", &InteractiveGraph::readKeys, &interactiveRendererKeys},
+        {"Landscape", &Landscape::readKeys},
+        {"Chart", &Chart::readKeys},
+        {"HtmlView", &htmlViewKeys},
+        {"InstructionView", &htmlViewKeys},
+        {"InstructionsView", &htmlViewKeys},
+        {"ParameterTextEdit", &ParameterTextEdit::readKeys},
+        {"ActionImageChoiceButton", &ImageChoiceButton::readKeys},
+        {"ImageChoiceButton", &ImageChoiceButton::readKeys},
+        {"FloatingWindow", &FloatingWindow::readKeys},
+        {"NavigationMenuWindow", &NavigationMenuWindow::readKeys},
     };
     for (const DeclaredKind& row : declared)
         if (kind == row.kind)
@@ -347,8 +372,9 @@ const DeclaredKind* declaredKind(const kelString& kind)
 
 const kelStringVector* InterfaceLoader::keysOf(const kelString& kind)
 {
+    // An empty list is a reader this build has not installed.
     const DeclaredKind* row = declaredKind(kind);
-    return row ? &row->keys() : nullptr;
+    return row && !row->keys().empty() ? &row->keys() : nullptr;
 }
 
 InterfaceLoader::PartKeys InterfaceLoader::partsOf(const kelString& kind)

@@ -56,17 +56,20 @@ public:
     static const kelKindTable<Maker>& kindTable();
 
     // What builds the HTML views ("HtmlView", "InstructionView(s)"): web
-    // views, which the web floor installs when the program starts. Without
-    // one those elements build nothing.
+    // views, which the web floor installs when the program starts, with the
+    // keys their reader declares. Without one those elements build nothing.
     using HtmlViewMaker =
         std::function<kelViewable*(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)>;
-    static void setHtmlViewMaker(HtmlViewMaker maker);
+    using Keys = const kelStringVector& (*)();
+    static void setHtmlViewMaker(HtmlViewMaker maker, Keys keys);
 
     // The keys the view framework reads from every view element.
     static const kelStringVector& commonViewKeys();
     // The keys a view kind reads beyond the common ones, declared beside its
-    // reader; null for a kind that has not declared them (only misspellings
-    // of a common key are named in its elements).
+    // reader (a chart's are its axis and series kinds' names); null for a
+    // kind that has not declared them, or whose reader is not installed (the
+    // HTML views without the web floor): only misspellings of a common key
+    // are named in its elements.
     static const kelStringVector* keysOf(const kelString& kind);
     // For a kind whose element holds parts with keys of their own (a
     // graph's renderer elements): the keys of a child that is such a part

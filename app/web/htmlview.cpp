@@ -47,6 +47,12 @@ HtmlView::~HtmlView()
     deleteInfoViewTemplates();
 }
 
+const kelStringVector& HtmlView::readKeys()
+{
+    static const kelStringVector keys = {"FixedHtmlZoom", "StartPage", "HtmlSrc", "HtmlBorder"};
+    return keys;
+}
+
 void HtmlView::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -40,6 +40,9 @@ public:
 
     void applyActorConfig(const ActorConfig& config, const kelString& sceneId) override;
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads
+    // (the views laid out inside it are read as views).
+    static const kelStringVector& readKeys();
     bool print() override;
     kelString getTypeName() override { return "HtmlView"; }
     void saveOwnXML(kelXMLElement* element, const kelString& folder) override;

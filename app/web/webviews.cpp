@@ -12,7 +12,7 @@ namespace nuvelo {
 
 void installWebViews()
 {
-    InterfaceLoader::setHtmlViewMaker(&makeHtmlView);
+    InterfaceLoader::setHtmlViewMaker(&makeHtmlView, &HtmlView::readKeys);
     InfoViewParent::setViewMaker(&InfoView::open);
     AccessMenuController::setPanelMaker([]() -> AccessMenuController* { return AccessMenuHtmlPanel::instance(); });
     installPageRequests();

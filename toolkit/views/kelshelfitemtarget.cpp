@@ -10,6 +10,12 @@ kelShelfItemTarget::~kelShelfItemTarget()
         shelfItem_->forgetTarget();
 }
 
+const kelStringVector& kelShelfItemTarget::readKeys()
+{
+    static const kelStringVector keys = {"TargetShelf", "ShelfTemplate", "ShelfLabel"};
+    return keys;
+}
+
 void kelShelfItemTarget::loadFromXML(const kelXMLElement* element)
 {
     if (!element)

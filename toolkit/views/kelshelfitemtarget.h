@@ -31,6 +31,8 @@ public:
     // Shelves the target on the shelf named by "TargetShelf" (when not
     // empty) with "ShelfTemplate" and "ShelfLabel".
     void loadFromXML(const kelXMLElement* element);
+    // The children loadFromXML reads.
+    static const kelStringVector& readKeys();
 
     kelShelfItem* getShelfItem() const { return shelfItem_; }
     void setShelfItem(kelShelfItem* item) { shelfItem_ = item; }

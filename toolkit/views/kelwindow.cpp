@@ -30,6 +30,20 @@ kelWindow::kelWindow(kelViewable* parent, kelGraphicsTool* tool, int flags, kelX
 
 kelWindow::~kelWindow() = default;
 
+const kelStringVector& kelWindow::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelView::readKeys();
+        const kelStringVector& shelf = kelShelfItemTarget::readKeys();
+        all.insert(all.end(), shelf.begin(), shelf.end());
+        for (const FlagKey& key : kFlagKeys)
+            all.emplace_back(key.tag);
+        all.insert(all.end(), {"MainWindowSibling", "IndependentWindow", "Tool", "Floating", "HideOnDeactivate"});
+        return all;
+    }();
+    return keys;
+}
+
 void kelWindow::configureWithXML(kelXMLElement* element)
 {
     if (element) {

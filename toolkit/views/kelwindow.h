@@ -39,6 +39,8 @@ public:
     virtual void renderPane() {}
 
     void configureWithXML(kelXMLElement* element) override;
+    // The children configureWithXML reads beyond those every viewable reads.
+    static const kelStringVector& readKeys();
     void setScreenRect(const kelRect& rect) override;
     void saveOwnXML(kelXMLElement* element, const kelString& folder) override;
     kelString getTypeName() override { return "kelWindow"; }

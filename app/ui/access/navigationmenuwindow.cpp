@@ -41,6 +41,16 @@ NavigationMenuWindow* NavigationMenuWindow::shownWindow()
     return shownSlot();
 }
 
+const kelStringVector& NavigationMenuWindow::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelWindow::readKeys();
+        all.insert(all.end(), {"SelectedColor", "DisabledFont", "NavigationMenu", "DefaultMenu"});
+        return all;
+    }();
+    return keys;
+}
+
 void NavigationMenuWindow::configureWithXML(kelXMLElement* element)
 {
     FloatingWindow::configureWithXML(element);

@@ -33,6 +33,9 @@ public:
     ~NavigationMenuWindow() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads
+    // (the views laid out inside it are read as views).
+    static const kelStringVector& readKeys();
     kelString getTypeName() override { return "NavigationMenuWindow"; }
 
     // Takes ownership; stores the menu under its label (deleting a different

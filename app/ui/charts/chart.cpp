@@ -43,6 +43,17 @@ bool Chart::getAccessibleText(kelString& text)
     return !text.isEmpty();
 }
 
+const kelStringVector& Chart::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = {"Configuration"};
+        for (const kelStringVector& kinds : {ChartKeys::axisKindNames(), ChartKeys::seriesKindNames()})
+            all.insert(all.end(), kinds.begin(), kinds.end());
+        return all;
+    }();
+    return keys;
+}
+
 void Chart::configureWithXML(kelXMLElement* element)
 {
     if (!element)

@@ -43,6 +43,9 @@ public:
     ~Chart() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads:
+    // "Configuration" and the element name of each axis and series kind.
+    static const kelStringVector& readKeys();
     kelString getTypeName() override { return "Chart"; }
     bool getAccessibleText(kelString& text) override;
     void saveOwnXML(kelXMLElement*, const kelString&) override {}

@@ -280,6 +280,11 @@ QAbstractAxis* makeAxis(const kelString& kind)
     return make ? (*make)() : nullptr;
 }
 
+kelStringVector axisKindNames()
+{
+    return axisKinds().names();
+}
+
 } // namespace ChartKeys
 
 } // namespace nuvelo

@@ -37,6 +37,9 @@ void applyAxisKeys(QtCharts::QAbstractAxis& axis, const Blocks& blocks, Qt::Alig
 // A new axis or series of the element name's kind; null for an unknown one.
 QtCharts::QAbstractAxis* makeAxis(const kelString& kind);
 QtCharts::QAbstractSeries* makeSeries(const kelString& kind);
+// The element names of the axis and series kinds, in their tables' order.
+kelStringVector axisKindNames();
+kelStringVector seriesKindNames();
 
 // One configuration of one series: its blocks and what the data keys said.
 struct SeriesUpdate

@@ -390,6 +390,11 @@ QAbstractSeries* makeSeries(const kelString& kind)
     return make ? (*make)() : nullptr;
 }
 
+kelStringVector seriesKindNames()
+{
+    return seriesKinds().names();
+}
+
 kelString seriesText(QAbstractSeries& series, const ChartDataTable& data)
 {
     if (auto* xy = qobject_cast<QXYSeries*>(&series))

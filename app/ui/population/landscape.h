@@ -188,6 +188,9 @@ public:
     ~Landscape() override;
 
     void configureWithXML(kelXMLElement* element) override;
+    // Every child configureWithXML reads beyond those every viewable reads
+    // (the views laid out inside it are read as views).
+    static const kelStringVector& readKeys();
     kelString getTypeName() override { return "Landscape"; }
 
     // The lab's draw-scale table (process-wide).

@@ -59,6 +59,21 @@ LandscapeDrawScale readDrawScale(const kelXMLElement* element)
     return scale;
 }
 
+// The ruler's keys: on the landscape itself, and as a "Ruler" child's own
+// keys, which override them.
+const struct
+{
+    const char* landscapeKey;
+    const char* rulerKey;
+} kRulerKeys[] = {{"RulerUnits", "Units"},
+                  {"RulerSigFigs", "SigFigs"},
+                  {"RulerColor", "LineColor"},
+                  {"RulerThickness", "LineThickness"},
+                  {"RulerLabelBorderColor", "LabelOutlineColor"},
+                  {"RulerLabelBorderThickness", "LabelOutlineThickness"},
+                  {"RulerLabelFillColor", "LabelBackgroundColor"},
+                  {"RulerLabelFont", "LabelFont"}};
+
 void readDrawScales(const kelXMLElement* element, std::map<char, LandscapeDrawScale>& into)
 {
     kelXMLElementVector children;
@@ -85,6 +100,23 @@ void Landscape::clearDrawScales()
 void Landscape::setAllowTransplantLastIndivDefault(bool allow)
 {
     allowTransplantLastDefault() = allow;
+}
+
+const kelStringVector& Landscape::readKeys()
+{
+    static const kelStringVector keys = [] {
+        kelStringVector all = kelView::readKeys();
+        const kelStringVector& stepper = DoStepper::readKeys();
+        all.insert(all.end(), stepper.begin(), stepper.end());
+        all.insert(all.end(), {"LandscapeSmartImage", "AllowTransplantLastIndiv", "DrawScales", "SpeciesDrawOrder",
+                               "DrawLayerOrdering", "Environment", "CanDeleteIndividuals", "MultipleSelection",
+                               "SpawnTool", "SiteData", "SpawnSpacing", "EdgeEnvironment", "StartSite", "Ruler",
+                               "InfoViewTemplate"});
+        for (const auto& key : kRulerKeys)
+            all.emplace_back(key.landscapeKey);
+        return all;
+    }();
+    return keys;
 }
 
 void Landscape::configureWithXML(kelXMLElement* element)
@@ -364,18 +396,7 @@ void Landscape::configureTools(kelXMLElement* element)
         style.spawnLabelBackground.loadFromChild(spawn, "LabelBackgroundColor");
         readText(spawn, "LabelFont", style.spawnLabelFont);
     }
-    const struct
-    {
-        const char* landscapeKey;
-        const char* rulerKey;
-    } keys[] = {{"RulerUnits", "Units"},
-                {"RulerSigFigs", "SigFigs"},
-                {"RulerColor", "LineColor"},
-                {"RulerThickness", "LineThickness"},
-                {"RulerLabelBorderColor", "LabelOutlineColor"},
-                {"RulerLabelBorderThickness", "LabelOutlineThickness"},
-                {"RulerLabelFillColor", "LabelBackgroundColor"},
-                {"RulerLabelFont", "LabelFont"}};
+    const auto& keys = kRulerKeys;
     const kelXMLElement* ruler = element->getChild("Ruler");
     for (int pass = 0; pass < 2; ++pass) {
         const kelXMLElement* from = pass == 0 ? element : ruler;

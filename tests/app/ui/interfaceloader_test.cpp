@@ -201,6 +201,74 @@ TEST_F(InterfaceLoaderTest, OnlyElementsNoViewReadsAreCalledNoViewKind)
     kelTools::setGuiMode(false);
 }
 
+// The mistakes an author makes in a landscape, a chart, the choice buttons
+// and a parameter's edit are each named once, with the element meant; what
+// their readers take, an info view's template dressed as a view, a view's
+// own actions and background and a window's flags included, is not.
+TEST_F(InterfaceLoaderTest, LandscapesChartsChoiceButtonsAndParameterEditsNameWhatTheyDoNotRead)
+{
+    const kelString rect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>40</Width><Height>20</Height></ScreenRect>";
+    const kelString file = "/labs/pond/Section_0/interface.xml";
+    struct Case {
+        const char* name;
+        const char* kind;
+        kelString children;
+        const char* misspelt; // and the key meant; null: no word
+        const char* meant;
+    };
+    const Case cases[] = {
+        {"a landscape's info template with its own id and rectangle", "Landscape",
+         "<InfoViewTemplate><ViewId>info</ViewId>" + rect + "<TemplateId>bird</TemplateId></InfoViewTemplate>",
+         nullptr, nullptr},
+        {"a landscape's sites, ruler, layers and steps", "Landscape",
+         "<SiteData><Name>Meadow</Name></SiteData><Ruler><Units>m</Units></Ruler><RulerSigFigs>2</RulerSigFigs>"
+         "<DrawLayerOrdering><Individuals/></DrawLayerOrdering><ValidSteps><Step>1</Step></ValidSteps>",
+         nullptr, nullptr},
+        {"a misspelt site", "Landscape", "<SiteDta><Name>Meadow</Name></SiteDta>", "SiteDta", "SiteData"},
+        {"a misspelt ruler key", "Landscape", "<RulerUnit>m</RulerUnit>", "RulerUnit", "RulerUnits"},
+        {"a chart's axis and series", "Chart",
+         "<Configuration>{title:Rabbits}</Configuration><ValueAxis>{alignment:left}{title:count}</ValueAxis>"
+         "<LineSeries>{name:rabbits}{axisY:count}</LineSeries>",
+         nullptr, nullptr},
+        {"a misspelt axis", "Chart", "<ValeuAxis>{alignment:left}</ValeuAxis>", "ValeuAxis", "ValueAxis"},
+        {"a misspelt series", "Chart", "<LineSereis>{name:a}</LineSereis>", "LineSereis", "LineSeries"},
+        {"a misspelt chart configuration", "Chart", "<Configuraton>{title:a}</Configuraton>", "Configuraton",
+         "Configuration"},
+        {"a parameter's edit", "ParameterTextEdit", "<ParameterId>birthRate</ParameterId><SigFigs>3</SigFigs>",
+         nullptr, nullptr},
+        {"a parameter named in the wrong case", "ParameterTextEdit", "<ParameterID>birthRate</ParameterID>",
+         "ParameterID", "ParameterId"},
+        {"a choice of pictures", "ImageChoiceButton",
+         "<PopupDirection>up</PopupDirection><ShowSelectionInPopups>true</ShowSelectionInPopups>"
+         "<ChoiceItem><Text>a</Text></ChoiceItem><UpImage>a.png</UpImage>",
+         nullptr, nullptr},
+        {"a misspelt pop-up direction", "ImageChoiceButton", "<PopupDirecton>up</PopupDirecton>", "PopupDirecton",
+         "PopupDirection"},
+        {"a misspelt choice of an action's pictures", "ActionImageChoiceButton",
+         "<ChoiceItme><Text>a</Text></ChoiceItme>", "ChoiceItme", "ChoiceItem"},
+        {"a button's own mouse action and background", "Button",
+         "<MouseDownAction>action=run</MouseDownAction><BackgroundColor><R>1</R><G>0</G><B>0</B></BackgroundColor>",
+         nullptr, nullptr},
+        // A window's own key one letter from one every view reads ("Model")
+        // is no misspelling of it.
+        {"a floating window's modal flag", "FloatingWindow", "<Modal>true</Modal>", nullptr, nullptr},
+    };
+    kelTools::setGuiMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kelString kind = c.kind;
+        kelStringVector words;
+        if (c.misspelt)
+            words.push_back(file + ": The element '" + c.misspelt + "' in '" + kind +
+                            "' (ViewId 'v') is not read (the nearest is '" + c.meant + "'): the view goes without it.");
+        EXPECT_EQ(wordsOn("<Interface><MainPanel>" + rect + "<" + kind + "><ViewId>v</ViewId>" + rect + c.children +
+                              "</" + kind + "></MainPanel></Interface>",
+                          file),
+                  words);
+    }
+    kelTools::setGuiMode(false);
+}
+
 // One word for each mistake in a lab's interface file, each naming the file,
 // the element and the nearest name known; none for what the loader reads.
 TEST_F(InterfaceLoaderTest, EachMistakeOfALabFileIsNamedOnceAndWhatIsReadIsNot)

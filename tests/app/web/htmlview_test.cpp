@@ -284,4 +284,52 @@ TEST(HtmlViewTest, InterfaceLoaderBuildsHtmlViews)
     }
 }
 
+// Each HTML view kind's misspelt key is named once, with the file, the
+// element and the key meant; what its reader takes is not.
+TEST(HtmlViewTest, TheInterfaceLoaderNamesWhatAnHtmlViewDoesNotRead)
+{
+    Labs::writePage("mod/html/start.html", "start", "#ffffff");
+    kelGraphicsTool tool;
+    auto host = webtest::newView("KeysHostView");
+    nuvelo::InterfaceLoader loader(host.get(), &tool);
+    const kelString file = "/labs/pond/Section_0/interface.xml";
+    struct Case
+    {
+        const char* name;
+        const char* keys;
+        const char* misspelt; // with the key meant, or null for no word
+        const char* meant;
+    };
+    const Case cases[] = {
+        {"a page by name", "<HtmlBorder>7</HtmlBorder><FixedHtmlZoom>true</FixedHtmlZoom><StartPage>start.html</StartPage>",
+         nullptr, nullptr},
+        {"a page of its own", "<HtmlSrc>&lt;p&gt;own&lt;/p&gt;</HtmlSrc>", nullptr, nullptr},
+        {"a misspelt border", "<HtmlBordr>7</HtmlBordr>", "HtmlBordr", "HtmlBorder"},
+        {"a misspelt start page", "<StartPgae>start.html</StartPgae>", "StartPgae", "StartPage"},
+    };
+    int serial = 0;
+    for (const char* kind : {"HtmlView", "InstructionView", "InstructionsView"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind) + ": " + c.name);
+            const kelString id = "Keyed" + kelString::fromInt(++serial);
+            kelStringVector expected;
+            if (c.misspelt)
+                expected.push_back(file + ": The element '" + c.misspelt + "' in '" + kind + "' (ViewId '" + id +
+                                   "') is not read (the nearest is '" + c.meant + "'): the view goes without it.");
+            AlertCapture alerts;
+            nuvelo::InterfaceLoader::Words words;
+            words.setFile(file);
+            const auto config = webtest::element(QString("<%1><ViewId>%2</ViewId>%3</%1>")
+                                                     .arg(kind, id.toQString(), c.keys));
+            std::unique_ptr<kelViewable> made(loader.createView(config.get()));
+            ASSERT_TRUE(made);
+            kelStringVector said;
+            for (const auto& alert : alerts.alerts)
+                if (alert.first == "Interface Error")
+                    said.push_back(alert.second);
+            EXPECT_EQ(said, expected);
+        }
+    }
+}
+
 } // namespace
