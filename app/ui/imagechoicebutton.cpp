@@ -111,7 +111,7 @@ void ImageChoiceButton::createPopupButton(const kelChoiceItem& item)
     kelGraphicsTool* tool = getGraphicsTool();
     QImage* image = tool && !item.upImage.isEmpty() ? tool->getImage(item.upImage) : nullptr;
     if (!image) {
-        kelTools::alert("", "Missing image for image choice button: " + item.upImage);
+        kelTools::alert("Image Error", "Missing image for image choice button: " + item.upImage);
         return;
     }
     auto* popup = new Button(mainPanel(), tool, item.upImage, Button::kPush, this);

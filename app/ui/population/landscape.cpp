@@ -562,7 +562,7 @@ void Landscape::alertNoSite()
     if (alerted_)
         return;
     alerted_ = true;
-    kelTools::alert("Landscape: " + getViewId() + " has NULL draw config!", "");
+    kelTools::alert("Landscape Error", "Landscape: " + getViewId() + " has NULL draw config!");
 }
 
 void Landscape::render()

@@ -134,7 +134,7 @@ void Landscape::configureWithXML(kelXMLElement* element)
     for (kelXMLElement* child : smartImages) {
         auto* image = new LandscapeSmartImage(this, child);
         if (child->getChild("Image") && image->getImageNames().empty())
-            kelTools::alert(kelString(), "Landscape '" + getViewId() + "': LandscapeSmartImage '" +
+            kelTools::alert("Image Error", "Landscape '" + getViewId() + "': LandscapeSmartImage '" +
                                              image->getId() + "' has no image that can be found.");
     }
 

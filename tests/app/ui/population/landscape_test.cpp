@@ -387,8 +387,8 @@ TEST_F(LandscapeTest, WithoutASiteOnlyTheBackgroundIsDrawnAndTheAlertComesOnce)
     pictureOf(*landscape);
     pictureOf(*landscape);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "Landscape: land has NULL draw config!");
-    EXPECT_EQ(alerts.alerts[0].second, "");
+    EXPECT_EQ(alerts.alerts[0].first, "Landscape Error");
+    EXPECT_EQ(alerts.alerts[0].second, "Landscape: land has NULL draw config!");
     landscape->setSite("Meadow");
     pictureOf(*landscape);
     EXPECT_EQ(alerts.alerts.size(), 1u);
