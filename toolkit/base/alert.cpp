@@ -45,11 +45,24 @@ void printAlert(const kelString& title, const kelString& message)
 
 AlertKind alertKindOf(const kelString& title)
 {
+    // The words of the program's titles that say what went wrong without
+    // saying "error" ("Lab Not Found", "Script Not Run", "Undefined Site")
+    // or that warn without saying "warning" ("Duplicate Name").
+    static const struct {
+        const char* word;
+        AlertKind kind;
+    } words[] = {
+        {"error", AlertKind::Critical},       {"not found", AlertKind::Critical},
+        {"not run", AlertKind::Critical},     {"not defined", AlertKind::Critical},
+        {"undefined", AlertKind::Critical},   {"misconfigured", AlertKind::Critical},
+        {"warning", AlertKind::Warning},      {"duplicate", AlertKind::Warning},
+        {"exceeded", AlertKind::Warning},     {"unfinished", AlertKind::Warning},
+        {"don't", AlertKind::Warning},
+    };
     const kelString lower = title.toLower();
-    if (lower.indexOf("error") >= 0)
-        return AlertKind::Critical;
-    if (lower.indexOf("warning") >= 0)
-        return AlertKind::Warning;
+    for (const auto& entry : words)
+        if (lower.indexOf(entry.word) >= 0)
+            return entry.kind;
     return AlertKind::Information;
 }
 

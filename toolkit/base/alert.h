@@ -26,8 +26,9 @@ void alert(const kelString& title, const kelString& message);
 void printAlert(const kelString& title, const kelString& message);
 
 // What an alert is about, which its box shows by its icon: a title that
-// speaks of an error (any case) is Critical, one of a warning is Warning,
-// every other one informs.
+// speaks of an error (any case: "... Error", "... Not Found", "Undefined
+// ...") is Critical, one of a warning ("... Warning", "Duplicate ...") is
+// Warning, every other one informs.
 enum class AlertKind { Information, Warning, Critical };
 AlertKind alertKindOf(const kelString& title);
 

@@ -224,9 +224,9 @@ void kelDataHolder::configureDataHolderXML(kelXMLElement* element)
     if (setNameAndGroup(kelString(), kelString()) || mName.isEmpty())
         return;
     if (mGroup.isEmpty() && programHolder(mName))
-        kelTools::alert("Data holder", "The data holder \"" + mName + "\" is set by the program; this one was not registered.");
+        kelTools::alert("Data Holder Error", "The data holder \"" + mName + "\" is set by the program; this one was not registered.");
     else
-        kelTools::alert("Data holder", "The data-holder group \"" + mGroup
+        kelTools::alert("Data Holder Error", "The data-holder group \"" + mGroup
                                            + "\" is reserved for the application's configuration; \""
                                            + mName + "\" was not registered.");
 }

@@ -262,7 +262,7 @@ bool kelProperty::setApplicationSetting(const kelString& name, const kelString& 
     const kelString path = getAppSettingsPath();
     const bool saved = !path.isEmpty() && saveDataHoldersToFile(kAppSettingsGroup, path, getAppSettingsKey());
     if (!saved)
-        kelTools::alert("Application settings",
+        kelTools::alert("Application Settings Error",
                         "The application settings could not be saved to \"" + path + "\".");
     const kelEvent::ArgumentMap arguments{{"Setting", name}, {"Value", value}};
     Broadcaster::broadcastGlobal(kSettingChangedEvent, Broadcaster::kAllModels, arguments, 0);

@@ -151,7 +151,7 @@ kelString kelString::parseEvalString(const kelString& text)
     }
 
     if (levels.size() > 1) {
-        kelTools::alert("Eval string",
+        kelTools::alert("Eval String Error",
                         kelString("Trouble - nested block count should be 1 at end of parsing eval string: ")
                             .append(text));
     }

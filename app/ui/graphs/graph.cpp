@@ -183,7 +183,7 @@ void ActionRenderer::configureWithXML(kelXMLElement* element)
         const kelXMLElement* step = entry->getChild("Step");
         const kelXMLElement* action = entry->getChild("Action");
         if (!step || !action || step->getText().isEmpty()) {
-            kelTools::alert("Graph action renderer",
+            kelTools::alert("Graph Error",
                             "A StepAction needs a Step and an Action; this one is skipped.");
             continue;
         }

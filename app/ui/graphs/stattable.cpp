@@ -87,7 +87,7 @@ void StatTable::configureWithXML(kelXMLElement* element)
         labelWidth_ = element->getChildInt("LabelWidth", 0);
     } else {
         labelWidth_ = width() / 2;
-        kelTools::alert("Stat table",
+        kelTools::alert("Stat Table Warning",
                         "The stat table '" + getViewId() + "' has no LabelWidth; half its width is used.");
     }
     rowHeight_ = element->getChildInt("RowHeight", rowHeight_);

@@ -104,7 +104,7 @@ void FossilRecordView::configureWithXML(kelXMLElement* element)
         if (site)
             sites_.push_back(site);
         else
-            kelTools::alert("Fossil Record", kErrorPrefix + kelString("model site unknown: ") +
+            kelTools::alert("Fossil Record Error", kErrorPrefix + kelString("model site unknown: ") +
                                                  child->getText());
     }
     children.clear();
@@ -139,7 +139,7 @@ void FossilRecordView::configureWithXML(kelXMLElement* element)
             missing.push_back(key);
     usable_ = missing.empty() && model;
     if (!missing.empty())
-        kelTools::alert("Fossil Record", kErrorPrefix + getViewId() + " needs " +
+        kelTools::alert("Fossil Record Error", kErrorPrefix + getViewId() + " needs " +
                                              kelString::joinWithComma(missing) +
                                              "; nothing is sampled.");
     samples_.assign(sites_.size(), {});

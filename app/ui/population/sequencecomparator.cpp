@@ -154,7 +154,7 @@ void SequenceComparator::configureWithXML(kelXMLElement* element)
             missing = "RowHeight";
         if (!sequence || sequenceName_.isEmpty())
             missing += kelString(missing.isEmpty() ? "" : " and ") + "SequenceName";
-        kelTools::alert("Sequence Comparator", "The sequence comparator '" + getViewId() +
+        kelTools::alert("Sequence Comparator Error", "The sequence comparator '" + getViewId() +
                                                    "' needs " + missing +
                                                    ": it shows nothing.");
         scrollArea_->hide();

@@ -201,14 +201,14 @@ void TreeNodeView::configureWithXML(kelXMLElement* element)
     const kelXMLElement* maximum = element->getChild("MaxTime");
     configured_ = minimum && maximum;
     if (!configured_) {
-        kelTools::alert("Tree View", "TreeView::configureWithXML Error: " + getViewId() +
+        kelTools::alert("Tree View Error", "TreeView::configureWithXML Error: " + getViewId() +
                                          " needs MinTime and MaxTime; the tree is not drawn.");
     } else {
         configuredMin_ = minTime_ = float(minimum->getFloatValue());
         configuredMax_ = maxTime_ = float(maximum->getFloatValue());
         axisDrawable_ = maxTime_ > minTime_;
         if (!axisDrawable_)
-            kelTools::alert("Tree View", "TreeView::configureWithXML Error: " + getViewId() +
+            kelTools::alert("Tree View Error", "TreeView::configureWithXML Error: " + getViewId() +
                                              " needs MaxTime above MinTime; no time axis is drawn.");
     }
     const kelString model = ModelUser::getModelName();

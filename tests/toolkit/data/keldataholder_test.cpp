@@ -247,7 +247,7 @@ TEST_F(KelDataHolderTest, TheConfigurationGroupsRefuseTheGenericSetters)
     intruder.configureDataHolderXML(&element);
     EXPECT_EQ(kelDataHolder::getDataHolder("rest.address", "properties"), property);
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "Data holder");
+    EXPECT_EQ(alerts.alerts[0].first, "Data Holder Error");
     EXPECT_TRUE(alerts.alerts[0].second.startsWith("The data-holder group \"properties\" is reserved"));
 }
 

@@ -302,7 +302,7 @@ TEST_F(KelPropertyTest, ASettingThatCannotBeSavedIsReported)
     AlertCapture alerts;
     EXPECT_FALSE(kelProperty::setApplicationSetting("colour", "blue"));
     ASSERT_EQ(alerts.alerts.size(), 1u);
-    EXPECT_EQ(alerts.alerts[0].first, "Application settings");
+    EXPECT_EQ(alerts.alerts[0].first, "Application Settings Error");
     EXPECT_EQ(kelProperty::getProperty("colour"), "blue");
     EXPECT_EQ(listener.events.size(), 1u);
     EXPECT_FALSE(kelProperty::setApplicationSetting("", "x"));

@@ -105,6 +105,33 @@ TEST_F(AlertBox, ShowsTitleAndMessageCentred)
     EXPECT_GT(seen.darkPixels, 50); // the message's glyphs were drawn
 }
 
+// The box's icon follows what its title says went wrong, whether or not the
+// title says "error" or "warning".
+TEST_F(AlertBox, TheIconIsTheKindTheTitleSpeaksOf)
+{
+    const struct {
+        const char* title;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {"Save Error", QMessageBox::Critical},          {"MODEL ERROR", QMessageBox::Critical},
+        {"Lab Not Found", QMessageBox::Critical},       {"Script Not Run", QMessageBox::Critical},
+        {"Site not defined", QMessageBox::Critical},    {"Undefined Species", QMessageBox::Critical},
+        {"Misconfigured action", QMessageBox::Critical}, {"Delete Warning", QMessageBox::Warning},
+        {"Duplicate Name", QMessageBox::Warning},       {"Point Limit Exceeded", QMessageBox::Warning},
+        {"Unfinished content preparation", QMessageBox::Warning},
+        {"Don't Do It!", QMessageBox::Warning},         {"Version", QMessageBox::Information},
+        {"Population Count", QMessageBox::Information}, {"File Deleted", QMessageBox::Information},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        SeenBox seen;
+        inspectAndClose(seen);
+        kelTools::guiAlert(c.title, "What happened.");
+        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.icon, c.icon);
+    }
+}
+
 TEST_F(AlertBox, EmptyMessageShowsTheTitleAsMessage)
 {
     SeenBox seen;

@@ -395,7 +395,7 @@ TEST_F(SequenceComparatorTest, MissingKeysAlertOnceAndShowAnEmptyView)
         SequenceComparator* view = comparator(c.keys);
         ASSERT_TRUE(view);
         ASSERT_EQ(alerts.alerts.size(), 1u);
-        EXPECT_EQ(alerts.alerts[0].first, "Sequence Comparator");
+        EXPECT_EQ(alerts.alerts[0].first, "Sequence Comparator Error");
         EXPECT_EQ(alerts.alerts[0].second, c.message);
         EXPECT_FALSE(view->getHeaderRow());
         view->addIndividual(record(kGene), 1, "Pond");
