@@ -31,11 +31,7 @@ EOF
 )"
 
 expected=0
-while IFS='|' read -r file text name; do
-  mkdir -p "$copy/$(dirname "$file")"
-  printf '%s\n' "$text" > "$copy/$file"
-  [ -n "$name" ] && expected=$((expected + 1))
-done <<< "$cases"
+plant_files "$cases"
 # A listed static whose file is gone: the list must say what the tree holds.
 rm "$copy/app/top/tools/tooltable.cpp"
 expected=$((expected + 1))

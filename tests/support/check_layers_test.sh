@@ -44,11 +44,7 @@ app/core/planted_alert.cpp|void f()\n{\n    kelTools::alert("one text (as the ti
 app/ui/planted_titled.cpp|void f() { kelTools::alert("Error", "titled, \\"quoted\\" (and kelString())"); kelTools::alert(title, text + ""); }|
 EOF
 )"
-while IFS='|' read -r file text line; do
-  mkdir -p "$copy/$(dirname "$file")"
-  printf "$text\n" > "$copy/$file"
-  [ -n "$line" ] && expected=$((expected + 1))
-done <<< "$alerts"
+plant_files "$alerts"
 # A listed file whose alerts all have their titles now: the list must say
 # what the tree holds.
 stale="$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$root/scripts/untitled-alerts.txt" | head -n 1)"

@@ -1,8 +1,9 @@
 # What the tests of the tree's checks share (sourced): a check passes on the
 # checkout, then fails on a copy with faults planted in it and names each.
 # Gives fail(), expect_clean <command...>, $copy (an empty folder, removed
-# when the test ends), expect_named <report> <file> <needle> <what> and
-# report_planted <report> <summary line>.
+# when the test ends), plant_includes <cases>, plant_files <cases>,
+# expect_named <report> <file> <needle> <what> and report_planted <report>
+# <summary line>.
 failures=0
 
 fail() {
@@ -30,6 +31,18 @@ plant_includes() {
   while IFS='|' read -r file included named; do
     mkdir -p "$copy/$(dirname "$file")"
     printf '#include "%s"\n' "$included" >> "$copy/$file"
+    [ -n "$named" ] && expected=$((expected + 1))
+  done <<< "$1"
+}
+
+# Plants files in the copy: each line of the cases, "<file>|<text>|<what the
+# report must name>", writes the text ("\n" and other printf escapes read as
+# such) as the whole file; $expected grows by the cases the report must name.
+plant_files() {
+  expected=${expected:-0}
+  while IFS='|' read -r file text named; do
+    mkdir -p "$copy/$(dirname "$file")"
+    printf '%b\n' "$text" > "$copy/$file"
     [ -n "$named" ] && expected=$((expected + 1))
   done <<< "$1"
 }

@@ -25,12 +25,6 @@ using nuvelo::LabSession;
 
 kelString heard() { return kelDataHolder::getDataHolderValue("HeardLoad", ""); }
 
-void settle()
-{
-    // The queued actions of a load run on the next passes of the loop.
-    for (int pass = 0; pass < 20; ++pass)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 TEST(LabChange, NothingOfTheFirstLabRunsSpawnsOrDrawsInTheNext)
 {
@@ -45,9 +39,7 @@ TEST(LabChange, NothingOfTheFirstLabRunsSpawnsOrDrawsInTheNext)
                    " <Action>action=setdh*dh=LoadedAt");
     AlertCapture alerts;
     StartedApp app(base);
-    ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
-    app->updateStartupModules(true);
-    settle();
+    ASSERT_TRUE(openStartupLab(app));
     ASSERT_EQ(heard(), kelString("lab A")) << "lab A's listener heard its own load";
     ASSERT_EQ(nuvelo::ZuveREroroTemplates::count(), 1u);
     ASSERT_EQ(nuvelo::TableDataFormatter::createdFormatters().size(), 1u);
@@ -57,7 +49,7 @@ TEST(LabChange, NothingOfTheFirstLabRunsSpawnsOrDrawsInTheNext)
     kelDataHolder::setDataHolderValue("HeardLoad", kelString(), "");
     EXPECT_EQ(ActionManager::performActionStatic("action=loadexperiment*lab=two_sections*experiment=Section_0"),
               0);
-    settle();
+    settleLab();
     EXPECT_EQ(app->getCurrentModule(), kelString("two_sections"));
     EXPECT_EQ(heard(), kelString()) << "lab A's listener ran in lab B";
     EXPECT_EQ(nuvelo::ZuveREroroTemplates::count(), 0u);
@@ -75,14 +67,12 @@ TEST(LabChange, ALabThatIsNotThereIsNamedOnceAndTheRunningLabStays)
     base.copyLabs("demo_lab/labs");
     AlertCapture alerts;
     StartedApp app(base);
-    ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
-    app->updateStartupModules(true);
-    settle();
+    ASSERT_TRUE(openStartupLab(app));
     ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
     ASSERT_TRUE(alerts.alerts.empty());
 
     ActionManager::performActionStatic("action=loadexperiment*lab=nosuchlab");
-    settle();
+    settleLab();
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].second, "The lab nosuchlab cannot be opened: the folder " +
                                            app->getBaseDir() + "/labs/nosuchlab does not exist.");
@@ -127,9 +117,7 @@ TEST(LabChange, ManyLoadsLeaveTheQueuesAndListenersOfOne)
     ASSERT_TRUE(kelFileUtils::copyFolder(startupDataPath("demo_lab/labs"),
                                          kelString::fromQString(base.root() + "/labs"), true));
     StartedApp app(base);
-    ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
-    app->updateStartupModules(true);
-    settle();
+    ASSERT_TRUE(openStartupLab(app));
     const kelString lab = app->getBaseDir() + "/labs/demo_lab";
     auto load = [&] {
         nuvelo::ExperimentLoader loader;

@@ -121,3 +121,24 @@ private:
     char* argv_[2] = {nullptr, nullptr};
     std::unique_ptr<nuvelo::NuveloApp> app_;
 };
+
+// Lets the queued actions of a load, and the deferred deletion of the window
+// it replaced, run: the next passes of the event loop.
+inline void settleLab()
+{
+    for (int pass = 0; pass < 20; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// Loads the start-up lab as the program does once it has started, and lets
+// the load settle; false when the program did not start.
+inline bool openStartupLab(StartedApp& app)
+{
+    if (!nuvelo::NuveloApp::initSucceeded())
+        return false;
+    app->updateStartupModules(true);
+    settleLab();
+    return true;
+}

@@ -25,15 +25,6 @@ using nuvelo::ActionManager;
 using nuvelo::InterfaceLoader;
 using nuvelo::ZuveREroro;
 
-void settle()
-{
-    // The queued actions of a load, and the deferred deletion of the window
-    // it replaced, run on the next passes of the loop.
-    for (int pass = 0; pass < 20; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
 
 const char* const kRect = "<ScreenRect><MinX>0</MinX><MinY>0</MinY><Width>80</Width><Height>60</Height></ScreenRect>";
 
@@ -91,9 +82,7 @@ TEST(ViewsOutliveTheirLab, EveryViewKindReadsItsDeletedModelAsGone)
     base.replaceIn("labs/demo_lab/Section_0/interface.xml", "</MainPanel>", everyKind() + "</MainPanel>");
     AlertCapture alerts;
     StartedApp app(base);
-    ASSERT_TRUE(nuvelo::NuveloApp::initSucceeded());
-    app->updateStartupModules(true);
-    settle();
+    ASSERT_TRUE(openStartupLab(app));
     ASSERT_EQ(app->getCurrentModule(), kelString("demo_lab"));
     ASSERT_TRUE(kelViewable::findViewable("every_Landscape"));
     EXPECT_TRUE(crossingSitesLive("first load"));
@@ -102,13 +91,13 @@ TEST(ViewsOutliveTheirLab, EveryViewKindReadsItsDeletedModelAsGone)
         SCOPED_TRACE(load);
         EXPECT_EQ(ActionManager::performActionStatic("action=loadexperiment*lab=demo_lab*experiment=Section_0"),
                   0);
-        settle();
+        settleLab();
         EXPECT_TRUE(kelViewable::findViewable("every_Landscape"));
         EXPECT_TRUE(crossingSitesLive("reload")) << "the old crossing tool removed the new lab's sites";
     }
 
     EXPECT_EQ(ActionManager::performActionStatic("action=loadexperiment*lab=two_sections*experiment=Section_0"), 0);
-    settle();
+    settleLab();
     EXPECT_EQ(app->getCurrentModule(), kelString("two_sections"));
     EXPECT_FALSE(kelViewable::findViewable("every_Landscape"));
     EXPECT_FALSE(kelViewable::findViewable("zre"));
