@@ -206,64 +206,82 @@ kelViewable* makeSmallWidget(const InterfaceLoader& loader, kelXMLElement* eleme
     return createSmallWidget(loader.getParent(), loader.getGraphicsTool(), element);
 }
 
+// A graph reads every child whose name ends in "Renderer" as a renderer
+// element, with the keys its renderer declares (none known for a kind no
+// table makes: that kind is said where the graph makes its renderers).
+const kelStringVector* rendererKeys(const kelXMLElement* child)
+{
+    static const kelStringVector undeclared;
+    if (!child->getName().endsWith("Renderer"))
+        return nullptr;
+    const kelStringVector* keys = RendererFactory::keysOf(child);
+    return keys ? keys : &undeclared;
+}
+
+const kelStringVector* interactiveRendererKeys(const kelXMLElement* child)
+{
+    const kelStringVector* keys = InteractiveGraph::dataSetKeysOf(child);
+    return keys ? keys : rendererKeys(child);
+}
+
 } // namespace
 
-const kelKindTable<Maker>& InterfaceLoader::kindTable()
+const kelKindTable<InterfaceLoader::ViewKind>& InterfaceLoader::kindTable()
 {
     // Rows without a maker are views whose subsystems are not in this build
     // yet; each gets its maker when its view lands.
-    static const kelKindTable<Maker> table(
+    static const kelKindTable<ViewKind> table(
         {
-            {"InterfacePanel", panelMaker<InterfacePanel>()},
-            {"Shelf", panelMaker<kelShelf>()},
-            {"ScrollableShelf", makeScrollableShelf},
-            {"ActionButton", panelMaker<Button>()},
-            {"Button", panelMaker<Button>()},
-            {"ActionChoiceButton", controlMaker<TextChoiceButton>()},
-            {"ChoiceButton", controlMaker<TextChoiceButton>()},
-            {"TextChoiceButton", controlMaker<TextChoiceButton>()},
-            {"ActionImageChoiceButton", panelMaker<ImageChoiceButton>()},
-            {"ImageChoiceButton", panelMaker<ImageChoiceButton>()},
-            {"ActionSlider", controlMaker<ActionSlider>()},
-            {"Slider", controlMaker<ActionSlider>()},
-            {"ActionTextEdit", controlMaker<ActionTextEdit>()},
-            {"TextEdit", controlMaker<ActionTextEdit>()},
-            {"ParameterTextEdit", controlMaker<ParameterTextEdit>()},
-            {"FenWidget", makeSmallWidget},
-            {"Graph", panelMaker<Graph>()},
-            {"AudioGraph", panelMaker<AudioGraph>()},
-            {"InteractiveGraph", panelMaker<InteractiveGraph>()},
-            {"TreeView", panelMaker<TreeNodeView>()},
-            {"NotebookView", panelMaker<Notebook>()},
-            {"Notebook", panelMaker<Notebook>()},
-            {"SequenceComparator", panelMaker<SequenceComparator>()},
-            {"ImageView", panelMaker<ImageView>()},
-            {"BoxArrowDiagram", panelMaker<BoxArrowDiagram>()},
-            {"Landscape", panelMaker<Landscape>()},
-            {"Drawer", panelMaker<Drawer>()},
-            {"ZuveREroro", panelMaker<ZuveREroro>()},
-            {"ZuveREroroCombo", controlMaker<ZuveREroroCombo>()},
-            {"MateView", panelMaker<MateView>()},
-            {"MateOffspringView", panelMaker<MateOffspringView>()},
-            {"FixedAspectView", panelMaker<FixedAspectView>()},
-            {"Chart", controlMaker<Chart>()},
-            {"Table", controlMaker<Table>()},
-            {"Map", panelMaker<Map>()},
-            {"StatTable", panelMaker<StatTable>()},
-            {"TabView", panelMaker<TabView>()},
-            {"HtmlView", makeHtml},
-            {"InstructionView", makeHtml},
-            {"InstructionsView", makeHtml},
-            {"FossilRecordView", panelMaker<FossilRecordView>()},
-            {"VideoView", controlMaker<kelVideoView>()},
-            {"FloatingWindow", makeFloatingWindow},
-            {"NavigationMenuWindow", makeNavigationWindow},
-            {"Note", builtElsewhere},
-            {"DefaultNote", builtElsewhere},
-            {"FlexLabel", builtElsewhere},
-            {"ZuveREroroTemplate", builtElsewhere},
-            {"InfoViewTemplate", builtElsewhere},
-            {"ViewTemplate", builtElsewhere},
+            {"InterfacePanel", {panelMaker<InterfacePanel>()}},
+            {"Shelf", {panelMaker<kelShelf>()}},
+            {"ScrollableShelf", {makeScrollableShelf}},
+            {"ActionButton", {panelMaker<Button>(), &Button::readKeys}},
+            {"Button", {panelMaker<Button>(), &Button::readKeys}},
+            {"ActionChoiceButton", {controlMaker<TextChoiceButton>(), &TextChoiceButton::readKeys}},
+            {"ChoiceButton", {controlMaker<TextChoiceButton>(), &TextChoiceButton::readKeys}},
+            {"TextChoiceButton", {controlMaker<TextChoiceButton>(), &TextChoiceButton::readKeys}},
+            {"ActionImageChoiceButton", {panelMaker<ImageChoiceButton>(), &ImageChoiceButton::readKeys}},
+            {"ImageChoiceButton", {panelMaker<ImageChoiceButton>(), &ImageChoiceButton::readKeys}},
+            {"ActionSlider", {controlMaker<ActionSlider>(), &ActionSlider::readKeys}},
+            {"Slider", {controlMaker<ActionSlider>(), &ActionSlider::readKeys}},
+            {"ActionTextEdit", {controlMaker<ActionTextEdit>(), &ActionTextEdit::readKeys}},
+            {"TextEdit", {controlMaker<ActionTextEdit>(), &ActionTextEdit::readKeys}},
+            {"ParameterTextEdit", {controlMaker<ParameterTextEdit>(), &ParameterTextEdit::readKeys}},
+            {"FenWidget", {makeSmallWidget}},
+            {"Graph", {panelMaker<Graph>(), &Graph::readKeys, &rendererKeys}},
+            {"AudioGraph", {panelMaker<AudioGraph>(), &Graph::readKeys, &rendererKeys}},
+            {"InteractiveGraph", {panelMaker<InteractiveGraph>(), &InteractiveGraph::readKeys, &interactiveRendererKeys}},
+            {"TreeView", {panelMaker<TreeNodeView>()}},
+            {"NotebookView", {panelMaker<Notebook>()}},
+            {"Notebook", {panelMaker<Notebook>()}},
+            {"SequenceComparator", {panelMaker<SequenceComparator>()}},
+            {"ImageView", {panelMaker<ImageView>()}},
+            {"BoxArrowDiagram", {panelMaker<BoxArrowDiagram>()}},
+            {"Landscape", {panelMaker<Landscape>(), &Landscape::readKeys}},
+            {"Drawer", {panelMaker<Drawer>()}},
+            {"ZuveREroro", {panelMaker<ZuveREroro>()}},
+            {"ZuveREroroCombo", {controlMaker<ZuveREroroCombo>()}},
+            {"MateView", {panelMaker<MateView>()}},
+            {"MateOffspringView", {panelMaker<MateOffspringView>()}},
+            {"FixedAspectView", {panelMaker<FixedAspectView>()}},
+            {"Chart", {controlMaker<Chart>(), &Chart::readKeys}},
+            {"Table", {controlMaker<Table>(), &Table::readKeys}},
+            {"Map", {panelMaker<Map>()}},
+            {"StatTable", {panelMaker<StatTable>()}},
+            {"TabView", {panelMaker<TabView>()}},
+            {"HtmlView", {makeHtml, &htmlViewKeys}},
+            {"InstructionView", {makeHtml, &htmlViewKeys}},
+            {"InstructionsView", {makeHtml, &htmlViewKeys}},
+            {"FossilRecordView", {panelMaker<FossilRecordView>()}},
+            {"VideoView", {controlMaker<kelVideoView>()}},
+            {"FloatingWindow", {makeFloatingWindow, &FloatingWindow::readKeys}},
+            {"NavigationMenuWindow", {makeNavigationWindow, &NavigationMenuWindow::readKeys}},
+            {"Note", {builtElsewhere}},
+            {"DefaultNote", {builtElsewhere}},
+            {"FlexLabel", {builtElsewhere}},
+            {"ZuveREroroTemplate", {builtElsewhere}},
+            {"InfoViewTemplate", {builtElsewhere}},
+            {"ViewTemplate", {builtElsewhere}},
         },
         "Interface element '%1' is not a view kind: nothing is built for it.",
         kelKindMatch::Exact,
@@ -283,8 +301,8 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
     if (kelXMLElement::getTextByPath("Layout:SizePolicy", element).toLower() == "expandaspect")
         return wrapInFixedAspectView(element);
     const kelString name = element->getName();
-    const Maker* make = kindTable().makerFor(name);
-    if (!make) {
+    const ViewKind* kind = kindTable().makerFor(name);
+    if (!kind) {
         // Settings of the parent ("Layout", "ScreenRect"...) are no views and
         // say nothing; a kind still to come is logged. An element that is
         // dressed as a view (its own ViewId and ScreenRect) but names no kind
@@ -295,7 +313,7 @@ kelViewable* InterfaceLoader::createView(kelXMLElement* element) const
             say(unknownViewMessage(element));
         return nullptr;
     }
-    kelViewable* view = (*make)(*this, element);
+    kelViewable* view = kind->make(*this, element);
     if (view)
         checkKeys(element);
     return view;
@@ -309,78 +327,18 @@ const kelStringVector& InterfaceLoader::commonViewKeys()
     return keys;
 }
 
-namespace {
-
-// A graph reads every child whose name ends in "Renderer" as a renderer
-// element, with the keys its renderer declares (none known for a kind no
-// table makes: that kind is said where the graph makes its renderers).
-const kelStringVector* rendererKeys(const kelXMLElement* child)
-{
-    static const kelStringVector undeclared;
-    if (!child->getName().endsWith("Renderer"))
-        return nullptr;
-    const kelStringVector* keys = RendererFactory::keysOf(child);
-    return keys ? keys : &undeclared;
-}
-
-const kelStringVector* interactiveRendererKeys(const kelXMLElement* child)
-{
-    const kelStringVector* keys = InteractiveGraph::dataSetKeysOf(child);
-    return keys ? keys : rendererKeys(child);
-}
-
-struct DeclaredKind {
-    const char* kind;
-    const kelStringVector& (*keys)();
-    InterfaceLoader::PartKeys parts = nullptr;
-};
-
-const DeclaredKind* declaredKind(const kelString& kind)
-{
-    static const std::vector<DeclaredKind> declared = {
-        {"ActionButton", &Button::readKeys},
-        {"Button", &Button::readKeys},
-        {"ActionChoiceButton", &TextChoiceButton::readKeys},
-        {"ChoiceButton", &TextChoiceButton::readKeys},
-        {"TextChoiceButton", &TextChoiceButton::readKeys},
-        {"ActionSlider", &ActionSlider::readKeys},
-        {"Slider", &ActionSlider::readKeys},
-        {"ActionTextEdit", &ActionTextEdit::readKeys},
-        {"TextEdit", &ActionTextEdit::readKeys},
-        {"Table", &Table::readKeys},
-        {"Graph", &Graph::readKeys, &rendererKeys},
-        {"AudioGraph", &Graph::readKeys, &rendererKeys},
-        {"InteractiveGraph", &InteractiveGraph::readKeys, &interactiveRendererKeys},
-        {"Landscape", &Landscape::readKeys},
-        {"Chart", &Chart::readKeys},
-        {"HtmlView", &htmlViewKeys},
-        {"InstructionView", &htmlViewKeys},
-        {"InstructionsView", &htmlViewKeys},
-        {"ParameterTextEdit", &ParameterTextEdit::readKeys},
-        {"ActionImageChoiceButton", &ImageChoiceButton::readKeys},
-        {"ImageChoiceButton", &ImageChoiceButton::readKeys},
-        {"FloatingWindow", &FloatingWindow::readKeys},
-        {"NavigationMenuWindow", &NavigationMenuWindow::readKeys},
-    };
-    for (const DeclaredKind& row : declared)
-        if (kind == row.kind)
-            return &row;
-    return nullptr;
-}
-
-} // namespace
 
 const kelStringVector* InterfaceLoader::keysOf(const kelString& kind)
 {
     // An empty list is a reader this build has not installed.
-    const DeclaredKind* row = declaredKind(kind);
-    return row && !row->keys().empty() ? &row->keys() : nullptr;
+    const auto* row = kindTable().find(kind);
+    return row && row->make.keys && !row->make.keys().empty() ? &row->make.keys() : nullptr;
 }
 
 InterfaceLoader::PartKeys InterfaceLoader::partsOf(const kelString& kind)
 {
-    const DeclaredKind* row = declaredKind(kind);
-    return row ? row->parts : nullptr;
+    const auto* row = kindTable().find(kind);
+    return row ? row->make.parts : nullptr;
 }
 
 void InterfaceLoader::checkKeys(const kelXMLElement* element)

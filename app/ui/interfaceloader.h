@@ -53,14 +53,29 @@ public:
     kelViewable* getParent() const { return parent_; }
     kelGraphicsTool* getGraphicsTool() const { return tool_; }
 
-    static const kelKindTable<Maker>& kindTable();
+    using Keys = const kelStringVector& (*)();
+    // For a kind whose element holds parts with keys of their own (a
+    // graph's renderer elements): the keys of a child that is such a part
+    // (empty when its kind declares none), null for any other child.
+    using PartKeys = const kelStringVector* (*)(const kelXMLElement* child);
+
+    // One row of the kinds the loader builds: what makes the view, and the
+    // keys its reader declares (none: only misspellings of a common key are
+    // named), with the keys of its parts. The one table that builds a kind
+    // is the one that checks what its element holds.
+    struct ViewKind {
+        Maker make;
+        Keys keys = nullptr;
+        PartKeys parts = nullptr;
+        explicit operator bool() const { return bool(make); }
+    };
+    static const kelKindTable<ViewKind>& kindTable();
 
     // What builds the HTML views ("HtmlView", "InstructionView(s)"): web
     // views, which the web floor installs when the program starts, with the
     // keys their reader declares. Without one those elements build nothing.
     using HtmlViewMaker =
         std::function<kelViewable*(kelViewable* parent, kelGraphicsTool* tool, kelXMLElement* element)>;
-    using Keys = const kelStringVector& (*)();
     static void setHtmlViewMaker(HtmlViewMaker maker, Keys keys);
 
     // The keys the view framework reads from every view element.
@@ -72,9 +87,7 @@ public:
     // are named in its elements.
     static const kelStringVector* keysOf(const kelString& kind);
     // For a kind whose element holds parts with keys of their own (a
-    // graph's renderer elements): the keys of a child that is such a part
-    // (empty when its kind declares none), null for any other child.
-    using PartKeys = const kelStringVector* (*)(const kelXMLElement* child);
+    // graph's renderer elements): see PartKeys.
     static PartKeys partsOf(const kelString& kind);
 
     // The words of one load; the file is the interface file whose elements
