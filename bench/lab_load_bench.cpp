@@ -4,51 +4,19 @@
 // engine):
 //   xvfb-run -a build/bench/lab_load_bench
 #include "app/top/experimentloader.h"
-#include "app/top/nuveloprogram.h"
-#include "toolkit/io/kelfileutils.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include "bench/benchprogram.h"
 
 namespace {
 
-// The application object is the process's one Qt application: made on the
-// first run on a copy of the sample's base folder and kept for the others.
-struct BenchApp
-{
-    BenchApp()
-    {
-        QDir(folder.path()).mkpath("bin");
-        QDir(folder.path()).mkpath("home");
-        kelFileUtils::copyFolder(KEL_TEST_DATA_DIR "/app/demo_lab/labs",
-                                 kelString::fromQString(folder.path() + "/labs"), true);
-        qputenv("HOME", (folder.path() + "/home").toUtf8());
-        program = (folder.path() + "/bin/bench").toUtf8();
-        argv[0] = program.data();
-        app = std::make_unique<nuvelo::NuveloProgram>(argc, argv);
-        app->stepTimer().stop();
-        modulePath = kelString::fromQString(folder.path() + "/labs/demo_lab");
-    }
-    QTemporaryDir folder;
-    QByteArray program;
-    int argc = 1;
-    char* argv[2] = {nullptr, nullptr};
-    std::unique_ptr<nuvelo::NuveloApp> app;
-    kelString modulePath;
-};
-
 void BM_LoadSampleLab(benchmark::State& state)
 {
-    static BenchApp* bench = new BenchApp();
+    BenchProgram& bench = BenchProgram::get();
+    const kelString modulePath = kelString::fromQString(bench.root() + "/labs/demo_lab");
     for (auto _ : state) {
         nuvelo::ExperimentLoader loader;
-        benchmark::DoNotOptimize(loader.load(bench->modulePath, "Section_0", false));
+        benchmark::DoNotOptimize(loader.load(modulePath, "Section_0", false));
         state.PauseTiming();
-        bench->app->deleteRetiredModels();
+        bench.app().deleteRetiredModels();
         state.ResumeTiming();
     }
 }
@@ -59,3 +27,6 @@ BENCHMARK(BM_LoadSampleLab)->Name("BM_LoadSampleLab/next1000")->Iterations(1000)
 BENCHMARK(BM_LoadSampleLab)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The process keeps one application on a copy of the sample's base folder.
+int main(int argc, char** argv) { return runProgramBenchmarks(argc, argv, KEL_TEST_DATA_DIR "/app/demo_lab/labs"); }
